@@ -1,0 +1,22 @@
+#pragma once
+#include "platform/Platform.h"
+
+namespace app {
+
+// The composition root of the client's logic: owns one instance of every
+// process-wide manager, built on the platform it is given (Qt in the program,
+// simulated in tests), and registers their class accessors while it lives.
+class ClientRoot {
+ public:
+  explicit ClientRoot(platform::Platform platform);
+  ~ClientRoot();
+  ClientRoot(const ClientRoot&) = delete;
+  ClientRoot& operator=(const ClientRoot&) = delete;
+
+  platform::Platform& platform() { return platform_; }
+
+ private:
+  platform::Platform platform_;
+};
+
+}  // namespace app

@@ -1,0 +1,33 @@
+#pragma once
+#include <memory>
+
+#include "platform/NotificationCenter.h"
+#include "platform/Platform.h"
+#include "platform/Preferences.h"
+#include "platform/ThreadQueues.h"
+#include "platform/qt/KeychainSecretStore.h"
+#include "platform/qt/QtHttp.h"
+#include "platform/qt/QtNetwork.h"
+#include "platform/qt/QtRunLoop.h"
+
+namespace app {
+
+// The production platform: Qt's event loop, sockets, HTTP and WebSocket,
+// worker threads, the desktop keyring and the preferences file.
+class QtPlatform {
+ public:
+  QtPlatform();
+  platform::Platform platform();
+
+ private:
+  platform::qt::QtRunLoop loop_;
+  platform::ThreadPool pool_{loop_};
+  platform::qt::QtNetwork network_;
+  platform::qt::QtHttpClient http_;
+  platform::qt::QtWebSocketFactory webSockets_;
+  platform::qt::KeychainSecretStore secrets_;
+  platform::NotificationCenter notifications_;
+  platform::Preferences preferences_;
+};
+
+}  // namespace app

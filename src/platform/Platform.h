@@ -1,0 +1,27 @@
+#pragma once
+#include "platform/HttpClient.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/Queues.h"
+#include "platform/RunLoop.h"
+#include "platform/SecretStore.h"
+#include "platform/TcpSocket.h"
+
+namespace platform {
+
+// What the managers are given of the platform. The composition root owns the
+// objects behind these references; tests fill it with the simulated ones.
+struct Platform {
+  RunLoop& loop;
+  GlobalPool& pool;
+  Network& network;
+  HttpClient& http;
+  WebSocketFactory& webSockets;
+  SecretStore& secrets;
+  NotificationCenter& notifications;
+  Preferences& preferences;
+  // Makes a serial queue (the store's, the file client's).
+  std::function<std::unique_ptr<SerialQueue>(const std::string& label)> makeSerialQueue;
+};
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+// Where the remembered password lives: the desktop keyring in production,
+// memory in tests. Results come back on the main thread.
+class SecretStore {
+ public:
+  using WriteDone = std::function<void(bool stored)>;
+  using ReadDone = std::function<void(std::optional<std::string> secret)>;
+
+  virtual ~SecretStore() = default;
+  // `done(false)` when no keyring answered: nothing was stored.
+  virtual void write(const std::string& key, const std::string& secret, WriteDone done) = 0;
+  virtual void read(const std::string& key, ReadDone done) = 0;
+  virtual void remove(const std::string& key, WriteDone done) = 0;
+};
+
+// Synchronous, in-memory store for tests; `available = false` acts as a
+// machine with no keyring.
+class MemorySecretStore : public SecretStore {
+ public:
+  bool available = true;
+  std::map<std::string, std::string> secrets;
+
+  void write(const std::string& key, const std::string& secret, WriteDone done) override {
+    if (available) secrets[key] = secret;
+    if (done) done(available);
+  }
+  void read(const std::string& key, ReadDone done) override {
+    auto it = secrets.find(key);
+    if (done) done(available && it != secrets.end() ? std::optional<std::string>(it->second) : std::nullopt);
+  }
+  void remove(const std::string& key, WriteDone done) override {
+    if (available) secrets.erase(key);
+    if (done) done(available);
+  }
+};
+
+}  // namespace platform

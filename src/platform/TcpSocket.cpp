@@ -1,0 +1,14 @@
+#include "platform/TcpSocket.h"
+
+namespace platform {
+
+const char* disconnectDescription(DisconnectCause cause) {
+  switch (cause) {
+    case DisconnectCause::Refused: return "Connection refused";
+    case DisconnectCause::ClosedByPeer: return "Socket closed by remote peer";
+    case DisconnectCause::Other: return "Socket error";
+  }
+  return "Socket error";
+}
+
+}  // namespace platform

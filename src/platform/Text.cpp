@@ -1,0 +1,198 @@
+#include "platform/Text.h"
+
+#include <openssl/evp.h>
+#include <unicode/ucnv.h>
+
+#include <cctype>
+#include <memory>
+#include <random>
+
+namespace platform {
+
+// Length of the UTF-8 sequence a lead byte starts, 0 for a byte that cannot lead.
+static int sequenceLength(unsigned char c) {
+  if (c < 0x80) return 1;
+  if (c >= 0xC2 && c <= 0xDF) return 2;
+  if (c >= 0xE0 && c <= 0xEF) return 3;
+  if (c >= 0xF0 && c <= 0xF4) return 4;
+  return 0;
+}
+
+// Checks one sequence at `i`; returns its length, 0 when invalid, -1 when cut off at the end.
+static int checkSequence(std::string_view s, std::size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  int len = sequenceLength(c);
+  if (len == 0) return 0;
+  for (int k = 1; k < len; ++k) {
+    if (i + k >= s.size()) return -1;
+    auto d = static_cast<unsigned char>(s[i + k]);
+    unsigned char lo = 0x80, hi = 0xBF;
+    if (k == 1) {
+      if (c == 0xE0) lo = 0xA0;
+      else if (c == 0xED) hi = 0x9F;
+      else if (c == 0xF0) lo = 0x90;
+      else if (c == 0xF4) hi = 0x8F;
+    }
+    if (d < lo || d > hi) return 0;
+  }
+  return len;
+}
+
+Utf8Status checkUtf8(std::string_view bytes, std::size_t* validPrefix) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    int len = checkSequence(bytes, i);
+    if (len <= 0) {
+      if (validPrefix) *validPrefix = i;
+      return len < 0 ? Utf8Status::IncompleteAtEnd : Utf8Status::Invalid;
+    }
+    i += static_cast<std::size_t>(len);
+  }
+  if (validPrefix) *validPrefix = i;
+  return Utf8Status::Valid;
+}
+
+std::string sanitizeUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    int len = checkSequence(bytes, i);
+    if (len <= 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+      continue;
+    }
+    out.append(bytes.substr(i, static_cast<std::size_t>(len)));
+    i += static_cast<std::size_t>(len);
+  }
+  return out;
+}
+
+static std::string convert(const char* to, const char* from, std::string_view text) {
+  if (text.empty()) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  std::string out(text.size() * 4 + 8, '\0');
+  int32_t n = ucnv_convert(to, from, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                           static_cast<int32_t>(text.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    out.assign(static_cast<std::size_t>(n) + 1, '\0');
+    n = ucnv_convert(to, from, out.data(), static_cast<int32_t>(out.size()), text.data(),
+                     static_cast<int32_t>(text.size()), &status);
+  }
+  if (U_FAILURE(status)) return {};
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::string utf8ToGb18030(std::string_view utf8) { return convert("GB18030", "UTF-8", sanitizeUtf8(utf8)); }
+std::string gb18030ToUtf8(std::string_view gb) { return convert("UTF-8", "GB18030", gb); }
+
+std::size_t gb18030CompletePrefix(std::string_view gb) {
+  std::size_t i = 0;
+  while (i < gb.size()) {
+    auto c = static_cast<unsigned char>(gb[i]);
+    if (c < 0x80 || c == 0x80 || c == 0xFF) {
+      ++i;  // single byte (0x80 and 0xFF are invalid singles; ICU substitutes)
+      continue;
+    }
+    if (i + 1 >= gb.size()) return i;
+    auto d = static_cast<unsigned char>(gb[i + 1]);
+    if (d >= 0x30 && d <= 0x39) {  // four-byte form
+      if (i + 3 >= gb.size()) return i;
+      i += 4;
+    } else {
+      i += 2;
+    }
+  }
+  return i;
+}
+
+std::string base64Encode(std::string_view bytes) {
+  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+std::optional<std::string> base64Decode(std::string_view text) {
+  std::string clean;
+  for (char c : text)
+    if (!std::isspace(static_cast<unsigned char>(c))) clean += c;
+  if (clean.size() % 4 != 0) return std::nullopt;
+  if (clean.empty()) return std::string();
+  std::string out(clean.size() / 4 * 3 + 1, '\0');
+  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                          reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
+  if (n < 0) return std::nullopt;
+  std::size_t pad = 0;
+  if (clean.size() >= 1 && clean.back() == '=') ++pad;
+  if (clean.size() >= 2 && clean[clean.size() - 2] == '=') ++pad;
+  out.resize(static_cast<std::size_t>(n) - pad);
+  return out;
+}
+
+std::string md5Hex(std::string_view bytes) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int len = 0;
+  EVP_Digest(bytes.data(), bytes.size(), digest, &len, EVP_md5(), nullptr);
+  static const char* hex = "0123456789abcdef";
+  std::string out;
+  for (unsigned i = 0; i < len; ++i) {
+    out += hex[digest[i] >> 4];
+    out += hex[digest[i] & 15];
+  }
+  return out;
+}
+
+std::string newUuidText() {
+  thread_local std::mt19937_64 rng{std::random_device{}() ^ (static_cast<std::uint64_t>(std::random_device{}()) << 32)};
+  unsigned char b[16];
+  for (int i = 0; i < 16; i += 8) {
+    std::uint64_t v = rng();
+    for (int k = 0; k < 8; ++k) b[i + k] = static_cast<unsigned char>(v >> (8 * k));
+  }
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);  // version 4
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);  // RFC 4122 variant
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : b) {
+    out += hex[c >> 4];
+    out += hex[c & 15];
+  }
+  return out;
+}
+
+std::string toLowerAscii(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string toUpperAscii(std::string_view text) {
+  std::string out(text);
+  for (auto& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string trimWhitespace(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+  return std::string(text.substr(b, e - b));
+}
+
+}  // namespace platform

@@ -1,0 +1,87 @@
+#include "platform/XmlDocument.h"
+
+#include <libxml/parser.h>
+
+namespace platform {
+
+XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
+  if (text.empty() || text.size() > kMaxBytes) return;
+  // XML_PARSE_NONET: no network; no XML_PARSE_NOENT and no XML_PARSE_DTDLOAD:
+  // entities stay references and no external DTD is read. XML_PARSE_NOERROR
+  // keeps libxml2 from printing on stderr for every bad body.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+  doc_ = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, encoding, options);
+}
+
+XmlDocument::~XmlDocument() {
+  if (doc_) xmlFreeDoc(doc_);
+}
+
+xmlNodePtr XmlDocument::root() const { return doc_ ? xmlDocGetRootElement(doc_) : nullptr; }
+
+std::string XmlDocument::name(xmlNodePtr node) {
+  return node && node->name ? reinterpret_cast<const char*>(node->name) : "";
+}
+
+static void appendText(xmlNodePtr node, std::string& out) {
+  for (xmlNodePtr n = node->children; n; n = n->next) {
+    if (n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) {
+      if (n->content) out += reinterpret_cast<const char*>(n->content);
+    } else if (n->type == XML_ELEMENT_NODE) {
+      appendText(n, out);
+    }
+    // Entity references are deliberately not expanded.
+  }
+}
+
+std::string XmlDocument::text(xmlNodePtr node) {
+  std::string out;
+  if (node) appendText(node, out);
+  return out;
+}
+
+std::string XmlDocument::attribute(xmlNodePtr node, const char* attr) {
+  if (!node) return {};
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(attr));
+  if (!value) return {};
+  std::string out(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return out;
+}
+
+bool XmlDocument::hasAttribute(xmlNodePtr node, const char* attr) {
+  return node && xmlHasProp(node, reinterpret_cast<const xmlChar*>(attr)) != nullptr;
+}
+
+std::vector<xmlNodePtr> XmlDocument::elementChildren(xmlNodePtr node) {
+  std::vector<xmlNodePtr> out;
+  if (!node) return out;
+  for (xmlNodePtr n = node->children; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE) out.push_back(n);
+  return out;
+}
+
+xmlNodePtr XmlDocument::child(xmlNodePtr node, const char* childName) {
+  if (!node) return nullptr;
+  for (xmlNodePtr n = node->children; n; n = n->next)
+    if (n->type == XML_ELEMENT_NODE && name(n) == childName) return n;
+  return nullptr;
+}
+
+std::string xmlEscape(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace platform

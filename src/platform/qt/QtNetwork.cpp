@@ -1,0 +1,89 @@
+#include "platform/qt/QtNetwork.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QPointer>
+#include <QTcpSocket>
+
+namespace platform::qt {
+
+namespace {
+
+class QtTcpSocket : public TcpSocket {
+ public:
+  QtTcpSocket() { wire(); }
+  ~QtTcpSocket() override { close(); }
+
+  void setDelegate(TcpSocketDelegate* delegate) override { delegate_ = delegate; }
+
+  bool connectToHost(const std::string& host, std::uint16_t port) override {
+    if (host.empty() || socket_->state() != QAbstractSocket::UnconnectedState) return false;
+    host_ = host;
+    port_ = port;
+    socket_->connectToHost(QString::fromStdString(host), port);
+    return true;
+  }
+
+  void write(const std::string& bytes) override {
+    if (socket_->state() == QAbstractSocket::ConnectedState)
+      socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+
+  void close() override {
+    // A fresh QTcpSocket per connection: closing the old one can emit nothing
+    // that reaches the delegate.
+    if (!socket_) return;
+    socket_->disconnect();
+    socket_->abort();
+    socket_->deleteLater();
+    socket_ = nullptr;
+    wire();
+  }
+
+  bool isConnected() const override { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+
+ private:
+  void wire() {
+    socket_ = new QTcpSocket();
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    QObject::connect(socket_, &QTcpSocket::connected, [this] {
+      if (delegate_) delegate_->socketDidConnect(host_, port_);
+    });
+    QObject::connect(socket_, &QTcpSocket::readyRead, [this] {
+      QTcpSocket* s = socket_;
+      while (s == socket_ && s->bytesAvailable() > 0) {
+        QByteArray data = s->readAll();
+        if (delegate_) delegate_->socketDidRead(std::string(data.constData(), static_cast<size_t>(data.size())));
+      }
+    });
+    QObject::connect(socket_, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
+      DisconnectCause cause = DisconnectCause::Other;
+      if (error == QAbstractSocket::ConnectionRefusedError) cause = DisconnectCause::Refused;
+      else if (error == QAbstractSocket::RemoteHostClosedError) cause = DisconnectCause::ClosedByPeer;
+      std::string description =
+          cause == DisconnectCause::Other ? socket_->errorString().toStdString() : disconnectDescription(cause);
+      auto* delegate = delegate_;
+      close();
+      if (delegate) delegate->socketDidDisconnect(cause, description);
+    });
+  }
+
+  TcpSocketDelegate* delegate_ = nullptr;
+  QTcpSocket* socket_ = nullptr;
+  std::string host_;
+  std::uint16_t port_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<TcpSocket> QtNetwork::makeSocket() { return std::make_unique<QtTcpSocket>(); }
+
+void QtNetwork::lookupHost(const std::string& host, std::function<void(std::vector<std::string>)> done) {
+  QHostInfo::lookupHost(QString::fromStdString(host), [done = std::move(done)](const QHostInfo& info) {
+    std::vector<std::string> out;
+    for (const QHostAddress& a : info.addresses()) out.push_back(a.toString().toStdString());
+    done(out);
+  });
+}
+
+}  // namespace platform::qt

@@ -1,0 +1,35 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+
+#include "platform/NotificationCenter.h"
+#include "platform/Platform.h"
+#include "platform/Preferences.h"
+#include "platform/SecretStore.h"
+#include "platform/sim/SimHttp.h"
+#include "platform/sim/SimNetwork.h"
+#include "platform/sim/SimQueues.h"
+#include "platform/sim/SimRunLoop.h"
+
+namespace platform::sim {
+
+// Everything a test needs of the platform, simulated: virtual clock,
+// in-memory network, HTTP and WebSocket stand-ins, memory keyring, and
+// preferences in a file under `configDir`.
+class SimWorld {
+ public:
+  explicit SimWorld(const std::filesystem::path& configDir);
+
+  SimRunLoop loop;
+  SimPool pool{loop};
+  SimNetwork network{loop};
+  SimHttpClient http{loop};
+  SimWebSocketFactory webSockets{loop};
+  MemorySecretStore secrets;
+  NotificationCenter notifications;
+  Preferences preferences;
+
+  Platform platform();
+};
+
+}  // namespace platform::sim
