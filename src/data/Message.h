@@ -22,7 +22,7 @@ using MessageFilePiece =
 // record is filled in every case.
 enum class BodyReadResult {
   Read,            // read as its content type describes
-  NotXml,          // the body was not well-formed XML; its raw text was kept
+  Unreadable,      // not readable as its type (not well-formed XML, not RTF); raw text kept
   TooLarge,        // over the reader's size cap; not parsed, raw text kept
   BadFilePiece,    // a "File" piece without "name;id" text; read as a text message
 };

@@ -6,6 +6,19 @@ namespace data {
 // Turns a received body (`content` of the type `contextType`) into what the
 // rest of the client works with: the text to show, the kind, the status, the
 // attachment fields and the pieces of a mixed body.
+//
+// "Text/Vkf" is the client's rich-text XML document ("VKF" root, a "Font"
+// element, then "Text", "at" (mention) and "File" pieces): one "File" and no
+// "Text" is a file or folder message, one "Text" and no "File" a text
+// message, anything else a mixed message. "Text/Text" is plain text, cut out
+// of a rich-text wrapper; "UTF-8" is plain text; "Text/Rtf" is shown as its
+// plain text; "Text/Html" as HTML; any other type is read as XML whose text
+// is shown.
+//
+// Bodies are untrusted: XML is read without network, DTD or entity
+// expansion and with a size cap; invalid UTF-8 is repaired first; names that
+// become file names are made safe; a body that cannot be read keeps its raw
+// text as a text message.
 class MessageBodyReader {
  public:
   static BodyReadResult read(Message& message);

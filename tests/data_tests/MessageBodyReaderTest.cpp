@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include "data/Message.h"
+#include "platform/Text.h"
+#include "platform/XmlDocument.h"
+#include "support/TempDir.h"
+
+using namespace data;
+
+namespace {
+
+const char* kNone = "<none>";
+
+OptionalText field(const std::string& f) { return f == kNone ? OptionalText() : OptionalText(f); }
+
+std::string show(const OptionalText& t) { return t ? *t : kNone; }
+
+const char* resultName(BodyReadResult r) {
+  switch (r) {
+    case BodyReadResult::Read: return "Read";
+    case BodyReadResult::Unreadable: return "Unreadable";
+    case BodyReadResult::TooLarge: return "TooLarge";
+    case BodyReadResult::BadFilePiece: return "BadFilePiece";
+  }
+  return "?";
+}
+
+std::string joinMix(const std::vector<MixModel>& pieces) {
+  std::string out;
+  for (const auto& p : pieces) {
+    if (!out.empty()) out += " || ";
+    out += p.fileType.value_or("") + ":" + p.type.value_or("") + ":" + p.name.value_or("") + ":" +
+           p.fileInfo.value_or("");
+  }
+  return out;
+}
+
+std::string joinFiles(const std::vector<MessageFilePiece>& pieces) {
+  std::string out;
+  for (const auto& p : pieces) {
+    if (!out.empty()) out += " || ";
+    if (auto t = std::get_if<std::string>(&p)) {
+      out += "T:" + *t;
+    } else if (auto a = std::get_if<std::shared_ptr<Attachment>>(&p)) {
+      out += "A:" + show((*a)->attachmentName) + ":" + show((*a)->attachmentGuid) + ":" + show((*a)->attachmentSize) +
+             ":" + show((*a)->attachmenttype);
+    } else if (auto f = std::get_if<std::shared_ptr<AttachmentFolder>>(&p)) {
+      out += "F:" + show((*f)->attachmentFolderName) + ":" + show((*f)->attachmentFolderSize) + ":" +
+             show((*f)->attachmentFolderContent);
+    }
+  }
+  return out;
+}
+
+Message received(const OptionalText& type, const OptionalText& body) {
+  Message m;
+  m.contextType = type;
+  m.content = body;
+  m.status = MsgStatusDone;
+  return m;
+}
+
+}  // namespace
+
+TEST(MessageBodyReader, GoldenBodies) {
+  auto rows = testsupport::readTable("message_bodies.tsv");
+  ASSERT_GT(rows.size(), 30u);
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 17u) << r[0];
+    SCOPED_TRACE(r[0]);
+    Message m = received(field(r[1]), field(r[5]));
+    m.receiver = field(r[2]);
+    m.talkId = field(r[3]);
+    m.msgType = std::stoull(r[4]);
+    BodyReadResult result = m.parseMessageContent();
+    if (r[6] != "*") EXPECT_EQ(resultName(result), r[6]);
+    if (r[7] != "*") EXPECT_EQ(m.msgType, std::stoull(r[7]));
+    EXPECT_EQ(m.status, std::stoull(r[8]));
+    if (r[9] != "*") EXPECT_EQ(show(m.content), r[9]);
+    EXPECT_EQ(show(m.attachmentName), r[10]);
+    EXPECT_EQ(show(m.attachmentGuid), r[11]);
+    EXPECT_EQ(show(m.attachmentSize), r[12]);
+    EXPECT_EQ(show(m.attachmentType), r[13]);
+    EXPECT_EQ(show(m.attachmentHost), r[14]);
+    EXPECT_EQ(joinMix(m.mixArray), r[15]);
+    EXPECT_EQ(joinFiles(m.mMessageFileArr), r[16]);
+    if (m.content) EXPECT_EQ(platform::checkUtf8(*m.content), platform::Utf8Status::Valid);
+  }
+}
+
+TEST(MessageBodyReader, RunningTwiceGivesTheSamePieces) {
+  // The store reads mixed messages again when it loads them.
+  Message m = received("Text/Vkf", "<VKF><Text>a</Text><at>x;X</at><Text>b</Text></VKF>");
+  m.parseMessageContent();
+  auto first = m.mixArray;
+  m.parseMessageContent();
+  EXPECT_EQ(m.mixArray, first);
+  EXPECT_EQ(m.mMessageFileArr.size(), 2u);
+  EXPECT_EQ(m.mixArray.size(), 3u);
+}
+
+TEST(MessageBodyReader, AbsentBodyStaysAbsent) {
+  for (const char* type : {"Text/Vkf", "Text/Text", "Text/Rtf", "UTF-8", "Text/Html", "Other"}) {
+    Message m = received(type, std::nullopt);
+    m.parseMessageContent();
+    EXPECT_FALSE(m.content.has_value()) << type;
+  }
+}
+
+TEST(MessageBodyReader, HugeBodiesAreNotParsed) {
+  std::string big = "<VKF><Text>" + std::string(10 * 1024 * 1024, 'x') + "</Text></VKF>";
+  for (const char* type : {"Text/Vkf", "Text/Xml"}) {
+    Message m = received(type, big);
+    EXPECT_EQ(m.parseMessageContent(), BodyReadResult::TooLarge) << type;
+    EXPECT_EQ(m.msgType, MsgTypeText);
+    EXPECT_EQ(m.content->size(), big.size());  // the raw text is kept
+    EXPECT_TRUE(m.mixArray.empty());
+  }
+}
+
+TEST(MessageBodyReader, EntityBombNeitherExpandsNorHangs) {
+  std::string bomb = R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY a "aaaaaaaaaa">)";
+  std::string prev = "a";
+  for (char c = 'b'; c <= 'k'; ++c) {
+    bomb += std::string("<!ENTITY ") + c + " \"";
+    for (int i = 0; i < 10; ++i) bomb += "&" + prev + ";";
+    bomb += "\">";
+    prev = std::string(1, c);
+  }
+  bomb += "]><VKF><Text>&k;</Text><Text>y&k;</Text></VKF>";
+  for (const char* type : {"Text/Vkf", "Text/Xml"}) {
+    Message m = received(type, bomb);
+    m.parseMessageContent();
+    ASSERT_TRUE(m.content.has_value());
+    EXPECT_LT(m.content->size(), bomb.size() + 16) << type;
+    for (const auto& piece : m.mixArray) EXPECT_LT(piece.fileInfo.value_or("").size(), 100u);
+  }
+}

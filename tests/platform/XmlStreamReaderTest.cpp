@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "platform/XmlDocument.h"
+#include "platform/XmlStreamReader.h"
+
+using platform::XmlStreamReader;
+
+namespace {
+struct Recorder : XmlStreamReader::Handler {
+  std::string log;
+  void startElement(const std::string& name, const XmlStreamReader::Attributes& attrs) override {
+    log += "<" + name;
+    for (const auto& [k, v] : attrs) log += " " + k + "=" + v;
+    log += ">";
+  }
+  void characters(const std::string& chunk) override { log += chunk; }
+  void endElement(const std::string& name) override { log += "</" + name + ">"; }
+};
+}  // namespace
+
+TEST(XmlStreamReader, DeliversEventsInOrderWithEntitiesDecoded) {
+  Recorder r;
+  EXPECT_TRUE(XmlStreamReader::parse(R"(<a x="1 &amp; 2"><b/>t&lt;&#x41;</a>)", r));
+  EXPECT_EQ(r.log, "<a x=1 & 2><b></b>t<A</a>");
+}
+
+TEST(XmlStreamReader, StopsAtTheFirstError) {
+  Recorder r;
+  EXPECT_FALSE(XmlStreamReader::parse("<a><b>one</b><c>two</a>", r));
+  EXPECT_EQ(r.log.rfind("<a><b>one</b>", 0), 0u);
+}
+
+TEST(XmlStreamReader, DeclaredEntitiesAreNeverExpanded) {
+  Recorder r;
+  std::string doc = R"(<!DOCTYPE a [<!ENTITY e "EXPANDED"><!ENTITY f SYSTEM "file:///etc/hostname">]><a>x&e;&f;</a>)";
+  EXPECT_FALSE(XmlStreamReader::parse(doc, r));
+  EXPECT_EQ(r.log.find("EXPANDED"), std::string::npos);
+}
+
+TEST(XmlStreamReader, RefusesEmptyAndOversizeText) {
+  Recorder r;
+  EXPECT_FALSE(XmlStreamReader::parse("", r));
+  EXPECT_FALSE(XmlStreamReader::parse("<a>" + std::string(platform::XmlDocument::kMaxBytes, 'x') + "</a>", r));
+  EXPECT_TRUE(r.log.empty());
+}
