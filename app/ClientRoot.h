@@ -1,4 +1,6 @@
 #pragma once
+#include "core/AppDelegate.h"
+#include "core/SharedInstance.h"
 #include "platform/Platform.h"
 
 namespace app {
@@ -14,9 +16,12 @@ class ClientRoot {
   ClientRoot& operator=(const ClientRoot&) = delete;
 
   platform::Platform& platform() { return platform_; }
+  core::AppDelegate& appDelegate() { return appDelegate_; }
 
  private:
   platform::Platform platform_;
+  core::AppDelegate appDelegate_;
+  core::SharedInstance<core::AppDelegate>::Registration appDelegateRegistration_{&appDelegate_};
 };
 
 }  // namespace app

@@ -1,0 +1,333 @@
+#include "core/KvxCommand.h"
+
+#include <cstring>
+
+#include "platform/Logger.h"
+#include "platform/Text.h"
+
+namespace core {
+
+namespace {
+
+constexpr const char* kContentLengthKey = "content-length";
+
+// Splits at every single space; empty pieces are kept.
+template <typename Fn>
+void forEachPiece(std::string_view text, Fn&& fn) {
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t sp = text.find(' ', start);
+    if (sp == std::string_view::npos) {
+      fn(text.substr(start));
+      return;
+    }
+    fn(text.substr(start, sp - start));
+    start = sp + 1;
+  }
+}
+
+std::string decodeLine(std::string_view bytes) {
+  return platform::checkUtf8(bytes) == platform::Utf8Status::Valid ? std::string(bytes)
+                                                                   : platform::sanitizeUtf8(bytes);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- writing
+
+std::string KvxCommand::commandUTF8Encoding(bool isFile, PercentEscaping percent) {
+  isFileCMD = isFile;
+  std::string out;
+  std::size_t guess = cmdName.size() + 16 + content.size() + 24;
+  for (const auto& p : arrayParam) guess += p.size() + 1;
+  for (const auto& [k, v] : dicProperty) guess += k.size() + v.size() + 2;
+  out.reserve(guess);
+
+  out += cmdName;
+  for (const auto& p : arrayParam) {
+    out += ' ';
+    out += isFile ? p : KvxBaseFun::toURLCode(p, percent);
+  }
+  out += '\n';
+  out += "CmdID:";
+  out += cmdID && !cmdID->empty() ? *cmdID : std::string("1");
+  out += '\n';
+  for (const auto& [name, value] : dicProperty) {
+    out += name;
+    out += ':';
+    out += isFile ? value : KvxBaseFun::toURLCode(value, percent);
+    out += '\n';
+  }
+  if (!content.empty()) {
+    out += "Content-Length:";
+    out += std::to_string(content.size());
+    out += "\n\n";
+    out += content;
+  } else {
+    out += '\n';
+  }
+  return out;
+}
+
+std::string KvxCommand::commandUTF8Encoding4File(PercentEscaping percent) const {
+  KvxCommand copy = *this;
+  std::string text = copy.commandUTF8Encoding(isFileCMD, percent);
+  auto n = static_cast<std::uint32_t>(text.size());
+  std::string out;
+  out.reserve(text.size() + 4);
+  out += static_cast<char>((n >> 24) & 0xFF);
+  out += static_cast<char>((n >> 16) & 0xFF);
+  out += static_cast<char>((n >> 8) & 0xFF);
+  out += static_cast<char>(n & 0xFF);
+  out += text;
+  return out;
+}
+
+// ---------------------------------------------------------------- stream reader
+
+void KvxCommand::processFirstLine(std::string_view line) {
+  std::size_t sp = line.find(' ');
+  if (line.empty()) return;  // no verb, no parameters
+  std::string verb(line.substr(0, sp == std::string_view::npos ? line.size() : sp));
+  SetMethod(verb);
+  if (sp == std::string_view::npos) return;
+  arrayParam.clear();
+  arrayParam.push_back(std::move(verb));
+  forEachPiece(line.substr(sp + 1), [this](std::string_view piece) { arrayParam.push_back(URLDecode(piece)); });
+}
+
+void KvxCommand::ProcessLine(std::string_view line) {
+  isReceived = true;
+  if (m_resStatus == ResStatusFirstLine) {
+    processFirstLine(line);
+    m_resStatus = ResStatusHeaders;
+  } else if (m_resStatus == ResStatusHeaders) {
+    std::size_t colon = line.find(':');
+    if (colon == std::string_view::npos) return;
+    SetProp(std::string(line.substr(0, colon)), URLDecode(line.substr(colon + 1)));
+  }
+}
+
+std::optional<std::int64_t> KvxCommand::parseContentLength(std::string_view text) {
+  std::size_t b = 0, e = text.size();
+  while (b < e && (text[b] == ' ' || text[b] == '\t')) ++b;
+  while (e > b && (text[e - 1] == ' ' || text[e - 1] == '\t')) --e;
+  text = text.substr(b, e - b);
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  if (text.empty()) return std::nullopt;
+  std::int64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > kMaxBodySize) return std::nullopt;
+  }
+  if (negative && value != 0) return std::nullopt;
+  return value;
+}
+
+bool KvxCommand::BodySend() {
+  m_nBodySize = 0;
+  auto it = dicProperty.find(kContentLengthKey);
+  if (it == dicProperty.end() || it->second.empty()) return false;
+  auto length = parseContentLength(it->second);
+  if (!length) {
+    lengthError_ = true;
+    return false;
+  }
+  m_nBodySize = *length;
+  return true;
+}
+
+bool KvxCommand::AddToBody(std::string_view chunk, AMCount& cursor) {
+  std::int64_t missing = m_nBodySize - m_nRecvSize;
+  if (missing < 0) missing = 0;
+  std::size_t available = cursor.m_nSize < chunk.size() ? chunk.size() - cursor.m_nSize : 0;
+  std::size_t take = static_cast<std::uint64_t>(missing) <= available ? static_cast<std::size_t>(missing) : available;
+  if (take > 0) {
+    if (content.empty()) content.reserve(static_cast<std::size_t>(m_nBodySize));
+    content.append(chunk.data() + cursor.m_nSize, take);
+  }
+  cursor.m_nSize += take;
+  m_nRecvSize += static_cast<std::int64_t>(take);
+  return m_nRecvSize >= m_nBodySize;
+}
+
+// ---------------------------------------------------------------- file-form reader
+
+std::size_t KvxCommand::loadFromDataForFile(std::string& buffer, std::size_t location) {
+  isReceived = true;
+  switch (loadState) {
+    case LoadStateFirstLine:
+    case LoadStateFirstLineWait:
+      return loadParamDataForFile(buffer, location);
+    case LoadStateHeaders:
+    case LoadStateHeadersWait:
+      return loadPropData(buffer, location);
+    case LoadStateBody:
+    case LoadStateBodyWait:
+      return loadContentData(buffer, location);
+    case LoadStateError:
+      // Nothing of this connection's stream can be trusted to line up again.
+      buffer.clear();
+      return 0;
+    default:
+      return location;
+  }
+}
+
+std::size_t KvxCommand::loadParamDataForFile(std::string& buffer, std::size_t location) {
+  std::size_t from = location + 4;
+  std::size_t lf = buffer.size() > 3 && from < buffer.size() ? buffer.find('\n', from) : std::string::npos;
+  if (lf == std::string::npos) {
+    loadState = LoadStateFirstLineWait;
+    return 0;
+  }
+  // The 4-byte length prefix is not needed: lines and the body length frame the command.
+  std::string line = decodeLine(std::string_view(buffer).substr(4, lf - 4));
+  forEachPiece(line, [this](std::string_view piece) { arrayParam.emplace_back(piece); });
+  buffer.erase(0, lf + 1);
+  loadState = LoadStateHeaders;
+  return 0;
+}
+
+std::size_t KvxCommand::loadPropData(std::string& buffer, std::size_t location) {
+  isFileCMD = true;
+  if (location > buffer.size() || buffer.find('\n', location) == std::string::npos) {
+    loadState = LoadStateHeadersWait;
+    return 0;
+  }
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t lf = buffer.find('\n', pos);
+    if (lf == std::string::npos) break;
+    std::string_view raw = std::string_view(buffer).substr(pos, lf - pos);
+    pos = lf + 1;
+    if (raw.empty()) {
+      auto it = dicProperty.find(kContentLengthKey);
+      loadState = LoadStateComplete;
+      if (it != dicProperty.end() && !it->second.empty()) {
+        auto length = parseContentLength(it->second);
+        if (!length) {
+          LOG_ERROR("file-form command \"" << (arrayParam.empty() ? std::string() : arrayParam[0])
+                                           << "\" announces a bad content-length; dropping the stream");
+          loadState = LoadStateError;
+          buffer.clear();
+          return 0;
+        }
+        if (*length != 0) {
+          m_nBodySize = *length;
+          loadState = LoadStateBody;
+        }
+      }
+      buffer.erase(0, pos);
+      return 0;
+    }
+    std::string line = decodeLine(raw);
+    std::size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    dicProperty[line.substr(0, colon)] = line.substr(colon + 1);
+  }
+  buffer.erase(0, pos);
+  loadState = LoadStateHeaders;
+  return buffer.size();
+}
+
+std::size_t KvxCommand::loadContentData(std::string& buffer, std::size_t location) {
+  std::int64_t missing = m_nBodySize - static_cast<std::int64_t>(content.size());
+  if (missing <= 0) return location;
+  std::size_t available = location < buffer.size() ? buffer.size() - location : 0;
+  if (available < static_cast<std::uint64_t>(missing)) {
+    content.append(buffer, location, available);
+    buffer.clear();
+    return 0;
+  }
+  content.append(buffer, location, static_cast<std::size_t>(missing));
+  buffer.erase(0, location + static_cast<std::size_t>(missing));
+  loadState = LoadStateComplete;
+  return 0;
+}
+
+// ---------------------------------------------------------------- building and inspecting
+
+void KvxCommand::SetMethod(const std::string& verb) {
+  cmdName = verb;
+  arrayParam.push_back(verb);
+}
+
+void KvxCommand::SetParam(std::string_view text) {
+  forEachPiece(text, [this](std::string_view piece) { arrayParam.push_back(URLDecode(piece)); });
+}
+
+void KvxCommand::AppendSParam(const std::optional<std::string>& text) {
+  if (text) arrayParam.push_back(*text);
+}
+
+void KvxCommand::AppendNParam(std::int64_t value) { arrayParam.push_back(std::to_string(value)); }
+
+std::optional<std::string> KvxCommand::GetParam(std::int64_t index) const {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= arrayParam.size()) return std::nullopt;
+  return arrayParam[static_cast<std::size_t>(index)];
+}
+
+std::int64_t KvxCommand::GetParamInt(std::int64_t index) const {
+  auto p = GetParam(index);
+  return p ? KvxBaseFun::integerValue(*p) : 0;
+}
+
+bool KvxCommand::RemoveParam(std::int64_t index) {
+  if (index < 0 || static_cast<std::uint64_t>(index) >= arrayParam.size()) return false;
+  arrayParam.erase(arrayParam.begin() + index);
+  return true;
+}
+
+void KvxCommand::SetProp(const std::string& name, const std::optional<std::string>& value) {
+  if (!value) return;
+  dicProperty[platform::toLowerAscii(name)] = *value;
+}
+
+void KvxCommand::SetProp(const std::string& name, std::int64_t value) {
+  dicProperty[platform::toLowerAscii(name)] = std::to_string(value);
+}
+
+std::optional<std::string> KvxCommand::GetProp(const std::string& name) const {
+  auto it = dicProperty.find(platform::toLowerAscii(name));
+  if (it == dicProperty.end()) return std::nullopt;
+  return it->second;
+}
+
+std::int64_t KvxCommand::GetPropInt(const std::string& name) const {
+  auto v = GetProp(name);
+  return v ? KvxBaseFun::integerValue(*v) : 0;
+}
+
+std::optional<std::string> KvxCommand::GetPropName(std::size_t n) const {
+  if (n >= dicProperty.size()) return std::nullopt;
+  return std::next(dicProperty.begin(), static_cast<std::ptrdiff_t>(n))->first;
+}
+
+std::optional<std::string> KvxCommand::GetPropData(std::size_t n) const {
+  if (n >= dicProperty.size()) return std::nullopt;
+  return std::next(dicProperty.begin(), static_cast<std::ptrdiff_t>(n))->second;
+}
+
+std::string KvxCommand::toString() const {
+  std::string out = cmdName;
+  for (const auto& p : arrayParam) {
+    out += ' ';
+    out += KvxBaseFun::toURLCode(p, PercentEscaping::Doubled);
+  }
+  out += '\n';
+  for (const auto& [name, value] : dicProperty) {
+    out += name;
+    out += ':';
+    out += KvxBaseFun::replaceURLCode(value);
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace core

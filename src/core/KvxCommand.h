@@ -1,0 +1,131 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/KvxBaseFun.h"
+
+namespace core {
+
+// States of the stream reader (messaging and document connections).
+enum ResStatus : std::int32_t {
+  ResStatusFirstLine = 0,
+  ResStatusHeaders = 1,
+  ResStatusBody = 2,
+  ResStatusComplete = 4,
+};
+
+// States of the file-form reader; 11, 22 and 33 are the first three while
+// waiting for bytes. `LoadStateError` marks a command dropped for a bad
+// "content-length".
+enum LoadState : std::int32_t {
+  LoadStateError = -1,
+  LoadStateFirstLine = 1,
+  LoadStateHeaders = 2,
+  LoadStateBody = 3,
+  LoadStateComplete = 4,
+  LoadStateFirstLineWait = 11,
+  LoadStateHeadersWait = 22,
+  LoadStateBodyWait = 33,
+};
+
+// The read cursor into one received chunk, shared by the stream cutter and
+// `AddToBody`, so both advance the same position.
+struct AMCount {
+  std::size_t m_nSize = 0;
+};
+
+// One protocol command, built to be sent or received from a server.
+//
+// Parameter numbering differs by origin: a RECEIVED command holds its verb as
+// parameter 0 (handlers read parameter 1 as the first one after the verb); a
+// BUILT command keeps the verb only in `cmdName`, so its parameter 0 is the
+// first one written after the verb. `isReceived` tells which, and `GetArg`
+// reads "the n-th parameter after the verb" the same way for both.
+class KvxCommand {
+ public:
+  // Bodies above this size are refused as a protocol error.
+  static constexpr std::int64_t kMaxBodySize = 64LL * 1024 * 1024;
+
+  std::string cmdName;
+  std::optional<std::string> cmdID;          // nothing sets it: commands go out with "CmdID:1"
+  std::vector<std::string> arrayParam;
+  std::map<std::string, std::string> dicProperty;
+  std::string content;                       // the body's bytes
+  bool isFileCMD = false;
+  bool isReceived = false;                   // set by the readers: the verb is parameter 0
+
+  std::int32_t m_resStatus = ResStatusFirstLine;
+  std::int32_t loadState = LoadStateFirstLine;
+  std::int64_t m_nBodySize = 0;
+  std::int64_t m_nRecvSize = 0;
+
+  KvxCommand() = default;
+  explicit KvxCommand(std::string verb) : cmdName(std::move(verb)) {}
+
+  // --- writing ---
+  // The text form. `isFile` true writes parameters and values unescaped.
+  std::string commandUTF8Encoding(bool isFile, PercentEscaping percent);
+  // The text form (with the present `isFileCMD`) behind its length as 4 bytes, big-endian.
+  std::string commandUTF8Encoding4File(PercentEscaping percent = PercentEscaping::Doubled) const;
+
+  // --- stream reader (the cutter removes line feeds and carriage returns) ---
+  void ProcessLine(std::string_view line);
+  // Whether a body is announced; sets `m_nBodySize`. A "content-length" that
+  // is negative, no number or above `kMaxBodySize` announces none and sets
+  // `hasLengthError`: the connection must drop this command.
+  bool BodySend();
+  bool hasLengthError() const { return lengthError_; }
+  // Takes body bytes from the chunk at the cursor; true when the body is complete.
+  bool AddToBody(std::string_view chunk, AMCount& cursor);
+  static std::string URLDecode(std::string_view text) { return KvxBaseFun::replaceURLCode(text); }
+
+  // --- file-form reader: consumes bytes from the front of `buffer` ---
+  // Returns where the next call should start looking for a line feed.
+  std::size_t loadFromDataForFile(std::string& buffer, std::size_t location);
+  bool loadDataIsOK() const { return loadState == LoadStateComplete; }
+  bool loadDataWait() const { return loadState > 10; }
+  // A bad "content-length" ended the command; the buffer was discarded.
+  bool loadDataFailed() const { return loadState == LoadStateError; }
+
+  // --- building and inspecting ---
+  void SetMethod(const std::string& verb);
+  const std::string& GetMethod() const { return cmdName; }
+  void SetParam(std::string_view text);
+  void AppendSParam(const std::optional<std::string>& text);
+  void AppendNParam(std::int64_t value);
+  std::optional<std::string> GetParam(std::int64_t index) const;
+  std::int64_t GetParamInt(std::int64_t index) const;
+  std::size_t GetParamCount() const { return arrayParam.size(); }
+  // The n-th parameter after the verb, n counted from 1, for built and received commands alike.
+  std::optional<std::string> GetArg(std::int64_t n) const { return GetParam(n - 1 + (isReceived ? 1 : 0)); }
+  bool RemoveParam(std::int64_t index);
+  void RemoveAllParam() { arrayParam.clear(); }
+
+  void SetProp(const std::string& name, const std::optional<std::string>& value);
+  void SetProp(const std::string& name, std::int64_t value);
+  std::optional<std::string> GetProp(const std::string& name) const;
+  std::int64_t GetPropInt(const std::string& name) const;
+  std::size_t GetPropCount() const { return dicProperty.size(); }
+  std::optional<std::string> GetPropName(std::size_t n) const;
+  std::optional<std::string> GetPropData(std::size_t n) const;
+
+  std::string toString() const;
+
+  // "content-length" as the readers accept it: nothing when the text is no
+  // plain non-negative number or exceeds `kMaxBodySize`.
+  static std::optional<std::int64_t> parseContentLength(std::string_view text);
+
+ private:
+  void processFirstLine(std::string_view line);
+  std::size_t loadParamDataForFile(std::string& buffer, std::size_t location);
+  std::size_t loadPropData(std::string& buffer, std::size_t location);
+  std::size_t loadContentData(std::string& buffer, std::size_t location);
+
+  bool lengthError_ = false;
+};
+
+}  // namespace core
