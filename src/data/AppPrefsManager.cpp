@@ -1,0 +1,105 @@
+#include "data/AppPrefsManager.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+
+#include "core/SharedInstance.h"
+
+namespace data {
+
+namespace {
+
+// The leading decimal integer of a text (blanks, sign, digits), saturating.
+std::int64_t leadingInteger(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+    int d = text[i] - '0';
+    if (value > (INT64_MAX - d) / 10) return negative ? INT64_MIN : INT64_MAX;
+    value = value * 10 + d;
+  }
+  return negative ? -value : value;
+}
+
+float versionNumber(const std::string& version) { return std::strtof(version.c_str(), nullptr); }
+
+}  // namespace
+
+AppPrefsManager::AppPrefsManager(DeviceFacts device) : systemVersion_(device.systemVersion) {
+  isOSSix = versionNumber(systemVersion_) >= 6.0f;
+  isOSSeven = versionNumber(systemVersion_) >= 7.0f;
+  screenScale = device.screenScale;
+  hasCamera = device.hasCamera;
+  deviceWidth = device.deviceWidth;
+  deviceHeight = device.deviceHeight;
+  canDial_ = device.canDial;
+}
+
+AppPrefsManager& AppPrefsManager::sharedManager() { return core::SharedInstance<AppPrefsManager>::require(); }
+
+bool AppPrefsManager::isDeviceOveriPhone5() const { return deviceHeight == 548; }
+
+bool AppPrefsManager::isDeviceOveriOS7() const { return std::strtod(systemVersion_.c_str(), nullptr) >= 7.0; }
+
+void AppPrefsManager::applyLoginReply(const std::map<std::string, std::string>& properties) {
+  auto get = [&](const char* key) -> OptionalText {
+    auto it = properties.find(key);
+    return it == properties.end() ? OptionalText() : OptionalText(it->second);
+  };
+  if (auto av = get("av_address")) AVAddress = "ws://" + *av;
+  serverFlag = get("serverflag");
+  domainName = get("domainname");
+  sver = get("sver");
+  if (auto port = get("fileserverport"); port && leadingInteger(*port) != 0) fileServerPort = leadingInteger(*port);
+  if (auto port = get("adsport"); port && leadingInteger(*port) != 0) docServerPort = leadingInteger(*port);
+  if (auto addr = get("fileserveraddr")) fileServerIP = addr;
+  if (auto addr = get("adsserver")) docServerIP = addr;
+  baseace = get("baseace");
+}
+
+std::int32_t AppPrefsManager::flagValue(const OptionalText& text) {
+  if (!text) return 0;
+  std::int64_t v = leadingInteger(*text);
+  return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(v);
+}
+
+bool AppPrefsManager::isMessageEncipheringOn() const { return flagValue(serverFlag) & kServerFlagEncipherMessages; }
+
+bool AppPrefsManager::isPasswordChangeForbidden() const {
+  return flagValue(serverFlag) & (kServerFlagNoPasswordChange | kServerFlagNoPasswordChange2);
+}
+
+bool AppPrefsManager::isGroupCreationForbidden() const { return flagValue(baseace) & kBaseaceNoGroupCreation; }
+
+OptionalText AppPrefsManager::messageStringFromDate(const OptionalDate& date) {
+  if (!date) return std::nullopt;
+  return platform::formatLocal(*date, kMessageDatePattern);
+}
+
+OptionalDate AppPrefsManager::messageDateFromString(const OptionalText& text) {
+  if (!text) return std::nullopt;
+  if (auto t = platform::parseLocal(*text, kMessageDatePattern)) return t;
+  // Rows written by older versions may lack the seconds.
+  return platform::parseLocal(*text, kCustomDatePattern);
+}
+
+OptionalText AppPrefsManager::customStringFromDate(const OptionalDate& date) {
+  if (!date) return std::nullopt;
+  return platform::formatLocal(*date, kCustomDatePattern);
+}
+
+OptionalDate AppPrefsManager::customDateFromString(const OptionalText& text) {
+  if (!text) return std::nullopt;
+  return platform::parseLocal(*text, kCustomDatePattern);
+}
+
+OptionalDate AppPrefsManager::parseServerTimeToLocal(const OptionalText& text) {
+  if (!text) return std::nullopt;
+  return platform::parseGmt(*text, kMessageDatePattern);
+}
+
+}  // namespace data
