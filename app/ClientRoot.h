@@ -1,6 +1,9 @@
 #pragma once
 #include "core/AppDelegate.h"
 #include "core/SharedInstance.h"
+#include "data/AppPrefsManager.h"
+#include "data/ArchiveManager.h"
+#include "data/MyUserManager.h"
 #include "platform/Platform.h"
 
 namespace app {
@@ -17,11 +20,20 @@ class ClientRoot {
 
   platform::Platform& platform() { return platform_; }
   core::AppDelegate& appDelegate() { return appDelegate_; }
+  data::AppPrefsManager& prefs() { return prefs_; }
+  data::MyUserManager& myUser() { return myUser_; }
+  data::ArchiveManager& archive() { return archive_; }
 
  private:
   platform::Platform platform_;
   core::AppDelegate appDelegate_;
   core::SharedInstance<core::AppDelegate>::Registration appDelegateRegistration_{&appDelegate_};
+  data::AppPrefsManager prefs_;
+  core::SharedInstance<data::AppPrefsManager>::Registration prefsRegistration_{&prefs_};
+  data::MyUserManager myUser_;
+  core::SharedInstance<data::MyUserManager>::Registration myUserRegistration_{&myUser_};
+  data::ArchiveManager archive_{myUser_};
+  core::SharedInstance<data::ArchiveManager>::Registration archiveRegistration_{&archive_};
 };
 
 }  // namespace app

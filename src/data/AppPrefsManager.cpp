@@ -1,29 +1,16 @@
 #include "data/AppPrefsManager.h"
 
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 
+#include "core/KvxBaseFun.h"
 #include "core/SharedInstance.h"
 
 namespace data {
 
 namespace {
 
-// The leading decimal integer of a text (blanks, sign, digits), saturating.
-std::int64_t leadingInteger(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  std::int64_t value = 0;
-  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    int d = text[i] - '0';
-    if (value > (INT64_MAX - d) / 10) return negative ? INT64_MIN : INT64_MAX;
-    value = value * 10 + d;
-  }
-  return negative ? -value : value;
-}
+std::int64_t leadingInteger(std::string_view text) { return core::KvxBaseFun::integerValue(text); }
 
 float versionNumber(const std::string& version) { return std::strtof(version.c_str(), nullptr); }
 

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/SharedInstance.h"
 #include "data/ArchiveManager.h"
 #include "platform/Files.h"
 #include "support/TempDir.h"
@@ -156,4 +157,16 @@ TEST(UserConfigRecord, Defaults) {
   EXPECT_EQ(archive.count("orgSetting"), 0u);
   UserConfig decoded = UserConfig::decode({});
   EXPECT_FALSE(decoded.beepOnNewMsg || decoded.vibrateOnNewMsg || decoded.earphoneMode);
+}
+
+TEST(SharedManagers, AccessorsReachTheRegisteredInstances) {
+  testsupport::TempDir root;
+  MyUserManager users;
+  ArchiveManager archive(users, root.path());
+  core::SharedInstance<MyUserManager>::Registration usersRegistration(&users);
+  core::SharedInstance<ArchiveManager>::Registration archiveRegistration(&archive);
+  EXPECT_EQ(&MyUserManager::sharedManager(), &users);
+  EXPECT_EQ(&ArchiveManager::sharedManager(), &archive);
+  MyUserManager::sharedManager().myUserInfo()->userAccount = "dave";
+  EXPECT_EQ(ArchiveManager::sharedManager().absoluteDataPath(), root.path() / "dave");
 }
