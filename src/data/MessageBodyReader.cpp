@@ -45,6 +45,14 @@ OptionalText attributeIfPresent(xmlNodePtr node, const char* name) {
   return XmlDocument::attribute(node, name);
 }
 
+// A name from a body that becomes a file name: one path component without
+// separators, control characters or "..".
+std::string safeName(const std::string& name) {
+  std::string out = platform::safeFileName(name);
+  for (std::size_t at = out.find(".."); at != std::string::npos; at = out.find("..", at)) out[at] = '_';
+  return out;
+}
+
 bool isElement(xmlNodePtr node) { return node && node->type == XML_ELEMENT_NODE; }
 
 // The XPath "//<name>": every element of that name, the root included, in document order.
@@ -147,7 +155,7 @@ BodyReadResult readSingleFile(Message& m, xmlNodePtr root, xmlNodePtr file) {
   if (parts.size() < 2) return fallBackToText(m, renderAsText(root), BodyReadResult::BadFilePiece);
 
   OptionalText name = attributeIfPresent(file, "name");
-  m.attachmentName = name ? OptionalText(platform::safeFileName(*name)) : std::nullopt;
+  m.attachmentName = name ? OptionalText(safeName(*name)) : std::nullopt;
   m.attachmentSize = attributeIfPresent(file, "size");
   m.attachmentHost = attributeIfPresent(file, "fshost");
   m.attachmentType = attributeIfPresent(file, "type");
@@ -158,7 +166,7 @@ BodyReadResult readSingleFile(Message& m, xmlNodePtr root, xmlNodePtr file) {
   } else {
     const std::string& guid = parts[1];
     m.attachmentGuid = guid;
-    m.attachmentName = platform::safeFileName(guid + "_" + name.value_or(""));
+    m.attachmentName = safeName(guid + "_" + name.value_or(""));
     bool multiSend = m.receiver && m.receiver->find('|') != std::string::npos && m.talkId.value_or("").empty();
     if (multiSend) m.msgType = MsgTypeFile;
     else if (fileType == kFileTypeImageText) m.msgType = MsgTypeImage;
@@ -190,12 +198,12 @@ BodyReadResult readMixed(Message& m, const XmlDocument& doc, const std::string& 
     if (attributeIfPresent(file, "type") == kAttachmentTypeFolder) {
       auto folder = std::make_shared<AttachmentFolder>();
       folder->attachmentFolderSize = size;
-      folder->attachmentFolderName = name ? OptionalText(platform::safeFileName(*name)) : std::nullopt;
+      folder->attachmentFolderName = name ? OptionalText(safeName(*name)) : std::nullopt;
       folder->attachmentFolderContent = fileText;
       m.mMessageFileArr.emplace_back(std::move(folder));
     } else {
       auto att = std::make_shared<Attachment>();
-      att->attachmentName = platform::safeFileName(parts[1] + "_" + parts[0]);
+      att->attachmentName = safeName(parts[1] + "_" + parts[0]);
       att->attachmentGuid = parts[1];
       att->attachmentSize = size;
       att->attachmenttype = kAttachmentTypeMixedPiece;

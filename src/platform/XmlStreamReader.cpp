@@ -57,7 +57,8 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // entities are substituted (XML_PARSE_NOENT).
   xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &handler, nullptr, 0, nullptr);
   if (!ctxt) return false;
-  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  // The text is UTF-8 whatever its declaration says (XML_PARSE_IGNORE_ENC).
+  xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
   xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
   xmlParseChunk(ctxt, text.data(), static_cast<int>(text.size()), 1);
   bool wellFormed = ctxt->wellFormed != 0;

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "data/Message.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/XmlDocument.h"
 #include "support/TempDir.h"
@@ -134,5 +137,43 @@ TEST(MessageBodyReader, EntityBombNeitherExpandsNorHangs) {
     ASSERT_TRUE(m.content.has_value());
     EXPECT_LT(m.content->size(), bomb.size() + 16) << type;
     for (const auto& piece : m.mixArray) EXPECT_LT(piece.fileInfo.value_or("").size(), 100u);
+  }
+}
+
+TEST(MessageBodyReader, MutatedBodiesGiveValidResults) {
+  // Byte flips, cuts and splices of the golden bodies: every result is a
+  // known kind with valid UTF-8 text, and nothing crashes.
+  std::vector<std::string> bodies;
+  for (const auto& r : testsupport::readTable("message_bodies.tsv"))
+    if (r[1] == "Text/Vkf") bodies.push_back(r[5]);
+  std::uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  const char specials[] = "<>/&;\"'=|@\x00\xff\xc3";
+  for (int i = 0; i < 3000; ++i) {
+    std::string body = bodies[next() % bodies.size()];
+    int edits = 1 + next() % 4;
+    for (int e = 0; e < edits && !body.empty(); ++e) {
+      std::size_t at = next() % body.size();
+      switch (next() % 3) {
+        case 0: body[at] = specials[next() % (sizeof specials - 1)]; break;
+        case 1: body.erase(at, next() % 8); break;
+        case 2: body.insert(at, bodies[next() % bodies.size()].substr(0, next() % 40)); break;
+      }
+    }
+    Message m = received("Text/Vkf", body);
+    m.receiver = "a|b";
+    m.parseMessageContent();
+    static const std::set<std::uint64_t> kinds = {MsgTypeText, MsgTypeSound, MsgTypeFile, MsgTypeImage,
+                                                  MsgTypeFolder, MsgTypeMixed};
+    EXPECT_TRUE(kinds.count(m.msgType)) << body;
+    ASSERT_TRUE(m.content.has_value());
+    EXPECT_EQ(platform::checkUtf8(*m.content), platform::Utf8Status::Valid);
+    if (m.attachmentName) {
+      EXPECT_TRUE(platform::isSafeFileName(*m.attachmentName)) << *m.attachmentName;
+      EXPECT_EQ(m.attachmentName->find(".."), std::string::npos) << *m.attachmentName;
+    }
+    for (const auto& p : m.mMessageFileArr)
+      if (auto a = std::get_if<std::shared_ptr<Attachment>>(&p))
+        EXPECT_TRUE(platform::isSafeFileName((*a)->attachmentName.value_or("x")));
   }
 }

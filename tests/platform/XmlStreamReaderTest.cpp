@@ -43,3 +43,11 @@ TEST(XmlStreamReader, RefusesEmptyAndOversizeText) {
   EXPECT_FALSE(XmlStreamReader::parse("<a>" + std::string(platform::XmlDocument::kMaxBytes, 'x') + "</a>", r));
   EXPECT_TRUE(r.log.empty());
 }
+
+TEST(XmlStreamReader, ReadsUtf8WhateverTheDeclarationSays) {
+  Recorder r;
+  EXPECT_TRUE(XmlStreamReader::parse("<?xml version=\"1.0\" encoding=\"GB2312\"?><a>中文</a>", r));
+  EXPECT_EQ(r.log, "<a>中文</a>");
+  platform::XmlDocument doc("<?xml version=\"1.0\" encoding=\"GB2312\"?><a>中文</a>");
+  EXPECT_EQ(platform::XmlDocument::text(doc.root()), "中文");
+}
