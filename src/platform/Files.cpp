@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 static fs::path xdgFolder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
   fs::path base;
-  if (value && *value) {
+  if (value && *value == '/') {  // relative values are invalid and ignored
     base = value;
   } else {
     const char* home = std::getenv("HOME");
@@ -57,7 +57,14 @@ bool writeFileAtomically(const fs::path& file, const std::string& bytes) {
   return true;
 }
 
+// A directory opens as a stream on Linux and reads as empty; it is no file.
+static bool isDirectory(const fs::path& file) {
+  std::error_code ec;
+  return fs::is_directory(file, ec);
+}
+
 std::optional<std::string> readWholeFile(const fs::path& file) {
+  if (isDirectory(file)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -72,6 +79,7 @@ std::int64_t fileSize(const fs::path& file) {
 }
 
 std::optional<std::string> fileMD5(const fs::path& file) {
+  if (isDirectory(file)) return std::nullopt;
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
   EVP_MD_CTX* ctx = EVP_MD_CTX_new();
@@ -80,6 +88,10 @@ std::optional<std::string> fileMD5(const fs::path& file) {
   while (in) {
     in.read(chunk, sizeof chunk);
     if (in.gcount() > 0) EVP_DigestUpdate(ctx, chunk, static_cast<size_t>(in.gcount()));
+  }
+  if (in.bad()) {
+    EVP_MD_CTX_free(ctx);
+    return std::nullopt;
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
@@ -105,8 +117,8 @@ std::string safeFileName(const std::string& name) {
   std::string out;
   out.reserve(name.size());
   for (unsigned char c : name) out += (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) ? '_' : static_cast<char>(c);
-  if (out.find_first_not_of('.') == std::string::npos) out = "_" + out.substr(out.empty() ? 0 : 1);
-  if (out.empty()) out = "_";
+  if (out.empty() || out == ".") return "_";
+  if (out == "..") return "__";
   return out;
 }
 

@@ -9,7 +9,8 @@ namespace platform {
 // The program's name as used for its data and configuration folders.
 inline constexpr const char* kAppFolderName = "KorvexIM";
 
-// $XDG_DATA_HOME/KorvexIM (default ~/.local/share/KorvexIM): the phone's documents directory.
+// $XDG_DATA_HOME/KorvexIM (default ~/.local/share/KorvexIM, also when the
+// variable holds a relative path): the phone's documents directory.
 std::filesystem::path documentsRoot();
 // $XDG_CONFIG_HOME/KorvexIM (default ~/.config/KorvexIM).
 std::filesystem::path configRoot();
@@ -27,7 +28,7 @@ std::optional<std::string> fileMD5(const std::filesystem::path& file);
 // "\", NUL or control characters, and not "." or "..".
 bool isSafeFileName(const std::string& name);
 // Makes a path component of the text: separators, control characters and NUL
-// become "_", a name of dots alone becomes "_".
+// become "_"; "", "." and ".." become "_", "_" and "__". A safe name stays as it is.
 std::string safeFileName(const std::string& name);
 
 }  // namespace platform

@@ -16,7 +16,7 @@ bool LocalizedStrings::load(const std::filesystem::path& file) {
   return true;
 }
 
-// Reads one quoted string at `i` with \" \\ \n escapes; false when there is none.
+// Reads one quoted string at `i` with \" \\ \n \t escapes; false when there is none.
 static bool readQuoted(const std::string& s, std::size_t& i, std::string& out) {
   while (i < s.size() && s[i] != '"') {
     if (s[i] == '\n') return false;
@@ -28,7 +28,7 @@ static bool readQuoted(const std::string& s, std::size_t& i, std::string& out) {
   while (i < s.size() && s[i] != '"') {
     if (s[i] == '\\' && i + 1 < s.size()) {
       ++i;
-      out += s[i] == 'n' ? '\n' : s[i];
+      out += s[i] == 'n' ? '\n' : s[i] == 't' ? '\t' : s[i];
     } else {
       out += s[i];
     }

@@ -1,5 +1,7 @@
 #include "platform/Preferences.h"
 
+#include <cctype>
+
 #include "platform/Files.h"
 #include "platform/Logger.h"
 
@@ -13,12 +15,25 @@ Preferences::Preferences(std::filesystem::path file)
   }
 }
 
+// A stored text read as a boolean the way the phone reads one: leading
+// blanks, a sign and zeros skipped, then "Y", "y", "T", "t" or a digit 1-9.
+static bool textIsTrue(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i >= text.size()) return false;
+  char c = text[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
 std::optional<std::string> Preferences::string(const std::string& key) const {
   std::lock_guard lock(mutex_);
   auto it = values_.find(key);
   if (it == values_.end()) return std::nullopt;
   if (auto s = std::get_if<std::string>(&it->second)) return *s;
   if (auto i = std::get_if<std::int64_t>(&it->second)) return std::to_string(*i);
+  if (auto b = std::get_if<bool>(&it->second)) return std::string(*b ? "1" : "0");
   return std::nullopt;
 }
 
@@ -28,6 +43,7 @@ std::int64_t Preferences::integer(const std::string& key, std::int64_t fallback)
   if (it == values_.end()) return fallback;
   if (auto i = std::get_if<std::int64_t>(&it->second)) return *i;
   if (auto b = std::get_if<bool>(&it->second)) return *b ? 1 : 0;
+  if (auto d = std::get_if<double>(&it->second)) return static_cast<std::int64_t>(*d);
   if (auto s = std::get_if<std::string>(&it->second)) {
     try {
       return std::stoll(*s);
@@ -44,7 +60,8 @@ bool Preferences::boolean(const std::string& key, bool fallback) const {
   if (it == values_.end()) return fallback;
   if (auto b = std::get_if<bool>(&it->second)) return *b;
   if (auto i = std::get_if<std::int64_t>(&it->second)) return *i != 0;
-  if (auto s = std::get_if<std::string>(&it->second)) return *s == "1" || *s == "YES" || *s == "true";
+  if (auto s = std::get_if<std::string>(&it->second)) return textIsTrue(*s);
+  if (auto d = std::get_if<double>(&it->second)) return *d != 0.0;
   return fallback;
 }
 

@@ -16,6 +16,9 @@ class Preferences {
   // `file` defaults to configRoot()/preferences.plist.
   explicit Preferences(std::filesystem::path file = {});
 
+  // Values read across types as the phone reads them: an integer or a boolean
+  // as text ("1"/"0" for booleans), a text as a boolean by its first
+  // significant character ("1", "Y", "t"...), a missing key as the fallback.
   std::optional<std::string> string(const std::string& key) const;
   std::int64_t integer(const std::string& key, std::int64_t fallback = 0) const;
   bool boolean(const std::string& key, bool fallback = false) const;

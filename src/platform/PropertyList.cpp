@@ -3,8 +3,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <cctype>
+#include <charconv>
 
 #include "platform/Files.h"
 #include "platform/XmlDocument.h"
@@ -22,9 +22,11 @@ std::string writePlistText(const PlistDict& dict) {
     } else if (auto i = std::get_if<std::int64_t>(&value)) {
       out += "<integer>" + std::to_string(*i) + "</integer>";
     } else if (auto d = std::get_if<double>(&value)) {
+      // to_chars: the shortest text that reads back exactly, whatever the
+      // C locale says about the decimal separator.
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.17g", *d);
-      out += std::string("<real>") + buf + "</real>";
+      auto end = std::to_chars(buf, buf + sizeof buf, *d).ptr;
+      out += "<real>" + std::string(buf, end) + "</real>";
     } else {
       out += "<string>" + xmlEscape(std::get<std::string>(value)) + "</string>";
     }
@@ -32,6 +34,20 @@ std::string writePlistText(const PlistDict& dict) {
   }
   out += "</dict>\n</plist>\n";
   return out;
+}
+
+// The whole text as a number (surrounding whitespace allowed), locale-free.
+template <typename T>
+static std::optional<T> parseNumber(const std::string& text) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  while (begin < end && std::isspace(static_cast<unsigned char>(*begin))) ++begin;
+  while (end > begin && std::isspace(static_cast<unsigned char>(end[-1]))) --end;
+  if (begin < end && *begin == '+') ++begin;
+  T value{};
+  auto [ptr, ec] = std::from_chars(begin, end, value);
+  if (ec != std::errc() || ptr != end || begin == end) return std::nullopt;
+  return value;
 }
 
 std::optional<PlistDict> readPlistText(const std::string& text) {
@@ -52,18 +68,27 @@ std::optional<PlistDict> readPlistText(const std::string& text) {
     std::string tag = XmlDocument::name(n);
     std::string content = XmlDocument::text(n);
     if (tag == "key") {
+      if (key) return std::nullopt;  // a key without its value
       key = content;
       continue;
     }
     if (!key) return std::nullopt;
     if (tag == "true") dict[*key] = true;
     else if (tag == "false") dict[*key] = false;
-    else if (tag == "integer") dict[*key] = static_cast<std::int64_t>(std::strtoll(content.c_str(), nullptr, 10));
-    else if (tag == "real") dict[*key] = std::strtod(content.c_str(), nullptr);
+    else if (tag == "integer") {
+      auto value = parseNumber<std::int64_t>(content);
+      if (!value) return std::nullopt;
+      dict[*key] = *value;
+    } else if (tag == "real") {
+      auto value = parseNumber<double>(content);
+      if (!value) return std::nullopt;
+      dict[*key] = *value;
+    }
     else if (tag == "string") dict[*key] = content;
     else return std::nullopt;
     key.reset();
   }
+  if (key) return std::nullopt;
   return dict;
 }
 

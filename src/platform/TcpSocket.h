@@ -29,7 +29,8 @@ class TcpSocket {
   virtual void setDelegate(TcpSocketDelegate* delegate) = 0;
   // False when the request is refused at once (malformed host, already connected).
   virtual bool connectToHost(const std::string& host, std::uint16_t port) = 0;
-  // Writes in order, after any earlier writes.
+  // Writes in order, after any earlier writes. Bytes written while still
+  // connecting go out once connected (dropped if it fails); unconnected, nothing.
   virtual void write(const std::string& bytes) = 0;
   virtual void close() = 0;
   virtual bool isConnected() const = 0;

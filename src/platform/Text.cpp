@@ -129,19 +129,40 @@ std::string base64Encode(std::string_view bytes) {
 }
 
 std::optional<std::string> base64Decode(std::string_view text) {
-  std::string clean;
-  for (char c : text)
-    if (!std::isspace(static_cast<unsigned char>(c))) clean += c;
-  if (clean.size() % 4 != 0) return std::nullopt;
-  if (clean.empty()) return std::string();
-  std::string out(clean.size() / 4 * 3 + 1, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-  if (n < 0) return std::nullopt;
-  std::size_t pad = 0;
-  if (clean.size() >= 1 && clean.back() == '=') ++pad;
-  if (clean.size() >= 2 && clean[clean.size() - 2] == '=') ++pad;
-  out.resize(static_cast<std::size_t>(n) - pad);
+  // Strict: the standard alphabet, whitespace ignored, "=" only as the last
+  // one or two characters of a whole number of quads.
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  std::uint32_t quad = 0;
+  int filled = 0, padding = 0;
+  for (char ch : text) {
+    auto c = static_cast<unsigned char>(ch);
+    if (std::isspace(c)) continue;
+    int v;
+    if (c >= 'A' && c <= 'Z') v = c - 'A';
+    else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
+    else if (c >= '0' && c <= '9') v = c - '0' + 52;
+    else if (c == '+') v = 62;
+    else if (c == '/') v = 63;
+    else if (c == '=' && filled >= 2) v = -1;
+    else return std::nullopt;
+    if (v < 0) {
+      ++padding;
+      v = 0;
+    } else if (padding > 0) {
+      return std::nullopt;  // data after padding
+    }
+    quad = (quad << 6) | static_cast<std::uint32_t>(v);
+    if (++filled == 4) {
+      out += static_cast<char>(quad >> 16);
+      if (padding < 2) out += static_cast<char>((quad >> 8) & 0xFF);
+      if (padding < 1) out += static_cast<char>(quad & 0xFF);
+      quad = 0;
+      filled = 0;
+      if (padding > 0) padding = 3;  // nothing may follow a padded quad
+    }
+  }
+  if (filled != 0) return std::nullopt;
   return out;
 }
 

@@ -78,6 +78,7 @@ std::string xmlEscape(const std::string& text) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
+      case '\r': out += "&#13;"; break;  // a raw CR would be read back as LF
       default: out += c;
     }
   }

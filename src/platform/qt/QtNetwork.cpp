@@ -11,33 +11,38 @@ namespace {
 
 class QtTcpSocket : public TcpSocket {
  public:
-  QtTcpSocket() { wire(); }
-  ~QtTcpSocket() override { close(); }
+  ~QtTcpSocket() override {
+    *alive_ = false;
+    close();
+  }
 
   void setDelegate(TcpSocketDelegate* delegate) override { delegate_ = delegate; }
 
   bool connectToHost(const std::string& host, std::uint16_t port) override {
-    if (host.empty() || socket_->state() != QAbstractSocket::UnconnectedState) return false;
+    if (host.empty() || socket_) return false;
     host_ = host;
     port_ = port;
+    wire();
     socket_->connectToHost(QString::fromStdString(host), port);
     return true;
   }
 
+  // QTcpSocket keeps what is written while it is still connecting and sends
+  // it once connected, so early writes keep their order too.
   void write(const std::string& bytes) override {
-    if (socket_->state() == QAbstractSocket::ConnectedState)
-      socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    if (socket_) socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
   }
 
   void close() override {
-    // A fresh QTcpSocket per connection: closing the old one can emit nothing
-    // that reaches the delegate.
+    // Each connection gets its own QTcpSocket; the old one is cut off from
+    // the delegate before it is aborted, so closing emits nothing. It is
+    // deleted later because close may be called from inside its own signal.
     if (!socket_) return;
-    socket_->disconnect();
-    socket_->abort();
-    socket_->deleteLater();
+    QTcpSocket* old = socket_;
     socket_ = nullptr;
-    wire();
+    old->disconnect();
+    old->abort();
+    old->deleteLater();
   }
 
   bool isConnected() const override { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
@@ -50,8 +55,10 @@ class QtTcpSocket : public TcpSocket {
       if (delegate_) delegate_->socketDidConnect(host_, port_);
     });
     QObject::connect(socket_, &QTcpSocket::readyRead, [this] {
+      // The delegate may close or even destroy this socket while reading.
+      auto alive = alive_;
       QTcpSocket* s = socket_;
-      while (s == socket_ && s->bytesAvailable() > 0) {
+      while (*alive && s == socket_ && s->bytesAvailable() > 0) {
         QByteArray data = s->readAll();
         if (delegate_) delegate_->socketDidRead(std::string(data.constData(), static_cast<size_t>(data.size())));
       }
@@ -69,7 +76,8 @@ class QtTcpSocket : public TcpSocket {
   }
 
   TcpSocketDelegate* delegate_ = nullptr;
-  QTcpSocket* socket_ = nullptr;
+  QTcpSocket* socket_ = nullptr;  // null while unconnected
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::string host_;
   std::uint16_t port_ = 0;
 };

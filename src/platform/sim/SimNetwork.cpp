@@ -1,5 +1,7 @@
 #include "platform/sim/SimNetwork.h"
 
+#include <utility>
+
 namespace platform::sim {
 
 // One connection between a client socket and a server side.
@@ -34,6 +36,7 @@ class SimTcpSocket : public TcpSocket {
       connecting_ = false;
       auto it = net_.listeners_.find({host, port});
       if (it == net_.listeners_.end()) {
+        early_.clear();
         if (delegate_) delegate_->socketDidDisconnect(DisconnectCause::Refused, disconnectDescription(DisconnectCause::Refused));
         return;
       }
@@ -45,12 +48,17 @@ class SimTcpSocket : public TcpSocket {
       server_ = server;
       link_->server = server;
       it->second(server);
+      if (!early_.empty()) write(std::exchange(early_, {}));
       if (delegate_) delegate_->socketDidConnect(host, port);
     });
     return true;
   }
 
   void write(const std::string& bytes) override {
+    if (connecting_) {
+      early_ += bytes;  // sent, in order, once connected
+      return;
+    }
     if (!link_ || !link_->open) return;
     auto link = link_;
     net_.loop().post([link, bytes] {
@@ -64,6 +72,7 @@ class SimTcpSocket : public TcpSocket {
 
   void close() override {
     connecting_ = false;
+    early_.clear();
     if (!link_) return;
     auto link = std::move(link_);
     link_.reset();
@@ -86,6 +95,7 @@ class SimTcpSocket : public TcpSocket {
   std::shared_ptr<SimLink> link_;
   std::shared_ptr<SimServerSide> server_;  // keeps the server side alive while connected
   bool connecting_ = false;
+  std::string early_;  // written while connecting
 };
 
 void SimServerSide::send(const std::string& bytes) {

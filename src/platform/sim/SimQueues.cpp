@@ -2,12 +2,36 @@
 
 namespace platform::sim {
 
+SimSerialQueue::~SimSerialQueue() { runPending(); }
+
 void SimSerialQueue::async(std::function<void()> task) {
-  loop_.post([this, task = std::move(task)] { sync(task); });
+  pending_->push_back(std::move(task));
+  std::weak_ptr<std::deque<std::function<void()>>> weak = pending_;
+  loop_.post([this, weak] {
+    // The queue may be gone, or a sync may have run the task already.
+    auto pending = weak.lock();
+    if (!pending || pending->empty() || depth_ > 0) return;
+    auto task = std::move(pending->front());
+    pending->pop_front();
+    runInside(task);
+  });
 }
 
 void SimSerialQueue::sync(const std::function<void()>& task) {
   if (depth_ > 0) throw NestedQueueCall(label_);
+  runPending();
+  runInside(task);
+}
+
+void SimSerialQueue::runPending() {
+  while (!pending_->empty()) {
+    auto task = std::move(pending_->front());
+    pending_->pop_front();
+    runInside(task);
+  }
+}
+
+void SimSerialQueue::runInside(const std::function<void()>& task) {
   ++depth_;
   try {
     task();

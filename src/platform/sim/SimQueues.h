@@ -1,4 +1,7 @@
 #pragma once
+#include <deque>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Queues.h"
@@ -6,20 +9,31 @@
 
 namespace platform::sim {
 
-// A serial queue that runs `sync` work inline on the caller's thread and
-// `async` work as posts on the simulated loop, so tests stay on one thread
-// and deterministic. A nested `sync` still fails loudly.
+// A serial queue on the test's thread. `async` work waits in the queue and is
+// run by posts on the simulated loop; `sync` first runs whatever is still
+// queued, then its own task, inline, as a real serial queue would finish the
+// earlier work before it. A nested `sync` fails loudly; destroying the queue
+// runs what is left, as the thread queue does.
 class SimSerialQueue : public SerialQueue {
  public:
-  SimSerialQueue(RunLoop& loop, std::string label) : loop_(loop), label_(std::move(label)) {}
+  SimSerialQueue(RunLoop& loop, std::string label)
+      : loop_(loop), label_(std::move(label)), pending_(std::make_shared<std::deque<std::function<void()>>>()) {}
+  ~SimSerialQueue() override;
+  SimSerialQueue(const SimSerialQueue&) = delete;
+  SimSerialQueue& operator=(const SimSerialQueue&) = delete;
+
   void async(std::function<void()> task) override;
   void sync(const std::function<void()>& task) override;
   bool isCurrent() const override { return depth_ > 0; }
 
  private:
+  void runInside(const std::function<void()>& task);
+  void runPending();
+
   RunLoop& loop_;
   std::string label_;
   int depth_ = 0;
+  std::shared_ptr<std::deque<std::function<void()>>> pending_;
 };
 
 // The global pool in the simulated world: work and completion both run as

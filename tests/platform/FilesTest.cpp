@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "support/TempDir.h"
+
+using namespace platform;
+namespace fs = std::filesystem;
+
+TEST(Files, RootsFollowTheXdgFolders) {
+  testsupport::ScopedXdgHome home;
+  EXPECT_EQ(documentsRoot(), home.dataHome() / "KorvexIM");
+  EXPECT_EQ(configRoot(), home.configHome() / "KorvexIM");
+  // A relative value is not a valid XDG folder: the home default applies.
+  setenv("XDG_DATA_HOME", "relative/data", 1);
+  const char* userHome = std::getenv("HOME");
+  EXPECT_EQ(documentsRoot(), fs::path(userHome && *userHome ? userHome : "/tmp") / ".local/share/KorvexIM");
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {
+  testsupport::TempDir dir;
+  const auto file = dir.path() / "Document" / "Avatar" / "a.bin";  // folders made on the way
+  const std::string binary("a\0b\xFF\n\r", 6);
+  ASSERT_TRUE(writeFileAtomically(file, "old contents, longer than the new"));
+  ASSERT_TRUE(writeFileAtomically(file, binary));
+  EXPECT_EQ(readWholeFile(file), binary);
+  EXPECT_EQ(fileSize(file), 6);
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(file.parent_path())) ++entries;
+  EXPECT_EQ(entries, 1);
+  ASSERT_TRUE(writeFileAtomically(file, ""));
+  EXPECT_EQ(readWholeFile(file), "");
+  EXPECT_EQ(fileSize(file), 0);
+}
+
+TEST(Files, FailuresAreReportedNotHidden) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(writeFileAtomically(dir.path() / "plain", "x"));
+  EXPECT_FALSE(writeFileAtomically(dir.path() / "plain" / "under-a-file", "x"));
+  EXPECT_FALSE(makeFolders(dir.path() / "plain" / "sub"));
+  EXPECT_TRUE(makeFolders(dir.path() / "a" / "b" / "c"));
+  EXPECT_TRUE(makeFolders(dir.path() / "a" / "b" / "c"));  // already there is fine
+  EXPECT_FALSE(writeFileAtomically(dir.path() / "a", "a folder is in the way"));
+  EXPECT_EQ(readWholeFile(dir.path() / "missing"), std::nullopt);
+  EXPECT_EQ(readWholeFile(dir.path() / "a"), std::nullopt);
+  EXPECT_EQ(fileSize(dir.path() / "missing"), -1);
+  EXPECT_EQ(fileMD5(dir.path() / "missing"), std::nullopt);
+  EXPECT_EQ(fileMD5(dir.path() / "a"), std::nullopt);
+}
+
+TEST(Files, Md5OfAFileReadInChunksMatchesTheWholeDigest) {
+  testsupport::TempDir dir;
+  for (std::size_t size : {0u, 1u, 1023u, 1024u, 1025u, 3 * 1024u + 17u, 64 * 1024u}) {
+    std::string bytes(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131 + i / 7) & 0xFF);
+    const auto file = dir.path() / ("f" + std::to_string(size));
+    ASSERT_TRUE(writeFileAtomically(file, bytes));
+    EXPECT_EQ(fileMD5(file), md5Hex(bytes)) << size << " bytes";
+    EXPECT_EQ(fileSize(file), static_cast<std::int64_t>(size));
+  }
+  ASSERT_TRUE(writeFileAtomically(dir.path() / "abc", "abc"));
+  EXPECT_EQ(fileMD5(dir.path() / "abc"), "900150983cd24fb0d6963f7d28e17f72");
+}
+
+TEST(Files, HostileNamesBecomeOnePathComponent) {
+  testsupport::TempDir dir;
+  for (const auto& row : testsupport::readTable("safe_file_names.tsv")) {
+    const auto &name = row.at(0), &made = row.at(2);
+    SCOPED_TRACE("name \"" + name + "\"");
+    EXPECT_EQ(isSafeFileName(name), row.at(1) == "yes");
+    EXPECT_EQ(safeFileName(name), made);
+    EXPECT_TRUE(isSafeFileName(made));
+    if (isSafeFileName(name)) {
+      EXPECT_EQ(made, name);
+    }
+    // Written under the folder, it lands directly in it.
+    const auto file = dir.path() / made;
+    ASSERT_TRUE(writeFileAtomically(file, name));
+    EXPECT_EQ(fs::canonical(file).parent_path(), fs::canonical(dir.path()));
+  }
+}

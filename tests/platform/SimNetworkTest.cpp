@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/sim/SimNetwork.h"
+#include "platform/sim/SimRunLoop.h"
+
+using namespace platform;
+using platform::sim::SimNetwork;
+using platform::sim::SimRunLoop;
+using platform::sim::SimServerSide;
+
+namespace {
+
+// Writes down every socket event as text.
+struct Recorder : TcpSocketDelegate {
+  std::vector<std::string> events;
+  std::string read;
+  std::function<void()> onRead;
+  void socketDidConnect(const std::string& host, std::uint16_t port) override {
+    events.push_back("connect " + host + ":" + std::to_string(port));
+  }
+  void socketDidRead(const std::string& bytes) override {
+    read += bytes;
+    events.push_back("read " + bytes);
+    if (onRead) onRead();
+  }
+  void socketDidDisconnect(DisconnectCause, const std::string& description) override {
+    events.push_back("disconnect " + description);
+  }
+};
+
+class SimNetworkTest : public ::testing::Test {
+ protected:
+  SimRunLoop loop;
+  SimNetwork net{loop};
+  Recorder recorder;
+  std::shared_ptr<SimServerSide> server;  // the last accepted connection
+  int accepted = 0;
+
+  void listen(const std::string& host = "10.0.0.1", std::uint16_t port = 6660) {
+    net.listen(host, port, [this](std::shared_ptr<SimServerSide> side) {
+      ++accepted;
+      server = std::move(side);
+    });
+  }
+  std::unique_ptr<TcpSocket> connectedSocket() {
+    auto socket = net.makeSocket();
+    socket->setDelegate(&recorder);
+    EXPECT_TRUE(socket->connectToHost("10.0.0.1", 6660));
+    loop.runUntilIdle();
+    EXPECT_TRUE(socket->isConnected());
+    return socket;
+  }
+};
+
+}  // namespace
+
+TEST_F(SimNetworkTest, ConnectsAndCarriesDataBothWaysInOrder) {
+  listen();
+  auto socket = net.makeSocket();
+  socket->setDelegate(&recorder);
+  ASSERT_TRUE(socket->connectToHost("10.0.0.1", 6660));
+  EXPECT_FALSE(socket->connectToHost("10.0.0.1", 6660));  // already connecting
+  socket->write("USR ");  // written while connecting: goes out once connected
+  EXPECT_FALSE(socket->isConnected());
+  EXPECT_TRUE(recorder.events.empty());  // events come from the loop, never inside the call
+  loop.runUntilIdle();
+  ASSERT_TRUE(server);
+  EXPECT_TRUE(socket->isConnected());
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"connect 10.0.0.1:6660"}));
+  EXPECT_EQ(net.connectionsMade(), 1);
+
+  std::vector<std::string> chunks;
+  server->onData = [&](const std::string& bytes) { chunks.push_back(bytes); };
+  socket->write("CmdID:1\r\n");
+  socket->write("\r\n");
+  server->send("USR 1\r\n");
+  server->send("\r\n");
+  loop.runUntilIdle();
+  EXPECT_EQ(server->received, "USR CmdID:1\r\n\r\n");
+  EXPECT_EQ(chunks, (std::vector<std::string>{"CmdID:1\r\n", "\r\n"}));
+  EXPECT_EQ(recorder.read, "USR 1\r\n\r\n");
+  EXPECT_EQ(recorder.events.size(), 3u);  // one read per send
+  EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(SimNetworkTest, PeerCloseEndsTheConnectionAsClosedByPeer) {
+  listen();
+  auto socket = connectedSocket();
+  server->send("last words");
+  server->close();
+  EXPECT_TRUE(socket->isConnected());  // not until the loop delivers it
+  loop.runUntilIdle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"connect 10.0.0.1:6660", "read last words",
+                                                       "disconnect Socket closed by remote peer"}));
+  EXPECT_FALSE(socket->isConnected());
+  EXPECT_FALSE(server->isOpen());
+  socket->write("into the void");  // dropped, no crash
+  loop.runUntilIdle();
+  EXPECT_EQ(server->received, "");
+  // The same socket may connect again.
+  EXPECT_TRUE(socket->connectToHost("10.0.0.1", 6660));
+  loop.runUntilIdle();
+  EXPECT_TRUE(socket->isConnected());
+  EXPECT_EQ(accepted, 2);
+}
+
+TEST_F(SimNetworkTest, NoListenerMeansRefused) {
+  listen("10.0.0.1", 6663);
+  auto socket = net.makeSocket();
+  socket->setDelegate(&recorder);
+  ASSERT_TRUE(socket->connectToHost("10.0.0.1", 6660));
+  socket->write("lost");
+  loop.runUntilIdle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"disconnect Connection refused"}));
+  EXPECT_FALSE(socket->isConnected());
+  EXPECT_EQ(accepted, 0);
+  EXPECT_FALSE(socket->connectToHost("", 6660));  // malformed at once, no event
+  net.stopListening("10.0.0.1", 6663);
+  ASSERT_TRUE(socket->connectToHost("10.0.0.1", 6663));
+  loop.runUntilIdle();
+  EXPECT_EQ(recorder.events.back(), "disconnect Connection refused");
+}
+
+TEST_F(SimNetworkTest, CloseProducesNoEventAndDropsWhatWasOnTheWay) {
+  listen();
+  auto socket = connectedSocket();
+  bool serverSawClose = false;
+  server->onClientClosed = [&] { serverSawClose = true; };
+  server->send("in flight");
+  server->close();
+  socket->close();
+  loop.runUntilIdle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"connect 10.0.0.1:6660"}));
+  EXPECT_TRUE(serverSawClose);
+  EXPECT_FALSE(socket->isConnected());
+
+  // Closing while still connecting cancels the connection attempt silently.
+  auto second = net.makeSocket();
+  second->setDelegate(&recorder);
+  ASSERT_TRUE(second->connectToHost("10.0.0.1", 6660));
+  second->close();
+  loop.runUntilIdle();
+  EXPECT_EQ(recorder.events.size(), 1u);
+  EXPECT_EQ(accepted, 1);
+}
+
+TEST_F(SimNetworkTest, DelegateMayDestroyTheSocketFromAnEvent) {
+  listen();
+  auto socket = connectedSocket();
+  recorder.onRead = [&] { socket.reset(); };
+  server->send("one");
+  server->send("two");
+  server->close();
+  loop.runUntilIdle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"connect 10.0.0.1:6660", "read one"}));
+}
+
+TEST_F(SimNetworkTest, LookupAnswersEveryAddressOnTheLoop) {
+  net.setAddresses("im.example.test", {"10.0.0.1", "fd00::1", "fd00::2"});
+  std::vector<std::string> found{"unset"}, unknown{"unset"};
+  net.lookupHost("im.example.test", [&](std::vector<std::string> a) { found = std::move(a); });
+  net.lookupHost("nowhere.test", [&](std::vector<std::string> a) { unknown = std::move(a); });
+  EXPECT_EQ(found, (std::vector<std::string>{"unset"}));
+  loop.runUntilIdle();
+  EXPECT_EQ(found, (std::vector<std::string>{"10.0.0.1", "fd00::1", "fd00::2"}));
+  EXPECT_TRUE(unknown.empty());
+}
