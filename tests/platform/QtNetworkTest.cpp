@@ -109,11 +109,13 @@ TEST_F(Loopback, PeerCloseEndsTheConnectionAsClosedByPeer) {
   EXPECT_TRUE(spinUntil([&] { return recorder.connected && peer; }));
 }
 
-TEST_F(Loopback, ClosedPortIsRefused) {
-  server.close();  // nothing listens on the port any more
+TEST_F(Loopback, PortWithoutListenerIsRefused) {
+  // Bound but not listening: the port stays ours, and connections to it are refused.
+  QTcpSocket holder;
+  ASSERT_TRUE(holder.bind(QHostAddress::LocalHost, 0));
   auto socket = network.makeSocket();
   socket->setDelegate(&recorder);
-  ASSERT_TRUE(socket->connectToHost("127.0.0.1", port));
+  ASSERT_TRUE(socket->connectToHost("127.0.0.1", holder.localPort()));
   socket->write("lost");
   ASSERT_TRUE(spinUntil([&] { return recorder.disconnected; }));
   EXPECT_EQ(recorder.cause, DisconnectCause::Refused);
