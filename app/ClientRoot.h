@@ -1,6 +1,8 @@
 #pragma once
 #include "core/AppDelegate.h"
+#include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
+#include "core/UnpackParse.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/MyUserManager.h"
@@ -23,6 +25,8 @@ class ClientRoot {
   data::AppPrefsManager& prefs() { return prefs_; }
   data::MyUserManager& myUser() { return myUser_; }
   data::ArchiveManager& archive() { return archive_; }
+  core::UnpackParse& unpackParse() { return unpackParse_; }
+  core::NetworkHandler& networkHandler() { return networkHandler_; }
 
  private:
   platform::Platform platform_;
@@ -34,6 +38,11 @@ class ClientRoot {
   core::SharedInstance<data::MyUserManager>::Registration myUserRegistration_{&myUser_};
   data::ArchiveManager archive_{myUser_};
   core::SharedInstance<data::ArchiveManager>::Registration archiveRegistration_{&archive_};
+  core::UnpackParse unpackParse_;
+  core::SharedInstance<core::UnpackParse>::Registration unpackParseRegistration_{&unpackParse_};
+  core::NetworkHandler networkHandler_{platform_.loop, platform_.network, platform_.notifications, appDelegate_,
+                                       unpackParse_};
+  core::SharedInstance<core::NetworkHandler>::Registration networkHandlerRegistration_{&networkHandler_};
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "core/KvxCommand.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/Logger.h"
@@ -37,6 +38,10 @@ std::string decodeLine(std::string_view bytes) {
 
 std::string KvxCommand::commandUTF8Encoding(bool isFile, PercentEscaping percent) {
   isFileCMD = isFile;
+  return textForm(isFile, percent);
+}
+
+std::string KvxCommand::textForm(bool isFile, PercentEscaping percent) const {
   std::string out;
   std::size_t guess = cmdName.size() + 16 + content.size() + 24;
   for (const auto& p : arrayParam) guess += p.size() + 1;
@@ -70,8 +75,7 @@ std::string KvxCommand::commandUTF8Encoding(bool isFile, PercentEscaping percent
 }
 
 std::string KvxCommand::commandUTF8Encoding4File(PercentEscaping percent) const {
-  KvxCommand copy = *this;
-  std::string text = copy.commandUTF8Encoding(isFileCMD, percent);
+  std::string text = textForm(isFileCMD, percent);
   auto n = static_cast<std::uint32_t>(text.size());
   std::string out;
   out.reserve(text.size() + 4);
@@ -294,7 +298,8 @@ void KvxCommand::SetProp(const std::string& name, std::int64_t value) {
 }
 
 std::optional<std::string> KvxCommand::GetProp(const std::string& name) const {
-  auto it = dicProperty.find(platform::toLowerAscii(name));
+  bool lower = std::none_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  auto it = dicProperty.find(lower ? name : platform::toLowerAscii(name));
   if (it == dicProperty.end()) return std::nullopt;
   return it->second;
 }

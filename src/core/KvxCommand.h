@@ -68,7 +68,10 @@ class KvxCommand {
 
   // --- writing ---
   // The text form. `isFile` true writes parameters and values unescaped.
+  // Stores `isFile` in `isFileCMD`.
   std::string commandUTF8Encoding(bool isFile, PercentEscaping percent);
+  // The same text without touching the command.
+  std::string textForm(bool isFile, PercentEscaping percent) const;
   // The text form (with the present `isFileCMD`) behind its length as 4 bytes, big-endian.
   std::string commandUTF8Encoding4File(PercentEscaping percent = PercentEscaping::Doubled) const;
 

@@ -1,0 +1,84 @@
+#include "core/CmdHelper.h"
+
+#include <cassert>
+
+#include "core/NetworkHandler.h"
+#include "core/PropertyKeys.h"
+#include "core/UnpackParse.h"
+#include "core/Verbs.h"
+#include "platform/Logger.h"
+
+namespace core {
+
+std::shared_ptr<CmdHelper> CmdHelper::initWithRequest(KvxCommand request) {
+  auto* dispatcher = UnpackParse::sharedParser();
+  auto* network = NetworkHandler::sharedHandler();
+  assert(dispatcher && network && "the composition root has not made the messaging connection");
+  return initWithRequest(std::move(request), *dispatcher, *network);
+}
+
+std::shared_ptr<CmdHelper> CmdHelper::initWithRequest(KvxCommand request, UnpackParse& dispatcher,
+                                                      NetworkHandler& network) {
+  return std::shared_ptr<CmdHelper>(new CmdHelper(std::move(request), dispatcher, network));
+}
+
+CmdHelper::CmdHelper(KvxCommand request, UnpackParse& dispatcher, NetworkHandler& network)
+    : request_(std::move(request)), dispatcher_(dispatcher), network_(network), mTimer(network.runLoop()) {}
+
+CmdHelper::~CmdHelper() { dispatcher_.unregisterAllResponseDelegate(this); }
+
+void CmdHelper::registerResponseDelegate() {
+  dispatcher_.registerResponseDelegate(shared_from_this(), request_.cmdName);
+  dispatcher_.registerResponseDelegate(shared_from_this(), verbs::kERR);
+}
+
+void CmdHelper::unregisterResponseDelegate() { dispatcher_.unregisterAllResponseDelegate(this); }
+
+void CmdHelper::send() {
+  isSending_ = true;
+  waiting_ = true;
+  registerResponseDelegate();
+  mTimer.stop();
+  if (timeout_ > 0) {
+    std::weak_ptr<CmdHelper> weak = weak_from_this();
+    mTimer.start(platform::seconds(timeout_), false, [weak] {
+      if (auto self = weak.lock()) self->handleTimeout();
+    });
+  }
+  network_.intoSendQueue(request_);
+}
+
+void CmdHelper::endWait() {
+  waiting_ = false;
+  mTimer.stop();
+  unregisterResponseDelegate();
+}
+
+void CmdHelper::handleResponse(const KvxCommand& command) {
+  if (!waiting_) return;
+  auto self = shared_from_this();  // the dispatcher's hold ends below
+  if (command.cmdName == verbs::kERR) {
+    // An "ERR" for another request is not this one's answer.
+    auto method = command.GetProp(props::kMethod);
+    if (!method || *method != request_.cmdName) return;
+    isSending_ = false;
+    endWait();
+    if (errorBlock_) errorBlock_(CmdError{std::string(), command.GetParamInt(1)});
+    return;
+  }
+  if (command.cmdName != request_.cmdName) return;
+  isSending_ = false;
+  endWait();
+  if (responseBlock_) responseBlock_(command);
+}
+
+void CmdHelper::handleTimeout() {
+  if (!waiting_) return;
+  auto self = shared_from_this();
+  LOG_INFO("\"" << request_.cmdName << "\" got no reply within " << timeout_ << " s");
+  waiting_ = false;
+  if (timeoutBlock_) timeoutBlock_();
+  unregisterResponseDelegate();
+}
+
+}  // namespace core

@@ -1,0 +1,136 @@
+#include "peer/FakeMessagingServer.h"
+
+#include "platform/sim/SimNetwork.h"
+
+namespace peer {
+
+namespace {
+
+class SimPeerLink : public PeerLink {
+ public:
+  explicit SimPeerLink(std::shared_ptr<platform::sim::SimServerSide> side) : side_(std::move(side)) {}
+  void send(const std::string& bytes) override { side_->send(bytes); }
+  void close() override { side_->close(); }
+  bool isOpen() const override { return side_->isOpen(); }
+
+ private:
+  std::shared_ptr<platform::sim::SimServerSide> side_;
+};
+
+}  // namespace
+
+FakeMessagingServer::~FakeMessagingServer() {
+  for (auto& weak : simSides_)
+    if (auto side = weak.lock()) {
+      side->onData = nullptr;
+      side->onClientClosed = nullptr;
+    }
+  if (stopListening && !refusing_) stopListening();
+}
+
+void FakeMessagingServer::listenOn(platform::sim::SimNetwork& network, std::string host, std::uint16_t port) {
+  network.listen(host, port, [this](std::shared_ptr<platform::sim::SimServerSide> side) {
+    simSides_.push_back(side);
+    side->onData = [this](const std::string& bytes) { onBytes(bytes); };
+    side->onClientClosed = [this] { onClosed(); };
+    accept(std::make_shared<SimPeerLink>(side));
+  });
+  stopListening = [&network, host, port] { network.stopListening(host, port); };
+}
+
+FakeMessagingServer& FakeMessagingServer::expect(const std::string& verb) {
+  steps_.push_back({ScriptStep::Kind::Expect, verb});
+  advance();
+  return *this;
+}
+
+FakeMessagingServer& FakeMessagingServer::send(const std::string& bytes) {
+  steps_.push_back({ScriptStep::Kind::Send, bytes});
+  advance();
+  return *this;
+}
+
+FakeMessagingServer& FakeMessagingServer::sendCommand(const core::KvxCommand& command) {
+  return send(command.textForm(false, core::PercentEscaping::Doubled));
+}
+
+FakeMessagingServer& FakeMessagingServer::close() {
+  steps_.push_back({ScriptStep::Kind::Close, {}});
+  advance();
+  return *this;
+}
+
+FakeMessagingServer& FakeMessagingServer::refuse() {
+  steps_.push_back({ScriptStep::Kind::Refuse, {}});
+  advance();
+  return *this;
+}
+
+void FakeMessagingServer::loadScript(const std::string& text) {
+  for (auto& step : parseScript(text)) steps_.push_back(std::move(step));
+  advance();
+}
+
+void FakeMessagingServer::onCommand(const std::string& verb, std::function<void(const core::KvxCommand&)> handler) {
+  handlers_[verb] = std::move(handler);
+}
+
+bool FakeMessagingServer::sendNow(const std::string& bytes) {
+  if (!isConnected()) return false;
+  link_->send(bytes);
+  return true;
+}
+
+std::vector<std::string> FakeMessagingServer::receivedVerbs() const {
+  std::vector<std::string> verbs;
+  for (const auto& c : received_) verbs.push_back(c.cmdName);
+  return verbs;
+}
+
+void FakeMessagingServer::accept(std::shared_ptr<PeerLink> link) {
+  link_ = std::move(link);
+  cutter_.reset();
+  ++connections_;
+  advance();
+}
+
+void FakeMessagingServer::onBytes(const std::string& bytes) {
+  receivedBytes_ += bytes;
+  cutter_.parseDataStream(bytes, [this](core::KvxCommand&& command) {
+    if (!command.arrayParam.empty()) command.cmdName = command.arrayParam.front();
+    received_.push_back(std::move(command));
+    const core::KvxCommand& c = received_.back();
+    if (onReceived) onReceived(c);
+    if (auto it = handlers_.find(c.cmdName); it != handlers_.end()) it->second(core::KvxCommand(c));
+  });
+  advance();
+}
+
+void FakeMessagingServer::onClosed() { cutter_.reset(); }
+
+void FakeMessagingServer::advance() {
+  if (advancing_) return;
+  advancing_ = true;
+  while (next_ < steps_.size()) {
+    const ScriptStep& step = steps_[next_];
+    if (step.kind == ScriptStep::Kind::Expect) {
+      std::size_t i = consumed_;
+      while (i < received_.size() && received_[i].cmdName != step.argument) ++i;
+      if (i == received_.size()) break;
+      consumed_ = i + 1;
+    } else if (step.kind == ScriptStep::Kind::Send) {
+      if (!isConnected()) break;
+      link_->send(step.argument);
+    } else if (step.kind == ScriptStep::Kind::Close) {
+      if (!isConnected()) break;
+      link_->close();
+    } else {
+      refusing_ = true;
+      if (stopListening) stopListening();
+    }
+    ++next_;
+  }
+  advancing_ = false;
+}
+
+}  // namespace peer

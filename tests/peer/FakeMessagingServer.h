@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/CommandStreamCutter.h"
+#include "core/KvxCommand.h"
+#include "peer/PeerScript.h"
+
+namespace platform::sim {
+class SimNetwork;
+class SimServerSide;
+}  // namespace platform::sim
+
+namespace peer {
+
+// The server's end of one connection, whatever carries it.
+class PeerLink {
+ public:
+  virtual ~PeerLink() = default;
+  virtual void send(const std::string& bytes) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+};
+
+// A scripted stand-in for the messaging server. It records every command it
+// receives and runs its script step by step: "expect" waits for a command of
+// a verb, "send" writes to the current connection (waiting for one), "close"
+// ends it, "refuse" stops accepting connections. Automatic replies answer
+// every command of a verb. Runs in-process on the simulated network
+// (`listenOn`) or, through `accept`/`onBytes`/`onClosed`, on any transport
+// (the loopback program).
+class FakeMessagingServer {
+ public:
+  FakeMessagingServer() = default;
+  ~FakeMessagingServer();
+  FakeMessagingServer(const FakeMessagingServer&) = delete;
+  FakeMessagingServer& operator=(const FakeMessagingServer&) = delete;
+
+  void listenOn(platform::sim::SimNetwork& network, std::string host, std::uint16_t port);
+
+  // Script steps, appended in order.
+  FakeMessagingServer& expect(const std::string& verb);
+  FakeMessagingServer& send(const std::string& bytes);
+  FakeMessagingServer& sendCommand(const core::KvxCommand& command);
+  FakeMessagingServer& close();
+  FakeMessagingServer& refuse();
+  void loadScript(const std::string& text);
+  bool scriptDone() const { return next_ >= steps_.size(); }
+
+  // Answers every received command of `verb` (before the script looks at it).
+  void onCommand(const std::string& verb, std::function<void(const core::KvxCommand&)> handler);
+  // Writes to the current connection now; false when there is none.
+  bool sendNow(const std::string& bytes);
+
+  const std::vector<core::KvxCommand>& received() const { return received_; }
+  // Every byte received, over all connections.
+  const std::string& receivedBytes() const { return receivedBytes_; }
+  std::vector<std::string> receivedVerbs() const;
+  std::size_t connectionCount() const { return connections_; }
+  bool isConnected() const { return link_ && link_->isOpen(); }
+  bool isRefusing() const { return refusing_; }
+
+  // Transport side.
+  void accept(std::shared_ptr<PeerLink> link);
+  void onBytes(const std::string& bytes);
+  void onClosed();
+  std::function<void()> stopListening;                       // called by "refuse"
+  std::function<void(const core::KvxCommand&)> onReceived;   // after recording
+
+ private:
+  void advance();
+
+  std::vector<ScriptStep> steps_;
+  std::size_t next_ = 0;
+  std::size_t consumed_ = 0;  // received commands that "expect" steps have passed
+  std::vector<core::KvxCommand> received_;
+  std::string receivedBytes_;
+  std::map<std::string, std::function<void(const core::KvxCommand&)>> handlers_;
+  std::shared_ptr<PeerLink> link_;
+  core::CommandStreamCutter cutter_{"fake server"};
+  std::size_t connections_ = 0;
+  bool refusing_ = false;
+  bool advancing_ = false;
+  std::vector<std::weak_ptr<platform::sim::SimServerSide>> simSides_;
+};
+
+}  // namespace peer

@@ -1,0 +1,118 @@
+// The scripted fake messaging server on loopback, for end-to-end tests and
+// the demo. Usage:
+//   fake_messaging_server --script FILE [--port N] [--port-file FILE] [--exit-when-done]
+// Prints "listening <port>" once it accepts connections and one line
+// "received <verb> <parameters...>" per command it receives.
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "peer/FakeMessagingServer.h"
+
+namespace {
+
+class QtPeerLink : public peer::PeerLink {
+ public:
+  explicit QtPeerLink(QTcpSocket* socket) : socket_(socket) {}
+  void send(const std::string& bytes) override {
+    if (socket_) socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+  }
+  void close() override {
+    if (socket_) socket_->disconnectFromHost();
+  }
+  bool isOpen() const override { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
+  void forget() { socket_ = nullptr; }
+
+ private:
+  QTcpSocket* socket_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::string scriptFile, portFile;
+  quint16 port = 0;
+  bool exitWhenDone = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--script" && i + 1 < argc) scriptFile = argv[++i];
+    else if (a == "--port" && i + 1 < argc) port = static_cast<quint16>(std::stoi(argv[++i]));
+    else if (a == "--port-file" && i + 1 < argc) portFile = argv[++i];
+    else if (a == "--exit-when-done") exitWhenDone = true;
+    else {
+      std::cerr << "usage: fake_messaging_server --script FILE [--port N] [--port-file FILE] [--exit-when-done]\n";
+      return 2;
+    }
+  }
+  std::string script;
+  if (!scriptFile.empty()) {
+    std::ifstream in(scriptFile);
+    if (!in) {
+      std::cerr << "cannot read " << scriptFile << "\n";
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    script = ss.str();
+  }
+
+  peer::FakeMessagingServer server;
+  QTcpServer listener;
+  server.stopListening = [&listener] { listener.close(); };
+  server.onReceived = [](const core::KvxCommand& c) {
+    std::string line = "received";
+    for (const auto& p : c.arrayParam) line += " " + p;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
+  try {
+    server.loadScript(script);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 2;
+  }
+
+  std::shared_ptr<QtPeerLink> current;
+  // Checked once the event that ended a connection has unwound.
+  auto maybeQuit = [&] {
+    if (exitWhenDone && server.scriptDone() && !server.isConnected()) QCoreApplication::quit();
+  };
+  QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+    while (QTcpSocket* socket = listener.nextPendingConnection()) {
+      if (current) current->forget();
+      current = std::make_shared<QtPeerLink>(socket);
+      auto link = current;
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&server, socket] {
+        QByteArray bytes = socket->readAll();
+        server.onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&server, &app, socket, link, maybeQuit] {
+        link->forget();
+        socket->deleteLater();
+        server.onClosed();
+        QTimer::singleShot(0, &app, maybeQuit);
+      });
+      server.accept(link);
+    }
+  });
+  if (!listener.listen(QHostAddress::LocalHost, port)) {
+    std::cerr << "cannot listen: " << listener.errorString().toStdString() << "\n";
+    return 1;
+  }
+  if (!portFile.empty()) std::ofstream(portFile) << listener.serverPort() << "\n";
+  std::printf("listening %u\n", static_cast<unsigned>(listener.serverPort()));
+  std::fflush(stdout);
+  int rc = app.exec();
+  // Sockets still open must not call back while they are torn down.
+  for (QTcpSocket* socket : listener.findChildren<QTcpSocket*>()) socket->disconnect();
+  listener.disconnect();
+  listener.close();
+  server.stopListening = nullptr;
+  return rc;
+}
