@@ -1,7 +1,6 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +20,9 @@ namespace core {
 // between commands are skipped.
 class CommandStreamCutter {
  public:
-  using Sink = std::function<void(KvxCommand&&)>;
+  // Gets each complete command; it may change or move from it. The command's
+  // storage is reused for the next one once the sink returns.
+  using Sink = std::function<void(KvxCommand&)>;
 
   explicit CommandStreamCutter(std::string connectionName = "messaging") : name_(std::move(connectionName)) {}
 
@@ -34,7 +35,7 @@ class CommandStreamCutter {
   void reset();
 
   // True when no partial command or line is held.
-  bool idle() const { return (!recvCmd_ || recvCmd_->m_resStatus == ResStatusFirstLine) && strLine_.empty(); }
+  bool idle() const { return recvCmd_.m_resStatus == ResStatusFirstLine && strLine_.empty(); }
 
  private:
   // Collects one line from the chunk at the cursor. True with `line` set when
@@ -42,7 +43,8 @@ class CommandStreamCutter {
   bool GetLine(std::string_view chunk, AMCount& cursor, std::string_view& line);
 
   std::string name_;
-  std::optional<KvxCommand> recvCmd_;
+  KvxCommand recvCmd_;
+  KvxCommand::Spares spares_;
   std::string strLine_;   // bytes of the line received so far, undecoded
   std::string scratch_;   // a completed line after carriage returns and bad bytes were dealt with
   std::uint64_t generation_ = 0;

@@ -69,11 +69,18 @@ std::optional<std::string> KvxBaseFun::toURLCode(const std::optional<std::string
 }
 
 std::string KvxBaseFun::replaceURLCode(std::string_view text) {
-  std::size_t first = text.find('%');
-  if (first == std::string_view::npos) return std::string(text);
   std::string out;
-  out.reserve(text.size());
-  out.append(text.substr(0, first));
+  replaceURLCodeInto(text, out);
+  return out;
+}
+
+void KvxBaseFun::replaceURLCodeInto(std::string_view text, std::string& out) {
+  std::size_t first = text.find('%');
+  if (first == std::string_view::npos) {
+    out.assign(text.data(), text.size());
+    return;
+  }
+  out.assign(text.data(), first);
   const std::size_t n = text.size();
   for (std::size_t i = first; i < n;) {
     char c = text[i];
@@ -91,7 +98,10 @@ std::string KvxBaseFun::replaceURLCode(std::string_view text) {
     // otherwise the text is read as UTF-16 units, as the servers do.
     auto x = static_cast<unsigned char>(i + 1 < n ? text[i + 1] : 0);
     auto y = static_cast<unsigned char>(i + 2 < n ? text[i + 2] : 0);
-    if (x >= 0x80 || y >= 0x80) return unescapeUtf16(text);
+    if (x >= 0x80 || y >= 0x80) {
+      out = unescapeUtf16(text);
+      return;
+    }
     if (i + 2 >= n) {
       out.append(text.substr(i));
       break;
@@ -99,7 +109,6 @@ std::string KvxBaseFun::replaceURLCode(std::string_view text) {
     appendUtf8(out, escapedUnit(x, y));
     i += 3;
   }
-  return out;
 }
 
 std::optional<std::string> KvxBaseFun::replaceURLCode(const std::optional<std::string>& text) {

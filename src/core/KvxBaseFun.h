@@ -34,6 +34,8 @@ class KvxBaseFun {
   static std::string replaceURLCode(const std::string& text) { return replaceURLCode(std::string_view(text)); }
   static std::string replaceURLCode(const char* text) { return replaceURLCode(std::string_view(text)); }
   static std::optional<std::string> replaceURLCode(const std::optional<std::string>& text);
+  // The same, written over `out` (its storage is reused).
+  static void replaceURLCodeInto(std::string_view text, std::string& out);
 
   // The server's "yyyy-MM-dd HH:mm:ss" GMT time, unescaped first.
   static std::optional<platform::UnixTime> parseServerTimeToLocal(const std::optional<std::string>& text);

@@ -89,26 +89,85 @@ std::string KvxCommand::commandUTF8Encoding4File(PercentEscaping percent) const 
 
 // ---------------------------------------------------------------- stream reader
 
-void KvxCommand::processFirstLine(std::string_view line) {
-  std::size_t sp = line.find(' ');
-  if (line.empty()) return;  // no verb, no parameters
-  std::string verb(line.substr(0, sp == std::string_view::npos ? line.size() : sp));
-  SetMethod(verb);
-  if (sp == std::string_view::npos) return;
-  arrayParam.clear();
-  arrayParam.push_back(std::move(verb));
-  forEachPiece(line.substr(sp + 1), [this](std::string_view piece) { arrayParam.push_back(URLDecode(piece)); });
+void KvxCommand::Spares::take(KvxCommand& used) {
+  // Bounded, so one huge command does not keep its storage for ever.
+  constexpr std::size_t kMaxKept = 64;
+  for (auto& p : used.arrayParam)
+    if (strings.size() < kMaxKept) strings.push_back(std::move(p));
+  used.arrayParam.clear();
+  while (!used.dicProperty.empty() && nodes.size() < kMaxKept) nodes.push_back(used.dicProperty.extract(used.dicProperty.begin()));
+  used.dicProperty.clear();
+  used.cmdName.clear();
+  used.cmdID.reset();
+  if (used.content.capacity() > (1u << 20)) used.content = std::string();
+  else used.content.clear();
+  used.isFileCMD = false;
+  used.isReceived = false;
+  used.m_resStatus = ResStatusFirstLine;
+  used.loadState = LoadStateFirstLine;
+  used.m_nBodySize = 0;
+  used.m_nRecvSize = 0;
+  used.lengthError_ = false;
 }
 
-void KvxCommand::ProcessLine(std::string_view line) {
+void KvxCommand::appendDecodedParam(std::string_view piece, Spares* spares) {
+  if (spares && !spares->strings.empty()) {
+    arrayParam.push_back(std::move(spares->strings.back()));
+    spares->strings.pop_back();
+  } else {
+    arrayParam.emplace_back();
+  }
+  KvxBaseFun::replaceURLCodeInto(piece, arrayParam.back());
+}
+
+void KvxCommand::storeReceivedProp(std::string_view name, std::string_view rawValue, Spares* spares) {
+  std::map<std::string, std::string>::node_type node;
+  if (spares && !spares->nodes.empty()) {
+    node = std::move(spares->nodes.back());
+    spares->nodes.pop_back();
+  } else {
+    node = std::map<std::string, std::string>{{std::string(), std::string()}}.extract(std::string());
+  }
+  std::string& key = node.key();
+  key.assign(name.data(), name.size());
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  KvxBaseFun::replaceURLCodeInto(rawValue, node.mapped());
+  auto result = dicProperty.insert(std::move(node));
+  if (!result.inserted) {
+    // A later line of the same name replaces the earlier value.
+    result.position->second.swap(result.node.mapped());
+    if (spares) spares->nodes.push_back(std::move(result.node));
+  }
+}
+
+void KvxCommand::processFirstLine(std::string_view line, Spares* spares) {
+  std::size_t sp = line.find(' ');
+  if (line.empty()) return;  // no verb, no parameters
+  std::string_view verb = line.substr(0, sp == std::string_view::npos ? line.size() : sp);
+  // The verb is parameter 0 and is never unescaped.
+  cmdName.assign(verb.data(), verb.size());
+  arrayParam.clear();
+  if (spares && !spares->strings.empty()) {
+    arrayParam.push_back(std::move(spares->strings.back()));
+    spares->strings.pop_back();
+    arrayParam.back().assign(verb.data(), verb.size());
+  } else {
+    arrayParam.emplace_back(verb);
+  }
+  if (sp == std::string_view::npos) return;
+  forEachPiece(line.substr(sp + 1), [this, spares](std::string_view piece) { appendDecodedParam(piece, spares); });
+}
+
+void KvxCommand::ProcessLine(std::string_view line, Spares* spares) {
   isReceived = true;
   if (m_resStatus == ResStatusFirstLine) {
-    processFirstLine(line);
+    processFirstLine(line, spares);
     m_resStatus = ResStatusHeaders;
   } else if (m_resStatus == ResStatusHeaders) {
     std::size_t colon = line.find(':');
     if (colon == std::string_view::npos) return;
-    SetProp(std::string(line.substr(0, colon)), URLDecode(line.substr(colon + 1)));
+    storeReceivedProp(line.substr(0, colon), line.substr(colon + 1), spares);
   }
 }
 
@@ -152,7 +211,8 @@ bool KvxCommand::AddToBody(std::string_view chunk, AMCount& cursor) {
   std::size_t available = cursor.m_nSize < chunk.size() ? chunk.size() - cursor.m_nSize : 0;
   std::size_t take = static_cast<std::uint64_t>(missing) <= available ? static_cast<std::size_t>(missing) : available;
   if (take > 0) {
-    if (content.empty()) content.reserve(static_cast<std::size_t>(m_nBodySize));
+    // Reserve for what is announced, but not more than a chunk's worth ahead of the bytes.
+    if (content.empty()) content.reserve(static_cast<std::size_t>(std::min<std::int64_t>(m_nBodySize, 1 << 20)));
     content.append(chunk.data() + cursor.m_nSize, take);
   }
   cursor.m_nSize += take;

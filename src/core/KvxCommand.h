@@ -75,8 +75,17 @@ class KvxCommand {
   // The text form (with the present `isFileCMD`) behind its length as 4 bytes, big-endian.
   std::string commandUTF8Encoding4File(PercentEscaping percent = PercentEscaping::Doubled) const;
 
+  // Storage kept from commands already handed on, so that reading the next
+  // one allocates little: their parameter strings and property nodes.
+  struct Spares {
+    std::vector<std::string> strings;
+    std::vector<std::map<std::string, std::string>::node_type> nodes;
+    // Moves the command's storage here and makes it a fresh command again.
+    void take(KvxCommand& used);
+  };
+
   // --- stream reader (the cutter removes line feeds and carriage returns) ---
-  void ProcessLine(std::string_view line);
+  void ProcessLine(std::string_view line, Spares* spares = nullptr);
   // Whether a body is announced; sets `m_nBodySize`. A "content-length" that
   // is negative, no number or above `kMaxBodySize` announces none and sets
   // `hasLengthError`: the connection must drop this command.
@@ -123,7 +132,9 @@ class KvxCommand {
   static std::optional<std::int64_t> parseContentLength(std::string_view text);
 
  private:
-  void processFirstLine(std::string_view line);
+  void processFirstLine(std::string_view line, Spares* spares);
+  void appendDecodedParam(std::string_view piece, Spares* spares);
+  void storeReceivedProp(std::string_view name, std::string_view rawValue, Spares* spares);
   std::size_t loadParamDataForFile(std::string& buffer, std::size_t location);
   std::size_t loadPropData(std::string& buffer, std::size_t location);
   std::size_t loadContentData(std::string& buffer, std::size_t location);

@@ -103,7 +103,7 @@ void NetworkHandler::socketDidConnect(const std::string& host, std::uint16_t por
 void NetworkHandler::socketDidRead(const std::string& bytes) { parseDataStream(bytes); }
 
 void NetworkHandler::parseDataStream(std::string_view bytes) {
-  cutter_.parseDataStream(bytes, [this](KvxCommand&& command) { dispatcher_.parseUnpack(std::move(command)); });
+  cutter_.parseDataStream(bytes, [this](KvxCommand& command) { dispatcher_.parseUnpack(command); });
 }
 
 void NetworkHandler::socketDidDisconnect(platform::DisconnectCause cause, const std::string& description) {

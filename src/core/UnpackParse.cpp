@@ -73,7 +73,7 @@ void UnpackParse::decipher(KvxCommand& command) {
     command.content = MessageEncryption::DecodeContent(command.content, MessageEncryption::DecodeEnmap(*enmap));
 }
 
-void UnpackParse::parseUnpack(KvxCommand command) {
+void UnpackParse::parseUnpack(KvxCommand& command) {
   if (command.arrayParam.empty()) {
     LOG_VERBOSE("received a command without a verb; dropped");
     return;

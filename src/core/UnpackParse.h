@@ -37,7 +37,9 @@ class UnpackParse {
 
   // Dispatches one complete received command. A command without any
   // parameter (no verb) is dropped.
-  void parseUnpack(KvxCommand command);
+  // Deciphers in place, then hands the command on.
+  void parseUnpack(KvxCommand& command);
+  void parseUnpack(KvxCommand&& command) { parseUnpack(command); }
 
   std::size_t receiverCount(const std::string& verb) const;
 

@@ -14,7 +14,7 @@ namespace {
 KvxCommand received(const std::string& wire) {
   CommandStreamCutter cutter;
   std::optional<KvxCommand> out;
-  cutter.parseDataStream(wire, [&](KvxCommand&& c) { out = std::move(c); });
+  cutter.parseDataStream(wire, [&](KvxCommand& c) { out = std::move(c); });
   EXPECT_TRUE(out) << wire;
   return out.value_or(KvxCommand());
 }

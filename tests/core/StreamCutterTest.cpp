@@ -60,7 +60,7 @@ std::vector<std::string> cut(const std::string& bytes, const std::vector<std::si
   CommandStreamCutter cutter;
   std::vector<std::string> out;
   std::size_t from = 0;
-  auto sink = [&](KvxCommand&& c) { out.push_back(describe(c)); };
+  auto sink = [&](KvxCommand& c) { out.push_back(describe(c)); };
   for (std::size_t s : splits) {
     cutter.parseDataStream(std::string_view(bytes).substr(from, s - from), sink);
     from = s;
@@ -119,7 +119,7 @@ TEST(StreamCutter, InvalidUtf8LineDoesNotStopTheStream) {
 TEST(StreamCutter, ResetForgetsThePartialCommand) {
   CommandStreamCutter cutter;
   std::vector<std::string> got;
-  auto sink = [&](KvxCommand&& c) { got.push_back(describe(c)); };
+  auto sink = [&](KvxCommand& c) { got.push_back(describe(c)); };
   cutter.parseDataStream("MSG 1\nContent-Length:5\n\nab", sink);
   EXPECT_FALSE(cutter.idle());
   cutter.reset();
@@ -131,7 +131,7 @@ TEST(StreamCutter, ResetForgetsThePartialCommand) {
 TEST(StreamCutter, ResetInsideTheSinkDropsTheRestOfTheChunk) {
   CommandStreamCutter cutter;
   int n = 0;
-  cutter.parseDataStream("A\n\nB\n\nC\n\n", [&](KvxCommand&&) {
+  cutter.parseDataStream("A\n\nB\n\nC\n\n", [&](KvxCommand&) {
     ++n;
     cutter.reset();
   });

@@ -16,7 +16,7 @@ std::vector<KvxCommand> cutAll(const std::string& bytes, const std::vector<std::
   CommandStreamCutter cutter;
   std::vector<KvxCommand> out;
   std::size_t from = 0;
-  auto sink = [&](KvxCommand&& c) { out.push_back(std::move(c)); };
+  auto sink = [&](KvxCommand& c) { out.push_back(std::move(c)); };
   for (std::size_t s : splits) {
     cutter.parseDataStream(std::string_view(bytes).substr(from, s - from), sink);
     from = s;

@@ -96,7 +96,7 @@ void FakeMessagingServer::accept(std::shared_ptr<PeerLink> link) {
 
 void FakeMessagingServer::onBytes(const std::string& bytes) {
   receivedBytes_ += bytes;
-  cutter_.parseDataStream(bytes, [this](core::KvxCommand&& command) {
+  cutter_.parseDataStream(bytes, [this](core::KvxCommand& command) {
     if (!command.arrayParam.empty()) command.cmdName = command.arrayParam.front();
     received_.push_back(std::move(command));
     const core::KvxCommand& c = received_.back();
