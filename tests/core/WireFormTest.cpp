@@ -294,3 +294,25 @@ TEST(WireFileForm, BadContentLengthFailsAndDiscardsTheBuffer) {
     EXPECT_TRUE(d.buffer.empty());
   }
 }
+
+TEST(KvxBaseFun, SmallConversions) {
+  EXPECT_EQ(KvxBaseFun::parseServerTimeToLocal(std::string("2024-05-01%2012:30:45")), 1714566645);
+  EXPECT_FALSE(KvxBaseFun::parseServerTimeToLocal(std::nullopt));
+  EXPECT_FALSE(KvxBaseFun::parseServerTimeToLocal(std::string("yesterday")));
+  for (int code : {3, 5, 6, 7}) EXPECT_TRUE(KvxBaseFun::userIsOnline(code)) << code;
+  for (int code : {0, 1, 2, 4, 8, -3}) EXPECT_FALSE(KvxBaseFun::userIsOnline(code)) << code;
+  EXPECT_EQ(KvxBaseFun::integerValue("  -42abc"), -42);
+  EXPECT_EQ(KvxBaseFun::integerValue("+7"), 7);
+  EXPECT_EQ(KvxBaseFun::integerValue("x1"), 0);
+  EXPECT_EQ(KvxBaseFun::integerValue("99999999999999999999999"), INT64_MAX);
+}
+
+TEST(KvxBaseFun, AesUsesASixteenByteKeyAndFailsOnDamagedInput) {
+  auto enc = KvxBaseFun::AES256EncryptWithKey("secret text", "0123456789abcdefIGNORED");
+  ASSERT_TRUE(enc);
+  EXPECT_EQ(enc->size(), 16u);
+  EXPECT_EQ(KvxBaseFun::AES256DecryptWithKey(*enc, "0123456789abcdef"), "secret text");
+  auto shortKey = KvxBaseFun::AES256EncryptWithKey("x", "k");
+  EXPECT_EQ(KvxBaseFun::AES256DecryptWithKey(*shortKey, std::string("k\0\0", 3)), "x");
+  EXPECT_FALSE(KvxBaseFun::AES256DecryptWithKey("not a multiple of 16", "k"));
+}
