@@ -1,11 +1,21 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "core/DesktopServices.h"
+#include "core/LoginHandOff.h"
 #include "core/SharedInstance.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
+#include "platform/RunLoop.h"
 
 namespace core {
+
+class AccountServices;
+class ConnectionManager;
 
 // The client status. Only `UserStatusOnline` lets queued commands leave.
 enum UserStatus : std::uint64_t {
@@ -22,15 +32,42 @@ enum CurrentView : std::uint64_t {
   CurrentViewMain = 1,
 };
 
-// The application delegate's state that the whole client reads: the client
-// status, the top-level screen and the credentials typed at login. Main
-// thread only; nobody is told when a value changes, readers ask when they
-// need it. Reached through `AppDelegate::shared()` while the composition root
-// holds one.
+// Where the application stands in its life cycle.
+enum class ApplicationState { Active, Inactive, Background };
+
+// The application delegate. It holds what the whole client reads (the client
+// status, the top-level screen, the credentials typed at login), and, once
+// the composition root has attached its collaborators, runs the application's
+// life: launch, the switches between the login and the main screen, the
+// connection notices in the status bar, reachability changes, the passage to
+// and from the background, termination and the login hand-off by URL. Main
+// thread only. Reached through `AppDelegate::shared()`.
 class AppDelegate {
  public:
+  struct Collaborators {
+    platform::RunLoop& loop;
+    platform::NotificationCenter& notifications;
+    platform::Preferences& preferences;
+    ConnectionManager& connection;
+    AccountServices& account;
+    DesktopServices desktop;
+    // The file-server client's `disconnection`, once there is one.
+    std::function<void()> disconnectFileServer;
+  };
+
+  AppDelegate() = default;
+  ~AppDelegate();
+  AppDelegate(const AppDelegate&) = delete;
+  AppDelegate& operator=(const AppDelegate&) = delete;
+
   static AppDelegate* shared() { return SharedInstance<AppDelegate>::get(); }
 
+  // Called once by the composition root, before the launch.
+  void attach(Collaborators collaborators);
+  // Detached before the collaborators go.
+  void detach();
+
+  // --- client status and credentials ---
   std::uint64_t userStatus() const { return userStatus_; }
   // Written by the connection manager alone.
   void setUserStatus(std::uint64_t status) { userStatus_ = status; }
@@ -47,13 +84,57 @@ class AppDelegate {
 
   bool loginFromOtherApp() const { return loginFromOtherApp_; }
   void setLoginFromOtherApp(bool value) { loginFromOtherApp_ = value; }
+  // The last hand-off taken; its password lives only here, never in the
+  // preferences file. The login screen takes it when it logs in with it.
+  const std::optional<LoginHandOff>& pendingHandOff() const { return handOff_; }
+  std::optional<LoginHandOff> takeHandOff();
+
+  // --- platform callbacks ---
+  void applicationDidFinishLaunching();
+  // A login hand-off URL; answers true whatever it holds.
+  bool applicationOpenURL(const std::string& url);
+  void applicationWillResignActive();
+  void applicationDidEnterBackground();
+  void applicationWillEnterForeground();
+  void applicationDidBecomeActive();
+  void applicationWillTerminate();
+  // The reachability monitor saw a change.
+  void reachabilityBeChanged();
+
+  // --- operations for other parts ---
+  void switchToLoginView();
+  void swithToLoginViewFromLoginout();
+  void switchToMainController();
+  bool checkIfNetworkReachable() const;
+  bool checkIfNetworkUsingWifi() const;
+  // An immediate local notice, only while the application is not active.
+  void addLocalNotif(const std::string& text);
+  // The account was used on another device: the login screen and an alert.
+  void showMultiLoginAlert();
+  // The download-complete notice, left out for pictures and sounds.
+  void showFinishDownloadAttchement(const std::string& fileName);
+  // Slides the root controller's top view back into place.
+  void resetTopView();
+
+  ApplicationState applicationState() const { return applicationState_; }
+  bool mIsNetworkReachable() const { return isNetworkReachable_; }
 
  private:
+  void setupConnectionObserver();
+  void showNotice(const char* text, NoticeStyle style, std::optional<platform::Duration> shownFor);
+  void presentLogin(bool fromLogout);
+
   std::uint64_t userStatus_ = UserStatusOffline;
   std::uint64_t applicationCurrentView_ = CurrentViewLogin;
   std::optional<std::string> userAccount_;
   std::optional<std::string> userPassword_;
   bool loginFromOtherApp_ = false;
+  std::optional<LoginHandOff> handOff_;
+
+  std::optional<Collaborators> c_;
+  ApplicationState applicationState_ = ApplicationState::Active;
+  bool isNetworkReachable_ = true;
+  std::vector<platform::ObserverToken> observers_;
 };
 
 }  // namespace core

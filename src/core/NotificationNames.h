@@ -10,4 +10,19 @@ inline constexpr char kServerStopConnecteNotification[] = "ServerStopConnecteNot
 inline constexpr char kServerStopLoginingConnecteNotification[] =
     "ServerStopLoginingConnecteNotification";  // "Connection refused"
 
+// Connection manager (and the application delegate for a disconnect found on
+// the return to the foreground). Object: none.
+inline constexpr char kNetworkConnectedNotification[] = "kNetworkConnectedNotification";        // login complete
+inline constexpr char kNetworkDisconnectedNotification[] = "kNetworkDisconnectedNotification";  // no network
+inline constexpr char kNetworkReconnectNotification[] = "kNetworkReconnectNotification";        // reconnect started
+inline constexpr char kNetworkConnecteTimeoutNotification[] =
+    "kNetworkConnecteTimeoutNotification";  // a reconnect ran out of time
+
+// Application delegate, after a login hand-off URL was taken. Object: none.
+inline constexpr char kLoginFromOtherApp[] = "loginFromOtherApp";
+
+// Directory manager, when a user's details arrived. Object:
+// std::map<std::string, data::QZUser> from the account to its record.
+inline constexpr char kUserInfoFinishNotification[] = "kUserInfoFinishNotification";
+
 }  // namespace core::notifications

@@ -10,6 +10,29 @@ inline constexpr const char* kSecondsBefore = "Seconds before";
 inline constexpr const char* kByte = "Byte";
 inline constexpr const char* kInvalidAccountFolder = "The account name cannot be used as a folder name";
 inline constexpr const char* kCannotCreateAccountFolder = "The account folder could not be created";
+
+// Connection notices in the status bar.
+inline constexpr const char* kRetryToLogin = "Retry to login...";
+inline constexpr const char* kLoginSuccessfully = "Login successfully";
+inline constexpr const char* kNoInternetConnection = "No Internet connection";
+inline constexpr const char* kWrongConnection = "Wrong connection";
+inline constexpr const char* kServerDisconnected = "Server disconnected";
+// Alerts of the application delegate.
+inline constexpr const char* kPleaseCheckTheNetwork = "Please check the network";
+inline constexpr const char* kConfirm = "Confirm";
+inline constexpr const char* kPrompt = "Prompt";
+inline constexpr const char* kKickedOff = "Your account has been used on other devices,and you\u2019ve been kicked off";
+// The download-complete notice: "%@[%@]%@" of these two and the file name.
+inline constexpr const char* kAttachment = "Attachment";
+inline constexpr const char* kDownloadedSuccessfully = "Downloaded successfully";
+// The login screen's notices.
+inline constexpr const char* kLogining = "Logining";
+inline constexpr const char* kLoginTimeout = "Login timeout, please check your network and retry";
+inline constexpr const char* kFailedToConnectToServer = "Failed to connect to the server";
+// Logins that fail on the client's side (see LoginErrorCodes.h).
+inline constexpr const char* kUnreadableLoginReply = "The server's login reply could not be read";
+inline constexpr const char* kAccountDatabaseUnavailable = "The account's database could not be opened";
+inline constexpr const char* kPasswordNotUsable = "The password cannot be sent";
 }  // namespace texts
 
 }  // namespace core

@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace core {
+
+// Codes given to `ConnectionDelegate::connectionManagerFailedWithError`. The
+// server's own codes arrive in "ERR" replies (positive); the negative ones are
+// failures found by the client itself.
+enum LoginErrorCode : std::int32_t {
+  LoginErrorCodeConnectFailed = 0,  // the connect request was refused at once
+  LoginErrorCodeRetryConnect = 929,
+  LoginErrorCodeUnreadableReply = -1,     // a "USR" reply with fewer items than the protocol has
+  LoginErrorCodeUnusableAccount = -2,     // the account cannot name its folder
+  LoginErrorCodeAccountFolder = -3,       // the account folders could not be made
+  LoginErrorCodeAccountDatabase = -4,     // the account database could not be opened
+  LoginErrorCodeUnusablePassword = -5,    // the password cannot be enciphered (100 bytes or more)
+};
+
+// The string-table key that tells the user about a failed login: the decimal
+// code for the server's codes, the client's own text for the negative ones.
+std::string loginErrorTextKey(std::int32_t code);
+
+}  // namespace core

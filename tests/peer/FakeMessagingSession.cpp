@@ -1,0 +1,67 @@
+#include "peer/FakeMessagingSession.h"
+
+#include "core/Encrypt.h"
+
+namespace peer {
+
+namespace {
+constexpr const char* kPasswordKey = "5K3r8w2Q11m19p";
+
+std::string wire(const core::KvxCommand& command) { return command.textForm(false, core::PercentEscaping::Doubled); }
+
+core::KvxCommand emptyList(const char* verb) {
+  core::KvxCommand list(verb);
+  list.AppendSParam("0");
+  list.AppendSParam("0");
+  return list;
+}
+}  // namespace
+
+FakeMessagingSession::FakeMessagingSession(FakeMessagingServer& server) : server_(server) {
+  loginProperties = {{"fileserveraddr", "127.0.0.1"}, {"fileserverport", "6663"}, {"adsserver", "127.0.0.1"},
+                     {"adsport", "6661"},             {"serverflag", "0"},         {"domainname", "korvexim.test"},
+                     {"sver", "4.1"},                 {"baseace", "0"},            {"note", "Hello"}};
+  server_.onCommand("USR", [this](const core::KvxCommand& c) { onLogin(c); });
+  server_.onCommand("CCL", [this](const core::KvxCommand&) { ++heartbeats_; });
+  server_.onCommand("SCL", [this](const core::KvxCommand& c) {
+    checkAnswers_.emplace_back(c.arrayParam.begin() + (c.arrayParam.empty() ? 0 : 1), c.arrayParam.end());
+  });
+  server_.onCommand("LSV", [this](const core::KvxCommand&) { server_.sendNow(wire(emptyList("LSV"))); });
+  server_.onCommand("LGV", [this](const core::KvxCommand&) { server_.sendNow(wire(emptyList("LGV"))); });
+}
+
+core::KvxCommand FakeMessagingSession::loginReply(const FakeAccount& account) const {
+  core::KvxCommand reply("USR");
+  for (const std::string& item : {std::string("0"), account.userId, account.account, account.name, std::string("0"),
+                                  std::string("0"), std::string("0"), std::string("0"), std::string("1")})
+    reply.AppendSParam(item);
+  for (const auto& [name, value] : loginProperties) reply.SetProp(name, value);
+  return reply;
+}
+
+void FakeMessagingSession::onLogin(const core::KvxCommand& command) {
+  if (!answerLogins) return;
+  // Received: "USR" "L" "ATEN" account enciphered-password.
+  std::string account = command.GetParam(3).value_or("");
+  std::string password = core::Encrypt().decrypt(command.GetParam(4).value_or(""), kPasswordKey);
+  for (const auto& known : accounts_) {
+    if (known.account == account && known.password == password) {
+      ++logins_;
+      loggedIn_ = account;
+      server_.sendNow(wire(loginReply(known)));
+      if (checkAfterLogin) sendConnectionCheck();
+      return;
+    }
+  }
+  ++refusals_;
+  core::KvxCommand refusal("ERR");
+  refusal.AppendSParam(refusalCode);
+  refusal.SetProp("method", "USR");
+  server_.sendNow(wire(refusal));
+}
+
+void FakeMessagingSession::sendConnectionCheck() { server_.sendNow(wire(core::KvxCommand("SCL"))); }
+
+void FakeMessagingSession::kickOff() { server_.sendNow(wire(core::KvxCommand("OUT"))); }
+
+}  // namespace peer

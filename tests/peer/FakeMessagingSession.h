@@ -1,0 +1,64 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/KvxCommand.h"
+#include "peer/FakeMessagingServer.h"
+
+namespace peer {
+
+// One account the fake server knows.
+struct FakeAccount {
+  std::string account;     // as the client sends it (before any "@")
+  std::string password;    // in the clear; the client's enciphered form is read back
+  std::string userId = "1001";
+  std::string name = "Demo User";
+};
+
+// The server side of a messaging session on a FakeMessagingServer: checks
+// logins against its accounts and answers "USR" with a full login reply (or
+// "ERR" with `refusalCode` and method "USR"), counts heartbeats, records the
+// client's answers to "SCL", answers the directory requests with empty lists
+// and can kick the client off ("OUT") or check it ("SCL").
+class FakeMessagingSession {
+ public:
+  explicit FakeMessagingSession(FakeMessagingServer& server);
+
+  void addAccount(FakeAccount account) { accounts_.push_back(std::move(account)); }
+
+  // When false, logins get no answer at all (a silent server).
+  bool answerLogins = true;
+  // When true, "SCL" follows every accepted login at once.
+  bool checkAfterLogin = false;
+  // Code of the "ERR" that refuses an unknown account or a wrong password.
+  std::string refusalCode = "401";
+  // Named properties of the login reply (the server's addresses and flags).
+  std::map<std::string, std::string> loginProperties;
+
+  // The login reply for an account, as this server writes it.
+  core::KvxCommand loginReply(const FakeAccount& account) const;
+  void sendConnectionCheck();  // "SCL"
+  void kickOff();              // "OUT"
+
+  int logins() const { return logins_; }
+  int refusals() const { return refusals_; }
+  int heartbeats() const { return heartbeats_; }
+  // Parameters of each "SCL" the client sent.
+  const std::vector<std::vector<std::string>>& checkAnswers() const { return checkAnswers_; }
+  const std::string& loggedInAccount() const { return loggedIn_; }
+
+ private:
+  void onLogin(const core::KvxCommand& command);
+
+  FakeMessagingServer& server_;
+  std::vector<FakeAccount> accounts_;
+  int logins_ = 0;
+  int refusals_ = 0;
+  int heartbeats_ = 0;
+  std::vector<std::vector<std::string>> checkAnswers_;
+  std::string loggedIn_;
+};
+
+}  // namespace peer
