@@ -12,4 +12,43 @@ inline constexpr char kEncSubject[] = "*subject";      // the enciphered subject
 inline constexpr char kSubject[] = "subject";
 inline constexpr char kPlatform[] = "platform";      // the client kind: "4" for this client
 
+// Requests. Built commands keep these names as spelled; received ones are
+// looked up lower-cased by `KvxCommand::GetProp`.
+inline constexpr char kPlatform[] = "platform";
+inline constexpr char kPlatformThisClient[] = "4";     // the value of "platform": this client's kind
+inline constexpr char kCmdIDProp[] = "CmdID";
+inline constexpr char kLoginFlag[] = "LoginFlag";
+inline constexpr char kStatus[] = "Status";
+inline constexpr char kClientVer[] = "ClientVer";
+inline constexpr char kBundleId[] = "bundleid";
+inline constexpr char kMacAddr[] = "MacAddr";
+inline constexpr char kTokenID[] = "tokenID";
+inline constexpr char kFlag[] = "Flag";
+inline constexpr char kViewTypes[] = "ViewTypes";
+inline constexpr char kMsgFlag[] = "msgFlag";          // chat message
+inline constexpr char kMsgFlagCall[] = "MsgFlag";      // call-control message, spelled with a capital
+inline constexpr char kMsgExtType[] = "MsgExtType";
+inline constexpr char kMsgType[] = "msgtype";
+inline constexpr char kContentType[] = "Content-Type";
+inline constexpr char kSenderName[] = "sendername";
+inline constexpr char kMsgID[] = "msgID";
+inline constexpr char kTalkID[] = "talkid";
+inline constexpr char kReceiveUsers[] = "receive-users";
+inline constexpr char kLoginName[] = "LoginName";
+inline constexpr char kUserName[] = "UserName";
+inline constexpr char kName[] = "Name";
+inline constexpr char kViewID[] = "ViewID";
+inline constexpr char kType[] = "type";
+inline constexpr char kId[] = "id";
+inline constexpr char kInfos[] = "infos";
+inline constexpr char kWhere[] = "Where";
+inline constexpr char kBoardID[] = "BoardID";
+inline constexpr char kOldPwd[] = "OldPwd";
+inline constexpr char kNewPwd[] = "NewPwd";
+inline constexpr char kFilePath[] = "FilePath";
+inline constexpr char kAttachPath[] = "AttachPath";
+
+// Replies (received names are lower case).
+inline constexpr char kOwnerID[] = "ownerid";          // "LGV": the group's owner
+
 }  // namespace core::props

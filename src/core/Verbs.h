@@ -22,6 +22,7 @@ inline constexpr char kSMR[] = "SMR";
 inline constexpr char kRBD[] = "RBD";
 inline constexpr char kSHU[] = "SHU";
 inline constexpr char kSHO[] = "SHO";
+inline constexpr char kSBR[] = "SBR";    // announcement read
 
 // Messaging server: directory
 inline constexpr char kLSV[] = "LSV";
@@ -41,6 +42,8 @@ inline constexpr char kGVS[] = "GVS";
 inline constexpr char kUGO[] = "UGO";
 inline constexpr char kGVI[] = "GVI";
 inline constexpr char kUSIM[] = "USIM";
+inline constexpr char kAUI[] = "AUI";    // add a user to a personal-contact category
+inline constexpr char kREM[] = "REM";    // remove a user from a personal-contact category
 
 // Messaging server: profile
 inline constexpr char kCHI[] = "CHI";

@@ -1,0 +1,44 @@
+#include "data/ReplyXml.h"
+
+#include "platform/Text.h"
+
+namespace data {
+
+using platform::XmlDocument;
+
+std::unique_ptr<XmlDocument> readReplyXml(std::string_view body) {
+  if (body.empty() || body.size() > XmlDocument::kMaxBytes) return nullptr;
+  if (platform::checkUtf8(body) != platform::Utf8Status::Valid) return nullptr;
+  auto doc = std::make_unique<XmlDocument>(std::string(body), "UTF-8");
+  xmlNodePtr root = doc->root();
+  if (!root) return nullptr;
+  // Entity references would be expanded when attributes are read: refuse any
+  // document type, which is where entities are declared.
+  if (root->doc && (root->doc->intSubset || root->doc->extSubset)) return nullptr;
+  return doc;
+}
+
+namespace {
+void collectElements(xmlNodePtr node, const char* name, std::vector<xmlNodePtr>& out, int depth) {
+  // libxml2 refuses documents nested deeper than this already; the bound keeps the walk safe regardless.
+  if (depth > 1024) return;
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    if (XmlDocument::name(node) == name) out.push_back(node);
+    collectElements(node->children, name, out, depth + 1);
+  }
+}
+}  // namespace
+
+std::vector<xmlNodePtr> elementsNamed(xmlNodePtr root, const char* name) {
+  std::vector<xmlNodePtr> out;
+  if (root) collectElements(root, name, out, 0);
+  return out;
+}
+
+OptionalText attributeIfPresent(xmlNodePtr node, const char* name) {
+  if (!XmlDocument::hasAttribute(node, name)) return std::nullopt;
+  return XmlDocument::attribute(node, name);
+}
+
+}  // namespace data
