@@ -19,7 +19,7 @@ inline core::KvxCommand receivedThroughDispatcher(const std::string& wire) {
   core::UnpackParse dispatcher;
   Catch receiver;
   std::optional<core::KvxCommand> cut;
-  cutter.parseDataStream(wire, [&](core::KvxCommand&& c) { cut = std::move(c); });
+  cutter.parseDataStream(wire, [&](core::KvxCommand& c) { cut = std::move(c); });
   EXPECT_TRUE(cut) << wire;
   if (!cut) return core::KvxCommand();
   dispatcher.registerResponseDelegate(&receiver, cut->GetParam(0).value_or(""));
