@@ -1,0 +1,131 @@
+#include "data/QZDAO.h"
+
+#include <cctype>
+
+#include "core/SharedInstance.h"
+#include "data/StoreSchema.h"
+#include "platform/Files.h"
+#include "platform/Logger.h"
+
+namespace data {
+
+namespace {
+
+// Table and column names are spliced into the generic statements; only plain
+// identifiers are accepted so no caller can smuggle SQL through them.
+bool isPlainIdentifier(const std::string& name) {
+  if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) return false;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return false;
+  }
+  return true;
+}
+
+bool isNull(const SqlValue& value) { return std::holds_alternative<std::monostate>(value); }
+
+}  // namespace
+
+QZDAO::QZDAO(platform::RunLoop& mainLoop, std::unique_ptr<platform::SerialQueue> queue)
+    : mainLoop_(mainLoop), queue_(std::move(queue)) {}
+
+QZDAO::~QZDAO() { closeDatabase(); }
+
+QZDAO& QZDAO::sharedDAO() { return core::SharedInstance<QZDAO>::require(); }
+
+bool QZDAO::initDatabaseInFolder(const std::filesystem::path& folder) {
+  bool ok = false;
+  queue_->sync([&] { ok = openOnQueue(folder); });
+  return ok;
+}
+
+bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
+  // The previous account's connection goes first, whatever happens next.
+  db_.reset();
+  path_.clear();
+  openError_.clear();
+  if (!platform::makeFolders(folder)) {
+    openError_ = "cannot create the account folder " + folder.string();
+    LOG_ERROR("store: " << openError_);
+    return false;
+  }
+  std::filesystem::path file = folder / kDatabaseFileName;
+  std::string error;
+  auto db = SqliteDatabase::open(file, error);
+  if (!db) {
+    openError_ = "cannot open " + file.string() + ": " + error;
+    LOG_ERROR("store: " << openError_);
+    return false;
+  }
+  // WAL with NORMAL: a crash of the client loses nothing, a crash of the
+  // system at most the last transactions, never the database.
+  bool wal = false;
+  db->query("PRAGMA journal_mode=WAL", {}, [&](const SqlRow& row) { wal = row.text("journal_mode") == "wal"; });
+  if (!wal) LOG_WARN("store: the database is not in WAL mode: " << file);
+  if (!db->execute("PRAGMA synchronous=NORMAL") || !StoreSchema::createTables(*db)) {
+    openError_ = "cannot set up the database " + file.string() + ": " + db->lastError();
+    LOG_ERROR("store: " << openError_);
+    return false;
+  }
+  db_ = std::move(db);
+  path_ = file;
+  return true;
+}
+
+void QZDAO::closeDatabase() {
+  queue_->sync([&] {
+    db_.reset();
+    path_.clear();
+  });
+}
+
+bool QZDAO::isOpen() const {
+  bool open = false;
+  queue_->sync([&] { open = db_ != nullptr; });
+  return open;
+}
+
+std::string QZDAO::lastOpenError() const {
+  std::string error;
+  queue_->sync([&] { error = openError_; });
+  return error;
+}
+
+std::filesystem::path QZDAO::databasePath() const {
+  std::filesystem::path path;
+  queue_->sync([&] { path = path_; });
+  return path;
+}
+
+bool QZDAO::write(const std::function<bool(SqliteDatabase&)>& statements) {
+  bool ok = false;
+  queue_->sync([&] {
+    if (!db_) {
+      LOG_WARN("store: write with no database open");
+      return;
+    }
+    ok = db_->transaction([&] { return statements(*db_); });
+  });
+  return ok;
+}
+
+void QZDAO::read(const std::function<void(SqliteDatabase&)>& work) {
+  queue_->sync([&] {
+    if (db_) work(*db_);
+  });
+}
+
+bool QZDAO::_updateTable(const std::string& table, const std::string& primaryKey, const SqlValue& keyValue,
+                         const std::string& column, const SqlValue& value) {
+  if (isNull(keyValue) || isNull(value)) return false;
+  if (!isPlainIdentifier(table) || !isPlainIdentifier(primaryKey) || !isPlainIdentifier(column)) return false;
+  std::string sql = "UPDATE " + table + " SET " + column + " = ? WHERE " + primaryKey + " = ?";
+  return write([&](SqliteDatabase& db) { return db.run(sql, {value, keyValue}); });
+}
+
+bool QZDAO::_deleteTable(const std::string& table, const std::string& column, const SqlValue& value) {
+  if (!isPlainIdentifier(table) || !isPlainIdentifier(column)) return false;
+  std::string sql = "DELETE FROM " + table + " WHERE " + column + " = ?";
+  return write([&](SqliteDatabase& db) { return db.run(sql, {value}); });
+}
+
+}  // namespace data

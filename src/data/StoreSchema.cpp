@@ -1,0 +1,63 @@
+#include "data/StoreSchema.h"
+
+namespace data {
+
+// The runs of blanks are part of the statements as the system writes them.
+const std::array<StoreSchema::Table, 9> StoreSchema::kTables = {{
+    {"Announcement",
+     "CREATE TABLE IF NOT EXISTS Announcement (     AnnID varchar PRIMARY KEY,     Subject varchar,    CreateAccount varchar,    CreateName varchar,    Content varchar,    Attachments varchar,    CreateDate varchar,    isRead blob,    AnnType integer     )"},
+    {"Attachment",
+     "CREATE TABLE IF NOT EXISTS Attachment (     AttID varchar PRIMARY KEY,AttName varchar,AttSize varchar,     AttType varchar,isDocFile blob,AttCreater varchar,    AttCreateDate varchar,AttModifyDate varchar)"},
+    {"Conversation",
+     "CREATE TABLE IF NOT EXISTS Conversation (     ConversationID VARCHAR PRIMARY KEY NOT NULL, ConversationName VARCHAR,    UnreadMsgCount INTEGER, LastDate VARCHAR,    ConversationType INTEGER, TalkID VARCHAR, Receiver VARCHAR)"},
+    {"DocumentFolder",
+     "CREATE TABLE IF NOT EXISTS DocumentFolder (     ObjID VARCHAR PRIMARY KEY, Type VARCHAR, Style VARCHAR, Name VARCHAR,     Ace VARCHAR, DispName VARCHAR, RootSize VARCHAR, UserdSize VARCHAR)"},
+    {"EnterpriseGroup",
+     "CREATE TABLE IF NOT EXISTS EnterpriseGroup (     EnterpriseID VARCHAR PRIMARY KEY NOT NULL,     EnterpriseName VARCHAR, ParentID VARCHAR, TimeTag VARCHAR,     Weight SMALLINT, EnterpriseType VARCHAR, ItemIndex varchar)"},
+    {"Group",
+     "CREATE TABLE IF NOT EXISTS 'Group' (                                           GroupID varchar PRIMARY KEY NOT NULL,                                           GroupName varchar                                           )"},
+    {"Message",
+     "CREATE TABLE IF NOT EXISTS Message (     MessageID VARCHAR PRIMARY KEY, DestinationID VARCHAR, SenderID VARCHAR, SenderName VARCHAR,     Direction BOOLEAN, Status INTEGER, DateTime VARCHAR, ContentType VARCHAR, MessageType INTEGER,     Content VARCHAR, ConversationID VARCHAR, MessageSendType INTEGER, AttachmentName VARCHAR,     AttachmentGuid VARCHAR, AttachmentSize VARCHAR, AttachmentType VARCHAR, AttachmentHost VARCHAR,    TalkID VARCHAR, Receiver VARCHAR, IsDocFile boolean)"},
+    {"OrgUserRelationship",
+     "CREATE TABLE IF NOT EXISTS OrgUserRelationship (     OrgID VARCHAR, UserID VARCHAR, weight INTEGER,PRIMARY KEY(OrgID,UserID))"},
+    {"User",
+     "CREATE TABLE IF NOT EXISTS User (     UserID VARCHAR, UserAccount VARCHAR PRIMARY KEY NOT NULL, UserName VARCHAR,     Signature VARCHAR, JobInfo VARCHAR, DeptInfo VARCHAR, OfficePhone VARCHAR,     MobilePhone VARCHAR, Email VARCHAR, AvatarName VARCHAR, GroupParentID VARCHAR,     EnterpriseParentID VARCHAR, PinyinSpell VARCHAR, timetag VARCHAR,      weight SMALLINT, ItemIndex varchar, Birthday varchar, Sex integer, ShowMobile BOOLEAN     )"},
+}};
+
+const char* const StoreSchema::kMessagePagingIndex =
+    "CREATE INDEX IF NOT EXISTS MessageConversationDateTime ON Message (ConversationID, DateTime)";
+const char* const StoreSchema::kShowMobileProbe = "select ShowMobile from User";
+const char* const StoreSchema::kShowMobileAlter = "ALTER TABLE User ADD ShowMobile BOOLEAN;";
+
+namespace {
+bool userTableExists(SqliteDatabase& db) {
+  bool exists = false;
+  db.query("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?", {std::string("table"), std::string("User")},
+           [&](const SqlRow&) { exists = true; });
+  return exists;
+}
+}  // namespace
+
+bool StoreSchema::isUpdataUserTable(SqliteDatabase& db) {
+  // A new database has no User table yet; its creation below brings the column.
+  return userTableExists(db) && !db.canPrepare(kShowMobileProbe);
+}
+
+bool StoreSchema::alertUserTable(SqliteDatabase& db) {
+  if (!isUpdataUserTable(db)) return true;
+  return db.execute(kShowMobileAlter);
+}
+
+bool StoreSchema::uodateDataBaseStructe(SqliteDatabase& db) { return alertUserTable(db); }
+
+bool StoreSchema::createTables(SqliteDatabase& db) {
+  return db.transaction([&] {
+    if (!uodateDataBaseStructe(db)) return false;
+    for (const Table& table : kTables) {
+      if (!db.execute(table.createStatement)) return false;
+    }
+    return db.execute(kMessagePagingIndex);
+  });
+}
+
+}  // namespace data

@@ -1,0 +1,34 @@
+#pragma once
+#include <array>
+
+#include "data/SqliteDatabase.h"
+
+namespace data {
+
+// The account database's tables, created exactly as the system has always
+// written them so that older builds keep reading the file, plus the upgrade
+// of databases made before User had its ShowMobile column.
+class StoreSchema {
+ public:
+  struct Table {
+    const char* name;
+    const char* createStatement;
+  };
+  // In creation order.
+  static const std::array<Table, 9> kTables;
+  // Keeps paging a conversation's messages from scanning the whole table.
+  static const char* const kMessagePagingIndex;
+  static const char* const kShowMobileProbe;
+  static const char* const kShowMobileAlter;
+
+  // The upgrade step, then every table and the paging index, all in one
+  // transaction. False (with the database's error text) at the first failure.
+  static bool createTables(SqliteDatabase& db);
+  // Adds ShowMobile to a User table that lacks it.
+  static bool uodateDataBaseStructe(SqliteDatabase& db);
+  // True when User exists but ShowMobile can't be selected from it.
+  static bool isUpdataUserTable(SqliteDatabase& db);
+  static bool alertUserTable(SqliteDatabase& db);
+};
+
+}  // namespace data
