@@ -26,6 +26,19 @@ struct Conversation {
                                             std::shared_ptr<Message> message, std::int64_t type,
                                             const OptionalText& talkid, const OptionalText& receiver);
 
+  // Bookkeeping and paging with the store (the shared `QZDAO`; without one,
+  // memory only).
+  // Appends the message, takes its time as the last one and, for a received
+  // message not sent from another own device, raises the unread count.
+  void addMessage(std::shared_ptr<Message> message);
+  void _lastMsgDateTimeWithMessage(const std::shared_ptr<Message>& message);
+  // Loads the page before the oldest held message (the newest page when none
+  // is held) and returns the ID of the message that was oldest before.
+  OptionalText getMessageFormLastMessage();
+  // Replaces the held messages by page `pageIndex` of the stored history, in
+  // pages of 10 from the oldest on; an index out of range changes nothing.
+  OptionalText getMessageFormLastMessageWithSmallArrayIndex(std::int64_t pageIndex);
+
   // The other's `lastMsgDateTime` against this one's: sorting ascending with
   // it puts the newest conversation first. An absent date counts as the earliest.
   std::weak_ordering compareByDate(const Conversation& other) const {

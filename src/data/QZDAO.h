@@ -4,11 +4,22 @@
 #include <memory>
 #include <string>
 
+#include "data/Announcement.h"
+#include "data/Attachment.h"
+#include "data/Conversation.h"
+#include "data/DocumentFolder.h"
+#include "data/EnterpriseOrg.h"
+#include "data/Message.h"
+#include "data/QZGroup.h"
+#include "data/QZUser.h"
 #include "data/SqliteDatabase.h"
 #include "platform/Queues.h"
 #include "platform/RunLoop.h"
 
 namespace data {
+
+template <typename T>
+using RecordList = std::vector<std::shared_ptr<T>>;
 
 // The account's local store: one SQLite database per account, the only code
 // that touches it. Every operation runs synchronously on the store's serial
@@ -46,6 +57,109 @@ class QZDAO {
   // Deletes the rows whose column equals the value (NULL matches no row).
   bool _deleteTable(const std::string& table, const std::string& column, const SqlValue& value);
 
+  // ---- Users (table User). Accounts are stored and looked up in lower case.
+  bool addUsers(const RecordList<QZUser>& users);
+  // Only the eight detail columns of rows that exist.
+  bool updateUser(const RecordList<QZUser>& users);
+  bool removeUser(const OptionalText& account);
+  RecordList<QZUser> allQZUsers();
+  // Hands the list to `callback` later, on the main loop.
+  void getAllQZUsersWithFinishBlock(std::function<void(RecordList<QZUser>)> callback);
+  std::shared_ptr<QZUser> getUserByAccount(const OptionalText& account);
+  std::int32_t numOfUsers();
+
+  // ---- Organisation units and roster views (table EnterpriseGroup).
+  bool addEnterpriseOrgs(const RecordList<EnterpriseOrg>& orgs);
+  // Drops the top-level views of a list type ("1" organisation, "2" roster)
+  // before that list is asked for again. Sub-units (also type "2") stay:
+  // each is replaced or dropped when its own parent's list is synchronised.
+  bool deleteAllEnterpriseOrgs(const OptionalText& type);
+  bool removeOrg(const OptionalText& orgID);
+  RecordList<EnterpriseOrg> allEnterpriseOrgs();
+  RecordList<EnterpriseOrg> enterpriseOrgWithParentID(const OptionalText& parentID);
+  RecordList<EnterpriseOrg> enterpriseOrgWithEnterpriseID(const OptionalText& orgID);
+  std::shared_ptr<EnterpriseOrg> getOrgByID(const OptionalText& orgID);
+
+  // ---- Membership (table OrgUserRelationship, keyed by unit and account).
+  bool addUserToEnterpriseOrgAndOrgID(const QZUser& user, const OptionalText& orgID);
+  bool addUsersToEnterpriseOrgAndOrgID(const RecordList<QZUser>& users, const OptionalText& orgID);
+  // Removes one user from one unit only; the user's other units and the
+  // User row stay. What a stale entry of a synchronised list needs.
+  bool removeUserFromEnterpriseOrg(const OptionalText& account, const OptionalText& orgID);
+  // The stored users that are members of the unit, with the membership's
+  // `orgID` and `weight`; members without a User row are left out.
+  RecordList<QZUser> userWithParentID(const OptionalText& orgID);
+  // An otherwise empty user whose `orgID` is that of the account's last membership row.
+  std::shared_ptr<QZUser> userWithUserID(const OptionalText& account);
+
+  // ---- Groups (table 'Group') and view units (no such table: the two fail).
+  bool addGroups(const RecordList<EnterpriseOrg>& groups);
+  RecordList<QZGroup> allGroup();
+  bool deleteAllGroup();
+  bool addViewOrgs(const RecordList<EnterpriseOrg>& orgs);
+  RecordList<EnterpriseOrg> allViewOrgs();
+
+  // ---- Conversations (table Conversation).
+  // A plain insert: a stored ID is refused (false, the row stays).
+  bool addConversation(const Conversation& conversation);
+  RecordList<Conversation> getAllConversations();
+  std::shared_ptr<Conversation> getConversationWithID(const OptionalText& conversationID);
+  bool updateConvWithDate(const OptionalText& conversationID, const OptionalDate& date);
+  bool increaseUnreadMsgCount(const OptionalText& conversationID);
+  bool updateConversationWithUnreadMsgCount(const OptionalText& conversationID, std::int32_t count);
+  bool updateConversationWithConName(const OptionalText& conversationID, const OptionalText& name);
+  bool removeConversationID(const OptionalText& conversationID);
+
+  // ---- Messages (table Message). Pages are ordered by (DateTime, rowid), so
+  // messages of the same second keep their stored order and none is skipped.
+  static constexpr std::int64_t kMessagePageSize = 10;
+  // Values: conversation ID, limit.
+  static const char* const kNewestMessagesQuery;
+  // Values: conversation ID, the anchor's DateTime and rowid, limit.
+  static const char* const kOlderMessagesQuery;
+  // Values: conversation ID.
+  static const char* const kAllMessagesQuery;
+  // Values: conversation ID, limit, offset.
+  static const char* const kHistoryPageQuery;
+  // One write for the whole list: all stored or none.
+  bool addMessagesToConversation(const RecordList<Message>& messages, const OptionalText& conversationID);
+  bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
+  // At termination: sending messages become failed, loading ones go back to
+  // not fetched; nothing else changes.
+  bool updateAllUploadingMsgToFailed();
+  bool removeAllMessageByConversationID(const OptionalText& conversationID);
+  std::int32_t numOfMessageWithConID(const OptionalText& conversationID);
+  // The newest page of the conversation, oldest first.
+  RecordList<Message> getMessagesWithId(const OptionalText& conversationID);
+  // Up to `limit` messages stored before the given one, oldest first; empty
+  // when the given message is not stored.
+  RecordList<Message> getMessagesWithIdWithLastMessageID(const OptionalText& conversationID,
+                                                         const OptionalText& messageID,
+                                                         std::int64_t limit = kMessagePageSize);
+  // Every message of the conversation, newest first.
+  RecordList<Message> getRecordMessagesWithId(const OptionalText& conversationID);
+  // Page `pageIndex` of the history cut into pages of `pageSize` from the
+  // oldest message on, oldest first; empty for an index out of range.
+  RecordList<Message> getRecordMessagesWithIdPageIndex(const OptionalText& conversationID, std::int64_t pageIndex,
+                                                       std::int64_t pageSize = kMessagePageSize);
+
+  // ---- Announcements (table Announcement).
+  bool addAnnouncement(const RecordList<Announcement>& announcements);
+  RecordList<Announcement> loadAllAnnouncement();
+  void updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(const OptionalText& annID,
+                                                                          const OptionalText& content,
+                                                                          const OptionalText& createName,
+                                                                          const OptionalText& attachInfo, bool isRead);
+  bool updateAnnouncementReaded(const OptionalText& annID);
+  bool clearAllAnnouncement();
+
+  // ---- Downloaded files (table Attachment) and document folders.
+  // A plain insert: a file stored already keeps its first row (false).
+  bool addAttachmentWith(const Attachment& attachment);
+  RecordList<Attachment> getAllDownLoadFile();
+  std::shared_ptr<Attachment> getAttachmentWithID(const OptionalText& fileID);
+  bool addDocumentFolder(const RecordList<DocumentFolder>& folders);
+
   // The two ways every operation runs. `write` is one exclusive transaction,
   // committed only when `statements` returns true; with no database open it
   // fails. `read` runs `work` only when a database is open.
@@ -54,6 +168,22 @@ class QZDAO {
 
  private:
   bool openOnQueue(const std::filesystem::path& folder);
+  // A read turned into records row by row, in SQLite's order.
+  template <typename T>
+  RecordList<T> readList(const std::string& sql, const std::vector<SqlValue>& values,
+                         std::shared_ptr<T> (*toRecord)(const SqlRow&)) {
+    RecordList<T> list;
+    read([&](SqliteDatabase& db) {
+      db.query(sql, values, [&](const SqlRow& row) { list.push_back(toRecord(row)); });
+    });
+    return list;
+  }
+  template <typename T>
+  std::shared_ptr<T> readFirst(const std::string& sql, const std::vector<SqlValue>& values,
+                               std::shared_ptr<T> (*toRecord)(const SqlRow&)) {
+    auto list = readList(sql, values, toRecord);
+    return list.empty() ? nullptr : list.front();
+  }
 
   platform::RunLoop& mainLoop_;
   std::unique_ptr<platform::SerialQueue> queue_;

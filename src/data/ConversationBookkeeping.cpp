@@ -1,0 +1,61 @@
+// The conversation's bookkeeping and paging against the store.
+#include "core/SharedInstance.h"
+#include "data/Conversation.h"
+#include "data/QZDAO.h"
+
+namespace data {
+
+namespace {
+QZDAO* store() { return core::SharedInstance<QZDAO>::get(); }
+}  // namespace
+
+void Conversation::addMessage(std::shared_ptr<Message> message) {
+  if (!message) return;
+  messages.push_back(message);
+  _lastMsgDateTimeWithMessage(message);
+  if (message->direction == MsgDirectionIn && !message->isMoreDevieceMsg) {
+    ++unreadMsgCount;
+    if (auto* dao = store()) dao->increaseUnreadMsgCount(conversationID);
+  }
+}
+
+void Conversation::_lastMsgDateTimeWithMessage(const std::shared_ptr<Message>& message) {
+  lastMsgDateTime = message ? message->dateTime : std::nullopt;
+  if (auto* dao = store()) dao->updateConvWithDate(conversationID, lastMsgDateTime);
+}
+
+OptionalText Conversation::getMessageFormLastMessage() {
+  QZDAO* dao = store();
+  if (messages.empty()) {
+    if (dao) {
+      auto newest = dao->getMessagesWithId(conversationID);
+      messages.insert(messages.end(), newest.begin(), newest.end());
+    }
+    return std::nullopt;
+  }
+  OptionalText firstID = messages.front() ? messages.front()->messageID : std::nullopt;
+  if (dao) {
+    auto older = dao->getMessagesWithIdWithLastMessageID(conversationID, firstID);
+    if (!older.empty()) messages.insert(messages.begin(), older.begin(), older.end());
+  }
+  return firstID;
+}
+
+OptionalText Conversation::getMessageFormLastMessageWithSmallArrayIndex(std::int64_t pageIndex) {
+  QZDAO* dao = store();
+  if (messages.empty()) {
+    if (dao) {
+      auto newest = dao->getMessagesWithId(conversationID);
+      messages.insert(messages.end(), newest.begin(), newest.end());
+    }
+    return std::nullopt;
+  }
+  OptionalText firstID = messages.front() ? messages.front()->messageID : std::nullopt;
+  if (dao) {
+    auto page = dao->getRecordMessagesWithIdPageIndex(conversationID, pageIndex);
+    if (!page.empty()) messages = std::move(page);
+  }
+  return firstID;
+}
+
+}  // namespace data

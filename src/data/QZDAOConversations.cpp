@@ -1,0 +1,164 @@
+// The store's conversations and their messages.
+#include <algorithm>
+
+#include "data/QZDAO.h"
+#include "data/StoreRows.h"
+
+namespace data {
+
+namespace {
+
+SqlValue integer(std::int64_t value) { return value; }
+
+bool isNoneOrEmpty(const OptionalText& text) { return !text || text->empty(); }
+
+const std::string kAddConversation =
+    "INSERT INTO Conversation (ConversationID,ConversationName,UnreadMsgCount,LastDate,ConversationType,TalkID,"
+    "Receiver) VALUES (?,?,?,?,?,?,?)";
+const std::string kAddMessage =
+    "INSERT  OR REPLACE INTO Message (MessageID,ConversationID,DestinationID,SenderID,SenderName,Direction,Status,"
+    "DateTime,ContentType,MessageType,Content,MessageSendType,AttachmentName,AttachmentGuid,AttachmentSize,"
+    "AttachmentType,AttachmentHost,TalkID,Receiver,IsDocFile) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const std::string kAnchorOfMessage = "SELECT DateTime, rowid FROM Message WHERE MessageID = ?";
+
+}  // namespace
+
+// Pages walk the (ConversationID, DateTime) index; rowid breaks ties within
+// one second in the order the messages were stored.
+const char* const QZDAO::kNewestMessagesQuery =
+    "SELECT * FROM Message WHERE ConversationID = ? ORDER BY DateTime DESC, rowid DESC LIMIT ?";
+const char* const QZDAO::kOlderMessagesQuery =
+    "SELECT * FROM Message WHERE ConversationID = ? AND (DateTime, rowid) < (?, ?) "
+    "ORDER BY DateTime DESC, rowid DESC LIMIT ?";
+const char* const QZDAO::kAllMessagesQuery =
+    "SELECT * FROM Message WHERE ConversationID = ? ORDER BY DateTime DESC, rowid DESC";
+const char* const QZDAO::kHistoryPageQuery =
+    "SELECT * FROM Message WHERE ConversationID = ? ORDER BY DateTime ASC, rowid ASC LIMIT ? OFFSET ?";
+
+bool QZDAO::addConversation(const Conversation& c) {
+  return write([&](SqliteDatabase& db) {
+    return db.run(kAddConversation,
+                  {sqlText(c.conversationID), sqlText(c.conversationName), integer(c.unreadMsgCount),
+                   StoreRows::dateValue(c.lastMsgDateTime), integer(c.conversationType), sqlText(c.talkid),
+                   sqlText(c.receiver)});
+  });
+}
+
+RecordList<Conversation> QZDAO::getAllConversations() {
+  return readList<Conversation>("SELECT * FROM Conversation", {}, &StoreRows::rsToConversation);
+}
+
+std::shared_ptr<Conversation> QZDAO::getConversationWithID(const OptionalText& conversationID) {
+  return readFirst<Conversation>("SELECT * FROM Conversation where ConversationID = ?", {sqlText(conversationID)},
+                                 &StoreRows::rsToConversation);
+}
+
+bool QZDAO::updateConvWithDate(const OptionalText& conversationID, const OptionalDate& date) {
+  return _updateTable("Conversation", "Conversationid", sqlText(conversationID), "Lastdate",
+                      StoreRows::dateValue(date));
+}
+
+bool QZDAO::increaseUnreadMsgCount(const OptionalText& conversationID) {
+  if (isNoneOrEmpty(conversationID)) return false;
+  return write([&](SqliteDatabase& db) {
+    return db.run("UPDATE Conversation SET UnreadMsgCount =   UnreadMsgCount + 1 WHERE ConversationID = ?",
+                  {*conversationID});
+  });
+}
+
+bool QZDAO::updateConversationWithUnreadMsgCount(const OptionalText& conversationID, std::int32_t count) {
+  if (isNoneOrEmpty(conversationID)) return false;
+  return _updateTable("Conversation", "ConversationID", *conversationID, "UnreadMsgCount", integer(count));
+}
+
+bool QZDAO::updateConversationWithConName(const OptionalText& conversationID, const OptionalText& name) {
+  if (isNoneOrEmpty(conversationID)) return false;
+  return _updateTable("Conversation", "ConversationID", *conversationID, "ConversationName", sqlText(name));
+}
+
+bool QZDAO::removeConversationID(const OptionalText& conversationID) {
+  return _deleteTable("Conversation", "ConversationID", sqlText(conversationID));
+}
+
+bool QZDAO::addMessagesToConversation(const RecordList<Message>& messages, const OptionalText& conversationID) {
+  return write([&](SqliteDatabase& db) {
+    for (const auto& message : messages) {
+      if (!message) continue;
+      const Message& m = *message;
+      if (!db.run(kAddMessage,
+                  {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
+                   sqlText(m.senderName), integer(static_cast<std::int64_t>(m.direction)),
+                   integer(static_cast<std::int64_t>(m.status)), StoreRows::dateValue(m.dateTime),
+                   sqlText(m.contextType), integer(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
+                   integer(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
+                   sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
+                   sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), integer(m.isDocFile ? 1 : 0)})) {
+        return false;
+      }
+    }
+    return true;
+  });
+}
+
+bool QZDAO::updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status) {
+  return _updateTable("Message", "MessageID", sqlText(messageID), "Status", integer(static_cast<std::int64_t>(status)));
+}
+
+bool QZDAO::updateAllUploadingMsgToFailed() {
+  return write([](SqliteDatabase& db) {
+    return db.run("UPDATE Message SET Status = ? WHERE Status = ?",
+                  {integer(MsgStatusFailed), integer(MsgStatusSending)}) &&
+           db.run("UPDATE Message SET Status = ? WHERE Status = ?", {integer(MsgStatusNew), integer(MsgStatusLoading)});
+  });
+}
+
+bool QZDAO::removeAllMessageByConversationID(const OptionalText& conversationID) {
+  return _deleteTable("Message", "ConversationID", sqlText(conversationID));
+}
+
+std::int32_t QZDAO::numOfMessageWithConID(const OptionalText& conversationID) {
+  std::int32_t count = 0;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT count(*) FROM Message Where ConversationID = ?", {sqlText(conversationID)},
+             [&](const SqlRow& row) { count = static_cast<std::int32_t>(row.int64At(0)); });
+  });
+  return count;
+}
+
+RecordList<Message> QZDAO::getMessagesWithId(const OptionalText& conversationID) {
+  auto page = readList<Message>(kNewestMessagesQuery, {sqlText(conversationID), integer(kMessagePageSize)},
+                                &StoreRows::rsToMessage);
+  std::reverse(page.begin(), page.end());
+  return page;
+}
+
+RecordList<Message> QZDAO::getMessagesWithIdWithLastMessageID(const OptionalText& conversationID,
+                                                              const OptionalText& messageID, std::int64_t limit) {
+  RecordList<Message> page;
+  if (limit <= 0) return page;
+  read([&](SqliteDatabase& db) {
+    std::optional<std::pair<SqlValue, SqlValue>> anchor;
+    db.query(kAnchorOfMessage, {sqlText(messageID)}, [&](const SqlRow& row) {
+      auto dateTime = row.text("DateTime");
+      if (dateTime) anchor.emplace(*dateTime, row.int64At(1));
+    });
+    if (!anchor) return;
+    db.query(kOlderMessagesQuery, {sqlText(conversationID), anchor->first, anchor->second, integer(limit)},
+             [&](const SqlRow& row) { page.push_back(StoreRows::rsToMessage(row)); });
+  });
+  std::reverse(page.begin(), page.end());
+  return page;
+}
+
+RecordList<Message> QZDAO::getRecordMessagesWithId(const OptionalText& conversationID) {
+  return readList<Message>(kAllMessagesQuery, {sqlText(conversationID)}, &StoreRows::rsToMessage);
+}
+
+RecordList<Message> QZDAO::getRecordMessagesWithIdPageIndex(const OptionalText& conversationID,
+                                                            std::int64_t pageIndex, std::int64_t pageSize) {
+  if (pageIndex < 0 || pageSize <= 0 || pageIndex > INT64_MAX / pageSize) return {};
+  return readList<Message>(kHistoryPageQuery, {sqlText(conversationID), integer(pageSize), integer(pageIndex * pageSize)},
+                           &StoreRows::rsToMessage);
+}
+
+}  // namespace data

@@ -1,0 +1,34 @@
+#pragma once
+#include <memory>
+
+#include "data/Announcement.h"
+#include "data/Attachment.h"
+#include "data/Conversation.h"
+#include "data/EnterpriseOrg.h"
+#include "data/Message.h"
+#include "data/QZGroup.h"
+#include "data/QZUser.h"
+#include "data/SqliteDatabase.h"
+
+namespace data {
+
+// Turns rows of the account database into records and dates into the text
+// the database keeps ("yyyy-MM-dd HH:mm:ss", local time, so that text order
+// is time order).
+class StoreRows {
+ public:
+  static SqlValue dateValue(const OptionalDate& date);
+  static OptionalText dateText(const OptionalDate& date);
+  static OptionalDate dateFromText(const OptionalText& text);
+
+  static std::shared_ptr<QZUser> rsToUserContact(const SqlRow& row);
+  static std::shared_ptr<QZUser> rsToUserContactWithOrg(const SqlRow& row);
+  static std::shared_ptr<EnterpriseOrg> rsToEnterpriseOrgs(const SqlRow& row);
+  static std::shared_ptr<QZGroup> rsToGroup(const SqlRow& row);
+  static std::shared_ptr<Conversation> rsToConversation(const SqlRow& row);
+  static std::shared_ptr<Message> rsToMessage(const SqlRow& row);
+  static std::shared_ptr<Announcement> rsToAnnouncement(const SqlRow& row);
+  static std::shared_ptr<Attachment> rsToAttachment(const SqlRow& row);
+};
+
+}  // namespace data

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+
+#include "data_tests/StoreFixture.h"
+
+namespace {
+
+using namespace data;
+
+// The child kills itself from SQLite's own update hook when it has written
+// this many rows of the batch: a crash at an exact point, inside the write.
+std::int64_t gKillAtRow = 0;
+std::int64_t gRowsWritten = 0;
+
+void countRowAndMaybeDie(void*, int, const char*, const char* table, sqlite3_int64) {
+  if (std::strcmp(table, "Message") == 0 && ++gRowsWritten == gKillAtRow) raise(SIGKILL);
+}
+
+int instrumentConnection(sqlite3* db, char**, const sqlite3_api_routines*) {
+  // A tiny page cache makes the uncommitted batch spill into the WAL file
+  // before the kill, the case a journal exists for.
+  sqlite3_exec(db, "PRAGMA cache_size=4", nullptr, nullptr, nullptr);
+  sqlite3_update_hook(db, &countRowAndMaybeDie, nullptr);
+  return SQLITE_OK;
+}
+
+RecordList<Message> batch(const std::string& prefix, int n) {
+  RecordList<Message> list;
+  for (int i = 0; i < n; ++i) {
+    auto m = std::make_shared<Message>();
+    m->messageID = prefix + std::to_string(i);
+    m->dateTime = 1425168000 + i;
+    m->content = std::string(300, static_cast<char>('a' + i % 26));
+    list.push_back(m);
+  }
+  return list;
+}
+
+class StoreCrashTest : public storetest::StoreFixture {};
+
+TEST_F(StoreCrashTest, AClientKilledInsideABatchLeavesAllOrNoneOfIt) {
+  constexpr int kBatch = 2000;
+  struct Case {
+    const char* name;
+    std::int64_t killAtRow;  // counted over both batches
+    int expectedSecond;      // rows of the second batch that survive
+  } cases[] = {
+      {"first row", 1, 0},
+      {"middle", kBatch / 2, 0},
+      {"last row", kBatch, 0},
+      {"after the commit, inside the next batch", kBatch + 5, kBatch},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string account = std::string("crash") + std::to_string(&c - cases);
+    // A committed batch that must survive whatever happens next.
+    open(account);
+    ASSERT_TRUE(dao->addMessagesToConversation(batch("first", 50), "bob"));
+    dao->closeDatabase();
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      gKillAtRow = c.killAtRow;
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(&instrumentConnection));
+      QZDAO store(world.loop, platform.makeSerialQueue("QZDAO"));
+      if (!store.initDatabaseInFolder(folderFor(account))) _exit(2);
+      store.addMessagesToConversation(batch("second", kBatch), "bob");
+      store.addMessagesToConversation(batch("third", kBatch), "bob");
+      _exit(0);  // not killed: the test below fails
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed, exit " << WEXITSTATUS(status);
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+
+    open(account);
+    std::string integrity;
+    dao->read([&](SqliteDatabase& db) {
+      db.query("PRAGMA integrity_check", {}, [&](const SqlRow& row) { integrity = row.text("integrity_check").value_or(""); });
+    });
+    EXPECT_EQ(integrity, "ok");
+    EXPECT_EQ(count("SELECT count(*) FROM Message WHERE MessageID LIKE 'first%'"), 50);
+    EXPECT_EQ(count("SELECT count(*) FROM Message WHERE MessageID LIKE 'second%'"), c.expectedSecond);
+    EXPECT_EQ(count("SELECT count(*) FROM Message WHERE MessageID LIKE 'third%'"), 0);
+    dao->closeDatabase();
+  }
+}
+
+}  // namespace
