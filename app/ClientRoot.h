@@ -6,6 +6,7 @@
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/MyUserManager.h"
+#include "data/QZDAO.h"
 #include "platform/Platform.h"
 
 namespace app {
@@ -27,6 +28,7 @@ class ClientRoot {
   data::ArchiveManager& archive() { return archive_; }
   core::UnpackParse& unpackParse() { return unpackParse_; }
   core::NetworkHandler& networkHandler() { return networkHandler_; }
+  data::QZDAO& dao() { return dao_; }
 
  private:
   platform::Platform platform_;
@@ -43,6 +45,8 @@ class ClientRoot {
   core::NetworkHandler networkHandler_{platform_.loop, platform_.network, platform_.notifications, appDelegate_,
                                        unpackParse_};
   core::SharedInstance<core::NetworkHandler>::Registration networkHandlerRegistration_{&networkHandler_};
+  data::QZDAO dao_{platform_.loop, platform_.makeSerialQueue("QZDAO")};
+  core::SharedInstance<data::QZDAO>::Registration daoRegistration_{&dao_};
 };
 
 }  // namespace app

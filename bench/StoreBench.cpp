@@ -83,7 +83,7 @@ void BM_ReceiveOneAtATime(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_ReceiveOneAtATime)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ReceiveOneAtATime)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 const char* kRawInsert =
     "INSERT INTO Message (MessageID,ConversationID,DestinationID,SenderID,SenderName,Direction,Status,DateTime,"
@@ -115,7 +115,7 @@ void BM_BulkRawInsertBaseline(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_BulkRawInsertBaseline)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_BulkRawInsertBaseline)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // One page of 25 older messages from anywhere in a conversation of a million.
 class MillionMessages : public benchmark::Fixture {
@@ -156,7 +156,7 @@ BENCHMARK_DEFINE_F(MillionMessages, OlderPageOf25)(benchmark::State& state) {
   if (returned != 25 * static_cast<std::int64_t>(state.iterations())) state.SkipWithError("short page");
   state.counters["bob messages"] = store_->dao.numOfMessageWithConID("bob");
 }
-BENCHMARK_REGISTER_F(MillionMessages, OlderPageOf25)->Unit(benchmark::kMicrosecond);
+BENCHMARK_REGISTER_F(MillionMessages, OlderPageOf25)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

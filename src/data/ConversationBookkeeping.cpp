@@ -12,11 +12,11 @@ QZDAO* store() { return core::SharedInstance<QZDAO>::get(); }
 void Conversation::addMessage(std::shared_ptr<Message> message) {
   if (!message) return;
   messages.push_back(message);
-  _lastMsgDateTimeWithMessage(message);
-  if (message->direction == MsgDirectionIn && !message->isMoreDevieceMsg) {
-    ++unreadMsgCount;
-    if (auto* dao = store()) dao->increaseUnreadMsgCount(conversationID);
-  }
+  lastMsgDateTime = message->dateTime;
+  bool countAsUnread = message->direction == MsgDirectionIn && !message->isMoreDevieceMsg;
+  if (countAsUnread) ++unreadMsgCount;
+  // The last time and the count reach the store together, in one write.
+  if (auto* dao = store()) dao->updateConvWithDateAndIncreaseUnreadMsgCount(conversationID, lastMsgDateTime, countAsUnread);
 }
 
 void Conversation::_lastMsgDateTimeWithMessage(const std::shared_ptr<Message>& message) {

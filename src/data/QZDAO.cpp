@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/SharedInstance.h"
+#include "data/ArchiveManager.h"
 #include "data/StoreSchema.h"
 #include "platform/Files.h"
 #include "platform/Logger.h"
@@ -32,6 +33,19 @@ QZDAO::~QZDAO() { closeDatabase(); }
 
 QZDAO& QZDAO::sharedDAO() { return core::SharedInstance<QZDAO>::require(); }
 
+bool QZDAO::initDatabase(const OptionalText& account) {
+  auto folder = ArchiveManager::sharedManager().absoluteDataPathForAccount(account);
+  if (!folder) {
+    // No folder can be named after this account: close whatever is open so
+    // that nothing lands in the previous account's file.
+    closeDatabase();
+    queue_->sync([&] { openError_ = "the account cannot name a folder"; });
+    LOG_ERROR("store: the account cannot name a folder");
+    return false;
+  }
+  return initDatabaseInFolder(*folder);
+}
+
 bool QZDAO::initDatabaseInFolder(const std::filesystem::path& folder) {
   bool ok = false;
   queue_->sync([&] { ok = openOnQueue(folder); });
@@ -56,8 +70,17 @@ bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
     LOG_ERROR("store: " << openError_);
     return false;
   }
+  // The store is the file's only user: holding the lock for the life of the
+  // connection spares the lock calls of every transaction (and the WAL index
+  // then lives in memory, not in a shared file). A second process on the same
+  // account fails to open instead of writing beside us.
   // WAL with NORMAL: a crash of the client loses nothing, a crash of the
   // system at most the last transactions, never the database.
+  // Rows are small and most transactions change a row or two, each page of
+  // which goes to the WAL whole: 1 KiB pages make each commit write a quarter
+  // of what 4 KiB pages would. (Takes effect only on a new, empty file.)
+  db->execute("PRAGMA page_size=1024");
+  db->execute("PRAGMA locking_mode=EXCLUSIVE");
   bool wal = false;
   db->query("PRAGMA journal_mode=WAL", {}, [&](const SqlRow& row) { wal = row.text("journal_mode") == "wal"; });
   if (!wal) LOG_WARN("store: the database is not in WAL mode: " << file);

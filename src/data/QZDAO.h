@@ -42,7 +42,8 @@ class QZDAO {
   // account's first, so a write can never land in another account's file.
   // False, with the reason in `lastOpenError()`, when the folder, the file,
   // the connection or the schema can't be made; no database is open then.
-  bool initDatabase(const std::string& account);
+  bool initDatabase(const OptionalText& account);
+  // The same in a given folder.
   bool initDatabaseInFolder(const std::filesystem::path& folder);
   void closeDatabase();
   bool isOpen() const;
@@ -106,6 +107,10 @@ class QZDAO {
   std::shared_ptr<Conversation> getConversationWithID(const OptionalText& conversationID);
   bool updateConvWithDate(const OptionalText& conversationID, const OptionalDate& date);
   bool increaseUnreadMsgCount(const OptionalText& conversationID);
+  // Both of a new message's bookkeeping writes in one transaction: the last
+  // time (unless none) and, when `countAsUnread`, one more unread message.
+  bool updateConvWithDateAndIncreaseUnreadMsgCount(const OptionalText& conversationID, const OptionalDate& date,
+                                                   bool countAsUnread);
   bool updateConversationWithUnreadMsgCount(const OptionalText& conversationID, std::int32_t count);
   bool updateConversationWithConName(const OptionalText& conversationID, const OptionalText& name);
   bool removeConversationID(const OptionalText& conversationID);

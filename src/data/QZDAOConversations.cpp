@@ -19,6 +19,8 @@ const std::string kAddMessage =
     "INSERT  OR REPLACE INTO Message (MessageID,ConversationID,DestinationID,SenderID,SenderName,Direction,Status,"
     "DateTime,ContentType,MessageType,Content,MessageSendType,AttachmentName,AttachmentGuid,AttachmentSize,"
     "AttachmentType,AttachmentHost,TalkID,Receiver,IsDocFile) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
+const std::string kIncreaseUnread =
+    "UPDATE Conversation SET UnreadMsgCount =   UnreadMsgCount + 1 WHERE ConversationID = ?";
 const std::string kAnchorOfMessage = "SELECT DateTime, rowid FROM Message WHERE MessageID = ?";
 
 }  // namespace
@@ -61,8 +63,20 @@ bool QZDAO::updateConvWithDate(const OptionalText& conversationID, const Optiona
 bool QZDAO::increaseUnreadMsgCount(const OptionalText& conversationID) {
   if (isNoneOrEmpty(conversationID)) return false;
   return write([&](SqliteDatabase& db) {
-    return db.run("UPDATE Conversation SET UnreadMsgCount =   UnreadMsgCount + 1 WHERE ConversationID = ?",
-                  {*conversationID});
+    return db.run(kIncreaseUnread, {*conversationID});
+  });
+}
+
+bool QZDAO::updateConvWithDateAndIncreaseUnreadMsgCount(const OptionalText& conversationID, const OptionalDate& date,
+                                                        bool countAsUnread) {
+  if (!conversationID) return false;
+  return write([&](SqliteDatabase& db) {
+    if (date && !db.run("UPDATE Conversation SET Lastdate = ? WHERE Conversationid = ?",
+                        {StoreRows::dateValue(date), *conversationID})) {
+      return false;
+    }
+    return !countAsUnread || conversationID->empty() ||
+           db.run(kIncreaseUnread, {*conversationID});
   });
 }
 

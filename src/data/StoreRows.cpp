@@ -1,26 +1,14 @@
 #include "data/StoreRows.h"
 
-#include "platform/Dates.h"
+#include "data/AppPrefsManager.h"
 
 namespace data {
 
-namespace {
-// Older builds could write message times without seconds; those still read.
-constexpr const char* kMinutePattern = "yyyy-MM-dd HH:mm";
-}  // namespace
-
-OptionalText StoreRows::dateText(const OptionalDate& date) {
-  if (!date) return std::nullopt;
-  return platform::formatLocal(*date, platform::kDateTimePattern);
-}
+OptionalText StoreRows::dateText(const OptionalDate& date) { return AppPrefsManager::messageStringFromDate(date); }
 
 SqlValue StoreRows::dateValue(const OptionalDate& date) { return sqlText(dateText(date)); }
 
-OptionalDate StoreRows::dateFromText(const OptionalText& text) {
-  if (!text) return std::nullopt;
-  if (auto date = platform::parseLocal(*text, platform::kDateTimePattern)) return date;
-  return platform::parseLocal(*text, kMinutePattern);
-}
+OptionalDate StoreRows::dateFromText(const OptionalText& text) { return AppPrefsManager::messageDateFromString(text); }
 
 std::shared_ptr<QZUser> StoreRows::rsToUserContact(const SqlRow& row) {
   auto user = std::make_shared<QZUser>();

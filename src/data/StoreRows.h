@@ -12,9 +12,9 @@
 
 namespace data {
 
-// Turns rows of the account database into records and dates into the text
-// the database keeps ("yyyy-MM-dd HH:mm:ss", local time, so that text order
-// is time order).
+// Turns rows of the account database into records, and dates into the text
+// the database keeps (`messageStringFromDate`: "yyyy-MM-dd HH:mm:ss" in local
+// time, always with seconds, so that text order is time order).
 class StoreRows {
  public:
   static SqlValue dateValue(const OptionalDate& date);

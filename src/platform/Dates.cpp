@@ -4,8 +4,10 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -33,8 +35,27 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, bo
   return fmt;
 }
 
+// Making a formatter costs far more than using one (the store formats a date
+// per message), so each thread keeps its formatters until the zone changes.
+std::atomic<std::uint64_t> gZoneGeneration{0};
+
+icu::SimpleDateFormat* cachedFormat(const std::string& pattern, bool gmt) {
+  struct Entry {
+    std::uint64_t generation;
+    std::unique_ptr<icu::SimpleDateFormat> format;
+  };
+  thread_local std::map<std::pair<std::string, bool>, Entry> cache;
+  std::uint64_t generation = gZoneGeneration.load();
+  auto& entry = cache[{pattern, gmt}];
+  if (!entry.format || entry.generation != generation) {
+    entry.format = makeFormat(pattern, gmt);
+    entry.generation = generation;
+  }
+  return entry.format.get();
+}
+
 std::string format(UnixTime t, const std::string& pattern, bool gmt) {
-  auto fmt = makeFormat(pattern, gmt);
+  auto* fmt = cachedFormat(pattern, gmt);
   if (!fmt) return {};
   icu::UnicodeString out;
   fmt->format(static_cast<UDate>(t) * 1000.0, out);
@@ -44,7 +65,7 @@ std::string format(UnixTime t, const std::string& pattern, bool gmt) {
 }
 
 std::optional<UnixTime> parse(const std::string& text, const std::string& pattern, bool gmt) {
-  auto fmt = makeFormat(pattern, gmt);
+  auto* fmt = cachedFormat(pattern, gmt);
   if (!fmt) return std::nullopt;
   icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
   icu::ParsePosition pos(0);
@@ -57,6 +78,7 @@ std::optional<UnixTime> parse(const std::string& text, const std::string& patter
 void setLocalTimeZone(const std::string& ianaName) {
   std::lock_guard lock(gZoneMutex);
   gZoneName = ianaName;
+  ++gZoneGeneration;
 }
 
 std::string localTimeZone() {

@@ -1,7 +1,5 @@
 #include "platform/ThreadQueues.h"
 
-#include <future>
-
 namespace platform {
 
 namespace {
@@ -31,17 +29,32 @@ void ThreadSerialQueue::async(std::function<void()> task) {
 
 void ThreadSerialQueue::sync(const std::function<void()>& task) {
   if (isCurrent()) throw NestedQueueCall(label_);
-  std::promise<void> done;
-  auto future = done.get_future();
-  async([&] {
-    try {
-      task();
-      done.set_value();
-    } catch (...) {
-      done.set_exception(std::current_exception());
+  // As the phone's serial queues do: once the work queued before has run, the
+  // task runs on the calling thread while the queue is held, which spares two
+  // thread switches per call.
+  {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [&] { return tasks_.empty() && !busy_; });
+    busy_ = true;
+  }
+  struct Release {
+    ThreadSerialQueue* queue;
+    const ThreadSerialQueue* previous;
+    ~Release() {
+      tCurrentQueue = previous;
+      bool queued = false;
+      {
+        std::lock_guard lock(queue->mutex_);
+        queue->busy_ = false;
+        queued = !queue->tasks_.empty();
+      }
+      // Waking the idle worker for nothing would cost a thread switch per call.
+      if (queued) queue->wake_.notify_one();
+      queue->idle_.notify_all();
     }
-  });
-  future.get();
+  } release{this, tCurrentQueue};
+  tCurrentQueue = this;
+  task();
 }
 
 bool ThreadSerialQueue::isCurrent() const { return tCurrentQueue == this; }
@@ -52,12 +65,18 @@ void ThreadSerialQueue::loop() {
     std::function<void()> task;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || !tasks_.empty(); });
+      wake_.wait(lock, [&] { return (!tasks_.empty() && !busy_) || (stopping_ && tasks_.empty()); });
       if (tasks_.empty()) return;
       task = std::move(tasks_.front());
       tasks_.pop_front();
+      busy_ = true;
     }
     task();
+    {
+      std::lock_guard lock(mutex_);
+      busy_ = false;
+    }
+    idle_.notify_all();
   }
 }
 

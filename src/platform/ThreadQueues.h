@@ -11,7 +11,8 @@
 
 namespace platform {
 
-// Production serial queue on one worker thread.
+// Production serial queue on one worker thread. `sync` runs its task on the
+// calling thread once the queue is free, as the phone's serial queues do.
 class ThreadSerialQueue : public SerialQueue {
  public:
   explicit ThreadSerialQueue(std::string label);
@@ -25,7 +26,9 @@ class ThreadSerialQueue : public SerialQueue {
   std::string label_;
   std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> tasks_;
+  bool busy_ = false;  // a task is running, on the worker or inline
   bool stopping_ = false;
   std::thread worker_;
 };

@@ -110,6 +110,23 @@ TEST_F(StoreMessagesTest, MessagesRoundTripEveryStoredField) {
   EXPECT_EQ(dao->numOfMessageWithConID("bob"), 0);
 }
 
+TEST_F(StoreMessagesTest, AMixedMessageComesBackWithItsPiecesAndStoredText) {
+  const std::string body =
+      "<VKF><Font name=\"宋体\" size=\"13\" clr=\"0\" flags=\"0\" /><Text>Hi </Text><at>li;Li Lei</at>"
+      "<Text> bye</Text></VKF>";
+  auto m = message("m1", kMorning);
+  m->contextType = kContentTypeVkf;
+  m->msgType = MsgTypeMixed;
+  m->content = body;
+  ASSERT_TRUE(dao->addMessagesToConversation({m}, "bob"));
+  auto back = dao->getMessagesWithId("bob");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0]->msgType, MsgTypeMixed);
+  EXPECT_EQ(back[0]->content, body);
+  EXPECT_EQ(back[0]->mixArray.size(), 3u);
+  EXPECT_EQ(back[0]->mMessageFileArr.size(), 2u);
+}
+
 TEST_F(StoreMessagesTest, StoringAMessageAgainReplacesItsRow) {
   ASSERT_TRUE(dao->addMessagesToConversation({message("m1", kMorning, MsgDirectionOut, MsgStatusSending)}, "bob"));
   ASSERT_TRUE(dao->addMessagesToConversation({message("m1", kMorning, MsgDirectionOut, MsgStatusDone)}, "carol"));

@@ -67,16 +67,31 @@ TEST_F(StoreSchemaTest, FirstOpenCreatesTheExactSchema) {
   auto file = folderFor("alice") / "QZIMDatabase.sqlite";
   EXPECT_EQ(dao->databasePath(), file);
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_EQ(schemaOf(file), goldenSchema());
 
-  std::string journal;
+  std::string journal, locking;
   std::int64_t synchronous = -1;
   dao->read([&](SqliteDatabase& db) {
     db.query("PRAGMA journal_mode", {}, [&](const SqlRow& row) { journal = *row.text("journal_mode"); });
+    db.query("PRAGMA locking_mode", {}, [&](const SqlRow& row) { locking = *row.text("locking_mode"); });
     db.query("PRAGMA synchronous", {}, [&](const SqlRow& row) { synchronous = row.int64At(0); });
   });
   EXPECT_EQ(journal, "wal");
+  EXPECT_EQ(locking, "exclusive");
   EXPECT_EQ(synchronous, 1);  // NORMAL
+
+  // As any other reader of the file sees it once the client let go of it.
+  dao->closeDatabase();
+  EXPECT_EQ(schemaOf(file), goldenSchema());
+}
+
+TEST_F(StoreSchemaTest, NobodyElseWritesTheFileWhileTheStoreHoldsIt) {
+  open("alice");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folderFor("alice") / "QZIMDatabase.sqlite").c_str(), &other), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "INSERT INTO User (UserAccount) VALUES ('intruder')", nullptr, nullptr, nullptr),
+            SQLITE_BUSY);
+  sqlite3_close(other);
+  EXPECT_EQ(count("SELECT count(*) FROM User"), 0);
 }
 
 TEST_F(StoreSchemaTest, TheStatementsAreTheSystemsOwn) {
@@ -100,6 +115,7 @@ TEST_F(StoreSchemaTest, OpeningAgainKeepsTablesAndRows) {
   EXPECT_FALSE(dao->isOpen());
   open("alice");
   EXPECT_EQ(count("SELECT count(*) FROM User"), 1);
+  dao->closeDatabase();
   EXPECT_EQ(schemaOf(folderFor("alice") / "QZIMDatabase.sqlite"), goldenSchema());
 }
 
@@ -128,15 +144,16 @@ TEST_F(StoreSchemaTest, LegacyDatabaseGainsShowMobileAndKeepsItsRows) {
              [&](const SqlRow& row) { bob = row.text("username"); });
   });
   EXPECT_EQ(bob, "Bob");
+  dao->closeDatabase();
   std::string schema = schemaOf(file);
   EXPECT_NE(schema.find("ShowMobile BOOLEAN"), std::string::npos);
   EXPECT_NE(schema.find("MessageConversationDateTime"), std::string::npos);
 
   // A second opening finds nothing left to upgrade.
-  dao->closeDatabase();
   ASSERT_TRUE(dao->initDatabaseInFolder(folder));
-  EXPECT_EQ(schemaOf(file), schema);
   EXPECT_EQ(count("SELECT count(*) FROM User"), 2);
+  dao->closeDatabase();
+  EXPECT_EQ(schemaOf(file), schema);
 }
 
 TEST_F(StoreSchemaTest, AFolderThatCannotBeMadeFailsTheOpening) {
