@@ -14,7 +14,6 @@ inline constexpr char kPlatform[] = "platform";      // the client kind: "4" for
 
 // Requests. Built commands keep these names as spelled; received ones are
 // looked up lower-cased by `KvxCommand::GetProp`.
-inline constexpr char kPlatform[] = "platform";
 inline constexpr char kPlatformThisClient[] = "4";     // the value of "platform": this client's kind
 inline constexpr char kCmdIDProp[] = "CmdID";
 inline constexpr char kLoginFlag[] = "LoginFlag";
