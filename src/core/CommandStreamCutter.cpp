@@ -68,7 +68,12 @@ bool CommandStreamCutter::GetLine(std::string_view chunk, AMCount& cursor, std::
       if (c != '\r') scratch_ += c;
     raw = scratch_;
   }
-  if (scan.nonAscii && platform::checkUtf8(raw) != platform::Utf8Status::Valid) {
+  if (!scan.nonAscii) {
+    // ASCII reads the same in both codecs.
+  } else if (codec_ == LineCodec::Gb18030) {
+    scratch_ = platform::gb18030ToUtf8(raw);
+    raw = scratch_;
+  } else if (platform::checkUtf8(raw) != platform::Utf8Status::Valid) {
     scratch_ = platform::sanitizeUtf8(raw);
     raw = scratch_;
   }

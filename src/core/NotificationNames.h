@@ -25,4 +25,15 @@ inline constexpr char kLoginFromOtherApp[] = "loginFromOtherApp";
 // std::map<std::string, data::QZUser> from the account to its record.
 inline constexpr char kUserInfoFinishNotification[] = "kUserInfoFinishNotification";
 
+// Document-server client, on the main thread.
+// A folder listing: `core::DocumentItemList`, the folders then the files in
+// listing order; posted once per file and once more when every folder's
+// rights are known.
+inline constexpr char kNotificationChildDocumentsListDoc[] = "kNotificationChildDocumentsListDoc";
+// A download written to the document folder: the document's ObjID (std::string).
+inline constexpr char kNotificationFininshDownloadDoc[] = "kNotificationFininshDownloadDoc";
+// A download failed: std::map<std::string, std::string>, one entry, the
+// document's ObjID to the reason (the server's error code).
+inline constexpr char kNotificationErrorDownloadDoc[] = "kNotificationErrorDownloadDoc";
+
 }  // namespace core::notifications

@@ -50,4 +50,24 @@ inline constexpr char kAttachPath[] = "AttachPath";
 // Replies (received names are lower case).
 inline constexpr char kOwnerID[] = "ownerid";          // "LGV": the group's owner
 
+// Document server. Requests write the names as shown; replies are read in lower case.
+inline constexpr char kPlatform[] = "platform";
+inline constexpr char kFlag[] = "Flag";
+inline constexpr char kRoles[] = "Roles";
+inline constexpr char kRootType[] = "RootType";
+inline constexpr char kUserID[] = "UserID";
+inline constexpr char kUserName[] = "UserName";
+inline constexpr char kPClassID[] = "PClassID";
+inline constexpr char kPObjID[] = "PObjID";
+inline constexpr char kClassID[] = "ClassID";
+inline constexpr char kObjID[] = "ObjID";
+inline constexpr char kRootID[] = "RootID";
+inline constexpr char kMsgID[] = "MsgID";
+inline constexpr char kFileName[] = "FileName";
+inline constexpr char kReplyRoles[] = "roles";        // "DUSE" reply
+inline constexpr char kReplyAce[] = "ace";            // "DGIA" reply
+inline constexpr char kReplyClassID[] = "classid";    // "DGIA" reply
+inline constexpr char kReplyObjID[] = "objid";        // "DGIA" reply
+inline constexpr char kReplyFileName[] = "filename";  // "DDNF" reply
+
 }  // namespace core::props

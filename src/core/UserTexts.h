@@ -33,6 +33,9 @@ inline constexpr const char* kFailedToConnectToServer = "Failed to connect to th
 inline constexpr const char* kUnreadableLoginReply = "The server's login reply could not be read";
 inline constexpr const char* kAccountDatabaseUnavailable = "The account's database could not be opened";
 inline constexpr const char* kPasswordNotUsable = "The password cannot be sent";
+
+// The reason shown when a downloaded document could not be written.
+inline constexpr const char* kDocumentNotSaved = "The document could not be saved";
 }  // namespace texts
 
 }  // namespace core

@@ -50,4 +50,12 @@ inline constexpr char kCHI[] = "CHI";
 inline constexpr char kPSW[] = "PSW";
 inline constexpr char kRUS[] = "RUS";
 
+// Document server
+inline constexpr char kDUSE[] = "DUSE";  // login; the reply carries the roles
+inline constexpr char kDLRI[] = "DLRI";  // root folders
+inline constexpr char kDLSD[] = "DLSD";  // children of a folder
+inline constexpr char kDGIA[] = "DGIA";  // rights of one folder
+inline constexpr char kDDNF[] = "DDNF";  // download a document
+inline constexpr char kDNF[] = "DNF";
+
 }  // namespace core::verbs

@@ -1,24 +1,10 @@
 #pragma once
-#include "data/RecordTypes.h"
+#include "core/DocumentFile.h"
 
 namespace data {
 
-// A file of the document server.
-struct DocumentFile {
-  OptionalText ObjID;
-  OptionalText style;
-  OptionalText name;
-  OptionalText createName;
-  OptionalText fileSize;
-  OptionalText version;
-  OptionalText userData;
-  OptionalText parentID;
-  OptionalText Ace;
-  OptionalDate createDate;
-  OptionalDate modifyDate;
-  bool isRead = false;
-  bool isDownLoad = false;  // may be downloaded, derived from Ace
-  CustomInfo customInfo;    // transfer state while downloading
-};
+// The record is filled by the document-server client, which lives below the
+// data layer; the data layer and the screens use it under this name.
+using DocumentFile = core::DocumentFile;
 
 }  // namespace data

@@ -1,0 +1,349 @@
+#include "core/DocumentManager.h"
+
+#include <map>
+#include <utility>
+
+#include "core/DocumentRequests.h"
+#include "core/DocumentResponses.h"
+#include "core/DocumentRights.h"
+#include "core/NotificationNames.h"
+#include "core/PropertyKeys.h"
+#include "core/UserTexts.h"
+#include "core/Verbs.h"
+#include "platform/Files.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/Logger.h"
+
+namespace core {
+
+namespace {
+
+constexpr char kStyleAwaitingRights[] = "4";
+constexpr char kDownloadRootID[] = " ";
+constexpr char kDownloadClassID[] = "100";
+constexpr char kDownloadFlag[] = "16";
+
+std::string withoutBlanks(std::string text) {
+  std::erase(text, ' ');
+  return text;
+}
+
+// The reply's file name as one safe name in the document folder: blanks
+// removed, only the part after the last separator kept, control characters
+// replaced. Nothing when no usable name is left ("", "." or "..").
+std::optional<std::string> documentFileName(const std::optional<std::string>& replyName) {
+  std::string name = withoutBlanks(replyName.value_or(""));
+  std::size_t cut = name.find_last_of("/\\");
+  if (cut != std::string::npos) name.erase(0, cut + 1);
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  return platform::safeFileName(name);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- root-list callback
+
+struct DocumentManager::ResponseBlockToken::Slot {
+  DocumentListBlock block;
+  std::uint64_t owner = 0;  // the token that set `block`
+  std::uint64_t nextId = 1;
+};
+
+DocumentManager::ResponseBlockToken& DocumentManager::ResponseBlockToken::operator=(
+    ResponseBlockToken&& other) noexcept {
+  if (this != &other) {
+    reset();
+    slot_ = std::move(other.slot_);
+    id_ = std::exchange(other.id_, 0);
+  }
+  return *this;
+}
+
+void DocumentManager::ResponseBlockToken::reset() {
+  if (auto slot = slot_.lock(); slot && slot->owner == id_) {
+    slot->block = nullptr;
+    slot->owner = 0;
+  }
+  slot_.reset();
+  id_ = 0;
+}
+
+DocumentManager::ResponseBlockToken DocumentManager::setResponseBlock(DocumentListBlock block) {
+  ResponseBlockToken token;
+  token.id_ = responseSlot_->nextId++;
+  token.slot_ = responseSlot_;
+  responseSlot_->block = std::move(block);
+  responseSlot_->owner = token.id_;
+  return token;
+}
+
+// ---------------------------------------------------------------- life
+
+DocumentManager::DocumentManager(platform::Network& network, platform::NotificationCenter& notifications,
+                                 AppDelegate& appDelegate, DocumentAccountSupport& account)
+    : notifications_(notifications),
+      appDelegate_(appDelegate),
+      account_(account),
+      clientSocket_(network.makeSocket()),
+      responseSlot_(std::make_shared<ResponseBlockToken::Slot>()) {
+  clientSocket_->setDelegate(this);
+}
+
+DocumentManager::~DocumentManager() {
+  clientSocket_->setDelegate(nullptr);
+  clientSocket_->close();
+}
+
+// ---------------------------------------------------------------- connection
+
+void DocumentManager::start() {
+  if (clientSocket_->isConnected() || connecting_) return;
+  auto host = account_.docServerIP();
+  if (!host || host->empty()) {
+    LOG_WARN("document server: no address to connect to");
+    return;
+  }
+  connectionToServer(*host, account_.docServerPort());
+}
+
+bool DocumentManager::connectionToServer(const std::string& host, std::int64_t port) {
+  connecting_ = clientSocket_->connectToHost(host, static_cast<std::uint16_t>(port));
+  if (!connecting_) LOG_WARN("document server: cannot connect to " << host << ":" << port);
+  return connecting_;
+}
+
+bool DocumentManager::disconnection() {
+  clientSocket_->close();
+  endConnection();
+  return true;
+}
+
+void DocumentManager::endConnection() {
+  connecting_ = false;
+  isLogin_ = false;
+  waiting_.clear();
+  cutter_.reset();
+}
+
+void DocumentManager::sendCMD(KvxCommand& command) {
+  LOG_VERBOSE("document server: sending " << command.cmdName);
+  clientSocket_->write(command.commandUTF8Encoding(false, PercentEscaping::Unchanged));
+}
+
+void DocumentManager::socketDidConnect(const std::string& host, std::uint16_t port) {
+  LOG_INFO("document server: connected to " << host << ":" << port << ", logging in");
+  connecting_ = false;
+  isLogin_ = false;
+  cutter_.reset();
+  // The server takes the password as typed; it never goes into the log.
+  RequestDUSE login(RequestDUSE::escapeAccount(appDelegate_.userAccount().value_or("")),
+                    appDelegate_.userPassword().value_or(""));
+  sendCMD(login.kvxCmd);
+}
+
+void DocumentManager::socketDidRead(const std::string& bytes) {
+  cutter_.parseDataStream(bytes, [this](KvxCommand& command) { handleResponse(command); });
+}
+
+void DocumentManager::socketDidDisconnect(platform::DisconnectCause, const std::string& description) {
+  LOG_INFO("document server: connection ended (" << description << ")");
+  endConnection();
+  if (!downloadDocumentFileID_.empty()) failDownload(description);
+}
+
+// ---------------------------------------------------------------- requests
+
+bool DocumentManager::issue(RequestBuilder build) {
+  if (isLogin_) {
+    KvxCommand command = build();
+    sendCMD(command);
+  } else if (connecting_ || clientSocket_->isConnected()) {
+    waiting_.push_back(std::move(build));
+  } else {
+    LOG_WARN("document server: not connected; request dropped");
+    return false;
+  }
+  return true;
+}
+
+void DocumentManager::getDocumentsListWithAccount(const std::string& account, const std::string& rootType) {
+  start();
+  // The roles are those of the login that the request goes out after.
+  issue([this, account, rootType] { return RequestDLRI(account, rootType, userRoles_.value_or("")).kvxCmd; });
+}
+
+void DocumentManager::getChildDocumentsListWithObjID(const std::string& objID, const std::string& classID) {
+  start();
+  issue([objID, classID] { return RequestDLSD(objID, classID).kvxCmd; });
+}
+
+void DocumentManager::getLimitOfDocumentFolderWithAccount(const std::string& account, const std::string& objID,
+                                                          const std::string& classID) {
+  issue([this, account, objID, classID] {
+    return RequestDGIA(objID, classID, account, userRoles_.value_or("")).kvxCmd;
+  });
+}
+
+void DocumentManager::downloadDocument(const std::shared_ptr<DocumentFile>& file) {
+  if (!file) return;
+  allDownLoadDocFileArray_.push_back(file);
+  downloadDocumentFileID_ = file->ObjID.value_or("");
+  start();
+  std::string objID = downloadDocumentFileID_;
+  std::string userID = account_.ownUserID().value_or("");
+  bool issued = issue([objID, userID] {
+    return RequestDDNF(kDownloadRootID, kDownloadClassID, objID, "", userID, kDownloadFlag).kvxCmd;
+  });
+  if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
+}
+
+void DocumentManager::downloadDocument(const std::string& rootID, const std::string& classID,
+                                       const std::string& objID, const std::string& userID,
+                                       const std::string& userName, const std::string& flag) {
+  downloadDocumentFileID_ = objID;
+  start();
+  bool issued = issue([=] { return RequestDDNF(rootID, classID, objID, userName, userID, flag).kvxCmd; });
+  if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
+}
+
+// ---------------------------------------------------------------- replies
+
+void DocumentManager::handleResponse(const KvxCommand& command) {
+  const std::string& verb = command.cmdName;
+  if (verb == verbs::kDUSE) {
+    handleLogin(command);
+  } else if (verb == verbs::kDLRI) {
+    ResponseDLRI reply;
+    reply.unpackResolve(command);
+    // Copied first: the callback may replace itself.
+    if (DocumentListBlock block = responseSlot_->block) block(reply.documentFolderArray);
+  } else if (verb == verbs::kDLSD) {
+    ResponseDLSD reply;
+    reply.unpackResolve(command);
+    currentNum_ = 0;
+    allDocArray_ = reply.documentArray;
+    DocumentArray(allDocArray_);
+  } else if (verb == verbs::kDGIA) {
+    DocAce(command.GetProp(props::kReplyAce).value_or(""), command.GetProp(props::kReplyClassID).value_or(""),
+           command.GetProp(props::kReplyObjID).value_or(""));
+  } else if (verb == verbs::kDDNF) {
+    storeDocument(command);
+  } else if (verb == verbs::kERR) {
+    handleError(command);
+  }
+}
+
+void DocumentManager::handleLogin(const KvxCommand& command) {
+  userRoles_ = command.GetProp(props::kReplyRoles).value_or("");
+  isLogin_ = true;
+  // Each waiting request goes out once, in the order it was made.
+  std::vector<RequestBuilder> waiting = std::exchange(waiting_, {});
+  for (auto& build : waiting) {
+    KvxCommand request = build();
+    sendCMD(request);
+  }
+}
+
+void DocumentManager::handleError(const KvxCommand& command) {
+  const std::string code = command.GetArg(1).value_or("");
+  const std::optional<std::string> failedVerb = command.GetProp(props::kMethod);
+  LOG_WARN("document server: error " << code << " for " << failedVerb.value_or("(no verb)"));
+  if (failedVerb == verbs::kDUSE) {
+    // Refused login: nothing waiting can be answered on this connection; the
+    // next request connects and logs in again.
+    clientSocket_->close();
+    endConnection();
+  }
+  // An error that names another request is not the download's.
+  const bool aboutDownload = !failedVerb || failedVerb == verbs::kDDNF || failedVerb == verbs::kDUSE;
+  if (aboutDownload && !downloadDocumentFileID_.empty()) failDownload(code);
+}
+
+void DocumentManager::failDownload(const std::string& reason) {
+  std::map<std::string, std::string> failure{{std::exchange(downloadDocumentFileID_, std::string()), reason}};
+  notifications_.post(notifications::kNotificationErrorDownloadDoc, failure);
+}
+
+void DocumentManager::postListing() {
+  notifications_.post(notifications::kNotificationChildDocumentsListDoc, allDocArray_);
+}
+
+void DocumentManager::DocumentArray(const DocumentItemList& records) {
+  tempArray_.clear();
+  tempAnswered_.clear();
+  const std::string ownUserID = account_.ownUserID().value_or("");
+  for (const DocumentItem& item : records) {
+    if (auto* folder = std::get_if<std::shared_ptr<DocumentFolder>>(&item)) {
+      if ((*folder)->style == kStyleAwaitingRights) {
+        tempArray_.push_back(*folder);
+        tempAnswered_.push_back(false);
+        getLimitOfDocumentFolderWithAccount(ownUserID, (*folder)->ObjID.value_or(""),
+                                            (*folder)->mClassID.value_or(""));
+      } else {
+        (*folder)->isRead = true;
+      }
+    } else {
+      postListing();
+    }
+  }
+  if (tempArray_.empty()) postListing();
+}
+
+void DocumentManager::DocAce(std::string ace, std::string classID, std::string objID) {
+  ace = withoutBlanks(std::move(ace));
+  classID = withoutBlanks(std::move(classID));
+  objID = withoutBlanks(std::move(objID));
+  for (const DocumentItem& item : allDocArray_) {
+    auto* folder = std::get_if<std::shared_ptr<DocumentFolder>>(&item);
+    if (!folder || (*folder)->mClassID.value_or("") != classID || (*folder)->ObjID.value_or("") != objID) continue;
+    (*folder)->Ace = ace;
+    (*folder)->isRead = DocumentRights::grantedFolderIsRead(ace);
+  }
+  // Only an answer for a folder of this listing still waiting for its rights
+  // counts; answers to an earlier listing's requests do not.
+  bool counted = false;
+  for (std::size_t i = 0; i < tempArray_.size(); ++i) {
+    if (tempAnswered_[i] || tempArray_[i]->mClassID.value_or("") != classID ||
+        tempArray_[i]->ObjID.value_or("") != objID)
+      continue;
+    tempAnswered_[i] = true;
+    counted = true;
+    break;
+  }
+  if (!counted) return;
+  ++currentNum_;
+  if (static_cast<std::size_t>(currentNum_) == tempArray_.size()) postListing();
+}
+
+void DocumentManager::storeDocument(const KvxCommand& command) {
+  if (downloadDocumentFileID_.empty()) {
+    LOG_WARN("document server: a document arrived with no download running; dropped");
+    return;
+  }
+  auto name = documentFileName(command.GetProp(props::kReplyFileName));
+  auto folder = account_.absoluteDocPath();
+  if (!name || !folder || !platform::writeFileAtomically(*folder / *name, command.content)) {
+    LOG_WARN("document server: the document " << downloadDocumentFileID_ << " could not be written");
+    failDownload(platform::localized(texts::kDocumentNotSaved));
+    return;
+  }
+  const std::string objID = downloadDocumentFileID_;
+  notifications_.post(notifications::kNotificationFininshDownloadDoc, objID);
+
+  DownloadedDocument document;
+  document.objID = objID;
+  document.name = *name;
+  document.size = command.GetProp(props::kContentLength);
+  for (const auto& file : allDownLoadDocFileArray_) {
+    if (file->ObjID.value_or("") != objID) continue;
+    document.createName = file->createName;
+    document.createDate = file->createDate;
+    document.modifyDate = file->modifyDate;
+    break;
+  }
+  account_.addDownloadedDocument(document);
+  // An observer may have started the next download meanwhile.
+  if (downloadDocumentFileID_ == objID) downloadDocumentFileID_.clear();
+}
+
+}  // namespace core

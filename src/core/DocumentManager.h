@@ -1,0 +1,143 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/AppDelegate.h"
+#include "core/CommandStreamCutter.h"
+#include "core/DocumentAccountSupport.h"
+#include "core/DocumentItem.h"
+#include "core/KvxCommand.h"
+#include "core/SharedInstance.h"
+#include "platform/NotificationCenter.h"
+#include "platform/TcpSocket.h"
+
+namespace core {
+
+// The root-list callback of the document browser: the root folders of one
+// "DLRI" reply.
+using DocumentListBlock = std::function<void(const DocumentFolderList&)>;
+
+// The client of the company's document server, on a connection of its own:
+// logs in with "DUSE", lists the roots ("DLRI", to the browser's callback),
+// lists a folder ("DLSD", then "DGIA" for each folder of style "4") and
+// downloads a document ("DDNF") into the account's document folder, posting
+// the notifications of NotificationNames.h. Main thread only.
+//
+// Every connection logs in first; requests made before its "DUSE" answer wait
+// for it and then go out in order, each exactly once. A connection that ends
+// takes its waiting requests with it (a running download fails with the
+// error notification), and the next request connects again.
+class DocumentManager : private platform::TcpSocketDelegate {
+ public:
+  // Keeps the root-list callback set while it lives. The browser holds it and
+  // lets it go when it leaves; a later callback set by another screen is not
+  // touched by an earlier token going away.
+  class ResponseBlockToken {
+   public:
+    ResponseBlockToken() = default;
+    ResponseBlockToken(ResponseBlockToken&&) noexcept = default;
+    ResponseBlockToken& operator=(ResponseBlockToken&& other) noexcept;
+    ResponseBlockToken(const ResponseBlockToken&) = delete;
+    ResponseBlockToken& operator=(const ResponseBlockToken&) = delete;
+    ~ResponseBlockToken() { reset(); }
+    // Clears the callback now if it is still this token's.
+    void reset();
+
+   private:
+    friend class DocumentManager;
+    struct Slot;
+    std::weak_ptr<Slot> slot_;
+    std::uint64_t id_ = 0;
+  };
+
+  DocumentManager(platform::Network& network, platform::NotificationCenter& notifications, AppDelegate& appDelegate,
+                  DocumentAccountSupport& account);
+  ~DocumentManager() override;
+  DocumentManager(const DocumentManager&) = delete;
+  DocumentManager& operator=(const DocumentManager&) = delete;
+
+  static DocumentManager& sharedManager() { return SharedInstance<DocumentManager>::require(); }
+
+  // --- for the document screens
+  // The root folders; the answer goes to the root-list callback.
+  void getDocumentsListWithAccount(const std::string& account, const std::string& rootType);
+  // A folder's children; the answer comes as "kNotificationChildDocumentsListDoc".
+  void getChildDocumentsListWithObjID(const std::string& objID, const std::string& classID);
+  // Downloads the document into the document folder.
+  void downloadDocument(const std::shared_ptr<DocumentFile>& file);
+  void downloadDocument(const std::string& rootID, const std::string& classID, const std::string& objID,
+                        const std::string& userID, const std::string& userName, const std::string& flag);
+  [[nodiscard]] ResponseBlockToken setResponseBlock(DocumentListBlock block);
+  // The ObjID of the running download; empty when none.
+  const std::string& downloadDocumentFileID() const { return downloadDocumentFileID_; }
+  void setDownloadDocumentFileID(std::string objID) { downloadDocumentFileID_ = std::move(objID); }
+
+  // --- connection
+  // Closes the connection (logout); waiting requests are dropped. Answers true.
+  bool disconnection();
+  // Connects to the document server from the preferences unless connected or connecting.
+  void start();
+  bool connectionToServer(const std::string& host, std::int64_t port);
+  bool isConnected() const { return clientSocket_->isConnected(); }
+  // Writes the command's text form at once ("%" is not doubled on this connection).
+  void sendCMD(KvxCommand& command);
+
+  // --- state, for the screens and tests
+  // Logged in on the present connection.
+  bool isLogin() const { return isLogin_; }
+  const std::optional<std::string>& userRoles() const { return userRoles_; }
+  const DocumentItemList& allDocArray() const { return allDocArray_; }
+  const DocumentFolderList& tempArray() const { return tempArray_; }
+  std::int32_t currentNum() const { return currentNum_; }
+  const DocumentFileList& allDownLoadDocFileArray() const { return allDownLoadDocFileArray_; }
+  std::size_t waitingRequestCount() const { return waiting_.size(); }
+
+ private:
+  using RequestBuilder = std::function<KvxCommand()>;
+
+  // Sends now when logged in, else keeps it for the "DUSE" answer of the
+  // connection being opened; false (dropped) when no connection is under way.
+  bool issue(RequestBuilder build);
+  void getLimitOfDocumentFolderWithAccount(const std::string& account, const std::string& objID,
+                                           const std::string& classID);
+
+  void socketDidConnect(const std::string& host, std::uint16_t port) override;
+  void socketDidRead(const std::string& bytes) override;
+  void socketDidDisconnect(platform::DisconnectCause cause, const std::string& description) override;
+
+  void handleResponse(const KvxCommand& command);
+  void handleLogin(const KvxCommand& command);
+  void handleError(const KvxCommand& command);
+  void DocumentArray(const DocumentItemList& records);
+  void DocAce(std::string ace, std::string classID, std::string objID);
+  void storeDocument(const KvxCommand& command);
+  // Ends the connection's state: waiting requests go, the cutter forgets.
+  void endConnection();
+  void failDownload(const std::string& reason);
+  void postListing();
+
+  platform::NotificationCenter& notifications_;
+  AppDelegate& appDelegate_;
+  DocumentAccountSupport& account_;
+  std::unique_ptr<platform::TcpSocket> clientSocket_;
+  CommandStreamCutter cutter_{"document", LineCodec::Gb18030};
+  bool connecting_ = false;
+  bool isLogin_ = false;
+  std::optional<std::string> userRoles_;
+  std::vector<RequestBuilder> waiting_;
+
+  std::shared_ptr<ResponseBlockToken::Slot> responseSlot_;
+
+  DocumentItemList allDocArray_;
+  DocumentFolderList tempArray_;
+  std::vector<bool> tempAnswered_;  // per entry of `tempArray_`: its "DGIA" answer came
+  std::int32_t currentNum_ = 0;
+  DocumentFileList allDownLoadDocFileArray_;
+  std::string downloadDocumentFileID_;
+};
+
+}  // namespace core
