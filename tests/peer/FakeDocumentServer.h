@@ -71,6 +71,8 @@ class FakeDocumentServer {
   // Lists the folder among the roots ("DLRI"); a root may be listed more than
   // once, each call adding one entry (the last call's folder is the one browsed).
   void addRoot(const FakeDocFolder& folder);
+  // Lists no root any more (their folders can still be browsed).
+  void clearRoots() { rootEntries_.clear(); }
   void addFolder(const std::string& parentObjID, const FakeDocFolder& folder);
   void addFile(const std::string& parentObjID, const FakeDocFile& file);
   // Every folder under `dir` becomes a root (type "1") and its contents

@@ -1,0 +1,285 @@
+// Downloads from the document server: storing, naming, errors and a lost
+// connection; and GB18030 reply lines cut inside a character.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/DocumentFixture.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "support/TempDir.h"
+
+using namespace core;
+using doctest::DocumentFixture;
+using doctest::fileAt;
+using doctest::kOwnUserID;
+namespace fs = std::filesystem;
+
+namespace {
+
+class DocumentDownloadTest : public DocumentFixture {
+ protected:
+  void SetUp() override {
+    peer::FakeDocFolder root;
+    root.objID = "0100";
+    root.name = "Public";
+    root.type = "1";
+    server.addRoot(root);
+  }
+
+  // Adds the file, lists its folder and answers the client's record of it.
+  std::shared_ptr<DocumentFile> listed(const peer::FakeDocFile& file) {
+    server.addFile("0100", file);
+    manager.getChildDocumentsListWithObjID("0100", "102");
+    run();
+    auto items = listings().back();
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (fileAt(items, i)->ObjID == file.objID) return fileAt(items, i);
+    return nullptr;
+  }
+
+  static peer::FakeDocFile doc(const std::string& objID, const std::string& name, std::string bytes) {
+    peer::FakeDocFile f;
+    f.objID = objID;
+    f.name = name;
+    f.bytes = std::move(bytes);
+    f.creator = "Bob";
+    return f;
+  }
+
+  fs::path docFolder() const { return dir.path() / "alice" / "Document"; }
+
+  std::vector<std::string> filesIn(const fs::path& folder) const {
+    std::vector<std::string> names;
+    if (!fs::exists(folder)) return names;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) names.push_back(fs::relative(e.path(), folder).string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+TEST_F(DocumentDownloadTest, DownloadIsWrittenPostedAndListedAmongDownloadedFiles) {
+  std::string bytes("\x00\x01\xff binary\r\n\n", 13);
+  auto file = listed(doc("0300", "plan.bin", bytes));
+  ASSERT_TRUE(file);
+  manager.downloadDocument(file);
+  EXPECT_EQ(manager.downloadDocumentFileID(), "0300");
+  run();
+
+  const KvxCommand& ask = server.received().back();
+  ASSERT_EQ(ask.cmdName, "DDNF");
+  EXPECT_EQ(ask.GetArg(1), "16");
+  EXPECT_EQ(ask.GetProp("RootID"), " ");
+  EXPECT_EQ(ask.GetProp("ClassID"), "100");
+  EXPECT_EQ(ask.GetProp("ObjID"), "0300");
+  EXPECT_EQ(ask.GetProp("UserName"), "");
+  EXPECT_EQ(ask.GetProp("UserID"), kOwnUserID);
+
+  EXPECT_EQ(finished(), std::vector<std::string>{"0300"});
+  EXPECT_TRUE(failures().empty());
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "plan.bin"), bytes);
+  ASSERT_EQ(account.stored.size(), 1u);
+  const DownloadedDocument& stored = account.stored[0];
+  EXPECT_EQ(stored.objID, "0300");
+  EXPECT_EQ(stored.name, "plan.bin");
+  EXPECT_EQ(stored.size, std::to_string(bytes.size()));
+  EXPECT_EQ(stored.createName, "Bob");
+  EXPECT_EQ(stored.createDate, file->createDate);
+  EXPECT_EQ(stored.modifyDate, file->modifyDate);
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+  EXPECT_EQ(manager.allDownLoadDocFileArray().size(), 1u);
+}
+
+TEST_F(DocumentDownloadTest, FirstDownloadOfAFreshClientWaitsForTheLogin) {
+  auto file = std::make_shared<DocumentFile>();
+  file->ObjID = "0300";
+  server.addFile("0100", doc("0300", "a.txt", "abc"));
+  server.hold("DUSE");
+  manager.downloadDocument(file);
+  run();
+  EXPECT_EQ(server.receivedVerbs(), std::vector<std::string>{"DUSE"});
+  server.release("DUSE");
+  run();
+  EXPECT_EQ(server.receivedVerbs(), (std::vector<std::string>{"DUSE", "DDNF"}));
+  EXPECT_EQ(finished(), std::vector<std::string>{"0300"});
+  // No record was asked for with this ObjID's details: creator and dates stay empty.
+  ASSERT_EQ(account.stored.size(), 1u);
+  EXPECT_EQ(account.stored[0].createName, std::nullopt);
+}
+
+TEST_F(DocumentDownloadTest, ReplyFileNamesAreReducedToOneSafeName) {
+  int row = 0;
+  for (const auto& r : testsupport::readTable("document_file_names.tsv")) {
+    ++row;
+    const std::string replyName = r.at(0);
+    const std::string expected = r.size() > 1 ? r[1] : "";
+    SCOPED_TRACE("table row " + std::to_string(row) + ": \"" + replyName + "\"");
+    posts.clear();
+    account.stored.clear();
+    fs::remove_all(dir.path() / "alice");
+    peer::FakeDocFile f = doc("n" + std::to_string(row), "named", "content " + std::to_string(row));
+    f.replyName = replyName;
+    server.addFile("0100", f);
+    auto record = std::make_shared<DocumentFile>();
+    record->ObjID = f.objID;
+    manager.downloadDocument(record);
+    run();
+    EXPECT_EQ(manager.downloadDocumentFileID(), "");
+    if (expected == "!") {
+      EXPECT_TRUE(finished().empty());
+      ASSERT_EQ(failures().size(), 1u);
+      EXPECT_EQ(failures()[0].begin()->first, f.objID);
+      EXPECT_TRUE(account.stored.empty());
+      EXPECT_TRUE(filesIn(dir.path() / "alice").empty() || filesIn(docFolder()).empty());
+    } else {
+      EXPECT_EQ(finished(), std::vector<std::string>{f.objID});
+      EXPECT_EQ(filesIn(docFolder()), std::vector<std::string>{expected});
+      EXPECT_EQ(platform::readWholeFile(docFolder() / expected), f.bytes);
+      ASSERT_EQ(account.stored.size(), 1u);
+      EXPECT_EQ(account.stored[0].name, expected);
+    }
+    // Nothing ever lands outside the document folder.
+    EXPECT_EQ(filesIn(dir.path() / "alice"), [&] {
+      std::vector<std::string> inside{"Document"};
+      for (const auto& n : filesIn(docFolder())) inside.push_back("Document/" + n);
+      return inside;
+    }());
+  }
+}
+
+TEST_F(DocumentDownloadTest, ReplacesAnEarlierCopyOfTheSameName) {
+  fs::create_directories(docFolder());
+  ASSERT_TRUE(platform::writeFileAtomically(docFolder() / "a.txt", "old and longer content"));
+  auto file = listed(doc("0300", "a.txt", "new"));
+  manager.downloadDocument(file);
+  run();
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "a.txt"), "new");
+}
+
+TEST_F(DocumentDownloadTest, FailedWriteReportsTheErrorAndStoresNothing) {
+  account.hasFolder = false;
+  auto file = listed(doc("0300", "a.txt", "abc"));
+  manager.downloadDocument(file);
+  run();
+  EXPECT_TRUE(finished().empty());
+  ASSERT_EQ(failures().size(), 1u);
+  EXPECT_EQ(failures()[0].size(), 1u);
+  EXPECT_EQ(failures()[0].begin()->first, "0300");
+  EXPECT_FALSE(failures()[0].begin()->second.empty());
+  EXPECT_TRUE(account.stored.empty());
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+
+  // A folder where a file should be: the write itself fails.
+  account.hasFolder = true;
+  fs::create_directories(docFolder() / "b.txt");
+  auto second = listed(doc("0301", "b.txt", "abc"));
+  manager.downloadDocument(second);
+  run();
+  EXPECT_EQ(failures().size(), 2u);
+  EXPECT_TRUE(account.stored.empty());
+}
+
+TEST_F(DocumentDownloadTest, ErrorDuringADownloadPostsItsCode) {
+  peer::FakeDocFile f = doc("0300", "a.txt", "abc");
+  f.errorCode = "23";
+  auto file = listed(f);
+  manager.downloadDocument(file);
+  run();
+  ASSERT_EQ(failures().size(), 1u);
+  EXPECT_EQ(failures()[0], (std::map<std::string, std::string>{{"0300", "23"}}));
+  EXPECT_TRUE(finished().empty());
+  EXPECT_TRUE(account.stored.empty());
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+  EXPECT_TRUE(filesIn(docFolder()).empty());
+}
+
+TEST_F(DocumentDownloadTest, DownloadIdIsClearedBeforeTheErrorIsPosted) {
+  peer::FakeDocFile f = doc("0300", "a.txt", "abc");
+  f.errorCode = "23";
+  auto file = listed(f);
+  std::string idSeen = "unset";
+  auto watch = world.notifications.observe(notifications::kNotificationErrorDownloadDoc,
+                                           [&](const platform::Notification&) { idSeen = manager.downloadDocumentFileID(); });
+  manager.downloadDocument(file);
+  run();
+  EXPECT_EQ(idSeen, "");
+}
+
+TEST_F(DocumentDownloadTest, ErrorWithNoDownloadPendingPostsNothing) {
+  manager.getChildDocumentsListWithObjID("no-such-folder", "101");
+  run();
+  server.sendNow(peer::FakeDocumentServer::encodeReply("ERR", {"5"}, {}));
+  run();
+  EXPECT_TRUE(posts.empty());
+}
+
+TEST_F(DocumentDownloadTest, ErrorNamingAnotherRequestLeavesTheDownloadRunning) {
+  auto file = listed(doc("0300", "a.txt", "abc"));
+  server.hold("DDNF");
+  manager.downloadDocument(file);
+  manager.getChildDocumentsListWithObjID("no-such-folder", "101");  // answered by "ERR" for "DLSD"
+  run();
+  EXPECT_TRUE(failures().empty());
+  EXPECT_EQ(manager.downloadDocumentFileID(), "0300");
+  server.release("DDNF");
+  run();
+  EXPECT_EQ(finished(), std::vector<std::string>{"0300"});
+}
+
+TEST_F(DocumentDownloadTest, LostConnectionFailsTheRunningDownload) {
+  auto file = listed(doc("0300", "a.txt", "abc"));
+  server.hold("DDNF");
+  manager.downloadDocument(file);
+  run();
+  server.closeConnection();
+  run();
+  ASSERT_EQ(failures().size(), 1u);
+  EXPECT_EQ(failures()[0].begin()->first, "0300");
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+}
+
+TEST_F(DocumentDownloadTest, DocumentArrivingWithNoDownloadRunningIsDropped) {
+  listRoots();
+  server.sendNow(peer::FakeDocumentServer::encodeReply("DDNF", {}, {{"filename", "stray.txt"}}, "xyz"));
+  run();
+  EXPECT_TRUE(posts.empty());
+  EXPECT_TRUE(account.stored.empty());
+  EXPECT_TRUE(filesIn(docFolder()).empty());
+}
+
+TEST_F(DocumentDownloadTest, ReplyLinesCutInsideACharacterAreJoinedBeforeDecoding) {
+  // "文" is two GB18030 bytes, "😀" four.
+  auto file = listed(doc("0300", "a.txt", "abc"));
+  std::string reply = peer::FakeDocumentServer::encodeReply("DDNF", {}, {{"filename", "文😀档.txt"}}, "body");
+  const std::string wen = platform::utf8ToGb18030("文");
+  const std::string smile = platform::utf8ToGb18030("😀");
+  ASSERT_EQ(wen.size(), 2u);
+  ASSERT_EQ(smile.size(), 4u);
+  std::size_t inWen = reply.find(wen) + 1;
+  std::size_t inSmile = reply.find(smile) + 2;
+  server.hold("DDNF");
+  manager.downloadDocument(file);
+  run();
+  server.sendNow(reply.substr(0, inWen));
+  run();
+  server.sendNow(reply.substr(inWen, inSmile - inWen));
+  run();
+  server.sendNow(reply.substr(inSmile));
+  run();
+  EXPECT_EQ(finished(), std::vector<std::string>{"0300"});
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "文😀档.txt"), "body");
+}
+
+TEST_F(DocumentDownloadTest, EveryReplyByteInAReadOfItsOwn) {
+  server.setChunkSize(1);
+  peer::FakeDocFile f = doc("0300", "季度 报告.txt", "第一季度");
+  auto file = listed(f);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->name, "季度 报告.txt");
+  manager.downloadDocument(file);
+  run();
+  EXPECT_EQ(finished(), std::vector<std::string>{"0300"});
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "季度报告.txt"), "第一季度");
+}
+
+}  // namespace

@@ -1,0 +1,346 @@
+// Root and folder listings of the document-server client against the fake
+// document server: rights, merging, the listing notices, bad bodies and
+// GB18030 text.
+#include <gtest/gtest.h>
+
+#include "core/DocumentFixture.h"
+#include "core/DocumentRights.h"
+#include "platform/Dates.h"
+#include "support/TempDir.h"
+
+using namespace core;
+using doctest::DocumentFixture;
+using doctest::fileAt;
+using doctest::folderAt;
+using doctest::kOwnUserID;
+
+namespace {
+
+struct RightsRow {
+  std::string ace;
+  bool allowed;
+  int line;
+};
+
+std::vector<RightsRow> rightsRows(const std::string& rule) {
+  std::vector<RightsRow> rows;
+  int line = 0;
+  for (const auto& r : testsupport::readTable("document_rights.tsv")) {
+    ++line;
+    if (r.at(0) == rule) rows.push_back({r.size() > 1 ? r[1] : "", r.size() > 2 && r[2] == "1", line});
+  }
+  return rows;
+}
+
+peer::FakeDocFolder folder(const std::string& objID, const std::string& name, const std::string& style = "0",
+                           const std::string& ace = "1") {
+  peer::FakeDocFolder f;
+  f.objID = objID;
+  f.name = name;
+  f.style = style;
+  f.ace = ace;
+  return f;
+}
+
+peer::FakeDocFile file(const std::string& objID, const std::string& name, std::optional<std::string> ace = {}) {
+  peer::FakeDocFile f;
+  f.objID = objID;
+  f.name = name;
+  f.ace = std::move(ace);
+  f.bytes = "bytes of " + name;
+  return f;
+}
+
+class DocumentListingTest : public DocumentFixture {
+ protected:
+  void SetUp() override {
+    peer::FakeDocFolder root = folder("0100", "Public");
+    root.type = "1";
+    root.classID = "102";
+    server.addRoot(root);
+  }
+
+  // Lists the folder and answers the last listing notice.
+  DocumentItemList openFolder(const std::string& objID, const std::string& classID = "101") {
+    manager.getChildDocumentsListWithObjID(objID, classID);
+    run();
+    auto all = listings();
+    return all.empty() ? DocumentItemList{} : all.back();
+  }
+};
+
+TEST_F(DocumentListingTest, RootRightsFollowTheTable) {
+  auto rows = rightsRows("root");
+  server.clearRoots();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    peer::FakeDocFolder root = folder("r" + std::to_string(i), "root", "0", rows[i].ace);
+    root.type = "1";
+    server.addRoot(root);
+  }
+  auto roots = listRoots();
+  ASSERT_EQ(roots.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(roots[i]->isRead, rows[i].allowed) << "table row " << rows[i].line << ": Ace \"" << rows[i].ace << "\"";
+    EXPECT_EQ(roots[i]->Ace, rows[i].ace);
+    EXPECT_EQ(roots[i]->mClassID, "102");
+  }
+}
+
+TEST_F(DocumentListingTest, GrantedFolderRightsFollowTheTable) {
+  auto rows = rightsRows("granted");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    peer::FakeDocFolder f = folder("g" + std::to_string(i), "guarded", "4", "1");
+    f.grantedAce = rows[i].ace;
+    server.addFolder("0100", f);
+  }
+  listRoots();
+  auto items = openFolder("0100");
+  EXPECT_EQ(countReceived("DGIA"), rows.size());
+  ASSERT_EQ(items.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto f = folderAt(items, i);
+    EXPECT_EQ(f->isRead, rows[i].allowed) << "table row " << rows[i].line << ": ace \"" << rows[i].ace << "\"";
+  }
+}
+
+TEST_F(DocumentListingTest, FileRightsFollowTheTable) {
+  auto rows = rightsRows("file");
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::optional<std::string> ace;
+    if (rows[i].ace != "-") ace = rows[i].ace;
+    server.addFile("0100", file("f" + std::to_string(i), "doc.txt", ace));
+  }
+  listRoots();
+  auto items = openFolder("0100");
+  ASSERT_EQ(items.size(), rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    EXPECT_EQ(fileAt(items, i)->isDownLoad, rows[i].allowed)
+        << "table row " << rows[i].line << ": Ace \"" << rows[i].ace << "\"";
+}
+
+TEST(DocumentRightsTest, BaseTwoDigits) {
+  EXPECT_EQ(DocumentRights::ten_two(0), "");
+  EXPECT_EQ(DocumentRights::ten_two(-5), "");
+  EXPECT_EQ(DocumentRights::ten_two(1), "1");
+  EXPECT_EQ(DocumentRights::ten_two(17), "10001");
+  EXPECT_EQ(DocumentRights::ten_two(2147483647), std::string(31, '1'));
+  EXPECT_EQ(DocumentRights::aceValue("99999999999"), 2147483647);
+  EXPECT_EQ(DocumentRights::aceValue("-99999999999"), -2147483647 - 1);
+}
+
+TEST_F(DocumentListingTest, RootsOfOneObjIDAreMergedKeepingTheGreatestAce) {
+  server.clearRoots();
+  auto addRoot = [&](const std::string& id, const std::string& ace, const std::string& name) {
+    peer::FakeDocFolder f = folder(id, name, "0", ace);
+    f.type = "1";
+    server.addRoot(f);
+  };
+  addRoot("7", "1", "seven-a");
+  addRoot("9", "1", "nine");
+  addRoot("7", "3", "seven-b");
+  addRoot("5", "5", "five-a");
+  addRoot("5", "1", "five-b");
+  addRoot("5", "3", "five-c");
+  addRoot("4", "2", "four-a");
+  addRoot("4", "2", "four-b");  // equal values: the later entry
+  auto roots = listRoots();
+  ASSERT_EQ(roots.size(), 4u);
+  EXPECT_EQ(roots[0]->ObjID, "7");
+  EXPECT_EQ(roots[0]->Ace, "3");
+  EXPECT_EQ(roots[0]->name, "seven-b");
+  EXPECT_EQ(roots[1]->ObjID, "9");
+  EXPECT_EQ(roots[2]->ObjID, "5");
+  EXPECT_EQ(roots[2]->name, "five-a");
+  EXPECT_EQ(roots[3]->name, "four-b");
+}
+
+TEST_F(DocumentListingTest, RootFieldsComeFromTheAttributes) {
+  server.clearRoots();
+  server.answerNextWith("DLRI", peer::FakeDocumentServer::encodeReply(
+                                    "DLRI", {}, {},
+                                    "<ROOTS><ROOT ObjID=\"0003\" Type=\"3\" Style=\"2\" Name=\"MyRoot\" Ace=\"9\" "
+                                    "DispName=\"Mine\" RootSize=\"100\" UsedSize=\"7\"/><ROOT ObjID=\"0004\"/></ROOTS>"));
+  auto roots = listRoots();
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[0]->type, "3");
+  EXPECT_EQ(roots[0]->style, "2");
+  EXPECT_EQ(roots[0]->name, "MyRoot");
+  EXPECT_EQ(roots[0]->DispName, "Mine");
+  EXPECT_EQ(roots[0]->rootSize, "100");
+  EXPECT_EQ(roots[0]->usedSize, "7");
+  EXPECT_TRUE(roots[0]->isRead);
+  // A missing attribute gives an empty field, not an absent one.
+  EXPECT_EQ(roots[1]->type, "");
+  EXPECT_EQ(roots[1]->Ace, "");
+  EXPECT_TRUE(roots[1]->isRead);
+}
+
+TEST_F(DocumentListingTest, ListingWithTwoFilesAndNoGuardedFolderPostsThreeTimes) {
+  server.addFile("0100", file("f1", "a.txt", "1"));
+  server.addFolder("0100", folder("s1", "open"));
+  server.addFile("0100", file("f2", "b.txt"));
+  listRoots();
+  openFolder("0100");
+  auto all = listings();
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(countReceived("DGIA"), 0u);
+  // Folders first, then files, each in document order.
+  const auto& items = all.back();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(folderAt(items, 0)->ObjID, "s1");
+  EXPECT_TRUE(folderAt(items, 0)->isRead);
+  EXPECT_EQ(fileAt(items, 1)->ObjID, "f1");
+  EXPECT_EQ(fileAt(items, 2)->ObjID, "f2");
+  EXPECT_FALSE(fileAt(items, 2)->isDownLoad);
+  EXPECT_EQ(manager.allDocArray().size(), 3u);
+}
+
+TEST_F(DocumentListingTest, TwoGuardedFoldersSendTwoRightsRequestsAndPostOnceAfterTheSecondAnswer) {
+  peer::FakeDocFolder a = folder("g1", "first", "4", "1");
+  a.classID = "105";
+  a.grantedAce = "3";
+  peer::FakeDocFolder b = folder("g2", "second", "4", "1");
+  b.grantedAce = "0";
+  server.addFolder("0100", a);
+  server.addFolder("0100", b);
+  listRoots();
+  server.hold("DGIA");
+  manager.getChildDocumentsListWithObjID("0100", "102");
+  run();
+  EXPECT_EQ(listings().size(), 0u);
+  ASSERT_EQ(countReceived("DGIA"), 2u);
+  const KvxCommand& ask = server.received().at(server.received().size() - 2);
+  EXPECT_EQ(ask.GetProp("ObjID"), "g1");
+  EXPECT_EQ(ask.GetProp("ClassID"), "105");
+  EXPECT_EQ(ask.GetProp("UserID"), kOwnUserID);
+  EXPECT_EQ(ask.GetProp("Roles"), "R1,R2");
+  EXPECT_EQ(manager.tempArray().size(), 2u);
+
+  server.release("DGIA");
+  run();
+  auto all = listings();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(manager.currentNum(), 2);
+  EXPECT_EQ(folderAt(all[0], 0)->Ace, "3");
+  EXPECT_TRUE(folderAt(all[0], 0)->isRead);
+  EXPECT_EQ(folderAt(all[0], 1)->Ace, "0");
+  EXPECT_FALSE(folderAt(all[0], 1)->isRead);
+}
+
+TEST_F(DocumentListingTest, RightsAnswersOfAnEarlierListingDoNotCountForTheCurrentOne) {
+  server.addFolder("0100", folder("A", "a", "0"));
+  server.addFolder("0100", folder("B", "b", "0"));
+  server.addFolder("A", folder("x", "x", "4"));
+  server.addFolder("A", folder("y", "y", "4"));
+  peer::FakeDocFolder z = folder("z", "z", "4");
+  z.grantedAce = "2";
+  server.addFolder("B", z);
+  listRoots();
+  server.hold("DGIA");
+  manager.getChildDocumentsListWithObjID("A", "101");
+  run();
+  manager.getChildDocumentsListWithObjID("B", "101");
+  run();
+  ASSERT_EQ(countReceived("DGIA"), 3u);
+  EXPECT_EQ(listings().size(), 0u);
+
+  bool zSettledWhenPosted = false;
+  auto watch = world.notifications.observe(notifications::kNotificationChildDocumentsListDoc,
+                                           [&](const platform::Notification& n) {
+                                             auto items = *platform::objectAs<DocumentItemList>(n);
+                                             zSettledWhenPosted = folderAt(items, 0)->Ace == "2";
+                                           });
+  server.release("DGIA");  // answers for x, y, then z
+  run();
+  auto all = listings();
+  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all[0].size(), 1u);
+  EXPECT_EQ(folderAt(all[0], 0)->ObjID, "z");
+  EXPECT_TRUE(zSettledWhenPosted);
+  EXPECT_FALSE(folderAt(all[0], 0)->isRead);
+  EXPECT_EQ(manager.currentNum(), 1);
+}
+
+TEST_F(DocumentListingTest, RightsAnswerMatchingNoFolderOfTheListingIsNotCounted) {
+  server.addFolder("0100", folder("g1", "guarded", "4"));
+  listRoots();
+  server.hold("DGIA");
+  manager.getChildDocumentsListWithObjID("0100", "102");
+  run();
+  server.sendNow(peer::FakeDocumentServer::encodeReply("DGIA", {}, {{"ace", "1"}, {"classid", "101"}, {"objid", "other"}}));
+  run();
+  EXPECT_EQ(listings().size(), 0u);
+  EXPECT_EQ(manager.currentNum(), 0);
+  // A second answer for the same folder counts once.
+  server.release("DGIA");
+  server.sendNow(peer::FakeDocumentServer::encodeReply("DGIA", {}, {{"ace", "1"}, {"classid", "101"}, {"objid", "g1"}}));
+  run();
+  EXPECT_EQ(listings().size(), 1u);
+  EXPECT_EQ(manager.currentNum(), 1);
+}
+
+TEST_F(DocumentListingTest, BodyThatIsNotXmlGivesNoRecords) {
+  int calls = 0;
+  DocumentFolderList roots{std::make_shared<DocumentFolder>()};
+  auto token = manager.setResponseBlock([&](const DocumentFolderList& r) {
+    roots = r;
+    ++calls;
+  });
+  server.answerNextWith("DLRI", peer::FakeDocumentServer::encodeReply("DLRI", {}, {}, "this is <not xml"));
+  manager.getDocumentsListWithAccount(kOwnUserID, "0");
+  run();
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(roots.empty());
+
+  server.answerNextWith("DLSD", peer::FakeDocumentServer::encodeReply("DLSD", {}, {}, "\xff\xfe garbage"));
+  openFolder("0100");
+  auto all = listings();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_TRUE(all[0].empty());
+  // A listing with no body at all is the same.
+  server.answerNextWith("DLSD", peer::FakeDocumentServer::encodeReply("DLSD", {}, {}));
+  openFolder("0100");
+  EXPECT_EQ(listings().size(), 2u);
+}
+
+TEST_F(DocumentListingTest, ChineseFolderAndFileNamesRoundTrip) {
+  server.clearRoots();
+  peer::FakeDocFolder root = folder("0200", "公共文档");
+  root.type = "1";
+  server.addRoot(root);
+  peer::FakeDocFolder sub = folder("0201", "项目资料");
+  sub.creator = "张三";
+  server.addFolder("0200", sub);
+  server.addFile("0200", file("0202", "报告 二〇一五 😀.txt", "1"));
+  auto roots = listRoots();
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(roots[0]->name, "公共文档");
+  auto items = openFolder("0200", "102");
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(folderAt(items, 0)->name, "项目资料");
+  EXPECT_EQ(folderAt(items, 0)->createName, "张三");
+  EXPECT_EQ(fileAt(items, 1)->name, "报告 二〇一五 😀.txt");
+}
+
+TEST_F(DocumentListingTest, DatesAreReadInTheLocalZone) {
+  std::string previous = platform::localTimeZone();
+  platform::setLocalTimeZone("Asia/Shanghai");
+  peer::FakeDocFolder f = folder("s1", "dated");
+  f.createDate = "2015-03-02 09:30:00";
+  server.addFolder("0100", f);
+  peer::FakeDocFile d = file("f1", "dated.txt");
+  d.modifyDate = "2015-03-04 17:05:09";
+  d.createDate = "not a date";
+  server.addFile("0100", d);
+  listRoots();
+  auto items = openFolder("0100");
+  platform::setLocalTimeZone(previous);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(folderAt(items, 0)->createDate, 1425259800);  // 01:30:00 UTC
+  EXPECT_EQ(fileAt(items, 1)->modifyDate, 1425459909);
+  EXPECT_EQ(fileAt(items, 1)->createDate, std::nullopt);
+  EXPECT_EQ(fileAt(items, 1)->fileSize, std::to_string(std::string("bytes of dated.txt").size()));
+  EXPECT_EQ(fileAt(items, 1)->version, "1");
+}
+
+}  // namespace
