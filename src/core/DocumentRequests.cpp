@@ -8,11 +8,9 @@ namespace core {
 
 namespace {
 
-constexpr char kPlatformValue[] = "4";
-
 KvxCommand makeCommand(const char* verb) {
   KvxCommand cmd(verb);
-  cmd.dicProperty[props::kPlatform] = kPlatformValue;
+  cmd.dicProperty[props::kPlatform] = props::kPlatformThisClient;
   return cmd;
 }
 
@@ -82,7 +80,7 @@ RequestDDNF::RequestDDNF(const std::string& rootID, const std::string& classID, 
 
 RequestDNF::RequestDNF(const std::string& messageID, const std::string& fileName) : kvxCmd(makeCommand(verbs::kDNF)) {
   kvxCmd.arrayParam = {"32"};
-  kvxCmd.dicProperty[props::kMsgID] = messageID;
+  kvxCmd.dicProperty[props::kDocMsgID] = messageID;
   kvxCmd.dicProperty[props::kFileName] = fileName;
 }
 

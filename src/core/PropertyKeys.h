@@ -10,7 +10,6 @@ inline constexpr char kAenflag[] = "aenflag";          // "37": subject and body
 inline constexpr char kAenmap[] = "aenmap";            // the enciphered content key
 inline constexpr char kEncSubject[] = "*subject";      // the enciphered subject
 inline constexpr char kSubject[] = "subject";
-inline constexpr char kPlatform[] = "platform";      // the client kind: "4" for this client
 
 // Requests. Built commands keep these names as spelled; received ones are
 // looked up lower-cased by `KvxCommand::GetProp`.
@@ -50,19 +49,16 @@ inline constexpr char kAttachPath[] = "AttachPath";
 // Replies (received names are lower case).
 inline constexpr char kOwnerID[] = "ownerid";          // "LGV": the group's owner
 
-// Document server. Requests write the names as shown; replies are read in lower case.
-inline constexpr char kPlatform[] = "platform";
-inline constexpr char kFlag[] = "Flag";
+// Document server (besides "platform", "Flag" and "UserName" above).
 inline constexpr char kRoles[] = "Roles";
 inline constexpr char kRootType[] = "RootType";
 inline constexpr char kUserID[] = "UserID";
-inline constexpr char kUserName[] = "UserName";
 inline constexpr char kPClassID[] = "PClassID";
 inline constexpr char kPObjID[] = "PObjID";
 inline constexpr char kClassID[] = "ClassID";
 inline constexpr char kObjID[] = "ObjID";
 inline constexpr char kRootID[] = "RootID";
-inline constexpr char kMsgID[] = "MsgID";
+inline constexpr char kDocMsgID[] = "MsgID";         // "DNF", spelled with a capital
 inline constexpr char kFileName[] = "FileName";
 inline constexpr char kReplyRoles[] = "roles";        // "DUSE" reply
 inline constexpr char kReplyAce[] = "ace";            // "DGIA" reply
