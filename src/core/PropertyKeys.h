@@ -13,6 +13,7 @@ inline constexpr char kSubject[] = "subject";
 
 // Requests. Built commands keep these names as spelled; received ones are
 // looked up lower-cased by `KvxCommand::GetProp`.
+inline constexpr char kPlatform[] = "platform";
 inline constexpr char kPlatformThisClient[] = "4";     // the value of "platform": this client's kind
 inline constexpr char kCmdIDProp[] = "CmdID";
 inline constexpr char kLoginFlag[] = "LoginFlag";
