@@ -10,7 +10,6 @@ inline constexpr char kAenflag[] = "aenflag";          // "37": subject and body
 inline constexpr char kAenmap[] = "aenmap";            // the enciphered content key
 inline constexpr char kEncSubject[] = "*subject";      // the enciphered subject
 inline constexpr char kSubject[] = "subject";
-inline constexpr char kPlatform[] = "platform";      // the client kind: "4" for this client
 
 // Requests. Built commands keep these names as spelled; received ones are
 // looked up lower-cased by `KvxCommand::GetProp`.
