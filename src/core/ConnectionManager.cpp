@@ -5,6 +5,7 @@
 
 #include "core/AccountServices.h"
 #include "core/AppDelegate.h"
+#include "core/CipherKeys.h"
 #include "core/ConnectionDelegate.h"
 #include "core/Encrypt.h"
 #include "core/KvxBaseFun.h"
@@ -144,7 +145,7 @@ void ConnectionManager::prepareToLogin() {
 void ConnectionManager::sendLoginCMD() {
   std::string account = appDelegate_.userAccount().value_or("");
   account = account.substr(0, account.find('@'));
-  auto password = Encrypt().encrypt(appDelegate_.userPassword().value_or(""), kPasswordKey);
+  auto password = Encrypt().encrypt(appDelegate_.userPassword().value_or(""), kPasswordKeyString);
   if (!password) {
     stopLoginStageTimers();
     handleLoginFailed(LoginErrorCodeUnusablePassword);
@@ -241,7 +242,7 @@ void ConnectionManager::handleMultiLogin() {
 void ConnectionManager::answerServerCheck() {
   KvxCommand answer(verbs::kSCL);
   answer.AppendSParam("3");
-  answer.SetProp(props::kPlatform, "4");
+  answer.SetProp(props::kPlatform, props::kPlatformThisClient);
   networkHandler_.intoSendQueue(std::move(answer));
 }
 

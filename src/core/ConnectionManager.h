@@ -34,7 +34,6 @@ enum class LoginMilestone { SignIn, Connecting, Connected, LoginSent, LoginReply
 // main run loop and a timer field never holds two timers.
 class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParserDelegate, private ReconnectState {
  public:
-  static constexpr const char* kPasswordKey = "5K3r8w2Q11m19p";
   static constexpr platform::Duration kStepDelay = platform::Duration(100);
   static constexpr platform::Duration kLoginTime = platform::Duration(10000);
   static constexpr platform::Duration kAnnounceDelay = platform::Duration(1500);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ConnectionFixture.h"
+#include "core/CipherKeys.h"
 #include "core/Encrypt.h"
 #include "core/LoginErrorCodes.h"
 
@@ -39,7 +40,7 @@ TEST_F(ConnectionManagerTest, HappyPathRunsTheStagesAndAnnouncesTheLogin) {
   EXPECT_EQ(usr.GetParam(3), "alice");  // cut before "@"
   ASSERT_TRUE(usr.GetParam(4));
   EXPECT_NE(*usr.GetParam(4), "secret");
-  EXPECT_EQ(Encrypt().decrypt(*usr.GetParam(4), ConnectionManager::kPasswordKey), "secret");
+  EXPECT_EQ(Encrypt().decrypt(*usr.GetParam(4), kPasswordKeyString), "secret");
 
   // The reply is applied at once; the screen hears of it 1.5 s later.
   EXPECT_EQ(app.userStatus(), UserStatusOnline);

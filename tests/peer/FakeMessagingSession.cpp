@@ -1,12 +1,11 @@
 #include "peer/FakeMessagingSession.h"
 
+#include "core/CipherKeys.h"
 #include "core/Encrypt.h"
 
 namespace peer {
 
 namespace {
-constexpr const char* kPasswordKey = "5K3r8w2Q11m19p";
-
 std::string wire(const core::KvxCommand& command) { return command.textForm(false, core::PercentEscaping::Doubled); }
 
 core::KvxCommand emptyList(const char* verb) {
@@ -43,7 +42,7 @@ void FakeMessagingSession::onLogin(const core::KvxCommand& command) {
   if (!answerLogins) return;
   // Received: "USR" "L" "ATEN" account enciphered-password.
   std::string account = command.GetParam(3).value_or("");
-  std::string password = core::Encrypt().decrypt(command.GetParam(4).value_or(""), kPasswordKey);
+  std::string password = core::Encrypt().decrypt(command.GetParam(4).value_or(""), core::kPasswordKeyString);
   for (const auto& known : accounts_) {
     if (known.account == account && known.password == password) {
       ++logins_;
