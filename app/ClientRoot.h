@@ -1,10 +1,12 @@
 #pragma once
 #include "core/AppDelegate.h"
+#include "core/DocumentManager.h"
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
 #include "core/UnpackParse.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
+#include "data/DocumentAccountLink.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "platform/Platform.h"
@@ -29,6 +31,7 @@ class ClientRoot {
   core::UnpackParse& unpackParse() { return unpackParse_; }
   core::NetworkHandler& networkHandler() { return networkHandler_; }
   data::QZDAO& dao() { return dao_; }
+  core::DocumentManager& documentManager() { return documentManager_; }
 
  private:
   platform::Platform platform_;
@@ -47,6 +50,9 @@ class ClientRoot {
   core::SharedInstance<core::NetworkHandler>::Registration networkHandlerRegistration_{&networkHandler_};
   data::QZDAO dao_{platform_.loop, platform_.makeSerialQueue("QZDAO")};
   core::SharedInstance<data::QZDAO>::Registration daoRegistration_{&dao_};
+  data::DocumentAccountLink documentAccount_{prefs_, myUser_, archive_, dao_};
+  core::DocumentManager documentManager_{platform_.network, platform_.notifications, appDelegate_, documentAccount_};
+  core::SharedInstance<core::DocumentManager>::Registration documentManagerRegistration_{&documentManager_};
 };
 
 }  // namespace app
