@@ -28,9 +28,12 @@ using DocumentListBlock = std::function<void(const DocumentFolderList&)>;
 // the notifications of NotificationNames.h. Main thread only.
 //
 // Every connection logs in first; requests made before its "DUSE" answer wait
-// for it and then go out in order, each exactly once. A connection that ends
-// takes its waiting requests with it (a running download fails with the
-// error notification), and the next request connects again.
+// for it and then go out in order, each exactly once. A connection that ends,
+// or whose login is refused, takes its waiting requests with it (a running
+// download fails with the error notification), and the next request connects
+// again. A downloaded document is written under a safe base name of the
+// reply's file name; when it cannot be written the download fails and
+// nothing is stored.
 class DocumentManager : private platform::TcpSocketDelegate {
  public:
   // Keeps the root-list callback set while it lives. The browser holds it and

@@ -1,0 +1,90 @@
+// The fake document server on loopback, for end-to-end tests and the demo.
+// Usage:
+//   fake_document_server --tree DIR [--port N] [--port-file FILE]
+//                        [--account A --password P --roles R] [--exit-after-download]
+// Every folder directly under DIR is a root; the folders and files below it
+// are served as they are on disk. Prints "listening <port>" once it accepts
+// connections and "received <verb>" per command it receives.
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "peer/FakeDocumentServer.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::string tree, portFile, account = "alice", password = "secret", roles = "R1";
+  quint16 port = 0;
+  bool exitAfterDownload = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--tree") tree = next();
+    else if (a == "--port") port = static_cast<quint16>(std::stoi(next()));
+    else if (a == "--port-file") portFile = next();
+    else if (a == "--account") account = next();
+    else if (a == "--password") password = next();
+    else if (a == "--roles") roles = next();
+    else if (a == "--exit-after-download") exitAfterDownload = true;
+    else {
+      std::cerr << "usage: fake_document_server --tree DIR [--port N] [--port-file FILE] "
+                   "[--account A --password P --roles R] [--exit-after-download]\n";
+      return 2;
+    }
+  }
+  if (tree.empty()) {
+    std::cerr << "--tree is required\n";
+    return 2;
+  }
+
+  peer::FakeDocumentServer server;
+  server.setAccount(account, password, roles);
+  server.loadTree(tree);
+  bool served = false;
+  server.onReceived = [&served](const core::KvxCommand& c) {
+    // Only the verb: the login's parameters hold the password.
+    std::printf("received %s\n", c.cmdName.c_str());
+    std::fflush(stdout);
+    if (c.cmdName == "DDNF") served = true;
+  };
+
+  QTcpServer listener;
+  QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+    while (QTcpSocket* socket = listener.nextPendingConnection()) {
+      auto open = std::make_shared<bool>(true);
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&server, socket] {
+        QByteArray bytes = socket->readAll();
+        server.onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&, socket, open] {
+        socket->deleteLater();
+        if (!std::exchange(*open, false)) return;
+        server.onClosed();
+        if (exitAfterDownload && served) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+      });
+      server.accept(peer::FakeDocumentServer::Link{
+          [socket, open](const std::string& bytes) {
+            if (*open) socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
+          },
+          [socket, open] {
+            if (std::exchange(*open, false)) socket->disconnectFromHost();
+          }});
+    }
+  });
+  if (!listener.listen(QHostAddress::LocalHost, port)) {
+    std::cerr << "cannot listen: " << listener.errorString().toStdString() << "\n";
+    return 1;
+  }
+  if (!portFile.empty()) std::ofstream(portFile) << listener.serverPort() << "\n";
+  std::printf("listening %u\n", static_cast<unsigned>(listener.serverPort()));
+  std::fflush(stdout);
+  int rc = app.exec();
+  for (QTcpSocket* socket : listener.findChildren<QTcpSocket*>()) socket->disconnect();
+  listener.disconnect();
+  listener.close();
+  return rc;
+}
