@@ -238,6 +238,28 @@ TEST_F(DocumentDownloadTest, LostConnectionFailsTheRunningDownload) {
   EXPECT_EQ(manager.downloadDocumentFileID(), "");
 }
 
+TEST_F(DocumentDownloadTest, RefusedLoginFailsTheWaitingDownloadWithItsCode) {
+  server.setAccount("alice", "other", "R1");
+  auto record = std::make_shared<DocumentFile>();
+  record->ObjID = "0300";
+  manager.downloadDocument(record);
+  run();
+  EXPECT_EQ(server.receivedVerbs(), std::vector<std::string>{"DUSE"});
+  ASSERT_EQ(failures().size(), 1u);
+  EXPECT_EQ(failures()[0], (std::map<std::string, std::string>{{"0300", peer::FakeDocumentServer::kLoginRefusedCode}}));
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+}
+
+TEST_F(DocumentDownloadTest, DownloadWithNoServerToReachFailsAtOnce) {
+  account.host = std::nullopt;
+  auto record = std::make_shared<DocumentFile>();
+  record->ObjID = "0300";
+  manager.downloadDocument(record);
+  ASSERT_EQ(failures().size(), 1u);
+  EXPECT_EQ(failures()[0].begin()->first, "0300");
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+}
+
 TEST_F(DocumentDownloadTest, DocumentArrivingWithNoDownloadRunningIsDropped) {
   listRoots();
   server.sendNow(peer::FakeDocumentServer::encodeReply("DDNF", {}, {{"filename", "stray.txt"}}, "xyz"));
