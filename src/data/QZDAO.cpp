@@ -84,6 +84,9 @@ bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
   bool wal = false;
   db->query("PRAGMA journal_mode=WAL", {}, [&](const SqlRow& row) { wal = row.text("journal_mode") == "wal"; });
   if (!wal) LOG_WARN("store: the database is not in WAL mode: " << file);
+  // Each checkpoint waits for the disk twice; checkpointing every 8 MiB
+  // rather than every 1 MiB of WAL waits an eighth as often.
+  db->execute("PRAGMA wal_autocheckpoint=8192");
   if (!db->execute("PRAGMA synchronous=NORMAL") || !StoreSchema::createTables(*db)) {
     openError_ = "cannot set up the database " + file.string() + ": " + db->lastError();
     LOG_ERROR("store: " << openError_);

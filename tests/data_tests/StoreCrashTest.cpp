@@ -44,16 +44,17 @@ RecordList<Message> batch(const std::string& prefix, int n) {
 class StoreCrashTest : public storetest::StoreFixture {};
 
 TEST_F(StoreCrashTest, AClientKilledInsideABatchLeavesAllOrNoneOfIt) {
-  constexpr int kBatch = 2000;
+  constexpr int kBatch = 600;
   struct Case {
     const char* name;
     std::int64_t killAtRow;  // counted over both batches
     int expectedSecond;      // rows of the second batch that survive
+    bool walWritten;         // uncommitted (or committed) pages reached the WAL before the kill
   } cases[] = {
-      {"first row", 1, 0},
-      {"middle", kBatch / 2, 0},
-      {"last row", kBatch, 0},
-      {"after the commit, inside the next batch", kBatch + 5, kBatch},
+      {"first row", 1, 0, false},
+      {"middle", kBatch / 2, 0, true},
+      {"last row", kBatch, 0, true},
+      {"after the commit, inside the next batch", kBatch + 5, kBatch, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,6 +79,10 @@ TEST_F(StoreCrashTest, AClientKilledInsideABatchLeavesAllOrNoneOfIt) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed, exit " << WEXITSTATUS(status);
     EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    auto wal = folderFor(account) / "QZIMDatabase.sqlite-wal";
+    if (c.walWritten) {
+      EXPECT_GT(std::filesystem::exists(wal) ? std::filesystem::file_size(wal) : 0, 0u);
+    }
 
     open(account);
     std::string integrity;

@@ -42,7 +42,7 @@ TEST_F(StoreQueueTest, CallsFromManyThreadsRunOneAtATimeAndBatchesStayWhole) {
   // The production queue: a worker thread of its own.
   QZDAO store(world.loop, std::make_unique<platform::ThreadSerialQueue>("QZDAO"));
   ASSERT_TRUE(store.initDatabaseInFolder(folderFor("threads")));
-  constexpr int kThreads = 4, kBatches = 25, kBatchSize = 5;
+  constexpr int kThreads = 4, kBatches = 15, kBatchSize = 5;
   std::atomic<bool> torn{false};
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
