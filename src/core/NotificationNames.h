@@ -36,4 +36,41 @@ inline constexpr char kNotificationFininshDownloadDoc[] = "kNotificationFininshD
 // document's ObjID to the reason (the server's error code).
 inline constexpr char kNotificationErrorDownloadDoc[] = "kNotificationErrorDownloadDoc";
 
+// Conversation manager (received messages, sends, announcements, searches).
+// Object: none.
+inline constexpr char kNewIMNotification[] = "kNewIMNotification";          // a received message was filed
+inline constexpr char kNotificationLoginOut[] = "NotificationLoginOut";      // the server sent "DPU"
+inline constexpr char kRefreshAnnoucementListCtrl[] = "RefreshAnnoucementListCtrl";  // announcements changed
+// Object: std::shared_ptr<data::Announcement>, the announcement read from the "RBD" reply.
+inline constexpr char kRefreshAnnoucementDetailCtrl[] = "RefreshAnnoucementDetailCtrl";
+// A received group-control message from a member of its group. Object:
+// std::shared_ptr<data::Message>, the control message ("DeleteGroupMember"
+// from the directory manager carries the group ID instead).
+inline constexpr char kNotificationGroupReName[] = "NotificationGroupReName";  // "REG"
+inline constexpr char kGroupInformationChange[] = "GroupInformationChange";    // "ADD", and after "DEL"
+inline constexpr char kDeleteGroupMember[] = "DeleteGroupMember";              // "DEL"
+// The other party answered a call. Object: std::string, "1" accepted, "0" refused.
+inline constexpr char kRecieviCallingFromOthers[] = "RecieviCallingFromOthers";
+// The other party ended the call. Object: std::string "AVEnd".
+inline constexpr char kAVEnd[] = "AVEnd";
+// The server confirmed a call-control message. Object:
+// std::shared_ptr<data::Message> holding only its ID and destination.
+inline constexpr char kAgreeChatFromOthers[] = "AgreeChatFromOthers";
+// Searches. Object: std::vector<std::shared_ptr<data::QZUser>>, the users found.
+inline constexpr char kSearchFinishedeNotification[] = "kSearchFinishedeNotification";  // "SHO"
+inline constexpr char kSearchContactChatDetailCtrl[] = "SearchContactChatDetailCtrl";    // "SHU"
+
+// Conversation list and contacts screen: a recounted unread total. Object:
+// std::string, the total in decimal.
+inline constexpr char kUNREADMESSAGE[] = "UNREADMESSAGE";
+// Conversation list: the unread total should be recounted. Object: none.
+inline constexpr char kGetAllUnreadMessageCount[] = "getAllUnreadMessageCount";
+
+// File-server client (`FileManager`): the end of a transfer. Object: the
+// transfer's record (its file ID identifies the message).
+inline constexpr char kNoticationFileGetData[] = "NoticationFileGetData";          // download complete
+inline constexpr char kNoticationFileGetDataFail[] = "NoticationFileGetDataFail";  // download failed
+inline constexpr char kNoticationFileUploadData[] = "NoticationFileUploadData";    // upload confirmed
+inline constexpr char kNoticationFileUploadFail[] = "NoticationFileUploadFail";    // upload failed
+
 }  // namespace core::notifications

@@ -67,4 +67,8 @@ inline constexpr char kReplyClassID[] = "classid";    // "DGIA" reply
 inline constexpr char kReplyObjID[] = "objid";        // "DGIA" reply
 inline constexpr char kReplyFileName[] = "filename";  // "DDNF" reply
 
+// The read receipt "SMR".
+inline constexpr char kReceiptSubject[] = "Subject";
+inline constexpr char kReceiptSender[] = "Sender";
+
 }  // namespace core::props

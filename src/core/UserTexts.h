@@ -36,6 +36,9 @@ inline constexpr const char* kPasswordNotUsable = "The password cannot be sent";
 
 // The reason shown when a downloaded document could not be written.
 inline constexpr const char* kDocumentNotSaved = "The document could not be saved";
+
+// The local notification of a received message or announcement.
+inline constexpr const char* kReceivedANewMessage = "Received a new message";
 }  // namespace texts
 
 }  // namespace core

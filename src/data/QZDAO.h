@@ -157,6 +157,8 @@ class QZDAO {
                                                                           const OptionalText& attachInfo, bool isRead);
   bool updateAnnouncementReaded(const OptionalText& annID);
   bool clearAllAnnouncement();
+  // Every stored announcement replaced by the list, in one write: all or nothing.
+  bool replaceAllAnnouncement(const RecordList<Announcement>& announcements);
 
   // ---- Downloaded files (table Attachment) and document folders.
   // A plain insert: a file stored already keeps its first row (false).

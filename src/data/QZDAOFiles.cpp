@@ -22,19 +22,29 @@ const std::string kAddDocumentFolder =
 
 }  // namespace
 
-bool QZDAO::addAnnouncement(const RecordList<Announcement>& announcements) {
-  return write([&](SqliteDatabase& db) {
-    for (const auto& announcement : announcements) {
-      if (!announcement) continue;
-      const Announcement& a = *announcement;
-      if (!db.run(kAddAnnouncement, {sqlText(a.annID), sqlText(a.subject), sqlText(a.createAccount),
-                                     sqlText(a.createName), sqlText(a.content), sqlText(a.attachInfo),
-                                     StoreRows::dateValue(a.createDate), integer(a.isRead ? 1 : 0),
-                                     integer(static_cast<std::int64_t>(a.annType))})) {
-        return false;
-      }
+namespace {
+bool insertAnnouncements(SqliteDatabase& db, const RecordList<Announcement>& announcements) {
+  for (const auto& announcement : announcements) {
+    if (!announcement) continue;
+    const Announcement& a = *announcement;
+    if (!db.run(kAddAnnouncement, {sqlText(a.annID), sqlText(a.subject), sqlText(a.createAccount),
+                                   sqlText(a.createName), sqlText(a.content), sqlText(a.attachInfo),
+                                   StoreRows::dateValue(a.createDate), integer(a.isRead ? 1 : 0),
+                                   integer(static_cast<std::int64_t>(a.annType))})) {
+      return false;
     }
-    return true;
+  }
+  return true;
+}
+}  // namespace
+
+bool QZDAO::addAnnouncement(const RecordList<Announcement>& announcements) {
+  return write([&](SqliteDatabase& db) { return insertAnnouncements(db, announcements); });
+}
+
+bool QZDAO::replaceAllAnnouncement(const RecordList<Announcement>& announcements) {
+  return write([&](SqliteDatabase& db) {
+    return db.run("delete from Announcement") && insertAnnouncements(db, announcements);
   });
 }
 

@@ -1,0 +1,210 @@
+#include "data/ConversationManager.h"
+
+#include <algorithm>
+
+#include "core/NotificationNames.h"
+#include "core/SharedInstance.h"
+#include "core/Verbs.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "data/ReceiveUsers.h"
+#include "platform/Logger.h"
+
+namespace data {
+
+namespace names = core::notifications;
+
+ConversationManager::ConversationManager(platform::RunLoop& loop, platform::NotificationCenter& notifications,
+                                         core::UnpackParse& dispatcher, core::NetworkHandler& network,
+                                         core::AppDelegate& app, QZDAO& store, MyUserManager& myUser,
+                                         AppPrefsManager& prefs, ArchiveManager& archive,
+                                         ConversationDirectory& directory, MultimediaManager& media)
+    : loop_(loop),
+      notifications_(notifications),
+      dispatcher_(dispatcher),
+      network_(network),
+      app_(app),
+      store_(store),
+      myUser_(myUser),
+      prefs_(prefs),
+      archive_(archive),
+      directory_(directory),
+      media_(media) {
+  namespace verbs = core::verbs;
+  for (const char* verb : {verbs::kNTE, verbs::kRCM, verbs::kMSG, verbs::kLBD, verbs::kRBD, verbs::kSHU,
+                           verbs::kDPU, verbs::kSHO})
+    dispatcher_.registerResponseDelegate(this, verb);
+  auto on = [this](const char* name, void (ConversationManager::*handler)(const platform::Notification&)) {
+    observers_.push_back(
+        notifications_.observe(name, [this, handler](const platform::Notification& n) { (this->*handler)(n); }));
+  };
+  on(names::kNoticationFileUploadData, &ConversationManager::finishUpload);
+  on(names::kNoticationFileUploadFail, &ConversationManager::failUpload);
+  on(names::kNoticationFileGetData, &ConversationManager::finishDownload);
+  on(names::kNoticationFileGetDataFail, &ConversationManager::failDownload);
+  droppedListener_ =
+      network_.addDroppedCommandsListener([this](const std::vector<core::KvxCommand>& d) { commandsDropped(d); });
+}
+
+ConversationManager::~ConversationManager() {
+  *alive_ = false;
+  network_.removeDroppedCommandsListener(droppedListener_);
+  dispatcher_.unregisterAllResponseDelegate(this);
+}
+
+ConversationManager& ConversationManager::sharedManager() {
+  return core::SharedInstance<ConversationManager>::require();
+}
+
+bool ConversationManager::onMainThread(std::function<void()> task) {
+  if (loop_.isMainThread()) return true;
+  loop_.post([alive = std::weak_ptr<bool>(alive_), task = std::move(task)] {
+    auto flag = alive.lock();
+    if (flag && *flag) task();
+  });
+  return false;
+}
+
+void ConversationManager::queue(core::KvxCommand command) { network_.intoSendQueue(std::move(command)); }
+
+void ConversationManager::registerConvDelegate(const std::shared_ptr<ConversationManagerDelegate>& delegate) {
+  if (!delegate) return;
+  if (!onMainThread([this, weak = std::weak_ptr<ConversationManagerDelegate>(delegate)] {
+        if (auto d = weak.lock()) registerConvDelegate(d);
+      }))
+    return;
+  std::erase_if(mConvMgrDelegates_, [](const auto& w) { return w.expired(); });
+  for (const auto& w : mConvMgrDelegates_)
+    if (w.lock() == delegate) return;
+  mConvMgrDelegates_.push_back(delegate);
+}
+
+void ConversationManager::unregisterConvDelegate(const ConversationManagerDelegate* delegate) {
+  if (!onMainThread([this, delegate] { unregisterConvDelegate(delegate); })) return;
+  std::erase_if(mConvMgrDelegates_, [delegate](const auto& w) {
+    auto d = w.lock();
+    return !d || d.get() == delegate;
+  });
+}
+
+void ConversationManager::tellDelegates(const std::function<void(ConversationManagerDelegate&)>& call) {
+  // A copy: a delegate may register or unregister while it is being told.
+  auto delegates = mConvMgrDelegates_;
+  for (const auto& weak : delegates)
+    if (auto d = weak.lock()) call(*d);
+}
+
+void ConversationManager::handleResponse(const core::KvxCommand& command) {
+  namespace verbs = core::verbs;
+  const std::string& verb = command.cmdName;
+  if (verb == verbs::kNTE) handleNTE(command);
+  else if (verb == verbs::kRCM) handleRCM(command);
+  else if (verb == verbs::kMSG) handleMSG(command);
+  else if (verb == verbs::kLBD) handleLBD(command);
+  else if (verb == verbs::kRBD) handleRBD(command);
+  else if (verb == verbs::kSHU) handleSHU(command);
+  else if (verb == verbs::kSHO) handleSHO(command);
+  else if (verb == verbs::kDPU) notifications_.post(names::kNotificationLoginOut);
+}
+
+// ---- Conversations
+
+void ConversationManager::addMessage(const MessageRef& message, const OptionalText& conversationID,
+                                     const OptionalText& conversationName, std::int64_t conversationType) {
+  if (!message) return;
+  if (!onMainThread([=, this] { addMessage(message, conversationID, conversationName, conversationType); })) return;
+  if (!conversationID || conversationID->empty()) {
+    LOG_WARN("message without a conversation ID not filed");
+    return;
+  }
+  if (auto held = conversationWithCustomerGID(conversationID)) {
+    held->addMessage(message);
+  } else if (auto stored = store_.getConversationWithID(conversationID)) {
+    // Counted and dated in the store; memory gets it with the next load.
+    stored->addMessage(message);
+  } else {
+    OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
+    addConversation(
+        Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver));
+  }
+  store_.addMessagesToConversation({message}, conversationID);
+}
+
+ConversationManager::ConversationRef ConversationManager::conversationWithCustomerGID(
+    const OptionalText& conversationID) const {
+  if (!conversationID) return nullptr;
+  auto it = conversationDict_.find(*conversationID);
+  return it == conversationDict_.end() ? nullptr : it->second;
+}
+
+void ConversationManager::addConversation(const ConversationRef& conversation) {
+  if (!conversation || !conversation->conversationID) return;
+  conversationDict_[*conversation->conversationID] = conversation;
+  store_.addConversation(*conversation);
+}
+
+void ConversationManager::loadAllConversation() {
+  if (!onMainThread([this] { loadAllConversation(); })) return;
+  for (const auto& conversation : store_.getAllConversations()) {
+    if (!conversation || !conversation->conversationID) continue;
+    conversation->messages = store_.getMessagesWithId(conversation->conversationID);
+    conversationDict_[*conversation->conversationID] = conversation;
+  }
+}
+
+void ConversationManager::removeConversationByID(const OptionalText& conversationID) {
+  if (!conversationID) return;
+  if (!onMainThread([=, this] { removeConversationByID(conversationID); })) return;
+  conversationDict_.erase(*conversationID);
+  store_.removeConversationID(conversationID);
+  store_.removeAllMessageByConversationID(conversationID);
+}
+
+void ConversationManager::updateConversationWithUnreadMsgCount(const OptionalText& conversationID,
+                                                                std::int32_t count) {
+  if (!onMainThread([=, this] { updateConversationWithUnreadMsgCount(conversationID, count); })) return;
+  auto conversation = conversationWithCustomerGID(conversationID);
+  if (!conversation) return;
+  conversation->unreadMsgCount = count;
+  store_.updateConversationWithUnreadMsgCount(conversationID, count);
+}
+
+void ConversationManager::updateConversationWithConName(const OptionalText& conversationID,
+                                                         const OptionalText& name) {
+  if (!onMainThread([=, this] { updateConversationWithConName(conversationID, name); })) return;
+  auto conversation = conversationWithCustomerGID(conversationID);
+  if (!conversation) return;
+  conversation->conversationName = name;
+  store_.updateConversationWithConName(conversationID, name);
+}
+
+void ConversationManager::clean() {
+  if (!onMainThread([this] { clean(); })) return;
+  msgDict_.clear();
+  conversationDict_.clear();
+  annDict_.clear();
+}
+
+std::int32_t ConversationManager::unreadMessageCount() const {
+  std::int32_t total = 0;
+  for (const auto& [id, conversation] : conversationDict_)
+    if (conversation) total += conversation->unreadMsgCount;
+  return total;
+}
+
+std::string ConversationManager::isFindtheConverasationID(const std::string& receiveUsers) const {
+  std::string list = ReceiveUsers::accountListText(receiveUsers);
+  auto wanted = ReceiveUsers::accountSet(list);
+  if (wanted.empty()) return list;
+  for (const auto& [key, conversation] : conversationDict_)
+    if (ReceiveUsers::accountSet(key) == wanted) return key;
+  return list;
+}
+
+OptionalText ConversationManager::isFindtheConverasationName(const std::string& receiveUsers) const {
+  const auto& me = myUser_.myUserInfo();
+  return ReceiveUsers::groupName(receiveUsers, me->userAccount.value_or(std::string()),
+                                 me->userName.value_or(std::string()));
+}
+
+}  // namespace data

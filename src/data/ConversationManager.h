@@ -1,0 +1,224 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/KvxCommand.h"
+#include "core/NetworkHandler.h"
+#include "core/UnpackParse.h"
+#include "core/UnpacketParserDelegate.h"
+#include "data/Announcement.h"
+#include "data/Conversation.h"
+#include "data/ConversationManagerDelegate.h"
+#include "data/DirectoryService.h"
+#include "data/Message.h"
+#include "data/QZUser.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+
+namespace core {
+class AppDelegate;
+class FileUploader;
+}  // namespace core
+
+namespace data {
+
+class AppPrefsManager;
+class ArchiveManager;
+class ConversationDirectory;
+class IncomingCallPresenter;
+class MultimediaManager;
+class MyUserManager;
+class QZDAO;
+struct CallControl;
+
+// The owner of the conversations and their loaded messages, of the
+// announcements and of the messages in transfer; the dispatcher's handler
+// for "NTE", "RCM", "MSG", "LBD", "RBD", "SHU", "DPU" and "SHO". It turns
+// received messages into stored records, unread counts, notifications and
+// delegate calls, sends messages, read receipts and acknowledgements, keeps
+// the announcements and runs the server's two user searches.
+//
+// Its state belongs to the main thread. The operations the screens call
+// (filing, sending, read receipts, delegates, conversation updates) may be
+// called from another thread: they are then moved to the main thread and
+// run there, after the call has returned.
+class ConversationManager : public core::UnpacketParserDelegate, public ConversationService {
+ public:
+  using MessageRef = std::shared_ptr<Message>;
+  using ConversationRef = std::shared_ptr<Conversation>;
+  using AnnouncementRef = std::shared_ptr<Announcement>;
+  using UserList = std::vector<std::shared_ptr<QZUser>>;
+  using LocalNotifier = std::function<void(const std::string& text)>;
+
+  ConversationManager(platform::RunLoop& loop, platform::NotificationCenter& notifications,
+                      core::UnpackParse& dispatcher, core::NetworkHandler& network, core::AppDelegate& app,
+                      QZDAO& store, MyUserManager& myUser, AppPrefsManager& prefs, ArchiveManager& archive,
+                      ConversationDirectory& directory, MultimediaManager& media);
+  ~ConversationManager() override;
+  ConversationManager(const ConversationManager&) = delete;
+  ConversationManager& operator=(const ConversationManager&) = delete;
+
+  static ConversationManager& sharedManager();
+
+  // ---- Services that come later than the manager (none: the sends and
+  // alerts that need them are skipped, an attachment send is refused).
+  void setFileUploader(core::FileUploader* uploader) { uploader_ = uploader; }
+  void setIncomingCallPresenter(IncomingCallPresenter* presenter) { callPresenter_ = presenter; }
+  // A local notification, shown only while the application is not active.
+  void setLocalNotifier(LocalNotifier notifier) { localNotifier_ = std::move(notifier); }
+
+  // ---- Delegates: held weakly, each once, called in registration order.
+  void registerConvDelegate(const std::shared_ptr<ConversationManagerDelegate>& delegate);
+  void unregisterConvDelegate(const ConversationManagerDelegate* delegate);
+
+  // The dispatcher's entry.
+  void handleResponse(const core::KvxCommand& command) override;
+
+  // ---- Receiving
+  // "RCM" for the message, then "ACK" for its notice.
+  void readMsgContent(const std::string& messageID, const OptionalText& senderAccount, const OptionalText& senderName,
+                      const OptionalText& dataPath, const OptionalText& sourceMsgID, const OptionalText& talkid,
+                      const OptionalText& ack);
+  // Files a received message under its destination and posts "kNewIMNotification".
+  void handleRecvMessage(const MessageRef& message, const OptionalText& conversationName, std::int64_t type);
+  // Appends the message to its conversation (in memory, else the stored one,
+  // else a new one) and stores it.
+  void addMessage(const MessageRef& message, const OptionalText& conversationID, const OptionalText& conversationName,
+                  std::int64_t conversationType);
+  ConversationRef conversationWithCustomerGID(const OptionalText& conversationID) const;
+  void addConversation(const ConversationRef& conversation);
+  // Every stored conversation into memory, each with its newest page of messages.
+  void loadAllConversation();
+  void removeConversationByID(const OptionalText& conversationID);
+  // Both change a conversation held in memory, there and in the store; others are left alone.
+  void updateConversationWithUnreadMsgCount(const OptionalText& conversationID, std::int32_t count);
+  void updateConversationWithConName(const OptionalText& conversationID, const OptionalText& name);
+  // Empties the conversations, the messages in transfer and the
+  // announcements; delegates, pending sends and search results stay.
+  void clean() override;
+  // The key of a temporary group's conversation for its receive-users text:
+  // a held conversation ID naming the same set of accounts, else the account list.
+  std::string isFindtheConverasationID(const std::string& receiveUsers) const;
+  // The temporary group's name: the other members' names joined by ",".
+  OptionalText isFindtheConverasationName(const std::string& receiveUsers) const;
+  // The call-control reader of a received message of wire type "10086".
+  void handleAudioChatResponseWithMessage(const Message& message);
+
+  // ---- Sending
+  // A chat, group-control or call-control message: "MSG" at once, or after
+  // the upload of its file.
+  void sendMessage(const MessageRef& message);
+  // The group screens' sender of group-control messages (contents made by
+  // `GroupControlMessage`): sent with `sendMessage`, neither filed nor stored.
+  void sendGroupControlMessage(const std::string& groupID, const OptionalText& groupName, const std::string& content);
+  // A call-control message; its confirmation is not awaited.
+  void sendRTCMessage(const MessageRef& message);
+  void sendMessageAck(const OptionalText& ack);
+  // The read receipt "SMR" of a received message.
+  void sendMessageReaded(const MessageRef& message);
+  // "DPU" (nothing calls it).
+  void loginOut();
+  // The store marks unfinished messages at termination instead.
+  void setAllUploadingMsgToFailed() {}
+
+  // ---- Announcements and server search
+  void sendGetAllBoard();
+  void getAnnouncementWithID(const std::string& annID);
+  void setAnnouncementReadWithID(const std::string& annID);
+  void loadAllAnnouncement();
+  void searchContacterWithNameAndStringType(const std::string& searchText, const OptionalText& stringType);
+  void searchUSersFromServerWithSearchText(const std::string& searchText);
+  // The users of an "SHO" body, in document order; empty when it is not XML.
+  static UserList parserMessageContent(const std::string& xml);
+
+  // ---- State
+  const std::map<std::string, ConversationRef>& conversationDict() const { return conversationDict_; }
+  const std::map<std::string, AnnouncementRef>& annDict() const { return annDict_; }
+  const UserList& mSearchResultArr() const { return mSearchResultArr_; }
+  // Attachment file ID -> the message waiting for its upload or download.
+  const std::map<std::string, MessageRef>& msgDict() const { return msgDict_; }
+  // Message ID -> destination of each sent message awaiting its confirmation.
+  const std::map<std::string, std::string>& destinationDict() const { return destinationDict_; }
+  // The other party of the call in progress (ringing, calling or talking).
+  const OptionalText& callParty() const { return callParty_; }
+  // The sum of the unread counts of the conversations in memory.
+  std::int32_t unreadMessageCount() const;
+
+ private:
+  struct IncomingMessage;
+
+  // True on the main thread; elsewhere posts `task` to it and answers false.
+  bool onMainThread(std::function<void()> task);
+  void queue(core::KvxCommand command);
+  void tellDelegates(const std::function<void(ConversationManagerDelegate&)>& call);
+
+  // Receiving
+  void handleNTE(const core::KvxCommand& command);
+  void handleRCM(const core::KvxCommand& command);
+  void receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message);
+  void receiveGroupControl(const MessageRef& message);
+  bool placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType, const MessageRef& message,
+                            OptionalText& conversationName, std::int64_t& conversationType);
+  bool isOwnAccount(const OptionalText& account) const;
+  void fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
+  void alertNewMessage(const core::KvxCommand& command);
+  bool isOneToOneFromPeer(const Message& message) const;
+
+  // Sending and transfers
+  void sendChatPacket(const Message& message);
+  void noteOutgoingCallControl(const Message& message);
+  void endCall();
+  void failSend(const MessageRef& message);
+  void handleMSG(const core::KvxCommand& command);
+  void finishUpload(const platform::Notification& notification);
+  void failUpload(const platform::Notification& notification);
+  void finishDownload(const platform::Notification& notification);
+  void failDownload(const platform::Notification& notification);
+  void commandsDropped(const std::vector<core::KvxCommand>& dropped);
+  MessageRef findSentMessage(const std::string& messageID, const std::string& destination) const;
+
+  // Announcements and search
+  void handleLBD(const core::KvxCommand& command);
+  void handleRBD(const core::KvxCommand& command);
+  void handleSHU(const core::KvxCommand& command);
+  void handleSHO(const core::KvxCommand& command);
+
+  platform::RunLoop& loop_;
+  platform::NotificationCenter& notifications_;
+  core::UnpackParse& dispatcher_;
+  core::NetworkHandler& network_;
+  core::AppDelegate& app_;
+  QZDAO& store_;
+  MyUserManager& myUser_;
+  AppPrefsManager& prefs_;
+  ArchiveManager& archive_;
+  ConversationDirectory& directory_;
+  MultimediaManager& media_;
+  core::FileUploader* uploader_ = nullptr;
+  IncomingCallPresenter* callPresenter_ = nullptr;
+  LocalNotifier localNotifier_;
+
+  std::map<std::string, ConversationRef> conversationDict_;
+  std::map<std::string, AnnouncementRef> annDict_;
+  std::vector<std::weak_ptr<ConversationManagerDelegate>> mConvMgrDelegates_;
+  UserList mSearchResultArr_;
+  std::map<std::string, MessageRef> msgDict_;
+  std::map<std::string, std::string> destinationDict_;
+  // The records behind `destinationDict_`, so a dropped or refused send can be marked failed.
+  std::map<std::string, MessageRef> pendingSends_;
+  OptionalText callParty_;
+  // Call-control messages sent with `sendMessage`: their entries go when the call ends.
+  std::vector<std::string> callSends_;
+
+  std::vector<platform::ObserverToken> observers_;
+  core::NetworkHandler::ListenerId droppedListener_ = 0;
+  // Tasks moved to the main thread check it, so none runs after the manager is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace data

@@ -1,0 +1,345 @@
+// The receiving side: new-message notices, received messages of every wire
+// type, group control and call control.
+#include "core/AppDelegate.h"
+#include "core/NotificationNames.h"
+#include "core/PropertyKeys.h"
+#include "core/RequestFields.h"
+#include "core/TextExtensions.h"
+#include "core/UserTexts.h"
+#include "core/Verbs.h"
+#include "data/AppPrefsManager.h"
+#include "data/CallControl.h"
+#include "data/ConversationDirectory.h"
+#include "data/ConversationManager.h"
+#include "data/GroupControlMessage.h"
+#include "data/IncomingCallPresenter.h"
+#include "data/MultimediaManager.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "data/ReceiveUsers.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/Logger.h"
+#include "platform/Text.h"
+
+namespace data {
+
+namespace names = core::notifications;
+namespace props = core::props;
+
+namespace {
+
+constexpr const char* kFileClientReturn = "<FileClient> <RETURN CmdName";
+constexpr const char* kBoardNoticeType = "7";
+constexpr const char* kConsoleAnnouncementSubject = "控制台公告";
+
+// The account part of an address (before "@"), lower case.
+std::string accountPart(std::string_view address) {
+  return platform::toLowerAscii(address.substr(0, address.find('@')));
+}
+
+bool sameAccount(const OptionalText& a, const OptionalText& b) {
+  return a && b && !a->empty() && accountPart(*a) == accountPart(*b);
+}
+
+}  // namespace
+
+// ---- "NTE"
+
+void ConversationManager::handleNTE(const core::KvxCommand& command) {
+  if (command.GetArg(1) != "NMSG" || command.GetParamCount() < 5) return;
+  std::string messageID = command.GetArg(2).value_or(std::string());
+  OptionalText ack = command.GetProp("ack");
+  if (command.GetProp(props::kMsgType) == kBoardNoticeType) {
+    getAnnouncementWithID(messageID);
+    sendMessageAck(ack);
+    return;
+  }
+  readMsgContent(messageID, command.GetArg(3), command.GetArg(4), command.GetProp("datapath"),
+                 command.GetProp("sourcemsgid"), command.GetProp(props::kTalkID), ack);
+}
+
+void ConversationManager::readMsgContent(const std::string& messageID, const OptionalText& /*senderAccount*/,
+                                         const OptionalText& /*senderName*/, const OptionalText& dataPath,
+                                         const OptionalText& /*sourceMsgID*/, const OptionalText& /*talkid*/,
+                                         const OptionalText& ack) {
+  core::KvxCommand rcm = core::makeCommand(core::verbs::kRCM, {messageID});
+  core::putProp(rcm, "datapath", dataPath);
+  core::putPlatform(rcm);
+  queue(std::move(rcm));
+  sendMessageAck(ack);
+}
+
+// ---- "RCM"
+
+void ConversationManager::handleRCM(const core::KvxCommand& command) {
+  auto message = std::make_shared<Message>();
+  message->messageID = command.GetArg(1);
+  if (!message->messageID || message->messageID->empty()) {
+    LOG_WARN("MSG ID is nil");
+    return;
+  }
+  if (auto sender = command.GetProp("sender")) message->sendID = platform::toLowerAscii(*sender);
+  message->senderName = command.GetProp(props::kSenderName);
+  if (!message->senderName || message->senderName->empty()) {
+    if (auto userName = command.GetProp("user-name")) message->senderName = userName;
+  }
+  const std::int64_t wireType = command.GetPropInt(props::kMsgType);
+  message->msgType = static_cast<std::uint64_t>(wireType);
+  message->contextType = command.GetProp(props::kContentType);
+  message->subject = command.GetProp(props::kSubject);
+  message->content = platform::sanitizeUtf8(command.content);
+  message->talkId = command.GetProp(props::kTalkID);
+  message->receiver = command.GetProp(props::kReceiveUsers);
+
+  if (wireType == MsgSendTypeAV) handleAudioChatResponseWithMessage(*message);
+
+  message->dateTime = AppPrefsManager::parseServerTimeToLocal(command.GetProp("senddate"));
+  message->status = MsgStatusDone;
+
+  if (wireType == 3) {
+    receiveConsoleAnnouncement(command, *message);
+    return;
+  }
+  if (wireType != 0 && wireType != 1 && wireType != 8 && wireType != 11 && wireType != 14) return;
+  if (wireType == 14) {
+    receiveGroupControl(message);
+    return;
+  }
+  if (command.content.starts_with(kFileClientReturn)) return;
+
+  OptionalText conversationName = message->senderName;
+  std::int64_t conversationType = MsgSendTypeSingle;
+  if (!placeReceivedMessage(command, wireType, message, conversationName, conversationType)) return;
+  if (wireType == 1 && isOwnAccount(message->sendID)) {
+    fileOwnMultiSendCopies(command, *message);
+    return;
+  }
+
+  message->parseMessageContent();
+  if (message->attachmentGuid && !message->attachmentGuid->empty()) msgDict_[*message->attachmentGuid] = message;
+  handleRecvMessage(message, conversationName, conversationType);
+  tellDelegates([&](ConversationManagerDelegate& d) { d.receiveMessage(message); });
+  alertNewMessage(command);
+}
+
+// Sets the message's conversation (key, name, type) by its wire type and
+// marks own messages sent from another device. False (logged) when the
+// addressing is malformed: the message is dropped.
+bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType,
+                                               const MessageRef& message, OptionalText& conversationName,
+                                               std::int64_t& conversationType) {
+  const std::string receiveUsers = command.GetProp(props::kReceiveUsers).value_or(std::string());
+  if (wireType == 11) {
+    auto talk = GroupTalkID::read(message->talkId.value_or(std::string()));
+    if (!talk) return false;
+    message->destinationID = talk->groupID;
+    conversationName = talk->name;
+    conversationType = MsgSendTypeGroup;
+  } else if (wireType == 8) {
+    std::string key = isFindtheConverasationID(receiveUsers);
+    message->receiver = key;
+    message->destinationID = message->talkId && !message->talkId->empty() ? *message->talkId : key;
+    if (message->destinationID->empty()) {
+      LOG_WARN("temporary-group message without talk ID or receivers dropped");
+      return false;
+    }
+    conversationName = isFindtheConverasationName(receiveUsers);
+    conversationType = MsgSendTypeTempGroup;
+  } else {
+    message->destinationID = message->sendID;
+    conversationType = MsgSendTypeSingle;
+  }
+
+  if (!isOwnAccount(message->sendID) || wireType == 1) return true;
+  if (wireType == 0) {
+    // The own message to a peer: the peer is the first receive-users field.
+    std::string_view users = receiveUsers;
+    std::size_t semicolon = users.find(';');
+    std::string peer = std::string(users.substr(0, semicolon));
+    if (peer.empty()) {
+      LOG_WARN("own message from another device without its receiver dropped");
+      return false;
+    }
+    OptionalText peerName;
+    if (semicolon != std::string_view::npos) {
+      std::string_view rest = users.substr(semicolon + 1);
+      peerName = std::string(rest.substr(0, rest.find(';')));
+    }
+    message->sendID = peer;
+    message->senderName = peerName;
+    conversationName = peerName;
+    message->destinationID = peer;
+  }
+  message->isMoreDevieceMsg = true;
+  message->direction = MsgDirectionOut;
+  return true;
+}
+
+bool ConversationManager::isOwnAccount(const OptionalText& account) const {
+  const auto& own = myUser_.myUserInfo()->userAccount;
+  return account && own && !own->empty() && platform::toLowerAscii(*account) == platform::toLowerAscii(*own);
+}
+
+// One sent record per receiver of an own message to several people.
+void ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply) {
+  for (const auto& entry : ReceiveUsers::entries(command.GetProp(props::kReceiveUsers).value_or(std::string()))) {
+    auto copy = std::make_shared<Message>();
+    copy->messageID = core::uuidString();
+    copy->sendID = entry.account;
+    copy->senderName = entry.name;
+    copy->direction = MsgDirectionOut;
+    copy->content = command.content;
+    copy->dateTime = reply.dateTime;
+    copy->contextType = reply.contextType;
+    copy->subject = reply.subject;
+    copy->talkId = reply.talkId;
+    copy->status = MsgStatusDone;
+    copy->destinationID = entry.account;
+    copy->isMoreDevieceMsg = true;
+    copy->parseMessageContent();
+    if (copy->attachmentGuid && !copy->attachmentGuid->empty()) msgDict_[*copy->attachmentGuid] = copy;
+    handleRecvMessage(copy, entry.name, MsgSendTypeSingle);
+    tellDelegates([&](ConversationManagerDelegate& d) { d.receiveMessage(copy); });
+  }
+}
+
+void ConversationManager::handleRecvMessage(const MessageRef& message, const OptionalText& conversationName,
+                                            std::int64_t type) {
+  if (!message) return;
+  addMessage(message, message->destinationID, conversationName, type);
+  notifications_.post(names::kNewIMNotification);
+}
+
+void ConversationManager::alertNewMessage(const core::KvxCommand& command) {
+  auto address = command.GetArg(3);
+  if (command.GetParamCount() >= 4 && address && address->find('@') != std::string::npos &&
+      sameAccount(address->substr(0, address->find('@')), app_.userAccount()))
+    return;
+  if (localNotifier_) localNotifier_(platform::localized(core::texts::kReceivedANewMessage));
+  media_.messageNotifyBySound();
+  media_.messageNotifyByVibrate();
+}
+
+// ---- Console announcements (wire type "3")
+
+void ConversationManager::receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message) {
+  auto ann = std::make_shared<Announcement>();
+  OptionalText attachInfo = command.GetProp("attachment");
+  if (attachInfo) {
+    std::string_view items = *attachInfo;
+    while (!items.empty()) {
+      std::size_t bar = items.find('|');
+      std::string_view item = items.substr(0, bar);
+      items = bar == std::string_view::npos ? std::string_view() : items.substr(bar + 1);
+      if (item.empty()) continue;
+      std::size_t slash = item.find('/');
+      if (slash == std::string_view::npos) {
+        LOG_WARN("announcement attachment without name/size dropped");
+        continue;
+      }
+      auto attachment = std::make_shared<Attachment>();
+      attachment->attachmentName = std::string(item.substr(0, slash));
+      std::string_view size = item.substr(slash + 1);
+      attachment->attachmentSize = std::string(size.substr(0, size.find('/')));
+      ann->attachments.push_back(std::move(attachment));
+    }
+  }
+  ann->annID = message.messageID;
+  ann->subject = std::string(kConsoleAnnouncementSubject);
+  ann->createName = command.GetArg(4);
+  ann->createAccount = message.sendID;
+  ann->annType = AnnTypeConsole;
+  ann->content = message.content;
+  ann->createDate = message.dateTime;
+  ann->attachInfo = attachInfo;
+  annDict_[*ann->annID] = ann;
+  store_.addAnnouncement({ann});
+  notifications_.post(names::kRefreshAnnoucementListCtrl);
+}
+
+// ---- Group control (wire type "14")
+
+void ConversationManager::receiveGroupControl(const MessageRef& message) {
+  const std::string content = message->content.value_or(std::string());
+  if (content.empty()) return;
+  auto kind = GroupControlMessage::kindOf(content);
+  if (kind != GroupControlMessage::Kind::Add && kind != GroupControlMessage::Kind::Delete &&
+      kind != GroupControlMessage::Kind::Rename)
+    return;
+  auto groupID = GroupControlMessage::groupIDOf(*message);
+  if (!groupID) {
+    LOG_WARN("group-control message without its group ignored");
+    return;
+  }
+  if (!message->sendID || !directory_.isGroupMemberOrOwner(*groupID, *message->sendID)) {
+    LOG_WARN("group-control message from outside group " << *groupID << " ignored");
+    return;
+  }
+  std::any object = message;
+  switch (kind) {
+    case GroupControlMessage::Kind::Rename:
+      notifications_.post(names::kNotificationGroupReName, object);
+      break;
+    case GroupControlMessage::Kind::Add:
+      notifications_.post(names::kGroupInformationChange, object);
+      break;
+    case GroupControlMessage::Kind::Delete:
+      notifications_.post(names::kDeleteGroupMember, object);
+      notifications_.post(names::kGroupInformationChange, object);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Call control (wire type "10086")
+
+// A call may only come from a one-to-one peer: another account, writing to
+// the own account alone, outside any group.
+bool ConversationManager::isOneToOneFromPeer(const Message& message) const {
+  if (!message.sendID || message.sendID->empty() || isOwnAccount(message.sendID)) return false;
+  if (message.talkId && !message.talkId->empty()) return false;
+  if (message.receiver && !message.receiver->empty()) {
+    std::string_view users = *message.receiver;
+    if (users.find('|') != std::string_view::npos) return false;
+    if (!isOwnAccount(std::string(users.substr(0, users.find(';'))))) return false;
+  }
+  return true;
+}
+
+void ConversationManager::handleAudioChatResponseWithMessage(const Message& message) {
+  const CallControl call = CallControl::read(message.content.value_or(std::string()));
+  if (call.kind == CallControl::Kind::Unknown) return;
+  if (!isOneToOneFromPeer(message)) {
+    LOG_WARN("call control from outside a one-to-one conversation ignored");
+    return;
+  }
+  if (call.isRequest()) {
+    callParty_ = message.sendID;
+    media_.videoCallingPlay();
+    IncomingCall incoming;
+    incoming.RTCcontent = call.kindText;
+    incoming.caller = message.sendID;
+    incoming.callerName = message.senderName;
+    if (!callPresenter_ || !callPresenter_->presentIncomingCall(incoming))
+      LOG_INFO("no screen to show the incoming call on");
+    return;
+  }
+  if (!sameAccount(message.sendID, callParty_)) {
+    LOG_WARN("call control from someone outside the call in progress ignored");
+    return;
+  }
+  if (call.isAnswer()) {
+    if (!call.value) {
+      LOG_WARN("call answer without its value ignored");
+      return;
+    }
+    notifications_.post(names::kRecieviCallingFromOthers, std::any(*call.value));
+    if (*call.value != "1") endCall();
+    return;
+  }
+  notifications_.post(names::kAVEnd, std::any(std::string(CallControl::kAVEnd)));
+  endCall();
+}
+
+}  // namespace data

@@ -1,0 +1,266 @@
+// The sending side: chat and call-control messages, their confirmation,
+// acknowledgements, read receipts and the file transfers of attachments.
+#include <algorithm>
+
+#include "core/AppDelegate.h"
+#include "core/FileUploader.h"
+#include "core/NotificationNames.h"
+#include "core/PropertyKeys.h"
+#include "core/RequestFields.h"
+#include "core/RequestOUT.h"
+#include "core/Verbs.h"
+#include "data/AppPrefsManager.h"
+#include "data/ArchiveManager.h"
+#include "data/CallControl.h"
+#include "data/ChatPacker.h"
+#include "data/ConversationDirectory.h"
+#include "data/ConversationManager.h"
+#include "data/GroupControlMessage.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "platform/Logger.h"
+
+namespace data {
+
+namespace names = core::notifications;
+namespace props = core::props;
+
+namespace {
+
+// The file ID a file-server notice is about, whatever record it carries.
+std::optional<std::string> transferGuid(const platform::Notification& n) {
+  if (auto a = platform::objectAs<std::shared_ptr<Attachment>>(n); a && *a) return (*a)->attachmentGuid;
+  if (auto a = platform::objectAs<Attachment>(n)) return a->attachmentGuid;
+  return std::nullopt;
+}
+
+// A message this client sends waits for an upload; any other for a download.
+bool awaitsUpload(const Message& m) { return m.direction == MsgDirectionOut && !m.isMoreDevieceMsg; }
+
+// A plain file name: the path made from it stays inside its folder.
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+void ConversationManager::sendMessage(const MessageRef& message) {
+  if (!message) return;
+  if (!onMainThread([this, message] { sendMessage(message); })) return;
+  if (!message->messageID || message->messageID->empty()) {
+    LOG_WARN("message without an ID not sent");
+    return;
+  }
+  const std::string& id = *message->messageID;
+  destinationDict_[id] = message->destinationID.value_or(std::string());
+  pendingSends_[id] = message;
+
+  if (message->msgType == MsgTypeText || message->msgType == MsgSendTypeAV) {
+    if (message->msgSendType == MsgSendTypeAV) {
+      callSends_.push_back(id);
+      noteOutgoingCallControl(*message);
+    }
+    sendChatPacket(*message);
+    return;
+  }
+
+  const std::string name = message->attachmentName.value_or(std::string());
+  auto folder = message->isDocFile ? archive_.absoluteDocPath() : archive_.absoluteFilePath();
+  bool accepted = false;
+  if (!isPlainFileName(name)) {
+    LOG_WARN("attachment name that leaves its folder refused");
+  } else if (folder && uploader_) {
+    accepted = uploader_->updateFileInfoWithPath((*folder / name).string(), name,
+                                                 message->attachmentGuid.value_or(std::string()), message->isDocFile);
+  }
+  if (!accepted) {
+    failSend(message);
+    return;
+  }
+  msgDict_[message->attachmentGuid.value_or(std::string())] = message;
+}
+
+void ConversationManager::sendGroupControlMessage(const std::string& groupID, const OptionalText& groupName,
+                                                  const std::string& content) {
+  sendMessage(GroupControlMessage::make(groupID, groupName, content, app_.isOnline(),
+                                        myUser_.myUserInfo()->userName, prefs_.domainName));
+}
+
+void ConversationManager::sendChatPacket(const Message& message) {
+  std::vector<VkfBodyWriter::Member> members;
+  if (message.msgSendType == MsgSendTypeGroup && message.destinationID)
+    members = directory_.groupMembers(*message.destinationID);
+  queue(ChatPacker::messagePacket(message, members, prefs_.isMessageEncipheringOn()));
+}
+
+void ConversationManager::sendRTCMessage(const MessageRef& message) {
+  if (!message) return;
+  if (!onMainThread([this, message] { sendRTCMessage(message); })) return;
+  noteOutgoingCallControl(*message);
+  queue(ChatPacker::messageRTCPacket(*message));
+}
+
+// The call in progress as this side's own call control changes it.
+void ConversationManager::noteOutgoingCallControl(const Message& message) {
+  const CallControl call = CallControl::read(message.content.value_or(std::string()));
+  if (call.isRequest()) callParty_ = message.receiver;
+  else if (call.kind == CallControl::Kind::End || (call.isAnswer() && call.value != "1")) endCall();
+}
+
+void ConversationManager::endCall() {
+  callParty_.reset();
+  for (const auto& id : callSends_) {
+    destinationDict_.erase(id);
+    pendingSends_.erase(id);
+  }
+  callSends_.clear();
+}
+
+// The send is over without reaching the server: failed in memory, in the
+// store and on screen.
+void ConversationManager::failSend(const MessageRef& message) {
+  message->status = MsgStatusFailed;
+  if (message->messageID) {
+    destinationDict_.erase(*message->messageID);
+    pendingSends_.erase(*message->messageID);
+    std::erase(callSends_, *message->messageID);
+    store_.updateMessageWithStatus(message->messageID, MsgStatusFailed);
+  }
+  tellDelegates([&](ConversationManagerDelegate& d) { d.didFailSendMessage(message); });
+}
+
+void ConversationManager::sendMessageAck(const OptionalText& ack) {
+  if (!ack || ack->empty()) return;
+  if (!onMainThread([this, ack] { sendMessageAck(ack); })) return;
+  core::KvxCommand command = core::makeCommand(core::verbs::kACK, {*ack});
+  core::putPlatform(command);
+  queue(std::move(command));
+}
+
+void ConversationManager::sendMessageReaded(const MessageRef& message) {
+  if (!message || !message->messageID || message->messageID->empty()) return;
+  if (!onMainThread([this, message] { sendMessageReaded(message); })) return;
+  if (!message->sendID || message->sendID->empty()) {
+    LOG_WARN("read receipt for a message without sender not sent");
+    return;
+  }
+  core::KvxCommand command = core::makeCommand(core::verbs::kSMR, {*message->messageID});
+  command.dicProperty[props::kReceiptSubject] = message->subject.value_or(std::string());
+  command.dicProperty[props::kReceiptSender] = *message->sendID;
+  core::putPlatform(command);
+  queue(std::move(command));
+}
+
+void ConversationManager::loginOut() { queue(core::RequestOUT().kvxCmd); }
+
+// ---- Confirmation "MSG"
+
+ConversationManager::MessageRef ConversationManager::findSentMessage(const std::string& messageID,
+                                                                     const std::string& destination) const {
+  if (auto conversation = conversationWithCustomerGID(destination)) {
+    auto it = std::find_if(conversation->messages.begin(), conversation->messages.end(),
+                           [&](const MessageRef& m) { return m && m->messageID == messageID; });
+    if (it != conversation->messages.end()) return *it;
+  }
+  return nullptr;
+}
+
+void ConversationManager::handleMSG(const core::KvxCommand& command) {
+  auto id = command.GetArg(1);
+  if (!id) return;
+  auto entry = destinationDict_.find(*id);
+  if (entry == destinationDict_.end() || entry->second.empty()) return;
+  const std::string destination = entry->second;
+
+  if (command.GetProp(props::kMsgType) == std::to_string(MsgSendTypeAV)) {
+    auto agreed = std::make_shared<Message>();
+    agreed->messageID = *id;
+    agreed->destinationID = destination;
+    notifications_.post(names::kAgreeChatFromOthers, std::any(agreed));
+    return;
+  }
+
+  destinationDict_.erase(entry);
+  MessageRef held;
+  if (auto it = pendingSends_.find(*id); it != pendingSends_.end()) {
+    held = it->second;
+    pendingSends_.erase(it);
+  }
+  // The server has the message, whatever the client's status is now.
+  store_.updateMessageWithStatus(*id, MsgStatusDone);
+  OptionalDate serverTime;
+  if (auto time = command.GetArg(4)) {
+    std::string text = *time;
+    for (std::size_t at; (at = text.find("%20")) != std::string::npos;) text.replace(at, 3, " ");
+    serverTime = AppPrefsManager::parseServerTimeToLocal(text);
+  }
+  auto found = findSentMessage(*id, destination);
+  for (const auto& m : {held, found}) {
+    if (!m) continue;
+    m->status = MsgStatusDone;
+    if (serverTime) m->dateTime = serverTime;
+  }
+  if (found) tellDelegates([&](ConversationManagerDelegate& d) { d.didFinishSendMessage(found); });
+}
+
+// ---- Commands the send queue dropped while the client was not online
+
+void ConversationManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {
+  for (const auto& command : dropped) {
+    if (command.cmdName != core::verbs::kMSG) continue;
+    auto idProp = command.dicProperty.find(props::kMsgID);
+    if (idProp == command.dicProperty.end()) continue;
+    auto it = pendingSends_.find(idProp->second);
+    if (it == pendingSends_.end()) continue;
+    MessageRef message = it->second;
+    LOG_INFO("message " << idProp->second << " dropped before it left; marked failed");
+    failSend(message);
+  }
+}
+
+// ---- File transfers
+
+void ConversationManager::finishUpload(const platform::Notification& notification) {
+  auto guid = transferGuid(notification);
+  if (!guid) return;
+  auto it = msgDict_.find(*guid);
+  if (it == msgDict_.end()) return;
+  MessageRef message = it->second;
+  if (!awaitsUpload(*message)) return;
+  msgDict_.erase(it);
+  sendChatPacket(*message);
+}
+
+void ConversationManager::failUpload(const platform::Notification& notification) {
+  auto guid = transferGuid(notification);
+  if (!guid) return;
+  auto it = msgDict_.find(*guid);
+  if (it == msgDict_.end()) return;
+  MessageRef message = it->second;
+  if (!awaitsUpload(*message)) return;
+  msgDict_.erase(it);
+  failSend(message);
+}
+
+void ConversationManager::finishDownload(const platform::Notification& notification) {
+  auto guid = transferGuid(notification);
+  if (!guid) return;
+  auto it = msgDict_.find(*guid);
+  if (it == msgDict_.end()) return;
+  MessageRef message = it->second;
+  if (awaitsUpload(*message)) return;
+  msgDict_.erase(it);
+  store_.updateMessageWithStatus(message->messageID, MsgStatusDone);
+  message->status = MsgStatusDone;
+}
+
+void ConversationManager::failDownload(const platform::Notification& notification) {
+  auto guid = transferGuid(notification);
+  if (!guid) return;
+  // The message stays not fetched; a new download makes its own entry.
+  auto it = msgDict_.find(*guid);
+  if (it != msgDict_.end() && !awaitsUpload(*it->second)) msgDict_.erase(it);
+}
+
+}  // namespace data

@@ -1,0 +1,175 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <any>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/AppDelegate.h"
+#include "core/FileUploader.h"
+#include "core/NetworkHandler.h"
+#include "core/SharedInstance.h"
+#include "core/UnpackParse.h"
+#include "data/AppPrefsManager.h"
+#include "data/ArchiveManager.h"
+#include "data/ConversationDirectory.h"
+#include "data/ConversationManager.h"
+#include "data/IncomingCallPresenter.h"
+#include "data/MultimediaManager.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "peer/FakeMessageCenter.h"
+#include "peer/FakeMessagingServer.h"
+#include "platform/sim/SimWorld.h"
+#include "support/RecordingAlertSounds.h"
+#include "support/TempDir.h"
+
+namespace convtest {
+
+// The directory as the conversation manager sees it: group members by group ID.
+struct RecordingDirectory : data::ConversationDirectory {
+  std::map<std::string, std::vector<std::string>> members;  // group ID -> accounts (owner included)
+  std::vector<std::shared_ptr<data::QZUser>> searchResults;
+  std::vector<std::vector<std::string>> statusRequests;
+
+  bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const override {
+    auto it = members.find(groupID);
+    return it != members.end() && std::find(it->second.begin(), it->second.end(), account) != it->second.end();
+  }
+  std::vector<data::VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override {
+    std::vector<data::VkfBodyWriter::Member> out;
+    if (auto it = members.find(groupID); it != members.end())
+      for (const auto& a : it->second) out.push_back({a, a});
+    return out;
+  }
+  void addSearchResult(const std::shared_ptr<data::QZUser>& user) override { searchResults.push_back(user); }
+  void prepareToGetContactStatus(const std::vector<std::string>& accounts) override {
+    statusRequests.push_back(accounts);
+  }
+};
+
+// A screen registered with the manager; like the chat screen it sends the
+// read receipt of each received message when `sendReceipts` is on.
+struct RecordingDelegate : data::ConversationManagerDelegate {
+  data::ConversationManager* manager = nullptr;
+  bool sendReceipts = false;
+  std::vector<std::shared_ptr<data::Message>> received, finished, failed;
+  void receiveMessage(const std::shared_ptr<data::Message>& m) override {
+    received.push_back(m);
+    if (sendReceipts && manager && m->direction == data::MsgDirectionIn) manager->sendMessageReaded(m);
+  }
+  void didFinishSendMessage(const std::shared_ptr<data::Message>& m) override { finished.push_back(m); }
+  void didFailSendMessage(const std::shared_ptr<data::Message>& m) override { failed.push_back(m); }
+};
+
+struct RecordingCallPresenter : data::IncomingCallPresenter {
+  bool hasScreen = true;
+  std::vector<data::IncomingCall> shown;
+  bool presentIncomingCall(const data::IncomingCall& call) override {
+    if (!hasScreen) return false;
+    shown.push_back(call);
+    return true;
+  }
+};
+
+// The file-server client's upload start: refuses the file IDs in `refused`.
+struct RecordingUploader : core::FileUploader {
+  std::set<std::string> refused;
+  std::vector<std::string> paths;
+  bool updateFileInfoWithPath(const std::string& path, const std::string& /*name*/, const std::string& guid,
+                              bool /*isDocFile*/) override {
+    paths.push_back(path);
+    return !refused.count(guid);
+  }
+};
+
+// The conversation manager on the simulated platform, connected to a fake
+// messaging server through the real connection and dispatcher, with its
+// store open. The own account is "me" ("Me"); the client is online.
+class ConversationFixture : public ::testing::Test {
+ protected:
+  static constexpr const char* kHost = "10.9.8.7";
+  static constexpr std::uint16_t kPort = 6660;
+
+  ConversationFixture() {
+    myUser.myUserInfo()->userAccount = "me";
+    myUser.myUserInfo()->userName = "Me";
+    app.setUserAccount("me");
+    prefs.domainName = "korvex.local";
+    manager.setFileUploader(&uploader);
+    manager.setIncomingCallPresenter(&presenter);
+    manager.setLocalNotifier([this](const std::string& text) { localNotices.push_back(text); });
+    delegate->manager = &manager;
+    manager.registerConvDelegate(delegate);
+    for (const char* name :
+         {"kNewIMNotification", "NotificationLoginOut", "RefreshAnnoucementListCtrl", "RefreshAnnoucementDetailCtrl",
+          "NotificationGroupReName", "GroupInformationChange", "DeleteGroupMember", "RecieviCallingFromOthers",
+          "AVEnd", "AgreeChatFromOthers", "kSearchFinishedeNotification", "SearchContactChatDetailCtrl",
+          "UNREADMESSAGE"}) {
+      observers.push_back(world.notifications.observe(
+          name, [this](const platform::Notification& n) { posted.push_back({n.name, n.object}); }));
+    }
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(store.initDatabaseInFolder(xdg.dataHome() / "db")) << store.lastOpenError();
+    server.listenOn(world.network, kHost, kPort);
+    ASSERT_TRUE(network.connectionToServer(kHost, kPort));
+    world.loop.runUntilIdle();
+    ASSERT_TRUE(network.isConnected());
+    app.setUserStatus(core::UserStatusOnline);
+    network.startCheckSendQueue();
+  }
+
+  // Lets the send queue and the fake server run their exchanges.
+  void settle() { world.loop.runFor(platform::seconds(3)); }
+  void receive(const peer::PeerMessage& m) {
+    center.deliver(m);
+    settle();
+  }
+  // The verbs the client sent after the first `from` commands.
+  std::vector<std::string> clientVerbs(std::size_t from = 0) const {
+    std::vector<std::string> verbs;
+    const auto& got = server.received();
+    for (std::size_t i = from; i < got.size(); ++i) verbs.push_back(got[i].cmdName);
+    return verbs;
+  }
+  std::vector<std::string> postedNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, object] : posted) names.push_back(name);
+    return names;
+  }
+  std::int64_t storedMessages(const std::string& conversationID) {
+    return store.numOfMessageWithConID(conversationID);
+  }
+
+  testsupport::ScopedXdgHome xdg;
+  platform::sim::SimWorld world{xdg.configHome()};
+  platform::Platform platform = world.platform();
+  core::AppDelegate app;
+  core::UnpackParse dispatcher;
+  core::NetworkHandler network{world.loop, world.network, world.notifications, app, dispatcher};
+  peer::FakeMessagingServer server;
+  peer::FakeMessageCenter center{server};
+  data::AppPrefsManager prefs;
+  data::MyUserManager myUser;
+  data::ArchiveManager archive{myUser};
+  data::QZDAO store{world.loop, platform.makeSerialQueue("QZDAO")};
+  core::SharedInstance<data::QZDAO>::Registration storeRegistration{&store};
+  RecordingDirectory directory;
+  testsupport::RecordingAlertSounds sounds;
+  data::MultimediaManager media{myUser, sounds};
+  data::ConversationManager manager{world.loop, world.notifications, dispatcher, network, app, store, myUser,
+                                    prefs, archive, directory, media};
+  RecordingCallPresenter presenter;
+  RecordingUploader uploader;
+  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::vector<std::string> localNotices;
+  std::vector<std::pair<std::string, std::any>> posted;
+  std::vector<platform::ObserverToken> observers;
+};
+
+}  // namespace convtest

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include "ConversationFixture.h"
+#include "support/TempDir.h"
+
+using namespace convtest;
+using data::Message;
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  if (text.empty() || text == "-") return parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + separator.size();
+  }
+}
+
+std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
+  return out.empty() ? "-" : out;
+}
+
+std::string bodyOf(const std::string& spec) {
+  if (spec.starts_with("text:")) return peer::PeerMessage::vkfText(spec.substr(5));
+  if (spec.starts_with("file:")) {
+    auto f = split(spec.substr(5), ":");
+    return peer::PeerMessage::vkfFile(f.at(0), f.at(1), f.at(2), f.at(3));
+  }
+  if (spec.starts_with("raw:")) return spec.substr(4);
+  ADD_FAILURE() << "unknown body " << spec;
+  return {};
+}
+
+}  // namespace
+
+class ConversationReceive : public ConversationFixture {};
+
+TEST_F(ConversationReceive, EachWireTypeAsTheTableSays) {
+  auto rows = testsupport::readTable("conversation_receive.tsv");
+  ASSERT_FALSE(rows.empty());
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 16u) << r[0];
+    SCOPED_TRACE(r[0]);
+    // A fresh client state per row, on the same connection.
+    manager.clean();
+    for (const auto& c : store.getAllConversations()) manager.removeConversationByID(c->conversationID);
+    delegate->received.clear();
+    delegate->sendReceipts = true;
+    posted.clear();
+    localNotices.clear();
+    sounds.played.clear();
+    sounds.vibrations = 0;
+    std::size_t sentBefore = server.received().size();
+
+    peer::PeerMessage m;
+    m.wireType = r[1];
+    m.sender = r[2];
+    m.senderName = r[3];
+    m.talkid = r[4];
+    m.receiveUsers = r[5];
+    m.body = bodyOf(r[6]);
+    for (const auto& pair : split(r[7], ";")) {
+      auto eq = pair.find('=');
+      m.extra[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+    m.ack = r[8];
+    receive(m);
+
+    std::vector<std::string> conversations;
+    for (const auto& [id, c] : manager.conversationDict()) {
+      conversations.push_back(id + "|" + c->conversationName.value_or("<none>") + "|" +
+                              std::to_string(c->conversationType) + "|" + std::to_string(c->unreadMsgCount) + "|" +
+                              std::to_string(storedMessages(id)));
+      auto stored = store.getConversationWithID(id);
+      ASSERT_TRUE(stored) << id;
+      EXPECT_EQ(stored->unreadMsgCount, c->unreadMsgCount) << id;
+    }
+    EXPECT_EQ(join(conversations, " ; "), r[9]);
+
+    if (r[10] == "-") {
+      EXPECT_TRUE(delegate->received.empty());
+    } else {
+      ASSERT_FALSE(delegate->received.empty());
+      const Message& got = *delegate->received.back();
+      EXPECT_EQ(std::to_string(got.direction) + "|" + std::to_string(got.status) + "|" + std::to_string(got.msgType),
+                r[10]);
+      EXPECT_TRUE(got.dateTime);
+      EXPECT_EQ(got.msgSendType, 0u);
+    }
+    EXPECT_EQ(join(postedNames(), ","), r[11]);
+    EXPECT_EQ(std::to_string(delegate->received.size()), r[12]);
+
+    std::vector<std::string> alerts;
+    if (!localNotices.empty()) alerts.push_back("local");
+    if (!sounds.played.empty()) alerts.push_back("sound");
+    if (sounds.vibrations) alerts.push_back("vibrate");
+    EXPECT_EQ(join(alerts, ","), r[13]);
+    EXPECT_EQ(join(clientVerbs(sentBefore), ","), r[14]);
+
+    std::vector<std::string> transfers;
+    for (const auto& [guid, message] : manager.msgDict()) transfers.push_back(guid);
+    EXPECT_EQ(join(transfers, ","), r[15]);
+  }
+}
+
+TEST_F(ConversationReceive, RequestsCarryTheNoticeValues) {
+  peer::PeerMessage m;
+  m.id = "M42";
+  m.dataPath = "/d/42";
+  m.ack = "ACK-42";
+  m.body = peer::PeerMessage::vkfText("hello");
+  receive(m);
+  const auto& got = server.received();
+  ASSERT_GE(got.size(), 2u);
+  EXPECT_EQ(got[0].cmdName, "RCM");
+  EXPECT_EQ(got[0].GetArg(1), "M42");
+  EXPECT_EQ(got[0].GetProp("datapath"), "/d/42");
+  EXPECT_EQ(got[0].GetProp("platform"), "4");
+  EXPECT_EQ(got[1].cmdName, "ACK");
+  EXPECT_EQ(got[1].GetArg(1), "ACK-42");
+  EXPECT_EQ(got[1].GetProp("platform"), "4");
+  // The stored row carries the server's ID and the received time.
+  auto stored = store.getMessagesWithId(std::string("bob"));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->messageID, "M42");
+  EXPECT_EQ(stored[0]->content, "hello");
+}
+
+TEST_F(ConversationReceive, SecondMessageRaisesTheCountInMemoryAndStore) {
+  peer::PeerMessage m;
+  m.body = peer::PeerMessage::vkfText("one");
+  receive(m);
+  m.id = "M2";
+  m.body = peer::PeerMessage::vkfText("two");
+  receive(m);
+  auto c = manager.conversationWithCustomerGID(std::string("bob"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->unreadMsgCount, 2);
+  EXPECT_EQ(c->messages.size(), 2u);
+  EXPECT_EQ(store.getConversationWithID(std::string("bob"))->unreadMsgCount, 2);
+  EXPECT_EQ(storedMessages("bob"), 2);
+  EXPECT_EQ(manager.unreadMessageCount(), 2);
+}
+
+TEST_F(ConversationReceive, ConversationOnlyInTheStoreIsCountedThereAndStaysOutOfMemory) {
+  peer::PeerMessage m;
+  m.body = peer::PeerMessage::vkfText("one");
+  receive(m);
+  manager.clean();
+  m.id = "M2";
+  receive(m);
+  EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("bob")));
+  EXPECT_EQ(store.getConversationWithID(std::string("bob"))->unreadMsgCount, 2);
+  EXPECT_EQ(storedMessages("bob"), 2);
+  manager.loadAllConversation();
+  auto c = manager.conversationWithCustomerGID(std::string("bob"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->unreadMsgCount, 2);
+  EXPECT_EQ(c->messages.size(), 2u);
+}
+
+TEST_F(ConversationReceive, TemporaryGroupKeyComparesTheSetsOfAccounts) {
+  auto held = std::make_shared<Message>();
+  held->dateTime = 1;
+  manager.addMessage(held, std::string("alice;bob;me"), std::string("Alice,Bob"), 2);
+  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alice;Alice|bob;Bob"), "alice;bob;me");
+  // Same length and made of the same letters, but other members.
+  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alice;Alice|bo;Bo"), "me;alice;bo");
+  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alicebob;X"), "me;alicebob");
+
+  // Without a talk ID the message is filed under the held group of the same members.
+  peer::PeerMessage m;
+  m.wireType = "8";
+  m.receiveUsers = "bob;Bob|me;Me|alice;Alice";
+  m.body = peer::PeerMessage::vkfText("hi all");
+  receive(m);
+  EXPECT_EQ(manager.conversationDict().size(), 1u);
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("alice;bob;me"))->messages.size(), 2u);
+}
+
+TEST_F(ConversationReceive, OwnAddressInTheReplyGivesNoAlertWhateverItsCase) {
+  app.setUserAccount("Me");
+  peer::PeerMessage m;
+  m.sender = "ME";
+  m.receiveUsers = "bob;Bob";
+  m.body = peer::PeerMessage::vkfText("from my phone");
+  receive(m);
+  EXPECT_TRUE(localNotices.empty());
+  EXPECT_TRUE(sounds.played.empty());
+  EXPECT_EQ(sounds.vibrations, 0);
+}
+
+TEST_F(ConversationReceive, AlertsFollowTheUserSettings) {
+  auto quiet = std::make_shared<data::UserConfig>();
+  quiet->beepOnNewMsg = false;
+  myUser.setUserConfig(quiet);
+  peer::PeerMessage m;
+  m.body = peer::PeerMessage::vkfText("psst");
+  receive(m);
+  EXPECT_EQ(localNotices, (std::vector<std::string>{"Received a new message"}));
+  EXPECT_TRUE(sounds.played.empty());
+  EXPECT_EQ(sounds.vibrations, 1);
+}
+
+TEST_F(ConversationReceive, ConsoleAnnouncementIsKeptAndStored) {
+  peer::PeerMessage m;
+  m.id = "C9";
+  m.wireType = "3";
+  m.sender = "Admin";
+  m.senderName = "Administrator";
+  m.body = "Maintenance tonight";
+  m.attachment = "a.doc/10|b.txt/20|broken|";
+  receive(m);
+  ASSERT_EQ(manager.annDict().count("C9"), 1u);
+  const auto& ann = *manager.annDict().at("C9");
+  EXPECT_EQ(ann.subject, "控制台公告");
+  EXPECT_EQ(ann.createName, "Administrator");
+  EXPECT_EQ(ann.createAccount, "admin");
+  EXPECT_EQ(ann.annType, data::AnnTypeConsole);
+  EXPECT_EQ(ann.content, "Maintenance tonight");
+  EXPECT_EQ(ann.attachInfo, "a.doc/10|b.txt/20|broken|");
+  ASSERT_EQ(ann.attachments.size(), 2u);
+  EXPECT_EQ(ann.attachments[1]->attachmentName, "b.txt");
+  EXPECT_EQ(ann.attachments[1]->attachmentSize, "20");
+  auto stored = store.loadAllAnnouncement();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->annType, data::AnnTypeConsole);
+  EXPECT_TRUE(manager.conversationDict().empty());
+}
+
+TEST_F(ConversationReceive, ReplyWithoutMessageIDIsDropped) {
+  server.sendNow("RCM\nsender:bob\nmsgtype:0\n\n");
+  server.sendNow("RCM \nsender:bob\nmsgtype:0\n\n");
+  settle();
+  EXPECT_TRUE(manager.conversationDict().empty());
+  EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(ConversationReceive, ShortOrOtherNoticesAreLeftAlone) {
+  server.sendNow("NTE NMSG M1 bob\nack:A\n\n");
+  server.sendNow("NTE NUSS bob 2 x\n\n");
+  settle();
+  EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(ConversationReceive, LogoutNoticePostsLogout) {
+  center.signOut();
+  settle();
+  EXPECT_EQ(postedNames(), (std::vector<std::string>{"NotificationLoginOut"}));
+}
