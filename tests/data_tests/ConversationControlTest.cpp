@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include "ConversationFixture.h"
+#include "core/TextExtensions.h"
+#include "support/TempDir.h"
+
+using namespace convtest;
+using data::Message;
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + separator.size();
+  }
+}
+
+std::string join(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : ",") + p;
+  return out.empty() ? "-" : out;
+}
+
+}  // namespace
+
+class ConversationControl : public ConversationFixture {
+ protected:
+  void SetUp() override {
+    ConversationFixture::SetUp();
+    directory.members["77"] = {"bob", "me"};
+    delegate->sendReceipts = true;
+  }
+  void reset() {
+    posted.clear();
+    localNotices.clear();
+    sounds.played.clear();
+    sounds.vibrations = 0;
+    presenter.shown.clear();
+    delegate->received.clear();
+  }
+};
+
+TEST_F(ConversationControl, GroupControlAsTheTableSays) {
+  auto rows = testsupport::readTable("conversation_group_control.tsv");
+  ASSERT_FALSE(rows.empty());
+  int n = 0;
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 6u) << r[0];
+    SCOPED_TRACE(r[0]);
+    reset();
+    std::size_t sentBefore = server.received().size();
+    peer::PeerMessage m;
+    m.id = "G" + std::to_string(++n);
+    m.wireType = "14";
+    m.sender = r[1];
+    m.talkid = r[2];
+    m.receiveUsers = r[3];
+    m.contentType = "Text/Text";
+    m.body = r[4];
+    receive(m);
+    EXPECT_EQ(join(postedNames()), r[5]);
+    for (const auto& [name, object] : posted) {
+      auto message = std::any_cast<std::shared_ptr<Message>>(&object);
+      ASSERT_TRUE(message) << name;
+      EXPECT_EQ((*message)->content, r[4]);
+      EXPECT_EQ((*message)->sendID, r[1]);
+    }
+    // Never filed, stored, counted, alerted or acknowledged with a receipt.
+    EXPECT_TRUE(manager.conversationDict().empty());
+    EXPECT_TRUE(store.getAllConversations().empty());
+    EXPECT_TRUE(delegate->received.empty());
+    EXPECT_TRUE(localNotices.empty());
+    EXPECT_TRUE(sounds.played.empty());
+    EXPECT_EQ(join(clientVerbs(sentBefore)), "RCM,ACK");
+  }
+}
+
+TEST_F(ConversationControl, CallControlAsTheTableSays) {
+  auto rows = testsupport::readTable("conversation_call_control.tsv");
+  ASSERT_FALSE(rows.empty());
+  int n = 0;
+  for (const auto& r : rows) {
+    ASSERT_EQ(r.size(), 6u) << r[0];
+    SCOPED_TRACE(r[0]);
+    reset();
+    // End whatever call the previous row left.
+    auto end = std::make_shared<Message>();
+    end->content = "AVEnd;X";
+    manager.sendRTCMessage(end);
+    settle();
+
+    for (const auto& step : split(r[1], " ; ")) {
+      auto f = split(step, ":");
+      ASSERT_GE(f.size(), 3u) << step;
+      if (f[0] == "in") {
+        peer::PeerMessage m;
+        m.id = "C" + std::to_string(++n);
+        m.wireType = "10086";
+        m.sender = f[1];
+        m.senderName = f[1] + " name";
+        m.contentType = "Text/Text";
+        m.body = f[2];
+        if (f.size() > 3) m.talkid = f[3];
+        if (f.size() > 4) m.receiveUsers = f[4];
+        receive(m);
+      } else {
+        auto out = std::make_shared<Message>();
+        out->messageID = core::uuidString();
+        out->receiver = f[1];
+        out->destinationID = f[1];
+        out->msgSendType = data::MsgSendTypeAV;
+        out->content = f[2];
+        manager.sendRTCMessage(out);
+        settle();
+      }
+    }
+    std::vector<std::string> got;
+    for (const auto& [name, object] : posted) {
+      auto text = std::any_cast<std::string>(&object);
+      ASSERT_TRUE(text) << name;
+      got.push_back(name + "=" + *text);
+    }
+    EXPECT_EQ(join(got), r[2]);
+    int rings = 0;
+    for (const auto& s : sounds.played) rings += s == "calling.mp3 x5";
+    EXPECT_EQ(std::to_string(rings), r[3]);
+    std::vector<std::string> shown;
+    for (const auto& call : presenter.shown) {
+      shown.push_back(call.caller.value_or("?") + "/" + call.RTCcontent.value_or("?"));
+      EXPECT_EQ(call.callerName, call.caller.value_or("") + " name");
+    }
+    EXPECT_EQ(join(shown), r[4]);
+    EXPECT_EQ(manager.callParty().value_or("-"), r[5]);
+    EXPECT_TRUE(manager.conversationDict().empty());
+    EXPECT_TRUE(store.getAllConversations().empty());
+    EXPECT_TRUE(delegate->received.empty());
+    EXPECT_TRUE(localNotices.empty());
+  }
+}
+
+TEST_F(ConversationControl, RequestWithoutAScreenStillRings) {
+  presenter.hasScreen = false;
+  peer::PeerMessage m;
+  m.wireType = "10086";
+  m.contentType = "Text/Text";
+  m.body = "VideoReq;U1";
+  receive(m);
+  EXPECT_EQ(sounds.played, (std::vector<std::string>{"calling.mp3 x5"}));
+  EXPECT_EQ(manager.callParty(), "bob");
+}
