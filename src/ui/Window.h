@@ -1,11 +1,10 @@
 #pragma once
 #include <QPointer>
 
+#include "ui/Screen.h"
 #include "ui/View.h"
 
 namespace ui {
-
-class Screen;
 
 // The phone-sized window (320 x 568 points) that holds the root screen. The
 // top 20 points are the status bar's: the root's bars reach up under it, and
