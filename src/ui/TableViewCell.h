@@ -60,7 +60,7 @@ class TableViewCell : public View {
   virtual void setEditing(bool editing, bool animated = false);
 
   // Set by the table: the line along the bottom edge, inset from the left.
-  void setSeparator(bool shown, const QColor& color, int leftInset);
+  virtual void setSeparator(bool shown, const QColor& color, int leftInset);
   bool showsSeparator() const { return separatorShown_; }
 
   // Called when the table hands the cell out again from its pool.

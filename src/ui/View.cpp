@@ -107,9 +107,12 @@ void View::sendSubviewToBack(QWidget* view) {
   if (view && view->parentWidget() == this) view->lower();
 }
 
-std::vector<QWidget*> View::subviews() const {
+std::vector<QWidget*> View::subviews() const { return subviewsOf(this); }
+
+std::vector<QWidget*> subviewsOf(const QWidget* view) {
   std::vector<QWidget*> result;
-  for (QObject* child : children()) {
+  if (!view) return result;
+  for (QObject* child : view->children()) {
     if (auto* w = qobject_cast<QWidget*>(child); w && !w->isWindow()) result.push_back(w);
   }
   return result;

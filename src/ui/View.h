@@ -115,6 +115,8 @@ int tagOf(const QWidget* view);
 void setTagOf(QWidget* view, int tag);
 // The first of `root` and its descendants with the tag.
 QWidget* viewWithTag(QWidget* root, int tag);
+// The child widgets of any widget, bottom first.
+std::vector<QWidget*> subviewsOf(const QWidget* view);
 // Whether the view is explicitly hidden (the platform's `hidden`).
 bool isViewHidden(const QWidget* view);
 
