@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ui/GroupedTableCell.h"
+#include "ui/ImageView.h"
 
 namespace ui {
 

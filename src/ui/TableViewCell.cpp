@@ -72,22 +72,21 @@ void TableViewCell::setAccessoryView(QWidget* view) {
 void TableViewCell::setBackgroundView(QWidget* view) {
   if (backgroundView_ == view) return;
   delete backgroundView_;
+  backgroundView_ = nullptr;
+  // The view keeps its frame until the next layout, which fits it to the cell.
+  if (view) insertSubview(view, 0);
   backgroundView_ = view;
-  if (view) {
-    insertSubview(view, 0);
-    view->setGeometry(rect());
-  }
+  setNeedsLayout();
   update();
 }
 
 void TableViewCell::setSelectedBackgroundView(QWidget* view) {
   if (selectedBackgroundView_ == view) return;
   delete selectedBackgroundView_;
+  selectedBackgroundView_ = nullptr;
+  if (view) insertSubview(view, backgroundView_ ? 1 : 0);
   selectedBackgroundView_ = view;
-  if (view) {
-    insertSubview(view, backgroundView_ ? 1 : 0);
-    view->setGeometry(rect());
-  }
+  setNeedsLayout();
   updateHighlightState();
 }
 

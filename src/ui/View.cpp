@@ -130,6 +130,13 @@ void View::setNeedsLayout() {
   }
 }
 
+void View::applyPendingAutoresizing() {
+  const QSize laidOut = property(kLastSizeProperty).toSize();
+  if (laidOut == size()) return;
+  applyAutoresizing(laidOut, size());
+  needsLayout_ = true;
+}
+
 void View::layoutIfNeeded() {
   const QSize laidOut = property(kLastSizeProperty).toSize();
   if (laidOut != size()) {
@@ -216,9 +223,9 @@ void View::paintBackground(QPainter& painter) {
 
 void addSubview(QWidget* parent, QWidget* child) {
   if (!parent || !child || child == parent) return;
-  // Bring the parent's layout up to date first, so the child's frame is read
-  // against the size the parent has now.
-  if (auto* view = qobject_cast<View*>(parent)) view->layoutIfNeeded();
+  // Bring the parent's subviews up to date first, so the child's frame is
+  // read against the size the parent has now.
+  if (auto* view = qobject_cast<View*>(parent)) view->applyPendingAutoresizing();
   const bool explicitlyHidden = isViewHidden(child);
   if (child->parentWidget() != parent) {
     child->setParent(parent);

@@ -76,6 +76,9 @@ class View : public QWidget {
   void setNeedsLayout();
   // Runs a pending layoutSubviews pass now.
   void layoutIfNeeded();
+  // Resizes the subviews for a size change they have not followed yet
+  // (a resize made through QWidget while hidden), without a layout pass.
+  void applyPendingAutoresizing();
 
  protected:
   // Lays out the subviews; runs after every size change and on request.
