@@ -30,7 +30,9 @@ void PageControl::setNumberOfPages(int pages) {
 }
 
 void PageControl::setCurrentPage(int page) {
-  current_ = std::clamp(page, 0, std::max(0, pages_ - 1));
+  // Without pages yet the page is kept as asked; setNumberOfPages brings it
+  // into range.
+  current_ = pages_ > 0 ? std::clamp(page, 0, pages_ - 1) : std::max(0, page);
   refreshDots();
 }
 

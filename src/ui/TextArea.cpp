@@ -22,6 +22,12 @@ TextArea::TextArea(QWidget* parent) : View(parent) {
 
 TextArea::TextArea(const QRect& frame, QWidget* parent) : TextArea(parent) { setFrame(frame); }
 
+TextArea::~TextArea() {
+  // Focus changes while the widgets go are no one's business.
+  edit_->removeEventFilter(this);
+  delegate_ = nullptr;
+}
+
 QString TextArea::text() const { return edit_->toPlainText(); }
 
 void TextArea::setText(const QString& text) {
@@ -42,12 +48,12 @@ void TextArea::setEditable(bool editable) { edit_->setReadOnly(!editable); }
 void TextArea::layoutSubviews() { edit_->setGeometry(rect()); }
 
 bool TextArea::becomeFirstResponder() {
+  if (editing_) return true;
   if (delegate_ && !delegate_->textAreaShouldBeginEditing(*this)) return false;
+  // Editing from here on: the focus event that follows asks nothing more.
+  editing_ = true;
   edit_->setFocus(Qt::OtherFocusReason);
-  if (!editing_) {
-    editing_ = true;
-    if (delegate_) delegate_->textAreaDidBeginEditing(*this);
-  }
+  if (delegate_) delegate_->textAreaDidBeginEditing(*this);
   return true;
 }
 

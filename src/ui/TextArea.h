@@ -29,6 +29,7 @@ class TextArea : public View {
  public:
   explicit TextArea(QWidget* parent = nullptr);
   TextArea(const QRect& frame, QWidget* parent);
+  ~TextArea() override;
 
   QString text() const;
   void setText(const QString& text);

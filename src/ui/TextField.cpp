@@ -27,6 +27,12 @@ TextField::TextField(QWidget* parent) : View(parent) {
 
 TextField::TextField(const QRect& frame, QWidget* parent) : TextField(parent) { setFrame(frame); }
 
+TextField::~TextField() {
+  // Focus changes while the widgets go are no one's business.
+  edit_->removeEventFilter(this);
+  delegate_ = nullptr;
+}
+
 QString TextField::text() const { return edit_->text(); }
 
 void TextField::setText(const QString& text) {
@@ -79,13 +85,13 @@ void TextField::layoutSubviews() {
 }
 
 bool TextField::becomeFirstResponder() {
+  if (editing_) return true;
   if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
+  // Editing from here on: the focus event that follows asks nothing more.
+  editing_ = true;
   edit_->setFocus(Qt::OtherFocusReason);
-  if (!editing_) {
-    editing_ = true;
-    if (delegate_) delegate_->textFieldDidBeginEditing(*this);
-    emit editingDidBegin();
-  }
+  if (delegate_) delegate_->textFieldDidBeginEditing(*this);
+  emit editingDidBegin();
   return true;
 }
 

@@ -37,6 +37,7 @@ class TextField : public View {
 
   explicit TextField(QWidget* parent = nullptr);
   TextField(const QRect& frame, QWidget* parent);
+  ~TextField() override;
 
   QString text() const;
   void setText(const QString& text);
