@@ -159,10 +159,12 @@ void AlertView::show(QWidget* window) {
     auto* line = new View(box_);
     line->setBackgroundColor(QColor(0, 0, 0, 40));
     line->setFrame(QRect(b->x(), b->y(), b->width(), 1));
+    line->show();
     if (b->x() > 0) {
       auto* vertical = new View(box_);
       vertical->setBackgroundColor(QColor(0, 0, 0, 40));
       vertical->setFrame(QRect(b->x(), b->y(), 1, b->height()));
+      vertical->show();
     }
   }
   setAlpha(1.0);

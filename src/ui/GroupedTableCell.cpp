@@ -40,7 +40,7 @@ void GroupedTableCell::setSeparator(bool shown, const QColor& color, int leftIns
 }
 
 void GroupedTableCell::paintEvent(QPaintEvent* event) {
-  if (!grouped_ || position_ == RowPosition::Middle) {
+  if (!grouped_ || !roundsCorners_ || position_ == RowPosition::Middle) {
     TableViewCell::paintEvent(event);
   } else {
     // Rounded outer corners of the section: the cell's own white shape on
@@ -51,6 +51,7 @@ void GroupedTableCell::paintEvent(QPaintEvent* event) {
     const bool top = position_ == RowPosition::Top || position_ == RowPosition::Single;
     const bool bottom = position_ == RowPosition::Bottom || position_ == RowPosition::Single;
     QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
     path.addRoundedRect(r, kCorner, kCorner);
     if (!top) path.addRect(QRectF(r.x(), r.y(), r.width(), kCorner));
     if (!bottom) path.addRect(QRectF(r.x(), r.bottom() - kCorner, r.width(), kCorner));

@@ -5,9 +5,10 @@
 
 namespace ui {
 
-// A table cell that draws its own background by its position in the section
-// (rounded outer corners in a grouped table) and its own separator line
-// between rows instead of the table's: the base of the shared contact row.
+// A table cell that knows its position in the section: it draws its own
+// separator line between rows (none under the last) instead of the table's,
+// and, when asked, rounded outer corners in a grouped table. The base of the
+// shared contact row.
 class GroupedTableCell : public TableViewCell {
   Q_OBJECT
  public:
@@ -17,6 +18,11 @@ class GroupedTableCell : public TableViewCell {
   void setPosition(RowPosition position);
   // Takes the row's position (and the table's style) from the table.
   void prepareForTableView(TableView* table, const IndexPath& indexPath);
+
+  // Rounded outer corners of the section in a grouped table (off by default:
+  // full-width rows look square).
+  bool roundsSectionCorners() const { return roundsCorners_; }
+  void setRoundsSectionCorners(bool rounds) { roundsCorners_ = rounds; update(); }
 
   bool drawsOwnSeparator() const { return ownSeparator_; }
   void setDrawsOwnSeparator(bool draws);
@@ -32,6 +38,7 @@ class GroupedTableCell : public TableViewCell {
  private:
   RowPosition position_ = RowPosition::Middle;
   bool grouped_ = false;
+  bool roundsCorners_ = false;
   bool ownSeparator_ = false;
   QColor lineColor_{224, 224, 228};
 };

@@ -77,7 +77,9 @@ void NavigationController::layoutSubviews() {
   bar_->setStatusBarExtension(extension);
   bar_->setVisible(!barHidden_);
   bar_->raise();
-  if (runningFinish_) return;  // the transition places the screens itself
+  if (runningFinish_) return;  // the transition places the screens and views itself
+  // The top screen's own bar views follow the bar's size.
+  if (Screen* top = topViewController()) showCustomBarViews(this, top);
   const QRect content = contentFrame();
   for (Screen* s : stack_) s->setFrame(content);
 }

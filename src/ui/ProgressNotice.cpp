@@ -117,7 +117,7 @@ void ProgressNotice::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF box = boxRect();
   p.setPen(Qt::NoPen);
-  p.setBrush(QColor(0, 0, 0, 200));
+  p.setBrush(QColor(28, 30, 33, 238));
   p.drawRoundedRect(box, 10, 10);
   const QPointF c(box.center().x(), box.top() + 40);
   if (kind_ == Kind::Progress) {

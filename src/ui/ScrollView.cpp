@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "ui/Animations.h"
+#include "ui/Delays.h"
 
 namespace ui {
 
@@ -24,8 +25,22 @@ class ScrollView::Indicators : public QWidget {
     setAttribute(Qt::WA_NoSystemBackground);
   }
 
+  // Shown while the content moves and for a moment after.
+  void flash() {
+    shown_ = true;
+    update();
+    if (hideTimer_) cancelDelayed(hideTimer_);
+    hideTimer_ = after(this, 1.0, [this] {
+      hideTimer_ = 0;
+      shown_ = false;
+      update();
+    });
+  }
+  bool isShowing() const { return shown_; }
+
  protected:
   void paintEvent(QPaintEvent*) override {
+    if (!shown_) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -49,6 +64,8 @@ class ScrollView::Indicators : public QWidget {
 
  private:
   ScrollView* owner_;
+  bool shown_ = false;
+  quint64 hideTimer_ = 0;
 };
 
 ScrollView::ScrollView(QWidget* parent) : View(parent) {
@@ -127,8 +144,8 @@ void ScrollView::applyOffset(const QPointF& offset) {
   const bool changed = offset != offset_;
   offset_ = offset;
   content_->move(static_cast<int>(std::lround(-offset_.x())), static_cast<int>(std::lround(-offset_.y())));
-  indicators_->update();
   if (!changed) return;
+  if (showsVertical_ || showsHorizontal_) indicators_->flash();
   contentOffsetChanged();
   if (delegate_) delegate_->scrollViewDidScroll(*this);
   emit didScroll();
