@@ -1,0 +1,167 @@
+#!/usr/bin/env python3
+"""Draws the UI kit's images as small SVG files under src/ui/resources/images
+and lists them in src/ui/resources/ui.qrc. The art is this program's own:
+flat shapes in the client's palette. Sizes are in points (the kit renders
+each file at twice its size). Run it again after changing a shape."""
+
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "src", "ui", "resources")
+OUT = os.path.join(ROOT, "images")
+
+BLUE, BLUE_DOWN = "#2B8CE0", "#1F73BD"
+GREEN, GREEN_DOWN = "#1AAD19", "#148C13"
+RED, RED_DOWN = "#E64340", "#C53633"
+SLATE, SLATE_DOWN = "#3A4350", "#2A313B"
+
+art = {}
+
+
+def svg(name, w, h, body):
+    art[name] = (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+                 f'viewBox="0 0 {w} {h}">{body}</svg>\n')
+
+
+def rounded(w, h, r, fill, stroke=None, opacity=1.0, inset=0.5):
+    s = f' stroke="{stroke}" stroke-width="1"' if stroke else ""
+    o = f' fill-opacity="{opacity}"' if opacity != 1.0 else ""
+    i = inset if stroke else 0
+    return (f'<rect x="{i}" y="{i}" width="{w - 2 * i}" height="{h - 2 * i}" rx="{r}" '
+            f'fill="{fill}"{o}{s}/>')
+
+
+def button(name, fill, stroke=None, opacity=1.0, w=30, h=30, r=5):
+    svg(name, w, h, rounded(w, h, r, fill, stroke, opacity))
+
+
+# Button skins, by the skin numbers of the client's buttons.
+button("btn_inBtm", SLATE)
+button("btn_inBtm_active", SLATE_DOWN)
+button("btn_inMain", "#FFFFFF", "#C9CDD2")
+button("btn_inMain_active", "#E9ECEF", "#BFC4CA")
+button("btn_inList", "#F4F5F7", "#D5D8DC")
+button("btn_inList_active", "#E1E4E8", "#C9CDD2")
+button("btn_inSlideMenu", "#FFFFFF", "#FFFFFF", opacity=0.14)
+button("btn_inSlideMenu_active", "#FFFFFF", "#FFFFFF", opacity=0.28)
+button("btn_inSlideMenu_disabled", "#FFFFFF", None, opacity=0.06)
+button("btn_inBtm_emphasize", BLUE)
+button("btn_inBtm_emphasize_active", BLUE_DOWN)
+button("btn_bg_red", RED)
+button("btn_pressed_bg_red", RED_DOWN)
+button("LightGrayBtn", "#B3BAC3")
+button("LightGrayBtnClick", "#98A0AB")
+button("green_button", GREEN)
+button("green_button_click", GREEN_DOWN)
+button("accessBtn", BLUE)
+button("searchCancel", "#E9E9EE")
+button("searchNetBtn", "#FFFFFF", "#D0D0D6")
+button("loginBtn", "#F7F7F9", "#CACAD0")
+button("registerBtn", "#3C4A5C")
+button("btn_grayWhite", "#FFFFFF", "#DADADF")
+button("btn_grayWhiteClicked", "#EEEEF1", "#D0D0D6")
+button("white_button", "#FFFFFF", "#D6D6DB")
+button("deleteMixGroup", "#FFFFFF", "#E2E2E6")
+button("btn_bg_green", GREEN)
+
+# Row-action icons (grey; the buttons tint them when pressed).
+ICON = "#7F8792"
+svg("cellChat_normal", 30, 30,
+    f'<path d="M6 8.5 a3 3 0 0 1 3-3 h12 a3 3 0 0 1 3 3 v8 a3 3 0 0 1-3 3 h-7 l-5 4 v-4 h0 a3 3 0 0 1-3-3 z" '
+    f'fill="none" stroke="{ICON}" stroke-width="1.8" stroke-linejoin="round"/>'
+    f'<circle cx="11" cy="12.5" r="1.3" fill="{ICON}"/><circle cx="15" cy="12.5" r="1.3" fill="{ICON}"/>'
+    f'<circle cx="19" cy="12.5" r="1.3" fill="{ICON}"/>')
+svg("cellSms_normal", 30, 30,
+    f'<rect x="5" y="8" width="20" height="14" rx="2.5" fill="none" stroke="{ICON}" stroke-width="1.8"/>'
+    f'<path d="M6 9.5 l9 6.5 l9-6.5" fill="none" stroke="{ICON}" stroke-width="1.8" stroke-linejoin="round"/>')
+svg("cellCall_normal", 30, 30,
+    f'<path d="M10.2 5.8 l2.6 4.6 a1.5 1.5 0 0 1-0.4 1.9 l-1.6 1.2 a12 12 0 0 0 5.7 5.7 l1.2-1.6 '
+    f'a1.5 1.5 0 0 1 1.9-0.4 l4.6 2.6 a1.5 1.5 0 0 1 0.6 2 l-1.2 2.1 a3 3 0 0 1-3.2 1.4 '
+    f'a18 18 0 0 1-13.5-13.5 a3 3 0 0 1 1.4-3.2 l2.1-1.2 a1.5 1.5 0 0 1 2 0.6 z" fill="{ICON}"/>')
+svg("cellGroup_normal", 30, 30,
+    f'<circle cx="12" cy="11" r="4" fill="none" stroke="{ICON}" stroke-width="1.8"/>'
+    f'<path d="M4.5 23 a7.5 6.5 0 0 1 15 0" fill="none" stroke="{ICON}" stroke-width="1.8" stroke-linecap="round"/>'
+    f'<circle cx="20" cy="10" r="3.2" fill="none" stroke="{ICON}" stroke-width="1.6"/>'
+    f'<path d="M20.5 15.6 a6 5.4 0 0 1 5.5 5.9" fill="none" stroke="{ICON}" stroke-width="1.6" '
+    f'stroke-linecap="round"/>')
+
+# Grouped row backgrounds by position (the stretched-across-the-width kind).
+LINE, SELECT = "#D4D4D9", "#E4E4EA"
+
+
+def grouped(prefix, suffix, fill, w=30, h=44, r=6):
+    shapes = {
+        "single": f'<rect x="0.5" y="0.5" width="{w - 1}" height="{h - 1}" rx="{r}" fill="{fill}" stroke="{LINE}"/>',
+        "top": (f'<path d="M0.5 {h} V{r + 0.5} a{r} {r} 0 0 1 {r} -{r} H{w - r - 0.5} a{r} {r} 0 0 1 {r} {r} '
+                f'V{h} Z" fill="{fill}" stroke="{LINE}"/><rect x="1" y="{h - 1}" width="{w - 2}" height="1" '
+                f'fill="{LINE}"/>'),
+        "middle": (f'<rect x="0" y="0" width="{w}" height="{h}" fill="{fill}"/>'
+                   f'<rect x="0" y="0" width="1" height="{h}" fill="{LINE}"/>'
+                   f'<rect x="{w - 1}" y="0" width="1" height="{h}" fill="{LINE}"/>'
+                   f'<rect x="1" y="{h - 1}" width="{w - 2}" height="1" fill="{LINE}"/>'),
+        "bottom": (f'<path d="M0.5 0 V{h - r - 0.5} a{r} {r} 0 0 0 {r} {r} H{w - r - 0.5} a{r} {r} 0 0 0 {r} -{r} '
+                   f'V0" fill="{fill}" stroke="{LINE}"/>'),
+    }
+    for key, names in suffix.items():
+        svg(prefix + names, w, h, shapes[key])
+
+
+grouped("TableCellBg_", {"single": "single", "top": "Top", "middle": "middle", "bottom": "Bottom"}, "#FFFFFF")
+grouped("TableCellSelectBg_", {"single": "single", "top": "Top", "middle": "middle", "bottom": "Bottom"}, SELECT)
+grouped("cell_bg_", {"single": "single", "top": "top", "middle": "middle", "bottom": "bottom"}, "#FFFFFF", 20, 20, 5)
+grouped("cell_selected_", {"single": "single", "top": "top", "middle": "middle", "bottom": "bottom"}, SELECT,
+        20, 20, 5)
+
+svg("arrow_right", 9, 16,
+    '<path d="M1.5 1.5 l6 6.5 l-6 6.5" fill="none" stroke="#C4C4CA" stroke-width="2" '
+    'stroke-linecap="round" stroke-linejoin="round"/>')
+
+# Contact rows.
+svg("avatarMask", 44, 44, '<rect width="44" height="44" rx="3.5" fill="#ECECEF" fill-opacity="0.9"/>')
+svg("stopMsg", 13, 13,
+    '<circle cx="6.5" cy="6.5" r="6" fill="#E64340" stroke="#FFFFFF" stroke-width="1"/>'
+    '<rect x="3.5" y="5.75" width="6" height="1.5" rx="0.75" fill="#FFFFFF"/>')
+svg("checkbox2", 30, 30, '<circle cx="15" cy="15" r="10.5" fill="#FFFFFF" stroke="#C4C4CA" stroke-width="1.5"/>')
+svg("checkbox2_greenpressed", 30, 30,
+    f'<circle cx="15" cy="15" r="11.25" fill="{GREEN}"/>'
+    '<path d="M10 15.2 l3.4 3.4 l6.6-6.8" fill="none" stroke="#FFFFFF" stroke-width="2" '
+    'stroke-linecap="round" stroke-linejoin="round"/>')
+# Laid over avatars: white outside rounded corners and a faint inner line.
+svg("btn_mask1", 20, 20,
+    '<path fill-rule="evenodd" fill="#FFFFFF" d="M0 0 H20 V20 H0 Z M4 0.5 H16 a3.5 3.5 0 0 1 3.5 3.5 V16 '
+    'a3.5 3.5 0 0 1-3.5 3.5 H4 a3.5 3.5 0 0 1-3.5-3.5 V4 a3.5 3.5 0 0 1 3.5-3.5 Z"/>'
+    '<rect x="0.75" y="0.75" width="18.5" height="18.5" rx="3.25" fill="none" stroke="#000000" '
+    'stroke-opacity="0.08" stroke-width="0.5"/>')
+
+# Navigation bar.
+svg("new_nav_back", 30, 44,
+    '<path d="M19 12.5 l-9 9.5 l9 9.5" fill="none" stroke="#FFFFFF" stroke-width="2.6" '
+    'stroke-linecap="round" stroke-linejoin="round"/>')
+svg("new_nav_menu", 44, 44,
+    ''.join(f'<rect x="12" y="{y}" width="20" height="2.2" rx="1.1" fill="#FFFFFF"/>' for y in (14.5, 21, 27.5)))
+svg("nav_rightbg1", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.12))
+svg("nav_rightbg1_pressed", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.25))
+
+# Small widgets.
+svg("inactive_page_image", 7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#5B636E"/>')
+svg("active_page_image", 7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#C9CDD3"/>')
+svg("textFieldBg", 40, 40, rounded(40, 40, 5, "#FFFFFF", "#CFD2D8"))
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for old in os.listdir(OUT):
+        if old.endswith(".svg"):
+            os.remove(os.path.join(OUT, old))
+    for name, text in sorted(art.items()):
+        with open(os.path.join(OUT, name + ".svg"), "w") as f:
+            f.write(text)
+    with open(os.path.join(ROOT, "ui.qrc"), "w") as f:
+        f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/">\n')
+        for name in sorted(art):
+            f.write(f"  <file>images/{name}.svg</file>\n")
+        f.write("</qresource>\n</RCC>\n")
+    print(f"{len(art)} images")
+
+
+if __name__ == "__main__":
+    main()

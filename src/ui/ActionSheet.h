@@ -1,0 +1,67 @@
+#pragma once
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "ui/View.h"
+
+namespace ui {
+
+class ActionSheet;
+class Button;
+
+// What an action sheet tells its delegate. Every method is optional.
+class ActionSheetDelegate {
+ public:
+  virtual ~ActionSheetDelegate() = default;
+  virtual void actionSheetClickedButtonAtIndex(ActionSheet&, int /*buttonIndex*/) {}
+  virtual void actionSheetDidDismissWithButtonIndex(ActionSheet&, int /*buttonIndex*/) {}
+};
+
+// The platform's action sheet: a list of choices rising from the bottom of
+// the window. The destructive button comes first (index 0) when there is
+// one, then the other buttons, then the cancel button last. A tap on the
+// dimmed area counts as the cancel button. The sheet deletes itself once
+// gone.
+class ActionSheet : public View {
+  Q_OBJECT
+ public:
+  ActionSheet(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
+              const QString& destructiveButtonTitle, const QStringList& otherButtonTitles);
+
+  std::function<void(ActionSheet&, int)> onClicked;
+
+  QString title() const { return title_; }
+  int numberOfButtons() const { return titles_.size(); }
+  QString buttonTitleAtIndex(int index) const;
+  int cancelButtonIndex() const { return cancelIndex_; }
+  int destructiveButtonIndex() const { return destructiveIndex_; }
+  int firstOtherButtonIndex() const;
+
+  // Shows the sheet over the window that holds `view` (the key window when null).
+  void showInView(QWidget* view);
+  bool isShowing() const { return showing_; }
+  void dismissWithClickedButtonIndex(int index, bool animated);
+  void tapButtonAtIndex(int index);
+
+  static std::vector<ActionSheet*> visibleSheets();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void layoutSubviews() override;
+
+ private:
+  QString title_;
+  ActionSheetDelegate* delegate_;
+  QStringList titles_;
+  int cancelIndex_ = -1;
+  int destructiveIndex_ = -1;
+  View* panel_;
+  View* cancelPanel_;
+  std::vector<Button*> buttons_;
+  bool showing_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,83 @@
+#pragma once
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+#include "ui/View.h"
+
+namespace ui {
+
+class AlertView;
+class Button;
+class Label;
+class TextField;
+
+// What an alert tells its delegate. Every method is optional.
+class AlertViewDelegate {
+ public:
+  virtual ~AlertViewDelegate() = default;
+  virtual void alertViewClickedButtonAtIndex(AlertView&, int /*buttonIndex*/) {}
+  virtual void alertViewDidDismissWithButtonIndex(AlertView&, int /*buttonIndex*/) {}
+};
+
+enum class AlertViewStyle { Default = 0, SecureTextInput = 1, PlainTextInput = 2 };
+
+// The platform's alert: a title, a message and buttons in a box over the
+// dimmed window. The cancel button has index 0 when there is one; the other
+// buttons follow in order. A tapped button tells the delegate (and
+// onClicked), then the alert goes; it deletes itself once gone.
+class AlertView : public View {
+  Q_OBJECT
+ public:
+  AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
+            const QString& cancelButtonTitle, const QStringList& otherButtonTitles = {});
+
+  std::function<void(AlertView&, int)> onClicked;
+
+  QString title() const { return title_; }
+  QString message() const { return message_; }
+  int addButtonWithTitle(const QString& title);
+  int numberOfButtons() const { return static_cast<int>(buttons_.size()); }
+  QString buttonTitleAtIndex(int index) const;
+  int cancelButtonIndex() const { return cancelIndex_; }
+  int firstOtherButtonIndex() const;
+  AlertViewStyle alertViewStyle() const { return style_; }
+  void setAlertViewStyle(AlertViewStyle style);
+  // The text field of an input style (index 0), else nullptr.
+  TextField* textFieldAtIndex(int index) const;
+
+  // Shows the alert in `window` (the key window when null).
+  void show(QWidget* window = nullptr);
+  bool isShowing() const { return showing_; }
+  // Takes the alert away as if that button had been tapped, without telling
+  // the delegate of a click.
+  void dismissWithClickedButtonIndex(int index, bool animated);
+  // A tap on the button, as the user makes it.
+  void tapButtonAtIndex(int index);
+
+  // The alerts on screen now, oldest first.
+  static std::vector<AlertView*> visibleAlerts();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void layoutSubviews() override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void rebuildButtons();
+
+  QString title_;
+  QString message_;
+  AlertViewDelegate* delegate_;
+  int cancelIndex_ = -1;
+  QStringList titles_;
+  std::vector<Button*> buttons_;
+  View* box_;
+  Label* titleLabel_;
+  Label* messageLabel_;
+  TextField* field_ = nullptr;
+  AlertViewStyle style_ = AlertViewStyle::Default;
+  bool showing_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,139 @@
+#include "ui/Control.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+#include "ui/ScrollView.h"
+
+namespace ui {
+
+namespace {
+constexpr int kDragThreshold = 10;
+
+ScrollView* enclosingScrollView(QWidget* w) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p; p = p->parentWidget()) {
+    if (auto* sv = qobject_cast<ScrollView*>(p)) return sv;
+  }
+  return nullptr;
+}
+}  // namespace
+
+Control::Control(QWidget* parent) : View(parent) {}
+
+void Control::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!enabled) highlighted_ = false;
+  stateChanged();
+}
+
+void Control::setSelected(bool selected) {
+  if (selected_ == selected) return;
+  selected_ = selected;
+  stateChanged();
+}
+
+void Control::setHighlighted(bool highlighted) {
+  if (highlighted_ == highlighted) return;
+  highlighted_ = highlighted;
+  stateChanged();
+}
+
+unsigned Control::state() const {
+  unsigned s = ControlStateNormal;
+  if (highlighted_) s |= ControlStateHighlighted;
+  if (!enabled_) s |= ControlStateDisabled;
+  if (selected_) s |= ControlStateSelected;
+  return s;
+}
+
+int Control::addTarget(unsigned events, Action action) {
+  const int id = nextTargetId_++;
+  targets_.push_back({id, events, std::move(action)});
+  return id;
+}
+
+void Control::removeAction(int id) {
+  std::erase_if(targets_, [id](const Target& t) { return t.id == id; });
+}
+
+void Control::removeAllActions() { targets_.clear(); }
+
+bool Control::hasActionsFor(unsigned events) const {
+  return std::any_of(targets_.begin(), targets_.end(), [events](const Target& t) { return t.events & events; });
+}
+
+void Control::sendActionsForControlEvents(unsigned events) {
+  QPointer<Control> self(this);
+  // A copy: an action may add or remove actions, or delete the control.
+  const std::vector<Target> targets = targets_;
+  for (unsigned bit = 1; bit != 0; bit <<= 1) {
+    if (!(events & bit)) continue;
+    if (self) emit controlEvent(bit);
+    for (const Target& t : targets) {
+      if (!self) return;
+      if ((t.events & bit) && t.action) t.action(this);
+    }
+  }
+}
+
+void Control::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !enabled_) {
+    event->ignore();
+    return;
+  }
+  tracking_ = true;
+  inside_ = true;
+  handedTo_ = nullptr;
+  pressGlobal_ = event->globalPosition().toPoint();
+  setHighlighted(true);
+  sendActionsForControlEvents(TouchDown);
+}
+
+void Control::mouseDoubleClickEvent(QMouseEvent* event) {
+  mousePressEvent(event);
+  if (tracking_) sendActionsForControlEvents(TouchDownRepeat);
+}
+
+void Control::mouseMoveEvent(QMouseEvent* event) {
+  if (!tracking_) return;
+  const QPoint global = event->globalPosition().toPoint();
+  if (handedTo_) {
+    handedTo_->continueHandedDrag(global);
+    return;
+  }
+  if ((global - pressGlobal_).manhattanLength() > kDragThreshold) {
+    if (ScrollView* sv = enclosingScrollView(this); sv && sv->canTakeDrag(global - pressGlobal_)) {
+      handedTo_ = sv;
+      setHighlighted(false);
+      sendActionsForControlEvents(TouchCancel);
+      sv->beginHandedDrag(pressGlobal_, global);
+      return;
+    }
+  }
+  const bool inside = rect().contains(event->position().toPoint());
+  if (inside != inside_) {
+    inside_ = inside;
+    setHighlighted(inside);
+    sendActionsForControlEvents(inside ? TouchDragEnter : TouchDragExit);
+  }
+  sendActionsForControlEvents(inside ? TouchDragInside : TouchDragOutside);
+}
+
+void Control::mouseReleaseEvent(QMouseEvent* event) {
+  if (!tracking_ || event->button() != Qt::LeftButton) return;
+  tracking_ = false;
+  if (handedTo_) {
+    ScrollView* sv = handedTo_;
+    handedTo_ = nullptr;
+    sv->endHandedDrag(event->globalPosition().toPoint());
+    return;
+  }
+  const bool inside = rect().contains(event->position().toPoint());
+  QPointer<Control> self(this);
+  setHighlighted(false);
+  sendActionsForControlEvents(inside ? TouchUpInside : TouchUpOutside);
+  (void)self;
+}
+
+}  // namespace ui

@@ -1,0 +1,93 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "ui/View.h"
+
+namespace ui {
+
+// The platform's control states (flags).
+enum ControlState : unsigned {
+  ControlStateNormal = 0,
+  ControlStateHighlighted = 1 << 0,
+  ControlStateDisabled = 1 << 1,
+  ControlStateSelected = 1 << 2,
+};
+
+// The platform's control events (flags).
+enum ControlEvent : unsigned {
+  TouchDown = 1 << 0,
+  TouchDownRepeat = 1 << 1,
+  TouchDragInside = 1 << 2,
+  TouchDragOutside = 1 << 3,
+  TouchDragEnter = 1 << 4,
+  TouchDragExit = 1 << 5,
+  TouchUpInside = 1 << 6,
+  TouchUpOutside = 1 << 7,
+  TouchCancel = 1 << 8,
+  ValueChanged = 1 << 12,
+  EditingDidBegin = 1 << 16,
+  EditingChanged = 1 << 17,
+  EditingDidEnd = 1 << 18,
+  EditingDidEndOnExit = 1 << 19,
+  AllTouchEvents = 0x00000FFF,
+  AllEvents = 0xFFFFFFFF,
+};
+
+class ScrollView;
+
+// A view that tracks a touch (a mouse press, here) and sends actions for the
+// platform's control events. A press that turns into a drag inside a scroll
+// view is handed to the scroll view, as the platform does.
+class Control : public View {
+  Q_OBJECT
+ public:
+  using Action = std::function<void(Control*)>;
+
+  explicit Control(QWidget* parent = nullptr);
+
+  bool isEnabled() const { return enabled_; }
+  virtual void setEnabled(bool enabled);
+  bool isSelected() const { return selected_; }
+  virtual void setSelected(bool selected);
+  bool isHighlighted() const { return highlighted_; }
+  virtual void setHighlighted(bool highlighted);
+  unsigned state() const;
+
+  // Adds an action for every event in `events`; returns an id for removeAction.
+  int addTarget(unsigned events, Action action);
+  void removeAction(int id);
+  void removeAllActions();
+  // Runs the actions of these events in the order they were added.
+  void sendActionsForControlEvents(unsigned events);
+  bool hasActionsFor(unsigned events) const;
+
+ signals:
+  void controlEvent(unsigned event);
+
+ protected:
+  virtual void stateChanged() { update(); }
+
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  struct Target {
+    int id;
+    unsigned events;
+    Action action;
+  };
+  std::vector<Target> targets_;
+  int nextTargetId_ = 1;
+  bool enabled_ = true;
+  bool selected_ = false;
+  bool highlighted_ = false;
+  bool tracking_ = false;
+  bool inside_ = false;
+  QPoint pressGlobal_;
+  ScrollView* handedTo_ = nullptr;
+};
+
+}  // namespace ui

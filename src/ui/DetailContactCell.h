@@ -1,0 +1,43 @@
+#pragma once
+#include <QPointer>
+#include <optional>
+
+#include "ui/GroupedTableCell.h"
+#include "ui/ImageView.h"
+
+namespace ui {
+
+class Button;
+class ImageView;
+
+// The contact row shared by the contact, group, search, conversation and
+// file screens: a rounded 44-point avatar (the cell's image view), the name
+// and a detail line, a grey cover over the avatar of an offline user, a
+// check box for picker screens and a clear button over the whole row. Always
+// the subtitle style, whatever style it is asked for.
+class DetailContactCell : public GroupedTableCell {
+  Q_OBJECT
+ public:
+  DetailContactCell(CellStyle style, const QString& reuseIdentifier, QWidget* parent = nullptr);
+  ~DetailContactCell() override;
+
+  std::optional<IndexPath> indexPath() const { return indexPath_; }
+  void setIndexPath(const std::optional<IndexPath>& indexPath) { indexPath_ = indexPath; }
+  ImageView* avatarMaskView() const { return avatarMaskView_; }
+  ImageView* statusImageView() const { return statusImageView_; }
+  Button* checkBtn() const { return checkBtn_; }
+  Button* bgBtn() const { return bgBtn_; }
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  std::optional<IndexPath> indexPath_;
+  ImageView* avatarMaskView_;
+  QPointer<ImageView> statusImageView_;
+  QPointer<ImageView> avatarOverlay_;
+  Button* checkBtn_;
+  Button* bgBtn_;
+};
+
+}  // namespace ui

@@ -1,0 +1,36 @@
+#include "ui/Fonts.h"
+
+#include <QStringList>
+
+namespace ui {
+
+namespace {
+constexpr const char* kSystemFamily = "KorvexSystem";
+}
+
+void installFontFallbacks() {
+  static const bool done = [] {
+    // "KorvexSystem" names no real font: it stands for the platform's system
+    // font and resolves to the first family installed.
+    QFont::insertSubstitutions(kSystemFamily, {"Noto Sans CJK SC", "Noto Sans", "DejaVu Sans"});
+    QFont::insertSubstitutions(kClientFontFamily, {kClientFontFallback, "Noto Sans", "DejaVu Sans"});
+    return true;
+  }();
+  (void)done;
+}
+
+QFont systemFont(double size) {
+  installFontFallbacks();
+  QFont font(kSystemFamily);
+  font.setPixelSize(std::max(1, static_cast<int>(size + 0.5)));
+  font.setStyleStrategy(QFont::PreferAntialias);
+  return font;
+}
+
+QFont boldSystemFont(double size) {
+  QFont font = systemFont(size);
+  font.setBold(true);
+  return font;
+}
+
+}  // namespace ui

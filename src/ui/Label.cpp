@@ -1,0 +1,154 @@
+#include "ui/Label.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "ui/Fonts.h"
+
+namespace ui {
+
+Label::Label(QWidget* parent) : View(parent), font_(systemFont(17)) {
+  setUserInteractionEnabled(false);
+}
+
+Label::Label(const QRect& frame, QWidget* parent) : Label(parent) { setFrame(frame); }
+
+void Label::setText(const QString& text) {
+  if (text_ == text) return;
+  text_ = text;
+  update();
+}
+
+void Label::setFont(const QFont& font) {
+  font_ = font;
+  update();
+}
+
+void Label::setTextColor(const QColor& color) {
+  textColor_ = color;
+  update();
+}
+
+void Label::setHighlightedTextColor(const QColor& color) {
+  highlightedTextColor_ = color;
+  update();
+}
+
+void Label::setHighlighted(bool highlighted) {
+  if (highlighted_ == highlighted) return;
+  highlighted_ = highlighted;
+  update();
+}
+
+void Label::setLabelEnabled(bool enabled) {
+  enabled_ = enabled;
+  update();
+}
+
+void Label::setTextAlignment(Qt::Alignment alignment) {
+  alignment_ = alignment & Qt::AlignHorizontal_Mask;
+  update();
+}
+
+void Label::setNumberOfLines(int lines) {
+  numberOfLines_ = std::max(0, lines);
+  update();
+}
+
+void Label::setLineBreakMode(LineBreakMode mode) {
+  lineBreakMode_ = mode;
+  update();
+}
+
+void Label::setShadowColor(const QColor& color) {
+  shadowColor_ = color;
+  update();
+}
+
+void Label::setShadowOffset(const QPointF& offset) {
+  shadowOffset_ = offset;
+  update();
+}
+
+int Label::textFlags() const {
+  int flags = static_cast<int>(alignment_ ? alignment_ : Qt::AlignLeft);
+  if (numberOfLines_ != 1) {
+    flags |= lineBreakMode_ == LineBreakMode::CharWrap ? Qt::TextWrapAnywhere : Qt::TextWordWrap;
+  }
+  return flags;
+}
+
+QFont Label::fittedFont() const {
+  if (!adjustsFontSize_ || numberOfLines_ != 1 || text_.isEmpty()) return font_;
+  QFont font = font_;
+  const double floor = std::max(1.0, minimumFontSize_);
+  while (QFontMetricsF(font).horizontalAdvance(text_) > width() && font.pixelSize() > floor) {
+    font.setPixelSize(font.pixelSize() - 1);
+  }
+  return font;
+}
+
+QString Label::displayedText(const QFontMetricsF& metrics, double width) const {
+  if (numberOfLines_ != 1) return text_;
+  QString line = text_;
+  line.replace('\n', ' ');
+  switch (lineBreakMode_) {
+    case LineBreakMode::TruncatingHead:
+      return metrics.elidedText(line, Qt::ElideLeft, width);
+    case LineBreakMode::TruncatingTail:
+      return metrics.elidedText(line, Qt::ElideRight, width);
+    case LineBreakMode::TruncatingMiddle:
+      return metrics.elidedText(line, Qt::ElideMiddle, width);
+    default:
+      return line;
+  }
+}
+
+QSize Label::sizeThatFits(const QSize& size) const {
+  const QFontMetricsF metrics(font_);
+  if (text_.isEmpty()) return {0, 0};
+  if (numberOfLines_ == 1) {
+    QString line = text_;
+    line.replace('\n', ' ');
+    return QSize(static_cast<int>(std::ceil(metrics.horizontalAdvance(line))),
+                 static_cast<int>(std::ceil(metrics.height())));
+  }
+  const double w = size.width() > 0 ? size.width() : 100000.0;
+  QRectF bounds = metrics.boundingRect(QRectF(0, 0, w, 100000), textFlags(), text_);
+  double h = bounds.height();
+  if (numberOfLines_ > 1) h = std::min(h, numberOfLines_ * metrics.lineSpacing());
+  return QSize(static_cast<int>(std::ceil(bounds.width())), static_cast<int>(std::ceil(h)));
+}
+
+void Label::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintBackground(painter);
+  if (text_.isEmpty()) return;
+  painter.setOpacity(alpha());
+  const QFont font = fittedFont();
+  painter.setFont(font);
+  const QFontMetricsF metrics(font);
+  const QRectF area(rect());
+  const QString shown = displayedText(metrics, area.width());
+  QRectF textRect = area;
+  if (numberOfLines_ != 1) {
+    // Vertically centred, cut to whole lines.
+    QRectF needed = metrics.boundingRect(QRectF(0, 0, area.width(), 100000), textFlags(), shown);
+    double h = needed.height();
+    if (numberOfLines_ > 1) h = std::min(h, numberOfLines_ * metrics.lineSpacing());
+    h = std::min(h, area.height());
+    textRect = QRectF(area.x(), area.y() + (area.height() - h) / 2, area.width(), h);
+  }
+  const int flags = textFlags() | (numberOfLines_ == 1 ? Qt::AlignVCenter : Qt::AlignTop);
+  if (shadowColor_.isValid() && shadowColor_.alpha() > 0) {
+    painter.setPen(shadowColor_);
+    painter.drawText(textRect.translated(shadowOffset_), flags, shown);
+  }
+  QColor color = highlighted_ && highlightedTextColor_.isValid() ? highlightedTextColor_ : textColor_;
+  if (!enabled_) color.setAlphaF(color.alphaF() * 0.45);
+  painter.setPen(color);
+  painter.setClipRect(area);
+  painter.drawText(textRect, flags, shown);
+}
+
+}  // namespace ui

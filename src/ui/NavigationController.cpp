@@ -1,0 +1,234 @@
+#include "ui/NavigationController.h"
+
+#include <QPointer>
+
+#include "ui/Animations.h"
+#include "ui/Button.h"
+#include "ui/CustomBarViews.h"
+#include "ui/Device.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationItem.h"
+#include "ui/Window.h"
+
+namespace ui {
+
+namespace {
+constexpr double kPushSeconds = 0.3;
+}
+
+NavigationController::NavigationController(Screen* rootViewController, QWidget* parent) : Screen(parent) {
+  setBackgroundColor(QColor(250, 250, 250));
+  bar_ = new NavigationBar(this);
+  bar_->setBackAction([this] { popViewController(true); });
+  if (rootViewController) {
+    adopt(rootViewController);
+    stack_.push_back(rootViewController);
+  }
+  updateBar();
+}
+
+NavigationController::~NavigationController() {
+  // The screens go with this controller; stop hearing of their end first.
+  for (Screen* s : stack_) disconnect(s, &QObject::destroyed, this, nullptr);
+  stack_.clear();
+}
+
+void NavigationController::adopt(Screen* screen) {
+  attachChild(screen);
+  if (screen->parentWidget() != this) screen->setParent(this);
+  screen->loadViewIfNeeded();
+  connect(screen, &QObject::destroyed, this, [this, screen] {
+    const bool wasTop = !stack_.empty() && stack_.back() == screen;
+    std::erase(stack_, screen);
+    if (wasTop) {
+      updateBar();
+      if (Screen* top = topViewController()) top->show();
+    }
+  });
+}
+
+Screen* NavigationController::visibleViewController() const {
+  Screen* top = topViewController();
+  if (top && top->presentedViewController()) return top->presentedViewController();
+  return top;
+}
+
+std::vector<Screen*> NavigationController::appearanceChildren() const {
+  if (Screen* top = topViewController()) return {top};
+  return {};
+}
+
+int NavigationController::statusBarExtension() const {
+  auto* w = qobject_cast<Window*>(window());
+  if (!w || w->isStatusBarHidden() || static_cast<const QWidget*>(w) == this) return 0;
+  return mapTo(w, QPoint(0, 0)).y() == 0 ? Device::kStatusBarHeight : 0;
+}
+
+QRect NavigationController::contentFrame() const {
+  if (barHidden_) return rect();
+  const int barBottom = statusBarExtension() + Device::kNavigationBarHeight;
+  if (bar_->isTranslucent()) return rect();
+  return QRect(0, barBottom, width(), std::max(0, height() - barBottom));
+}
+
+void NavigationController::layoutSubviews() {
+  const int extension = statusBarExtension();
+  bar_->setFrame(QRect(0, 0, width(), extension + Device::kNavigationBarHeight));
+  bar_->setStatusBarExtension(extension);
+  bar_->setVisible(!barHidden_);
+  bar_->raise();
+  if (runningFinish_) return;  // the transition places the screens and views itself
+  // The top screen's own bar views follow the bar's size.
+  if (Screen* top = topViewController()) showCustomBarViews(this, top);
+  const QRect content = contentFrame();
+  for (Screen* s : stack_) s->setFrame(content);
+}
+
+void NavigationController::viewWillAppear(bool) {
+  layoutSubviews();
+  updateBar();
+}
+
+void NavigationController::setNavigationBarHidden(bool hidden, bool) {
+  barHidden_ = hidden;
+  layoutSubviews();
+}
+
+void NavigationController::updateBar() {
+  Screen* top = topViewController();
+  bar_->showItem(top ? top->navigationItem() : nullptr, stack_.size() > 1);
+  // A screen that brings its own left view needs no back button.
+  if (top && leftNavBarItem(top)) bar_->backButton()->hide();
+}
+
+void NavigationController::willHideTopScreen(Screen* screen) { hideCustomBarViews(this, screen); }
+
+void NavigationController::didShowTopScreen(Screen* screen) { showCustomBarViews(this, screen); }
+
+void NavigationController::finishRunningTransition() {
+  if (!runningFinish_) return;
+  auto finish = std::move(runningFinish_);
+  runningFinish_ = nullptr;
+  finish();
+}
+
+void NavigationController::transition(Screen* from, Screen* to, bool animated, bool forward,
+                                      std::vector<Screen*> removed) {
+  const bool onScreen = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+  const bool animate = animated && onScreen && from && to && from != to && Animations::enabled();
+  if (from && from != to) {
+    willHideTopScreen(from);
+    if (onScreen) from->beginAppearanceTransition(false, animate);
+  }
+  const QRect content = contentFrame();
+  if (to) {
+    to->setFrame(content);
+    to->show();
+    if (from != to && onScreen) to->beginAppearanceTransition(true, animate);
+  }
+  updateBar();
+  if (to && from != to) didShowTopScreen(to);
+  emit stackChanged();
+
+  QPointer<Screen> fromGuard(from), toGuard(to);
+  QPointer<NavigationController> self(this);
+  auto finish = [self, fromGuard, toGuard, onScreen, removed, content] {
+    if (!self) return;
+    self->runningFinish_ = nullptr;
+    if (fromGuard && fromGuard != toGuard) {
+      fromGuard->hide();
+      fromGuard->setFrame(content);
+      if (onScreen) fromGuard->endAppearanceTransition();
+    }
+    if (toGuard) {
+      toGuard->setFrame(content);
+      if (fromGuard != toGuard && onScreen) toGuard->endAppearanceTransition();
+    }
+    self->releaseScreens(removed);
+    if (toGuard) emit self->didShowViewController(toGuard);
+  };
+  if (!animate) {
+    finish();
+    return;
+  }
+  runningFinish_ = finish;
+  const int w = content.width();
+  if (forward) {
+    to->raise();
+    to->setFrame(content.translated(w, 0));
+    animateFrame(to, content, kPushSeconds);
+    animateFrame(from, content.translated(-w / 3, 0), kPushSeconds, [self] {
+      if (self) self->finishRunningTransition();
+    });
+  } else {
+    from->raise();
+    to->setFrame(content.translated(-w / 3, 0));
+    animateFrame(to, content, kPushSeconds);
+    animateFrame(from, content.translated(w, 0), kPushSeconds, [self] {
+      if (self) self->finishRunningTransition();
+    });
+  }
+  bar_->raise();
+}
+
+void NavigationController::releaseScreens(const std::vector<Screen*>& removed) {
+  for (Screen* s : removed) {
+    hideCustomBarViews(this, s);
+    detachChild(s);
+    s->hide();
+    s->deleteLater();
+  }
+}
+
+void NavigationController::pushViewController(Screen* screen, bool animated) {
+  if (!screen || std::find(stack_.begin(), stack_.end(), screen) != stack_.end()) return;
+  finishRunningTransition();
+  Screen* from = topViewController();
+  adopt(screen);
+  stack_.push_back(screen);
+  transition(from, screen, animated, true, {});
+}
+
+Screen* NavigationController::popViewController(bool animated) {
+  finishRunningTransition();
+  if (stack_.size() < 2) return nullptr;
+  Screen* from = stack_.back();
+  stack_.pop_back();
+  transition(from, topViewController(), animated, false, {from});
+  return from;
+}
+
+std::vector<Screen*> NavigationController::popToViewController(Screen* screen, bool animated) {
+  finishRunningTransition();
+  auto it = std::find(stack_.begin(), stack_.end(), screen);
+  if (it == stack_.end() || it + 1 == stack_.end()) return {};
+  Screen* from = stack_.back();
+  std::vector<Screen*> removed(it + 1, stack_.end());
+  stack_.erase(it + 1, stack_.end());
+  transition(from, screen, animated, false, removed);
+  return removed;
+}
+
+std::vector<Screen*> NavigationController::popToRootViewController(bool animated) {
+  if (stack_.empty()) return {};
+  return popToViewController(stack_.front(), animated);
+}
+
+void NavigationController::setViewControllers(const std::vector<Screen*>& screens, bool animated) {
+  finishRunningTransition();
+  Screen* from = topViewController();
+  std::vector<Screen*> removed;
+  for (Screen* s : stack_) {
+    if (std::find(screens.begin(), screens.end(), s) == screens.end()) removed.push_back(s);
+  }
+  for (Screen* s : screens) {
+    if (std::find(stack_.begin(), stack_.end(), s) == stack_.end()) adopt(s);
+  }
+  stack_ = screens;
+  for (Screen* s : stack_) {
+    if (s != topViewController()) s->hide();
+  }
+  transition(from, topViewController(), animated, true, removed);
+}
+
+}  // namespace ui

@@ -1,0 +1,54 @@
+#pragma once
+#include <QPointer>
+#include <QString>
+
+#include "ui/View.h"
+
+namespace ui {
+
+// A progress notice over a screen or the window (one at a time): a dark box
+// in the middle with a spinner and a text, or a tick or a cross with a text
+// that goes by itself after a delay. A blocking notice keeps touches from
+// reaching what is under it; a non-blocking one lets them through.
+class ProgressNotice : public View {
+  Q_OBJECT
+ public:
+  enum class Kind { Progress, Success, Error };
+
+  // Shows the notice (replacing the one shown) over `host`: a screen, or the
+  // key window when null.
+  static ProgressNotice* show(const QString& status, bool blocksTouches = true, QWidget* host = nullptr);
+  // Turns the notice into a success or error, or shows one; it goes after
+  // `seconds` (on the kit's clock).
+  static ProgressNotice* showSuccess(const QString& status, double seconds, QWidget* host = nullptr);
+  static ProgressNotice* showError(const QString& status, double seconds, QWidget* host = nullptr);
+  // Takes the notice away at once.
+  static void dismiss();
+  // The notice shown now, or nullptr.
+  static ProgressNotice* current();
+
+  QString status() const { return status_; }
+  Kind kind() const { return kind_; }
+  bool blocksTouches() const { return blocks_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+
+ private:
+  explicit ProgressNotice(QWidget* host);
+  static ProgressNotice* place(QWidget* host);
+  static ProgressNotice* finishWith(Kind kind, const QString& status, double seconds, QWidget* host);
+  void setContent(Kind kind, const QString& status, bool blocks);
+  QRectF boxRect() const;
+
+  QString status_;
+  Kind kind_ = Kind::Progress;
+  bool blocks_ = true;
+  int spinTimer_ = 0;
+  int spinStep_ = 0;
+  quint64 dismissTimer_ = 0;
+};
+
+}  // namespace ui

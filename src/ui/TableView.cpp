@@ -1,0 +1,569 @@
+#include "ui/TableView.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <algorithm>
+
+#include "platform/LocalizedStrings.h"
+#include "ui/Fonts.h"
+#include "ui/Label.h"
+#include "ui/TableViewCell.h"
+
+namespace ui {
+
+namespace {
+const QColor kGroupedBackground(239, 239, 244);
+}
+
+TableView::TableView(TableViewStyle style, QWidget* parent) : ScrollView(parent), style_(style) {
+  setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : QColor(Qt::white));
+  setAlwaysBounceVertical(true);
+  setFocusPolicy(Qt::ClickFocus);
+}
+
+TableView::TableView(const QRect& frame, TableViewStyle style, QWidget* parent) : TableView(style, parent) {
+  setFrame(frame);
+}
+
+TableView::~TableView() = default;
+
+void TableView::setTableDelegate(TableViewDelegate* delegate) {
+  tableDelegate_ = delegate;
+  setDelegate(delegate);
+}
+
+void TableView::setSeparatorStyle(CellSeparatorStyle style) {
+  separatorStyle_ = style;
+  for (auto& [row, cell] : displayed_) configureSeparator(cell);
+}
+
+void TableView::setSeparatorColor(const QColor& color) {
+  separatorColor_ = color;
+  for (auto& [row, cell] : displayed_) configureSeparator(cell);
+}
+
+void TableView::setSeparatorInset(int left) {
+  separatorInset_ = left;
+  for (auto& [row, cell] : displayed_) configureSeparator(cell);
+}
+
+void TableView::configureSeparator(TableViewCell* cell) const {
+  const bool shown = separatorStyle_ == CellSeparatorStyle::SingleLine && separatorColor_.alpha() > 0;
+  cell->setSeparator(shown, separatorColor_, separatorInset_);
+}
+
+void TableView::setTableHeaderView(QWidget* view) {
+  if (view == tableHeaderView_) return;
+  delete tableHeaderView_;
+  tableHeaderView_ = view;
+  if (view) ScrollView::addSubview(view);
+  if (loaded_) reloadData();
+}
+
+void TableView::setTableFooterView(QWidget* view) {
+  if (view == tableFooterView_) return;
+  delete tableFooterView_;
+  tableFooterView_ = view;
+  if (view) ScrollView::addSubview(view);
+  if (loaded_) reloadData();
+}
+
+void TableView::setBackgroundView(QWidget* view) {
+  if (view == backgroundView_) return;
+  delete backgroundView_;
+  backgroundView_ = view;
+  if (view) {
+    insertSubview(view, 0);
+    view->setGeometry(rect());
+  }
+}
+
+int TableView::numberOfRowsInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return 0;
+  return sections_[section].rowCount;
+}
+
+int TableView::globalRow(const IndexPath& ip) const {
+  if (ip.section < 0 || ip.section >= numberOfSections()) return -1;
+  const Section& s = sections_[ip.section];
+  if (ip.row < 0 || ip.row >= s.rowCount) return -1;
+  return s.firstRow + ip.row;
+}
+
+IndexPath TableView::indexPathOfGlobalRow(int row) const {
+  auto it = std::upper_bound(sections_.begin(), sections_.end(), row,
+                             [](int r, const Section& s) { return r < s.firstRow; });
+  // Empty sections share their firstRow with the next one: step back to a
+  // section that holds the row.
+  while (it != sections_.begin()) {
+    --it;
+    if (row < it->firstRow + it->rowCount) break;
+  }
+  return IndexPath{static_cast<int>(it - sections_.begin()), row - it->firstRow};
+}
+
+double TableView::contentHeight() const {
+  return sectionsEnd_ + (tableFooterView_ ? tableFooterView_->height() : 0);
+}
+
+QWidget* TableView::makeTitleView(const QString& title, bool header, double height) const {
+  auto* view = new View;
+  view->setFrame(makeRect(0, 0, width(), height));
+  auto* label = new Label(view);
+  label->setText(style_ == TableViewStyle::Grouped ? title.toUpper() : title);
+  if (style_ == TableViewStyle::Plain) {
+    view->setBackgroundColor(QColor(247, 247, 247));
+    label->setFont(boldSystemFont(14));
+    label->setTextColor(QColor(51, 51, 51));
+    label->setFrame(makeRect(15, 0, width() - 30, height));
+  } else {
+    label->setFont(systemFont(13));
+    label->setTextColor(QColor(109, 109, 114));
+    label->setNumberOfLines(0);
+    const double lh = std::min(height, 30.0);
+    label->setFrame(makeRect(15, header ? height - lh : 4, width() - 30, lh));
+  }
+  setAutoresizingMask(label, FlexibleWidth);
+  return view;
+}
+
+void TableView::clearSupplementaryViews() {
+  for (auto& [s, v] : headers_) delete v;
+  for (auto& [s, v] : footers_) delete v;
+  headers_.clear();
+  footers_.clear();
+}
+
+void TableView::rebuildGeometry() {
+  clearSupplementaryViews();
+  sections_.clear();
+  rowTops_.clear();
+  const int count = dataSource_ ? std::max(0, dataSource_->numberOfSectionsInTableView(*this)) : 0;
+  double y = tableHeaderView_ ? tableHeaderView_->height() : 0;
+  int global = 0;
+  sections_.reserve(count);
+  for (int s = 0; s < count; ++s) {
+    Section sec;
+    sec.top = y;
+    const QString headerTitle = dataSource_->titleForHeaderInSection(*this, s);
+    const QString footerTitle = dataSource_->titleForFooterInSection(*this, s);
+    QWidget* headerView = tableDelegate_ ? tableDelegate_->viewForHeaderInSection(*this, s) : nullptr;
+    QWidget* footerView = tableDelegate_ ? tableDelegate_->viewForFooterInSection(*this, s) : nullptr;
+    double hh = tableDelegate_ ? tableDelegate_->heightForHeaderInSection(*this, s) : -1;
+    if (hh < 0) hh = sectionHeaderHeight_;
+    if (hh < 0) {
+      if (headerView) {
+        hh = headerView->height();
+      } else if (!headerTitle.isEmpty()) {
+        hh = style_ == TableViewStyle::Grouped ? 38 : 22;
+      } else {
+        hh = style_ == TableViewStyle::Grouped ? 20 : 0;
+      }
+    }
+    double fh = tableDelegate_ ? tableDelegate_->heightForFooterInSection(*this, s) : -1;
+    if (fh < 0) fh = sectionFooterHeight_;
+    if (fh < 0) fh = footerView ? footerView->height() : (!footerTitle.isEmpty() ? 38 : 0);
+    if (!headerView && !headerTitle.isEmpty() && hh > 0) headerView = makeTitleView(headerTitle, true, hh);
+    if (!footerView && !footerTitle.isEmpty() && fh > 0) footerView = makeTitleView(footerTitle, false, fh);
+    if (headerView) {
+      ScrollView::addSubview(headerView);
+      headers_[s] = headerView;
+    }
+    if (footerView) {
+      ScrollView::addSubview(footerView);
+      footers_[s] = footerView;
+    }
+    sec.headerHeight = hh;
+    sec.footerHeight = fh;
+    y += hh;
+    sec.firstRow = global;
+    sec.rowCount = std::max(0, dataSource_->numberOfRowsInSection(*this, s));
+    rowTops_.reserve(rowTops_.size() + sec.rowCount + 1);
+    for (int r = 0; r < sec.rowCount; ++r) {
+      double h = tableDelegate_ ? tableDelegate_->heightForRowAtIndexPath(*this, IndexPath{s, r}) : -1;
+      if (h < 0) h = rowHeight_;
+      rowTops_.push_back(y);
+      y += h;
+    }
+    global += sec.rowCount;
+    y += fh;
+    sections_.push_back(sec);
+  }
+  sectionsEnd_ = y;
+  // One more entry: where the last row ends (its section's footer follows).
+  if (!sections_.empty()) {
+    const Section& last = sections_.back();
+    rowTops_.push_back(y - last.footerHeight);
+  } else {
+    rowTops_.push_back(y);
+  }
+}
+
+QRectF TableView::rectForRowAtIndexPath(const IndexPath& ip) const {
+  const int g = globalRow(ip);
+  if (g < 0) return {};
+  const Section& s = sections_[ip.section];
+  double bottom;
+  if (ip.row + 1 < s.rowCount) {
+    bottom = rowTops_[g + 1];
+  } else {
+    // The last row of a section ends where the next section begins, less
+    // this section's footer.
+    const double sectionEnd = ip.section + 1 < numberOfSections() ? sections_[ip.section + 1].top : sectionsEnd_;
+    bottom = sectionEnd - s.footerHeight;
+  }
+  return QRectF(0, rowTops_[g], width(), bottom - rowTops_[g]);
+}
+
+QRectF TableView::rectForHeaderInSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  return QRectF(0, sections_[section].top, width(), sections_[section].headerHeight);
+}
+
+QRectF TableView::rectForSection(int section) const {
+  if (section < 0 || section >= numberOfSections()) return {};
+  const double top = sections_[section].top;
+  const double end = section + 1 < numberOfSections() ? sections_[section + 1].top : sectionsEnd_;
+  return QRectF(0, top, width(), end - top);
+}
+
+std::optional<IndexPath> TableView::indexPathForRowAtPoint(const QPointF& point) const {
+  const int total = static_cast<int>(rowTops_.size()) - 1;
+  if (total <= 0) return std::nullopt;
+  auto it = std::upper_bound(rowTops_.begin(), rowTops_.begin() + total, point.y());
+  if (it == rowTops_.begin()) return std::nullopt;
+  const int g = static_cast<int>(it - rowTops_.begin()) - 1;
+  const IndexPath ip = indexPathOfGlobalRow(g);
+  if (!rectForRowAtIndexPath(ip).contains(QPointF(std::clamp(point.x(), 0.0, width() - 0.5), point.y()))) {
+    return std::nullopt;
+  }
+  return ip;
+}
+
+std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell* cell) const {
+  for (const auto& [row, c] : displayed_) {
+    if (c == cell) return indexPathOfGlobalRow(row);
+  }
+  return std::nullopt;
+}
+
+TableViewCell* TableView::cellForRowAtIndexPath(const IndexPath& ip) const {
+  auto it = displayed_.find(globalRow(ip));
+  return it == displayed_.end() ? nullptr : it->second;
+}
+
+std::vector<TableViewCell*> TableView::visibleCells() const {
+  std::vector<TableViewCell*> cells;
+  for (const auto& [row, cell] : displayed_) cells.push_back(cell);
+  return cells;
+}
+
+std::vector<IndexPath> TableView::indexPathsForVisibleRows() const {
+  std::vector<IndexPath> paths;
+  for (const auto& [row, cell] : displayed_) paths.push_back(indexPathOfGlobalRow(row));
+  return paths;
+}
+
+QWidget* TableView::headerViewForSection(int section) const {
+  auto it = headers_.find(section);
+  return it == headers_.end() ? nullptr : it->second;
+}
+
+int TableView::pooledCellCount() const {
+  int n = 0;
+  for (const auto& [id, cells] : pool_) n += static_cast<int>(cells.size());
+  return n;
+}
+
+TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier) {
+  auto it = pool_.find(identifier);
+  if (it == pool_.end() || it->second.empty()) return nullptr;
+  TableViewCell* cell = it->second.back();
+  it->second.pop_back();
+  cell->prepareForReuse();
+  return cell;
+}
+
+void TableView::recycle(TableViewCell* cell) {
+  cell->setHighlighted(false);
+  cell->setSelected(false);
+  cell->hide();
+  if (cell->reuseIdentifier().isEmpty()) {
+    cell->deleteLater();
+  } else {
+    pool_[cell->reuseIdentifier()].push_back(cell);
+  }
+}
+
+void TableView::reloadData() {
+  loaded_ = true;
+  for (auto& [row, cell] : displayed_) recycle(cell);
+  displayed_.clear();
+  selected_.reset();
+  pressed_.reset();
+  rebuildGeometry();
+  const double w = width();
+  if (tableHeaderView_) {
+    tableHeaderView_->setGeometry(0, 0, static_cast<int>(w), tableHeaderView_->height());
+  }
+  setContentSize(QSizeF(w, contentHeight()));
+  if (tableFooterView_) {
+    tableFooterView_->setGeometry(0, static_cast<int>(contentHeight() - tableFooterView_->height()),
+                                  static_cast<int>(w), tableFooterView_->height());
+  }
+  const QPointF min = minimumOffset(), max = maximumOffset();
+  const QPointF kept(std::clamp(contentOffset().x(), min.x(), max.x()),
+                     std::clamp(contentOffset().y(), min.y(), max.y()));
+  if (kept != contentOffset()) {
+    setContentOffset(kept);  // updates the rows through contentOffsetChanged
+  }
+  updateVisibleRows();
+}
+
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
+void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
+void TableView::reloadSections(const std::vector<int>&) { reloadData(); }
+
+void TableView::contentOffsetChanged() {
+  if (loaded_) updateVisibleRows();
+}
+
+void TableView::layoutSubviews() {
+  ScrollView::layoutSubviews();
+  if (backgroundView_) backgroundView_->setGeometry(rect());
+  if (!loaded_) {
+    if (dataSource_ && width() > 0) reloadData();
+    return;
+  }
+  if (contentSize().width() != width()) {
+    setContentSize(QSizeF(width(), contentSize().height()));
+    if (tableHeaderView_) tableHeaderView_->resize(width(), tableHeaderView_->height());
+  }
+  updateVisibleRows();
+}
+
+void TableView::updateVisibleRows() {
+  if (updating_ || !dataSource_) return;
+  updating_ = true;
+  const double top = contentOffset().y();
+  const double bottom = top + height();
+  const int total = static_cast<int>(rowTops_.size()) - 1;
+  int first = 0, last = -1;
+  if (total > 0 && height() > 0) {
+    auto it = std::upper_bound(rowTops_.begin(), rowTops_.begin() + total, top);
+    first = std::max(0, static_cast<int>(it - rowTops_.begin()) - 1);
+    last = first;
+    while (last + 1 < total && rowTops_[last + 1] < bottom) ++last;
+    // A first row that ended above the top is out of view.
+    if (first < total && rectForRowAtIndexPath(indexPathOfGlobalRow(first)).bottom() <= top && first < last) ++first;
+  }
+  for (auto it = displayed_.begin(); it != displayed_.end();) {
+    if (it->first < first || it->first > last) {
+      recycle(it->second);
+      it = displayed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  QPointer<TableView> self(this);
+  bool added = false;
+  const int w = width();
+  for (int g = first; g <= last && total > 0; ++g) {
+    const IndexPath ip = indexPathOfGlobalRow(g);
+    const QRectF r = rectForRowAtIndexPath(ip);
+    auto found = displayed_.find(g);
+    TableViewCell* cell = found == displayed_.end() ? nullptr : found->second;
+    if (!cell) {
+      cell = dataSource_->cellForRowAtIndexPath(*this, ip);
+      if (!self) return;
+      if (!cell) continue;
+      if (cell->parentWidget() != contentView()) ScrollView::addSubview(cell);
+      displayed_[g] = cell;
+      cell->setFrame(makeRect(0, r.y(), w, r.height()));
+      configureSeparator(cell);
+      cell->setEditing(editing_);
+      cell->setSelected(selected_ && *selected_ == ip);
+      if (tableDelegate_) tableDelegate_->willDisplayCell(*this, cell, ip);
+      cell->show();
+      cell->raise();
+      added = true;
+    } else {
+      cell->setFrame(makeRect(0, r.y(), w, r.height()));
+    }
+  }
+  if (added || style_ == TableViewStyle::Plain) placeSupplementaryViews();
+  updating_ = false;
+}
+
+void TableView::placeSupplementaryViews() {
+  const double top = contentOffset().y() + contentInset().top;
+  for (auto& [s, view] : headers_) {
+    const Section& sec = sections_[s];
+    double y = sec.top;
+    if (style_ == TableViewStyle::Plain) {
+      // Plain headers stay at the top while their section scrolls under them.
+      const double sectionEnd = rectForSection(s).bottom() - sec.headerHeight;
+      y = std::clamp(top, sec.top, std::max(sec.top, sectionEnd));
+    }
+    view->setGeometry(makeRect(0, y, width(), sec.headerHeight));
+    view->show();
+    view->raise();
+  }
+  for (auto& [s, view] : footers_) {
+    const Section& sec = sections_[s];
+    const double y = rectForSection(s).bottom() - sec.footerHeight;
+    view->setGeometry(makeRect(0, y, width(), sec.footerHeight));
+    view->show();
+  }
+}
+
+void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
+  const QRectF r = rectForRowAtIndexPath(ip);
+  if (r.isNull()) return;
+  double y = contentOffset().y();
+  const double h = height();
+  switch (position) {
+    case TableViewScrollPosition::Top:
+      y = r.top();
+      break;
+    case TableViewScrollPosition::Middle:
+      y = r.center().y() - h / 2;
+      break;
+    case TableViewScrollPosition::Bottom:
+      y = r.bottom() - h;
+      break;
+    case TableViewScrollPosition::None:
+      if (r.top() < y) {
+        y = r.top();
+      } else if (r.bottom() > y + h) {
+        y = r.bottom() - h;
+      }
+      break;
+  }
+  const QPointF min = minimumOffset(), max = maximumOffset();
+  setContentOffset(QPointF(contentOffset().x(), std::clamp(y, min.y(), max.y())), animated);
+}
+
+void TableView::selectRowAtIndexPath(const std::optional<IndexPath>& ip, bool animated,
+                                     TableViewScrollPosition position) {
+  if (selected_) {
+    if (TableViewCell* old = cellForRowAtIndexPath(*selected_)) old->setSelected(false, animated);
+  }
+  selected_ = ip && globalRow(*ip) >= 0 ? ip : std::nullopt;
+  if (!selected_) return;
+  if (TableViewCell* cell = cellForRowAtIndexPath(*selected_)) cell->setSelected(true, animated);
+  if (position != TableViewScrollPosition::None) scrollToRowAtIndexPath(*selected_, position, animated);
+}
+
+void TableView::deselectRowAtIndexPath(const IndexPath& ip, bool animated) {
+  if (TableViewCell* cell = cellForRowAtIndexPath(ip)) {
+    cell->setSelected(false, animated);
+    cell->setHighlighted(false, animated);
+  }
+  if (selected_ && *selected_ == ip) selected_.reset();
+}
+
+void TableView::setEditing(bool editing, bool animated) {
+  editing_ = editing;
+  for (auto& [row, cell] : displayed_) cell->setEditing(editing, animated);
+}
+
+void TableView::touchBegan(const QPointF& point) {
+  setFocus(Qt::MouseFocusReason);
+  pressed_.reset();
+  if (!allowsSelection_) return;
+  pressed_ = indexPathForRowAtPoint(point);
+  if (pressed_) {
+    if (TableViewCell* cell = cellForRowAtIndexPath(*pressed_)) cell->setHighlighted(true);
+  }
+}
+
+void TableView::touchCancelled() {
+  if (pressed_) {
+    if (TableViewCell* cell = cellForRowAtIndexPath(*pressed_)) cell->setHighlighted(false);
+  }
+  pressed_.reset();
+}
+
+void TableView::tapped(const QPointF& point) {
+  const auto pressed = pressed_;
+  touchCancelled();
+  if (!pressed || !allowsSelection_) return;
+  const auto ip = indexPathForRowAtPoint(point);
+  if (ip && *ip == *pressed) selectAsUser(*ip);
+}
+
+void TableView::tapRowAtIndexPath(const IndexPath& ip) {
+  if (!allowsSelection_ || globalRow(ip) < 0) return;
+  selectAsUser(ip);
+}
+
+void TableView::selectAsUser(const IndexPath& ip) {
+  QPointer<TableView> self(this);
+  std::optional<IndexPath> target = ip;
+  if (tableDelegate_) target = tableDelegate_->willSelectRowAtIndexPath(*this, ip);
+  if (!self || !target || globalRow(*target) < 0) return;
+  if (selected_ && *selected_ != *target) {
+    const IndexPath old = *selected_;
+    deselectRowAtIndexPath(old, false);
+    if (tableDelegate_) tableDelegate_->didDeselectRowAtIndexPath(*this, old);
+    if (!self) return;
+  }
+  selected_ = target;
+  if (TableViewCell* cell = cellForRowAtIndexPath(*target)) cell->setSelected(true);
+  if (tableDelegate_) tableDelegate_->didSelectRowAtIndexPath(*this, *target);
+}
+
+bool TableView::deleteRowAsUser(const IndexPath& ip) {
+  if (!dataSource_ || globalRow(ip) < 0 || !dataSource_->canEditRowAtIndexPath(*this, ip)) return false;
+  const CellEditingStyle style =
+      tableDelegate_ ? tableDelegate_->editingStyleForRowAtIndexPath(*this, ip) : CellEditingStyle::Delete;
+  if (style != CellEditingStyle::Delete) return false;
+  if (selected_ && *selected_ == ip) selected_.reset();
+  dataSource_->commitEditingStyle(*this, CellEditingStyle::Delete, ip);
+  return true;
+}
+
+QMenu* TableView::editingMenuForRow(const IndexPath& ip) {
+  if (!dataSource_ || globalRow(ip) < 0 || !dataSource_->canEditRowAtIndexPath(*this, ip)) return nullptr;
+  if (tableDelegate_ && tableDelegate_->editingStyleForRowAtIndexPath(*this, ip) != CellEditingStyle::Delete) {
+    return nullptr;
+  }
+  QString title = tableDelegate_ ? tableDelegate_->titleForDeleteConfirmationButton(*this, ip) : QString();
+  if (title.isEmpty()) title = QString::fromStdString(platform::localized("Delete"));
+  auto* menu = new QMenu;
+  QAction* action = menu->addAction(title);
+  action->setObjectName("deleteRow");
+  QPointer<TableView> self(this);
+  QObject::connect(action, &QAction::triggered, this, [self, ip] {
+    if (self) self->deleteRowAsUser(ip);
+  });
+  return menu;
+}
+
+void TableView::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && selected_) {
+    if (deleteRowAsUser(*selected_)) {
+      event->accept();
+      return;
+    }
+  }
+  ScrollView::keyPressEvent(event);
+}
+
+void TableView::contextMenuEvent(QContextMenuEvent* event) {
+  const auto ip = indexPathForRowAtPoint(QPointF(event->pos()) + contentOffset());
+  QMenu* menu = ip ? editingMenuForRow(*ip) : nullptr;
+  if (!menu) {
+    event->ignore();
+    return;
+  }
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+  event->accept();
+}
+
+}  // namespace ui

@@ -1,0 +1,214 @@
+#pragma once
+#include <QString>
+#include <compare>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "ui/ScrollView.h"
+
+class QMenu;
+
+namespace ui {
+
+class TableView;
+class TableViewCell;
+
+struct IndexPath {
+  int section = 0;
+  int row = 0;
+  auto operator<=>(const IndexPath&) const = default;
+};
+
+enum class TableViewStyle { Plain = 0, Grouped = 1 };
+enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
+enum class CellEditingStyle { None = 0, Delete = 1, Insert = 2 };
+enum class CellSeparatorStyle { None = 0, SingleLine = 1 };
+
+// Where a table's rows come from.
+class TableViewDataSource {
+ public:
+  virtual ~TableViewDataSource() = default;
+  virtual int numberOfSectionsInTableView(TableView&) { return 1; }
+  virtual int numberOfRowsInSection(TableView& table, int section) = 0;
+  // A cell for the row, dequeued from the table's pool when one is free.
+  // The table takes ownership of new cells.
+  virtual TableViewCell* cellForRowAtIndexPath(TableView& table, const IndexPath& indexPath) = 0;
+  virtual QString titleForHeaderInSection(TableView&, int) { return {}; }
+  virtual QString titleForFooterInSection(TableView&, int) { return {}; }
+  virtual bool canEditRowAtIndexPath(TableView&, const IndexPath&) { return false; }
+  virtual void commitEditingStyle(TableView&, CellEditingStyle, const IndexPath&) {}
+};
+
+// What a table asks and tells its delegate. Every method is optional; a
+// height below 0 means "not given" (the table's own default applies).
+class TableViewDelegate : public ScrollViewDelegate {
+ public:
+  virtual double heightForRowAtIndexPath(TableView&, const IndexPath&) { return -1; }
+  virtual double heightForHeaderInSection(TableView&, int) { return -1; }
+  virtual double heightForFooterInSection(TableView&, int) { return -1; }
+  // A new view each time the table asks; the table owns it.
+  virtual QWidget* viewForHeaderInSection(TableView&, int) { return nullptr; }
+  virtual QWidget* viewForFooterInSection(TableView&, int) { return nullptr; }
+  virtual void willDisplayCell(TableView&, TableViewCell*, const IndexPath&) {}
+  // The row to select instead, or none to refuse the selection.
+  virtual std::optional<IndexPath> willSelectRowAtIndexPath(TableView&, const IndexPath& indexPath) {
+    return indexPath;
+  }
+  virtual void didSelectRowAtIndexPath(TableView&, const IndexPath&) {}
+  virtual void didDeselectRowAtIndexPath(TableView&, const IndexPath&) {}
+  virtual CellEditingStyle editingStyleForRowAtIndexPath(TableView&, const IndexPath&) {
+    return CellEditingStyle::Delete;
+  }
+  // Empty: the localized "Delete".
+  virtual QString titleForDeleteConfirmationButton(TableView&, const IndexPath&) { return {}; }
+};
+
+// The platform's table view: sections of rows with headers and footers, a
+// header and a footer view for the whole table, selection, and deleting rows
+// (by a context menu or the Delete key, where the data source allows). Only
+// the rows in view exist as widgets; cells that scroll away go back to a
+// pool by reuse identifier, so tens of thousands of rows scroll smoothly.
+class TableView : public ScrollView {
+  Q_OBJECT
+ public:
+  explicit TableView(TableViewStyle style = TableViewStyle::Plain, QWidget* parent = nullptr);
+  TableView(const QRect& frame, TableViewStyle style, QWidget* parent = nullptr);
+  ~TableView() override;
+
+  TableViewStyle style() const { return style_; }
+  TableViewDataSource* dataSource() const { return dataSource_; }
+  void setDataSource(TableViewDataSource* dataSource) { dataSource_ = dataSource; }
+  TableViewDelegate* tableDelegate() const { return tableDelegate_; }
+  // Also the scroll view's delegate.
+  void setTableDelegate(TableViewDelegate* delegate);
+
+  double rowHeight() const { return rowHeight_; }
+  void setRowHeight(double height) { rowHeight_ = height; }
+  void setSectionHeaderHeight(double height) { sectionHeaderHeight_ = height; }
+  void setSectionFooterHeight(double height) { sectionFooterHeight_ = height; }
+  CellSeparatorStyle separatorStyle() const { return separatorStyle_; }
+  void setSeparatorStyle(CellSeparatorStyle style);
+  QColor separatorColor() const { return separatorColor_; }
+  void setSeparatorColor(const QColor& color);
+  void setSeparatorInset(int left);
+
+  // Owned by the table.
+  QWidget* tableHeaderView() const { return tableHeaderView_; }
+  void setTableHeaderView(QWidget* view);
+  QWidget* tableFooterView() const { return tableFooterView_; }
+  void setTableFooterView(QWidget* view);
+  QWidget* backgroundView() const { return backgroundView_; }
+  void setBackgroundView(QWidget* view);
+
+  // Asks the data source again; keeps the scroll position (moved back inside
+  // the new content when it is shorter).
+  void reloadData();
+  void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+  void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+  void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+  void reloadSections(const std::vector<int>& sections);
+
+  int numberOfSections() const { return static_cast<int>(sections_.size()); }
+  int numberOfRowsInSection(int section) const;
+  QRectF rectForRowAtIndexPath(const IndexPath& indexPath) const;
+  QRectF rectForHeaderInSection(int section) const;
+  QRectF rectForSection(int section) const;
+  // The row at a point of the content, if any.
+  std::optional<IndexPath> indexPathForRowAtPoint(const QPointF& point) const;
+  std::optional<IndexPath> indexPathForCell(const TableViewCell* cell) const;
+  // The cell shown for the row, or nullptr when the row is not in view.
+  TableViewCell* cellForRowAtIndexPath(const IndexPath& indexPath) const;
+  std::vector<TableViewCell*> visibleCells() const;
+  std::vector<IndexPath> indexPathsForVisibleRows() const;
+  QWidget* headerViewForSection(int section) const;
+
+  // A free cell of that identifier, or nullptr.
+  TableViewCell* dequeueReusableCellWithIdentifier(const QString& identifier);
+
+  void scrollToRowAtIndexPath(const IndexPath& indexPath, TableViewScrollPosition position, bool animated);
+
+  std::optional<IndexPath> indexPathForSelectedRow() const { return selected_; }
+  void selectRowAtIndexPath(const std::optional<IndexPath>& indexPath, bool animated,
+                            TableViewScrollPosition position);
+  void deselectRowAtIndexPath(const IndexPath& indexPath, bool animated);
+  bool allowsSelection() const { return allowsSelection_; }
+  void setAllowsSelection(bool allows) { allowsSelection_ = allows; }
+
+  bool isEditing() const { return editing_; }
+  void setEditing(bool editing, bool animated = false);
+  // The menu of editing actions for a row (nullptr when it cannot be edited);
+  // the caller owns it. The context menu shows it.
+  QMenu* editingMenuForRow(const IndexPath& indexPath);
+  // Deletes the row the way the user does (asks the data source to commit).
+  bool deleteRowAsUser(const IndexPath& indexPath);
+
+  // Counts for tests and the benchmark.
+  int displayedCellCount() const { return static_cast<int>(displayed_.size()); }
+  int pooledCellCount() const;
+
+  // Taps the row as a user would (highlight, then select).
+  void tapRowAtIndexPath(const IndexPath& indexPath);
+
+ protected:
+  void contentOffsetChanged() override;
+  void layoutSubviews() override;
+  void touchBegan(const QPointF& point) override;
+  void touchCancelled() override;
+  void tapped(const QPointF& point) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  struct Section {
+    double top = 0;
+    double headerHeight = 0;
+    double footerHeight = 0;
+    int firstRow = 0;  // global row index
+    int rowCount = 0;
+  };
+  void rebuildGeometry();
+  void updateVisibleRows();
+  void placeSupplementaryViews();
+  void recycle(TableViewCell* cell);
+  void configureSeparator(TableViewCell* cell) const;
+  int globalRow(const IndexPath& indexPath) const;
+  IndexPath indexPathOfGlobalRow(int row) const;
+  double rowTop(int global) const { return rowTops_[global]; }
+  double rowBottom(int global) const { return rowTops_[global + 1]; }
+  double contentHeight() const;
+  QWidget* makeTitleView(const QString& title, bool header, double height) const;
+  void selectAsUser(const IndexPath& indexPath);
+  void clearSupplementaryViews();
+
+  TableViewStyle style_;
+  TableViewDataSource* dataSource_ = nullptr;
+  TableViewDelegate* tableDelegate_ = nullptr;
+  double rowHeight_ = 44;
+  double sectionHeaderHeight_ = -1;
+  double sectionFooterHeight_ = -1;
+  CellSeparatorStyle separatorStyle_ = CellSeparatorStyle::SingleLine;
+  QColor separatorColor_{200, 199, 204};
+  int separatorInset_ = 15;
+  QWidget* tableHeaderView_ = nullptr;
+  QWidget* tableFooterView_ = nullptr;
+  QWidget* backgroundView_ = nullptr;
+
+  std::vector<Section> sections_;
+  std::vector<double> rowTops_;  // one more than the rows: the last is the end
+  double sectionsEnd_ = 0;
+  std::map<int, TableViewCell*> displayed_;  // by global row
+  std::unordered_map<QString, std::vector<TableViewCell*>> pool_;
+  std::map<int, QWidget*> headers_;
+  std::map<int, QWidget*> footers_;
+  bool loaded_ = false;
+  bool updating_ = false;
+
+  std::optional<IndexPath> selected_;
+  std::optional<IndexPath> pressed_;
+  bool allowsSelection_ = true;
+  bool editing_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,63 @@
+#pragma once
+#include <QString>
+
+#include "ui/View.h"
+
+class QPlainTextEdit;
+
+namespace ui {
+
+class TextArea;
+
+// What a multi-line text view asks and tells its delegate (all optional).
+class TextAreaDelegate {
+ public:
+  virtual ~TextAreaDelegate() = default;
+  virtual bool textAreaShouldBeginEditing(TextArea&) { return true; }
+  virtual void textAreaDidBeginEditing(TextArea&) {}
+  virtual bool textAreaShouldEndEditing(TextArea&) { return true; }
+  virtual void textAreaDidEndEditing(TextArea&) {}
+  virtual bool shouldChangeTextInRange(TextArea&, int /*location*/, int /*length*/, const QString& /*replacement*/) {
+    return true;
+  }
+  virtual void textAreaDidChange(TextArea&) {}
+};
+
+// The platform's text view: multi-line text entry that scrolls.
+class TextArea : public View {
+  Q_OBJECT
+ public:
+  explicit TextArea(QWidget* parent = nullptr);
+  TextArea(const QRect& frame, QWidget* parent);
+  ~TextArea() override;
+
+  QString text() const;
+  void setText(const QString& text);
+  void setFont(const QFont& font);
+  void setTextColor(const QColor& color);
+  void setEditable(bool editable);
+  TextAreaDelegate* delegate() const { return delegate_; }
+  void setDelegate(TextAreaDelegate* delegate) { delegate_ = delegate; }
+  bool isEditing() const { return editing_; }
+  bool becomeFirstResponder();
+  void resignFirstResponder();
+  // Adds text where the caret is, as typing does.
+  void insertText(const QString& text);
+
+  QPlainTextEdit* editor() const { return edit_; }
+
+ protected:
+  void layoutSubviews() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void onChanged();
+
+  QPlainTextEdit* edit_;
+  TextAreaDelegate* delegate_ = nullptr;
+  QString accepted_;
+  bool editing_ = false;
+  bool reverting_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+#include "ui/Screen.h"
+
+class QTextBrowser;
+
+namespace ui {
+
+// A screen that shows a piece of HTML text (a message's content) full
+// screen. The HTML comes from other people, so it runs no scripts and loads
+// nothing from the network or the disk (inline "data:" pictures only); a
+// link opens only when tapped, and only http, https, mailto and tel links.
+class WebViewController : public Screen {
+  Q_OBJECT
+ public:
+  explicit WebViewController(QWidget* parent = nullptr);
+
+  // The HTML text (not an address).
+  QString urlStr() const { return urlStr_; }
+  void setUrlStr(const QString& html) { urlStr_ = html; }
+
+  void viewDidLoad() override;
+  QTextBrowser* webView() const { return webView_; }
+
+  // Where tapped links go (the desktop's handler unless replaced).
+  static void setLinkOpener(std::function<void(const QUrl&)> opener);
+  static bool isOpenableLink(const QUrl& url);
+  // A tap on a link, as the browser reports it.
+  void linkTapped(const QUrl& url);
+
+ private:
+  QString urlStr_;
+  QTextBrowser* webView_ = nullptr;
+};
+
+}  // namespace ui

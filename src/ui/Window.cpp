@@ -1,0 +1,99 @@
+#include "ui/Window.h"
+
+#include <QPainter>
+
+#include "ui/Device.h"
+#include "ui/Screen.h"
+
+namespace ui {
+
+namespace {
+QPointer<Window> gKeyWindow;
+}
+
+Window::Window(QWidget* parent) : View(parent) {
+  setAttribute(Qt::WA_NoSystemBackground, false);
+  setBackgroundColor(Qt::black);
+  setUserInteractionEnabled(true);
+  setFrame(Device::mainScreenBounds());
+  setFixedSize(Device::mainScreenSize());
+  if (!gKeyWindow) gKeyWindow = this;
+}
+
+Window::~Window() {
+  if (gKeyWindow == this) gKeyWindow = nullptr;
+}
+
+Window* Window::keyWindow() { return gKeyWindow; }
+
+void Window::makeKeyAndVisible() {
+  gKeyWindow = this;
+  show();
+}
+
+void Window::setRootViewController(Screen* screen) {
+  if (root_ == screen) return;
+  Screen* old = root_;
+  root_ = screen;
+  if (old) {
+    if (shown_) old->beginAppearanceTransition(false, false);
+  }
+  if (screen) {
+    addSubview(screen);
+    screen->setFrame(rect());
+    screen->lower();
+    screen->loadViewIfNeeded();
+    if (shown_) screen->beginAppearanceTransition(true, false);
+  }
+  if (old) {
+    if (shown_) old->endAppearanceTransition();
+    old->hide();
+    // Whatever the old root presented goes with it.
+    old->deleteLater();
+  }
+  if (screen && shown_) screen->endAppearanceTransition();
+}
+
+Screen* Window::topScreen() const {
+  Screen* top = root_;
+  while (top && top->presentedViewController()) top = top->presentedViewController();
+  return top;
+}
+
+void Window::setStatusBarHidden(bool hidden) {
+  statusBarHidden_ = hidden;
+  if (root_) {
+    root_->setNeedsLayout();
+    root_->layoutIfNeeded();
+  }
+  update();
+}
+
+void Window::layoutSubviews() {
+  if (root_) root_->setFrame(rect());
+}
+
+void Window::showEvent(QShowEvent* event) {
+  View::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  if (!gKeyWindow) gKeyWindow = this;
+  if (Screen* top = topScreen()) {
+    top->beginAppearanceTransition(true, false);
+    top->endAppearanceTransition();
+  }
+}
+
+void Window::hideEvent(QHideEvent* event) {
+  View::hideEvent(event);
+  if (!shown_ || isVisible()) return;
+  shown_ = false;
+  if (Screen* top = topScreen()) {
+    top->beginAppearanceTransition(false, false);
+    top->endAppearanceTransition();
+  }
+}
+
+void Window::paintEvent(QPaintEvent* event) { View::paintEvent(event); }
+
+}  // namespace ui

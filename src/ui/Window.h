@@ -1,0 +1,46 @@
+#pragma once
+#include <QPointer>
+
+#include "ui/Screen.h"
+#include "ui/View.h"
+
+namespace ui {
+
+// The phone-sized window (320 x 568 points) that holds the root screen. The
+// top 20 points are the status bar's: the root's bars reach up under it, and
+// status notices show there. Alerts, action sheets and notices are laid over
+// the root in the window.
+class Window : public View {
+  Q_OBJECT
+ public:
+  explicit Window(QWidget* parent = nullptr);
+  ~Window() override;
+
+  // The window the kit's notices and alerts go to when none is given: the
+  // last one made key (or shown).
+  static Window* keyWindow();
+  void makeKeyAndVisible();
+
+  Screen* rootViewController() const { return root_; }
+  // Takes ownership; the previous root disappears and is deleted later.
+  void setRootViewController(Screen* screen);
+
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  void setStatusBarHidden(bool hidden);
+
+  // The screen on top: the root, or the top-most screen presented over it.
+  Screen* topScreen() const;
+
+ protected:
+  void layoutSubviews() override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QPointer<Screen> root_;
+  bool statusBarHidden_ = false;
+  bool shown_ = false;
+};
+
+}  // namespace ui
