@@ -70,13 +70,14 @@ bool QZDAO::increaseUnreadMsgCount(const OptionalText& conversationID) {
 bool QZDAO::updateConvWithDateAndIncreaseUnreadMsgCount(const OptionalText& conversationID, const OptionalDate& date,
                                                         bool countAsUnread) {
   if (!conversationID) return false;
+  // An absent date leaves the stored one; an empty ID counts nothing.
+  std::int64_t increase = countAsUnread && !conversationID->empty() ? 1 : 0;
+  if (!date && increase == 0) return true;
   return write([&](SqliteDatabase& db) {
-    if (date && !db.run("UPDATE Conversation SET Lastdate = ? WHERE Conversationid = ?",
-                        {StoreRows::dateValue(date), *conversationID})) {
-      return false;
-    }
-    return !countAsUnread || conversationID->empty() ||
-           db.run(kIncreaseUnread, {*conversationID});
+    return db.run(
+        "UPDATE Conversation SET Lastdate = coalesce(?, Lastdate), UnreadMsgCount = UnreadMsgCount + ? "
+        "WHERE ConversationID = ?",
+        {StoreRows::dateValue(date), integer(increase), *conversationID});
   });
 }
 

@@ -81,6 +81,17 @@ TEST_F(ConversationBookkeepingTest, SentAndOtherDeviceMessagesLeaveTheCountAlone
   EXPECT_EQ(conversation->messages.size(), 2u);
 }
 
+TEST_F(ConversationBookkeepingTest, AMessageWithoutATimeKeepsTheStoredTime) {
+  conversation->addMessage(message("m1", kMorning));
+  auto undated = message("m2", kMorning);
+  undated->dateTime = std::nullopt;
+  conversation->addMessage(undated);
+  EXPECT_EQ(conversation->lastMsgDateTime, std::nullopt);
+  EXPECT_EQ(conversation->unreadMsgCount, 2);
+  EXPECT_EQ(stored()->lastMsgDateTime, kMorning);
+  EXPECT_EQ(stored()->unreadMsgCount, 2);
+}
+
 TEST_F(ConversationBookkeepingTest, PagingBackFromNothingLoadsTheNewestPage) {
   storeMessages(25);
   EXPECT_EQ(conversation->getMessageFormLastMessage(), std::nullopt);
