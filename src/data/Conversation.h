@@ -31,6 +31,9 @@ struct Conversation {
   // Appends the message, takes its time as the last one and, for a received
   // message not sent from another own device, raises the unread count.
   void addMessage(std::shared_ptr<Message> message);
+  // The same in memory only; answers whether the message counts as unread,
+  // for a caller that writes the bookkeeping itself.
+  bool appendMessage(std::shared_ptr<Message> message);
   void _lastMsgDateTimeWithMessage(const std::shared_ptr<Message>& message);
   // Loads the page before the oldest held message (the newest page when none
   // is held) and returns the ID of the message that was oldest before.

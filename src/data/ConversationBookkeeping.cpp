@@ -9,12 +9,18 @@ namespace {
 QZDAO* store() { return core::SharedInstance<QZDAO>::get(); }
 }  // namespace
 
-void Conversation::addMessage(std::shared_ptr<Message> message) {
-  if (!message) return;
-  messages.push_back(message);
+bool Conversation::appendMessage(std::shared_ptr<Message> message) {
+  if (!message) return false;
   lastMsgDateTime = message->dateTime;
   bool countAsUnread = message->direction == MsgDirectionIn && !message->isMoreDevieceMsg;
   if (countAsUnread) ++unreadMsgCount;
+  messages.push_back(std::move(message));
+  return countAsUnread;
+}
+
+void Conversation::addMessage(std::shared_ptr<Message> message) {
+  if (!message) return;
+  bool countAsUnread = appendMessage(message);
   // The last time and the count reach the store together, in one write.
   if (auto* dao = store()) dao->updateConvWithDateAndIncreaseUnreadMsgCount(conversationID, lastMsgDateTime, countAsUnread);
 }

@@ -117,16 +117,19 @@ void ConversationManager::addMessage(const MessageRef& message, const OptionalTe
     LOG_WARN("message without a conversation ID not filed");
     return;
   }
-  if (auto held = conversationWithCustomerGID(conversationID)) {
-    held->addMessage(message);
-  } else if (auto stored = store_.getConversationWithID(conversationID)) {
-    // Counted and dated in the store; memory gets it with the next load.
-    stored->addMessage(message);
-  } else {
-    OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
-    addConversation(
-        Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver));
+  // A stored conversation not held in memory is counted and dated in the
+  // store; memory gets it with the next load.
+  ConversationRef conversation = conversationWithCustomerGID(conversationID);
+  if (!conversation) conversation = store_.getConversationWithID(conversationID);
+  if (conversation) {
+    // The message, its conversation's last time and unread count: one write.
+    bool countAsUnread = conversation->appendMessage(message);
+    store_.addMessageWithBookkeeping(*message, conversationID, countAsUnread);
+    return;
   }
+  OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
+  addConversation(
+      Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver));
   store_.addMessagesToConversation({message}, conversationID);
 }
 

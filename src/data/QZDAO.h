@@ -128,6 +128,10 @@ class QZDAO {
   static const char* const kHistoryPageQuery;
   // One write for the whole list: all stored or none.
   bool addMessagesToConversation(const RecordList<Message>& messages, const OptionalText& conversationID);
+  // A new message of a stored conversation with that conversation's
+  // bookkeeping (the message's time as the last one, one more unread when
+  // `countAsUnread`), all in one write.
+  bool addMessageWithBookkeeping(const Message& message, const OptionalText& conversationID, bool countAsUnread);
   bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
   // At termination: sending messages become failed, loading ones go back to
   // not fetched; nothing else changes.

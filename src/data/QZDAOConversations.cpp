@@ -115,6 +115,27 @@ bool QZDAO::addMessagesToConversation(const RecordList<Message>& messages, const
   });
 }
 
+bool QZDAO::addMessageWithBookkeeping(const Message& message, const OptionalText& conversationID,
+                                      bool countAsUnread) {
+  if (!conversationID) return false;
+  return write([&](SqliteDatabase& db) {
+    const Message& m = message;
+    if (m.dateTime && !db.run("UPDATE Conversation SET Lastdate = ? WHERE Conversationid = ?",
+                              {StoreRows::dateValue(m.dateTime), *conversationID})) {
+      return false;
+    }
+    if (countAsUnread && !conversationID->empty() && !db.run(kIncreaseUnread, {*conversationID})) return false;
+    return db.run(kAddMessage,
+                  {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
+                   sqlText(m.senderName), integer(static_cast<std::int64_t>(m.direction)),
+                   integer(static_cast<std::int64_t>(m.status)), StoreRows::dateValue(m.dateTime),
+                   sqlText(m.contextType), integer(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
+                   integer(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
+                   sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
+                   sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), integer(m.isDocFile ? 1 : 0)});
+  });
+}
+
 bool QZDAO::updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status) {
   return _updateTable("Message", "MessageID", sqlText(messageID), "Status", integer(static_cast<std::int64_t>(status)));
 }
