@@ -148,7 +148,7 @@ void BM_CutReceivedBytesOnly(benchmark::State& state) {
   for (auto _ : state) {
     core::CommandStreamCutter cutter;
     commands = 0;
-    cutter.parseDataStream(bytes, [&](core::KvxCommand&& c) {
+    cutter.parseDataStream(bytes, [&](core::KvxCommand& c) {
       ++commands;
       benchmark::DoNotOptimize(c);
     });
@@ -165,7 +165,7 @@ void BM_CutAndReadListItems(benchmark::State& state) {
   for (auto _ : state) {
     core::CommandStreamCutter cutter;
     items = 0;
-    cutter.parseDataStream(bytes, [&](core::KvxCommand&& c) {
+    cutter.parseDataStream(bytes, [&](core::KvxCommand& c) {
       if (c.GetParam(0) != std::string("LIM")) return;
       auto item = data::replies::readListItem(c);
       if (item && (item->user || item->unit)) ++items;
