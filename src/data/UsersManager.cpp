@@ -277,6 +277,33 @@ UsersManager::UserList UsersManager::getEnterpriseUsers(const std::string& paren
   return out;
 }
 
+void UsersManager::storeUser(const QZUser& user) {
+  if (!user.userAccount || user.userAccount->empty()) return;
+  auto copy = std::make_shared<QZUser>(user);
+  copy->userAccount = platform::toLowerAscii(*user.userAccount);
+  usersDict_[*copy->userAccount] = std::move(copy);
+}
+
+bool UsersManager::isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const {
+  auto members = groupUsersDict_.find(typedId(groupID, ItemTypeView));
+  if (members != groupUsersDict_.end()) {
+    for (const auto& user : members->second)
+      if (user && user->userAccount == account) return true;
+  }
+  auto user = usersDict_.find(account);
+  if (user == usersDict_.end() || !user->second || !user->second->userID) return false;
+  const std::string userID = serverIdPart(*user->second->userID);
+  for (const auto& group : *groupArray_)
+    if (group && group->orgID == groupID && group->ownerID && serverIdPart(*group->ownerID) == userID) return true;
+  return false;
+}
+
+std::vector<VkfBodyWriter::Member> UsersManager::groupMembers(const std::string& groupID) const {
+  auto members = groupUsersDict_.find(typedId(groupID, ItemTypeView));
+  if (members == groupUsersDict_.end()) return {};
+  return VkfBodyWriter::members(members->second);
+}
+
 ImageRef UsersManager::avatarWithAccount(const std::string& account) {
   auto it = usersDict_.find(account);
   OptionalText path = it != usersDict_.end() && it->second ? it->second->avatarName : std::nullopt;

@@ -14,6 +14,8 @@
 #include "core/UnpackParse.h"
 #include "core/UnpacketParserDelegate.h"
 #include "data/AvatarCache.h"
+#include "data/ConversationDirectory.h"
+#include "data/DirectoryService.h"
 #include "data/EnterpriseOrg.h"
 #include "data/GroupAttachment.h"
 #include "data/IncomingCallPresenter.h"
@@ -39,7 +41,10 @@ class QZDAO;
 // complete, its users, member links and stale entries are written in one
 // transaction, so interleaved lists never mix and a list cut by a dropped
 // connection changes nothing stored. Main thread only.
-class UsersManager : public core::UnpacketParserDelegate, private core::NetworkHandlerDelegate {
+class UsersManager : public core::UnpacketParserDelegate,
+                     public DirectoryService,
+                     public ConversationDirectory,
+                     private core::NetworkHandlerDelegate {
  public:
   using UserRef = std::shared_ptr<QZUser>;
   using OrgRef = std::shared_ptr<EnterpriseOrg>;
@@ -65,17 +70,17 @@ class UsersManager : public core::UnpacketParserDelegate, private core::NetworkH
   // ---- Lists and synchronisation
   // "LSV" for the organisation views ("1") or the personal roster view
   // ("2"); the cached and stored top-level views of that type go first.
-  void prepareToGetDeptList();
-  void prepareToGetRosterList();
-  void prepareToGetGroupList();
+  void prepareToGetDeptList() override;
+  void prepareToGetRosterList() override;
+  void prepareToGetGroupList() override;
   // "LIM" for the items under a view, unit or group (the list's typed ID,
   // or a group's plain ID with item type "4").
   void prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType);
   // Fills the dictionaries from the store.
-  void loadAllGroupAndUser();
+  void loadAllGroupAndUser() override;
   // Empties the units and users held (logout, kick-off) and forgets lists
   // and operations under way.
-  void cleanup();
+  void cleanup() override;
 
   // Lookups, in no particular order. `getRootOrg` answers nothing for an
   // unknown type and for "2" before the roster view is known.
@@ -107,13 +112,23 @@ class UsersManager : public core::UnpacketParserDelegate, private core::NetworkH
   void modifyUserHeadImageViewWithAndWithWebPathAndWithData(const std::string& filePath, const std::string& webPath,
                                                             std::string pictureBytes);
   // "USIM" for a non-empty account.
-  void prepareToGetContactInfo(const std::string& account);
+  void prepareToGetContactInfo(const std::string& account) override;
   // One "RUS" naming every account of a non-empty list.
   void prepareToGetContactStatus(const std::vector<AccountOrUser>& users);
+  void prepareToGetContactStatus(const std::vector<std::string>& accounts) override;
   void prepareToGetAllContactStatus();
   // Shows the incoming-call controller for the subject "calling".
   void handleAudioChatResponseWithAndSubject(const std::string& account, const std::string& subject);
   void setIncomingCallPresenter(IncomingCallPresenter* presenter) { callPresenter_ = presenter; }
+
+  // ---- What the login and the conversation manager ask
+  // Keeps a copy of the user (the own user at login) under its lower-case account.
+  void storeUser(const QZUser& user) override;
+  // A member of the group's last member list, or its owner.
+  bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const override;
+  std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override;
+  // Kept in memory only.
+  void addSearchResult(const std::shared_ptr<QZUser>& user) override { addUser(user); }
 
   // ---- Avatars
   ImageRef avatarWithAccount(const std::string& account);
@@ -143,7 +158,7 @@ class UsersManager : public core::UnpacketParserDelegate, private core::NetworkH
   std::vector<std::string>& allUserStatusArray() { return allUserStatusArray_; }
   const UserList& groupMemberArray() const { return groupMemberArray_; }  // nothing fills it
   bool isDownloadContactInfo() const { return isDownloadContactInfo_; }
-  void setIsDownloadContactInfo(bool value) { isDownloadContactInfo_ = value; }
+  void setIsDownloadContactInfo(bool value) override { isDownloadContactInfo_ = value; }
   // The shared files of the group last listed (the object of "GroupAttachList").
   const std::shared_ptr<AttachmentList>& groupAttachArray() const { return groupAttachArray_; }
   // Lists being received, by typed parent ID.

@@ -187,6 +187,11 @@ void UsersManager::prepareToGetContactStatus(const std::vector<AccountOrUser>& u
   queue(core::RequestRUS(accounts).kvxCmd);
 }
 
+void UsersManager::prepareToGetContactStatus(const std::vector<std::string>& accounts) {
+  if (accounts.empty()) return;
+  queue(core::RequestRUS(std::vector<std::optional<std::string>>(accounts.begin(), accounts.end())).kvxCmd);
+}
+
 void UsersManager::prepareToGetAllContactStatus() {
   if (userStatusArray_.empty()) return;
   std::vector<std::optional<std::string>> accounts(userStatusArray_.begin(), userStatusArray_.end());

@@ -186,13 +186,17 @@ TEST_F(DirectoryOperationsTest, PersonalContactsAvatarAndPresenceRequestsCarryTh
   manager->addUserWithToOrgAndViewID(frank, friends, "7");
   manager->deleteUserWithToOrgAndViewID(bob, friends, "7");
   manager->modifyUserHeadImageViewWithAndWithWebPathAndWithData("/tmp/me.png", "me.png", "PNGDATA");
-  manager->prepareToGetContactStatus({});
-  manager->prepareToGetContactStatus({std::string("alice"), std::make_shared<data::QZUser>(bob)});
-  EXPECT_EQ(sentSinceLast(), (Lines{"AUI 1006 2 71_2", "REM 1002 2 71_2", "UPF 12", "RUS"}));
+  manager->prepareToGetContactStatus(std::vector<data::UsersManager::AccountOrUser>{});
+  manager->prepareToGetContactStatus(std::vector<std::string>{});
+  manager->prepareToGetContactStatus(
+      std::vector<data::UsersManager::AccountOrUser>{std::string("alice"), std::make_shared<data::QZUser>(bob)});
+  manager->prepareToGetContactStatus(std::vector<std::string>{"carol", "dave"});
+  EXPECT_EQ(sentSinceLast(), (Lines{"AUI 1006 2 71_2", "REM 1002 2 71_2", "UPF 12", "RUS", "RUS"}));
   const auto& received = server.received();
   EXPECT_EQ(received[0].GetProp("ViewID"), "7");
   EXPECT_EQ(received[2].content, "PNGDATA");
   EXPECT_EQ(received[3].content, "alice;bob");
+  EXPECT_EQ(received[4].content, "carol;dave");
   auto& members = responder.fixture().lists["71"];
   ASSERT_EQ(members.size(), 2u);
   EXPECT_EQ(members[1].key, "frank");
@@ -326,4 +330,33 @@ TEST_F(DirectoryOperationsTest, AvatarsAreLookedUpThroughTheUsersRecord) {
   // Logging out keeps the cache.
   manager->cleanup();
   EXPECT_EQ(manager->mAvatarCache().count(), 1u);
+}
+
+TEST_F(DirectoryOperationsTest, TheConversationManagerLearnsMembersAndOwnersFromTheLists) {
+  manager->prepareToGetGroupList();
+  manager->prepareToGetUserListAndType("501", "4");
+  sentSinceLast();
+  EXPECT_TRUE(manager->isGroupMemberOrOwner("501", "bob"));
+  EXPECT_FALSE(manager->isGroupMemberOrOwner("501", "dave"));
+  EXPECT_FALSE(manager->isGroupMemberOrOwner("999", "bob"));
+  // The owner of 502 (user 1004) counts once the directory knows the user.
+  EXPECT_FALSE(manager->isGroupMemberOrOwner("502", "dave"));
+  manager->prepareToGetUserListAndType("35_2", "2");
+  sentSinceLast();
+  EXPECT_TRUE(manager->isGroupMemberOrOwner("502", "dave"));
+  auto members = manager->groupMembers("501");
+  ASSERT_EQ(members.size(), 3u);
+  EXPECT_EQ(members[1].userAccount, "bob");
+  EXPECT_EQ(members[1].userName, "Bob Baker");
+  EXPECT_TRUE(manager->groupMembers("502").empty());
+
+  data::QZUser own;
+  own.userAccount = "Me";
+  own.userName = "Myself";
+  manager->storeUser(own);
+  EXPECT_EQ(manager->usersDict().at("me")->userName, "Myself");
+  manager->addSearchResult(std::make_shared<data::QZUser>(frank));
+  EXPECT_TRUE(manager->usersDict().count("frank"));
+  EXPECT_EQ(storedUsers(), (Lines{"alice Alice Archer", "bob Bob Baker", "carol Carol Cole", "dave Dave Dunn",
+                                  "frank Frank Fox"}));
 }
