@@ -1,4 +1,5 @@
 #pragma once
+#include "app/QtImageDecoder.h"
 #include "core/AppDelegate.h"
 #include "core/DocumentManager.h"
 #include "core/NetworkHandler.h"
@@ -9,6 +10,7 @@
 #include "data/DocumentAccountLink.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
+#include "data/UsersManager.h"
 #include "platform/Platform.h"
 
 namespace app {
@@ -32,6 +34,7 @@ class ClientRoot {
   core::NetworkHandler& networkHandler() { return networkHandler_; }
   data::QZDAO& dao() { return dao_; }
   core::DocumentManager& documentManager() { return documentManager_; }
+  data::UsersManager& usersManager() { return usersManager_; }
 
  private:
   platform::Platform platform_;
@@ -53,6 +56,10 @@ class ClientRoot {
   data::DocumentAccountLink documentAccount_{prefs_, myUser_, archive_, dao_};
   core::DocumentManager documentManager_{platform_.network, platform_.notifications, appDelegate_, documentAccount_};
   core::SharedInstance<core::DocumentManager>::Registration documentManagerRegistration_{&documentManager_};
+  QtImageDecoder imageDecoder_;
+  data::UsersManager usersManager_{platform_, unpackParse_, networkHandler_, dao_,
+                                   myUser_,   archive_,     prefs_,          imageDecoder_};
+  core::SharedInstance<data::UsersManager>::Registration usersManagerRegistration_{&usersManager_};
 };
 
 }  // namespace app

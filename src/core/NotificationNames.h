@@ -21,9 +21,52 @@ inline constexpr char kNetworkConnecteTimeoutNotification[] =
 // Application delegate, after a login hand-off URL was taken. Object: none.
 inline constexpr char kLoginFromOtherApp[] = "loginFromOtherApp";
 
-// Directory manager, when a user's details arrived. Object:
-// std::map<std::string, data::QZUser> from the account to its record.
+
+// Directory manager (data::UsersManager). Objects are std::any holding the
+// types named here.
+// The last view of an "LSV" list was merged. Object: std::string "0".
+inline constexpr char kLSVFinishNotification[] = "kLSVFinishNotification";
+// The last item of an "LIM" list arrived (object: std::string, the list's
+// typed parent ID), or an "NUI" notice changed a signature (object: the
+// user's `enterpriseParentID` as std::string, empty when unknown).
+inline constexpr char kLIMFinishNotification[] = "kLIMFinishNotification";
+// The last group of an "LGV" list arrived. Object:
+// std::shared_ptr<std::vector<std::shared_ptr<data::EnterpriseOrg>>>, the
+// manager's own `groupArray`.
+inline constexpr char kGroupContactList[] = "GroupContactList";
+// A presence notice. Object: std::shared_ptr<data::QZUser>, the directory's record.
+inline constexpr char kUserStatusNotification[] = "kUserStatusNotification";
+// A details reply was merged. Object:
+// std::map<std::string, std::shared_ptr<data::QZUser>>, account -> record.
 inline constexpr char kUserInfoFinishNotification[] = "kUserInfoFinishNotification";
+// After each details reply, with the same object as kUserInfoFinishNotification;
+// and when an avatar picture is ready, with
+// std::map<std::string, data::ImageRef>, account -> picture.
+inline constexpr char kDownloadAvatarNotification[] = "kDownloadAvatarNotification";
+// A user's signature changed ("NUI"). Object: none.
+inline constexpr char kRefreshSignature[] = "refreshSignature";
+// A details reply about the own account was copied into the own record. Object: none.
+inline constexpr char kCONTANTINFODOWN[] = "CONTANTINFODOWN";
+// Group replies. Objects: std::string the group ID (CreatNewGroup: the new
+// group's ID), or std::vector<std::string> of two (RenameGroup: group ID and
+// new name; TransferGroup: group ID and new owner's ID).
+inline constexpr char kCreatNewGroup[] = "CreatNewGroup";
+inline constexpr char kAddGroupMember[] = "AddGroupMember";
+// "DeleteGroupMember" (a "REMX" reply, object the group ID) is declared with
+// the conversation manager's names below, which post it too.
+inline constexpr char kRenameGroup[] = "RenameGroup";
+inline constexpr char kGroupDeleteGroup[] = "GroupDeleteGroup";
+inline constexpr char kTransferGroup[] = "TransferGroup";
+// The last reply of an "LVF" list, or a list without files. Object:
+// std::shared_ptr<std::vector<std::shared_ptr<data::GroupAttachment>>>, the
+// manager's own `groupAttachArray`.
+inline constexpr char kGroupAttachList[] = "GroupAttachList";
+// A "GVI" reply. Object: std::shared_ptr<data::QZGroup>.
+inline constexpr char kGroupGroupInfo[] = "GroupGroupInfo";
+// The server refused a group or contact operation with "ERR". Object:
+// data::DirectoryFailure (the failed verb, the server's code and the group
+// or contact the operation named).
+inline constexpr char kDirectoryOperationFailed[] = "DirectoryOperationFailed";
 
 // Document-server client, on the main thread.
 // A folder listing: `core::DocumentItemList`, the folders then the files in

@@ -39,6 +39,8 @@ inline constexpr const char* kDocumentNotSaved = "The document could not be save
 
 // The local notification of a received message or announcement.
 inline constexpr const char* kReceivedANewMessage = "Received a new message";
+// The personal roster view and its first category.
+inline constexpr const char* kMyContacts = "My contacts";
 }  // namespace texts
 
 }  // namespace core

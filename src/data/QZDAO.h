@@ -87,6 +87,17 @@ class QZDAO {
   // Removes one user from one unit only; the user's other units and the
   // User row stay. What a stale entry of a synchronised list needs.
   bool removeUserFromEnterpriseOrg(const OptionalText& account, const OptionalText& orgID);
+  // Ends the synchronisation of one received list in one write: stores the
+  // listed users, makes their links the list's only member links, removes
+  // the units stored under the list that it no longer names, and removes
+  // each user whose last link this dropped. Nothing changes when it fails.
+  struct ListSyncResult {
+    bool ok = false;
+    std::vector<std::string> removedAccounts;
+    std::vector<std::string> removedUnitIDs;
+  };
+  ListSyncResult synchroniseList(const OptionalText& parentID, const RecordList<QZUser>& users,
+                                 const std::vector<std::string>& listedUnitIDs);
   // The stored users that are members of the unit, with the membership's
   // `orgID` and `weight`; members without a User row are left out.
   RecordList<QZUser> userWithParentID(const OptionalText& orgID);

@@ -4,6 +4,8 @@
 #include "data/StoreRows.h"
 #include "platform/Text.h"
 
+#include <unordered_set>
+
 namespace data {
 
 namespace {
@@ -163,6 +165,62 @@ bool QZDAO::removeUserFromEnterpriseOrg(const OptionalText& account, const Optio
     return db.run("DELETE FROM OrgUserRelationship WHERE OrgID = ? AND UserID = ?",
                   {sqlText(orgID), accountValue(account)});
   });
+}
+
+QZDAO::ListSyncResult QZDAO::synchroniseList(const OptionalText& parentID, const RecordList<QZUser>& users,
+                                             const std::vector<std::string>& listedUnitIDs) {
+  ListSyncResult result;
+  result.ok = write([&](SqliteDatabase& db) {
+    result.removedAccounts.clear();
+    result.removedUnitIDs.clear();
+    std::vector<std::string> oldMembers;
+    if (!db.query("SELECT UserID FROM OrgUserRelationship WHERE OrgID = ?", {sqlText(parentID)},
+                  [&](const SqlRow& row) { oldMembers.push_back(row.text("UserID").value_or("")); }))
+      return false;
+    if (!db.run("DELETE FROM OrgUserRelationship WHERE OrgID = ?", {sqlText(parentID)})) return false;
+    std::unordered_set<std::string> listed;
+    for (const auto& user : users) {
+      if (!user || !user->userAccount) continue;
+      const QZUser& u = *user;
+      listed.insert(platform::toLowerAscii(*u.userAccount));
+      if (!db.run(kAddUser, {sqlText(u.userID), accountValue(u.userAccount), sqlText(u.userName),
+                             sqlText(u.signature), sqlText(u.jobInfo), sqlText(u.deptInfo), sqlText(u.officePhone),
+                             sqlText(u.mobilePhone), sqlText(u.email), sqlText(u.avatarName), sqlText(u.pinyinSpell),
+                             sqlText(u.timetag), integer(u.weight), sqlText(u.groupParentID),
+                             sqlText(u.enterpriseParentID), sqlText(u.itemIndex), sqlText(u.birthDay),
+                             integer(u.sex)}) ||
+          !db.run(kAddMember, {sqlText(parentID), accountValue(u.userAccount), integer(u.weight)}))
+        return false;
+    }
+    for (const auto& account : oldMembers) {
+      if (listed.count(account)) continue;
+      std::int64_t links = 0;
+      if (!db.query("SELECT count(*) FROM OrgUserRelationship WHERE UserID = ?", {account},
+                    [&](const SqlRow& row) { links = row.int64At(0); }))
+        return false;
+      if (links != 0) continue;
+      if (!db.run("DELETE FROM User WHERE UserAccount = ?", {account})) return false;
+      result.removedAccounts.push_back(account);
+    }
+    std::unordered_set<std::string> listedUnits(listedUnitIDs.begin(), listedUnitIDs.end());
+    std::vector<std::string> staleUnits;
+    if (!db.query("SELECT EnterpriseID FROM EnterpriseGroup WHERE ParentID = ?", {sqlText(parentID)},
+                  [&](const SqlRow& row) {
+                    auto id = row.text("EnterpriseID");
+                    if (id && !listedUnits.count(*id)) staleUnits.push_back(*id);
+                  }))
+      return false;
+    for (const auto& id : staleUnits) {
+      if (!db.run("DELETE FROM EnterpriseGroup WHERE EnterpriseID = ?", {id})) return false;
+      result.removedUnitIDs.push_back(id);
+    }
+    return true;
+  });
+  if (!result.ok) {
+    result.removedAccounts.clear();
+    result.removedUnitIDs.clear();
+  }
+  return result;
 }
 
 RecordList<QZUser> QZDAO::userWithParentID(const OptionalText& orgID) {

@@ -1,0 +1,30 @@
+#pragma once
+#include <QImage>
+
+#include "data/ImageDecoder.h"
+
+namespace app {
+
+// A picture decoded by Qt, handed through the data layer as it is.
+class QtImage : public data::Image {
+ public:
+  explicit QtImage(QImage image) : image_(std::move(image)) {}
+  int pixelWidth() const override { return image_.width(); }
+  int pixelHeight() const override { return image_.height(); }
+  const QImage& image() const { return image_; }
+
+ private:
+  QImage image_;
+};
+
+// Decodes pictures with Qt's image readers (safe on any thread). The
+// application's named pictures come from the resources; a name without a
+// picture gives a plain grey placeholder, so the default avatar is never
+// missing.
+class QtImageDecoder : public data::ImageDecoder {
+ public:
+  data::ImageRef decodeFile(const std::filesystem::path& file) const override;
+  data::ImageRef imageNamed(const std::string& name) const override;
+};
+
+}  // namespace app

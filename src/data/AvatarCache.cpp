@@ -1,0 +1,178 @@
+#include "data/AvatarCache.h"
+
+#include <system_error>
+
+#include "core/NotificationNames.h"
+#include "data/AppPrefsManager.h"
+#include "data/ArchiveManager.h"
+#include "platform/Files.h"
+
+namespace data {
+
+namespace {
+
+bool isUnreservedOrPathChar(unsigned char c) {
+  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
+  switch (c) {
+    case '-': case '.': case '_': case '~': case '/':
+    case '!': case '$': case '&': case '\'': case '(': case ')': case '*': case '+': case ',': case ';': case '=':
+    case ':': case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string percentEscapePath(const std::string& path) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(path.size());
+  for (unsigned char c : path) {
+    if (isUnreservedOrPathChar(c)) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 0xF];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+AvatarCache::AvatarCache(platform::RunLoop& loop, platform::GlobalPool& pool, platform::HttpClient& http,
+                         platform::NotificationCenter& notifications, const ArchiveManager& archive,
+                         const AppPrefsManager& prefs, const ImageDecoder& decoder)
+    : loop_(loop), pool_(pool), http_(http), notifications_(notifications), archive_(archive), prefs_(prefs),
+      decoder_(decoder), mDefaultAvatar_(decoder.imageNamed(kDefaultAvatarName)) {}
+
+AvatarCache::~AvatarCache() = default;
+
+std::optional<std::string> AvatarCache::cacheKey(const OptionalText& account, const OptionalText& avatarPath) {
+  if (!avatarPath || avatarPath->size() <= kFileNameStart || avatarPath->compare(0, kFileNameStart, kAvatarPathPrefix) != 0)
+    return std::nullopt;
+  std::string fileName = avatarPath->substr(kFileNameStart);
+  if (!platform::isSafeFileName(fileName) || fileName.find("..") != std::string::npos) return std::nullopt;
+  std::string key = account.value_or("") + "_" + fileName;
+  if (!platform::isSafeFileName(key) || key.find("..") != std::string::npos) return std::nullopt;
+  return key;
+}
+
+std::optional<std::string> AvatarCache::avatarURL(const OptionalText& avatarPath, const OptionalText& host,
+                                                  std::int64_t port) {
+  if (!cacheKey(std::string(), avatarPath) || !host || host->empty()) return std::nullopt;
+  // The host is the messaging server's, never one taken from the path.
+  std::string hostPart = *host;
+  if (hostPart.find(':') != std::string::npos && hostPart.front() != '[') hostPart = "[" + hostPart + "]";
+  std::string rest = avatarPath->substr(std::char_traits<char>::length(kSchemePrefix));
+  return "http://" + hostPart + ":" + std::to_string(port) + percentEscapePath(rest);
+}
+
+std::optional<std::filesystem::path> AvatarCache::fileFor(const std::string& key) const {
+  auto folder = archive_.absoluteAvatarPath();
+  if (!folder) return std::nullopt;
+  return *folder / key;
+}
+
+ImageRef AvatarCache::avatarWithAccountAndAvaterName(const OptionalText& account, const OptionalText& avatarPath) {
+  auto key = cacheKey(account, avatarPath);
+  if (!key) return mDefaultAvatar_;
+  auto hit = mAvatarCache.find(*key);
+  if (hit != mAvatarCache.end()) {
+    _touchItem(hit->second);
+    return hit->second.mImage;
+  }
+  if (isLoading(*key)) return mDefaultAvatar_;
+  auto file = fileFor(*key);
+  if (!file) return mDefaultAvatar_;
+  std::error_code ec;
+  if (std::filesystem::exists(*file, ec)) startFileLoad(account, *key, *file);
+  else downloadAvatarWithUserAccountAndAvaterName(account, avatarPath);
+  return mDefaultAvatar_;
+}
+
+void AvatarCache::startFileLoad(const OptionalText& account, const std::string& key, const std::filesystem::path& file) {
+  inFlight_.insert(key);
+  decodeAndInsert(account, key, file);
+}
+
+void AvatarCache::downloadAvatarWithUserAccountAndAvaterName(const OptionalText& account,
+                                                             const OptionalText& avatarPath) {
+  auto key = cacheKey(account, avatarPath);
+  if (!key || isLoading(*key)) return;
+  auto url = avatarURL(avatarPath, prefs_.loginServerIP, prefs_.imServerPort);
+  auto file = fileFor(*key);
+  if (!url || !file) return;
+  ArchiveManager::makeSurePathExists(file->parent_path());
+  inFlight_.insert(*key);
+  std::weak_ptr<int> alive = life_;
+  http_.getToFile(*url, *file, kMaxDownloadBytes,
+                  [this, alive, account, key = *key, file = *file](platform::HttpResult result) {
+                    if (alive.expired()) return;
+                    if (!result.error.empty()) {
+                      // Nothing was kept; the next lookup tries again.
+                      inFlight_.erase(key);
+                      return;
+                    }
+                    decodeAndInsert(account, key, file);
+                  });
+}
+
+void AvatarCache::decodeAndInsert(const OptionalText& account, const std::string& key,
+                                  const std::filesystem::path& file) {
+  auto decoded = std::make_shared<ImageRef>();
+  const ImageDecoder* decoder = &decoder_;
+  std::weak_ptr<int> alive = life_;
+  pool_.run([decoder, file, decoded] { *decoded = decoder->decodeFile(file); },
+            [this, alive, account, key, file, decoded] {
+              if (alive.expired()) return;
+              inFlight_.erase(key);
+              if (!*decoded) {
+                // Not a picture: dropped, so it is fetched again rather than
+                // remembered as "no image".
+                std::error_code ec;
+                std::filesystem::remove(file, ec);
+                return;
+              }
+              AvatarCacheItem item;
+              item.mAccount = key;
+              item.mImage = *decoded;
+              _addItem(std::move(item));
+              if (account && !account->empty()) {
+                notifications_.post(core::notifications::kDownloadAvatarNotification,
+                                    std::map<std::string, ImageRef>{{*account, *decoded}});
+              }
+            });
+}
+
+void AvatarCache::_touchItem(AvatarCacheItem& item) {
+  item.mLastAccess = loop_.now();
+  item.accessSequence = nextSequence_++;
+}
+
+void AvatarCache::_addItem(AvatarCacheItem item) {
+  if (!item.mAccount) return;
+  _touchItem(item);
+  std::string key = *item.mAccount;
+  mAvatarCache[key] = std::move(item);
+  if (mAvatarCache.size() <= kMaxEntries) return;
+  while (mAvatarCache.size() > kTrimmedEntries) {
+    auto oldest = mAvatarCache.begin();
+    for (auto it = std::next(oldest); it != mAvatarCache.end(); ++it) {
+      const auto& a = it->second;
+      const auto& b = oldest->second;
+      if (a.mLastAccess < b.mLastAccess ||
+          (a.mLastAccess == b.mLastAccess && a.accessSequence < b.accessSequence))
+        oldest = it;
+    }
+    mAvatarCache.erase(oldest);
+  }
+}
+
+const AvatarCacheItem* AvatarCache::item(const std::string& key) const {
+  auto it = mAvatarCache.find(key);
+  return it == mAvatarCache.end() ? nullptr : &it->second;
+}
+
+}  // namespace data

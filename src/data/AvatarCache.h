@@ -1,0 +1,96 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "data/AvatarCacheItem.h"
+#include "data/ImageDecoder.h"
+#include "data/RecordTypes.h"
+#include "platform/HttpClient.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/RunLoop.h"
+
+namespace data {
+
+class AppPrefsManager;
+class ArchiveManager;
+
+// The directory's avatars: answers at once from a small in-memory cache, or
+// with the default picture while the avatar is read from the account's
+// Avatar folder or downloaded from the messaging server's host; when it is
+// ready "kDownloadAvatarNotification" tells the screens to redraw.
+//
+// Only paths of the form "KvxWeb://Faces/<file name>" are fetched, always
+// from the messaging server's address and port; the file name must be one
+// safe path component. One load or download per avatar runs at a time. A
+// file that does not decode is deleted, so the next lookup downloads again.
+// Main thread only; decoding runs on the global pool.
+class AvatarCache {
+ public:
+  static constexpr const char* kAvatarPathPrefix = "KvxWeb://Faces/";
+  static constexpr std::size_t kFileNameStart = 15;
+  static constexpr const char* kSchemePrefix = "KvxWeb:/";
+  static constexpr std::size_t kMaxEntries = 50;
+  static constexpr std::size_t kTrimmedEntries = 30;
+  static constexpr std::int64_t kMaxDownloadBytes = 5 * 1024 * 1024;
+  static constexpr const char* kDefaultAvatarName = "head_photokvx@2x";
+
+  AvatarCache(platform::RunLoop& loop, platform::GlobalPool& pool, platform::HttpClient& http,
+              platform::NotificationCenter& notifications, const ArchiveManager& archive,
+              const AppPrefsManager& prefs, const ImageDecoder& decoder);
+  ~AvatarCache();
+  AvatarCache(const AvatarCache&) = delete;
+  AvatarCache& operator=(const AvatarCache&) = delete;
+
+  // The cached picture, else the default one (after starting a load or a
+  // download when the path is one this cache fetches).
+  ImageRef avatarWithAccountAndAvaterName(const OptionalText& account, const OptionalText& avatarPath);
+  // Starts one download unless one of the same avatar is under way.
+  void downloadAvatarWithUserAccountAndAvaterName(const OptionalText& account, const OptionalText& avatarPath);
+
+  // Inserts (replacing the entry of the same key) and, above 50 entries,
+  // drops the least recently used down to 30.
+  void _addItem(AvatarCacheItem item);
+  void _touchItem(AvatarCacheItem& item);
+
+  const ImageRef& mDefaultAvatar() const { return mDefaultAvatar_; }
+  ImageRef mDefaultGroupAvatar;  // offered for a group picture; nothing sets it
+
+  std::size_t count() const { return mAvatarCache.size(); }
+  const AvatarCacheItem* item(const std::string& key) const;
+  bool isLoading(const std::string& key) const { return inFlight_.count(key) != 0; }
+
+  // The cache key and file name (account, "_", the file name), or nothing
+  // for a path this cache does not fetch or a key that is no safe file name.
+  static std::optional<std::string> cacheKey(const OptionalText& account, const OptionalText& avatarPath);
+  // "http://<host>:<port>" followed by the path after "KvxWeb:/", escaped.
+  static std::optional<std::string> avatarURL(const OptionalText& avatarPath, const OptionalText& host,
+                                              std::int64_t port);
+
+ private:
+  std::optional<std::filesystem::path> fileFor(const std::string& key) const;
+  void startFileLoad(const OptionalText& account, const std::string& key, const std::filesystem::path& file);
+  void decodeAndInsert(const OptionalText& account, const std::string& key, const std::filesystem::path& file);
+
+  platform::RunLoop& loop_;
+  platform::GlobalPool& pool_;
+  platform::HttpClient& http_;
+  platform::NotificationCenter& notifications_;
+  const ArchiveManager& archive_;
+  const AppPrefsManager& prefs_;
+  const ImageDecoder& decoder_;
+  ImageRef mDefaultAvatar_;
+  std::map<std::string, AvatarCacheItem> mAvatarCache;
+  std::set<std::string> inFlight_;
+  std::uint64_t nextSequence_ = 1;
+  // Completions that arrive after the cache is gone find this expired.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
+};
+
+}  // namespace data

@@ -1,0 +1,33 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace data {
+
+// A decoded picture. The data layer only holds and hands on pictures; the
+// screens' layer makes them and reads them back through its own subclass.
+class Image {
+ public:
+  virtual ~Image() = default;
+  virtual int pixelWidth() const = 0;
+  virtual int pixelHeight() const = 0;
+};
+
+using ImageRef = std::shared_ptr<const Image>;
+
+// Turns files into pictures for the data layer, which includes no toolkit.
+// `decodeFile` runs on the global pool, so implementations must allow calls
+// from any thread at once.
+class ImageDecoder {
+ public:
+  virtual ~ImageDecoder() = default;
+  // The picture in the file, or nullptr when the file is missing or no
+  // picture the decoder knows.
+  virtual ImageRef decodeFile(const std::filesystem::path& file) const = 0;
+  // One of the application's own pictures by name ("head_photokvx@2x");
+  // nullptr when there is none. Main thread.
+  virtual ImageRef imageNamed(const std::string& name) const = 0;
+};
+
+}  // namespace data

@@ -1,0 +1,322 @@
+// The directory manager: state, verb dispatch, the three lists and their
+// synchronisation with the store. The other operations are in
+// UsersManagerOperations.cpp.
+#include "data/UsersManager.h"
+
+#include <algorithm>
+
+#include "core/KvxBaseFun.h"
+#include "core/NotificationNames.h"
+#include "core/PackParse.h"
+#include "core/PropertyKeys.h"
+#include "core/SharedInstance.h"
+#include "core/UserTexts.h"
+#include "core/Verbs.h"
+#include "data/AppPrefsManager.h"
+#include "data/ArchiveManager.h"
+#include "data/DirectoryCodes.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "data/ResponseLGV.h"
+#include "data/UsersManagerReplies.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/Logger.h"
+#include "platform/Text.h"
+
+namespace data {
+
+namespace notes = core::notifications;
+namespace verbs = core::verbs;
+using replies::arg;
+using replies::hasArgs;
+
+UsersManager::UsersManager(platform::Platform& platform, core::UnpackParse& dispatcher, core::NetworkHandler& network,
+                           QZDAO& store, MyUserManager& myUser, ArchiveManager& archive, AppPrefsManager& prefs,
+                           const ImageDecoder& decoder)
+    : notifications_(platform.notifications),
+      dispatcher_(dispatcher),
+      network_(network),
+      store_(store),
+      myUser_(myUser),
+      mAvatarCache_(platform.loop, platform.pool, platform.http, platform.notifications, archive, prefs, decoder) {
+  registerVerbs();
+  network_.registerNetworkDelegate(this);
+  droppedListener_ =
+      network_.addDroppedCommandsListener([this](const std::vector<core::KvxCommand>& dropped) { commandsDropped(dropped); });
+}
+
+UsersManager::~UsersManager() {
+  network_.removeDroppedCommandsListener(droppedListener_);
+  network_.unregisterNetworkDelegate(this);
+  dispatcher_.unregisterAllResponseDelegate(this);
+}
+
+UsersManager& UsersManager::sharedManager() { return core::SharedInstance<UsersManager>::require(); }
+
+void UsersManager::registerVerbs() {
+  for (const char* verb : {verbs::kLSV, verbs::kLIM, verbs::kLGV, verbs::kNTE, verbs::kNEV, verbs::kNUI, verbs::kAUIX,
+                           verbs::kREMX, verbs::kREV, verbs::kDEV, verbs::kUPF, verbs::kNEG, verbs::kLBD, verbs::kLVF,
+                           verbs::kGVS, verbs::kUGO, verbs::kGVI, verbs::kERR})
+    dispatcher_.registerResponseDelegate(this, verb);
+}
+
+void UsersManager::queue(core::KvxCommand command) { network_.intoSendQueue(std::move(command)); }
+
+void UsersManager::handleResponse(const core::KvxCommand& command) {
+  auto verb = command.GetParam(0);
+  if (!verb) return;
+  const std::string& v = *verb;
+  if (v == verbs::kLSV) handleLSV(command);
+  else if (v == verbs::kLGV) handleLGV(command);
+  else if (v == verbs::kLIM) handleLIM(command);
+  else if (v == verbs::kUSIM) handleUSIM(command);
+  else if (v == verbs::kNTE) handleNTE(command);
+  else if (v == verbs::kNUI) handleNUI(command);
+  else if (v == verbs::kNEV) handleNEV(command);
+  else if (v == verbs::kLVF) handleLVF(command);
+  else if (v == verbs::kGVI) handleGVI(command);
+  else if (v == verbs::kERR) handleERR(command);
+  else if (v == verbs::kNEG || v == verbs::kAUIX || v == verbs::kREMX || v == verbs::kREV || v == verbs::kDEV ||
+           v == verbs::kUGO || v == verbs::kGVS)
+    handleGroupReply(command);
+  // "UPF", "LBD" and anything else: nothing.
+}
+
+// ---------------------------------------------------------------- requests
+
+void UsersManager::askForViews(const std::string& viewType) {
+  dispatcher_.registerResponseDelegate(this, verbs::kLSV);
+  queue(core::PackParse::deptListPacket(viewType));
+  viewRequests_.push_back(viewType);
+  // Only the top-level views of that type go: the sub-units (also of type
+  // "2") stay until their own lists are synchronised.
+  for (auto it = enterpriseOrgsDict_.begin(); it != enterpriseOrgsDict_.end();) {
+    const EnterpriseOrg& org = *it->second;
+    if (org.orgType == viewType && org.parentID == kTopParentID) it = enterpriseOrgsDict_.erase(it);
+    else ++it;
+  }
+  store_.deleteAllEnterpriseOrgs(viewType);
+}
+
+void UsersManager::prepareToGetDeptList() { askForViews(ViewTypeOrganization); }
+
+void UsersManager::prepareToGetRosterList() { askForViews(ViewTypeRoster); }
+
+void UsersManager::prepareToGetGroupList() {
+  dispatcher_.registerResponseDelegate(this, verbs::kLGV);
+  queue(core::PackParse::groupListPacket());
+}
+
+void UsersManager::prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType) {
+  dispatcher_.registerResponseDelegate(this, verbs::kLIM);
+  queue(core::PackParse::userListPacket(parentID, itemType));
+}
+
+// ---------------------------------------------------------------- "LSV"
+
+void UsersManager::handleLSV(const core::KvxCommand& command) {
+  auto reply = replies::readViewReply(command);
+  if (!reply) return;
+  if (!reply->view) {
+    if (reply->count != "0") return;
+    // No view at all. Only an unanswered roster request makes the server
+    // create the personal view; an empty organisation list does not.
+    std::string asked = viewRequests_.empty() ? std::string() : viewRequests_.front();
+    if (!viewRequests_.empty()) viewRequests_.pop_front();
+    if (asked == ViewTypeRoster) network_.sendPacket(replies::newRosterViewRequest());
+    return;
+  }
+  OrgRef view = reply->view;
+  if (view->orgName == std::string(replies::kEmptyViewName) && view->orgType == std::string(ViewTypeRoster)) {
+    personalViewID_ = reply->serverID;
+    view->orgName = platform::localized(core::texts::kMyContacts);
+  }
+  addEnterpriseOrg(view);
+  prepareToGetUserListAndType(*view->orgID, ItemTypeView);
+  if (reply->position == reply->count) {
+    if (!viewRequests_.empty()) viewRequests_.pop_front();
+    notifications_.post(notes::kLSVFinishNotification, std::string(kTopParentID));
+  }
+}
+
+// ---------------------------------------------------------------- "LGV"
+
+void UsersManager::handleLGV(const core::KvxCommand& command) {
+  if (!hasArgs(command, 2)) return;
+  std::string position = arg(command, 1), count = arg(command, 2);
+  if (count == "0" || position == "1") groupArray_->clear();
+  ResponseLGV reply;
+  reply.unpackResolve(command);
+  if (reply.group) {
+    if (reply.group->orgName) reply.group->orgName = replies::blanksForEscapes(*reply.group->orgName);
+    groupArray_->push_back(reply.group);
+  }
+  if (position == count) notifications_.post(notes::kGroupContactList, groupArray_);
+}
+
+// ---------------------------------------------------------------- "LIM"
+
+void UsersManager::handleLIM(const core::KvxCommand& command) {
+  auto item = replies::readListItem(command);
+  if (!item) return;
+  const std::string& parentID = item->parentID;
+  if (item->count == "0") {
+    // An empty list: whatever arrived before under this parent is replaced by nothing.
+    pendingLists_[parentID] = PendingList{};
+    finishList(parentID);
+    return;
+  }
+  PendingList& list = pendingLists_[parentID];
+  if (item->position == "1") list = PendingList{};
+  if (item->user) {
+    UserRef kept = addUser(item->user);
+    if (list.accounts.insert(*kept->userAccount).second) list.users.push_back(kept);
+  } else if (item->unit) {
+    addEnterpriseOrg(item->unit);
+    list.unitIDs.push_back(*item->unit->orgID);
+  }
+  if (item->position == item->count) finishList(parentID);
+}
+
+void UsersManager::finishList(const std::string& parentID) {
+  auto node = pendingLists_.extract(parentID);
+  if (node.empty()) return;
+  PendingList& list = node.mapped();
+  auto result = store_.synchroniseList(parentID, list.users, list.unitIDs);
+  if (!result.ok) LOG_WARN("directory: the list " << parentID << " could not be stored");
+  groupUsersDict_[parentID] = std::move(list.users);
+  notifications_.post(notes::kLIMFinishNotification, parentID);
+}
+
+// ---------------------------------------------------------------- merging
+
+UsersManager::UserRef UsersManager::addUser(const UserRef& user) {
+  if (!user || !user->userAccount) return user;
+  auto it = usersDict_.find(*user->userAccount);
+  if (it != usersDict_.end() && it->second && it->second->userAccount == user->userAccount) {
+    QZUser& kept = *it->second;
+    if (user->userOnlineStatus != 0) kept.userOnlineStatus = user->userOnlineStatus;
+    if (user->signature) kept.signature = user->signature;
+    kept.userName = user->userName;
+    kept.userID = user->userID;
+    kept.itemIndex = user->itemIndex;
+    return it->second;
+  }
+  usersDict_[*user->userAccount] = user;
+  return user;
+}
+
+void UsersManager::addEnterpriseOrg(const OrgRef& org) {
+  if (!org || !org->orgID) return;
+  auto it = enterpriseOrgsDict_.find(*org->orgID);
+  bool changed = org->orgType == std::string(ViewTypeOrganization) || it == enterpriseOrgsDict_.end() ||
+                 !it->second || !it->second->isContactEqual(*org);
+  if (!changed) return;
+  enterpriseOrgsDict_[*org->orgID] = org;
+  store_.addEnterpriseOrgs({org});
+}
+
+// ---------------------------------------------------------------- load, clean-up, lookups
+
+void UsersManager::loadAllGroupAndUser() {
+  for (auto& org : store_.allEnterpriseOrgs())
+    if (org && org->orgID) enterpriseOrgsDict_[*org->orgID] = org;
+  for (auto& user : store_.allQZUsers()) {
+    if (!user || !user->userAccount) continue;
+    usersDict_[*user->userAccount] = user;
+    rememberAccountForPresence(*user->userAccount);
+  }
+}
+
+void UsersManager::rememberAccountForPresence(const std::string& account) {
+  if (!statusAccounts_.insert(account).second) return;
+  userStatusArray_.push_back(account);
+  allUserStatusArray_.push_back(account);
+}
+
+void UsersManager::cleanup() {
+  enterpriseOrgsDict_.clear();
+  usersDict_.clear();
+  pendingLists_.clear();
+  viewRequests_.clear();
+  pendingOperations_.clear();
+}
+
+std::optional<UsersManager::OrgList> UsersManager::getRootOrg(const std::string& orgType) const {
+  auto topOfType = [&](const EnterpriseOrg& org) { return org.parentID == kTopParentID && org.orgType == orgType; };
+  if (orgType == ViewTypeOrganization || orgType == ViewTypeGroup) {
+    OrgList out;
+    for (const auto& [id, org] : enterpriseOrgsDict_)
+      if (org && topOfType(*org)) out.push_back(org);
+    return out;
+  }
+  if (orgType == ViewTypeRoster) {
+    const EnterpriseOrg* roster = nullptr;
+    for (const auto& [id, org] : enterpriseOrgsDict_)
+      if (org && topOfType(*org)) {
+        roster = org.get();
+        break;
+      }
+    if (!roster || !roster->orgID) return std::nullopt;
+    return getEnterpriseOrg(*roster->orgID);
+  }
+  return std::nullopt;
+}
+
+UsersManager::OrgList UsersManager::getEnterpriseOrg(const std::string& parentID) const {
+  OrgList out;
+  for (const auto& [id, org] : enterpriseOrgsDict_)
+    if (org && org->parentID == parentID) out.push_back(org);
+  return out;
+}
+
+UsersManager::UserList UsersManager::getEnterpriseUsers(const std::string& parentID) const {
+  UserList out;
+  for (const auto& [account, user] : usersDict_)
+    if (user && user->enterpriseParentID == parentID) out.push_back(user);
+  return out;
+}
+
+void UsersManager::storeUser(const QZUser& user) {
+  if (!user.userAccount || user.userAccount->empty()) return;
+  auto copy = std::make_shared<QZUser>(user);
+  copy->userAccount = platform::toLowerAscii(*user.userAccount);
+  usersDict_[*copy->userAccount] = std::move(copy);
+}
+
+bool UsersManager::isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const {
+  auto members = groupUsersDict_.find(typedId(groupID, ItemTypeView));
+  if (members != groupUsersDict_.end()) {
+    for (const auto& user : members->second)
+      if (user && user->userAccount == account) return true;
+  }
+  auto user = usersDict_.find(account);
+  if (user == usersDict_.end() || !user->second || !user->second->userID) return false;
+  const std::string userID = serverIdPart(*user->second->userID);
+  for (const auto& group : *groupArray_)
+    if (group && group->orgID == groupID && group->ownerID && serverIdPart(*group->ownerID) == userID) return true;
+  return false;
+}
+
+std::vector<VkfBodyWriter::Member> UsersManager::groupMembers(const std::string& groupID) const {
+  auto members = groupUsersDict_.find(typedId(groupID, ItemTypeView));
+  if (members == groupUsersDict_.end()) return {};
+  return VkfBodyWriter::members(members->second);
+}
+
+ImageRef UsersManager::avatarWithAccount(const std::string& account) {
+  auto it = usersDict_.find(account);
+  OptionalText path = it != usersDict_.end() && it->second ? it->second->avatarName : std::nullopt;
+  return mAvatarCache_.avatarWithAccountAndAvaterName(account, path);
+}
+
+// ---------------------------------------------------------------- connection events
+
+void UsersManager::connectionEstablished() {
+  // Replies to requests sent on an earlier connection never come.
+  pendingLists_.clear();
+  viewRequests_.clear();
+  pendingOperations_.clear();
+}
+
+}  // namespace data

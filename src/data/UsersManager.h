@@ -1,0 +1,229 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <variant>
+#include <vector>
+
+#include "core/NetworkHandler.h"
+#include "core/UnpackParse.h"
+#include "core/UnpacketParserDelegate.h"
+#include "data/AvatarCache.h"
+#include "data/ConversationDirectory.h"
+#include "data/DirectoryService.h"
+#include "data/EnterpriseOrg.h"
+#include "data/GroupAttachment.h"
+#include "data/IncomingCallPresenter.h"
+#include "data/QZGroup.h"
+#include "data/QZUser.h"
+#include "platform/Platform.h"
+
+namespace data {
+
+class AppPrefsManager;
+class ArchiveManager;
+class MyUserManager;
+class QZDAO;
+
+// The client's directory: the organisation views and units, the personal
+// roster, the groups and every known user, kept in step with the messaging
+// server and the account's store; the screens learn of arrived lists and
+// changes by notifications (core/NotificationNames.h). Also the sender of
+// the group and contact operations and the owner of the avatar cache.
+//
+// Lists arrive one record per command. Each list (keyed by its typed parent
+// ID, as the replies name it) collects its own users and units; when it is
+// complete, its users, member links and stale entries are written in one
+// transaction, so interleaved lists never mix and a list cut by a dropped
+// connection changes nothing stored. Main thread only.
+class UsersManager : public core::UnpacketParserDelegate,
+                     public DirectoryService,
+                     public ConversationDirectory,
+                     private core::NetworkHandlerDelegate {
+ public:
+  using UserRef = std::shared_ptr<QZUser>;
+  using OrgRef = std::shared_ptr<EnterpriseOrg>;
+  using UserList = std::vector<UserRef>;
+  using OrgList = std::vector<OrgRef>;
+  using GroupList = std::vector<OrgRef>;
+  using AttachmentList = std::vector<std::shared_ptr<GroupAttachment>>;
+  // An element of a presence request: an account or a user record.
+  using AccountOrUser = std::variant<std::string, UserRef>;
+
+  UsersManager(platform::Platform& platform, core::UnpackParse& dispatcher, core::NetworkHandler& network,
+               QZDAO& store, MyUserManager& myUser, ArchiveManager& archive, AppPrefsManager& prefs,
+               const ImageDecoder& decoder);
+  ~UsersManager() override;
+  UsersManager(const UsersManager&) = delete;
+  UsersManager& operator=(const UsersManager&) = delete;
+
+  static UsersManager& sharedManager();
+
+  // The dispatcher's entry: one received command of a registered verb.
+  void handleResponse(const core::KvxCommand& command) override;
+
+  // ---- Lists and synchronisation
+  // "LSV" for the organisation views ("1") or the personal roster view
+  // ("2"); the cached and stored top-level views of that type go first.
+  void prepareToGetDeptList() override;
+  void prepareToGetRosterList() override;
+  void prepareToGetGroupList() override;
+  // "LIM" for the items under a view, unit or group (the list's typed ID,
+  // or a group's plain ID with item type "4").
+  void prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType);
+  // Fills the dictionaries from the store.
+  void loadAllGroupAndUser() override;
+  // Empties the units and users held (logout, kick-off) and forgets lists
+  // and operations under way.
+  void cleanup() override;
+
+  // Lookups, in no particular order. `getRootOrg` answers nothing for an
+  // unknown type and for "2" before the roster view is known.
+  std::optional<OrgList> getRootOrg(const std::string& orgType) const;
+  OrgList getEnterpriseOrg(const std::string& parentID) const;
+  UserList getEnterpriseUsers(const std::string& parentID) const;
+
+  // Merges a unit: replaced and stored at once when it is a view, new or changed.
+  void addEnterpriseOrg(const OrgRef& org);
+  // Merges a user into `usersDict` and answers the record kept there. A
+  // known user takes the name, ID and index, the signature when one is
+  // given and the presence when it is not 0; nothing is stored here.
+  UserRef addUser(const UserRef& user);
+
+  // ---- Groups, contacts, details and presence
+  void creatNewGroupWith(const std::string& groupName);
+  void addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID);
+  void removeGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID);
+  void reNameWithNewNameAndGroupID(const std::string& newName, const std::string& groupID);
+  void deleteGroupWithGroupID(const std::string& groupID);
+  void TransferGroupWithWithAndWithGroupID(const QZUser& newOwner, const std::string& groupID);
+  void loadAllGroupShareFile(const std::string& groupID);
+  void getGroupShareFileInfo(const std::string& shareFileID);
+  void GetGroupInfoWith(const std::string& groupID);
+  void creatViewWithViewIDAndWithViewNameAndWithViewType(const std::string& viewID, const std::string& viewName,
+                                                          const std::string& viewType);
+  void addUserWithToOrgAndViewID(const QZUser& user, const EnterpriseOrg& category, const std::string& viewID);
+  void deleteUserWithToOrgAndViewID(const QZUser& user, const EnterpriseOrg& category, const std::string& viewID);
+  void modifyUserHeadImageViewWithAndWithWebPathAndWithData(const std::string& filePath, const std::string& webPath,
+                                                            std::string pictureBytes);
+  // "USIM" for a non-empty account.
+  void prepareToGetContactInfo(const std::string& account) override;
+  // One "RUS" naming every account of a non-empty list.
+  void prepareToGetContactStatus(const std::vector<AccountOrUser>& users);
+  void prepareToGetContactStatus(const std::vector<std::string>& accounts) override;
+  void prepareToGetAllContactStatus();
+  // Shows the incoming-call controller for the subject "calling".
+  void handleAudioChatResponseWithAndSubject(const std::string& account, const std::string& subject);
+  void setIncomingCallPresenter(IncomingCallPresenter* presenter) { callPresenter_ = presenter; }
+
+  // ---- What the login and the conversation manager ask
+  // Keeps a copy of the user (the own user at login) under its lower-case account.
+  void storeUser(const QZUser& user) override;
+  // A member of the group's last member list, or its owner.
+  bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const override;
+  std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override;
+  // Kept in memory only.
+  void addSearchResult(const std::shared_ptr<QZUser>& user) override { addUser(user); }
+
+  // ---- Avatars
+  ImageRef avatarWithAccount(const std::string& account);
+  ImageRef avatarWithAccountAndAvaterName(const OptionalText& account, const OptionalText& avatarPath) {
+    return mAvatarCache_.avatarWithAccountAndAvaterName(account, avatarPath);
+  }
+  void downloadAvatarWithUserAccountAndAvaterName(const OptionalText& account, const OptionalText& avatarPath) {
+    mAvatarCache_.downloadAvatarWithUserAccountAndAvaterName(account, avatarPath);
+  }
+  AvatarCache& mAvatarCache() { return mAvatarCache_; }
+  const ImageRef& mDefaultAvatar() const { return mAvatarCache_.mDefaultAvatar(); }
+
+  // ---- State. Records are shared with the screens that show them.
+  std::unordered_map<std::string, UserRef>& usersDict() { return usersDict_; }
+  const std::unordered_map<std::string, UserRef>& usersDict() const { return usersDict_; }
+  std::unordered_map<std::string, OrgRef>& enterpriseOrgsDict() { return enterpriseOrgsDict_; }
+  const std::unordered_map<std::string, OrgRef>& enterpriseOrgsDict() const { return enterpriseOrgsDict_; }
+  // The groups of the last "LGV" list, in arrival order (the object of "GroupContactList").
+  const std::shared_ptr<GroupList>& groupArray() const { return groupArray_; }
+  // Typed parent ID -> the users of the last complete list under it (a
+  // group's members under its ID followed by "_4").
+  const std::map<std::string, UserList>& groupUsersDict() const { return groupUsersDict_; }
+  const OptionalText& personalViewID() const { return personalViewID_; }
+  void setPersonalViewID(OptionalText id) { personalViewID_ = std::move(id); }
+  // The accounts whose presence the client asks for; each account once.
+  std::vector<std::string>& userStatusArray() { return userStatusArray_; }
+  std::vector<std::string>& allUserStatusArray() { return allUserStatusArray_; }
+  const UserList& groupMemberArray() const { return groupMemberArray_; }  // nothing fills it
+  bool isDownloadContactInfo() const { return isDownloadContactInfo_; }
+  void setIsDownloadContactInfo(bool value) override { isDownloadContactInfo_ = value; }
+  // The shared files of the group last listed (the object of "GroupAttachList").
+  const std::shared_ptr<AttachmentList>& groupAttachArray() const { return groupAttachArray_; }
+  // Lists being received, by typed parent ID.
+  std::size_t pendingListCount() const { return pendingLists_.size(); }
+
+ private:
+  // One list under way: what it has brought so far.
+  struct PendingList {
+    UserList users;
+    std::unordered_set<std::string> accounts;
+    std::vector<std::string> unitIDs;
+  };
+
+  void registerVerbs();
+  void queue(core::KvxCommand command);
+  // Queues a group or contact operation whose reply or "ERR" is matched to
+  // it by verb, in sending order.
+  void queueOperation(core::KvxCommand command, OptionalText subject);
+  OptionalText finishOperation(const std::string& verb);
+  void askForViews(const std::string& viewType);
+
+  void handleLSV(const core::KvxCommand& command);
+  void handleLGV(const core::KvxCommand& command);
+  void handleLIM(const core::KvxCommand& command);
+  void finishList(const std::string& parentID);
+  void handleUSIM(const core::KvxCommand& command);
+  void handleNTE(const core::KvxCommand& command);
+  void handleNUI(const core::KvxCommand& command);
+  void handleNEV(const core::KvxCommand& command);
+  void handleLVF(const core::KvxCommand& command);
+  void handleGVI(const core::KvxCommand& command);
+  void handleGroupReply(const core::KvxCommand& command);
+  void handleERR(const core::KvxCommand& command);
+  void postFailure(const std::string& verb, OptionalText code, OptionalText subject);
+  void commandsDropped(const std::vector<core::KvxCommand>& dropped);
+  void connectionEstablished() override;
+  void rememberAccountForPresence(const std::string& account);
+
+  platform::NotificationCenter& notifications_;
+  core::UnpackParse& dispatcher_;
+  core::NetworkHandler& network_;
+  QZDAO& store_;
+  MyUserManager& myUser_;
+  AvatarCache mAvatarCache_;
+  IncomingCallPresenter* callPresenter_ = nullptr;
+  core::NetworkHandler::ListenerId droppedListener_ = 0;
+
+  std::unordered_map<std::string, UserRef> usersDict_;
+  std::unordered_map<std::string, OrgRef> enterpriseOrgsDict_;
+  std::shared_ptr<GroupList> groupArray_ = std::make_shared<GroupList>();
+  std::map<std::string, UserList> groupUsersDict_;
+  OptionalText personalViewID_;
+  std::vector<std::string> userStatusArray_;
+  std::vector<std::string> allUserStatusArray_;
+  std::unordered_set<std::string> statusAccounts_;
+  UserList groupMemberArray_;
+  bool isDownloadContactInfo_ = false;
+  std::shared_ptr<AttachmentList> groupAttachArray_ = std::make_shared<AttachmentList>();
+  bool registeredForDetails_ = false;
+
+  std::unordered_map<std::string, PendingList> pendingLists_;
+  // The view types of the "LSV" requests not yet answered, in sending order.
+  std::deque<std::string> viewRequests_;
+  // Verb -> the subjects of the operations not yet answered, in sending order.
+  std::map<std::string, std::deque<OptionalText>> pendingOperations_;
+};
+
+}  // namespace data

@@ -1,0 +1,376 @@
+// The directory manager's group and contact operations, details, presence,
+// signatures, shared files and the incoming-call screen.
+#include <algorithm>
+
+#include "core/ContactRequests.h"
+#include "core/GroupRequests.h"
+#include "core/NotificationNames.h"
+#include "core/PackParse.h"
+#include "core/ProfileRequests.h"
+#include "core/PropertyKeys.h"
+#include "core/UserTexts.h"
+#include "core/Verbs.h"
+#include "data/AppPrefsManager.h"
+#include "data/DirectoryCodes.h"
+#include "data/DirectoryFailure.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "data/ResponseUSIM.h"
+#include "data/UsersManager.h"
+#include "data/UsersManagerReplies.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/Text.h"
+
+namespace data {
+
+namespace notes = core::notifications;
+namespace verbs = core::verbs;
+using replies::arg;
+using replies::hasArgs;
+
+namespace {
+
+core::WireUser wireUser(const QZUser& user) { return {user.userID, user.userAccount, user.userName}; }
+
+// A carried value: present and not empty. Details replies and signature
+// notices change only the fields they carry.
+bool carries(const OptionalText& value) { return value && !value->empty(); }
+void takeCarried(OptionalText& field, const OptionalText& value) {
+  if (carries(value)) field = value;
+}
+
+// Copies the detail fields a "USIM" reply carries.
+void takeDetails(QZUser& into, const QZUser& from) {
+  takeCarried(into.deptInfo, from.deptInfo);
+  takeCarried(into.jobInfo, from.jobInfo);
+  takeCarried(into.mobilePhone, from.mobilePhone);
+  takeCarried(into.officePhone, from.officePhone);
+  takeCarried(into.email, from.email);
+  takeCarried(into.avatarName, from.avatarName);
+  takeCarried(into.birthDay, from.birthDay);
+  if (from.sex != 0) into.sex = from.sex;
+}
+
+// Verbs whose "ERR" is a refused group or contact operation.
+bool isOperationVerb(const std::string& verb) {
+  for (const char* v : {verbs::kNEV, verbs::kNEG, verbs::kAUIX, verbs::kREMX, verbs::kREV, verbs::kDEV, verbs::kUGO,
+                        verbs::kLVF, verbs::kGVI, verbs::kGVS, verbs::kAUI, verbs::kREM})
+    if (verb == v) return true;
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- operation bookkeeping
+
+void UsersManager::queueOperation(core::KvxCommand command, OptionalText subject) {
+  pendingOperations_[command.cmdName].push_back(std::move(subject));
+  queue(std::move(command));
+}
+
+OptionalText UsersManager::finishOperation(const std::string& verb) {
+  auto it = pendingOperations_.find(verb);
+  if (it == pendingOperations_.end() || it->second.empty()) return std::nullopt;
+  OptionalText subject = std::move(it->second.front());
+  it->second.pop_front();
+  if (it->second.empty()) pendingOperations_.erase(it);
+  return subject;
+}
+
+void UsersManager::postFailure(const std::string& verb, OptionalText code, OptionalText subject) {
+  notifications_.post(notes::kDirectoryOperationFailed, DirectoryFailure{verb, std::move(code), std::move(subject)});
+}
+
+void UsersManager::handleERR(const core::KvxCommand& command) {
+  auto method = command.GetProp(core::props::kMethod);
+  if (!method || !isOperationVerb(*method)) return;
+  OptionalText subject = finishOperation(*method);
+  postFailure(*method, command.GetParam(1), std::move(subject));
+}
+
+void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {
+  for (const auto& command : dropped) {
+    if (command.cmdName == verbs::kLSV) {
+      // A built command keeps its property names as spelled.
+      auto type = command.dicProperty.find(core::props::kViewTypes);
+      if (type == command.dicProperty.end()) continue;
+      auto it = std::find(viewRequests_.begin(), viewRequests_.end(), type->second);
+      if (it != viewRequests_.end()) viewRequests_.erase(it);
+    } else if (pendingOperations_.count(command.cmdName)) {
+      // Never sent: the caller learns that it failed.
+      OptionalText subject = finishOperation(command.cmdName);
+      postFailure(command.cmdName, std::nullopt, std::move(subject));
+    }
+  }
+}
+
+// ---------------------------------------------------------------- senders
+
+void UsersManager::creatNewGroupWith(const std::string& groupName) {
+  queueOperation(core::RequestRNEV(groupName, ViewTypeGroup).kvxCmd, std::nullopt);
+}
+
+void UsersManager::addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID) {
+  queueOperation(core::RequestAUIX(wireUser(user), groupID).kvxCmd, groupID);
+}
+
+void UsersManager::removeGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID) {
+  queueOperation(core::RequestREMX(wireUser(user), groupID).kvxCmd, groupID);
+}
+
+void UsersManager::reNameWithNewNameAndGroupID(const std::string& newName, const std::string& groupID) {
+  queueOperation(core::RequestRREV(newName, groupID).kvxCmd, groupID);
+}
+
+void UsersManager::deleteGroupWithGroupID(const std::string& groupID) {
+  queueOperation(core::RequestRDEV(groupID).kvxCmd, groupID);
+}
+
+void UsersManager::TransferGroupWithWithAndWithGroupID(const QZUser& newOwner, const std::string& groupID) {
+  queueOperation(core::RequestRUGO(wireUser(newOwner), groupID).kvxCmd, groupID);
+}
+
+void UsersManager::loadAllGroupShareFile(const std::string& groupID) {
+  queueOperation(core::RequestLVF(groupID).kvxCmd, groupID);
+}
+
+void UsersManager::getGroupShareFileInfo(const std::string& shareFileID) {
+  queueOperation(core::RequestGVS(shareFileID).kvxCmd, shareFileID);
+}
+
+void UsersManager::GetGroupInfoWith(const std::string& groupID) {
+  queueOperation(core::RequestGVI(groupID).kvxCmd, groupID);
+}
+
+void UsersManager::creatViewWithViewIDAndWithViewNameAndWithViewType(const std::string& viewID,
+                                                                     const std::string& viewName,
+                                                                     const std::string& viewType) {
+  queueOperation(core::RequestNEG(viewID, viewName, viewType).kvxCmd, viewID);
+}
+
+// The server answers neither on success, so nothing waits for a reply;
+// an "ERR" still reaches the caller, without a subject.
+void UsersManager::addUserWithToOrgAndViewID(const QZUser& user, const EnterpriseOrg& category,
+                                             const std::string& viewID) {
+  queue(core::RequestrAUI(wireUser(user), category.orgType, category.orgID, viewID).kvxCmd);
+}
+
+void UsersManager::deleteUserWithToOrgAndViewID(const QZUser& user, const EnterpriseOrg& category,
+                                                const std::string& viewID) {
+  queue(core::RequestRREM(wireUser(user), category.orgType, category.orgID, viewID).kvxCmd);
+}
+
+void UsersManager::modifyUserHeadImageViewWithAndWithWebPathAndWithData(const std::string& filePath,
+                                                                       const std::string& webPath,
+                                                                       std::string pictureBytes) {
+  queue(core::RequestUPF(filePath, webPath, std::move(pictureBytes)).kvxCmd);
+}
+
+void UsersManager::prepareToGetContactInfo(const std::string& account) {
+  if (account.empty()) return;
+  if (!registeredForDetails_) {
+    dispatcher_.registerResponseDelegate(this, verbs::kUSIM);
+    registeredForDetails_ = true;
+  }
+  queue(core::PackParse::userDeatilInfo(account));
+}
+
+void UsersManager::prepareToGetContactStatus(const std::vector<AccountOrUser>& users) {
+  if (users.empty()) return;
+  std::vector<std::optional<std::string>> accounts;
+  accounts.reserve(users.size());
+  for (const auto& entry : users) {
+    if (const auto* text = std::get_if<std::string>(&entry)) accounts.emplace_back(*text);
+    else if (const auto& user = std::get<UserRef>(entry)) accounts.push_back(user->userAccount);
+    else accounts.emplace_back(std::nullopt);
+  }
+  queue(core::RequestRUS(accounts).kvxCmd);
+}
+
+void UsersManager::prepareToGetContactStatus(const std::vector<std::string>& accounts) {
+  if (accounts.empty()) return;
+  queue(core::RequestRUS(std::vector<std::optional<std::string>>(accounts.begin(), accounts.end())).kvxCmd);
+}
+
+void UsersManager::prepareToGetAllContactStatus() {
+  if (userStatusArray_.empty()) return;
+  std::vector<std::optional<std::string>> accounts(userStatusArray_.begin(), userStatusArray_.end());
+  queue(core::RequestRUS(accounts).kvxCmd);
+}
+
+void UsersManager::handleAudioChatResponseWithAndSubject(const std::string& account, const std::string& subject) {
+  if (subject != "calling" || !callPresenter_) return;
+  IncomingCall call;
+  call.chatType = 2;
+  call.caller = account;
+  callPresenter_->presentIncomingCall(call);
+}
+
+// ---------------------------------------------------------------- group replies
+
+void UsersManager::handleNEV(const core::KvxCommand& command) {
+  if (!hasArgs(command, 3)) return;
+  std::string type = arg(command, 1), id = arg(command, 3);
+  if (type == ViewTypeGroup) {
+    finishOperation(verbs::kNEV);
+    notifications_.post(notes::kCreatNewGroup, id);
+  } else if (type == ViewTypeRoster && !id.empty()) {
+    // The personal view the server just made gets its first category.
+    network_.sendPacket(core::RequestNEG(id, platform::localized(core::texts::kMyContacts), ItemTypeView).kvxCmd);
+  }
+  prepareToGetRosterList();
+}
+
+void UsersManager::handleGroupReply(const core::KvxCommand& command) {
+  const std::string verb = arg(command, 0);
+  finishOperation(verb);
+  if (verb == verbs::kNEG) {
+    prepareToGetDeptList();
+  } else if (verb == verbs::kAUIX) {
+    if (hasArgs(command, 4)) notifications_.post(notes::kAddGroupMember, arg(command, 3));
+  } else if (verb == verbs::kREMX) {
+    if (hasArgs(command, 3)) notifications_.post(notes::kDeleteGroupMember, arg(command, 3));
+  } else if (verb == verbs::kREV) {
+    if (hasArgs(command, 2))
+      notifications_.post(notes::kRenameGroup, std::vector<std::string>{arg(command, 1), arg(command, 2)});
+  } else if (verb == verbs::kDEV) {
+    if (hasArgs(command, 1)) notifications_.post(notes::kGroupDeleteGroup, arg(command, 1));
+  } else if (verb == verbs::kUGO) {
+    if (hasArgs(command, 2))
+      notifications_.post(notes::kTransferGroup, std::vector<std::string>{arg(command, 1), arg(command, 2)});
+  }
+  // "GVS": nothing.
+}
+
+void UsersManager::handleLVF(const core::KvxCommand& command) {
+  if (!hasArgs(command, 2)) return;
+  std::string position = arg(command, 1), count = arg(command, 2);
+  if (count == "0") {
+    finishOperation(verbs::kLVF);
+    groupAttachArray_->clear();
+    notifications_.post(notes::kGroupAttachList, groupAttachArray_);
+    return;
+  }
+  if (position == "1") groupAttachArray_->clear();
+  auto file = std::make_shared<GroupAttachment>();
+  file->groupAttachGuid = command.GetProp("fileid");
+  file->groupAttachName = command.GetProp("filename");
+  file->groupAttachSize = command.GetProp("filesize");
+  file->groupAttachStatus = command.GetProp("filestatus");
+  file->groupAttachID = command.GetProp("id");
+  file->groupAttachMD5 = command.GetProp("filemd5");
+  file->groupAttachSendDate = AppPrefsManager::parseServerTimeToLocal(command.GetProp("senddate"));
+  file->groupAttachSendLogin = command.GetProp("sendlogin");
+  file->groupAttachSendName = command.GetProp("sendname");
+  file->groupAttachSendID = command.GetProp("sendid");
+  groupAttachArray_->push_back(std::move(file));
+  if (position == count) {
+    finishOperation(verbs::kLVF);
+    notifications_.post(notes::kGroupAttachList, groupAttachArray_);
+  }
+}
+
+void UsersManager::handleGVI(const core::KvxCommand& command) {
+  finishOperation(verbs::kGVI);
+  if (!hasArgs(command, 5)) return;
+  auto group = std::make_shared<QZGroup>();
+  group->groupID = arg(command, 1);
+  group->groupType = arg(command, 2);
+  group->groupName = arg(command, 3);
+  group->groupNStyle = arg(command, 4);
+  group->groupItemIndex = arg(command, 5);
+  group->groupDescription = command.GetProp("description");
+  group->groupDiskspace = command.GetProp("diskspace");
+  group->ownerID = command.GetProp("ownerid");
+  group->ownerAccount = command.GetProp("ownerlogin");
+  group->groupUserCount = command.GetProp("usercount");
+  group->groupphoto = command.GetProp("photo");
+  group->domainName = command.GetProp("domainname");
+  notifications_.post(notes::kGroupGroupInfo, group);
+}
+
+// ---------------------------------------------------------------- details, presence, signatures
+
+void UsersManager::handleUSIM(const core::KvxCommand& command) {
+  ResponseUSIM reply;
+  reply.unpackResolve(command);
+  if (!reply.user || !reply.user->userAccount) return;
+  UserRef received = reply.user;
+  std::string account = platform::toLowerAscii(replies::blanksForEscapes(*received->userAccount));
+  if (account.empty()) return;
+  received->userAccount = account;
+
+  UserRef kept;
+  if (auto it = usersDict_.find(account); it != usersDict_.end() && it->second) {
+    kept = it->second;
+    takeCarried(kept->userName, received->userName);
+    takeCarried(kept->userID, received->userID);
+    takeDetails(*kept, *received);
+    store_.addUsers({kept});
+  } else if (auto stored = store_.getUserByAccount(account)) {
+    // Known to the store only: its row keeps every field the reply lacks.
+    kept = stored;
+    takeCarried(kept->userName, received->userName);
+    takeCarried(kept->userID, received->userID);
+    takeDetails(*kept, *received);
+    usersDict_[account] = kept;
+    store_.updateUser({kept});
+  } else {
+    kept = received;
+    usersDict_[account] = kept;
+  }
+
+  const auto& own = myUser_.myUserInfo();
+  if (own && own->userAccount && platform::toLowerAscii(*own->userAccount) == account) {
+    takeDetails(*own, *received);
+    notifications_.post(notes::kCONTANTINFODOWN);
+  }
+  std::map<std::string, UserRef> object{{account, kept}};
+  notifications_.post(notes::kUserInfoFinishNotification, object);
+  notifications_.post(notes::kDownloadAvatarNotification, object);
+}
+
+void UsersManager::handleNTE(const core::KvxCommand& command) {
+  if (arg(command, 1) != "NUSS" || !hasArgs(command, 3)) return;
+  std::uint64_t code = replies::presenceCode(arg(command, 2));
+  std::string account = replies::blanksForEscapes(arg(command, 3));
+  if (account.empty()) return;
+  std::string key = platform::toLowerAscii(account);
+  UserRef user;
+  if (auto it = usersDict_.find(key); it != usersDict_.end() && it->second) {
+    user = it->second;
+    user->userOnlineStatus = code;
+  } else {
+    user = std::make_shared<QZUser>();
+    user->userOnlineStatus = code;
+    user->userAccount = account;  // as received: the case is kept
+    user->userName = command.GetProp("username");
+    if (auto id = command.GetProp("userid"); carries(id)) user->userID = typedId(*id, ItemTypeUser);
+    usersDict_[key] = user;
+  }
+  notifications_.post(notes::kUserStatusNotification, user);
+}
+
+void UsersManager::handleNUI(const core::KvxCommand& command) {
+  if (!hasArgs(command, 1)) return;
+  std::string account = platform::toLowerAscii(arg(command, 1));
+  if (account.empty()) return;
+  OptionalText signature = hasArgs(command, 3) ? command.GetParam(3) : std::nullopt;
+  auto stored = store_.getUserByAccount(account);
+  UserRef user;
+  if (auto it = usersDict_.find(account); it != usersDict_.end() && it->second) {
+    user = it->second;
+  } else {
+    user = stored ? stored : std::make_shared<QZUser>();
+    user->userAccount = account;
+    usersDict_[account] = user;
+  }
+  if (carries(signature)) {
+    user->signature = signature;
+    if (stored) store_._updateTable("User", "UserAccount", account, "Signature", *signature);
+  }
+  notifications_.post(notes::kLIMFinishNotification, user->enterpriseParentID.value_or(""));
+  notifications_.post(notes::kRefreshSignature);
+}
+
+}  // namespace data

@@ -1,0 +1,307 @@
+#include "peer/DirectoryResponder.h"
+
+#include <algorithm>
+
+#include "peer/FakeMessagingServer.h"
+
+namespace peer {
+
+namespace {
+
+core::KvxCommand command(const std::string& verb, std::initializer_list<std::string> params) {
+  core::KvxCommand c(verb);
+  for (const auto& p : params) c.AppendSParam(p);
+  return c;
+}
+
+std::string arg(const core::KvxCommand& c, int n) { return c.GetArg(n).value_or(""); }
+
+std::string xmlEscape(const std::string& text) {
+  std::string out;
+  for (char ch : text) {
+    switch (ch) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += ch;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture)
+    : server_(server), fixture_(std::move(fixture)) {
+  install();
+}
+
+void DirectoryResponder::failNext(const std::string& verb, const std::string& code) { failNext_[verb] = code; }
+
+void DirectoryResponder::send(const core::KvxCommand& c) {
+  std::string bytes = c.textForm(false, core::PercentEscaping::Doubled);
+  sent_ += bytes;
+  ++repliesSent_;
+  server_.sendNow(bytes);
+}
+
+void DirectoryResponder::sendAll(const std::vector<core::KvxCommand>& commands) {
+  for (const auto& c : commands) send(c);
+}
+
+bool DirectoryResponder::failed(const core::KvxCommand& request) {
+  auto it = failNext_.find(request.cmdName);
+  if (it == failNext_.end()) return false;
+  core::KvxCommand err = command("ERR", {it->second});
+  err.SetProp("method", request.cmdName);
+  failNext_.erase(it);
+  send(err);
+  return true;
+}
+
+std::vector<core::KvxCommand> DirectoryResponder::viewReplies(const std::string& viewType) const {
+  std::vector<const DirectoryFixture::View*> views;
+  for (const auto& v : fixture_.views)
+    if (v.type == viewType) views.push_back(&v);
+  std::vector<core::KvxCommand> out;
+  if (views.empty()) {
+    out.push_back(command("LSV", {"0", "0"}));
+    return out;
+  }
+  std::string count = std::to_string(views.size());
+  for (std::size_t i = 0; i < views.size(); ++i)
+    out.push_back(command("LSV", {std::to_string(i + 1), count, views[i]->type, views[i]->id, views[i]->name, "0",
+                                  views[i]->itemIndex}));
+  return out;
+}
+
+std::vector<core::KvxCommand> DirectoryResponder::listReplies(const std::string& itemType,
+                                                              const std::string& listId) const {
+  std::vector<core::KvxCommand> out;
+  auto it = fixture_.lists.find(listId);
+  if (it == fixture_.lists.end() || it->second.empty()) {
+    out.push_back(command("LIM", {itemType, listId, "0", "0"}));
+    return out;
+  }
+  const auto& items = it->second;
+  std::string count = std::to_string(items.size());
+  out.reserve(items.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    core::KvxCommand c = command("LIM", {itemType, listId, std::to_string(i + 1), count});
+    if (items[i].isUser) {
+      auto u = fixture_.users.find(items[i].key);
+      if (u == fixture_.users.end()) continue;
+      c.SetProp("itemtype", "1");
+      c.SetProp("id", u->second.id);
+      c.SetProp("loginname", u->second.account);
+      c.SetProp("name", u->second.name);
+      c.SetProp("note", u->second.note);
+      c.SetProp("itemindex", u->second.itemIndex);
+      c.SetProp("onlinestate", u->second.onlineState);
+    } else {
+      auto unit = fixture_.units.find(items[i].key);
+      if (unit == fixture_.units.end()) continue;
+      c.SetProp("itemtype", "2");
+      c.SetProp("id", unit->second.id);
+      c.SetProp("name", unit->second.name);
+      c.SetProp("itemindex", unit->second.itemIndex);
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::vector<core::KvxCommand> DirectoryResponder::groupReplies() const {
+  std::vector<core::KvxCommand> out;
+  if (fixture_.groups.empty()) {
+    out.push_back(command("LGV", {"0", "0"}));
+    return out;
+  }
+  std::string count = std::to_string(fixture_.groups.size());
+  for (std::size_t i = 0; i < fixture_.groups.size(); ++i) {
+    const auto& g = fixture_.groups[i];
+    core::KvxCommand c = command("LGV", {std::to_string(i + 1), count, g.id, g.name});
+    c.SetProp("ownerid", g.ownerId);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+core::KvxCommand DirectoryResponder::detailsReply(const std::string& account) const {
+  core::KvxCommand c = command("USIM", {account});
+  auto it = fixture_.users.find(account);
+  std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Items>";
+  if (it != fixture_.users.end()) {
+    auto item = [&](const std::string& name, const std::string& value) {
+      body += "<Item Name=\"" + name + "\">" + xmlEscape(value) + "</Item>";
+    };
+    if (!it->second.id.empty()) item("USERID", it->second.id);
+    if (!it->second.name.empty()) item("UI_LOGINNAME_T", it->second.name);
+    for (const auto& [name, value] : it->second.details) item(name, value);
+  }
+  body += "</Items>";
+  c.content = body;
+  return c;
+}
+
+void DirectoryResponder::sendPresence(const std::string& account, std::int64_t code) {
+  core::KvxCommand c = command("NTE", {"NUSS", std::to_string(code), account});
+  if (auto it = fixture_.users.find(account); it != fixture_.users.end()) {
+    it->second.onlineState = code;
+    c.SetProp("username", it->second.name);
+    c.SetProp("userid", it->second.id);
+  }
+  send(c);
+}
+
+void DirectoryResponder::sendSignature(const std::string& account, const std::string& signature) {
+  if (auto it = fixture_.users.find(account); it != fixture_.users.end()) it->second.note = signature;
+  send(command("NUI", {account, "0", signature}));
+}
+
+void DirectoryResponder::install() {
+  FakeMessagingServer& s = server_;
+  s.onCommand("LSV", [this](const core::KvxCommand& c) {
+    if (!failed(c)) sendAll(viewReplies(c.GetProp("ViewTypes").value_or("")));
+  });
+  s.onCommand("LGV", [this](const core::KvxCommand& c) {
+    if (!failed(c)) sendAll(groupReplies());
+  });
+  s.onCommand("LIM", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    auto replies = listReplies(arg(c, 1), arg(c, 2));
+    if (cutAfter_) {
+      std::size_t keep = std::min(*cutAfter_, replies.size());
+      cutAfter_.reset();
+      replies.resize(keep);
+      sendAll(replies);
+      server_.close();
+      return;
+    }
+    sendAll(replies);
+  });
+  s.onCommand("USIM", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    send(detailsReply(arg(c, 1)));
+  });
+  s.onCommand("NEV", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    std::string type = arg(c, 1), name = arg(c, 2), id = newId();
+    if (type == "8") {
+      fixture_.groups.push_back({id, name, "", {}});
+      fixture_.lists[id];
+    } else {
+      fixture_.views.push_back({id, type, name, std::to_string(fixture_.views.size() + 1)});
+      fixture_.lists[id];
+    }
+    send(command("NEV", {type, name, id}));
+  });
+  s.onCommand("NEG", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    std::string type = arg(c, 1), view = arg(c, 2), name = arg(c, 3), id = newId();
+    fixture_.units[id] = {id, name, "1"};
+    fixture_.lists[view].push_back({false, id});
+    send(command("NEG", {type, view, name, id}));
+  });
+  s.onCommand("AUIX", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    std::string gid = arg(c, 3);
+    std::string account = c.GetProp("LoginName").value_or("");
+    auto& members = fixture_.lists[gid];
+    if (std::none_of(members.begin(), members.end(), [&](const auto& m) { return m.key == account; }))
+      members.push_back({true, account});
+    send(command("AUIX", {arg(c, 1), arg(c, 2), gid, "1"}));
+  });
+  s.onCommand("REMX", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    std::string gid = arg(c, 3);
+    std::string account = c.GetProp("LoginName").value_or("");
+    auto& members = fixture_.lists[gid];
+    members.erase(std::remove_if(members.begin(), members.end(), [&](const auto& m) { return m.key == account; }),
+                  members.end());
+    send(command("REMX", {arg(c, 1), arg(c, 2), gid}));
+  });
+  s.onCommand("REV", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    if (auto* g = fixture_.group(arg(c, 1))) g->name = arg(c, 2);
+    send(command("REV", {arg(c, 1), arg(c, 2)}));
+  });
+  s.onCommand("DEV", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    std::string gid = arg(c, 1);
+    auto& groups = fixture_.groups;
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == gid; }), groups.end());
+    fixture_.lists.erase(gid);
+    send(command("DEV", {gid}));
+  });
+  s.onCommand("UGO", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    if (auto* g = fixture_.group(arg(c, 1))) g->ownerId = arg(c, 2);
+    send(command("UGO", {arg(c, 1), arg(c, 2)}));
+  });
+  s.onCommand("LVF", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    const auto* g = fixture_.group(arg(c, 1));
+    if (!g || g->files.empty()) {
+      send(command("LVF", {"0", "0"}));
+      return;
+    }
+    std::string count = std::to_string(g->files.size());
+    for (std::size_t i = 0; i < g->files.size(); ++i) {
+      const auto& f = g->files[i];
+      core::KvxCommand r = command("LVF", {std::to_string(i + 1), count});
+      r.SetProp("fileid", f.id);
+      r.SetProp("filename", f.name);
+      r.SetProp("filesize", f.size);
+      r.SetProp("filestatus", "1");
+      r.SetProp("id", std::to_string(i + 1));
+      r.SetProp("filemd5", "0123456789abcdef0123456789abcdef");
+      r.SetProp("senddate", f.sendDate);
+      r.SetProp("sendlogin", f.senderAccount);
+      r.SetProp("sendname", f.senderName);
+      auto sender = fixture_.users.find(f.senderAccount);
+      r.SetProp("sendid", sender == fixture_.users.end() ? std::string() : sender->second.id);
+      send(r);
+    }
+  });
+  s.onCommand("GVI", [this](const core::KvxCommand& c) {
+    if (failed(c)) return;
+    const auto* g = fixture_.group(arg(c, 1));
+    if (!g) {
+      core::KvxCommand err = command("ERR", {"404"});
+      err.SetProp("method", "GVI");
+      send(err);
+      return;
+    }
+    core::KvxCommand r = command("GVI", {g->id, "8", g->name, "0", "1"});
+    const auto* owner = fixture_.userWithId(g->ownerId);
+    r.SetProp("description", "The group " + g->name);
+    r.SetProp("diskspace", "104857600");
+    r.SetProp("ownerid", g->ownerId);
+    r.SetProp("ownerlogin", owner ? owner->account : std::string());
+    r.SetProp("usercount", std::to_string(fixture_.lists[g->id].size()));
+    r.SetProp("photo", "");
+    r.SetProp("domainname", "korvex.example");
+    send(r);
+  });
+  auto rosterEdit = [this](const core::KvxCommand& c, bool add) {
+    if (failed(c)) return;
+    std::string category = arg(c, 3).substr(0, arg(c, 3).find('_'));  // the typed ID of the category
+    std::string account = c.GetProp("LoginName").value_or("");
+    auto& items = fixture_.lists[category];
+    items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& m) { return m.isUser && m.key == account; }),
+                items.end());
+    if (add) items.push_back({true, account});
+  };
+  s.onCommand("AUI", [rosterEdit](const core::KvxCommand& c) { rosterEdit(c, true); });
+  s.onCommand("REM", [rosterEdit](const core::KvxCommand& c) { rosterEdit(c, false); });
+  s.onCommand("GVS", [this](const core::KvxCommand& c) {
+    if (!failed(c)) send(command("GVS", {arg(c, 1)}));
+  });
+  s.onCommand("UPF", [this](const core::KvxCommand& c) {
+    if (!failed(c)) send(command("UPF", {"12"}));
+  });
+}
+
+}  // namespace peer

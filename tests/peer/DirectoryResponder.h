@@ -1,0 +1,65 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/KvxCommand.h"
+#include "peer/DirectoryFixture.h"
+
+namespace peer {
+
+class FakeMessagingServer;
+
+// Makes a fake messaging server answer the directory requests from a
+// fixture, one record per command as the real server does: "LSV", "LIM",
+// "LGV", "USIM", "LVF", "GVI"; the group operations ("NEV", "NEG", "AUIX",
+// "REMX", "REV", "DEV", "UGO") change the fixture and answer; "AUI" and
+// "REM" change the roster silently; "RUS" gets no answer (presence comes as
+// notices, which a test sends with `sendPresence`).
+class DirectoryResponder {
+ public:
+  DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture);
+
+  DirectoryFixture& fixture() { return fixture_; }
+
+  // The next command of `verb` is answered with "ERR" `code` naming the verb.
+  void failNext(const std::string& verb, const std::string& code);
+  // The next "LIM" list stops after `items` replies and the server closes the connection.
+  void cutNextListAfter(std::size_t items) { cutAfter_ = items; }
+  // The new IDs the server hands out for groups, views and categories.
+  void setNextNewId(std::int64_t id) { nextId_ = id; }
+
+  // Server notices.
+  void sendPresence(const std::string& account, std::int64_t code);
+  void sendSignature(const std::string& account, const std::string& signature);
+
+  // The replies of one list, as the server writes them (for tests and benchmarks).
+  std::vector<core::KvxCommand> listReplies(const std::string& itemType, const std::string& listId) const;
+  std::vector<core::KvxCommand> viewReplies(const std::string& viewType) const;
+  std::vector<core::KvxCommand> groupReplies() const;
+  core::KvxCommand detailsReply(const std::string& account) const;
+
+  // Every byte this responder sent.
+  const std::string& sentBytes() const { return sent_; }
+  std::size_t repliesSent() const { return repliesSent_; }
+
+ private:
+  void install();
+  void send(const core::KvxCommand& command);
+  void sendAll(const std::vector<core::KvxCommand>& commands);
+  bool failed(const core::KvxCommand& request);
+  std::string newId() { return std::to_string(nextId_++); }
+
+  FakeMessagingServer& server_;
+  DirectoryFixture fixture_;
+  std::map<std::string, std::string> failNext_;  // verb -> code
+  std::optional<std::size_t> cutAfter_;
+  std::int64_t nextId_ = 9000;
+  std::string sent_;
+  std::size_t repliesSent_ = 0;
+};
+
+}  // namespace peer
