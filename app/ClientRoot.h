@@ -1,12 +1,14 @@
 #pragma once
 #include "core/AppDelegate.h"
 #include "core/DocumentManager.h"
+#include "core/FileManager.h"
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
 #include "core/UnpackParse.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/DocumentAccountLink.h"
+#include "data/FileServerAccountLink.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "platform/Platform.h"
@@ -32,6 +34,7 @@ class ClientRoot {
   core::NetworkHandler& networkHandler() { return networkHandler_; }
   data::QZDAO& dao() { return dao_; }
   core::DocumentManager& documentManager() { return documentManager_; }
+  core::FileManager& fileManager() { return fileManager_; }
 
  private:
   platform::Platform platform_;
@@ -53,6 +56,9 @@ class ClientRoot {
   data::DocumentAccountLink documentAccount_{prefs_, myUser_, archive_, dao_};
   core::DocumentManager documentManager_{platform_.network, platform_.notifications, appDelegate_, documentAccount_};
   core::SharedInstance<core::DocumentManager>::Registration documentManagerRegistration_{&documentManager_};
+  data::FileServerAccountLink fileServerAccount_{prefs_, archive_, dao_, appDelegate_};
+  core::FileManager fileManager_{platform_, appDelegate_, fileServerAccount_};
+  core::SharedInstance<core::FileManager>::Registration fileManagerRegistration_{&fileManager_};
 };
 
 }  // namespace app

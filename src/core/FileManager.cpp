@@ -9,9 +9,10 @@
 
 namespace core {
 
-FileManager::FileManager(const platform::Platform& platform, FileManagerContext& context)
+FileManager::FileManager(const platform::Platform& platform, AppDelegate& appDelegate, FileManagerContext& context)
     : loop_(platform.loop),
       notifications_(platform.notifications),
+      appDelegate_(appDelegate),
       context_(context),
       clientSocket_(platform.network.makeSocket()),
       mPackQueueTimer_(platform.loop),
@@ -90,14 +91,10 @@ bool FileManager::updateFileInfoWithPath(const std::string& path, const std::str
 }
 
 std::uint64_t FileManager::clientStatus() {
-  auto read = [] {
-    AppDelegate* delegate = AppDelegate::shared();
-    return delegate ? delegate->userStatus() : static_cast<std::uint64_t>(UserStatusOffline);
-  };
-  if (loop_.isMainThread()) return read();
+  if (loop_.isMainThread()) return appDelegate_.userStatus();
   auto answer = std::make_shared<std::promise<std::uint64_t>>();
   auto future = answer->get_future();
-  loop_.post([answer, read] { answer->set_value(read()); });
+  loop_.post([answer, &app = appDelegate_] { answer->set_value(app.userStatus()); });
   return future.get();
 }
 

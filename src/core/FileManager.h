@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AppDelegate.h"
 #include "core/FileManagerContext.h"
 #include "core/FileTransferRecord.h"
 #include "core/FileTransfers.h"
@@ -38,7 +39,7 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   static constexpr std::size_t kSendBatch = 1024 * 1024;
   static constexpr std::size_t kSendBacklog = 4 * 1024 * 1024;
 
-  FileManager(const platform::Platform& platform, FileManagerContext& context);
+  FileManager(const platform::Platform& platform, AppDelegate& appDelegate, FileManagerContext& context);
   ~FileManager() override;
   FileManager(const FileManager&) = delete;
   FileManager& operator=(const FileManager&) = delete;
@@ -99,6 +100,7 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
 
   platform::RunLoop& loop_;
   platform::NotificationCenter& notifications_;
+  AppDelegate& appDelegate_;
   FileManagerContext& context_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 

@@ -82,7 +82,7 @@ class FileManagerTest : public ::testing::Test {
       fileQueue = q.get();
       return q;
     };
-    manager = std::make_unique<core::FileManager>(p, context);
+    manager = std::make_unique<core::FileManager>(p, appDelegate, context);
     namespace n = core::notifications;
     for (const char* name : {n::kNoticationFileInfoGetData, n::kNoticationFileGettingData, n::kNoticationFileGetData,
                              n::kNoticationFileGetDataFail, n::kNoticationFileUploadData,
@@ -136,7 +136,6 @@ class FileManagerTest : public ::testing::Test {
   testsupport::TempDir dir;
   platform::sim::SimWorld world{dir.path() / "config"};
   core::AppDelegate appDelegate;
-  core::SharedInstance<core::AppDelegate>::Registration registration{&appDelegate};
   RecordingContext context;
   peer::FakeFileServer server;
   platform::sim::SimSerialQueue* fileQueue = nullptr;

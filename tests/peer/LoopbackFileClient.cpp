@@ -35,7 +35,7 @@ LoopbackFileClient::LoopbackFileClient(const std::string& host, std::uint16_t po
                               [](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
                                 return std::make_unique<platform::ThreadSerialQueue>(label);
                               }};
-  manager_ = std::make_unique<core::FileManager>(platform, *context_);
+  manager_ = std::make_unique<core::FileManager>(platform, appDelegate_, *context_);
 }
 
 LoopbackFileClient::~LoopbackFileClient() { manager_.reset(); }

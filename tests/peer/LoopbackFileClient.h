@@ -57,7 +57,6 @@ class LoopbackFileClient {
   platform::NotificationCenter notifications_;
   platform::Preferences preferences_;
   core::AppDelegate appDelegate_;
-  core::SharedInstance<core::AppDelegate>::Registration registration_{&appDelegate_};
   std::unique_ptr<Context> context_;
   std::unique_ptr<core::FileManager> manager_;
 };
