@@ -2,12 +2,14 @@
 #include "app/QtImageDecoder.h"
 #include "core/AppDelegate.h"
 #include "core/DocumentManager.h"
+#include "core/FileManager.h"
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
 #include "core/UnpackParse.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/DocumentAccountLink.h"
+#include "data/FileServerAccountLink.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
@@ -35,6 +37,7 @@ class ClientRoot {
   data::QZDAO& dao() { return dao_; }
   core::DocumentManager& documentManager() { return documentManager_; }
   data::UsersManager& usersManager() { return usersManager_; }
+  core::FileManager& fileManager() { return fileManager_; }
 
  private:
   platform::Platform platform_;
@@ -60,6 +63,9 @@ class ClientRoot {
   data::UsersManager usersManager_{platform_, unpackParse_, networkHandler_, dao_,
                                    myUser_,   archive_,     prefs_,          imageDecoder_};
   core::SharedInstance<data::UsersManager>::Registration usersManagerRegistration_{&usersManager_};
+  data::FileServerAccountLink fileServerAccount_{prefs_, archive_, dao_, appDelegate_};
+  core::FileManager fileManager_{platform_, appDelegate_, fileServerAccount_};
+  core::SharedInstance<core::FileManager>::Registration fileManagerRegistration_{&fileManager_};
 };
 
 }  // namespace app

@@ -109,11 +109,24 @@ inline constexpr char kUNREADMESSAGE[] = "UNREADMESSAGE";
 // Conversation list: the unread total should be recounted. Object: none.
 inline constexpr char kGetAllUnreadMessageCount[] = "getAllUnreadMessageCount";
 
-// File-server client (`FileManager`): the end of a transfer. Object: the
-// transfer's record (its file ID identifies the message).
-inline constexpr char kNoticationFileGetData[] = "NoticationFileGetData";          // download complete
-inline constexpr char kNoticationFileGetDataFail[] = "NoticationFileGetDataFail";  // download failed
-inline constexpr char kNoticationFileUploadData[] = "NoticationFileUploadData";    // upload confirmed
-inline constexpr char kNoticationFileUploadFail[] = "NoticationFileUploadFail";    // upload failed
+// File-server client (`FileManager`). Every object is a copy made when the
+// notice was posted; the client's own state stays on its file queue.
+// "finfo" was taken into the transfer record. Object: the guid (std::string).
+// Posted on the file queue, not the main thread: observers move to the main
+// thread themselves.
+inline constexpr char kNoticationFileInfoGetData[] = "NoticationFileInfoGetData";
+// A piece was added to a partial local file. Object: std::map<std::string,
+// std::uint64_t> with one entry, guid -> bytes now in the local file. Main thread.
+inline constexpr char kNoticationFileGettingData[] = "NoticationFileGettingData";
+// A download is complete. Object: core::FileTransferRecord. Main thread.
+inline constexpr char kNoticationFileGetData[] = "NoticationFileGetData";
+// The connection ended with the download in flight. Object: core::FileTransferRecord,
+// or empty when the guid has no record. Main thread.
+inline constexpr char kNoticationFileGetDataFail[] = "NoticationFileGetDataFail";
+// The server confirmed an upload ("fok"). Object: core::FileTransferRecord. Main thread.
+inline constexpr char kNoticationFileUploadData[] = "NoticationFileUploadData";
+// The server cancelled a transfer ("fcancel" with an error), or the connection
+// ended with the upload in flight. Object: core::FileTransferRecord. Main thread.
+inline constexpr char kNoticationFileUploadFail[] = "NoticationFileUploadFail";
 
 }  // namespace core::notifications

@@ -11,6 +11,15 @@ inline constexpr char kAenmap[] = "aenmap";            // the enciphered content
 inline constexpr char kEncSubject[] = "*subject";      // the enciphered subject
 inline constexpr char kSubject[] = "subject";
 
+// File server
+inline constexpr char kFname[] = "fname";              // file name
+inline constexpr char kFguid[] = "fguid";              // the file's guid
+inline constexpr char kSfguid[] = "sfguid";            // the same guid again ("fstart")
+inline constexpr char kFsize[] = "fsize";              // size in bytes, decimal
+inline constexpr char kFmd5[] = "fmd5";                // MD5 of the file, 32 lower-case hex digits
+inline constexpr char kFpointer[] = "fpointer";        // byte offset in the file, decimal
+inline constexpr char kFerror[] = "ferror";            // the server's error code text
+
 // Requests. Built commands keep these names as spelled; received ones are
 // looked up lower-cased by `KvxCommand::GetProp`.
 inline constexpr char kPlatform[] = "platform";

@@ -58,4 +58,13 @@ inline constexpr char kDGIA[] = "DGIA";  // rights of one folder
 inline constexpr char kDDNF[] = "DDNF";  // download a document
 inline constexpr char kDNF[] = "DNF";
 
+// File server (lower case on the wire)
+inline constexpr char kFupload[] = "fupload";  // client: announce an upload
+inline constexpr char kFstart[] = "fstart";    // client: send data from fpointer on; server: go-ahead for an upload
+inline constexpr char kFdata[] = "fdata";      // one piece of a file, either way
+inline constexpr char kFget[] = "fget";        // client: ask for a file's information
+inline constexpr char kFinfo[] = "finfo";      // server: a file's name, size and error
+inline constexpr char kFok[] = "fok";          // server: an upload is complete
+inline constexpr char kFcancel[] = "fcancel";  // server: a transfer is refused or cancelled
+
 }  // namespace core::verbs

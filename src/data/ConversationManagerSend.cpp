@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/AppDelegate.h"
+#include "core/FileTransferRecord.h"
 #include "core/FileUploader.h"
 #include "core/NotificationNames.h"
 #include "core/PropertyKeys.h"
@@ -29,6 +30,7 @@ namespace {
 
 // The file ID a file-server notice is about, whatever record it carries.
 std::optional<std::string> transferGuid(const platform::Notification& n) {
+  if (auto r = platform::objectAs<core::FileTransferRecord>(n)) return r->attachmentGuid;  // the file client's
   if (auto a = platform::objectAs<std::shared_ptr<Attachment>>(n); a && *a) return (*a)->attachmentGuid;
   if (auto a = platform::objectAs<Attachment>(n)) return a->attachmentGuid;
   return std::nullopt;

@@ -34,6 +34,9 @@ class TcpSocket {
   virtual void write(const std::string& bytes) = 0;
   virtual void close() = 0;
   virtual bool isConnected() const = 0;
+  // Bytes written but not yet handed to the network, so a sender can pace
+  // itself; 0 where writes are not held back.
+  virtual std::uint64_t bytesToWrite() const { return 0; }
 };
 
 // Makes sockets and looks up hosts.

@@ -4,10 +4,13 @@
 #include <QHostInfo>
 #include <QPointer>
 #include <QTcpSocket>
+#include <vector>
 
 namespace platform::qt {
 
 namespace {
+
+constexpr qint64 kReadChunk = 1024 * 1024;
 
 class QtTcpSocket : public TcpSocket {
  public:
@@ -47,6 +50,10 @@ class QtTcpSocket : public TcpSocket {
 
   bool isConnected() const override { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
 
+  std::uint64_t bytesToWrite() const override {
+    return socket_ ? static_cast<std::uint64_t>(socket_->bytesToWrite()) : 0;
+  }
+
  private:
   void wire() {
     socket_ = new QTcpSocket();
@@ -59,8 +66,11 @@ class QtTcpSocket : public TcpSocket {
       auto alive = alive_;
       QTcpSocket* s = socket_;
       while (*alive && s == socket_ && s->bytesAvailable() > 0) {
-        QByteArray data = s->readAll();
-        if (delegate_) delegate_->socketDidRead(std::string(data.constData(), static_cast<size_t>(data.size())));
+        // Through a buffer that is kept: fresh pages for every read cost more than the copy.
+        if (chunk_.empty()) chunk_.resize(kReadChunk);
+        qint64 n = s->read(chunk_.data(), static_cast<qint64>(chunk_.size()));
+        if (n <= 0) break;
+        if (delegate_) delegate_->socketDidRead(std::string(chunk_.data(), static_cast<size_t>(n)));
       }
     });
     QObject::connect(socket_, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
@@ -78,6 +88,7 @@ class QtTcpSocket : public TcpSocket {
   TcpSocketDelegate* delegate_ = nullptr;
   QTcpSocket* socket_ = nullptr;  // null while unconnected
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::vector<char> chunk_;
   std::string host_;
   std::uint16_t port_ = 0;
 };

@@ -1,0 +1,209 @@
+#include "core/FileManager.h"
+
+#include <future>
+#include <system_error>
+
+#include "core/AppDelegate.h"
+#include "core/Md5.h"
+#include "platform/Logger.h"
+
+namespace core {
+
+FileManager::FileManager(const platform::Platform& platform, AppDelegate& appDelegate, FileManagerContext& context)
+    : loop_(platform.loop),
+      notifications_(platform.notifications),
+      appDelegate_(appDelegate),
+      context_(context),
+      clientSocket_(platform.network.makeSocket()),
+      mPackQueueTimer_(platform.loop),
+      transfers_(platform.notifications, context, [this](std::function<void()> task) { toMain(std::move(task)); }),
+      fileHandleQueue_(platform.makeSerialQueue("GCD.FileHandleQueue")) {
+  clientSocket_->setDelegate(this);
+}
+
+FileManager::~FileManager() {
+  alive_.reset();
+  mPackQueueTimer_.stop();
+  clientSocket_->setDelegate(nullptr);
+  clientSocket_->close();
+  fileHandleQueue_.reset();  // runs what is still queued while the state exists
+}
+
+void FileManager::toMain(std::function<void()> task) {
+  loop_.post([alive = std::weak_ptr<char>(alive_), task = std::move(task)] {
+    if (alive.lock()) task();
+  });
+}
+
+void FileManager::onMain(std::function<void()> task) {
+  if (loop_.isMainThread()) task();
+  else toMain(std::move(task));
+}
+
+template <typename F>
+auto FileManager::readState(F read) const {
+  decltype(read()) out{};
+  onFileQueue([&] { out = read(); });
+  return out;
+}
+
+// ---------------------------------------------------------------- operations
+
+void FileManager::onFileQueue(const std::function<void()>& task) const {
+  if (fileHandleQueue_->isCurrent()) task();
+  else fileHandleQueue_->sync(task);
+}
+
+void FileManager::getFileInfoWithId(const std::string& guid) {
+  onFileQueue([&] { transfers_.getFileInfoWithId(guid); });
+  onMain([this] { start(); });
+}
+
+void FileManager::getFileDataWithId(const std::string& guid, std::int64_t fpoint) {
+  onFileQueue([&] { transfers_.getFileDataWithId(guid, fpoint); });
+  onMain([this] { start(); });
+}
+
+void FileManager::getFileWithId(const std::string& guid) {
+  onFileQueue([&] { transfers_.getFileWithId(guid); });
+  onMain([this] { start(); });
+}
+
+bool FileManager::updateFileInfoWithPath(const std::string& path, const std::string& name, const std::string& guid,
+                                         bool isDocFile) {
+  if (fileHandleQueue_->isCurrent()) {
+    // The status is the main thread's, and the main thread may be waiting for this queue.
+    LOG_ERROR("upload of " << guid << " started on the file queue; start it from the main thread");
+    return false;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::optional<std::string> md5 = fileMD5(path);
+  if (!md5 || md5->empty()) return false;
+  if (clientStatus() == UserStatusOffline) return false;
+  std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec) return false;
+
+  UploadStart upload{path, name, guid, isDocFile, static_cast<std::uint64_t>(size), *md5};
+  onFileQueue([&] { transfers_.startUpload(upload); });
+  onMain([this] { start(); });
+  return true;
+}
+
+std::uint64_t FileManager::clientStatus() {
+  if (loop_.isMainThread()) return appDelegate_.userStatus();
+  auto answer = std::make_shared<std::promise<std::uint64_t>>();
+  auto future = answer->get_future();
+  loop_.post([answer, &app = appDelegate_] { answer->set_value(app.userStatus()); });
+  return future.get();
+}
+
+bool FileManager::disconnection() {
+  stopCheckSendQueue();
+  clientSocket_->close();  // reports no disconnection of its own
+  connectionEnded();
+  return true;
+}
+
+// ---------------------------------------------------------------- connection
+
+void FileManager::start() {
+  if (clientSocket_->isConnected()) return;
+  connectionToServer(context_.loginServerIP().value_or(std::string()), context_.fileServerPort());
+}
+
+bool FileManager::connectionToServer(const std::string& host, std::int64_t port) {
+  if (!clientSocket_->connectToHost(host, static_cast<std::uint16_t>(port)))
+    LOG_VERBOSE("file server connection to " << host << " not started now");
+  return true;
+}
+
+bool FileManager::isConnected() const { return clientSocket_->isConnected(); }
+
+void FileManager::sendCMD(const KvxCommand& cmd) {
+  clientSocket_->write(cmd.commandUTF8Encoding4File(PercentEscaping::Doubled));
+}
+
+void FileManager::socketDidConnect(const std::string& /*host*/, std::uint16_t /*port*/) {
+  ++connectionSerial_;
+  // Account changes go through a disconnection, so the folder holds for the whole connection.
+  fileHandleQueue_->async([this, folder = context_.absoluteFilePath()] { transfers_.connectionOpened(folder); });
+  startCheckSendQueue();
+}
+
+void FileManager::socketDidRead(const std::string& bytes) {
+  std::uint64_t serial = connectionSerial_;
+  fileHandleQueue_->async([this, bytes = std::string(bytes), serial] {
+    if (transfers_.received(bytes)) return;
+    LOG_ERROR("file server stream out of step; dropping the connection");
+    toMain([this, serial] {
+      if (serial == connectionSerial_) disconnection();
+    });
+  });
+}
+
+void FileManager::socketDidDisconnect(platform::DisconnectCause /*cause*/, const std::string& description) {
+  LOG_INFO("file server connection ended: " << description);
+  stopCheckSendQueue();
+  connectionEnded();
+}
+
+void FileManager::connectionEnded() {
+  ++connectionSerial_;
+  fileHandleQueue_->async([this] { transfers_.connectionLost(); });
+}
+
+// ---------------------------------------------------------------- send queue
+
+void FileManager::startCheckSendQueue() {
+  mPackQueueTimer_.start(kSendInterval, true, [this] { checkSendQueue(); });
+}
+
+void FileManager::stopCheckSendQueue() { mPackQueueTimer_.stop(); }
+
+void FileManager::checkSendQueue() { sendNextBatch(); }
+
+void FileManager::sendNextBatch() {
+  if (!clientSocket_->isConnected() || fillInFlight_) return;
+  if (clientSocket_->bytesToWrite() >= kSendBacklog) return;  // the next tick tries again
+  fillInFlight_ = true;
+  std::uint64_t serial = connectionSerial_;
+  fileHandleQueue_->async([this, serial] {
+    std::string bytes = transfers_.takeOutgoing(kSendBatch);
+    bool more = transfers_.hasOutgoing();
+    toMain([this, serial, more, bytes = std::move(bytes)] {
+      fillInFlight_ = false;
+      if (serial != connectionSerial_ || !clientSocket_->isConnected()) return;
+      if (!bytes.empty()) clientSocket_->write(bytes);
+      if (more) sendNextBatch();
+    });
+  });
+}
+
+// ---------------------------------------------------------------- state
+
+std::map<std::string, FileTransferRecord> FileManager::attDict() const {
+  return readState([this] { return transfers_.attDict(); });
+}
+
+std::vector<std::string> FileManager::allDownLoadAttGuidArray() const {
+  return readState([this] { return transfers_.allDownLoadAttGuidArray(); });
+}
+
+std::optional<std::string> FileManager::currentDownLoadFileID() const {
+  return readState([this] { return transfers_.currentDownLoadFileID(); });
+}
+
+std::optional<std::string> FileManager::currentUploadFileID() const {
+  return readState([this] { return transfers_.currentUploadFileID(); });
+}
+
+bool FileManager::isSendNextPack() const {
+  return readState([this] { return transfers_.isSendNextPack(); });
+}
+
+std::uint64_t FileManager::fileOperationType() const {
+  return readState([this] { return transfers_.fileOperationType(); });
+}
+
+}  // namespace core

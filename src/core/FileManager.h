@@ -1,0 +1,118 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/AppDelegate.h"
+#include "core/FileManagerContext.h"
+#include "core/FileTransferRecord.h"
+#include "core/FileTransfers.h"
+#include "core/FileUploader.h"
+#include "core/KvxCommand.h"
+#include "core/SharedInstance.h"
+#include "platform/Platform.h"
+#include "platform/Timer.h"
+
+namespace core {
+
+// The client of the company's file server: uploads the files of outgoing
+// attachments and downloads received ones over a connection of its own, in
+// the file form of the command protocol, and reports progress, completion
+// and failure through the "NoticationFile..." notifications.
+//
+// Threads: every transfer state lives on the file queue ("GCD.FileHandleQueue");
+// the socket, its events and the send timer live on the main thread. The
+// public operations may be called from any thread: they change the transfer
+// state on the file queue (waiting for it, so the state is visible when they
+// return) and leave the socket to the main thread. The file queue never
+// waits for the main thread, so the main thread may wait for it.
+class FileManager : public FileUploader, private platform::TcpSocketDelegate {
+ public:
+  // A tick of the send timer (0.01 s) sends what is queued, a batch of about
+  // `kSendBatch` bytes at a time, the next batch as soon as the previous one
+  // was handed to the socket, while the socket holds less than `kSendBacklog`
+  // unsent; past that the next tick goes on.
+  static constexpr platform::Duration kSendInterval{10};
+  static constexpr std::size_t kSendBatch = 1024 * 1024;
+  static constexpr std::size_t kSendBacklog = 4 * 1024 * 1024;
+
+  FileManager(const platform::Platform& platform, AppDelegate& appDelegate, FileManagerContext& context);
+  ~FileManager() override;
+  FileManager(const FileManager&) = delete;
+  FileManager& operator=(const FileManager&) = delete;
+
+  static FileManager* sharedManager() { return SharedInstance<FileManager>::get(); }
+
+  // Asks for a file's information, the first step of a download; the guid
+  // enters the download list. The answer is "NoticationFileInfoGetData".
+  void getFileInfoWithId(const std::string& guid);
+  // Asks for the file's data from the offset on (the local file's size to resume).
+  void getFileDataWithId(const std::string& guid, std::int64_t fpoint);
+  // Asks for a file's information without entering the download list (voice clips).
+  void getFileWithId(const std::string& guid);
+  // Starts an upload: false, queuing nothing, when the file cannot be read or
+  // the client status is `UserStatusOffline`. Reads the status on the main
+  // thread (waiting for it when called from another thread); false when
+  // called on the file queue itself (from a "NoticationFileInfoGetData"
+  // observer), which must not wait for the main thread.
+  bool updateFileInfoWithPath(const std::string& path, const std::string& name, const std::string& guid,
+                              bool isDocFile) override;
+  // Stops the send timer and closes the connection; transfers in flight fail.
+  bool disconnection();
+
+  // Opens the connection unless it is open.
+  void start();
+  // Connects to the host on the port taken as 16 bits; a refusal at once is ignored.
+  bool connectionToServer(const std::string& host, std::int64_t port);
+  bool isConnected() const;
+  // Writes the command's file form at once (main thread).
+  void sendCMD(const KvxCommand& cmd);
+
+  // Copies of the transfer state, safe from any thread.
+  std::map<std::string, FileTransferRecord> attDict() const;
+  std::vector<std::string> allDownLoadAttGuidArray() const;
+  std::optional<std::string> currentDownLoadFileID() const;
+  std::optional<std::string> currentUploadFileID() const;
+  bool isSendNextPack() const;
+  std::uint64_t fileOperationType() const;
+
+ private:
+  void socketDidConnect(const std::string& host, std::uint16_t port) override;
+  void socketDidRead(const std::string& bytes) override;
+  void socketDidDisconnect(platform::DisconnectCause cause, const std::string& description) override;
+
+  void startCheckSendQueue();
+  void stopCheckSendQueue();
+  void checkSendQueue();
+  void sendNextBatch();
+  void connectionEnded();
+  std::uint64_t clientStatus();
+  // Runs the task on the main thread: now when already there.
+  void onMain(std::function<void()> task);
+  void toMain(std::function<void()> task);
+  // Runs the task on the file queue and waits for it: at once when already there.
+  void onFileQueue(const std::function<void()>& task) const;
+  template <typename F>
+  auto readState(F read) const;
+
+  platform::RunLoop& loop_;
+  platform::NotificationCenter& notifications_;
+  AppDelegate& appDelegate_;
+  FileManagerContext& context_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+
+  // Main thread.
+  std::unique_ptr<platform::TcpSocket> clientSocket_;
+  platform::Timer mPackQueueTimer_;
+  bool fillInFlight_ = false;
+  std::uint64_t connectionSerial_ = 0;
+
+  // File queue.
+  FileTransfers transfers_;
+  std::unique_ptr<platform::SerialQueue> fileHandleQueue_;
+};
+
+}  // namespace core

@@ -1,0 +1,435 @@
+#include "core/FileTransfers.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "core/KvxBaseFun.h"
+#include "core/NotificationNames.h"
+#include "core/PropertyKeys.h"
+#include "core/Verbs.h"
+#include "platform/Logger.h"
+
+namespace core {
+
+namespace {
+
+// Received bytes are read in slices, so the reader never shifts a large buffer.
+constexpr std::size_t kParseSlice = 16 * 1024;
+
+// A piece's offset: a plain decimal number, no sign, within 64 bits.
+std::optional<std::uint64_t> parseOffset(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  constexpr std::uint64_t kMax = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    if (value > kMax) return std::nullopt;
+  }
+  return value;
+}
+
+// One file-name component: no separators, NUL, control characters or "..".
+std::string safeComponent(const std::optional<std::string>& text) {
+  std::string out;
+  if (!text) return out;
+  out.reserve(text->size());
+  for (unsigned char c : *text) {
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) continue;
+    out += static_cast<char>(c);
+  }
+  for (std::size_t at; (at = out.find("..")) != std::string::npos;) out.erase(at, 2);
+  return out;
+}
+
+}  // namespace
+
+FileTransfers::FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context,
+                             MainPoster toMain)
+    : notifications_(notifications), context_(context), toMain_(std::move(toMain)) {
+  bufferData_.reserve(1024);
+}
+
+std::string FileTransfers::downloadFileName(const std::optional<std::string>& guid,
+                                            const std::optional<std::string>& name) {
+  return safeComponent(guid) + "_" + safeComponent(name);
+}
+
+FileTransferRecord& FileTransfers::recordFor(const std::string& guid) {
+  auto [it, made] = attDict_.try_emplace(guid);
+  if (made) it->second.attachmentGuid = guid;
+  return it->second;
+}
+
+void FileTransfers::postOnMain(const char* name, std::any object) {
+  toMain_([&notes = notifications_, name = std::string(name), object = std::move(object)] { notes.post(name, object); });
+}
+
+// ---------------------------------------------------------------- requests
+
+void FileTransfers::getFileInfoWithId(const std::string& guid) {
+  if (std::find(downloadList_.begin(), downloadList_.end(), guid) == downloadList_.end()) downloadList_.push_back(guid);
+  fileOperationType_ = 0;
+  enqueue(RequestFGET(guid).kvxCmd());
+}
+
+void FileTransfers::getFileWithId(const std::string& guid) {
+  fileOperationType_ = 2;
+  infoPending_.insert(guid);
+  enqueue(RequestFGET(guid).kvxCmd());
+}
+
+void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoint) {
+  currentDownLoadFileID_ = guid;
+  enqueue(RequestFSTART(guid, fpoint).kvxCmd());
+  auto found = attDict_.find(guid);
+  if (found != attDict_.end()) {
+    found->second.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingGetData;
+  } else {
+    FileTransferRecord& record = recordFor(guid);
+    record.customInfo = {{transfer::kIsDownloading, transfer::kIsDownloadingGetData}};
+  }
+  downloads_[guid] = ActiveDownload{};
+}
+
+void FileTransfers::startUpload(const UploadStart& upload) {
+  FileTransferRecord record;
+  record.attachmentName = upload.name;
+  record.attachmentSize = std::to_string(upload.size);
+  record.attachmentGuid = upload.guid;
+  record.isDocFile = upload.isDocFile;
+  record.customInfo = {{transfer::kIsUploadingKey, transfer::kIsUploadingGetData}};
+  attDict_[upload.guid] = std::move(record);
+  currentUploadFileID_ = upload.guid;
+
+  ActiveUpload& active = uploads_[upload.guid];
+  active.path = upload.path;
+  active.size = upload.size;
+  active.reader.close();
+  active.next = upload.size;  // nothing to send before the server's go-ahead
+  enqueue(RequestFUPLOAD(upload.name, upload.guid, std::to_string(upload.size), upload.md5).kvxCmd());
+}
+
+// ---------------------------------------------------------------- connection
+
+void FileTransfers::connectionOpened(std::optional<std::filesystem::path> fileFolder) {
+  fileFolder_ = std::move(fileFolder);
+  bufferData_.clear();
+  readPos_ = 0;
+  recvCmd_.reset();
+  discarding_ = false;
+}
+
+void FileTransfers::connectionLost() {
+  std::vector<std::string> failed;
+  auto add = [&failed](const std::string& guid) {
+    if (!guid.empty() && std::find(failed.begin(), failed.end(), guid) == failed.end()) failed.push_back(guid);
+  };
+  for (const auto& guid : downloadList_) add(guid);
+  for (const auto& guid : infoPending_) add(guid);
+  for (const auto& [guid, download] : downloads_) add(guid);
+
+  for (const auto& guid : failed) {
+    auto it = attDict_.find(guid);
+    if (it == attDict_.end()) {
+      postOnMain(notifications::kNoticationFileGetDataFail, std::any{});
+      continue;
+    }
+    if (downloads_.count(guid)) it->second.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingUnFinished;
+    postOnMain(notifications::kNoticationFileGetDataFail, it->second);
+  }
+  for (const auto& [guid, upload] : uploads_) {
+    FileTransferRecord& record = recordFor(guid);
+    record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingUnFinished;
+    postOnMain(notifications::kNoticationFileUploadFail, record);
+  }
+
+  downloadList_.clear();
+  infoPending_.clear();
+  downloads_.clear();  // partial files stay; a later request resumes from their size
+  uploads_.clear();
+  sendQueue_.clear();
+}
+
+bool FileTransfers::received(std::string_view bytes) {
+  while (!bytes.empty() && !discarding_) {
+    std::string_view slice = bytes.substr(0, kParseSlice);
+    bytes.remove_prefix(slice.size());
+    bufferData_.append(slice);
+    while (!bufferData_.empty() && readPos_ < bufferData_.size()) {
+      if (!recvCmd_) recvCmd_.emplace();
+      readPos_ = recvCmd_->loadFromDataForFile(bufferData_, readPos_);
+      if (recvCmd_->loadDataFailed()) {
+        recvCmd_.reset();
+        bufferData_.clear();
+        readPos_ = 0;
+        discarding_ = true;
+        return false;
+      }
+      if (recvCmd_->loadDataIsOK()) {
+        KvxCommand cmd = std::move(*recvCmd_);
+        recvCmd_.reset();
+        handleResponse(cmd);
+        continue;
+      }
+      if (recvCmd_->loadDataWait()) break;
+    }
+  }
+  return !discarding_;
+}
+
+std::string FileTransfers::takeOutgoing(std::size_t budget) {
+  std::string out;
+  if (!sendQueue_.empty()) out.reserve(budget + 2 * kPieceSize);
+  while (!sendQueue_.empty() && out.size() < budget) {
+    Outgoing& front = sendQueue_.front();
+    if (front.cmd) {
+      out += front.cmd->commandUTF8Encoding4File(PercentEscaping::Doubled);
+      sendQueue_.pop_front();
+      continue;
+    }
+    std::string guid = front.uploadGuid;
+    auto it = uploads_.find(guid);
+    if (it == uploads_.end() || it->second.next >= it->second.size) {
+      if (it != uploads_.end()) it->second.queued = false;
+      sendQueue_.pop_front();
+      continue;
+    }
+    ActiveUpload& upload = it->second;
+    std::uint64_t remaining = upload.size - upload.next;
+    std::size_t n = remaining < kPieceSize ? static_cast<std::size_t>(remaining) : kPieceSize;
+    std::optional<std::string> piece = upload.reader.readAt(upload.next, n);
+    if (!piece) {
+      LOG_ERROR("upload " << guid << ": the file can no longer be read at " << upload.next);
+      sendQueue_.pop_front();
+      failUpload(guid, transfer::kIsDownloadingUnFinished);
+      continue;
+    }
+    std::string length = std::to_string(n);
+    out += RequestFDATA(guid, std::to_string(upload.next), std::move(*piece), length)
+               .kvxCmd()
+               .commandUTF8Encoding4File(PercentEscaping::Doubled);
+    upload.next += n;
+    if (upload.next >= upload.size) {
+      upload.queued = false;
+      upload.reader.close();
+      sendQueue_.pop_front();
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- replies
+
+void FileTransfers::handleResponse(KvxCommand& cmd) {
+  std::string verb = cmd.GetParam(0).value_or(std::string());
+  if (verb == verbs::kFinfo) {
+    onFileInfo(cmd);
+  } else if (verb == verbs::kFdata) {
+    isSendNextPack_ = false;
+    ResponseFDATA reply;
+    reply.unpackResolve(cmd);
+    hanleFileData(reply);
+  } else if (verb == verbs::kFstart) {
+    onUploadStart(cmd);
+  } else if (verb == verbs::kFok) {
+    onUploadDone(cmd);
+  } else if (verb == verbs::kFcancel) {
+    onCancel(cmd);
+  }
+  // "fget" and any other verb: nothing to do.
+}
+
+void FileTransfers::onFileInfo(const KvxCommand& cmd) {
+  ResponseFINFO reply;
+  reply.unpackResolve(cmd);
+  isSendNextPack_ = true;
+  if (!reply.att.attachmentGuid) {
+    LOG_WARN("\"finfo\" without a guid ignored");
+    return;
+  }
+  std::string guid = *reply.att.attachmentGuid;
+  auto found = attDict_.find(guid);
+  if (found != attDict_.end()) {
+    FileTransferRecord& record = found->second;
+    record.attachmentGuid = reply.att.attachmentGuid;
+    record.attachmentName = reply.att.attachmentName;
+    record.attachmentSize = reply.att.attachmentSize;
+    record.attachmentError = reply.att.attachmentError;
+    if (!record.downloadState() || record.downloadState()->empty())
+      record.customInfo = {{transfer::kIsDownloading, transfer::kIsDownloadingInfo}};
+  } else {
+    reply.att.customInfo = {{transfer::kIsDownloading, transfer::kIsDownloadingInfo}};
+    attDict_[guid] = reply.att;
+  }
+  infoPending_.erase(guid);
+  notifications_.post(notifications::kNoticationFileInfoGetData, guid);
+
+  // Pieces may have come before the size was known.
+  auto download = downloads_.find(guid);
+  if (download != downloads_.end() && download->second.writer.isOpen()) {
+    auto expected = attDict_[guid].expectedSize();
+    std::int64_t local = download->second.writer.size();
+    if (expected && local >= 0 && static_cast<std::uint64_t>(local) >= *expected) completeDownload(guid);
+  }
+}
+
+void FileTransfers::onUploadStart(const KvxCommand& cmd) {
+  ResponseFSTART reply;
+  reply.unpackResolve(cmd);
+  std::string guid = reply.fguid.value_or(std::string());
+  auto found = attDict_.find(guid);
+  if (found == attDict_.end()) return;
+  auto it = uploads_.find(guid);
+  if (it == uploads_.end()) {
+    LOG_WARN("\"fstart\" for " << guid << ", which is not being uploaded, ignored");
+    return;
+  }
+  found->second.customInfo = {{transfer::kIsUploadingKey, transfer::kIsUploadingGetData}};
+  ActiveUpload& upload = it->second;
+  std::int64_t offset = KvxBaseFun::integerValue(reply.fpointer.value_or(std::string()));
+  if (offset < 0) {
+    LOG_WARN("\"fstart\" for " << guid << " names the offset " << offset << "; nothing sent");
+    return;
+  }
+  if (!upload.reader.isOpen() && !upload.reader.open(upload.path)) {
+    LOG_ERROR("upload " << guid << ": the file is gone");
+    failUpload(guid, transfer::kIsDownloadingUnFinished);
+    return;
+  }
+  upload.next = static_cast<std::uint64_t>(offset);
+  if (upload.next >= upload.size) return;  // the server has it all
+  if (!upload.queued) {
+    upload.queued = true;
+    sendQueue_.push_back(Outgoing{std::nullopt, guid});
+  }
+}
+
+void FileTransfers::onUploadDone(const KvxCommand& cmd) {
+  std::string guid = cmd.GetProp(props::kFguid).value_or(std::string());
+  auto found = attDict_.find(guid);
+  if (found == attDict_.end()) return;
+  found->second.customInfo = {{transfer::kIsUploadingKey, transfer::kIsUploadFininsh}};
+  uploads_.erase(guid);
+  postOnMain(notifications::kNoticationFileUploadData, found->second);
+}
+
+void FileTransfers::onCancel(const KvxCommand& cmd) {
+  ResponseFCANCEL reply;
+  reply.unpackResolve(cmd);
+  isSendNextPack_ = true;
+  if (!reply.errCode) return;
+  std::string guid = reply.guid.value_or(std::string());
+  endTransfer(guid);
+  auto found = attDict_.find(guid);
+  if (found == attDict_.end()) return;
+  found->second.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingCancel;
+  postOnMain(notifications::kNoticationFileUploadFail, found->second);
+}
+
+void FileTransfers::hanleFileData(ResponseFDATA& reply) {
+  std::string guid = reply.fguid.value_or(std::string());
+  auto active = downloads_.find(guid);
+  if (active == downloads_.end()) {
+    LOG_WARN("a piece of " << guid << ", which nobody asked for, dropped");
+    return;
+  }
+  ActiveDownload& download = active->second;
+  FileTransferRecord& record = recordFor(guid);
+  record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingData;
+
+  if (!download.writer.isOpen()) {
+    if (!fileFolder_) {
+      LOG_ERROR("download " << guid << ": no account file folder; piece dropped");
+      return;
+    }
+    std::filesystem::path path = *fileFolder_ / downloadFileName(record.attachmentGuid, record.attachmentName);
+    if (!download.writer.open(path)) {
+      LOG_ERROR("download " << guid << ": cannot open " << path.string());
+      return;
+    }
+  }
+  std::int64_t localSize = download.writer.size();
+  if (localSize < 0) {
+    LOG_ERROR("download " << guid << ": the local file's size cannot be read");
+    return;
+  }
+  auto local = static_cast<std::uint64_t>(localSize);
+  bool fileExisted = download.wroteAPiece || download.writer.existed();
+  std::optional<std::uint64_t> expected = record.expectedSize();
+
+  if (expected && local >= *expected) {  // already complete: nothing to write
+    completeDownload(guid);
+    return;
+  }
+  std::uint64_t pointer = local;
+  if (reply.fpointer) {
+    auto parsed = parseOffset(*reply.fpointer);
+    if (!parsed) {
+      LOG_WARN("download " << guid << ": piece with the offset \"" << *reply.fpointer << "\" refused");
+      return;
+    }
+    pointer = *parsed;
+  }
+  std::uint64_t length = reply.fdata.size();
+  if (pointer > local || (expected && (pointer > *expected || length > *expected - pointer))) {
+    LOG_WARN("download " << guid << ": piece at " << pointer << " (" << length << " bytes) refused; the file has "
+                         << local);
+    return;
+  }
+  std::uint64_t skip = local - pointer;  // bytes of this piece already in the file
+  std::uint64_t total = local;
+  if (skip < length) {
+    if (!download.writer.writeAt(local, std::string_view(reply.fdata).substr(static_cast<std::size_t>(skip)))) {
+      LOG_ERROR("download " << guid << ": writing the local file failed");
+      return;
+    }
+    total = local + (length - skip);
+  }
+  download.wroteAPiece = true;
+  if (fileExisted && total > local) {
+    isSendNextPack_ = false;
+    postOnMain(notifications::kNoticationFileGettingData, std::map<std::string, std::uint64_t>{{guid, total}});
+  }
+  if (expected && total >= *expected) {
+    completeDownload(guid);
+  } else if (!fileExisted) {
+    isSendNextPack_ = true;
+  }
+}
+
+void FileTransfers::completeDownload(const std::string& guid) {
+  FileTransferRecord& record = recordFor(guid);
+  record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingFininsh;
+  isSendNextPack_ = true;
+  downloads_.erase(guid);  // closes the file
+  downloadList_.erase(std::remove(downloadList_.begin(), downloadList_.end(), guid), downloadList_.end());
+  infoPending_.erase(guid);
+
+  FileTransferRecord stored;
+  stored.attachmentGuid = record.attachmentGuid;
+  stored.attachmentName = record.attachmentName;
+  stored.attachmentSize = record.attachmentSize;
+  stored.isDocFile = false;
+  toMain_([&notes = notifications_, &context = context_, record, stored] {
+    notes.post(notifications::kNoticationFileGetData, record);
+    context.addAttachmentWith(stored);
+    context.showFinishDownloadAttchement(record.attachmentName);
+  });
+}
+
+void FileTransfers::failUpload(const std::string& guid, const char* state) {
+  FileTransferRecord& record = recordFor(guid);
+  record.customInfo[transfer::kIsDownloading] = state;
+  uploads_.erase(guid);
+  postOnMain(notifications::kNoticationFileUploadFail, record);
+}
+
+void FileTransfers::endTransfer(const std::string& guid) {
+  uploads_.erase(guid);
+  downloads_.erase(guid);
+  infoPending_.erase(guid);
+  downloadList_.erase(std::remove(downloadList_.begin(), downloadList_.end(), guid), downloadList_.end());
+}
+
+}  // namespace core

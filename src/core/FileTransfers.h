@@ -1,0 +1,133 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/FileManagerContext.h"
+#include "core/FileServerCommands.h"
+#include "core/FileTransferRecord.h"
+#include "core/KvxCommand.h"
+#include "core/TransferFiles.h"
+#include "platform/NotificationCenter.h"
+
+namespace core {
+
+// What an upload needs once it has been accepted.
+struct UploadStart {
+  std::filesystem::path path;  // the local file
+  std::string name;
+  std::string guid;
+  bool isDocFile = false;
+  std::uint64_t size = 0;
+  std::string md5;
+};
+
+// Every transfer state of the file-server client: the records, the download
+// list, the send queue, the receive buffer and the reply in progress. Used
+// on the client's file queue only; `FileManager` moves every call there.
+// Notices for the main thread go through `toMain`.
+class FileTransfers {
+ public:
+  using MainPoster = std::function<void(std::function<void()>)>;
+
+  // Upload pieces are this long, the last one shorter.
+  static constexpr std::size_t kPieceSize = 8096;
+
+  FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context, MainPoster toMain);
+
+  // --- requests (queue their command) ---
+  void getFileInfoWithId(const std::string& guid);
+  void getFileWithId(const std::string& guid);
+  void getFileDataWithId(const std::string& guid, std::int64_t fpoint);
+  void startUpload(const UploadStart& upload);
+
+  // --- connection ---
+  // A new connection: the reader starts afresh; downloads are written into
+  // `fileFolder`, the signed-in account's file folder (none: nothing is written).
+  void connectionOpened(std::optional<std::filesystem::path> fileFolder);
+  // The connection ended: every transfer in flight fails with its notice
+  // (a download in progress is marked "isDownloadingUnFinished"), and nothing
+  // queued for the old connection is kept.
+  void connectionLost();
+  // Received bytes; false on a framing error, after which the rest of this
+  // connection's bytes are ignored and the caller drops the connection.
+  bool received(std::string_view bytes);
+  // The file form of queued commands, oldest first, upload pieces read from
+  // their files as they are reached, until about `budget` bytes.
+  std::string takeOutgoing(std::size_t budget);
+  bool hasOutgoing() const { return !sendQueue_.empty(); }
+
+  // --- state, as the screens read it ---
+  const std::map<std::string, FileTransferRecord>& attDict() const { return attDict_; }
+  const std::vector<std::string>& allDownLoadAttGuidArray() const { return downloadList_; }
+  const std::optional<std::string>& currentDownLoadFileID() const { return currentDownLoadFileID_; }
+  const std::optional<std::string>& currentUploadFileID() const { return currentUploadFileID_; }
+  bool isSendNextPack() const { return isSendNextPack_; }
+  std::uint64_t fileOperationType() const { return fileOperationType_; }
+
+  // "guid_name" made safe as one file name: both lose path separators, "..",
+  // NUL and control characters.
+  static std::string downloadFileName(const std::optional<std::string>& guid, const std::optional<std::string>& name);
+
+ private:
+  struct ActiveDownload {
+    DownloadFileWriter writer;
+    bool wroteAPiece = false;
+  };
+  struct ActiveUpload {
+    std::filesystem::path path;
+    std::uint64_t size = 0;
+    UploadFileReader reader;
+    std::uint64_t next = 0;  // offset of the next piece
+    bool queued = false;     // its pieces hold a place in the send queue
+  };
+  // A queued command, or the place of an upload's pieces.
+  struct Outgoing {
+    std::optional<KvxCommand> cmd;
+    std::string uploadGuid;
+  };
+
+  void enqueue(const KvxCommand& cmd) { sendQueue_.push_back(Outgoing{cmd, {}}); }
+  void handleResponse(KvxCommand& cmd);
+  void onFileInfo(const KvxCommand& cmd);
+  void onUploadStart(const KvxCommand& cmd);
+  void onUploadDone(const KvxCommand& cmd);
+  void onCancel(const KvxCommand& cmd);
+  void hanleFileData(ResponseFDATA& reply);
+  void completeDownload(const std::string& guid);
+  void failUpload(const std::string& guid, const char* state);
+  void endTransfer(const std::string& guid);
+  void postOnMain(const char* name, std::any object);
+  FileTransferRecord& recordFor(const std::string& guid);
+
+  platform::NotificationCenter& notifications_;
+  FileManagerContext& context_;
+  MainPoster toMain_;
+
+  std::map<std::string, FileTransferRecord> attDict_;
+  std::vector<std::string> downloadList_;
+  std::set<std::string> infoPending_;  // "fget" of `getFileWithId`, no "finfo" yet
+  std::map<std::string, ActiveDownload> downloads_;
+  std::map<std::string, ActiveUpload> uploads_;
+  std::deque<Outgoing> sendQueue_;
+  std::optional<std::string> currentDownLoadFileID_;
+  std::optional<std::string> currentUploadFileID_;
+  bool isSendNextPack_ = true;
+  std::uint64_t fileOperationType_ = 0;
+
+  std::optional<std::filesystem::path> fileFolder_;
+
+  std::string bufferData_;
+  std::size_t readPos_ = 0;
+  std::optional<KvxCommand> recvCmd_;
+  bool discarding_ = false;  // a framing error: wait for the next connection
+};
+
+}  // namespace core

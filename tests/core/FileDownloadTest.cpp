@@ -1,0 +1,369 @@
+#include "core/FileManagerFixture.h"
+#include "core/PropertyKeys.h"
+#include "core/Verbs.h"
+#include "platform/Text.h"
+
+using namespace core;
+using namespace filetest;
+namespace n = core::notifications;
+
+namespace {
+
+std::string piece(const std::string& guid, const std::optional<std::string>& pointer, const std::string& body) {
+  std::vector<std::pair<std::string, std::string>> p{{props::kFguid, guid}};
+  if (pointer) p.emplace_back(props::kFpointer, *pointer);
+  return peer::fileFormCommand(verbs::kFdata, p, body);
+}
+
+std::string info(const std::string& guid, const std::string& name, const std::string& size) {
+  return peer::fileFormCommand(verbs::kFinfo,
+                               {{props::kFguid, guid}, {props::kFname, name}, {props::kFsize, size}, {props::kFerror, "0"}});
+}
+
+}  // namespace
+
+TEST_F(FileManagerTest, SinglePieceDownloadCompletesOnceWithoutProgress) {
+  std::string data = randomBytes(5000, 1);
+  server.putFile("G1", "photo.jpg", data);
+
+  manager->getFileInfoWithId("G1");
+  settle();
+  ASSERT_EQ(named(n::kNoticationFileInfoGetData).size(), 1u);
+  EXPECT_EQ(std::any_cast<std::string>(named(n::kNoticationFileInfoGetData)[0].object), "G1");
+  EXPECT_EQ(stateOf("G1"), transfer::kIsDownloadingInfo);
+  auto record = manager->attDict().at("G1");
+  EXPECT_EQ(record.attachmentName, "photo.jpg");
+  EXPECT_EQ(record.attachmentSize, "5000");
+  EXPECT_EQ(record.attachmentError, "0");
+  EXPECT_EQ(manager->allDownLoadAttGuidArray(), std::vector<std::string>{"G1"});
+  EXPECT_EQ(manager->fileOperationType(), 0u);
+
+  manager->getFileDataWithId("G1", 0);
+  settle();
+  EXPECT_EQ(manager->currentDownLoadFileID(), "G1");
+  EXPECT_TRUE(named(n::kNoticationFileGettingData).empty());
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(named(n::kNoticationFileGetData)[0].record().downloadState(), transfer::kIsDownloadingFininsh);
+  EXPECT_EQ(readFile(localFile("G1", "photo.jpg")), data);
+  EXPECT_EQ(stateOf("G1"), transfer::kIsDownloadingFininsh);
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+  EXPECT_TRUE(manager->isSendNextPack());
+
+  // Recorded in the store even though it came in one piece.
+  ASSERT_EQ(context.stored.size(), 1u);
+  EXPECT_EQ(context.stored[0].attachmentGuid, "G1");
+  EXPECT_EQ(context.stored[0].attachmentName, "photo.jpg");
+  EXPECT_EQ(context.stored[0].attachmentSize, "5000");
+  EXPECT_FALSE(context.stored[0].isDocFile);
+  EXPECT_EQ(context.notices, (std::vector<std::optional<std::string>>{"photo.jpg"}));
+
+  auto fstart = serverGot(verbs::kFstart);
+  ASSERT_EQ(fstart.size(), 1u);
+  EXPECT_EQ(fstart[0].GetProp(props::kFpointer), "0");
+  EXPECT_EQ(fstart[0].GetProp(props::kFguid), "G1");
+  EXPECT_EQ(fstart[0].GetProp(props::kSfguid), "G1");
+  EXPECT_EQ(fstart[0].GetProp(props::kPlatform), "4");
+  EXPECT_EQ(serverGot(verbs::kFget)[0].GetProp(props::kPlatform), "4");
+}
+
+TEST_F(FileManagerTest, ThreadsOfTheNotifications) {
+  server.putFile("G1", "a.bin", randomBytes(20000, 2));
+  download("G1");
+  ASSERT_EQ(queueLabels, std::vector<std::string>{"GCD.FileHandleQueue"});
+  ASSERT_FALSE(posted.empty());
+  for (const auto& p : posted) {
+    SCOPED_TRACE(p.name);
+    EXPECT_EQ(p.onFileQueue, p.name == n::kNoticationFileInfoGetData);
+  }
+}
+
+class DeliveryTest : public FileManagerTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(DeliveryTest, MultiPieceDownloadReportsProgressThenOneCompletion) {
+  server.byteByByte = GetParam();
+  std::string data = randomBytes(20000, 3);
+  server.putFile("G2", "doc.pdf", data);
+  download("G2");
+
+  auto progress = named(n::kNoticationFileGettingData);
+  ASSERT_EQ(progress.size(), 2u);  // the piece that makes the file posts none
+  using Progress = std::map<std::string, std::uint64_t>;
+  EXPECT_EQ(std::any_cast<Progress>(progress[0].object), (Progress{{"G2", 16192}}));
+  EXPECT_EQ(std::any_cast<Progress>(progress[1].object), (Progress{{"G2", 20000}}));
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  // Progress of the last piece comes before the completion.
+  EXPECT_EQ(posted.back().name, n::kNoticationFileGetData);
+  EXPECT_EQ(readFile(localFile("G2", "doc.pdf")), data);
+  EXPECT_EQ(context.stored.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(WholeAndByteByByte, DeliveryTest, ::testing::Values(false, true));
+
+TEST_F(FileManagerTest, EmptyFileDownloads) {
+  server.putFile("G0", "empty.txt", "");
+  download("G0");
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_TRUE(fs::exists(localFile("G0", "empty.txt")));
+  EXPECT_EQ(fs::file_size(localFile("G0", "empty.txt")), 0u);
+  EXPECT_EQ(context.stored.size(), 1u);
+}
+
+TEST_F(FileManagerTest, AlreadyCompleteFileIsNotWrittenButCompletesAndIsStored) {
+  std::string data = randomBytes(12000, 4);
+  server.putFile("G3", "song.mp3", data);
+  writeFile(localFile("G3", "song.mp3"), data);
+  download("G3");
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_TRUE(named(n::kNoticationFileGettingData).empty());
+  EXPECT_EQ(readFile(localFile("G3", "song.mp3")), data);
+  EXPECT_EQ(context.stored.size(), 1u);
+  EXPECT_EQ(stateOf("G3"), transfer::kIsDownloadingFininsh);
+}
+
+TEST_F(FileManagerTest, DisconnectFailsEveryDownloadInFlightAndTheNextRequestReconnects) {
+  server.stallDownloads = true;
+  server.putFile("A", "a.bin", randomBytes(100, 5));
+  server.putFile("B", "b.bin", randomBytes(100, 6));
+  manager->getFileInfoWithId("A");
+  manager->getFileInfoWithId("B");
+  settle();
+  manager->getFileDataWithId("A", 0);
+  manager->getFileDataWithId("B", 0);
+  settle();
+  EXPECT_EQ(manager->allDownLoadAttGuidArray(), (std::vector<std::string>{"A", "B"}));
+
+  server.closeClient();
+  settle();
+  auto failed = named(n::kNoticationFileGetDataFail);
+  ASSERT_EQ(failed.size(), 2u);
+  EXPECT_EQ(failed[0].record().attachmentGuid, "A");
+  EXPECT_EQ(failed[1].record().attachmentGuid, "B");
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+  EXPECT_EQ(stateOf("A"), transfer::kIsDownloadingUnFinished);
+  EXPECT_EQ(stateOf("B"), transfer::kIsDownloadingUnFinished);
+  EXPECT_FALSE(manager->isConnected());
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+
+  server.stallDownloads = false;
+  download("A");
+  EXPECT_EQ(world.network.connectionsMade(), 2);
+  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+}
+
+TEST_F(FileManagerTest, InfoRequestOfAVoiceClipFailsToo) {
+  server.putFile("V", "clip.amr", randomBytes(100, 7));
+  manager->getFileWithId("V");
+  world.loop.runUntilIdle();  // connected; the request waits for the first tick
+  ASSERT_TRUE(manager->isConnected());
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+  EXPECT_EQ(manager->fileOperationType(), 2u);
+  server.closeClient();
+  settle();
+  ASSERT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+  EXPECT_FALSE(named(n::kNoticationFileGetDataFail)[0].object.has_value());  // no record yet
+  EXPECT_TRUE(serverGot(verbs::kFget).empty());
+}
+
+TEST_F(FileManagerTest, ResumeAfterADropAt40PercentIsByteIdentical) {
+  std::string data = randomBytes(100000, 8);
+  server.putFile("R", "video.mp4", data);
+  server.dropNextConnectionAfterSent(40000);
+  download("R");
+  ASSERT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+  EXPECT_EQ(stateOf("R"), transfer::kIsDownloadingUnFinished);
+  auto partial = fs::file_size(localFile("R", "video.mp4"));
+  EXPECT_GT(partial, 0u);
+  EXPECT_LT(partial, 40000u);
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+
+  download("R", static_cast<std::int64_t>(partial));
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), std::to_string(partial));
+  EXPECT_EQ(platform::md5Hex(readFile(localFile("R", "video.mp4"))), platform::md5Hex(data));
+  EXPECT_EQ(context.stored.size(), 1u);
+}
+
+TEST_F(FileManagerTest, UnknownGuidGetsTheServersErrorAndACancel) {
+  manager->getFileInfoWithId("NOPE");
+  settle();
+  auto record = manager->attDict().at("NOPE");
+  EXPECT_EQ(record.attachmentError, peer::FakeFileServer::kNoSuchFile);
+  EXPECT_FALSE(record.attachmentSize);
+  EXPECT_EQ(stateOf("NOPE"), transfer::kIsDownloadingInfo);
+
+  manager->getFileDataWithId("NOPE", 0);
+  settle();
+  ASSERT_EQ(named(n::kNoticationFileUploadFail).size(), 1u);
+  EXPECT_EQ(stateOf("NOPE"), transfer::kIsDownloadingCancel);
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+  EXPECT_FALSE(fs::exists(localFile("NOPE", "")));
+}
+
+TEST_F(FileManagerTest, CancelWithoutErrorChangesNothing) {
+  server.putFile("C", "c.bin", randomBytes(100, 9));
+  server.refuseDownload("C", std::nullopt);
+  download("C");
+  EXPECT_TRUE(named(n::kNoticationFileUploadFail).empty());
+  EXPECT_EQ(stateOf("C"), transfer::kIsDownloadingGetData);
+  EXPECT_TRUE(manager->isSendNextPack());
+  EXPECT_EQ(manager->allDownLoadAttGuidArray(), std::vector<std::string>{"C"});
+}
+
+TEST_F(FileManagerTest, UnknownSizeNeverCompletesUntilTheSizeIsKnownAndReached) {
+  std::string data = randomBytes(3000, 10);
+  server.putFile("U", "u.bin", data);
+  // Data asked for without the information first: the size is unknown.
+  manager->getFileDataWithId("U", 0);
+  settle();
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+  EXPECT_EQ(stateOf("U"), transfer::kIsDownloadingData);
+  EXPECT_EQ(fs::file_size(localFile("U", "")), 3000u);
+
+  // A server that announces a non-number is no better.
+  server.sendToClient(peer::fileFormCommand(verbs::kFinfo, {{props::kFguid, "U"}, {props::kFsize, "lots"}}));
+  settle();
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+
+  server.sendToClient(peer::fileFormCommand(verbs::kFinfo, {{props::kFguid, "U"}, {props::kFsize, "3000"}}));
+  settle();
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(stateOf("U"), transfer::kIsDownloadingFininsh);
+}
+
+TEST_F(FileManagerTest, TruncatedDownloadIsNeverReportedComplete) {
+  std::string data = randomBytes(30000, 11);
+  server.putFile("T", "t.bin", data);
+  server.stallDownloads = true;
+  download("T");
+  server.sendToClient(piece("T", "0", data.substr(0, 8096)));
+  server.sendToClient(piece("T", "8096", data.substr(8096, 8096)));
+  server.closeClient();
+  settle();
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+  EXPECT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+  EXPECT_EQ(fs::file_size(localFile("T", "t.bin")), 16192u);
+}
+
+TEST_F(FileManagerTest, PiecesAreWrittenAtTheirPointerOnly) {
+  std::string data = randomBytes(40, 12);
+  server.putFile("P", "p.bin", data);
+  server.stallDownloads = true;
+  download("P");
+  auto sendPiece = [&](std::optional<std::string> pointer, const std::string& body) {
+    server.sendToClient(piece("P", pointer, body));
+    settle();
+  };
+  sendPiece("0", data.substr(0, 10));
+  sendPiece("0", data.substr(0, 10));              // duplicate: nothing added
+  sendPiece("5", data.substr(5, 10));              // overlaps: only 10..15 added
+  sendPiece("30", data.substr(30, 5));             // after a gap: refused
+  sendPiece("-5", data.substr(0, 5));              // negative: refused
+  sendPiece("x1", data.substr(15, 5));             // no number: refused
+  sendPiece("15", data.substr(15, 5) + "EXTRA-BEYOND-THE-END-OF-THE-FILE");  // past the size: refused
+  EXPECT_EQ(readFile(localFile("P", "p.bin")), data.substr(0, 15));
+  sendPiece(std::nullopt, data.substr(15, 5));     // no pointer: appended at the local end
+  sendPiece("20", data.substr(20, 20));
+  EXPECT_EQ(readFile(localFile("P", "p.bin")), data);
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  sendPiece("20", data.substr(20, 20));            // after completion: nothing more
+  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(readFile(localFile("P", "p.bin")), data);
+  using Progress = std::map<std::string, std::uint64_t>;
+  std::vector<std::uint64_t> totals;
+  for (const auto& p : named(n::kNoticationFileGettingData)) totals.push_back(std::any_cast<Progress>(p.object).at("P"));
+  EXPECT_EQ(totals, (std::vector<std::uint64_t>{15, 20, 40}));
+}
+
+TEST_F(FileManagerTest, HostileNamesStayInsideTheFileFolder) {
+  server.stallDownloads = true;
+  const std::string guid = "../../g";
+  server.putFile(guid, "plain.txt", "evil");
+  manager->getFileInfoWithId(guid);
+  settle();
+  std::string name = std::string("../../../evil") + '\x01' + '\x7f' + ".sh" + '\0' + "x";
+  server.sendToClient(info(guid, name, "4"));
+  settle();
+  manager->getFileDataWithId(guid, 0);
+  settle();
+  server.sendToClient(piece(guid, "0", "evil"));
+  settle();
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(readFile(*context.folder / "g_evil.shx"), "evil");
+  // Nothing but the one file, and nothing beside the folder.
+  std::vector<fs::path> everything;
+  for (const auto& e : fs::recursive_directory_iterator(dir.path())) everything.push_back(e.path());
+  std::sort(everything.begin(), everything.end());
+  EXPECT_EQ(everything, (std::vector<fs::path>{dir.path() / "alice", *context.folder, *context.folder / "g_evil.shx"}));
+}
+
+TEST_F(FileManagerTest, NoAccountFolderWritesNothing) {
+  server.putFile("N", "n.bin", randomBytes(100, 13));
+  context.folder.reset();
+  download("N");
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+  EXPECT_TRUE(context.stored.empty());
+}
+
+TEST_F(FileManagerTest, InfoRefreshesAFinishedRecordWithoutChangingItsState) {
+  std::string data = randomBytes(100, 14);
+  server.putFile("F", "f.bin", data);
+  download("F");
+  ASSERT_EQ(stateOf("F"), transfer::kIsDownloadingFininsh);
+  server.sendToClient(peer::fileFormCommand(
+      verbs::kFinfo, {{props::kFguid, "F"}, {props::kFname, "g.bin"}, {props::kFsize, "7"}, {props::kFerror, "9"}}));
+  settle();
+  auto record = manager->attDict().at("F");
+  EXPECT_EQ(stateOf("F"), transfer::kIsDownloadingFininsh);
+  EXPECT_EQ(record.attachmentName, "g.bin");
+  EXPECT_EQ(record.attachmentSize, "7");
+  EXPECT_EQ(record.attachmentError, "9");
+}
+
+TEST_F(FileManagerTest, IgnoredRepliesAndPiecesNobodyAskedFor) {
+  server.putFile("I", "i.bin", randomBytes(10, 15));
+  manager->getFileInfoWithId("I");
+  settle();
+  std::size_t before = posted.size();
+  auto records = manager->attDict();
+  server.sendToClient(peer::fileFormCommand(verbs::kFget, {{props::kFguid, "I"}}));
+  server.sendToClient(peer::fileFormCommand("fwhatever", {{props::kFguid, "I"}}));
+  server.sendToClient(peer::fileFormCommand(verbs::kFok, {{props::kFguid, "UNKNOWN"}}));
+  server.sendToClient(piece("I", "0", "unasked"));
+  server.sendToClient(peer::fileFormCommand(verbs::kFstart, {{props::kFguid, "I"}, {props::kFpointer, "0"}}));
+  settle();
+  EXPECT_EQ(posted.size(), before);
+  EXPECT_EQ(manager->attDict(), records);
+  EXPECT_FALSE(fs::exists(localFile("I", "i.bin")));
+  EXPECT_TRUE(serverGot(verbs::kFdata).empty());
+}
+
+TEST_F(FileManagerTest, FramingErrorDropsTheConnection) {
+  server.putFile("E", "e.bin", randomBytes(100, 16));
+  server.stallDownloads = true;
+  download("E");
+  ASSERT_TRUE(manager->isConnected());
+  std::string bad = std::string("\0\0\0\x20", 4) + "fdata\nfguid:E\ncontent-length:-4\n\n";
+  server.sendToClient(bad + piece("E", "0", "late"));
+  settle();
+  EXPECT_FALSE(manager->isConnected());
+  EXPECT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+  EXPECT_FALSE(fs::exists(localFile("E", "e.bin")));
+}
+
+TEST_F(FileManagerTest, ReplyInProgressSurvivesANewDownloadRequest) {
+  std::string data = randomBytes(20000, 17);
+  server.putFile("S", "s.bin", data);
+  server.stallDownloads = true;
+  manager->getFileDataWithId("S", 0);  // the download list stays empty
+  settle();
+  // Half of a reply is in the buffer when the next download starts.
+  std::string reply = piece("S", "0", data.substr(0, 8096));
+  server.sendToClient(reply.substr(0, 100));
+  world.loop.runUntilIdle();
+  manager->getFileInfoWithId("S2");
+  world.loop.runUntilIdle();
+  server.sendToClient(reply.substr(100));
+  settle();
+  EXPECT_EQ(readFile(localFile("S", "")), data.substr(0, 8096));
+}
