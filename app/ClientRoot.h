@@ -1,15 +1,23 @@
 #pragma once
+#include <functional>
+
+#include "app/DirectoryStandIn.h"
 #include "core/AppDelegate.h"
+#include "core/ConnectionManager.h"
+#include "core/DesktopServices.h"
 #include "core/DocumentManager.h"
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
 #include "core/UnpackParse.h"
+#include "data/AccountSession.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/DocumentAccountLink.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
+#include "data/RememberedPassword.h"
 #include "platform/Platform.h"
+#include "screens/login/LoginController.h"
 
 namespace app {
 
@@ -32,6 +40,18 @@ class ClientRoot {
   core::NetworkHandler& networkHandler() { return networkHandler_; }
   data::QZDAO& dao() { return dao_; }
   core::DocumentManager& documentManager() { return documentManager_; }
+  core::ConnectionManager& connectionManager() { return connection_; }
+  data::RememberedPassword& rememberedPassword() { return rememberedPassword_; }
+  DirectoryStandIn& directory() { return directory_; }
+
+  // Attaches the desktop to the application delegate and launches it: the
+  // login screen comes up. Called once.
+  void launch(core::DesktopServices desktop, std::function<void()> disconnectFileServer = {});
+  // What a login screen is given.
+  screens::LoginController::Services loginServices();
+
+  // Sent with every login as "bundleid".
+  static constexpr const char* kBundleId = "KorvexIM";
 
  private:
   platform::Platform platform_;
@@ -53,6 +73,13 @@ class ClientRoot {
   data::DocumentAccountLink documentAccount_{prefs_, myUser_, archive_, dao_};
   core::DocumentManager documentManager_{platform_.network, platform_.notifications, appDelegate_, documentAccount_};
   core::SharedInstance<core::DocumentManager>::Registration documentManagerRegistration_{&documentManager_};
+  DirectoryStandIn directory_{networkHandler_};
+  ConversationStandIn conversations_;
+  data::AccountSession accountSession_{{prefs_, myUser_, archive_, dao_, directory_, conversations_, kBundleId}};
+  core::ConnectionManager connection_{platform_.loop,   platform_.network, platform_.notifications, appDelegate_,
+                                      networkHandler_,  unpackParse_,      accountSession_};
+  core::SharedInstance<core::ConnectionManager>::Registration connectionRegistration_{&connection_};
+  data::RememberedPassword rememberedPassword_{platform_.secrets};
 };
 
 }  // namespace app
