@@ -2,8 +2,23 @@
 
 namespace app {
 
-ClientRoot::ClientRoot(platform::Platform platform) : platform_(std::move(platform)) {}
+ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
+    : platform_(std::move(platform)), media_(myUser_, sounds != nullptr ? *sounds : silentSounds_) {
+  conversations_.setFileUploader(&fileManager_);
+}
 
-ClientRoot::~ClientRoot() = default;
+ClientRoot::~ClientRoot() { appDelegate_.detach(); }
+
+void ClientRoot::launch(core::DesktopServices desktop, std::function<void()> disconnectFileServer) {
+  if (!disconnectFileServer) disconnectFileServer = [this] { fileManager_.disconnection(); };
+  appDelegate_.attach({platform_.loop, platform_.notifications, platform_.preferences, connection_, accountSession_,
+                       desktop, std::move(disconnectFileServer)});
+  appDelegate_.applicationDidFinishLaunching();
+}
+
+screens::LoginController::Services ClientRoot::loginServices() {
+  return {appDelegate_, connection_, platform_.notifications, platform_.preferences,
+          prefs_,       myUser_,     rememberedPassword_};
+}
 
 }  // namespace app

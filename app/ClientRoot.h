@@ -1,28 +1,45 @@
 #pragma once
+#include <functional>
+
 #include "app/QtImageDecoder.h"
 #include "core/AppDelegate.h"
+#include "core/ConnectionManager.h"
+#include "core/DesktopServices.h"
 #include "core/DocumentManager.h"
 #include "core/FileManager.h"
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
 #include "core/UnpackParse.h"
+#include "data/AccountSession.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
+#include "data/ConversationManager.h"
 #include "data/DocumentAccountLink.h"
 #include "data/FileServerAccountLink.h"
+#include "data/MultimediaManager.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
+#include "data/RememberedPassword.h"
 #include "data/UsersManager.h"
 #include "platform/Platform.h"
+#include "screens/login/LoginController.h"
 
 namespace app {
+
+// The alerts of a client that plays none.
+class SilentAlertSounds : public data::AlertSounds {
+ public:
+  bool play(const std::string&, const std::string&, int) override { return false; }
+  void vibrate() override {}
+};
 
 // The composition root of the client's logic: owns one instance of every
 // process-wide manager, built on the platform it is given (Qt in the program,
 // simulated in tests), and registers their class accessors while it lives.
 class ClientRoot {
  public:
-  explicit ClientRoot(platform::Platform platform);
+  // `sounds` plays the alerts; none keeps the client silent (tests).
+  explicit ClientRoot(platform::Platform platform, data::AlertSounds* sounds = nullptr);
   ~ClientRoot();
   ClientRoot(const ClientRoot&) = delete;
   ClientRoot& operator=(const ClientRoot&) = delete;
@@ -36,8 +53,20 @@ class ClientRoot {
   core::NetworkHandler& networkHandler() { return networkHandler_; }
   data::QZDAO& dao() { return dao_; }
   core::DocumentManager& documentManager() { return documentManager_; }
+  core::ConnectionManager& connectionManager() { return connection_; }
+  data::RememberedPassword& rememberedPassword() { return rememberedPassword_; }
   data::UsersManager& usersManager() { return usersManager_; }
+  data::ConversationManager& conversationManager() { return conversations_; }
   core::FileManager& fileManager() { return fileManager_; }
+
+  // Attaches the desktop to the application delegate and launches it: the
+  // login screen comes up. Called once.
+  void launch(core::DesktopServices desktop, std::function<void()> disconnectFileServer = {});
+  // What a login screen is given.
+  screens::LoginController::Services loginServices();
+
+  // Sent with every login as "bundleid".
+  static constexpr const char* kBundleId = "KorvexIM";
 
  private:
   platform::Platform platform_;
@@ -66,6 +95,17 @@ class ClientRoot {
   data::FileServerAccountLink fileServerAccount_{prefs_, archive_, dao_, appDelegate_};
   core::FileManager fileManager_{platform_, appDelegate_, fileServerAccount_};
   core::SharedInstance<core::FileManager>::Registration fileManagerRegistration_{&fileManager_};
+  SilentAlertSounds silentSounds_;
+  data::MultimediaManager media_;
+  data::ConversationManager conversations_{platform_.loop, platform_.notifications, unpackParse_, networkHandler_,
+                                           appDelegate_,   dao_,                    myUser_,      prefs_,
+                                           archive_,       usersManager_,           media_};
+  core::SharedInstance<data::ConversationManager>::Registration conversationsRegistration_{&conversations_};
+  data::AccountSession accountSession_{{prefs_, myUser_, archive_, dao_, usersManager_, conversations_, kBundleId}};
+  core::ConnectionManager connection_{platform_.loop,   platform_.network, platform_.notifications, appDelegate_,
+                                      networkHandler_,  unpackParse_,      accountSession_};
+  core::SharedInstance<core::ConnectionManager>::Registration connectionRegistration_{&connection_};
+  data::RememberedPassword rememberedPassword_{platform_.secrets};
 };
 
 }  // namespace app

@@ -1,25 +1,83 @@
+// The desktop program: `korvexim ['korvexim://account=A&password=P&ip=HOST&port=PORT'] [--timing]`.
+// The optional argument is a login hand-off; a second start for the same data
+// folder hands it to the program already running and leaves.
 #include <QApplication>
-#include <QDir>
+
+#include <cstring>
+#include <string>
 
 #include "app/ClientRoot.h"
+#include "app/ConsoleLines.h"
+#include "app/DesktopNotices.h"
+#include "app/DesktopWindow.h"
 #include "app/MainWindow.h"
 #include "app/QtPlatform.h"
+#include "app/QtReachability.h"
+#include "app/SingleInstance.h"
+#include "app/StartupTiming.h"
+#include "app/StatusBarStandIn.h"
 #include "app/TerminationSignals.h"
+#include "app/WindowLifeCycle.h"
+#include "platform/Files.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 
 int main(int argc, char** argv) {
+  app::StartupTiming timing;
   QApplication application(argc, argv);
   QApplication::setApplicationName("KorvexIM");
   platform::Logger::shared().installStderr(platform::LogLevel::Warning);
+
+  std::string handOffUrl;
+  bool printTiming = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--timing") == 0)
+      printTiming = true;
+    else if (handOffUrl.empty() && argv[i][0] != '-')
+      handOffUrl = argv[i];
+  }
+
+  app::SingleInstance instance(platform::documentsRoot());
+  if (!instance.claim(QString::fromStdString(handOffUrl))) {
+    app::printLine("handed over", "to the program already running");
+    return 0;
+  }
+
   platform::LocalizedStrings::shared().load(
       (QCoreApplication::applicationDirPath() + "/Localizable.strings").toStdString());
   app::quitOnTerminationSignals();
 
   app::QtPlatform qtPlatform;
   app::ClientRoot root(qtPlatform.platform());
+  root.connectionManager().setMilestoneListener([&](core::LoginMilestone m) {
+    if (!printTiming || timing.complete()) return;
+    timing.mark(m);
+    if (timing.complete()) app::printLine("timing", timing.line());
+  });
 
   app::MainWindow window;
+  app::DesktopWindow desktopWindow(window, root.loginServices(), [&root] {
+    return QString::fromStdString(root.myUser().currentAccount().value_or(""));
+  });
+  app::QtReachability reachability;
+  app::StatusBarStandIn statusBar(window);
+  app::DesktopNotices notices;
+  app::WindowLifeCycle lifeCycle(window, root.appDelegate());
+  root.launch(core::DesktopServices{desktopWindow, reachability, statusBar, notices});
+
+  core::AppDelegate& appDelegate = root.appDelegate();
+  instance.onMessage([&](const QString& message) {
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+    if (!message.isEmpty()) appDelegate.applicationOpenURL(message.toStdString());
+  });
+  if (!handOffUrl.empty()) appDelegate.applicationOpenURL(handOffUrl);
+  // Shown once a hand-off login is under way: its first steps wait anyway.
   window.show();
-  return application.exec();
+
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] { appDelegate.applicationWillTerminate(); });
+  int result = application.exec();
+  app::printLine("exit", std::to_string(result));
+  return result;
 }

@@ -1,11 +1,21 @@
 #include "peer/FakeMessagingSession.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include "core/CipherKeys.h"
 #include "core/Encrypt.h"
 
 namespace peer {
 
 namespace {
+// Accounts are told apart without regard to letter case, as servers do.
+bool sameAccount(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
 std::string wire(const core::KvxCommand& command) { return command.textForm(false, core::PercentEscaping::Doubled); }
 
 core::KvxCommand emptyList(const char* verb) {
@@ -44,7 +54,7 @@ void FakeMessagingSession::onLogin(const core::KvxCommand& command) {
   std::string account = command.GetParam(3).value_or("");
   std::string password = core::Encrypt().decrypt(command.GetParam(4).value_or(""), core::kPasswordKeyString);
   for (const auto& known : accounts_) {
-    if (known.account == account && known.password == password) {
+    if (sameAccount(known.account, account) && known.password == password) {
       ++logins_;
       loggedIn_ = account;
       server_.sendNow(wire(loginReply(known)));

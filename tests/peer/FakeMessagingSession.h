@@ -11,7 +11,7 @@ namespace peer {
 
 // One account the fake server knows.
 struct FakeAccount {
-  std::string account;     // as the client sends it (before any "@")
+  std::string account;     // as the client sends it (before any "@"); letter case aside
   std::string password;    // in the clear; the client's enciphered form is read back
   std::string userId = "1001";
   std::string name = "Demo User";

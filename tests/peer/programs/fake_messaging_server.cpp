@@ -1,8 +1,11 @@
 // The scripted fake messaging server on loopback, for end-to-end tests and
 // the demo. Usage:
-//   fake_messaging_server --script FILE [--port N] [--port-file FILE] [--exit-when-done]
+//   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
+//                         [--port N] [--port-file FILE] [--exit-when-done]
 // Prints "listening <port>" once it accepts connections and one line
-// "received <verb> <parameters...>" per command it receives.
+// "received <verb> <parameters...>" per command it receives. With accounts
+// it answers logins, heartbeats and the directory requests as a server
+// would (empty lists); "--check-after-login" sends "SCL" after each login.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -10,9 +13,12 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
+#include <vector>
 
 #include "peer/FakeMessagingServer.h"
+#include "peer/FakeMessagingSession.h"
 
 namespace {
 
@@ -39,14 +45,24 @@ int main(int argc, char** argv) {
   std::string scriptFile, portFile;
   quint16 port = 0;
   bool exitWhenDone = false;
+  bool checkAfterLogin = false;
+  std::vector<peer::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--script" && i + 1 < argc) scriptFile = argv[++i];
     else if (a == "--port" && i + 1 < argc) port = static_cast<quint16>(std::stoi(argv[++i]));
     else if (a == "--port-file" && i + 1 < argc) portFile = argv[++i];
     else if (a == "--exit-when-done") exitWhenDone = true;
-    else {
-      std::cerr << "usage: fake_messaging_server --script FILE [--port N] [--port-file FILE] [--exit-when-done]\n";
+    else if (a == "--check-after-login") checkAfterLogin = true;
+    else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
+      std::string value = argv[++i];
+      peer::FakeAccount account;
+      account.account = value.substr(0, value.find(':'));
+      account.password = value.substr(value.find(':') + 1);
+      accounts.push_back(account);
+    } else {
+      std::cerr << "usage: fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]"
+                   " [--port N] [--port-file FILE] [--exit-when-done]\n";
       return 2;
     }
   }
@@ -63,6 +79,12 @@ int main(int argc, char** argv) {
   }
 
   peer::FakeMessagingServer server;
+  std::unique_ptr<peer::FakeMessagingSession> session;
+  if (!accounts.empty()) {
+    session = std::make_unique<peer::FakeMessagingSession>(server);
+    for (auto& account : accounts) session->addAccount(account);
+    session->checkAfterLogin = checkAfterLogin;
+  }
   QTcpServer listener;
   server.stopListening = [&listener] { listener.close(); };
   server.onReceived = [](const core::KvxCommand& c) {

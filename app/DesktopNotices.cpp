@@ -1,0 +1,56 @@
+#include "app/DesktopNotices.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QVariantMap>
+
+#include "app/ConsoleLines.h"
+
+namespace app {
+
+namespace {
+constexpr const char* kService = "org.freedesktop.Notifications";
+constexpr const char* kPath = "/org/freedesktop/Notifications";
+
+bool serviceAnswers() {
+  QDBusConnection bus = QDBusConnection::sessionBus();
+  return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
+}
+}  // namespace
+
+void DesktopNotices::postNow(const std::string& text, int badge) {
+  badge_ = badge;
+  if (!serviceAnswers()) {
+    printLine("notice", text);
+    return;
+  }
+  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "Notify");
+  call << QString("KorvexIM") << 0u << QString() << QString("KorvexIM") << QString::fromStdString(text)
+       << QStringList() << QVariantMap() << -1;
+  auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), &context_);
+  QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &context_, [this, watcher, text] {
+    QDBusPendingReply<unsigned> reply = *watcher;
+    if (reply.isError())
+      printLine("notice", text);
+    else
+      shown_.push_back(reply.value());
+    watcher->deleteLater();
+  });
+}
+
+void DesktopNotices::cancelAll() {
+  if (shown_.empty()) return;
+  if (serviceAnswers()) {
+    for (unsigned id : shown_) {
+      QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "CloseNotification");
+      call << id;
+      QDBusConnection::sessionBus().asyncCall(call);
+    }
+  }
+  shown_.clear();
+}
+
+}  // namespace app

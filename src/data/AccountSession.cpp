@@ -1,0 +1,99 @@
+#include "data/AccountSession.h"
+
+#include <map>
+
+#include "core/LoginErrorCodes.h"
+#include "core/PackParse.h"
+#include "data/AppPrefsManager.h"
+#include "data/ArchiveManager.h"
+#include "data/DirectoryService.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "platform/Logger.h"
+
+namespace data {
+
+std::string AccountSession::loginServerIP() const { return p_.prefs.loginServerIP.value_or(""); }
+
+std::int64_t AccountSession::imServerPort() const { return p_.prefs.imServerPort; }
+
+core::KvxCommand AccountSession::loginPacket(const std::string& account, const std::string& encipheredPassword) const {
+  return core::PackParse::loginPacket(account, encipheredPassword, p_.bundleId, p_.prefs.deviceToken);
+}
+
+LoginReply AccountSession::readLoginReply(const core::KvxCommand& reply) {
+  LoginReply r;
+  r.userServerId = reply.GetParam(2);
+  r.account = reply.GetParam(3);
+  r.name = reply.GetParam(4);
+  r.itemIndex = reply.GetParam(9);
+  r.properties = reply.dicProperty;
+  return r;
+}
+
+void AccountSession::applyLoginReply(const core::KvxCommand& reply) {
+  LoginReply r = readLoginReply(reply);
+  p_.prefs.applyLoginReply(r.properties);
+  p_.myUser.applyLoginReply(r);
+}
+
+std::optional<std::int32_t> AccountSession::openAccount() {
+  auto folders = p_.archive.prepareAccountFolders();
+  if (!folders) {
+    LOG_WARN("login: " << folders.message);
+    return folders.error == AccountFolderError::UnusableName ? core::LoginErrorCodeUnusableAccount
+                                                             : core::LoginErrorCodeAccountFolder;
+  }
+  if (!p_.dao.initDatabase(p_.myUser.currentAccount())) {
+    LOG_WARN("login: the account database could not be opened: " << p_.dao.lastOpenError());
+    return core::LoginErrorCodeAccountDatabase;
+  }
+  p_.archive.restoreUserConfig();
+  return std::nullopt;
+}
+
+void AccountSession::prepareOwnUser(const core::KvxCommand& reply) {
+  p_.directory.storeUser(readLoginReply(reply).directoryUser());
+  p_.directory.prepareToGetContactInfo(p_.myUser.currentAccount().value_or(""));
+}
+
+void AccountSession::downloadDirectory() {
+  p_.directory.setIsDownloadContactInfo(true);
+  p_.directory.prepareToGetDeptList();
+  p_.directory.prepareToGetRosterList();
+  p_.directory.loadAllGroupAndUser();
+  p_.directory.prepareToGetGroupList();
+}
+
+void AccountSession::setBeingMultiLogin() { p_.prefs.isBeingMultiLogin = true; }
+
+void AccountSession::updateOwnInfo(const platform::Notification& notification) {
+  const auto* users = platform::objectAs<std::map<std::string, QZUser>>(notification);
+  if (!users || users->empty()) return;
+  const auto& [account, user] = *users->begin();
+  QZUser& me = *p_.myUser.myUserInfo();
+  if (!me.userAccount || account != *me.userAccount) return;
+  auto take = [](OptionalText& into, const OptionalText& from) {
+    if (from && !from->empty()) into = from;
+  };
+  take(me.avatarName, user.avatarName);
+  if (user.sex != 0) me.sex = user.sex;
+  // The day only: a time of day after a blank is dropped.
+  if (user.birthDay && !user.birthDay->empty()) me.birthDay = user.birthDay->substr(0, user.birthDay->find(' '));
+  take(me.email, user.email);
+  take(me.jobInfo, user.jobInfo);
+  take(me.mobilePhone, user.mobilePhone);
+  take(me.officePhone, user.officePhone);
+  take(me.deptInfo, user.deptInfo);
+}
+
+void AccountSession::clearDirectoryAndConversations() {
+  p_.directory.cleanup();
+  p_.conversations.clean();
+}
+
+void AccountSession::markUnfinishedMessagesFailed() {
+  if (p_.dao.isOpen()) p_.dao.updateAllUploadingMsgToFailed();
+}
+
+}  // namespace data

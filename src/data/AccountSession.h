@@ -1,0 +1,56 @@
+#pragma once
+#include <string>
+
+#include "core/AccountServices.h"
+#include "data/LoginReply.h"
+
+namespace data {
+
+class AppPrefsManager;
+class ArchiveManager;
+class ConversationService;
+class DirectoryService;
+class MyUserManager;
+class QZDAO;
+
+// The data layer's side of a login and of the session's end: the login
+// reply into the preferences and the current user, the account folders, the
+// store and the configuration, the own user into the directory, the
+// directory downloads, and the clean-ups after a kick-off and at exit.
+class AccountSession : public core::AccountServices {
+ public:
+  struct Parts {
+    AppPrefsManager& prefs;
+    MyUserManager& myUser;
+    ArchiveManager& archive;
+    QZDAO& dao;
+    DirectoryService& directory;
+    ConversationService& conversations;
+    std::string bundleId;  // sent with the login
+  };
+
+  explicit AccountSession(Parts parts) : p_(std::move(parts)) {}
+
+  std::string loginServerIP() const override;
+  std::int64_t imServerPort() const override;
+  core::KvxCommand loginPacket(const std::string& account, const std::string& encipheredPassword) const override;
+
+  void applyLoginReply(const core::KvxCommand& reply) override;
+  std::optional<std::int32_t> openAccount() override;
+  void prepareOwnUser(const core::KvxCommand& reply) override;
+  void downloadDirectory() override;
+
+  void setBeingMultiLogin() override;
+  void updateOwnInfo(const platform::Notification& notification) override;
+
+  void clearDirectoryAndConversations() override;
+  void markUnfinishedMessagesFailed() override;
+
+  // Items 2, 3, 4 and 9 and the named properties of a login reply.
+  static LoginReply readLoginReply(const core::KvxCommand& reply);
+
+ private:
+  Parts p_;
+};
+
+}  // namespace data

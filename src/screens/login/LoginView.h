@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "platform/Clock.h"
+
+namespace screens {
+
+// What the login screen shows: its fields and switches.
+struct LoginFields {
+  std::string account;
+  std::string password;
+  std::string serverIP;    // the screen's `severIPTest`
+  std::string serverPort;  // the screen's `severPortTest`
+  bool isRememberPassword = false;
+  bool isAutomaticLogin = false;
+};
+
+// The visible side of the login screen, as the login controller drives it.
+// The login screen implements it; until it exists a stand-in does.
+class LoginView {
+ public:
+  virtual ~LoginView() = default;
+  virtual void showFields(const LoginFields& fields) = 0;
+  // A progress notice over the screen that blocks touches until it goes.
+  virtual void showProgress(const std::string& text) = 0;
+  // The notice becomes a tick or a cross with the text, gone after `shownFor`.
+  virtual void showSuccess(const std::string& text, platform::Duration shownFor) = 0;
+  virtual void showError(const std::string& text, platform::Duration shownFor) = 0;
+  virtual void dismissProgress() = 0;
+  // The screen asks to be taken away (after a successful login).
+  virtual void dismissScreen() = 0;
+};
+
+}  // namespace screens

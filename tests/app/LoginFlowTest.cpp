@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/ClientRoot.h"
+#include "core/NotificationNames.h"
+#include "core/PreferenceKeys.h"
+#include "data/RememberedPassword.h"
+#include "peer/FakeMessagingServer.h"
+#include "peer/FakeMessagingSession.h"
+#include "platform/Files.h"
+#include "platform/sim/SimWorld.h"
+#include "screens/login/LoginController.h"
+#include "support/FakeDesktop.h"
+#include "support/TempDir.h"
+
+using namespace core;
+using platform::seconds;
+
+namespace {
+
+constexpr const char* kHost = "127.0.0.1";
+constexpr std::uint16_t kPort = 6660;
+const std::string kUrl = "korvexim://account=Demo@corp&password=s3cret&ip=127.0.0.1&port=6660";
+
+// The login screen's looks, as the controller drives them.
+struct RecordingLoginView : screens::LoginView {
+  screens::LoginFields fields;
+  std::vector<std::string> notices;
+  int dismissed = 0;
+  void showFields(const screens::LoginFields& f) override { fields = f; }
+  void showProgress(const std::string& t) override { notices.push_back("progress: " + t); }
+  void showSuccess(const std::string& t, platform::Duration) override { notices.push_back("success: " + t); }
+  void showError(const std::string& t, platform::Duration) override { notices.push_back("error: " + t); }
+  void dismissProgress() override {}
+  void dismissScreen() override { ++dismissed; }
+};
+
+// A client root on the simulated world whose window shows login screens
+// driven by the real login controller.
+struct Client {
+  Client(platform::sim::SimWorld& world) : root(world.platform()) {
+    desktop.onPresentLogin = [this](bool fromLogout) {
+      if (login) login->viewWillDisappear();
+      login.reset();
+      view = std::make_unique<RecordingLoginView>();
+      login = std::make_unique<screens::LoginController>(*view, root.loginServices(), fromLogout);
+      login->viewDidLoad();
+      login->viewWillAppear();
+      login->viewDidAppear();
+    };
+  }
+  ~Client() {
+    if (login) login->viewWillDisappear();
+  }
+  void launch() { root.launch(desktop.services()); }
+
+  testsupport::FakeDesktop desktop;
+  app::ClientRoot root;
+  std::unique_ptr<RecordingLoginView> view;
+  std::unique_ptr<screens::LoginController> login;
+};
+
+class LoginFlowTest : public ::testing::Test {
+ protected:
+  LoginFlowTest() {
+    server.listenOn(world.network, kHost, kPort);
+    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
+  }
+
+  testsupport::ScopedXdgHome home;
+  testsupport::TempDir dir;
+  platform::sim::SimWorld world{dir.path()};
+  peer::FakeMessagingServer server;
+  peer::FakeMessagingSession session{server};
+};
+
+}  // namespace
+
+TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
+  Client client(world);
+  client.launch();
+  ASSERT_TRUE(client.login);
+  client.root.appDelegate().applicationOpenURL(kUrl);
+  world.loop.runFor(seconds(2));
+
+  auto& root = client.root;
+  EXPECT_EQ(root.appDelegate().userStatus(), UserStatusOnline);
+  EXPECT_EQ(client.view->notices, (std::vector<std::string>{"progress: Logining", "success: Login successfully"}));
+  EXPECT_EQ(client.desktop.screens, (std::vector<std::string>{"login", "main"}));
+  EXPECT_FALSE(root.appDelegate().loginFromOtherApp());
+  // The server saw the account cut before "@", then the directory requests.
+  ASSERT_FALSE(server.received().empty());
+  EXPECT_EQ(server.received()[0].GetParam(3), "Demo");
+  auto verbs = server.receivedVerbs();
+  std::vector<std::string> after(verbs.begin() + 1, verbs.end());
+  EXPECT_EQ(after, (std::vector<std::string>{"USIM", "LSV", "LSV", "LGV"}));
+  EXPECT_EQ(server.received()[2].GetProp("viewtypes"), "1");
+  EXPECT_EQ(server.received()[3].GetProp("viewtypes"), "2");
+
+  // The reply reached preferences, current user, folders, store and directory.
+  EXPECT_EQ(root.myUser().myUserInfo()->userAccount, "demo");
+  EXPECT_EQ(root.myUser().myUserInfo()->userName, "Demo User");
+  EXPECT_EQ(root.myUser().myUserInfo()->password, "s3cret");
+  EXPECT_EQ(root.prefs().domainName, "korvexim.test");
+  EXPECT_EQ(root.prefs().fileServerPort, 6663);
+  auto account = platform::documentsRoot() / "demo";
+  for (const char* sub : {"", "Document", "Avatar", "File"}) EXPECT_TRUE(std::filesystem::is_directory(account / sub));
+  EXPECT_TRUE(std::filesystem::exists(account / "QZIMDatabase.sqlite"));
+  EXPECT_TRUE(root.dao().isOpen());
+  ASSERT_EQ(root.usersManager().usersDict().count("Demo"), 1u);
+  EXPECT_EQ(root.usersManager().usersDict().at("Demo")->userID, "1001_1");
+  EXPECT_TRUE(root.usersManager().isDownloadContactInfo());
+
+  // Remembered: the server and account in the preferences, the password in the keyring only.
+  EXPECT_EQ(world.preferences.string(prefkeys::kAccount), "demo");
+  EXPECT_EQ(world.preferences.string(prefkeys::kServerIP), kHost);
+  EXPECT_EQ(world.preferences.string(prefkeys::kServerPort), "6660");
+  ASSERT_TRUE(world.preferences.synchronize());
+  EXPECT_EQ(platform::readWholeFile(world.preferences.file()).value_or("").find("s3cret"), std::string::npos);
+  std::optional<std::string> remembered;
+  root.rememberedPassword().recall(kHost, "6660", [&](auto p) { remembered = p; });
+  EXPECT_EQ(remembered, "s3cret");
+}
+
+TEST_F(LoginFlowTest, AutomaticLoginUsesThePasswordRememberedForThatServer) {
+  {
+    Client first(world);
+    first.launch();
+    first.root.appDelegate().applicationOpenURL(kUrl);
+    world.loop.runFor(seconds(2));
+    ASSERT_EQ(first.root.appDelegate().userStatus(), UserStatusOnline);
+  }
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
+  world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
+  Client second(world);
+  second.launch();
+  EXPECT_EQ(second.view->fields.account, "demo");
+  EXPECT_EQ(second.view->fields.password, "s3cret");
+  world.loop.runFor(seconds(2));
+  EXPECT_EQ(second.root.appDelegate().userStatus(), UserStatusOnline);
+  EXPECT_EQ(session.logins(), 2);
+}
+
+TEST_F(LoginFlowTest, RememberedPasswordIsNotOfferedToAnotherServer) {
+  data::RememberedPassword(world.secrets).remember("s3cret", kHost, "6660");
+  world.preferences.setString(prefkeys::kAccount, "demo");
+  world.preferences.setString(prefkeys::kServerIP, "collector.example");  // changed since
+  world.preferences.setString(prefkeys::kServerPort, "6660");
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
+  world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
+  Client client(world);
+  client.launch();
+  world.loop.runFor(seconds(15));
+  EXPECT_EQ(client.view->fields.account, "demo");
+  EXPECT_EQ(client.view->fields.password, "");
+  EXPECT_EQ(world.network.connectionsMade(), 0);
+  EXPECT_EQ(client.root.appDelegate().userStatus(), UserStatusOffline);
+}
+
+TEST_F(LoginFlowTest, ScreenAfterLogoutNeitherLogsInByItselfNorTakesAHandOff) {
+  Client client(world);
+  client.launch();
+  data::RememberedPassword(world.secrets).remember("s3cret", kHost, "6660");
+  world.preferences.setString(prefkeys::kAccount, "demo");
+  world.preferences.setString(prefkeys::kServerIP, kHost);
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
+  world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
+  auto& app = client.root.appDelegate();
+  app.setLoginFromOtherApp(true);
+  app.swithToLoginViewFromLoginout();
+  ASSERT_TRUE(client.login->isLogout());
+  EXPECT_EQ(client.view->fields.password, "s3cret");  // shown, not used
+  world.loop.runFor(seconds(15));
+  EXPECT_EQ(world.network.connectionsMade(), 0);
+  // A hand-off that arrives while the screen is shown logs in all the same.
+  app.applicationOpenURL(kUrl);
+  world.loop.runFor(seconds(2));
+  EXPECT_EQ(app.userStatus(), UserStatusOnline);
+}
+
+TEST_F(LoginFlowTest, FailuresBecomeErrorNotices) {
+  Client client(world);
+  client.launch();
+  auto& app = client.root.appDelegate();
+  app.applicationOpenURL("korvexim://account=Demo&password=wrong&ip=127.0.0.1&port=6660");
+  world.loop.runFor(seconds(2));
+  EXPECT_EQ(client.view->notices, (std::vector<std::string>{"progress: Logining", "error: 401"}));
+  EXPECT_EQ(app.userStatus(), UserStatusOffline);
+
+  session.answerLogins = false;
+  client.view->notices.clear();
+  app.applicationOpenURL(kUrl);
+  world.loop.runFor(seconds(11));
+  EXPECT_EQ(client.view->notices, (std::vector<std::string>{
+                                      "progress: Logining", "error: Login timeout, please check your network and retry"}));
+
+  client.view->notices.clear();
+  world.notifications.post(notifications::kServerStopLoginingConnecteNotification);
+  EXPECT_EQ(client.view->notices, std::vector<std::string>{"error: Failed to connect to the server"});
+  EXPECT_EQ(client.desktop.screens, std::vector<std::string>{"login"});
+}
+
+TEST_F(LoginFlowTest, PasswordIsRememberedEvenWithRememberPasswordOff) {
+  world.preferences.setString(prefkeys::kIsRememberPassword, "0");
+  Client client(world);
+  client.launch();
+  client.root.appDelegate().applicationOpenURL(kUrl);
+  world.loop.runFor(seconds(2));
+  ASSERT_EQ(client.root.appDelegate().userStatus(), UserStatusOnline);
+  EXPECT_EQ(world.secrets.secrets.count(prefkeys::kPasswordSecret), 1u);
+  // Shown at the next start only with the switch on.
+  Client next(world);
+  next.launch();
+  EXPECT_EQ(next.view->fields.account, "demo");
+  EXPECT_EQ(next.view->fields.password, "");
+}
+
+TEST_F(LoginFlowTest, OwnDetailsFromTheDirectoryFillTheCurrentUser) {
+  Client client(world);
+  client.launch();
+  client.root.appDelegate().applicationOpenURL(kUrl);
+  world.loop.runFor(seconds(2));
+  auto& me = *client.root.myUser().myUserInfo();
+  me.email = "old@corp.example";
+  data::QZUser details;
+  details.email = "";
+  details.birthDay = "1990-02-03 00:00:00";
+  details.sex = 2;
+  details.jobInfo = "Engineer";
+  world.notifications.post(notifications::kUserInfoFinishNotification,
+                           std::map<std::string, data::QZUser>{{"somebody", details}});
+  EXPECT_EQ(me.jobInfo, std::nullopt);  // another account's details change nothing
+  world.notifications.post(notifications::kUserInfoFinishNotification,
+                           std::map<std::string, data::QZUser>{{"demo", details}});
+  EXPECT_EQ(me.email, "old@corp.example");  // an empty text leaves the stored one
+  EXPECT_EQ(me.birthDay, "1990-02-03");
+  EXPECT_EQ(me.sex, 2);
+  EXPECT_EQ(me.jobInfo, "Engineer");
+}
+
+TEST_F(LoginFlowTest, KickOffReturnsToALoginScreenThatMayLogInAgain) {
+  Client client(world);
+  client.launch();
+  client.root.appDelegate().applicationOpenURL(kUrl);
+  world.loop.runFor(seconds(2));
+  session.kickOff();
+  world.loop.runFor(seconds(1));
+  EXPECT_EQ(client.desktop.screens, (std::vector<std::string>{"login", "main", "login"}));
+  EXPECT_TRUE(client.root.prefs().isBeingMultiLogin);
+  EXPECT_FALSE(client.login->isLogout());
+  EXPECT_EQ(client.root.appDelegate().userStatus(), UserStatusOffline);
+  EXPECT_TRUE(client.root.usersManager().usersDict().empty());
+}
