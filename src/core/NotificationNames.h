@@ -18,14 +18,6 @@ inline constexpr char kNetworkReconnectNotification[] = "kNetworkReconnectNotifi
 inline constexpr char kNetworkConnecteTimeoutNotification[] =
     "kNetworkConnecteTimeoutNotification";  // a reconnect ran out of time
 
-// Unread counts shown on the messages tab. "UNREADMESSAGE": posted by the
-// conversation list and the contacts screen, object: std::string, the total of
-// unread messages as decimal text. The other two: object none; they ask the
-// main screen to recount from the store.
-inline constexpr char kUnreadMessageNotification[] = "UNREADMESSAGE";
-inline constexpr char kGetAllUnreadMessageCount[] = "getAllUnreadMessageCount";
-inline constexpr char kRefreshAnnoucementListCtrl[] = "RefreshAnnoucementListCtrl";
-
 // Avatar cache, when an avatar was downloaded. Object:
 // std::map<std::string, std::string> keyed by the account.
 inline constexpr char kDownloadAvatarNotification[] = "kDownloadAvatarNotification";

@@ -183,7 +183,7 @@ void MainTabViewController::viewWillAppear() {
   if (!observers_.empty()) return;
   namespace n = core::notifications;
   auto& center = services_.notifications;
-  observers_.push_back(center.observe(n::kUnreadMessageNotification,
+  observers_.push_back(center.observe(n::kUNREADMESSAGE,
                                       [this](const platform::Notification& note) { unreadMsgCount(note); }));
   observers_.push_back(
       center.observe(n::kRefreshAnnoucementListCtrl, [this](const platform::Notification&) { reloadUnreadMessage(); }));

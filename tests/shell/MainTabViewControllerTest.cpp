@@ -55,14 +55,14 @@ TEST_F(MainTab, StartShowsTheSumOfMessagesAndAnnouncements) {
 TEST_F(MainTab, AnnouncementsAloneStayHiddenAtStartThenShowOnEveryTrigger) {
   store.addAnnouncement(false, true);
   store.addAnnouncement(false, true);
-  for (const char* trigger : {"message", names::kUnreadMessageNotification, names::kRefreshAnnoucementListCtrl,
+  for (const char* trigger : {"message", names::kUNREADMESSAGE, names::kRefreshAnnoucementListCtrl,
                               names::kGetAllUnreadMessageCount}) {
     auto main = make();
     main->show();
     EXPECT_EQ(badge(*main), "") << trigger;
     if (std::string(trigger) == "message")
       EXPECT_TRUE(main->receiveMessage(data::Message{}));
-    else if (std::string(trigger) == names::kUnreadMessageNotification)
+    else if (std::string(trigger) == names::kUNREADMESSAGE)
       center.post(trigger, std::string("0"));
     else
       center.post(trigger);
@@ -75,9 +75,9 @@ TEST_F(MainTab, UnreadNoticeOfZeroHidesTheCountEvenWithStoredUnread) {
   auto main = make();
   main->show();
   EXPECT_EQ(badge(*main), "5");
-  center.post(names::kUnreadMessageNotification, std::string("0"));
+  center.post(names::kUNREADMESSAGE, std::string("0"));
   EXPECT_EQ(badge(*main), "");
-  center.post(names::kUnreadMessageNotification, std::string("5"));
+  center.post(names::kUNREADMESSAGE, std::string("5"));
   EXPECT_EQ(badge(*main), "5");
   store.conversations.front()->unreadMsgCount = 9;
   center.post(names::kGetAllUnreadMessageCount);
@@ -91,7 +91,7 @@ TEST_F(MainTab, NeverShowsANegativeCount) {
   main->show();
   center.post(names::kRefreshAnnoucementListCtrl);
   EXPECT_EQ(badge(*main), "");
-  center.post(names::kUnreadMessageNotification, std::string("1"));
+  center.post(names::kUNREADMESSAGE, std::string("1"));
   EXPECT_EQ(badge(*main), "");
   main->receiveMessage(data::Message{});
   EXPECT_EQ(badge(*main), "");
@@ -101,17 +101,17 @@ TEST_F(MainTab, NeverShowsANegativeCount) {
 TEST_F(MainTab, ObservesOnlyWhileShown) {
   store.addConversation("a", 1);
   auto main = make();
-  EXPECT_EQ(center.observerCount(names::kUnreadMessageNotification), 0u);
+  EXPECT_EQ(center.observerCount(names::kUNREADMESSAGE), 0u);
   main->show();
-  EXPECT_EQ(center.observerCount(names::kUnreadMessageNotification), 1u);
+  EXPECT_EQ(center.observerCount(names::kUNREADMESSAGE), 1u);
   EXPECT_EQ(center.observerCount(names::kRefreshAnnoucementListCtrl), 1u);
   EXPECT_EQ(center.observerCount(names::kGetAllUnreadMessageCount), 1u);
   main->hide();
-  EXPECT_EQ(center.observerCount(names::kUnreadMessageNotification), 0u);
+  EXPECT_EQ(center.observerCount(names::kUNREADMESSAGE), 0u);
   main->show();
-  EXPECT_EQ(center.observerCount(names::kUnreadMessageNotification), 1u);
+  EXPECT_EQ(center.observerCount(names::kUNREADMESSAGE), 1u);
   main.reset();
-  EXPECT_EQ(center.observerCount(names::kUnreadMessageNotification), 0u);
+  EXPECT_EQ(center.observerCount(names::kUNREADMESSAGE), 0u);
 }
 
 TEST_F(MainTab, ItemFramesOnA320PointBar) {

@@ -43,17 +43,17 @@ TEST_F(Window, LoginMainLogoutLoginLeavesOneMainScreen) {
   ASSERT_NE(window.mainScreen(), nullptr);
   EXPECT_TRUE(window.mainScreen()->isVisible());
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before + 1);
-  EXPECT_EQ(center.observerCount(core::notifications::kUnreadMessageNotification), 1u);
+  EXPECT_EQ(center.observerCount(core::notifications::kUNREADMESSAGE), 1u);
 
   window.presentLoginScreen(true);
   EXPECT_TRUE(lastLoginFromLogout);
   EXPECT_EQ(window.mainScreen(), nullptr);
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before);
-  EXPECT_EQ(center.observerCount(core::notifications::kUnreadMessageNotification), 0u);
+  EXPECT_EQ(center.observerCount(core::notifications::kUNREADMESSAGE), 0u);
 
   window.presentMainScreen();
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before + 1);
-  EXPECT_EQ(center.observerCount(core::notifications::kUnreadMessageNotification), 1u);
+  EXPECT_EQ(center.observerCount(core::notifications::kUNREADMESSAGE), 1u);
   window.presentMainScreen();
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before + 1);
 }

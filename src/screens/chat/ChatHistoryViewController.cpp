@@ -23,7 +23,7 @@ std::int32_t ChatHistoryViewController::isExistenceUnreadMessage() {
                         .arg(c->unreadMsgCount);
   setBodyText(lines.join("\n"));
   const auto total32 = static_cast<std::int32_t>(total);
-  services_.notifications.post(core::notifications::kUnreadMessageNotification, std::to_string(total32));
+  services_.notifications.post(core::notifications::kUNREADMESSAGE, std::to_string(total32));
   return total32;
 }
 
