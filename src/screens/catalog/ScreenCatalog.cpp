@@ -1,0 +1,26 @@
+#include "screens/catalog/ScreenCatalog.h"
+
+#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/contacts/MyContactsViewController.h"
+#include "screens/documents/DocumentsViewController.h"
+#include "screens/groups/GroupContactsViewController.h"
+#include "screens/settings/PersonCenterViewController.h"
+
+namespace screens {
+
+shell::ScreenFactory makeScreenFactory(ScreenServices services) {
+  return [services](const std::string& name) -> QWidget* {
+    namespace n = shell::screen_names;
+    if (name == n::kChatHistory)
+      return new ChatHistoryViewController({services.notifications, services.conversations, services.announcements});
+    if (name == n::kEnterpriseContacts) return new EnterpriseContactsViewController;
+    if (name == n::kGroupContacts) return new GroupContactsViewController;
+    if (name == n::kMyContacts) return new MyContactsViewController(services.sliding);
+    if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false);
+    if (name == n::kPersonCenter) return new PersonCenterViewController(services.logout);
+    return nullptr;
+  };
+}
+
+}  // namespace screens

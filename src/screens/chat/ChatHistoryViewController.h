@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+#include "data/QZDAO.h"
+#include "platform/NotificationCenter.h"
+#include "shell/RootScreen.h"
+
+namespace screens {
+
+// The conversation list, root of the messages tab. For now it shows the
+// unread total and posts it for the tab bar's count.
+class ChatHistoryViewController : public shell::RootScreen {
+  Q_OBJECT
+ public:
+  struct Services {
+    platform::NotificationCenter& notifications;
+    std::function<data::RecordList<data::Conversation>()> conversations;
+    std::function<data::RecordList<data::Announcement>()> announcements;
+  };
+  explicit ChatHistoryViewController(Services services, QWidget* parent = nullptr);
+
+  // Recounts the unread total (messages plus announcements) and posts it
+  // as "UNREADMESSAGE".
+  std::int32_t isExistenceUnreadMessage();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  Services services_;
+};
+
+}  // namespace screens

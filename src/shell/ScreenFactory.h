@@ -1,0 +1,23 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <string>
+
+namespace shell {
+
+// Makes a screen from its class name ("ChatHistoryViewController", ...);
+// nullptr for a name it does not know. The screens live in a library above
+// the shell, so the composition root hands this in.
+using ScreenFactory = std::function<QWidget*(const std::string& className)>;
+
+// Class names of the tab roots and the contact screens.
+namespace screen_names {
+inline constexpr char kChatHistory[] = "ChatHistoryViewController";
+inline constexpr char kEnterpriseContacts[] = "EnterpriseContactsViewController";
+inline constexpr char kGroupContacts[] = "GroupContactsViewController";
+inline constexpr char kMyContacts[] = "MyContactsViewController";
+inline constexpr char kDocuments[] = "DocumentsViewController";
+inline constexpr char kPersonCenter[] = "PersonCenterViewController";
+}  // namespace screen_names
+
+}  // namespace shell
