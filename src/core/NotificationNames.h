@@ -18,10 +18,6 @@ inline constexpr char kNetworkReconnectNotification[] = "kNetworkReconnectNotifi
 inline constexpr char kNetworkConnecteTimeoutNotification[] =
     "kNetworkConnecteTimeoutNotification";  // a reconnect ran out of time
 
-// Avatar cache, when an avatar was downloaded. Object:
-// std::map<std::string, std::string> keyed by the account.
-inline constexpr char kDownloadAvatarNotification[] = "kDownloadAvatarNotification";
-
 // Application delegate, after a login hand-off URL was taken. Object: none.
 inline constexpr char kLoginFromOtherApp[] = "loginFromOtherApp";
 

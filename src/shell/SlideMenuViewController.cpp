@@ -6,6 +6,8 @@
 #include <map>
 
 #include "core/NotificationNames.h"
+#include "data/ImageDecoder.h"
+#include "data/QZUser.h"
 #include "platform/LocalizedStrings.h"
 #include "shell/MainTabViewController.h"
 #include "shell/ScreenFactory.h"
@@ -95,8 +97,15 @@ void SlideMenuViewController::reloadFooter() {
 }
 
 void SlideMenuViewController::updateUserAvatar(const platform::Notification& notification) {
-  const auto* accounts = platform::objectAs<std::map<std::string, std::string>>(notification);
-  if (!accounts || accounts->empty() || accounts->begin()->first.empty()) return;
+  // Details replies carry the user records, the avatar cache the pictures.
+  auto firstAccount = [&]() -> std::string {
+    if (const auto* users = platform::objectAs<std::map<std::string, std::shared_ptr<data::QZUser>>>(notification))
+      return users->empty() ? std::string() : users->begin()->first;
+    if (const auto* pictures = platform::objectAs<std::map<std::string, data::ImageRef>>(notification))
+      return pictures->empty() ? std::string() : pictures->begin()->first;
+    return {};
+  };
+  if (firstAccount().empty()) return;
   reloadFooter();
 }
 

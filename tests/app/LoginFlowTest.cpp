@@ -95,7 +95,8 @@ TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
   EXPECT_EQ(server.received()[0].GetParam(3), "Demo");
   auto verbs = server.receivedVerbs();
   std::vector<std::string> after(verbs.begin() + 1, verbs.end());
-  EXPECT_EQ(after, (std::vector<std::string>{"USIM", "LSV", "LSV", "LGV"}));
+  // This server has no roster view, so the client creates one ("NEV").
+  EXPECT_EQ(after, (std::vector<std::string>{"USIM", "LSV", "LSV", "NEV", "LGV"}));
   EXPECT_EQ(server.received()[2].GetProp("viewtypes"), "1");
   EXPECT_EQ(server.received()[3].GetProp("viewtypes"), "2");
 
@@ -109,8 +110,8 @@ TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
   for (const char* sub : {"", "Document", "Avatar", "File"}) EXPECT_TRUE(std::filesystem::is_directory(account / sub));
   EXPECT_TRUE(std::filesystem::exists(account / "QZIMDatabase.sqlite"));
   EXPECT_TRUE(root.dao().isOpen());
-  ASSERT_EQ(root.usersManager().usersDict().count("Demo"), 1u);
-  EXPECT_EQ(root.usersManager().usersDict().at("Demo")->userID, "1001_1");
+  ASSERT_EQ(root.usersManager().usersDict().count("demo"), 1u);
+  EXPECT_EQ(root.usersManager().usersDict().at("demo")->userID, "1001_1");
   EXPECT_TRUE(root.usersManager().isDownloadContactInfo());
 
   // Remembered: the server and account in the preferences, the password in the keyring only.

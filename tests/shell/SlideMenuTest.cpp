@@ -5,6 +5,8 @@
 #include <map>
 
 #include "core/NotificationNames.h"
+#include "data/ImageDecoder.h"
+#include "data/QZUser.h"
 #include "shell/ShellFixture.h"
 
 using namespace shelltest;
@@ -88,11 +90,17 @@ TEST_F(SlideMenu, AvatarNoticeReloadsTheFooterOnlyForANamedAccount) {
   EXPECT_EQ(menu()->nameLabel()->text(), "Wang Li");
   name = "Li Wang";
   const char* notice = core::notifications::kDownloadAvatarNotification;
-  center.post(notice, std::map<std::string, std::string>{});
-  center.post(notice, std::map<std::string, std::string>{{"", "x"}});
+  using Users = std::map<std::string, std::shared_ptr<data::QZUser>>;
+  using Pictures = std::map<std::string, data::ImageRef>;
+  center.post(notice, Users{});
+  center.post(notice, Users{{"", nullptr}});
+  center.post(notice, std::string("wangli"));
   EXPECT_EQ(menu()->nameLabel()->text(), "Wang Li");
-  center.post(notice, std::map<std::string, std::string>{{"wangli", "x"}});
+  center.post(notice, Users{{"wangli", nullptr}});
   EXPECT_EQ(menu()->nameLabel()->text(), "Li Wang");
+  name = "Wang Li";
+  center.post(notice, Pictures{{"wangli", nullptr}});
+  EXPECT_EQ(menu()->nameLabel()->text(), "Wang Li");
   sliding.resetTopView();
   EXPECT_EQ(center.observerCount(notice), 0u);
 }
