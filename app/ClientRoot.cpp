@@ -21,4 +21,19 @@ screens::LoginController::Services ClientRoot::loginServices() {
           prefs_,       myUser_,     rememberedPassword_};
 }
 
+void ClientRoot::logout() {
+  connection_.disconnectFromServer();
+  usersManager_.cleanup();
+  conversations_.clean();
+  logoutSteps_.cancelAll();
+  logoutSteps_.after(kLogoutDelay, [this] {
+    connection_.setIsLoginOut(true);
+    fileManager_.disconnection();
+    documentManager_.disconnection();
+    networkHandler_.disconnect();
+    documentManager_.setDownloadDocumentFileID({});
+    appDelegate_.swithToLoginViewFromLoginout();
+  });
+}
+
 }  // namespace app

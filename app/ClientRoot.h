@@ -22,6 +22,7 @@
 #include "data/RememberedPassword.h"
 #include "data/UsersManager.h"
 #include "platform/Platform.h"
+#include "platform/Timer.h"
 #include "screens/login/LoginController.h"
 
 namespace app {
@@ -64,6 +65,12 @@ class ClientRoot {
   void launch(core::DesktopServices desktop, std::function<void()> disconnectFileServer = {});
   // What a login screen is given.
   screens::LoginController::Services loginServices();
+  // The settings tab's logout: the session ends now (connection closed,
+  // directory and conversations cleared); about 2 s later the file,
+  // document and messaging clients disconnect and the login screen shown
+  // after a logout comes up.
+  void logout();
+  static constexpr platform::Duration kLogoutDelay = platform::Duration(2000);
 
   // Sent with every login as "bundleid".
   static constexpr const char* kBundleId = "KorvexIM";
@@ -106,6 +113,7 @@ class ClientRoot {
                                       networkHandler_,  unpackParse_,      accountSession_};
   core::SharedInstance<core::ConnectionManager>::Registration connectionRegistration_{&connection_};
   data::RememberedPassword rememberedPassword_{platform_.secrets};
+  platform::DelayedCalls logoutSteps_{platform_.loop};
 };
 
 }  // namespace app

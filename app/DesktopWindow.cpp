@@ -1,61 +1,80 @@
 #include "app/DesktopWindow.h"
 
+#include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
+#include "app/MainScreenServices.h"
+#include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
 
 namespace app {
 
-DesktopWindow::DesktopWindow(MainWindow& window, screens::LoginController::Services loginServices,
-                             std::function<QString()> ownAccount)
-    : window_(window), loginServices_(loginServices), ownAccount_(std::move(ownAccount)) {}
+DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
+    : shell::ShellWindow(factories(this), parent), root_(root) {
+  setWindowTitle("KorvexIM");
+  setFixedSize(kWidth, kHeight);
+}
 
 DesktopWindow::~DesktopWindow() {
   leaveLoginScreen();
   dismissAlerts();
 }
 
+shell::ShellWindow::Factories DesktopWindow::factories(DesktopWindow* self) {
+  // Made while the window is being built; used only once it is.
+  return {[self](bool fromLogout) -> QWidget* {
+            auto* screen = new LoginScreenStandIn(self->root_.loginServices(), fromLogout);
+            auto& controller = screen->controller();
+            controller.viewDidLoad();
+            controller.viewWillAppear();
+            controller.viewDidAppear();
+            return screen;
+          },
+          [self](shell::SlidingRootController& sliding) {
+            return makeMainScreen(self->root_, sliding, [self] {
+              self->show(platform::localized(core::texts::kQuiting), core::NoticeStyle::Dark, std::nullopt);
+              self->root_.logout();
+            });
+          }};
+}
+
 void DesktopWindow::leaveLoginScreen() {
-  if (login_) login_->controller().viewWillDisappear();
+  if (auto* login = loginStandIn()) login->controller().viewWillDisappear();
 }
 
 void DesktopWindow::presentLoginScreen(bool fromLogout) {
   leaveLoginScreen();
-  auto* screen = new LoginScreenStandIn(loginServices_, fromLogout);
-  login_ = screen;
-  window_.setScreen(screen);
-  auto& controller = screen->controller();
-  controller.viewDidLoad();
-  controller.viewWillAppear();
-  controller.viewDidAppear();
+  shell::ShellWindow::presentLoginScreen(fromLogout);
   printLine("screen", fromLogout ? "login after logout" : "login");
 }
 
 void DesktopWindow::presentMainScreen() {
   leaveLoginScreen();
-  login_ = nullptr;
-  // The login screen goes once the event that switched has unwound.
-  window_.setScreen(new MainScreenStandIn(ownAccount_ ? ownAccount_() : QString()));
+  shell::ShellWindow::presentMainScreen();
   printLine("screen", "main");
 }
 
 void DesktopWindow::showAlert(const std::string& title, const std::string& message, const std::string& button) {
+  shell::ShellWindow::showAlert(title, message, button);
   printLine("alert", title + " - " + message);
   auto* box = new QMessageBox(QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(message),
-                              QMessageBox::NoButton, &window_);
+                              QMessageBox::NoButton, this);
   box->addButton(QString::fromStdString(button), QMessageBox::AcceptRole);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->open();
-  alerts_.push_back(box);
+  boxes_.push_back(box);
 }
 
 void DesktopWindow::dismissAlerts() {
-  for (auto& box : alerts_)
+  shell::ShellWindow::dismissAlerts();
+  for (auto& box : boxes_)
     if (box) box->close();
-  alerts_.clear();
+  boxes_.clear();
 }
 
-core::ApplicationWindow::BackgroundTaskId DesktopWindow::beginBackgroundTask(std::function<void()> expired) {
-  tasks_[nextTask_] = std::move(expired);
-  return nextTask_++;
+void DesktopWindow::show(const std::string& text, core::NoticeStyle style,
+                         std::optional<platform::Duration> shownFor) {
+  shell::ShellWindow::show(text, style, shownFor);
+  printLine(style == core::NoticeStyle::Error ? "status bar error" : "status bar", text);
 }
 
 }  // namespace app

@@ -1,46 +1,45 @@
 #pragma once
 #include <QMessageBox>
 #include <QPointer>
-#include <functional>
-#include <map>
 #include <vector>
 
 #include "app/LoginScreenStandIn.h"
-#include "app/MainWindow.h"
-#include "core/ApplicationWindow.h"
+#include "shell/ShellWindow.h"
 
 namespace app {
 
-// The application window as the application delegate drives it: the login
-// screen and the main screen shown in turn, alerts as non-blocking message
-// boxes (and lines on standard output), and background time that never runs
-// out, as a desktop program keeps running when its window is minimised.
-class DesktopWindow : public core::ApplicationWindow {
+class ClientRoot;
+
+// The program's window: the shell's window at phone size, its screens made
+// from the composition root (the login screen, and after sign-in the main
+// screen wired to the managers). What it shows also goes to standard output
+// as lines ("screen: main", "status bar: <text>", "alert: <title> - <text>")
+// for the end-to-end checks, and alerts open as non-blocking message boxes.
+class DesktopWindow : public shell::ShellWindow {
+  Q_OBJECT
  public:
-  DesktopWindow(MainWindow& window, screens::LoginController::Services loginServices,
-                std::function<QString()> ownAccount);
+  static constexpr int kWidth = 320;
+  static constexpr int kHeight = 568;
+
+  explicit DesktopWindow(ClientRoot& root, QWidget* parent = nullptr);
   ~DesktopWindow() override;
+
+  LoginScreenStandIn* loginStandIn() const { return qobject_cast<LoginScreenStandIn*>(loginScreen()); }
 
   void presentLoginScreen(bool fromLogout) override;
   void presentMainScreen() override;
-  void resetTopView() override {}
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
   void dismissAlerts() override;
-  BackgroundTaskId beginBackgroundTask(std::function<void()> expired) override;
-  void endBackgroundTask(BackgroundTaskId id) override { tasks_.erase(id); }
-
-  LoginScreenStandIn* loginScreen() const { return login_; }
+  using shell::ShellWindow::show;
+  void show(const std::string& text, core::NoticeStyle style, std::optional<platform::Duration> shownFor) override;
 
  private:
+  static Factories factories(DesktopWindow* self);
+  // The login screen stops listening before it is replaced.
   void leaveLoginScreen();
 
-  MainWindow& window_;
-  screens::LoginController::Services loginServices_;
-  std::function<QString()> ownAccount_;
-  QPointer<LoginScreenStandIn> login_;
-  std::vector<QPointer<QMessageBox>> alerts_;
-  std::map<BackgroundTaskId, std::function<void()>> tasks_;
-  BackgroundTaskId nextTask_ = 1;
+  ClientRoot& root_;
+  std::vector<QPointer<QMessageBox>> boxes_;
 };
 
 }  // namespace app

@@ -44,9 +44,4 @@ void LoginScreenStandIn::showError(const std::string& text, platform::Duration) 
 
 void LoginScreenStandIn::dismissProgress() { notice_->clear(); }
 
-MainScreenStandIn::MainScreenStandIn(const QString& account, QWidget* parent) : QLabel(parent) {
-  setAlignment(Qt::AlignCenter);
-  setText(account.isEmpty() ? QString("Signed in") : "Signed in as " + account);
-}
-
 }  // namespace app

@@ -35,11 +35,4 @@ class LoginScreenStandIn : public QWidget, public screens::LoginView {
   std::unique_ptr<screens::LoginController> controller_;
 };
 
-// Stands in for the main tab controller until it is built.
-class MainScreenStandIn : public QLabel {
-  Q_OBJECT
- public:
-  explicit MainScreenStandIn(const QString& account, QWidget* parent = nullptr);
-};
-
 }  // namespace app

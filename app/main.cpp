@@ -10,12 +10,12 @@
 #include "app/ConsoleLines.h"
 #include "app/DesktopNotices.h"
 #include "app/DesktopWindow.h"
-#include "app/MainWindow.h"
+#include "app/QtAlertSounds.h"
 #include "app/QtPlatform.h"
 #include "app/QtReachability.h"
+#include "app/ScreenshotRun.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTiming.h"
-#include "app/StatusBarStandIn.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowLifeCycle.h"
 #include "platform/Files.h"
@@ -48,22 +48,21 @@ int main(int argc, char** argv) {
   app::quitOnTerminationSignals();
 
   app::QtPlatform qtPlatform;
-  app::ClientRoot root(qtPlatform.platform());
+  app::QtAlertSounds sounds;
+  app::ClientRoot root(qtPlatform.platform(), &sounds);
   root.connectionManager().setMilestoneListener([&](core::LoginMilestone m) {
     if (!printTiming || timing.complete()) return;
     timing.mark(m);
     if (timing.complete()) app::printLine("timing", timing.line());
   });
 
-  app::MainWindow window;
-  app::DesktopWindow desktopWindow(window, root.loginServices(), [&root] {
-    return QString::fromStdString(root.myUser().currentAccount().value_or(""));
-  });
+  app::DesktopWindow window(root);
   app::QtReachability reachability;
-  app::StatusBarStandIn statusBar(window);
   app::DesktopNotices notices;
   app::WindowLifeCycle lifeCycle(window, root.appDelegate());
-  root.launch(core::DesktopServices{desktopWindow, reachability, statusBar, notices});
+  root.launch(core::DesktopServices{window, reachability, window, notices});
+  // Hidden: pictures of the main screen for the end-to-end checks.
+  auto screenshots = app::ScreenshotRun::fromEnvironment(window, root.appDelegate());
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {

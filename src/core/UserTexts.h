@@ -29,6 +29,8 @@ inline constexpr const char* kDownloadedSuccessfully = "Downloaded successfully"
 inline constexpr const char* kLogining = "Logining";
 inline constexpr const char* kLoginTimeout = "Login timeout, please check your network and retry";
 inline constexpr const char* kFailedToConnectToServer = "Failed to connect to the server";
+// The progress notice while a logout runs.
+inline constexpr const char* kQuiting = "Quiting";
 // Logins that fail on the client's side (see LoginErrorCodes.h).
 inline constexpr const char* kUnreadableLoginReply = "The server's login reply could not be read";
 inline constexpr const char* kAccountDatabaseUnavailable = "The account's database could not be opened";

@@ -28,6 +28,18 @@ constexpr TabSpec kTabs[] = {
 };
 }  // namespace
 
+// The screen's part as a conversation-manager delegate.
+class MainTabViewController::MessageListener : public data::ConversationManagerDelegate {
+ public:
+  explicit MessageListener(MainTabViewController& main) : main_(main) {}
+  void receiveMessage(const std::shared_ptr<data::Message>& message) override {
+    main_.receiveMessage(message ? *message : data::Message{});
+  }
+
+ private:
+  MainTabViewController& main_;
+};
+
 MainTabViewController::MainTabViewController(Services services, SlidingRootController* sliding, QWidget* parent)
     : QWidget(parent), services_(std::move(services)), sliding_(sliding) {
   ++gLive;
@@ -41,6 +53,7 @@ MainTabViewController::MainTabViewController(Services services, SlidingRootContr
 
 MainTabViewController::~MainTabViewController() {
   observers_.clear();
+  messageListener_.reset();
   --gLive;
 }
 
@@ -180,6 +193,11 @@ bool MainTabViewController::receiveMessage(const data::Message&) {
 void MainTabViewController::viewWillAppear() {
   if (sliding_ && services_.makeSlideMenu && !sliding_->hasSlideMenu())
     sliding_->setUnderLeftViewController(services_.makeSlideMenu(*this), true);
+  // Once: the registration stays while a modal screen covers this one.
+  if (!messageListener_ && services_.registerConvDelegate) {
+    messageListener_ = std::make_shared<MessageListener>(*this);
+    services_.registerConvDelegate(messageListener_);
+  }
   if (!observers_.empty()) return;
   namespace n = core::notifications;
   auto& center = services_.notifications;

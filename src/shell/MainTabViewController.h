@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "data/ConversationManagerDelegate.h"
 #include "data/QZDAO.h"
 #include "platform/NotificationCenter.h"
 #include "shell/NavigationStack.h"
@@ -34,6 +36,9 @@ class MainTabViewController : public QWidget, public QZTabBarDelegate {
     std::function<data::RecordList<data::Announcement>()> announcements;
     // Makes the slide menu put under the main screen; may be empty.
     std::function<QWidget*(MainTabViewController&)> makeSlideMenu;
+    // Registers with the conversation manager, which holds delegates weakly:
+    // the registration ends with this screen. May be empty.
+    std::function<void(const std::shared_ptr<data::ConversationManagerDelegate>&)> registerConvDelegate = {};
   };
 
   MainTabViewController(Services services, SlidingRootController* sliding = nullptr, QWidget* parent = nullptr);
@@ -74,6 +79,8 @@ class MainTabViewController : public QWidget, public QZTabBarDelegate {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  class MessageListener;
+
   void loadElements();
   NavigationStack* makeStack(const std::string& className);
 
@@ -85,6 +92,7 @@ class MainTabViewController : public QWidget, public QZTabBarDelegate {
   std::map<std::string, NavigationStack*> mContactsControllers_;
   int selectedIndex_ = 0;
   std::vector<platform::ObserverToken> observers_;
+  std::shared_ptr<MessageListener> messageListener_;
 };
 
 }  // namespace shell

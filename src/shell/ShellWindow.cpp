@@ -24,8 +24,17 @@ MainTabViewController* ShellWindow::mainScreen() const {
   return dynamic_cast<MainTabViewController*>(sliding_->topViewController());
 }
 
+// The login screen may be the one whose code switched screens: it goes once
+// that call has unwound.
+void ShellWindow::dropLoginScreen() {
+  if (!login_) return;
+  login_->hide();
+  login_->deleteLater();
+  login_ = nullptr;
+}
+
 void ShellWindow::presentLoginScreen(bool fromLogout) {
-  delete login_;
+  dropLoginScreen();
   login_ = factories_.makeLoginScreen ? factories_.makeLoginScreen(fromLogout) : nullptr;
   if (!login_) login_ = new QWidget;
   // The old main screen goes with the session: its observers must stop now.
@@ -40,8 +49,7 @@ void ShellWindow::presentLoginScreen(bool fromLogout) {
 void ShellWindow::presentMainScreen() {
   MainTabViewController* main = factories_.makeMainScreen ? factories_.makeMainScreen(*sliding_) : nullptr;
   sliding_->setTopViewController(main);
-  delete login_;
-  login_ = nullptr;
+  dropLoginScreen();
   notice_->raise();
 }
 

@@ -52,6 +52,8 @@ class ShellWindow : public QWidget, public core::ApplicationWindow, public core:
   void resizeEvent(QResizeEvent* event) override;
 
  private:
+  void dropLoginScreen();
+
   Factories factories_;
   SlidingRootController* sliding_;
   QWidget* login_ = nullptr;

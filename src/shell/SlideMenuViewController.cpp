@@ -60,7 +60,10 @@ SlideMenuViewController::SlideMenuViewController(Services services, MainTabViewC
       "QListWidget::item { height: 45px; padding-left: 49px; border-bottom: 1px solid rgb(84, 164, 232); }"
       "QListWidget::item:selected { background: rgb(28, 33, 40); color: white; }");
   for (const auto& row : kRows) list_->addItem(QString::fromStdString(platform::localized(row.titleKey)));
-  list_->setFixedHeight(kRowHeight * list_->count() + 2);
+  // Three rows never scroll: the list is as tall as its rows and their lines.
+  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list_->setFixedHeight((kRowHeight + 1) * list_->count() + 2);
   list_->setCurrentRow(0);
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { didSelectRow(list_->row(item)); });
   layout->addWidget(list_);

@@ -18,7 +18,7 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
     if (name == n::kGroupContacts) return new GroupContactsViewController;
     if (name == n::kMyContacts) return new MyContactsViewController(services.sliding);
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false);
-    if (name == n::kPersonCenter) return new PersonCenterViewController(services.logout);
+    if (name == n::kPersonCenter) return new PersonCenterViewController(services.logout, &services.notifications);
     return nullptr;
   };
 }

@@ -29,7 +29,14 @@ std::int32_t ChatHistoryViewController::isExistenceUnreadMessage() {
 
 void ChatHistoryViewController::showEvent(QShowEvent* event) {
   isExistenceUnreadMessage();
+  newMessages_ = services_.notifications.observe(core::notifications::kNewIMNotification,
+                                                 [this](const platform::Notification&) { isExistenceUnreadMessage(); });
   shell::RootScreen::showEvent(event);
+}
+
+void ChatHistoryViewController::hideEvent(QHideEvent* event) {
+  newMessages_.reset();
+  shell::RootScreen::hideEvent(event);
 }
 
 }  // namespace screens

@@ -8,8 +8,9 @@
 
 namespace screens {
 
-// The conversation list, root of the messages tab. For now it shows the
-// unread total and posts it for the tab bar's count.
+// The conversation list, root of the messages tab. For now it lists the
+// conversations with their unread counts, recounted when shown and on every
+// received message while shown, and posts the total for the tab bar's count.
 class ChatHistoryViewController : public shell::RootScreen {
   Q_OBJECT
  public:
@@ -26,9 +27,11 @@ class ChatHistoryViewController : public shell::RootScreen {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   Services services_;
+  platform::ObserverToken newMessages_;
 };
 
 }  // namespace screens

@@ -1,11 +1,14 @@
 // The scripted fake messaging server on loopback, for end-to-end tests and
 // the demo. Usage:
 //   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
-//                         [--port N] [--port-file FILE] [--exit-when-done]
+//                         [--demo-messages] [--port N] [--port-file FILE] [--exit-when-done]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
-// would (empty lists); "--check-after-login" sends "SCL" after each login.
+// would (empty lists); "--check-after-login" sends "SCL" after each login;
+// "--demo-messages" announces six messages from three colleagues ("NTE"
+// "NMSG") half a second after each accepted login and answers the client's
+// "RCM" with them.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -17,6 +20,8 @@
 #include <sstream>
 #include <vector>
 
+#include "peer/DemoMessages.h"
+#include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
 
@@ -46,6 +51,7 @@ int main(int argc, char** argv) {
   quint16 port = 0;
   bool exitWhenDone = false;
   bool checkAfterLogin = false;
+  bool demoMessages = false;
   std::vector<peer::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -54,6 +60,7 @@ int main(int argc, char** argv) {
     else if (a == "--port-file" && i + 1 < argc) portFile = argv[++i];
     else if (a == "--exit-when-done") exitWhenDone = true;
     else if (a == "--check-after-login") checkAfterLogin = true;
+    else if (a == "--demo-messages") demoMessages = true;
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
       std::string value = argv[++i];
       peer::FakeAccount account;
@@ -62,7 +69,7 @@ int main(int argc, char** argv) {
       accounts.push_back(account);
     } else {
       std::cerr << "usage: fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]"
-                   " [--port N] [--port-file FILE] [--exit-when-done]\n";
+                   " [--demo-messages] [--port N] [--port-file FILE] [--exit-when-done]\n";
       return 2;
     }
   }
@@ -85,13 +92,25 @@ int main(int argc, char** argv) {
     for (auto& account : accounts) session->addAccount(account);
     session->checkAfterLogin = checkAfterLogin;
   }
+  std::unique_ptr<peer::FakeMessageCenter> center;
+  if (demoMessages && session) center = std::make_unique<peer::FakeMessageCenter>(server);
   QTcpServer listener;
   server.stopListening = [&listener] { listener.close(); };
-  server.onReceived = [](const core::KvxCommand& c) {
+  server.onReceived = [&](const core::KvxCommand& c) {
     std::string line = "received";
     for (const auto& p : c.arrayParam) line += " " + p;
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
+    if (center && c.GetParam(0) == "USR") {
+      const int loginsBefore = session->logins();
+      // Once the client has taken the login reply; only for an accepted login.
+      QTimer::singleShot(500, &app, [&, loginsBefore] {
+        if (session->logins() <= loginsBefore || !server.isConnected()) return;
+        for (const auto& message : peer::demoMessages(session->logins())) center->deliver(message);
+        std::printf("delivered demo messages\n");
+        std::fflush(stdout);
+      });
+    }
   };
   try {
     server.loadScript(script);

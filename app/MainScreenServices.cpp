@@ -1,0 +1,71 @@
+#include "app/MainScreenServices.h"
+
+#include <QPixmap>
+
+#include "app/ClientRoot.h"
+#include "app/QtImageDecoder.h"
+#include "screens/catalog/ScreenCatalog.h"
+#include "shell/SlideMenuViewController.h"
+#include "shell/SlidingRootController.h"
+
+namespace app {
+
+namespace {
+
+std::string ownAccount(ClientRoot& root) { return root.myUser().currentAccount().value_or(""); }
+
+QPixmap ownAvatar(ClientRoot& root) {
+  const std::string account = ownAccount(root);
+  if (account.empty()) return {};
+  data::ImageRef image = root.usersManager().avatarWithAccount(account);
+  if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) return QPixmap::fromImage(picture->image());
+  return {};
+}
+
+}  // namespace
+
+shell::MainTabViewController* makeMainScreen(ClientRoot& root, shell::SlidingRootController& sliding,
+                                             std::function<void()> logout) {
+  auto& notifications = root.platform().notifications;
+  // Nothing is stored before the account's database is open.
+  auto storedConversations = [&root] {
+    return root.dao().isOpen() ? root.dao().getAllConversations() : data::RecordList<data::Conversation>{};
+  };
+  auto storedAnnouncements = [&root] {
+    return root.dao().isOpen() ? root.dao().loadAllAnnouncement() : data::RecordList<data::Announcement>{};
+  };
+  // The conversation list counts what the conversation manager holds.
+  auto heldConversations = [&root] {
+    data::RecordList<data::Conversation> list;
+    for (const auto& [id, conversation] : root.conversationManager().conversationDict()) list.push_back(conversation);
+    return list;
+  };
+  screens::ScreenServices screenServices{notifications, heldConversations, storedAnnouncements, std::move(logout),
+                                         &sliding};
+  auto makeSlideMenu = [&root, &sliding](shell::MainTabViewController& main) -> QWidget* {
+    shell::SlideMenuViewController::Services menu{
+        root.platform().notifications,
+        [&root] { return ownAvatar(root); },
+        [&root] {
+          const auto& me = root.myUser().myUserInfo();
+          return me ? me->userName.value_or("") : std::string();
+        },
+        [&root] {
+          const std::string account = ownAccount(root);
+          if (!account.empty()) root.usersManager().prepareToGetContactInfo(account);
+        }};
+    return new shell::SlideMenuViewController(std::move(menu), main, sliding);
+  };
+  shell::MainTabViewController::Services services{
+      notifications,
+      screens::makeScreenFactory(std::move(screenServices)),
+      storedConversations,
+      storedAnnouncements,
+      makeSlideMenu,
+      [&root](const std::shared_ptr<data::ConversationManagerDelegate>& delegate) {
+        root.conversationManager().registerConvDelegate(delegate);
+      }};
+  return new shell::MainTabViewController(std::move(services), &sliding);
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+namespace core {
+class AppDelegate;
+}
+
+namespace app {
+
+class DesktopWindow;
+
+// A hidden mode of the program for end-to-end checks, turned on by the
+// environment: KORVEXIM_SCREENSHOTS names a folder, KORVEXIM_SCREENSHOTS_UNREAD
+// the unread count to wait for (default 1). Once the client is online on the
+// main screen with that many unread messages and no notice over the screen,
+// the window is saved on each tab and with the slide menu open
+// (main_messages.png, main_contacts.png, main_documents.png,
+// main_settings.png, slide_menu_open.png), and the program quits: status 0,
+// or 1 when the pictures could not be written or the wait timed out.
+class ScreenshotRun : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kTimeoutMs = 30000;
+
+  ScreenshotRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString folder, int unread);
+  // Null unless KORVEXIM_SCREENSHOTS is set.
+  static std::unique_ptr<ScreenshotRun> fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate);
+
+ private:
+  void poll();
+  bool shoot();
+
+  DesktopWindow& window_;
+  core::AppDelegate& appDelegate_;
+  QString folder_;
+  int unread_;
+  QTimer poll_;
+  QElapsedTimer waited_;
+};
+
+}  // namespace app
