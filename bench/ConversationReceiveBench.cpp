@@ -23,17 +23,9 @@
 #include "peer/FakeMessagingServer.h"
 #include "platform/ThreadQueues.h"
 #include "platform/sim/SimWorld.h"
+#include "BenchScratch.h"
 
 namespace {
-
-struct Scratch {
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvx-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
 
 struct NoDirectory : data::ConversationDirectory {
   bool isGroupMemberOrOwner(const std::string&, const std::string&) const override { return false; }

@@ -27,6 +27,7 @@
 #include "peer/FakeMessagingServer.h"
 #include "platform/ThreadQueues.h"
 #include "platform/sim/SimWorld.h"
+#include "BenchScratch.h"
 
 namespace {
 
@@ -34,15 +35,6 @@ constexpr std::size_t kUsers = 20000;
 constexpr std::size_t kUnits = 200;
 constexpr const char* kHost = "10.0.0.5";
 constexpr std::uint16_t kPort = 6660;
-
-struct Scratch {
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvx-directory-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
 
 struct NoImages : data::ImageDecoder {
   data::ImageRef decodeFile(const std::filesystem::path&) const override { return nullptr; }

@@ -15,22 +15,13 @@
 #include "platform/Dates.h"
 #include "platform/ThreadQueues.h"
 #include "platform/sim/SimRunLoop.h"
+#include "BenchScratch.h"
 
 namespace {
 
 using namespace data;
 
 constexpr Date kStart = 1425168000;
-
-// A fresh account folder under the system's temporary folder, removed afterwards.
-struct Scratch {
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvx-bench-XXXXXX").string();
-    path = mkdtemp(pattern.data());
-  }
-  ~Scratch() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
 
 // The production store: its own worker thread, as in the client.
 struct Store {

@@ -30,6 +30,10 @@ inline std::string convertToFolderFileName(std::string_view storedName) { return
 // Without leading and trailing spaces and tabs (line breaks stay).
 std::string trim(std::string_view text);
 
+// Every "%20" read as a blank: the servers write some blanks that way a
+// second time, past the wire's own escaping.
+std::string blanksFromEscapes(std::string_view text);
+
 // Cut at `limit` UTF-16 units with "..." appended once the text is at least
 // `limit` long; limit 0 (or a negative one) leaves the text whole.
 std::string forMatTextWithLimitByStringLength(std::string_view text, std::int32_t limit);

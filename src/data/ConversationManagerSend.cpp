@@ -20,6 +20,7 @@
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "platform/Logger.h"
+#include "core/TextExtensions.h"
 
 namespace data {
 
@@ -193,9 +194,7 @@ void ConversationManager::handleMSG(const core::KvxCommand& command) {
   store_.updateMessageWithStatus(*id, MsgStatusDone);
   OptionalDate serverTime;
   if (auto time = command.GetArg(4)) {
-    std::string text = *time;
-    for (std::size_t at; (at = text.find("%20")) != std::string::npos;) text.replace(at, 3, " ");
-    serverTime = AppPrefsManager::parseServerTimeToLocal(text);
+    serverTime = AppPrefsManager::parseServerTimeToLocal(core::blanksFromEscapes(*time));
   }
   auto found = findSentMessage(*id, destination);
   for (const auto& m : {held, found}) {

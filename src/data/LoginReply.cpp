@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include "data/DirectoryCodes.h"
+#include "core/TextExtensions.h"
 
 namespace data {
 
@@ -24,22 +25,8 @@ QZUser LoginReply::directoryUser() const {
   return u;
 }
 
-std::string LoginReply::blanksFromEscapes(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, 3, "%20") == 0) {
-      out += ' ';
-      i += 3;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
-
 std::string LoginReply::ownAccountForm(const std::string& account) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(blanksFromEscapes(account));
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(core::blanksFromEscapes(account));
   u.toLower(icu::Locale::getRoot());
   std::string out;
   u.toUTF8String(out);

@@ -23,8 +23,6 @@ struct LoginReply {
   // received, signature from "note", online (code 1), no parent list.
   QZUser directoryUser() const;
 
-  // Every "%20" read as a blank.
-  static std::string blanksFromEscapes(const std::string& text);
   // The own account's form: blanks for "%20", then lower case.
   static std::string ownAccountForm(const std::string& account);
 };

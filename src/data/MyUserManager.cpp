@@ -1,6 +1,7 @@
 #include "data/MyUserManager.h"
 
 #include "core/SharedInstance.h"
+#include "core/TextExtensions.h"
 
 namespace data {
 
@@ -17,7 +18,7 @@ void MyUserManager::applyLoginReply(const LoginReply& reply) {
   QZUser& me = *myUserInfo_;
   me.userAccount = reply.account ? OptionalText(LoginReply::ownAccountForm(*reply.account)) : std::nullopt;
   me.userID = reply.userServerId;
-  me.userName = reply.name ? OptionalText(LoginReply::blanksFromEscapes(*reply.name)) : std::nullopt;
+  me.userName = reply.name ? OptionalText(core::blanksFromEscapes(*reply.name)) : std::nullopt;
   me.signature = reply.property("note");
 }
 

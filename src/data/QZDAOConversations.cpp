@@ -23,6 +23,17 @@ const std::string kIncreaseUnread =
     "UPDATE Conversation SET UnreadMsgCount =   UnreadMsgCount + 1 WHERE ConversationID = ?";
 const std::string kAnchorOfMessage = "SELECT DateTime, rowid FROM Message WHERE MessageID = ?";
 
+// The values of kAddMessage for a message filed under `conversationID`.
+std::vector<SqlValue> messageRow(const Message& m, const OptionalText& conversationID) {
+  return {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
+          sqlText(m.senderName), integer(static_cast<std::int64_t>(m.direction)),
+          integer(static_cast<std::int64_t>(m.status)), StoreRows::dateValue(m.dateTime),
+          sqlText(m.contextType), integer(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
+          integer(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
+          sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
+          sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), integer(m.isDocFile ? 1 : 0)};
+}
+
 }  // namespace
 
 // Pages walk the (ConversationID, DateTime) index; rowid breaks ties within
@@ -100,14 +111,7 @@ bool QZDAO::addMessagesToConversation(const RecordList<Message>& messages, const
     for (const auto& message : messages) {
       if (!message) continue;
       const Message& m = *message;
-      if (!db.run(kAddMessage,
-                  {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
-                   sqlText(m.senderName), integer(static_cast<std::int64_t>(m.direction)),
-                   integer(static_cast<std::int64_t>(m.status)), StoreRows::dateValue(m.dateTime),
-                   sqlText(m.contextType), integer(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
-                   integer(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
-                   sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
-                   sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), integer(m.isDocFile ? 1 : 0)})) {
+      if (!db.run(kAddMessage, messageRow(m, conversationID))) {
         return false;
       }
     }
@@ -125,14 +129,7 @@ bool QZDAO::addMessageWithBookkeeping(const Message& message, const OptionalText
       return false;
     }
     if (countAsUnread && !conversationID->empty() && !db.run(kIncreaseUnread, {*conversationID})) return false;
-    return db.run(kAddMessage,
-                  {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
-                   sqlText(m.senderName), integer(static_cast<std::int64_t>(m.direction)),
-                   integer(static_cast<std::int64_t>(m.status)), StoreRows::dateValue(m.dateTime),
-                   sqlText(m.contextType), integer(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
-                   integer(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
-                   sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
-                   sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), integer(m.isDocFile ? 1 : 0)});
+    return db.run(kAddMessage, messageRow(m, conversationID));
   });
 }
 

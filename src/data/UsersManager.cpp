@@ -22,6 +22,7 @@
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "platform/Text.h"
+#include "core/TextExtensions.h"
 
 namespace data {
 
@@ -148,7 +149,7 @@ void UsersManager::handleLGV(const core::KvxCommand& command) {
   ResponseLGV reply;
   reply.unpackResolve(command);
   if (reply.group) {
-    if (reply.group->orgName) reply.group->orgName = replies::blanksForEscapes(*reply.group->orgName);
+    if (reply.group->orgName) reply.group->orgName = core::blanksFromEscapes(*reply.group->orgName);
     groupArray_->push_back(reply.group);
   }
   if (position == count) notifications_.post(notes::kGroupContactList, groupArray_);

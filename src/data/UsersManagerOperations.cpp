@@ -20,6 +20,7 @@
 #include "data/UsersManagerReplies.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Text.h"
+#include "core/TextExtensions.h"
 
 namespace data {
 
@@ -296,7 +297,7 @@ void UsersManager::handleUSIM(const core::KvxCommand& command) {
   reply.unpackResolve(command);
   if (!reply.user || !reply.user->userAccount) return;
   UserRef received = reply.user;
-  std::string account = platform::toLowerAscii(replies::blanksForEscapes(*received->userAccount));
+  std::string account = platform::toLowerAscii(core::blanksFromEscapes(*received->userAccount));
   if (account.empty()) return;
   received->userAccount = account;
 
@@ -333,7 +334,7 @@ void UsersManager::handleUSIM(const core::KvxCommand& command) {
 void UsersManager::handleNTE(const core::KvxCommand& command) {
   if (arg(command, 1) != "NUSS" || !hasArgs(command, 3)) return;
   std::uint64_t code = replies::presenceCode(arg(command, 2));
-  std::string account = replies::blanksForEscapes(arg(command, 3));
+  std::string account = core::blanksFromEscapes(arg(command, 3));
   if (account.empty()) return;
   std::string key = platform::toLowerAscii(account);
   UserRef user;

@@ -7,22 +7,9 @@
 #include "core/KvxBaseFun.h"
 #include "data/DirectoryCodes.h"
 #include "platform/Text.h"
+#include "core/TextExtensions.h"
 
 namespace data::replies {
-
-std::string blanksForEscapes(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text.compare(i, 3, "%20") == 0) {
-      out += ' ';
-      i += 3;
-    } else {
-      out += text[i++];
-    }
-  }
-  return out;
-}
 
 std::uint64_t presenceCode(const std::string& text) {
   std::int64_t value = core::KvxBaseFun::integerValue(text);
@@ -39,7 +26,7 @@ std::optional<ViewReply> readViewReply(const core::KvxCommand& command) {
   auto view = std::make_shared<EnterpriseOrg>();
   view->orgType = arg(command, 3);
   view->orgID = typedId(reply.serverID, ItemTypeView);
-  view->orgName = blanksForEscapes(arg(command, 5));
+  view->orgName = core::blanksFromEscapes(arg(command, 5));
   view->ItemIndex = command.GetParam(7);
   view->parentID = std::string(kTopParentID);
   reply.view = std::move(view);

@@ -20,8 +20,6 @@ inline bool hasArgs(const core::KvxCommand& command, std::int64_t n) {
 // Parameter `n` after the verb, or the empty text when there is none.
 inline std::string arg(const core::KvxCommand& command, std::int64_t n) { return command.GetParam(n).value_or(""); }
 
-// The servers write some blanks as "%20" a second time; these fields read them as blanks.
-std::string blanksForEscapes(const std::string& text);
 
 // The name the server gives the personal roster view.
 inline constexpr const char* kEmptyViewName = "_Empty";

@@ -3,10 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
-#include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QImage>
-#include <QTimer>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -23,26 +20,13 @@
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtRunLoop.h"
 #include "support/TempDir.h"
+#include "support/qt/SpinUntil.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Runs Qt's event loop until `done()` holds; the deadline only bounds a wait
-// for real I/O.
-bool spinUntil(const std::function<bool()>& done, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
-  if (done()) return true;
-  QDeadlineTimer limit(deadline);
-  QEventLoop loop;
-  QTimer check;
-  check.setInterval(1);
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (done() || limit.hasExpired()) loop.quit();
-  });
-  check.start();
-  loop.exec();
-  return done();
-}
+using testsupport::spinEventLoopUntil;
 
 std::string pngBytes(int side) {
   QImage image(side, side, QImage::Format_RGB32);
@@ -89,7 +73,7 @@ TEST_F(AvatarLoopbackTest, ADownloadedPictureIsKeptUnderItsSafeNameAndAnnouncedO
   EXPECT_EQ(image, cache.mDefaultAvatar());
   ASSERT_TRUE(cache.mDefaultAvatar());
   cache.avatarWithAccountAndAvaterName("alice", "KvxWeb://Faces/alice face.png");
-  ASSERT_TRUE(spinUntil([&] { return !ready.empty(); }));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return !ready.empty(); }));
   EXPECT_EQ(http.requests(), std::vector<std::string>{"/Faces/alice%20face.png"});
   EXPECT_TRUE(fs::exists(avatarFile("alice_alice face.png")));
   ASSERT_EQ(ready.size(), 1u);
@@ -101,7 +85,7 @@ TEST_F(AvatarLoopbackTest, ADownloadedPictureIsKeptUnderItsSafeNameAndAnnouncedO
 TEST_F(AvatarLoopbackTest, ACorruptPictureIsDeletedAndTheDefaultStays) {
   http.serve("/Faces/broken.png", "\x89PNG but not really");
   cache.avatarWithAccountAndAvaterName("bob", "KvxWeb://Faces/broken.png");
-  ASSERT_TRUE(spinUntil([&] { return http.requests().size() == 1 && !cache.isLoading("bob_broken.png"); }));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return http.requests().size() == 1 && !cache.isLoading("bob_broken.png"); }));
   EXPECT_FALSE(fs::exists(avatarFile("bob_broken.png")));
   EXPECT_TRUE(ready.empty());
   EXPECT_EQ(cache.avatarWithAccountAndAvaterName("bob", "KvxWeb://Faces/broken.png"), cache.mDefaultAvatar());
@@ -110,7 +94,7 @@ TEST_F(AvatarLoopbackTest, ACorruptPictureIsDeletedAndTheDefaultStays) {
 TEST_F(AvatarLoopbackTest, AnOversizedBodyIsNotKept) {
   http.serve("/Faces/huge.png", std::string(static_cast<std::size_t>(data::AvatarCache::kMaxDownloadBytes) + 1, 'x'));
   cache.avatarWithAccountAndAvaterName("carol", "KvxWeb://Faces/huge.png");
-  ASSERT_TRUE(spinUntil([&] { return http.requests().size() == 1 && !cache.isLoading("carol_huge.png"); }));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return http.requests().size() == 1 && !cache.isLoading("carol_huge.png"); }));
   EXPECT_FALSE(fs::exists(avatarFile("carol_huge.png")));
   EXPECT_TRUE(ready.empty());
 }
@@ -122,6 +106,6 @@ TEST_F(AvatarLoopbackTest, RefusedPathsNeverReachTheServer) {
   }
   http.serve("/Faces/ok.png", pngBytes(8));
   cache.avatarWithAccountAndAvaterName("dave", "KvxWeb://Faces/ok.png");
-  ASSERT_TRUE(spinUntil([&] { return !ready.empty(); }));
+  ASSERT_TRUE(spinEventLoopUntil([&] { return !ready.empty(); }));
   EXPECT_EQ(http.requests(), std::vector<std::string>{"/Faces/ok.png"});
 }

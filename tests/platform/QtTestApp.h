@@ -1,10 +1,9 @@
 #pragma once
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <chrono>
 #include <functional>
+
+#include "support/qt/SpinUntil.h"
 
 namespace testsupport {
 
@@ -18,22 +17,11 @@ inline QCoreApplication& qtTestApp() {
   return app;
 }
 
-// Runs Qt's event loop until `done()` holds or the deadline passes; true when
-// it held. The deadline only bounds a wait for real I/O, it measures nothing.
+// Runs Qt's event loop until `done()` holds or the deadline passes.
 inline bool spinUntil(const std::function<bool()>& done,
                       std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
   qtTestApp();
-  if (done()) return true;
-  QDeadlineTimer limit(deadline);
-  QEventLoop loop;
-  QTimer check;
-  check.setInterval(1);
-  QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-    if (done() || limit.hasExpired()) loop.quit();
-  });
-  check.start();
-  loop.exec();
-  return done();
+  return spinEventLoopUntil(done, deadline);
 }
 
 }  // namespace testsupport

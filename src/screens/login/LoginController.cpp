@@ -13,6 +13,7 @@
 #include "data/RememberedSettings.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
+#include "core/TextExtensions.h"
 
 namespace screens {
 
@@ -34,7 +35,7 @@ void LoginController::viewDidLoad() {
   fields_.isAutomaticLogin = s_.prefs.isAutomaticLogin = remembered.isAutomaticLogin(false);
   fields_.serverIP = remembered.serverIP().value_or(data::AppPrefsManager::kDefaultServerAddress);
   fields_.serverPort = remembered.serverPort().value_or(kDefaultPort);
-  std::string account = data::LoginReply::blanksFromEscapes(remembered.account().value_or(""));
+  std::string account = core::blanksFromEscapes(remembered.account().value_or(""));
   bool automatic = !isLogout_ && fields_.isAutomaticLogin && fields_.isRememberPassword;
   if (account.empty()) {
     view_.showFields(fields_);
