@@ -41,6 +41,14 @@ inline constexpr const char* kDocumentNotSaved = "The document could not be save
 
 // The local notification of a received message or announcement.
 inline constexpr const char* kReceivedANewMessage = "Received a new message";
+// The picture viewer's save notice.
+inline constexpr const char* kImagePrompt = "提示";
+inline constexpr const char* kSaveImageFailed = "保存图片失败";
+inline constexpr const char* kSaveImageSucceeded = "保存图片成功";
+inline constexpr const char* kImageConfirm = "确定";
+// Bar-button titles drawn as icons instead.
+inline constexpr const char* kEdit = "编辑";
+inline constexpr const char* kClear = "清空";
 // The personal roster view and its first category.
 inline constexpr const char* kMyContacts = "My contacts";
 }  // namespace texts

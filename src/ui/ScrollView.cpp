@@ -273,6 +273,7 @@ void ScrollView::mousePressEvent(QMouseEvent* event) {
   }
   const bool wasMoving = animation_ != nullptr;
   stopScrolling();
+  handedTo_ = nullptr;
   tracking_ = true;
   dragging_ = false;
   pressGlobal_ = event->globalPosition().toPoint();
@@ -284,9 +285,26 @@ void ScrollView::mousePressEvent(QMouseEvent* event) {
 void ScrollView::mouseMoveEvent(QMouseEvent* event) {
   if (!tracking_) return;
   const QPoint global = event->globalPosition().toPoint();
+  if (handedTo_) {
+    handedTo_->continueHandedDrag(global);
+    return;
+  }
   if (!dragging_) {
     const QPoint delta = global - pressGlobal_;
-    if (delta.manhattanLength() <= kDragThreshold || !canTakeDrag(delta)) return;
+    if (delta.manhattanLength() <= kDragThreshold) return;
+    if (!canTakeDrag(delta)) {
+      // A drag this view cannot follow goes to an enclosing scroll view that
+      // can (a zoomable page inside a pager).
+      for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        auto* outer = qobject_cast<ScrollView*>(w);
+        if (!outer || !outer->canTakeDrag(delta)) continue;
+        handedTo_ = outer;
+        touchCancelled();
+        outer->beginHandedDrag(pressGlobal_, global);
+        return;
+      }
+      return;
+    }
     touchCancelled();
     startDrag(global);
   }
@@ -296,6 +314,12 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event) {
 void ScrollView::mouseReleaseEvent(QMouseEvent* event) {
   if (!tracking_ || event->button() != Qt::LeftButton) return;
   tracking_ = false;
+  if (handedTo_) {
+    ScrollView* outer = handedTo_;
+    handedTo_ = nullptr;
+    outer->endHandedDrag(event->globalPosition().toPoint());
+    return;
+  }
   if (dragging_) {
     finishDrag(event->globalPosition().toPoint());
   } else {

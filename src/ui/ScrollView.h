@@ -156,6 +156,8 @@ class ScrollView : public View {
   QPointF velocity_;
   QElapsedTimer moveClock_;
   QPointer<QVariantAnimation> animation_;
+  // The enclosing scroll view a drag was passed to.
+  QPointer<ScrollView> handedTo_;
   double wheelAccumulator_ = 0;
 };
 

@@ -1,0 +1,86 @@
+#pragma once
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <vector>
+
+#include "shell/MP_PhotoImageView.h"
+#include "ui/AlertView.h"
+#include "ui/Image.h"
+#include "ui/ScrollView.h"
+
+namespace ui {
+class GestureRecognizer;
+class PageControl;
+}  // namespace ui
+
+namespace shell {
+
+// The full-window picture viewer: pages sideways through its pictures, each
+// page zoomable; a single tap closes it, a long press saves the current
+// picture to the user's Pictures folder and tells how that went.
+class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public MP_PhotoImageViewDelegate,
+                        public ui::AlertViewDelegate {
+  Q_OBJECT
+ public:
+  static constexpr int kPageTagBase = 100;
+  // Seconds the save notice stays before it and the viewer go.
+  static constexpr double kSaveNoticeSeconds = 1.0;
+
+  MP_ImageBrowser(const QRect& frame, const std::vector<ui::Image>& images, QWidget* parent = nullptr);
+  MP_ImageBrowser(const QRect& frame, const QStringList& imageURLs, QWidget* parent = nullptr);
+
+  void configBrowseImgeViewWithImages(const std::vector<ui::Image>* images, const QStringList* imageURLs);
+
+  ui::ScrollView* browseScrollView() const { return browseScrollView_; }
+  ui::PageControl* pageControl() const { return pageControl_; }
+  const std::vector<ui::Image>& allImageArray() const { return allImageArray_; }
+  // Page i, or nullptr.
+  MP_PhotoImageView* pageAt(int index) const;
+  int numberOfPages() const { return static_cast<int>(pages_.size()); }
+
+  int selectedIndex() const { return selectedIndex_; }
+  void setSelectedIndex(int index);
+
+  // Lays the viewer over the key window and brings it in.
+  void show();
+  // Takes it out; it is deleted once gone.
+  void dismiss();
+
+  // MP_PhotoImageViewDelegate
+  void singleTapTheImageView() override { dismiss(); }
+  void longTapTheImageView() override;
+
+  // Writes the picture into the Pictures folder under a new name, then tells
+  // imageDidFinishSavingWithError.
+  void saveImageToPhotos(const ui::Image& image);
+  // The save notice: failure when there is an error, success otherwise.
+  void imageDidFinishSavingWithError(const ui::Image& image, const std::optional<QString>& error);
+  void alertViewDismiss(ui::AlertView* alert);
+  // Only presses on a plain view (not an image view, a button...) count.
+  bool gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer* recognizer, QWidget* touched) const;
+
+  // The alert of the last save, while it shows.
+  ui::AlertView* saveAlert() const { return saveAlert_; }
+  // Where saved pictures go: the user's Pictures folder.
+  static QString picturesFolder();
+
+  // ScrollViewDelegate (the paging scroll view).
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+ private:
+  void addPage(MP_PhotoImageView* page, int index, int count);
+
+  ui::ScrollView* browseScrollView_ = nullptr;
+  ui::PageControl* pageControl_ = nullptr;
+  std::vector<ui::Image> allImageArray_;
+  std::vector<MP_PhotoImageView*> pages_;
+  int selectedIndex_ = 0;
+  bool dismissing_ = false;
+  QPointer<ui::AlertView> saveAlert_;
+};
+
+}  // namespace shell

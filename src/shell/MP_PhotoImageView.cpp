@@ -1,0 +1,158 @@
+#include "shell/MP_PhotoImageView.h"
+
+#include <QImageReader>
+
+#include "ui/Delays.h"
+#include "ui/ImageView.h"
+#include "ui/LongPressGestureRecognizer.h"
+#include "ui/PinchGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace shell {
+
+namespace {
+
+void loadLocalFile(const QUrl& url, QObject* context, std::function<void(ui::Image)> done) {
+  const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
+  // Answer later, as a download would, so the page is built before the picture lands.
+  ui::after(context, 0, [path, done = std::move(done)] {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    done(path.isEmpty() ? ui::Image() : ui::Image(reader.read()));
+  });
+}
+
+MP_PhotoImageView::ImageLoader& loaderSlot() {
+  static MP_PhotoImageView::ImageLoader loader = loadLocalFile;
+  return loader;
+}
+
+bool hasArea(const ui::Image& image) { return !image.isNull() && image.width() > 0 && image.height() > 0; }
+
+}  // namespace
+
+void MP_PhotoImageView::setImageLoader(ImageLoader loader) {
+  loaderSlot() = loader ? std::move(loader) : ImageLoader(loadLocalFile);
+}
+
+MP_PhotoImageView::ImageLoader MP_PhotoImageView::imageLoader() { return loaderSlot(); }
+
+MP_PhotoImageView::MP_PhotoImageView(const QRect& frame, const ui::Image& image, QWidget* parent)
+    : ui::View(frame, parent) {
+  configImageViewWithURL(QUrl(), image);
+}
+
+MP_PhotoImageView::MP_PhotoImageView(const QRect& frame, const QUrl& imageURL, QWidget* parent)
+    : ui::View(frame, parent) {
+  configImageViewWithURL(imageURL, ui::Image());
+}
+
+void MP_PhotoImageView::configImageViewWithURL(const QUrl& url, const ui::Image& image) {
+  contentScrollView_ = new ui::ScrollView(bounds(), this);
+  contentScrollView_->setDelegate(this);
+  contentScrollView_->setMaximumZoomScale(kMaximumZoomScale);
+  contentScrollView_->setBounces(false);
+  contentScrollView_->setShowsHorizontalScrollIndicator(false);
+  contentScrollView_->setShowsVerticalScrollIndicator(false);
+  addSubview(contentScrollView_);
+
+  if (!url.isEmpty()) {
+    scaleToFillScreen(ui::Image::named(kPlaceholderImageName), false);
+    // The picture lands in the frame laid out for the placeholder; a failed
+    // load leaves the page empty.
+    ui::ImageView* target = imageView_;
+    target->setImage(ui::Image());
+    loaderSlot()(url, target, [this, target](ui::Image loaded) {
+      if (target != imageView_) return;
+      loaded_ = hasArea(loaded) ? loaded : ui::Image();
+      target->setImage(loaded_);
+    });
+  } else if (hasArea(image)) {
+    loaded_ = image;
+    scaleToFillScreen(image, false);
+  } else {
+    // A picture that could not be decoded: the placeholder instead of a
+    // page sized by a division by zero.
+    scaleToFillScreen(ui::Image::named(kPlaceholderImageName), false);
+  }
+
+  auto* doubleTap = new ui::TapGestureRecognizer([this](ui::GestureRecognizer* g) { handleDoubleTap(g); });
+  doubleTap->setNumberOfTapsRequired(2);
+  ui::addGestureRecognizer(imageView_, doubleTap);
+  auto* longPress = new ui::LongPressGestureRecognizer([this](ui::GestureRecognizer* g) { handleLongPress(g); });
+  ui::addGestureRecognizer(imageView_, longPress);
+  auto* singleTap = new ui::TapGestureRecognizer([this](ui::GestureRecognizer* g) { handleSingleTap(g); });
+  singleTap->requireGestureRecognizerToFail(doubleTap);
+  // A long press is no tap: it must not close the viewer it saves from.
+  singleTap->requireGestureRecognizerToFail(longPress);
+  // The scroll view covers the page and takes its presses, so the page's
+  // single tap watches there.
+  ui::addGestureRecognizer(contentScrollView_, singleTap);
+  ui::addGestureRecognizer(contentScrollView_,
+                           new ui::PinchGestureRecognizer([this](ui::GestureRecognizer* g) { handlePinch(g); }));
+}
+
+void MP_PhotoImageView::scaleToFillScreen(const ui::Image& image, bool fromURL) {
+  if (!fromURL || !imageView_) {
+    imageView_ = new ui::ImageView(image);
+    contentScrollView_->addSubview(imageView_);
+  }
+  imageView_->setImage(image);
+  imageView_->setUserInteractionEnabled(true);
+  if (!hasArea(image)) {
+    imageView_->setFrame(QRect());
+    contentScrollView_->setContentSize(QSizeF());
+    placeImageInCenter();
+    return;
+  }
+  const float f = std::min(static_cast<float>(frame().width()) / static_cast<float>(image.width()),
+                           static_cast<float>(frame().height()) / static_cast<float>(image.height()));
+  const QSizeF size(image.width() * f, image.height() * f);
+  imageView_->setFrame(ui::makeRect(0, 0, size.width(), size.height()));
+  contentScrollView_->setContentSize(size);
+  placeImageInCenter();
+}
+
+void MP_PhotoImageView::placeImageInCenter() {
+  if (!imageView_) return;
+  const QSizeF bounds = contentScrollView_->bounds().size();
+  const QSizeF content = contentScrollView_->contentSize();
+  const double ox = bounds.width() > content.width() ? (bounds.width() - content.width()) / 2 : 0;
+  const double oy = bounds.height() > content.height() ? (bounds.height() - content.height()) / 2 : 0;
+  imageView_->setCenter(QPointF(content.width() / 2 + ox, content.height() / 2 + oy));
+}
+
+QRectF MP_PhotoImageView::zoomRectForScale(float scale, const QPointF& center) const {
+  const double w = frame().width() / scale;
+  const double h = frame().height() / scale;
+  return QRectF(center.x() - w / 2, center.y() - h / 2, w, h);
+}
+
+QWidget* MP_PhotoImageView::viewForZoomingInScrollView(ui::ScrollView&) { return imageView_; }
+
+void MP_PhotoImageView::handleDoubleTap(ui::GestureRecognizer* recognizer) {
+  const float scale = isScaled_ ? 1.0f : static_cast<float>(contentScrollView_->maximumZoomScale());
+  // The image view is resized, not transformed, by zooming: bring the tap
+  // back to its unzoomed coordinates.
+  const QPointF point = recognizer->locationInView(imageView_) / contentScrollView_->zoomScale();
+  contentScrollView_->zoomToRect(zoomRectForScale(scale, point), true);
+  isScaled_ = !isScaled_;
+}
+
+void MP_PhotoImageView::handleSingleTap(ui::GestureRecognizer*) {
+  if (delegate_) delegate_->singleTapTheImageView();
+}
+
+void MP_PhotoImageView::handleLongPress(ui::GestureRecognizer* recognizer) {
+  if (recognizer->state() != ui::GestureState::Began) return;
+  if (delegate_) delegate_->longTapTheImageView();
+}
+
+void MP_PhotoImageView::handlePinch(ui::GestureRecognizer* recognizer) {
+  auto* pinch = static_cast<ui::PinchGestureRecognizer*>(recognizer);
+  if (pinch->state() != ui::GestureState::Began && pinch->state() != ui::GestureState::Changed) return;
+  contentScrollView_->setZoomScale(contentScrollView_->zoomScale() * pinch->scale());
+  pinch->setScale(1.0);
+}
+
+}  // namespace shell

@@ -1,0 +1,332 @@
+#include "shell/MP_ImageBrowser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+#include <fstream>
+#include <set>
+
+#include "core/UserTexts.h"
+#include "support/TempDir.h"
+#include "ui/Button.h"
+#include "ui/Device.h"
+#include "ui/ImageView.h"
+#include "ui/PageControl.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+ui::Image picture(int width, int height, QColor color = Qt::red) {
+  QImage bitmap(width, height, QImage::Format_RGB32);
+  bitmap.fill(color);
+  return ui::Image(bitmap);
+}
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+class ImageBrowserTest : public uitest::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    picturesDir = xdg.dataHome().parent_path() / "Pictures";
+    pointPicturesAt(QString::fromStdString(picturesDir.string()));
+  }
+  void TearDown() override {
+    shell::MP_PhotoImageView::setImageLoader({});
+    UiTest::TearDown();
+  }
+
+  // The Pictures folder as the desktop's user-dirs file names it.
+  void pointPicturesAt(const QString& folder) {
+    std::ofstream out(xdg.configHome() / "user-dirs.dirs");
+    out << "XDG_PICTURES_DIR=\"" << folder.toStdString() << "\"\n";
+  }
+
+  shell::MP_ImageBrowser* showBrowser(const std::vector<ui::Image>& images, int selected = 0) {
+    auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), images);
+    if (selected) browser->setSelectedIndex(selected);
+    browser->show();
+    flush();
+    return browser;
+  }
+
+  QStringList savedFiles() const {
+    return QDir(QString::fromStdString(picturesDir.string())).entryList(QDir::Files, QDir::Name);
+  }
+
+  void longPress(QWidget* view) {
+    uitest::press(view, view->rect().center());
+    loop.runFor(platform::seconds(0.6));
+    uitest::release(view, view->rect().center());
+  }
+
+  void doubleTap(QWidget* view, const QPoint& at) {
+    uitest::tap(view, at);
+    loop.runFor(platform::seconds(0.1));
+    uitest::tap(view, at);
+    loop.runFor(platform::seconds(0.5));
+  }
+
+  testsupport::ScopedXdgHome xdg;
+  std::filesystem::path picturesDir;
+};
+
+TEST_F(ImageBrowserTest, PagesAreLaidOutWithTheirTagsAndThePageControlIsCentredAboveTheBottom) {
+  auto* browser = showBrowser({picture(640, 480), picture(100, 1136), picture(50, 50)});
+  ASSERT_EQ(browser->numberOfPages(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(browser->pageAt(i)->tag(), 100 + i);
+    EXPECT_EQ(browser->pageAt(i)->frame(), QRect(i * 320, 0, 320, 568));
+  }
+  EXPECT_EQ(browser->browseScrollView()->contentSize(), QSizeF(960, 568));
+  EXPECT_EQ(browser->pageControl()->frame(), QRect(136, 508, 48, 20));
+  EXPECT_FALSE(browser->pageControl()->isHidden());
+  EXPECT_EQ(browser->parentWidget(), window.get()) << "laid over the key window";
+
+  // Fitted by the tighter side and centred.
+  EXPECT_EQ(browser->pageAt(0)->imageView()->frame(), QRect(0, 164, 320, 240));
+  EXPECT_EQ(browser->pageAt(1)->imageView()->frame(), QRect(135, 0, 50, 568));
+}
+
+TEST_F(ImageBrowserTest, ASinglePictureHidesThePageControl) {
+  auto* browser = showBrowser({picture(320, 568)});
+  EXPECT_TRUE(browser->pageControl()->isHidden());
+  EXPECT_EQ(browser->pageControl()->frame(), QRect(152, 508, 16, 20));
+}
+
+TEST_F(ImageBrowserTest, SelectedIndexAndScrollingMoveThePageControl) {
+  auto* browser = showBrowser({picture(10, 10), picture(10, 10), picture(10, 10)}, 2);
+  EXPECT_EQ(browser->selectedIndex(), 2);
+  EXPECT_EQ(browser->browseScrollView()->contentOffset(), QPointF(640, 0));
+  EXPECT_EQ(browser->pageControl()->currentPage(), 2);
+
+  browser->browseScrollView()->setContentOffset(QPointF(160, 0));
+  EXPECT_EQ(browser->pageControl()->currentPage(), 1) << "halfway rounds away from zero";
+  browser->browseScrollView()->setContentOffset(QPointF(159, 0));
+  EXPECT_EQ(browser->pageControl()->currentPage(), 0);
+
+  // The sideways wheel pages too (a page per notch).
+  browser->browseScrollView()->setContentOffset(QPointF(0, 0));
+  QWheelEvent wheel(QPointF(10, 10), QPointF(10, 10), QPoint(), QPoint(-120, 0), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(browser->browseScrollView(), &wheel);
+  EXPECT_EQ(browser->browseScrollView()->contentOffset(), QPointF(320, 0));
+  EXPECT_EQ(browser->pageControl()->currentPage(), 1);
+}
+
+TEST_F(ImageBrowserTest, DraggingAcrossAPicturePagesTheViewer) {
+  QPointer<shell::MP_ImageBrowser> browser = showBrowser({picture(640, 480), picture(640, 480)});
+  QWidget* image = browser->pageAt(0)->imageView();
+  uitest::press(image, QPoint(300, 100));
+  for (int x = 280; x >= 40; x -= 40) uitest::moveTo(image, QPoint(x, 100));
+  uitest::release(image, QPoint(40, 100));
+  EXPECT_EQ(browser->browseScrollView()->contentOffset(), QPointF(320, 0));
+  EXPECT_EQ(browser->pageControl()->currentPage(), 1);
+  loop.runFor(platform::seconds(0.5));
+  flush();
+  EXPECT_TRUE(browser) << "a drag is no tap";
+}
+
+TEST_F(ImageBrowserTest, DoubleTapZoomsInToThreeAndBackWithoutClosing) {
+  QPointer<shell::MP_ImageBrowser> browser = showBrowser({picture(640, 480), picture(640, 480)});
+  shell::MP_PhotoImageView* page = browser->pageAt(0);
+  EXPECT_EQ(page->contentScrollView()->maximumZoomScale(), 3.0);
+
+  doubleTap(page->imageView(), QPoint(80, 60));
+  flush();
+  ASSERT_TRUE(browser);
+  EXPECT_DOUBLE_EQ(page->contentScrollView()->zoomScale(), 3.0);
+  EXPECT_TRUE(page->isScaled());
+  EXPECT_EQ(page->imageView()->size(), QSize(960, 720));
+  // Zoomed around the tapped point: (80, 60) becomes (240, 180), the middle of the view.
+  EXPECT_EQ(page->contentScrollView()->contentOffset(), QPointF(80, 0));
+
+  doubleTap(page->imageView(), QPoint(240, 180));
+  flush();
+  ASSERT_TRUE(browser) << "a double tap never closes the viewer";
+  EXPECT_DOUBLE_EQ(page->contentScrollView()->zoomScale(), 1.0);
+  EXPECT_FALSE(page->isScaled());
+  EXPECT_EQ(page->imageView()->frame(), QRect(0, 164, 320, 240)) << "centred again";
+}
+
+TEST_F(ImageBrowserTest, CtrlWheelPinchesTheCurrentPage) {
+  auto* browser = showBrowser({picture(640, 480)});
+  ui::ScrollView* scroll = browser->pageAt(0)->contentScrollView();
+  QWheelEvent in(QPointF(160, 284), QPointF(160, 284), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                 Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(scroll, &in);
+  EXPECT_GT(scroll->zoomScale(), 1.3);
+  EXPECT_LT(scroll->zoomScale(), 3.0);
+  for (int i = 0; i < 10; ++i) QCoreApplication::sendEvent(scroll, &in);
+  EXPECT_DOUBLE_EQ(scroll->zoomScale(), 3.0) << "no further than three times";
+  loop.runFor(platform::seconds(0.5));
+  QWheelEvent out(QPointF(160, 284), QPointF(160, 284), QPoint(), QPoint(0, -2400), Qt::NoButton,
+                  Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(scroll, &out);
+  EXPECT_DOUBLE_EQ(scroll->zoomScale(), 1.0);
+}
+
+TEST_F(ImageBrowserTest, PagingAwayFromAZoomedPageResetsIt) {
+  auto* browser = showBrowser({picture(640, 480), picture(640, 480)});
+  shell::MP_PhotoImageView* first = browser->pageAt(0);
+  doubleTap(first->imageView(), QPoint(100, 100));
+  ASSERT_DOUBLE_EQ(first->contentScrollView()->zoomScale(), 3.0);
+
+  browser->browseScrollView()->dragBy(QPointF(300, 300), QPointF(20, 300));
+  EXPECT_EQ(browser->browseScrollView()->contentOffset(), QPointF(320, 0));
+  EXPECT_EQ(browser->pageControl()->currentPage(), 1);
+  EXPECT_DOUBLE_EQ(first->contentScrollView()->zoomScale(), 1.0);
+  EXPECT_TRUE(first->contentScrollView()->isScrollEnabled()) << "pages scroll again once paging stops";
+
+  browser->browseScrollView()->dragBy(QPointF(20, 300), QPointF(300, 300));
+  EXPECT_EQ(browser->pageControl()->currentPage(), 0);
+  doubleTap(first->imageView(), QPoint(100, 100));
+  EXPECT_DOUBLE_EQ(first->contentScrollView()->zoomScale(), 3.0) << "the next double tap zooms in again";
+}
+
+TEST_F(ImageBrowserTest, SingleTapClosesTheViewer) {
+  QPointer<shell::MP_ImageBrowser> browser = showBrowser({picture(640, 480)});
+  uitest::tap(browser->pageAt(0)->contentScrollView(), QPoint(20, 20));
+  loop.runFor(platform::seconds(0.5));
+  flush();
+  EXPECT_FALSE(browser);
+}
+
+TEST_F(ImageBrowserTest, LongPressSavesTheCurrentPictureAndClosesAfterOneSecond) {
+  QPointer<shell::MP_ImageBrowser> browser =
+      showBrowser({picture(40, 30, Qt::red), picture(64, 48, Qt::blue), picture(20, 20)}, 1);
+  longPress(browser->pageAt(1)->imageView());
+
+  const QStringList files = savedFiles();
+  ASSERT_EQ(files.size(), 1);
+  EXPECT_TRUE(files[0].endsWith(".png"));
+  const QImage saved(QDir(QString::fromStdString(picturesDir.string())).filePath(files[0]));
+  EXPECT_EQ(saved.size(), QSize(64, 48)) << "the picture of the current page";
+  EXPECT_EQ(saved.pixelColor(5, 5), QColor(Qt::blue));
+
+  ASSERT_NE(browser->saveAlert(), nullptr);
+  QPointer<ui::AlertView> alert = browser->saveAlert();
+  EXPECT_EQ(alert->title(), text(core::texts::kImagePrompt));
+  EXPECT_EQ(alert->title(), QStringLiteral("提示"));
+  EXPECT_EQ(alert->message(), QStringLiteral("保存图片成功"));
+  EXPECT_EQ(alert->numberOfButtons(), 1);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0), QStringLiteral("确定"));
+
+  // The notice came up when the press was recognised, 0.1 s ago.
+  loop.runFor(platform::seconds(0.8));
+  flush();
+  EXPECT_TRUE(browser);
+  EXPECT_TRUE(alert);
+  loop.runFor(platform::seconds(0.2));
+  flush();
+  EXPECT_FALSE(alert);
+  EXPECT_FALSE(browser);
+}
+
+TEST_F(ImageBrowserTest, SavingTwiceKeepsBothPictures) {
+  auto* browser = showBrowser({picture(40, 30, Qt::red), picture(40, 30, Qt::green)});
+  browser->saveImageToPhotos(browser->allImageArray()[0]);
+  browser->saveImageToPhotos(browser->allImageArray()[1]);
+  const QStringList files = savedFiles();
+  ASSERT_EQ(files.size(), 2) << "a save within the same second gets a name of its own";
+  const QDir dir(QString::fromStdString(picturesDir.string()));
+  std::set<QRgb> colours;
+  for (const QString& f : files) colours.insert(QImage(dir.filePath(f)).pixel(1, 1));
+  EXPECT_EQ(colours, (std::set<QRgb>{QColor(Qt::red).rgb(), QColor(Qt::green).rgb()}));
+}
+
+TEST_F(ImageBrowserTest, AFolderThatCannotBeMadeIsReportedAsAFailure) {
+  // The Pictures folder would have to be made under a plain file.
+  const auto blocker = picturesDir.parent_path() / "blocker";
+  std::ofstream(blocker) << "keep me";
+  pointPicturesAt(QString::fromStdString((blocker / "Pictures").string()));
+
+  QPointer<shell::MP_ImageBrowser> browser = showBrowser({picture(40, 30)});
+  longPress(browser->pageAt(0)->imageView());
+  ASSERT_NE(browser->saveAlert(), nullptr);
+  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片失败"));
+  std::ifstream in(blocker);
+  std::string kept;
+  std::getline(in, kept);
+  EXPECT_EQ(kept, "keep me");
+  loop.runFor(platform::seconds(1.1));
+  flush();
+  EXPECT_FALSE(browser) << "the viewer closes after the notice either way";
+}
+
+TEST_F(ImageBrowserTest, AnUndecodablePictureShowsThePlaceholderAndCannotBeSaved) {
+  auto* browser = showBrowser({ui::Image(QImage()), picture(40, 30)});
+  shell::MP_PhotoImageView* page = browser->pageAt(0);
+  EXPECT_EQ(page->imageView()->image(), ui::Image::named("qiugoumr"));
+  EXPECT_FALSE(page->imageView()->frame().isEmpty());
+  EXPECT_TRUE(page->loadedImage().isNull());
+  longPress(page->imageView());
+  ASSERT_NE(browser->saveAlert(), nullptr);
+  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片失败"));
+  EXPECT_TRUE(savedFiles().isEmpty());
+}
+
+TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageEmpty) {
+  testsupport::TempDir dir;
+  const QString good = QString::fromStdString((dir.path() / "good.png").string());
+  QImage bitmap(64, 48, QImage::Format_RGB32);
+  bitmap.fill(Qt::green);
+  ASSERT_TRUE(bitmap.save(good));
+  const QString missing = QString::fromStdString((dir.path() / "missing.png").string());
+
+  QPointer<shell::MP_ImageBrowser> browser = new shell::MP_ImageBrowser(
+      ui::Device::mainScreenBounds(), QStringList{QUrl::fromLocalFile(good).toString(), missing});
+  browser->show();
+  EXPECT_TRUE(browser->allImageArray().empty());
+  EXPECT_EQ(browser->pageControl()->numberOfPages(), 2);
+  shell::MP_PhotoImageView* loaded = browser->pageAt(0);
+  shell::MP_PhotoImageView* failed = browser->pageAt(1);
+  const QRect placeholderFrame = loaded->imageView()->frame();
+  EXPECT_FALSE(placeholderFrame.isEmpty()) << "laid out for the placeholder";
+
+  loop.runFor(platform::seconds(0.1));
+  EXPECT_EQ(loaded->imageView()->image().size(), QSizeF(64, 48));
+  EXPECT_EQ(loaded->imageView()->frame(), placeholderFrame);
+  EXPECT_TRUE(failed->imageView()->image().isNull());
+  EXPECT_TRUE(failed->loadedImage().isNull());
+
+  // A long press saves what the page loaded; nothing loaded is a failure.
+  longPress(loaded->imageView());
+  ASSERT_NE(browser->saveAlert(), nullptr);
+  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片成功"));
+  EXPECT_EQ(savedFiles().size(), 1);
+  browser->setSelectedIndex(1);
+  browser->longTapTheImageView();
+  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片失败"));
+}
+
+TEST_F(ImageBrowserTest, AnInstalledLoaderServesOtherAddresses) {
+  std::vector<QUrl> asked;
+  shell::MP_PhotoImageView::setImageLoader(
+      [&](const QUrl& url, QObject*, std::function<void(ui::Image)> done) {
+        asked.push_back(url);
+        done(picture(10, 20));
+      });
+  auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(),
+                                             QStringList{"http://example.invalid/a.png"});
+  browser->show();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0], QUrl("http://example.invalid/a.png"));
+  EXPECT_EQ(browser->pageAt(0)->loadedImage().size(), QSizeF(10, 20));
+}
+
+TEST_F(ImageBrowserTest, OnlyPressesOnAPlainViewReachTheViewersRecognisers) {
+  auto* browser = showBrowser({picture(10, 10)});
+  ui::View plain;
+  ui::ImageView image;
+  ui::Button button;
+  EXPECT_TRUE(browser->gestureRecognizerShouldReceiveTouch(nullptr, &plain));
+  EXPECT_FALSE(browser->gestureRecognizerShouldReceiveTouch(nullptr, &image));
+  EXPECT_FALSE(browser->gestureRecognizerShouldReceiveTouch(nullptr, &button));
+  EXPECT_FALSE(browser->gestureRecognizerShouldReceiveTouch(nullptr, nullptr));
+}
+
+}  // namespace
