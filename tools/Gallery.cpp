@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "shell/BreadCrumbsNavigationController.h"
+#include "shell/MP_ImageBrowser.h"
+#include "shell/QZNavigationBar.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Animations.h"
@@ -24,6 +27,7 @@
 #include "ui/CustomSegmentedControl.h"
 #include "ui/Delays.h"
 #include "ui/DetailContactCell.h"
+#include "ui/Device.h"
 #include "ui/Fonts.h"
 #include "ui/GrayPageControl.h"
 #include "ui/ImageExtensions.h"
@@ -450,6 +454,44 @@ class DetailPage : public Page {
   }
 };
 
+// A folder of the organisation tree, under its bread-crumb bar.
+class FolderPage : public Page {
+ public:
+  explicit FolderPage(const QString& title) : Page(title) {}
+
+ protected:
+  int build(ui::View* c) override {
+    caption(c, "", 8);
+    const char* people[] = {"王芳 Wang Fang", "张伟 Zhang Wei", "刘洋 Liu Yang"};
+    for (int i = 0; i < 3; ++i) {
+      auto* row = new ui::Label(QRect(15, 48 + i * 44, 290, 40), c);
+      row->setText(people[i]);
+      row->setFont(ui::boldSystemFont(15));
+    }
+    return 48 + 3 * 44;
+  }
+};
+
+// A picture for the image browser: a sky over hills, with a caption.
+ui::Image landscape(const QColor& sky, const QString& text) {
+  QImage bitmap(640, 480, QImage::Format_RGB32);
+  QPainter p(&bitmap);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.fillRect(bitmap.rect(), sky);
+  p.setBrush(QColor(0x4C, 0x8C, 0x4A));
+  p.setPen(Qt::NoPen);
+  p.drawEllipse(QRect(-120, 300, 560, 360));
+  p.setBrush(QColor(0x3B, 0x73, 0x3A));
+  p.drawEllipse(QRect(260, 330, 520, 320));
+  p.setBrush(QColor(0xFF, 0xD2, 0x4A));
+  p.drawEllipse(QRect(470, 60, 90, 90));
+  p.setPen(Qt::white);
+  p.setFont(ui::boldSystemFont(40));
+  p.drawText(QRect(0, 150, 640, 80), Qt::AlignCenter, text);
+  p.end();
+  return ui::Image(bitmap);
+}
+
 struct Gallery {
   ui::Window window;
   ui::TabBarController* tabs = nullptr;
@@ -519,6 +561,33 @@ int screenshots(const QString& dir) {
   ui::StatusNotice::show("Connecting to the server...", 0, ui::StatusNotice::Style::Warning);
   ui::ProgressNotice::showSuccess("Login successfully", 10);
   pages.emplace_back("progress", shot(gallery.window));
+  ui::ProgressNotice::dismiss();
+  ui::StatusNotice::dismiss();
+
+  // Folders three deep in a navigation controller with bread crumbs.
+  auto* crumbs = new shell::BreadCrumbsNavigationController(new FolderPage("公司 Company"));
+  gallery.window.setRootViewController(crumbs);
+  settle();
+  crumbs->addBreadCrumbsDirName(QString("公司"), "1_4");
+  const char* folders[] = {"研发部 R&D", "客户端组 Clients", "桌面组 Desktop"};
+  for (int i = 0; i < 3; ++i) {
+    auto* page = new FolderPage(folders[i]);
+    crumbs->pushViewController(page, false);
+    crumbs->addBreadCrumbsDirName(QString(folders[i]), QString::number(i + 2) + "_2");
+  }
+  ui::setLeftNavBarItem(crumbs->topViewController(),
+                        shell::QZNavigationBar::navBackBtnWithTarget([crumbs] { crumbs->_backBtnPressed(); }));
+  ui::setRightNavBarItem(crumbs->topViewController(), shell::QZNavigationBar::navBtnWithTitle("编辑", {}));
+  pages.emplace_back("bread-crumbs", shot(gallery.window));
+
+  // The picture viewer over the window, on the second of three pictures.
+  auto* browser = new shell::MP_ImageBrowser(
+      ui::Device::mainScreenBounds(),
+      std::vector<ui::Image>{landscape(QColor(0x7F, 0xB8, 0xE8), "1"), landscape(QColor(0xF0, 0xA0, 0x70), "2"),
+                             landscape(QColor(0x9A, 0x8F, 0xD8), "3")});
+  browser->setSelectedIndex(1);
+  browser->show();
+  pages.emplace_back("image-browser", shot(gallery.window));
 
   QTextStream out(stdout);
   for (const auto& [name, image] : pages) {

@@ -19,11 +19,12 @@ class NavigationController : public Screen {
   explicit NavigationController(Screen* rootViewController = nullptr, QWidget* parent = nullptr);
   ~NavigationController() override;
 
-  void pushViewController(Screen* screen, bool animated);
+  // Subclasses may add to these (the back button pops through them too).
+  virtual void pushViewController(Screen* screen, bool animated);
   // Returns the popped screen (deleted later), or nullptr at the root.
-  Screen* popViewController(bool animated);
-  std::vector<Screen*> popToRootViewController(bool animated);
-  std::vector<Screen*> popToViewController(Screen* screen, bool animated);
+  virtual Screen* popViewController(bool animated);
+  virtual std::vector<Screen*> popToRootViewController(bool animated);
+  virtual std::vector<Screen*> popToViewController(Screen* screen, bool animated);
   void setViewControllers(const std::vector<Screen*>& screens, bool animated = false);
 
   const std::vector<Screen*>& viewControllers() const { return stack_; }
