@@ -3,9 +3,9 @@
 
 namespace app {
 
-// One line on standard output for what the desktop shows in place of the
-// phone's status bar, alerts and notices while their screens do not exist
-// yet: "<kind>: <text>". Tests and the demo read them.
+// One line on standard output for what the window shows (screen switches,
+// status notices, alerts, the login screen's notices): "<kind>: <text>".
+// The end-to-end checks and the demo read them.
 void printLine(const std::string& kind, const std::string& text);
 
 }  // namespace app
