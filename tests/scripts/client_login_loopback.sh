@@ -10,52 +10,27 @@ set -euo pipefail
 build="${1:?build folder}"
 program="$build/app/korvexim"
 server_program="$build/tests/peer/fake_messaging_server"
-tests_dir="$(cd "$(dirname "$0")/.." && pwd)"
 for p in "$program" "$server_program"; do [ -x "$p" ] || { echo "FAIL: missing $p"; exit 1; }; done
 
-work="$(mktemp -d)"
-server_pid="" client_pid="" other_pid=""
-cleanup() {
-  for p in "$client_pid" "$other_pid" "$server_pid"; do
-    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then kill -KILL "$p" 2>/dev/null || true; fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/loopback.sh"
 
-fail() {
-  echo "FAIL: $1"
-  for log in server client second other; do
-    [ -f "$work/$log.log" ] && { echo "--- $log:"; cat "$work/$log.log"; }
-  done
-  exit 1
-}
-# Waits up to 20 s for a line in a log.
-wait_for() {
-  local file="$1" pattern="$2"
-  for _ in $(seq 1 200); do
-    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no \"$pattern\" in $file"
-}
 # Becomes the program (run it in a subshell or in the background).
 run_client() {  # data-home log [args...]
   local home="$1" log="$2"
   shift 2
   QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-    LSAN_OPTIONS="suppressions=$tests_dir/lsan.supp" exec "$program" "$@" >"$work/$log.log" 2>&1
+    exec "$program" "$@" >"$work/$log.log" 2>&1
 }
 
 "$server_program" --account demo:s3cret-pw --check-after-login --port-file "$work/port" >"$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/port" ] && break; sleep 0.05; done
-[ -s "$work/port" ] || fail "the fake server did not start"
-port="$(cat "$work/port")"
+track "$server_pid"
+wait_for_port "$work/port"
 url="korvexim://account=demo&password=s3cret-pw&ip=127.0.0.1&port=$port"
 
 run_client "$work/home" client "$url" --timing &
 client_pid=$!
+track "$client_pid"
 wait_for "$work/server.log" "^received USR L ATEN demo "
 wait_for "$work/server.log" "^received SCL 3$"
 wait_for "$work/client.log" "^status bar: Login successfully$"
@@ -75,14 +50,13 @@ kill -0 "$client_pid" || fail "the first program ended"
 # Another data folder runs its own program.
 run_client "$work/other" other &
 other_pid=$!
+track "$other_pid"
 wait_for "$work/other.log" "^screen: login$"
 grep -q "^handed over:" "$work/other.log" && fail "a program for another data folder handed over"
 kill -TERM "$other_pid"; wait "$other_pid" || fail "the other program did not leave cleanly"
-other_pid=""
 
 kill -TERM "$client_pid"
 status=0
 wait "$client_pid" || status=$?
-client_pid=""
 [ "$status" -eq 0 ] || fail "the program exited with status $status after SIGTERM"
 echo "ok: logged in, answered SCL, made the account's folders and database, left on SIGTERM"

@@ -12,45 +12,26 @@ set -euo pipefail
 build="${1:?build folder}"
 program="$build/app/korvexim"
 server_program="$build/tests/peer/fake_messaging_server"
-tests_dir="$(cd "$(dirname "$0")/.." && pwd)"
 for p in "$program" "$server_program"; do [ -x "$p" ] || { echo "FAIL: missing $p"; exit 1; }; done
 command -v sqlite3 >/dev/null || { echo "FAIL: no sqlite3"; exit 1; }
 
 shots="$build/screenshots/main_screen"
-work="$(mktemp -d)"
-server_pid="" client_pid=""
-cleanup() {
-  for p in "$client_pid" "$server_pid"; do
-    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then kill -KILL "$p" 2>/dev/null || true; fi
-  done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-  echo "FAIL: $1"
-  for log in server client; do
-    [ -f "$work/$log.log" ] && { echo "--- $log:"; cat "$work/$log.log"; }
-  done
-  exit 1
-}
+source "$(dirname "$0")/lib/loopback.sh"
 
 "$server_program" --account demo:s3cret-pw --demo-messages --port-file "$work/port" >"$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 1 200); do [ -s "$work/port" ] && break; sleep 0.05; done
-[ -s "$work/port" ] || fail "the fake server did not start"
-port="$(cat "$work/port")"
+track "$server_pid"
+wait_for_port "$work/port"
 url="korvexim://account=demo&password=s3cret-pw&ip=127.0.0.1&port=$port"
 
 rm -rf "$shots"
 QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
   KORVEXIM_SCREENSHOTS="$shots" KORVEXIM_SCREENSHOTS_UNREAD=6 \
-  LSAN_OPTIONS="suppressions=$tests_dir/lsan.supp" \
   timeout 60 "$program" "$url" >"$work/client.log" 2>&1 &
 client_pid=$!
+track "$client_pid"
 status=0
 wait "$client_pid" || status=$?
-client_pid=""
 [ "$status" -eq 0 ] || fail "the program exited with status $status"
 
 grep -q "^screen: main$" "$work/client.log" || fail "the main screen did not come"
@@ -74,6 +55,5 @@ conversations="$(query "SELECT ConversationID || ':' || UnreadMsgCount FROM Conv
 
 kill -TERM "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true
-server_pid=""
 echo "ok: six messages received and stored in three conversations; screenshots in $shots:"
 ls "$shots"

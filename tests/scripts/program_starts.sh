@@ -5,28 +5,14 @@
 set -euo pipefail
 
 program="$1/app/korvexim"
-tests_dir="$(cd "$(dirname "$0")/.." && pwd)"
 [ -x "$program" ] || { echo "FAIL: no program at $program"; exit 1; }
 
-home="$(mktemp -d)"
-pid=""
-cleanup() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill -KILL "$pid" 2>/dev/null || true; fi
-  rm -rf "$home"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/loopback.sh"
 
-QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
-  LSAN_OPTIONS="suppressions=$tests_dir/lsan.supp" \
-  "$program" >"$home/output.log" 2>&1 &
+QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" \
+  "$program" >"$work/program.log" 2>&1 &
 pid=$!
-
-fail() {
-  echo "FAIL: $1"
-  echo "--- program output:"
-  cat "$home/output.log"
-  exit 1
-}
+track "$pid"
 
 # Started: the offscreen platform is loaded and the main thread sleeps in its
 # event loop. Polled with a deadline; nothing is measured.

@@ -1,0 +1,47 @@
+# Sourced by the end-to-end scripts: a scratch folder `work` removed on exit
+# with every tracked process killed, failure with the logs of `work`, and
+# waits with deadlines (they only bound waits for real I/O, nothing is
+# measured).
+# The sanitizer build's leak checker skips the libraries' own leaks.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/lsan.supp"
+
+work="$(mktemp -d)"
+tracked_pids=()
+cleanup() {
+  for p in "${tracked_pids[@]}"; do
+    if kill -0 "$p" 2>/dev/null; then kill -KILL "$p" 2>/dev/null || true; fi
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Kills the process when the script ends, whatever way it ends.
+track() { tracked_pids+=("$1"); }
+
+# Ends the script with the message and every log in `work`.
+fail() {
+  echo "FAIL: $1"
+  for log in "$work"/*.log; do
+    [ -f "$log" ] && { echo "--- $(basename "$log" .log):"; cat "$log"; }
+  done
+  exit 1
+}
+
+# Waits up to 20 s for a line matching the pattern in a log.
+wait_for() {
+  local file="$1" pattern="$2"
+  for _ in $(seq 1 200); do
+    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  fail "no \"$pattern\" in $file"
+}
+
+# Waits up to 10 s for the port file a server writes once it listens, and
+# sets `port` from it.
+wait_for_port() {
+  local file="$1"
+  for _ in $(seq 1 200); do [ -s "$file" ] && break; sleep 0.05; done
+  [ -s "$file" ] || fail "the server did not start"
+  port="$(cat "$file")"
+}
