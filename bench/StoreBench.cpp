@@ -50,7 +50,8 @@ std::shared_ptr<Message> receivedMessage(std::int64_t i, const std::string& conv
 }
 
 // What the conversation manager does for each received message of a known
-// conversation: bookkeeping (last time, unread count) and the message row.
+// conversation: bookkeeping (last time, unread count) and the message row,
+// in one write.
 void BM_ReceiveOneAtATime(benchmark::State& state) {
   const std::int64_t n = state.range(0);
   for (auto _ : state) {
@@ -64,8 +65,8 @@ void BM_ReceiveOneAtATime(benchmark::State& state) {
     for (std::int64_t i = 0; i < n; ++i) messages.push_back(receivedMessage(i, "bob"));
     state.ResumeTiming();
     for (const auto& m : messages) {
-      conversation->addMessage(m);
-      store.dao.addMessagesToConversation({m}, conversation->conversationID);
+      bool countAsUnread = conversation->appendMessage(m);
+      store.dao.addMessageWithBookkeeping(*m, conversation->conversationID, countAsUnread);
     }
     state.PauseTiming();
     if (store.dao.numOfMessageWithConID("bob") != n) state.SkipWithError("messages missing");

@@ -21,13 +21,17 @@ const std::string kAddMessage =
     "AttachmentType,AttachmentHost,TalkID,Receiver,IsDocFile) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 const std::string kIncreaseUnread =
     "UPDATE Conversation SET UnreadMsgCount =   UnreadMsgCount + 1 WHERE ConversationID = ?";
+const std::string kUpdateLastDate = "UPDATE Conversation SET Lastdate = ? WHERE Conversationid = ?";
+const std::string kUpdateLastDateAndIncreaseUnread =
+    "UPDATE Conversation SET Lastdate = ?, UnreadMsgCount = UnreadMsgCount + 1 WHERE ConversationID = ?";
 const std::string kAnchorOfMessage = "SELECT DateTime, rowid FROM Message WHERE MessageID = ?";
 
-// The values of kAddMessage for a message filed under `conversationID`.
-std::vector<SqlValue> messageRow(const Message& m, const OptionalText& conversationID) {
+// The values of kAddMessage for a message filed under `conversationID`, with
+// its date already in the stored form.
+std::vector<SqlValue> messageRow(const Message& m, const OptionalText& conversationID, SqlValue storedDate) {
   return {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
           sqlText(m.senderName), integer(static_cast<std::int64_t>(m.direction)),
-          integer(static_cast<std::int64_t>(m.status)), StoreRows::dateValue(m.dateTime),
+          integer(static_cast<std::int64_t>(m.status)), std::move(storedDate),
           sqlText(m.contextType), integer(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
           integer(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
           sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
@@ -111,7 +115,7 @@ bool QZDAO::addMessagesToConversation(const RecordList<Message>& messages, const
     for (const auto& message : messages) {
       if (!message) continue;
       const Message& m = *message;
-      if (!db.run(kAddMessage, messageRow(m, conversationID))) {
+      if (!db.run(kAddMessage, messageRow(m, conversationID, StoreRows::dateValue(m.dateTime)))) {
         return false;
       }
     }
@@ -123,13 +127,16 @@ bool QZDAO::addMessageWithBookkeeping(const Message& message, const OptionalText
                                       bool countAsUnread) {
   if (!conversationID) return false;
   return write([&](SqliteDatabase& db) {
+    // A received message is the store's most frequent write: one update of
+    // the conversation and the date formatted once.
     const Message& m = message;
-    if (m.dateTime && !db.run("UPDATE Conversation SET Lastdate = ? WHERE Conversationid = ?",
-                              {StoreRows::dateValue(m.dateTime), *conversationID})) {
-      return false;
-    }
-    if (countAsUnread && !conversationID->empty() && !db.run(kIncreaseUnread, {*conversationID})) return false;
-    return db.run(kAddMessage, messageRow(m, conversationID));
+    const bool count = countAsUnread && !conversationID->empty();
+    SqlValue date = StoreRows::dateValue(m.dateTime);
+    bool booked = true;
+    if (m.dateTime && count) booked = db.run(kUpdateLastDateAndIncreaseUnread, {date, *conversationID});
+    else if (m.dateTime) booked = db.run(kUpdateLastDate, {date, *conversationID});
+    else if (count) booked = db.run(kIncreaseUnread, {*conversationID});
+    return booked && db.run(kAddMessage, messageRow(m, conversationID, std::move(date)));
   });
 }
 
