@@ -26,7 +26,7 @@ void QtReachability::startNotifier(std::function<void()> changed) {
   // done once the event loop runs, so the launch does not wait for it. Until
   // then the status is unknown, which counts as reachable.
   QTimer::singleShot(0, &context_, [this, changed = std::move(changed)] {
-    if (!QNetworkInformation::load(QNetworkInformation::Feature::Reachability)) return;
+    if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) return;
     QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &context_,
                      [changed](QNetworkInformation::Reachability) { changed(); });
   });

@@ -13,7 +13,7 @@ class QZTabBarItem;
 class QZTabBarDelegate {
  public:
   virtual ~QZTabBarDelegate() = default;
-  virtual QRect tabBarInRows(int row) { return QRect(); }
+  virtual QRect tabBarInRows(int /*row*/) { return QRect(); }
   virtual void didSelectRow(int) {}
   virtual void didClickItemForSelected(QZTabBarItem*, int) {}
 };

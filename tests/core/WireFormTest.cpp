@@ -67,9 +67,11 @@ struct FileFormDriver {
 TEST(WireEscape, TableOfEscapesAndUnescapes) {
   for (const auto& r : testsupport::readTable("wire_escape.tsv")) {
     SCOPED_TRACE(r.at(0) + " [" + r.at(1) + "]");
-    if (r.at(0) == "escape_doubled") EXPECT_EQ(KvxBaseFun::toURLCode(r.at(1), PercentEscaping::Doubled), r.at(2));
-    else if (r.at(0) == "escape_unchanged") EXPECT_EQ(KvxBaseFun::toURLCode(r.at(1), PercentEscaping::Unchanged), r.at(2));
-    else if (r.at(0) == "unescape") {
+    if (r.at(0) == "escape_doubled") {
+      EXPECT_EQ(KvxBaseFun::toURLCode(r.at(1), PercentEscaping::Doubled), r.at(2));
+    } else if (r.at(0) == "escape_unchanged") {
+      EXPECT_EQ(KvxBaseFun::toURLCode(r.at(1), PercentEscaping::Unchanged), r.at(2));
+    } else if (r.at(0) == "unescape") {
       EXPECT_EQ(KvxBaseFun::replaceURLCode(r.at(1)), r.at(2));
       EXPECT_EQ(KvxCommand::URLDecode(r.at(1)), r.at(2));
     } else ADD_FAILURE() << "unknown kind";

@@ -112,7 +112,9 @@ TEST_F(ConversationSend, EachFlowAsTheTableSays) {
       // The server's time (GMT) read into local time.
       EXPECT_EQ(m->dateTime, data::AppPrefsManager::parseServerTimeToLocal(std::string("2026-12-01 08:31:00")));
     }
-    if (!delegate->failed.empty()) EXPECT_EQ(delegate->failed[0], m);
+    if (!delegate->failed.empty()) {
+      EXPECT_EQ(delegate->failed[0], m);
+    }
     // Leave nothing pending for the next row.
     manager.removeConversationByID(std::string("bob"));
     app.setUserStatus(core::UserStatusOnline);

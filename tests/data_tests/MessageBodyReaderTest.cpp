@@ -76,10 +76,16 @@ TEST(MessageBodyReader, GoldenBodies) {
     m.talkId = field(r[3]);
     m.msgType = std::stoull(r[4]);
     BodyReadResult result = m.parseMessageContent();
-    if (r[6] != "*") EXPECT_EQ(resultName(result), r[6]);
-    if (r[7] != "*") EXPECT_EQ(m.msgType, std::stoull(r[7]));
+    if (r[6] != "*") {
+      EXPECT_EQ(resultName(result), r[6]);
+    }
+    if (r[7] != "*") {
+      EXPECT_EQ(m.msgType, std::stoull(r[7]));
+    }
     EXPECT_EQ(m.status, std::stoull(r[8]));
-    if (r[9] != "*") EXPECT_EQ(show(m.content), r[9]);
+    if (r[9] != "*") {
+      EXPECT_EQ(show(m.content), r[9]);
+    }
     EXPECT_EQ(show(m.attachmentName), r[10]);
     EXPECT_EQ(show(m.attachmentGuid), r[11]);
     EXPECT_EQ(show(m.attachmentSize), r[12]);
@@ -87,7 +93,9 @@ TEST(MessageBodyReader, GoldenBodies) {
     EXPECT_EQ(show(m.attachmentHost), r[14]);
     EXPECT_EQ(joinMix(m.mixArray), r[15]);
     EXPECT_EQ(joinFiles(m.mMessageFileArr), r[16]);
-    if (m.content) EXPECT_EQ(platform::checkUtf8(*m.content), platform::Utf8Status::Valid);
+    if (m.content) {
+      EXPECT_EQ(platform::checkUtf8(*m.content), platform::Utf8Status::Valid);
+    }
   }
 }
 
@@ -172,8 +180,10 @@ TEST(MessageBodyReader, MutatedBodiesGiveValidResults) {
       EXPECT_TRUE(platform::isSafeFileName(*m.attachmentName)) << *m.attachmentName;
       EXPECT_EQ(m.attachmentName->find(".."), std::string::npos) << *m.attachmentName;
     }
-    for (const auto& p : m.mMessageFileArr)
-      if (auto a = std::get_if<std::shared_ptr<Attachment>>(&p))
+    for (const auto& p : m.mMessageFileArr) {
+      if (auto a = std::get_if<std::shared_ptr<Attachment>>(&p)) {
         EXPECT_TRUE(platform::isSafeFileName((*a)->attachmentName.value_or("x")));
+      }
+    }
   }
 }
