@@ -2,8 +2,9 @@
 # The program logs in to the fake messaging server on loopback through a
 # hand-off URL: it sends "USR", answers the server's "SCL" with "3", makes the
 # account's folders and database, keeps the password out of its preferences
-# file, hands a second start's URL to itself, and leaves with status 0 on
-# SIGTERM. (The 20 s heartbeat is checked on the virtual clock.)
+# file, hands a second start's URL to itself, sends its heartbeat ("CCL",
+# 20 s after going online; its timing is tested on the virtual clock, here
+# it is only seen to leave), and leaves with status 0 on SIGTERM.
 # Usage: client_login_loopback.sh BUILD_DIR
 set -euo pipefail
 
@@ -55,8 +56,10 @@ wait_for "$work/other.log" "^screen: login$"
 grep -q "^handed over:" "$work/other.log" && fail "a program for another data folder handed over"
 kill -TERM "$other_pid"; wait "$other_pid" || fail "the other program did not leave cleanly"
 
+wait_for "$work/server.log" "^received CCL" 60
+
 kill -TERM "$client_pid"
 status=0
 wait "$client_pid" || status=$?
 [ "$status" -eq 0 ] || fail "the program exited with status $status after SIGTERM"
-echo "ok: logged in, answered SCL, made the account's folders and database, left on SIGTERM"
+echo "ok: logged in, answered SCL, made the account's folders and database, sent its heartbeat, left on SIGTERM"

@@ -27,10 +27,11 @@ fail() {
   exit 1
 }
 
-# Waits up to 20 s for a line matching the pattern in a log.
+# Waits for a line matching the pattern in a log, up to 20 s or the given
+# number of seconds.
 wait_for() {
-  local file="$1" pattern="$2"
-  for _ in $(seq 1 200); do
+  local file="$1" pattern="$2" seconds="${3:-20}"
+  for _ in $(seq 1 $((seconds * 10))); do
     grep -q -- "$pattern" "$file" 2>/dev/null && return 0
     sleep 0.1
   done
