@@ -49,6 +49,20 @@ std::optional<platform::UnixTime> dateAttr(xmlNodePtr node, const char* name) {
   return platform::parseLocal(text, platform::kDateTimePattern);
 }
 
+// The attributes a root and a folder element share.
+std::shared_ptr<DocumentFolder> folderFrom(xmlNodePtr node) {
+  auto folder = std::make_shared<DocumentFolder>();
+    folder->ObjID = attr(node, "ObjID");
+    folder->type = attr(node, "Type");
+    folder->style = attr(node, "Style");
+    folder->name = attr(node, "Name");
+    folder->Ace = attr(node, "Ace");
+    folder->DispName = attr(node, "DispName");
+    folder->rootSize = attr(node, "RootSize");
+    folder->usedSize = attr(node, "UsedSize");
+  return folder;
+}
+
 }  // namespace
 
 DocumentFolderList ResponseDLRI::mergeRoots(const DocumentFolderList& roots) {
@@ -74,15 +88,7 @@ void ResponseDLRI::unpackResolve(const KvxCommand& command) {
   if (!doc) return;
   DocumentFolderList roots;
   for (xmlNodePtr node : elementsNamed(*doc, "ROOT")) {
-    auto folder = std::make_shared<DocumentFolder>();
-    folder->ObjID = attr(node, "ObjID");
-    folder->type = attr(node, "Type");
-    folder->style = attr(node, "Style");
-    folder->name = attr(node, "Name");
-    folder->Ace = attr(node, "Ace");
-    folder->DispName = attr(node, "DispName");
-    folder->rootSize = attr(node, "RootSize");
-    folder->usedSize = attr(node, "UsedSize");
+    auto folder = folderFrom(node);
     folder->mClassID = kRootClassID;
     folder->isRead = DocumentRights::folderIsRead(*folder->Ace);
     roots.push_back(std::move(folder));
@@ -95,15 +101,7 @@ void ResponseDLSD::unpackResolve(const KvxCommand& command) {
   auto doc = parseListing(command.content);
   if (!doc) return;
   for (xmlNodePtr node : elementsNamed(*doc, "FOLDER")) {
-    auto folder = std::make_shared<DocumentFolder>();
-    folder->ObjID = attr(node, "ObjID");
-    folder->type = attr(node, "Type");
-    folder->style = attr(node, "Style");
-    folder->name = attr(node, "Name");
-    folder->Ace = attr(node, "Ace");
-    folder->DispName = attr(node, "DispName");
-    folder->rootSize = attr(node, "RootSize");
-    folder->usedSize = attr(node, "UsedSize");
+    auto folder = folderFrom(node);
     folder->mClassID = attr(node, "ClassID");
     folder->createName = attr(node, "CreatorName");
     folder->createDate = dateAttr(node, "CreateDate");

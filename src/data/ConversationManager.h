@@ -175,6 +175,9 @@ class ConversationManager : public core::UnpacketParserDelegate, public Conversa
   void endCall();
   void failSend(const MessageRef& message);
   void handleMSG(const core::KvxCommand& command);
+  // The message in transfer under the notice's guid, taken out of the
+  // transfers when it is an upload (`upload`) or a download as asked.
+  MessageRef takeTransfer(const platform::Notification& notification, bool upload);
   void finishUpload(const platform::Notification& notification);
   void failUpload(const platform::Notification& notification);
   void finishDownload(const platform::Notification& notification);

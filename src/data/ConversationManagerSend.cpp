@@ -222,46 +222,35 @@ void ConversationManager::commandsDropped(const std::vector<core::KvxCommand>& d
 
 // ---- File transfers
 
-void ConversationManager::finishUpload(const platform::Notification& notification) {
+ConversationManager::MessageRef ConversationManager::takeTransfer(const platform::Notification& notification,
+                                                                 bool upload) {
   auto guid = transferGuid(notification);
-  if (!guid) return;
+  if (!guid) return nullptr;
   auto it = msgDict_.find(*guid);
-  if (it == msgDict_.end()) return;
+  if (it == msgDict_.end() || awaitsUpload(*it->second) != upload) return nullptr;
   MessageRef message = it->second;
-  if (!awaitsUpload(*message)) return;
   msgDict_.erase(it);
-  sendChatPacket(*message);
+  return message;
+}
+
+void ConversationManager::finishUpload(const platform::Notification& notification) {
+  if (MessageRef message = takeTransfer(notification, true)) sendChatPacket(*message);
 }
 
 void ConversationManager::failUpload(const platform::Notification& notification) {
-  auto guid = transferGuid(notification);
-  if (!guid) return;
-  auto it = msgDict_.find(*guid);
-  if (it == msgDict_.end()) return;
-  MessageRef message = it->second;
-  if (!awaitsUpload(*message)) return;
-  msgDict_.erase(it);
-  failSend(message);
+  if (MessageRef message = takeTransfer(notification, true)) failSend(message);
 }
 
 void ConversationManager::finishDownload(const platform::Notification& notification) {
-  auto guid = transferGuid(notification);
-  if (!guid) return;
-  auto it = msgDict_.find(*guid);
-  if (it == msgDict_.end()) return;
-  MessageRef message = it->second;
-  if (awaitsUpload(*message)) return;
-  msgDict_.erase(it);
+  MessageRef message = takeTransfer(notification, false);
+  if (!message) return;
   store_.updateMessageWithStatus(message->messageID, MsgStatusDone);
   message->status = MsgStatusDone;
 }
 
 void ConversationManager::failDownload(const platform::Notification& notification) {
-  auto guid = transferGuid(notification);
-  if (!guid) return;
   // The message stays not fetched; a new download makes its own entry.
-  auto it = msgDict_.find(*guid);
-  if (it != msgDict_.end() && !awaitsUpload(*it->second)) msgDict_.erase(it);
+  takeTransfer(notification, false);
 }
 
 }  // namespace data

@@ -11,16 +11,9 @@ using namespace convtest;
 
 namespace {
 
+// An empty cell is an empty list.
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + separator.size();
-  }
+  return text.empty() ? std::vector<std::string>{} : splitAt(text, separator);
 }
 
 std::string join(std::vector<std::string> parts, bool sorted = false) {

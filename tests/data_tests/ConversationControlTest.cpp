@@ -9,17 +9,6 @@ using data::Message;
 
 namespace {
 
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + separator.size();
-  }
-}
-
 std::string join(const std::vector<std::string>& parts) {
   std::string out;
   for (const auto& p : parts) out += (out.empty() ? "" : ",") + p;
@@ -94,8 +83,8 @@ TEST_F(ConversationControl, CallControlAsTheTableSays) {
     manager.sendRTCMessage(end);
     settle();
 
-    for (const auto& step : split(r[1], " ; ")) {
-      auto f = split(step, ":");
+    for (const auto& step : splitAt(r[1], " ; ")) {
+      auto f = splitAt(step, ":");
       ASSERT_GE(f.size(), 3u) << step;
       if (f[0] == "in") {
         peer::PeerMessage m;

@@ -29,6 +29,18 @@
 
 namespace convtest {
 
+// The table cells' lists: the text cut at each separator ("" gives one empty part).
+inline std::vector<std::string> splitAt(const std::string& text, const std::string& separator) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t at = text.find(separator, start);
+    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
+    if (at == std::string::npos) return parts;
+    start = at + separator.size();
+  }
+}
+
 // The directory as the conversation manager sees it: group members by group ID.
 struct RecordingDirectory : data::ConversationDirectory {
   std::map<std::string, std::vector<std::string>> members;  // group ID -> accounts (owner included)

@@ -8,16 +8,9 @@ using data::Message;
 
 namespace {
 
+// An empty cell or "-" is an empty list.
 std::vector<std::string> split(const std::string& text, const std::string& separator) {
-  std::vector<std::string> parts;
-  if (text.empty() || text == "-") return parts;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-    if (at == std::string::npos) return parts;
-    start = at + separator.size();
-  }
+  return text.empty() || text == "-" ? std::vector<std::string>{} : splitAt(text, separator);
 }
 
 std::string join(const std::vector<std::string>& parts, const std::string& separator) {

@@ -10,10 +10,10 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 
 #include "peer/FakeDocumentServer.h"
+#include "peer/LoopbackListener.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -75,16 +75,5 @@ int main(int argc, char** argv) {
           }});
     }
   });
-  if (!listener.listen(QHostAddress::LocalHost, port)) {
-    std::cerr << "cannot listen: " << listener.errorString().toStdString() << "\n";
-    return 1;
-  }
-  if (!portFile.empty()) std::ofstream(portFile) << listener.serverPort() << "\n";
-  std::printf("listening %u\n", static_cast<unsigned>(listener.serverPort()));
-  std::fflush(stdout);
-  int rc = app.exec();
-  for (QTcpSocket* socket : listener.findChildren<QTcpSocket*>()) socket->disconnect();
-  listener.disconnect();
-  listener.close();
-  return rc;
+  return peer::serveOnLoopback(app, listener, port, portFile);
 }

@@ -24,6 +24,7 @@
 #include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
+#include "peer/LoopbackListener.h"
 
 namespace {
 
@@ -142,18 +143,7 @@ int main(int argc, char** argv) {
       server.accept(link);
     }
   });
-  if (!listener.listen(QHostAddress::LocalHost, port)) {
-    std::cerr << "cannot listen: " << listener.errorString().toStdString() << "\n";
-    return 1;
-  }
-  if (!portFile.empty()) std::ofstream(portFile) << listener.serverPort() << "\n";
-  std::printf("listening %u\n", static_cast<unsigned>(listener.serverPort()));
-  std::fflush(stdout);
-  int rc = app.exec();
-  // Sockets still open must not call back while they are torn down.
-  for (QTcpSocket* socket : listener.findChildren<QTcpSocket*>()) socket->disconnect();
-  listener.disconnect();
-  listener.close();
+  int rc = peer::serveOnLoopback(app, listener, port, portFile);
   server.stopListening = nullptr;
   return rc;
 }
