@@ -52,14 +52,14 @@ std::optional<platform::UnixTime> dateAttr(xmlNodePtr node, const char* name) {
 // The attributes a root and a folder element share.
 std::shared_ptr<DocumentFolder> folderFrom(xmlNodePtr node) {
   auto folder = std::make_shared<DocumentFolder>();
-    folder->ObjID = attr(node, "ObjID");
-    folder->type = attr(node, "Type");
-    folder->style = attr(node, "Style");
-    folder->name = attr(node, "Name");
-    folder->Ace = attr(node, "Ace");
-    folder->DispName = attr(node, "DispName");
-    folder->rootSize = attr(node, "RootSize");
-    folder->usedSize = attr(node, "UsedSize");
+  folder->ObjID = attr(node, "ObjID");
+  folder->type = attr(node, "Type");
+  folder->style = attr(node, "Style");
+  folder->name = attr(node, "Name");
+  folder->Ace = attr(node, "Ace");
+  folder->DispName = attr(node, "DispName");
+  folder->rootSize = attr(node, "RootSize");
+  folder->usedSize = attr(node, "UsedSize");
   return folder;
 }
 

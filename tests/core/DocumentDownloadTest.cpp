@@ -19,13 +19,7 @@ namespace {
 
 class DocumentDownloadTest : public DocumentFixture {
  protected:
-  void SetUp() override {
-    peer::FakeDocFolder root;
-    root.objID = "0100";
-    root.name = "Public";
-    root.type = "1";
-    server.addRoot(root);
-  }
+  void SetUp() override { addPublicRoot(); }
 
   // Adds the file, lists its folder and answers the client's record of it.
   std::shared_ptr<DocumentFile> listed(const peer::FakeDocFile& file) {

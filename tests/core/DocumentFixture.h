@@ -64,6 +64,15 @@ class DocumentFixture : public ::testing::Test {
 
   void run() { world.loop.runUntilIdle(); }
 
+  // The server's one root folder, "Public" ("0100").
+  void addPublicRoot() {
+    peer::FakeDocFolder root;
+    root.objID = "0100";
+    root.name = "Public";
+    root.type = "1";
+    server.addRoot(root);
+  }
+
   // Objects of the posts of one name, in order.
   template <typename T>
   std::vector<T> postsOf(const std::string& name) const {

@@ -14,13 +14,7 @@ namespace {
 
 class DocumentSessionTest : public DocumentFixture {
  protected:
-  void SetUp() override {
-    peer::FakeDocFolder root;
-    root.objID = "0100";
-    root.name = "Public";
-    root.type = "1";
-    server.addRoot(root);
-  }
+  void SetUp() override { addPublicRoot(); }
 };
 
 TEST_F(DocumentSessionTest, FirstRootListingWaitsForTheLoginAnswerAndGoesOutOnceAfterIt) {

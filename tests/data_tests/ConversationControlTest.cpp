@@ -7,16 +7,6 @@
 using namespace convtest;
 using data::Message;
 
-namespace {
-
-std::string join(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : ",") + p;
-  return out.empty() ? "-" : out;
-}
-
-}  // namespace
-
 class ConversationControl : public ConversationFixture {
  protected:
   void SetUp() override {
@@ -52,7 +42,7 @@ TEST_F(ConversationControl, GroupControlAsTheTableSays) {
     m.contentType = "Text/Text";
     m.body = r[4];
     receive(m);
-    EXPECT_EQ(join(postedNames()), r[5]);
+    EXPECT_EQ(joinedOrDash(postedNames()), r[5]);
     for (const auto& [name, object] : posted) {
       auto message = std::any_cast<std::shared_ptr<Message>>(&object);
       ASSERT_TRUE(message) << name;
@@ -65,7 +55,7 @@ TEST_F(ConversationControl, GroupControlAsTheTableSays) {
     EXPECT_TRUE(delegate->received.empty());
     EXPECT_TRUE(localNotices.empty());
     EXPECT_TRUE(sounds.played.empty());
-    EXPECT_EQ(join(clientVerbs(sentBefore)), "RCM,ACK");
+    EXPECT_EQ(joinedOrDash(clientVerbs(sentBefore)), "RCM,ACK");
   }
 }
 
@@ -114,7 +104,7 @@ TEST_F(ConversationControl, CallControlAsTheTableSays) {
       ASSERT_TRUE(text) << name;
       got.push_back(name + "=" + *text);
     }
-    EXPECT_EQ(join(got), r[2]);
+    EXPECT_EQ(joinedOrDash(got), r[2]);
     int rings = 0;
     for (const auto& s : sounds.played) rings += s == "calling.mp3 x5";
     EXPECT_EQ(std::to_string(rings), r[3]);
@@ -123,7 +113,7 @@ TEST_F(ConversationControl, CallControlAsTheTableSays) {
       shown.push_back(call.caller.value_or("?") + "/" + call.RTCcontent.value_or("?"));
       EXPECT_EQ(call.callerName, call.caller.value_or("") + " name");
     }
-    EXPECT_EQ(join(shown), r[4]);
+    EXPECT_EQ(joinedOrDash(shown), r[4]);
     EXPECT_EQ(manager.callParty().value_or("-"), r[5]);
     EXPECT_TRUE(manager.conversationDict().empty());
     EXPECT_TRUE(store.getAllConversations().empty());

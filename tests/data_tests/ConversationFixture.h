@@ -29,6 +29,13 @@
 
 namespace convtest {
 
+// A list as the table cells write it: comma-separated, "-" when empty.
+inline std::string joinedOrDash(const std::vector<std::string>& parts) {
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : ",") + p;
+  return out.empty() ? "-" : out;
+}
+
 // The table cells' lists: the text cut at each separator ("" gives one empty part).
 inline std::vector<std::string> splitAt(const std::string& text, const std::string& separator) {
   std::vector<std::string> parts;

@@ -11,16 +11,6 @@
 using namespace convtest;
 using data::Message;
 
-namespace {
-
-std::string join(const std::vector<std::string>& parts) {
-  std::string out;
-  for (const auto& p : parts) out += (out.empty() ? "" : ",") + p;
-  return out.empty() ? "-" : out;
-}
-
-}  // namespace
-
 class ConversationSend : public ConversationFixture {
  protected:
   ConversationSend() { center.confirmSends = false; }
@@ -100,7 +90,7 @@ TEST_F(ConversationSend, EachFlowAsTheTableSays) {
         settle();
       }
     }
-    EXPECT_EQ(join(verbs), r[7]);
+    EXPECT_EQ(joinedOrDash(verbs), r[7]);
     EXPECT_EQ(std::to_string(m->status), r[8]);
     EXPECT_EQ(storedStatus(*m->messageID), std::stoull(r[9]));
     EXPECT_EQ(std::to_string(delegate->finished.size()), r[10]);
