@@ -5,16 +5,8 @@ set -euo pipefail
 build="${1:?build folder}"
 server_prog="$build/tests/peer/fake_document_server"
 probe="$build/tests/peer/document_client_probe"
-tests_dir="$(cd "$(dirname "$0")/.." && pwd)"
 for p in "$server_prog" "$probe"; do [ -x "$p" ] || { echo "missing $p"; exit 1; }; done
-export LSAN_OPTIONS="suppressions=$tests_dir/lsan.supp"
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/loopback.sh"
 
 # A tree with Chinese names and blanks; the document is binary.
 source_file="$work/tree/公共文档/项目 资料/报告 2015.bin"
@@ -24,12 +16,8 @@ head -c 300000 /dev/urandom > "$source_file"
 
 "$server_prog" --tree "$work/tree" --port-file "$work/port" --exit-after-download > "$work/server.log" 2>&1 &
 server_pid=$!
-for _ in $(seq 1 200); do
-  [ -s "$work/port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || { cat "$work/server.log"; exit 1; }
-  sleep 0.05
-done
-port="$(cat "$work/port")"
+track "$server_pid"
+wait_for_port "$work/port"
 
 if ! "$probe" --port "$port" --path "公共文档/项目 资料/报告 2015.bin" --out "$work/out" > "$work/probe.log" 2>&1; then
   echo "the probe failed"; cat "$work/probe.log"; cat "$work/server.log"; exit 1
@@ -40,13 +28,7 @@ grep -qx 'root 公共文档' "$work/probe.log" || { cat "$work/probe.log"; exit 
 grep -qx 'opened 项目 资料' "$work/probe.log" || { cat "$work/probe.log"; exit 1; }
 grep -q '^downloaded ' "$work/probe.log" || { cat "$work/probe.log"; exit 1; }
 
-for _ in $(seq 1 100); do
-  kill -0 "$server_pid" 2>/dev/null || break
-  sleep 0.05
-done
-if kill -0 "$server_pid" 2>/dev/null; then echo "the server did not exit after the download"; exit 1; fi
-wait "$server_pid" || { echo "the server failed"; cat "$work/server.log"; exit 1; }
-server_pid=""
+wait_for_exit "$server_pid" "the server (after the download)"
 for log in "$work/server.log" "$work/probe.log"; do
   if grep -q 'runtime error\|Sanitizer' "$log"; then cat "$log"; exit 1; fi
 done

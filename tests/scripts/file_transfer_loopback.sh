@@ -9,25 +9,12 @@ set -euo pipefail
 
 build="$1"
 size="${2:-${KVX_FILE_E2E_BYTES:-4194304}}"
-here="$(cd "$(dirname "$0")" && pwd)"
-export LSAN_OPTIONS="suppressions=$here/../lsan.supp"
-work="$(mktemp -d)"
-server_pid=""
-cleanup() {
-  if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/loopback.sh"
 
-"$build/tests/peer/fake_file_server" --port 0 >"$work/server.out" &
+"$build/tests/peer/fake_file_server" --port 0 >"$work/server.log" &
 server_pid=$!
-port=""
-for _ in $(seq 1 200); do
-  port="$(awk '/^PORT /{print $2}' "$work/server.out" 2>/dev/null || true)"
-  [ -n "$port" ] && break
-  kill -0 "$server_pid" 2>/dev/null || { echo "fake_file_server did not start" >&2; exit 1; }
-  sleep 0.05
-done
-[ -n "$port" ] || { echo "fake_file_server did not report its port" >&2; exit 1; }
+track "$server_pid"
+wait_for "$work/server.log" "^PORT "
+port="$(awk '/^PORT /{print $2}' "$work/server.log")"
 
 "$build/tests/peer/file_transfer_check" --host 127.0.0.1 --port "$port" --size "$size" --dir "$work"

@@ -46,3 +46,15 @@ wait_for_port() {
   [ -s "$file" ] || fail "the server did not start"
   port="$(cat "$file")"
 }
+
+# Waits up to 5 s for a process to end by itself, then collects its status;
+# fails when it is still running or ended with an error.
+wait_for_exit() {
+  local pid="$1" what="$2"
+  for _ in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill -0 "$pid" 2>/dev/null && fail "$what did not exit"
+  wait "$pid" || fail "$what failed"
+}
