@@ -1,8 +1,4 @@
 #pragma once
-#include <QMessageBox>
-#include <QPointer>
-#include <vector>
-
 #include "app/LoginScreenStandIn.h"
 #include "shell/ShellWindow.h"
 
@@ -12,9 +8,10 @@ class ClientRoot;
 
 // The program's window: the shell's window at phone size, its screens made
 // from the composition root (the login screen, and after sign-in the main
-// screen wired to the managers). What it shows also goes to standard output
-// as lines ("screen: main", "status bar: <text>", "alert: <title> - <text>")
-// for the end-to-end checks, and alerts open as non-blocking message boxes.
+// screen wired to the managers). The kit's delayed work (notices that go by
+// themselves, taps waiting for a second one) runs on the root's run loop.
+// What it shows also goes to standard output as lines ("screen: main",
+// "status bar: <text>", "alert: <title> - <text>") for the end-to-end checks.
 class DesktopWindow : public shell::ShellWindow {
   Q_OBJECT
  public:
@@ -29,17 +26,13 @@ class DesktopWindow : public shell::ShellWindow {
   void presentLoginScreen(bool fromLogout) override;
   void presentMainScreen() override;
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
-  void dismissAlerts() override;
   using shell::ShellWindow::show;
   void show(const std::string& text, core::NoticeStyle style, std::optional<platform::Duration> shownFor) override;
 
  private:
   static Factories factories(DesktopWindow* self);
-  // The login screen stops listening before it is replaced.
-  void leaveLoginScreen();
 
   ClientRoot& root_;
-  std::vector<QPointer<QMessageBox>> boxes_;
 };
 
 }  // namespace app

@@ -1,12 +1,9 @@
 #include "app/MainScreenServices.h"
 
-#include <QPixmap>
-
 #include "app/ClientRoot.h"
 #include "app/QtImageDecoder.h"
 #include "screens/catalog/ScreenCatalog.h"
 #include "shell/SlideMenuViewController.h"
-#include "shell/SlidingRootController.h"
 
 namespace app {
 
@@ -14,18 +11,17 @@ namespace {
 
 std::string ownAccount(ClientRoot& root) { return root.myUser().currentAccount().value_or(""); }
 
-QPixmap ownAvatar(ClientRoot& root) {
+ui::Image ownAvatar(ClientRoot& root) {
   const std::string account = ownAccount(root);
   if (account.empty()) return {};
   data::ImageRef image = root.usersManager().avatarWithAccount(account);
-  if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) return QPixmap::fromImage(picture->image());
+  if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) return ui::Image(picture->image());
   return {};
 }
 
 }  // namespace
 
-shell::MainTabViewController* makeMainScreen(ClientRoot& root, shell::SlidingRootController& sliding,
-                                             std::function<void()> logout) {
+shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {
   auto& notifications = root.platform().notifications;
   // Nothing is stored before the account's database is open.
   auto storedConversations = [&root] {
@@ -40,9 +36,8 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, shell::SlidingRoo
     for (const auto& [id, conversation] : root.conversationManager().conversationDict()) list.push_back(conversation);
     return list;
   };
-  screens::ScreenServices screenServices{notifications, heldConversations, storedAnnouncements, std::move(logout),
-                                         &sliding};
-  auto makeSlideMenu = [&root, &sliding](shell::MainTabViewController& main) -> QWidget* {
+  screens::ScreenServices screenServices{notifications, heldConversations, storedAnnouncements, std::move(logout)};
+  auto makeSlideMenu = [&root]() -> ui::Screen* {
     shell::SlideMenuViewController::Services menu{
         root.platform().notifications,
         [&root] { return ownAvatar(root); },
@@ -54,7 +49,7 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, shell::SlidingRoo
           const std::string account = ownAccount(root);
           if (!account.empty()) root.usersManager().prepareToGetContactInfo(account);
         }};
-    return new shell::SlideMenuViewController(std::move(menu), main, sliding);
+    return new shell::SlideMenuViewController(std::move(menu));
   };
   shell::MainTabViewController::Services services{
       notifications,
@@ -65,7 +60,7 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, shell::SlidingRoo
       [&root](const std::shared_ptr<data::ConversationManagerDelegate>& delegate) {
         root.conversationManager().registerConvDelegate(delegate);
       }};
-  return new shell::MainTabViewController(std::move(services), &sliding);
+  return new shell::MainTabViewController(std::move(services));
 }
 
 }  // namespace app

@@ -3,10 +3,6 @@
 
 #include "shell/MainTabViewController.h"
 
-namespace shell {
-class SlidingRootController;
-}
-
 namespace app {
 
 class ClientRoot;
@@ -15,7 +11,8 @@ class ClientRoot;
 // composition root's managers: the unread count from the account database,
 // the conversation list from the conversation manager, the menu's avatar from
 // the directory's avatar cache. `logout` runs the settings tab's logout.
-shell::MainTabViewController* makeMainScreen(ClientRoot& root, shell::SlidingRootController& sliding,
-                                             std::function<void()> logout);
+// This is where a tab root gets the managers it needs (through
+// screens::ScreenServices).
+shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout);
 
 }  // namespace app

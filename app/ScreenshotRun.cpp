@@ -8,7 +8,7 @@
 #include "app/DesktopWindow.h"
 #include "core/AppDelegate.h"
 #include "shell/MainTabViewController.h"
-#include "shell/SlidingRootController.h"
+#include "ui/SlidingContainer.h"
 
 namespace app {
 
@@ -59,9 +59,10 @@ bool ScreenshotRun::shoot() {
     saved = save(tabs[tab]) && saved;
   }
   main->setSelectedIndex(1);
-  window_.slidingRoot().anchorTopViewToRight();
+  // Not animated: the picture shows the menu open, not a frame of the slide.
+  window_.slidingRoot()->anchorTopViewToRight(false);
   saved = save("slide_menu_open") && saved;
-  window_.slidingRoot().resetTopView();
+  window_.slidingRoot()->resetTopView(false);
   main->setSelectedIndex(0);
   return saved;
 }

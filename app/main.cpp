@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
   });
   if (!handOffUrl.empty()) appDelegate.applicationOpenURL(handOffUrl);
   // Shown once a hand-off login is under way: its first steps wait anyway.
-  window.show();
+  window.makeKeyAndVisible();
 
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] { appDelegate.applicationWillTerminate(); });
   int result = application.exec();

@@ -49,6 +49,19 @@ inline constexpr const char* kImageConfirm = "确定";
 // Bar-button titles drawn as icons instead.
 inline constexpr const char* kEdit = "编辑";
 inline constexpr const char* kClear = "清空";
+// The main screen: the tabs' captions (read out for their picture-only
+// buttons) and the slide menu's rows.
+inline constexpr const char* kTabMessages = "Messages";
+inline constexpr const char* kTabContacts = "Contacts";
+inline constexpr const char* kTabDocuments = "Documents";
+inline constexpr const char* kTabSettings = "Settings";
+inline constexpr const char* kMenuEnterprise = "Enterprise";
+inline constexpr const char* kMenuGroup = "Group";
+inline constexpr const char* kMenuPersonal = "Personal";
+// Captions of picture-only bar buttons and the settings tab's logout.
+inline constexpr const char* kBack = "Back";
+inline constexpr const char* kMenu = "Menu";
+inline constexpr const char* kLogout = "Logout";
 // The personal roster view and its first category.
 inline constexpr const char* kMyContacts = "My contacts";
 }  // namespace texts

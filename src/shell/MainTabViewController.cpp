@@ -1,13 +1,22 @@
 #include "shell/MainTabViewController.h"
 
-#include <QLabel>
 #include <atomic>
 #include <charconv>
 
 #include "core/NotificationNames.h"
+#include "core/UserTexts.h"
+#include "data/UnreadRecount.h"
 #include "platform/LocalizedStrings.h"
-#include "shell/SlidingRootController.h"
-#include "shell/UnreadCounts.h"
+#include "shell/QZTabBarItem.h"
+#include "shell/RootScreen.h"
+#include "shell/SlideMenuViewController.h"
+#include "ui/ColorWithHexString.h"
+#include "ui/Device.h"
+#include "ui/Label.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/SlidingContainer.h"
+#include "ui/TabBar.h"
 
 namespace shell {
 
@@ -18,14 +27,17 @@ struct TabSpec {
   const char* screen;
   const char* image;
   const char* highlight;
-  const char* title;
+  const char* caption;
 };
 constexpr TabSpec kTabs[] = {
-    {screen_names::kChatHistory, "tab_message", "tab_message_press", "Messages"},
-    {screen_names::kEnterpriseContacts, "tab_contact", "tab_contact_press", "Contacts"},
-    {screen_names::kDocuments, "tab_doc", "tab_doc_press", "Documents"},
-    {screen_names::kPersonCenter, "tab_setting", "tab_setting_press", "Settings"},
+    {screen_names::kChatHistory, "tab_message", "tab_message_press", core::texts::kTabMessages},
+    {screen_names::kEnterpriseContacts, "tab_contact", "tab_contact_press", core::texts::kTabContacts},
+    {screen_names::kDocuments, "tab_doc", "tab_doc_press", core::texts::kTabDocuments},
+    {screen_names::kPersonCenter, "tab_setting", "tab_setting_press", core::texts::kTabSettings},
 };
+constexpr const char* kBarBackground = "new_nav_bot7.png";
+
+QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 }  // namespace
 
 // The screen's part as a conversation-manager delegate.
@@ -40,15 +52,16 @@ class MainTabViewController::MessageListener : public data::ConversationManagerD
   MainTabViewController& main_;
 };
 
-MainTabViewController::MainTabViewController(Services services, SlidingRootController* sliding, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), sliding_(sliding) {
+MainTabViewController::MainTabViewController(Services services, QWidget* parent)
+    : ui::TabBarController(parent), services_(std::move(services)) {
   ++gLive;
   setObjectName("MainTabViewController");
-  setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet("#MainTabViewController { background: rgb(250, 250, 250); }");
-  tabs_ = new QStackedWidget(this);
-  tabBar_ = new QZTabBar(this, this);
-  loadElements();
+  // Full screen from the start, so the bar and its items have their sizes
+  // when the tabs are built.
+  setFrame(ui::Device::mainScreenBounds());
+  // The tabs exist from the start: the composition root and the slide menu
+  // reach them before the screen first shows.
+  loadViewIfNeeded();
 }
 
 MainTabViewController::~MainTabViewController() {
@@ -59,109 +72,110 @@ MainTabViewController::~MainTabViewController() {
 
 int MainTabViewController::liveCount() { return gLive.load(); }
 
-NavigationStack* MainTabViewController::makeStack(const std::string& className) {
-  QWidget* root = services_.makeScreen ? services_.makeScreen(className) : nullptr;
-  if (!root) {
-    root = new QWidget;
-    root->setWindowTitle(QString::fromStdString(className));
-  }
-  return new NavigationStack(root);
+void MainTabViewController::viewDidLoad() {
+  ui::TabBarController::viewDidLoad();
+  loadElements();
+}
+
+ui::NavigationController* MainTabViewController::makeNavigationController(const std::string& className) {
+  ui::Screen* root = services_.makeScreen ? services_.makeScreen(className) : nullptr;
+  if (!root) root = new RootScreen(QString::fromStdString(className));
+  auto* navigation = new ui::NavigationController(root);
+  navigation->navigationBar()->setBarTintColor(barColor());
+  return navigation;
 }
 
 void MainTabViewController::loadElements() {
+  std::vector<ui::Screen*> tabs;
   std::vector<QZTabBarItem*> items;
   for (const auto& tab : kTabs) {
-    auto* stack = makeStack(tab.screen);
-    viewControllers_.push_back(stack);
-    tabs_->addWidget(stack);
+    tabs.push_back(makeNavigationController(tab.screen));
     // The image names are localized texts; a missing key gives the key itself.
-    items.push_back(new QZTabBarItem(QString::fromStdString(platform::localized(tab.image)),
-                                     QString::fromStdString(platform::localized(tab.highlight)),
-                                     QString::fromStdString(platform::localized(tab.title))));
+    items.push_back(new QZTabBarItem(localizedText(tab.image), localizedText(tab.highlight), localizedText(tab.caption)));
   }
-  tabBar_->reloadItems(items);
-  selectedIndex_ = 0;
-  tabs_->setCurrentIndex(0);
-  tabBar_->selectItem(0);
+  setViewControllers(tabs);
+  ui::TabBarController::setSelectedIndex(0);
+  setTabBarItems(items);
   if (isExistenceUnreadMessage() < 1)
     hideNewsDocAtIndex(0);
   else
     showNewsDocAtIndex(0);
-  mContactsControllers_[screen_names::kEnterpriseContacts] = viewControllers_[1];
+  mContactsControllers_[screen_names::kEnterpriseContacts] = navigationControllerAt(1);
 }
 
-void MainTabViewController::resizeEvent(QResizeEvent*) {
-  tabs_->setGeometry(0, 0, width(), height() - kTabBarHeight);
-  tabBar_->setGeometry(0, height() - kTabBarHeight, width(), kTabBarHeight);
+void MainTabViewController::setTabBarItems(const std::vector<QZTabBarItem*>& items) {
+  if (qzTabBar_) {
+    ui::removeFromSuperview(qzTabBar_);
+    qzTabBar_->deleteLater();
+  }
+  qzTabBar_ = new QZTabBar(tabBar()->bounds(), kBarBackground, this);
+  ui::setAutoresizingMask(qzTabBar_, ui::FlexibleWidth | ui::FlexibleHeight);
+  qzTabBar_->setClipsToBounds(true);
+  qzTabBar_->reloadItems(items);
+  ui::addSubview(tabBar(), qzTabBar_);
+  qzTabBar_->show();
+  qzTabBar_->selectItem(selectedIndex());
+}
+
+void MainTabViewController::layoutSubviews() {
+  ui::TabBarController::layoutSubviews();
+  if (qzTabBar_) {
+    qzTabBar_->setFrame(tabBar()->bounds());
+    qzTabBar_->refresh();
+  }
 }
 
 QRect MainTabViewController::tabBarInRows(int row) {
-  const double n = static_cast<double>(viewControllers_.size());
-  if (n == 0) return QRect();
-  const int h = tabBar_->height();
-  const double w = tabBar_->width() / n;
+  const double n = static_cast<double>(viewControllers().size());
+  if (n == 0 || !qzTabBar_) return QRect();
+  const int h = qzTabBar_->height();
+  const double w = qzTabBar_->width() / n;
   // The outer items reach one point beyond the bar's edges.
-  if (row == 0) return QRect(-1, 0, static_cast<int>(w + 1), h);
-  const double width = row == static_cast<int>(n) - 1 ? w + 1 : w;
-  return QRect(static_cast<int>(row * w), 0, static_cast<int>(width), h);
+  if (row == 0) return ui::makeRect(-1, 0, w + 1, h);
+  return ui::makeRect(row * w, 0, row == static_cast<int>(n) - 1 ? w + 1 : w, h);
 }
 
 void MainTabViewController::didSelectRow(int row) { setSelectedIndex(row); }
 
 void MainTabViewController::setSelectedIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(viewControllers_.size()) || index == selectedIndex_) return;
-  selectedIndex_ = index;
-  tabs_->setCurrentIndex(index);
-  if (tabBar_->selectedItem() != tabBar_->itemAtRow(index)) tabBar_->selectItem(index);
+  ui::TabBarController::setSelectedIndex(index);
+  if (qzTabBar_ && index == selectedIndex() && qzTabBar_->selectedItem() != qzTabBar_->itemAtRow(index))
+    qzTabBar_->selectItem(index);
 }
 
-NavigationStack* MainTabViewController::viewControllerAt(int index) const {
-  if (index < 0 || index >= static_cast<int>(viewControllers_.size())) return nullptr;
-  return viewControllers_[static_cast<std::size_t>(index)];
+ui::NavigationController* MainTabViewController::navigationControllerAt(int index) const {
+  const auto& tabs = viewControllers();
+  if (index < 0 || index >= static_cast<int>(tabs.size())) return nullptr;
+  return qobject_cast<ui::NavigationController*>(tabs[static_cast<std::size_t>(index)]);
 }
 
 void MainTabViewController::replaceContactsViewControllerByClassName(const std::string& className) {
-  auto found = mContactsControllers_.find(className);
-  NavigationStack* stack = nullptr;
-  if (found == mContactsControllers_.end()) {
-    stack = makeStack(className);
-    mContactsControllers_[className] = stack;
-  } else {
-    stack = found->second;
-  }
-  if (viewControllers_[1] == stack) return;
-  // Cached stacks stay owned by this screen while out of the tab.
-  const bool shown = tabs_->currentIndex() == 1;
-  QWidget* old = viewControllers_[1];
-  tabs_->removeWidget(old);
-  old->setParent(this);
-  old->hide();
-  tabs_->insertWidget(1, stack);
-  viewControllers_[1] = stack;
-  tabs_->setCurrentIndex(shown ? 1 : selectedIndex_);
-  tabBar_->refresh();
+  QPointer<ui::NavigationController>& cached = mContactsControllers_[className];
+  if (!cached) cached = makeNavigationController(className);
+  if (navigationControllerAt(1) == cached) return;
+  // The one it replaces stays in the cache, a hidden child of this screen.
+  replaceViewControllerAtIndex(1, cached);
+  if (qzTabBar_) qzTabBar_->refresh();
 }
 
 std::int32_t MainTabViewController::isExistenceUnreadMessage() const {
-  return services_.conversations ? unreadMessageCount(services_.conversations()) : 0;
+  return services_.conversations ? data::UnreadRecount::unreadMessageCount(services_.conversations()) : 0;
 }
 
 std::int32_t MainTabViewController::unreadOfAnnouncement() const {
-  return services_.announcements ? unreadAnnouncementCount(services_.announcements()) : 0;
+  return services_.announcements ? data::UnreadRecount::unreadOfAnnouncement(services_.announcements()) : 0;
 }
 
 void MainTabViewController::showNewsDocAtIndex(int index) {
-  QZTabBarItem* item = tabBar_->itemAtRow(index);
+  QZTabBarItem* item = qzTabBar_ ? qzTabBar_->itemAtRow(index) : nullptr;
   if (!item) return;
-  const std::int64_t total =
-      static_cast<std::int64_t>(isExistenceUnreadMessage()) + static_cast<std::int64_t>(unreadOfAnnouncement());
-  item->redLabel()->setText(QString::fromStdString(badgeText(total)));
-  // A total at or below zero shows nothing rather than a negative count.
-  item->setShowNewsDot(total > 0);
+  const std::int32_t total = data::UnreadRecount::total(isExistenceUnreadMessage(), unreadOfAnnouncement());
+  item->redLabel()->setText(QString::number(total));
+  item->setShowNewsDot(total != 0);
 }
 
 void MainTabViewController::hideNewsDocAtIndex(int index) {
-  if (QZTabBarItem* item = tabBar_->itemAtRow(index)) item->setShowNewsDot(false);
+  if (QZTabBarItem* item = qzTabBar_ ? qzTabBar_->itemAtRow(index) : nullptr) item->setShowNewsDot(false);
 }
 
 void MainTabViewController::unreadMsgCount(const platform::Notification& notification) {
@@ -174,7 +188,7 @@ void MainTabViewController::unreadMsgCount(const platform::Notification& notific
     if (begin != end && *begin == '+') ++begin;
     std::from_chars(begin, end, n);
   }
-  if (n + unreadOfAnnouncement() != 0)
+  if (data::UnreadRecount::total(n, unreadOfAnnouncement()) != 0)
     showNewsDocAtIndex(0);
   else
     hideNewsDocAtIndex(0);
@@ -183,16 +197,22 @@ void MainTabViewController::unreadMsgCount(const platform::Notification& notific
 void MainTabViewController::reloadUnreadMessage() { showNewsDocAtIndex(0); }
 
 bool MainTabViewController::receiveMessage(const data::Message&) {
-  if (static_cast<std::int64_t>(isExistenceUnreadMessage()) + unreadOfAnnouncement() < 1)
+  if (data::UnreadRecount::total(isExistenceUnreadMessage(), unreadOfAnnouncement()) < 1)
     hideNewsDocAtIndex(0);
   else
     showNewsDocAtIndex(0);
   return true;
 }
 
-void MainTabViewController::viewWillAppear() {
-  if (sliding_ && services_.makeSlideMenu && !sliding_->hasSlideMenu())
-    sliding_->setUnderLeftViewController(services_.makeSlideMenu(*this), true);
+void MainTabViewController::viewWillAppear(bool animated) {
+  ui::TabBarController::viewWillAppear(animated);
+  setBackgroundColor(QColor(250, 250, 250));
+  if (ui::SlidingContainer* sliding = slidingViewController()) {
+    // The shadow the main screen casts over the slide menu.
+    sliding->setTopViewShadow(ui::colorWithHex("#333333", 1), 0.75, 7);
+    if (!qobject_cast<SlideMenuViewController*>(sliding->underLeftViewController()) && services_.makeSlideMenu)
+      sliding->setUnderLeftViewController(services_.makeSlideMenu());
+  }
   // Once: the registration stays while a modal screen covers this one.
   if (!messageListener_ && services_.registerConvDelegate) {
     messageListener_ = std::make_shared<MessageListener>(*this);
@@ -209,16 +229,9 @@ void MainTabViewController::viewWillAppear() {
       center.observe(n::kGetAllUnreadMessageCount, [this](const platform::Notification&) { reloadUnreadMessage(); }));
 }
 
-void MainTabViewController::viewWillDisappear() { observers_.clear(); }
-
-void MainTabViewController::showEvent(QShowEvent* event) {
-  viewWillAppear();
-  QWidget::showEvent(event);
-}
-
-void MainTabViewController::hideEvent(QHideEvent* event) {
-  viewWillDisappear();
-  QWidget::hideEvent(event);
+void MainTabViewController::viewWillDisappear(bool animated) {
+  ui::TabBarController::viewWillDisappear(animated);
+  observers_.clear();
 }
 
 }  // namespace shell

@@ -1,6 +1,5 @@
 #pragma once
-#include <QStackedWidget>
-#include <QWidget>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -11,52 +10,73 @@
 #include "data/ConversationManagerDelegate.h"
 #include "data/QZDAO.h"
 #include "platform/NotificationCenter.h"
-#include "shell/NavigationStack.h"
 #include "shell/QZTabBar.h"
 #include "shell/ScreenFactory.h"
+#include "ui/TabBarController.h"
+
+namespace ui {
+class NavigationController;
+}
 
 namespace shell {
 
-class SlidingRootController;
+class QZTabBarItem;
 
-// The main screen after login: four tabs (messages, contacts, documents,
-// settings), each a navigation stack, under the program's own tab bar whose
-// first item carries the unread count (messages plus announcements,
-// recounted from the store on every trigger).
-class MainTabViewController : public QWidget, public QZTabBarDelegate {
+// The main screen after login: the kit's tab container with four tabs
+// (messages, contacts, documents, settings), each tab a plain
+// ui::NavigationController whose root is the tab's screen, under the
+// program's own tab bar whose first item carries the unread count
+// (data::UnreadRecount's rule over the stored conversations and
+// announcements, recounted on every trigger). It is the top screen of the
+// window's sliding container and puts the slide menu under itself.
+//
+// A screen inside a tab reaches its stack with navigationController() and
+// pushes the next screen there (`navigationController()->pushViewController(
+// new Details(...), true)`); the stack's back button, or the screen's own
+// popViewController, brings it back and deletes it once the pop has
+// returned. The tab roots are made by `Services::makeScreen`, which the
+// composition root builds from screens::makeScreenFactory with the managers
+// the roots need (app/MainScreenServices.cpp).
+class MainTabViewController : public ui::TabBarController, public QZTabBarDelegate {
   Q_OBJECT
  public:
-  static constexpr int kTabBarHeight = 49;
-
   struct Services {
     platform::NotificationCenter& notifications;
     ScreenFactory makeScreen;
-    // The stored rows the counts come from (the account database).
+    // The stored rows the count comes from (the account database).
     std::function<data::RecordList<data::Conversation>()> conversations;
     std::function<data::RecordList<data::Announcement>()> announcements;
     // Makes the slide menu put under the main screen; may be empty.
-    std::function<QWidget*(MainTabViewController&)> makeSlideMenu;
+    std::function<ui::Screen*()> makeSlideMenu;
     // Registers with the conversation manager, which holds delegates weakly:
     // the registration ends with this screen. May be empty.
     std::function<void(const std::shared_ptr<data::ConversationManagerDelegate>&)> registerConvDelegate = {};
   };
 
-  MainTabViewController(Services services, SlidingRootController* sliding = nullptr, QWidget* parent = nullptr);
+  // The bar colour of every tab's navigation controller.
+  static QColor barColor() { return QColor(33, 38, 43); }
+
+  explicit MainTabViewController(Services services, QWidget* parent = nullptr);
   ~MainTabViewController() override;
 
   // Main screens alive in the process (one after any login/logout sequence).
   static int liveCount();
 
-  // --- life cycle (driven by show and hide) ---
-  void viewWillAppear();
-  void viewWillDisappear();
+  // --- life cycle (from the containers) ---
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   bool isObserving() const { return !observers_.empty(); }
 
   // --- tabs ---
-  int selectedIndex() const { return selectedIndex_; }
-  void setSelectedIndex(int index);
-  NavigationStack* viewControllerAt(int index) const;
-  QZTabBar* qzTabBar() const { return tabBar_; }
+  // Also moves the own bar's selection.
+  void setSelectedIndex(int index) override;
+  ui::NavigationController* navigationControllerAt(int index) const;
+  QZTabBar* qzTabBar() const { return qzTabBar_; }
+  void setTabBarItems(const std::vector<QZTabBarItem*>& items);
+  // Shows the contact screen of that class in the contacts tab; each class's
+  // navigation controller is made once and kept, so coming back to a screen
+  // finds its stack as it was.
   void replaceContactsViewControllerByClassName(const std::string& className);
 
   // --- unread count on the first tab ---
@@ -74,23 +94,17 @@ class MainTabViewController : public QWidget, public QZTabBarDelegate {
   void didSelectRow(int row) override;
 
  protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
+  void layoutSubviews() override;
 
  private:
   class MessageListener;
 
   void loadElements();
-  NavigationStack* makeStack(const std::string& className);
+  ui::NavigationController* makeNavigationController(const std::string& className);
 
   Services services_;
-  SlidingRootController* sliding_;
-  QStackedWidget* tabs_;
-  QZTabBar* tabBar_;
-  std::vector<NavigationStack*> viewControllers_;
-  std::map<std::string, NavigationStack*> mContactsControllers_;
-  int selectedIndex_ = 0;
+  QZTabBar* qzTabBar_ = nullptr;
+  std::map<std::string, QPointer<ui::NavigationController>> mContactsControllers_;
   std::vector<platform::ObserverToken> observers_;
   std::shared_ptr<MessageListener> messageListener_;
 };

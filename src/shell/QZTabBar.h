@@ -1,9 +1,13 @@
 #pragma once
 #include <QRect>
-#include <QWidget>
 #include <vector>
 
-#include "shell/QZTabBarItem.h"
+#include "ui/View.h"
+
+namespace ui {
+class Control;
+class ImageView;
+}  // namespace ui
 
 namespace shell {
 
@@ -13,34 +17,47 @@ class QZTabBarItem;
 class QZTabBarDelegate {
  public:
   virtual ~QZTabBarDelegate() = default;
+  // The frame of the item at a row; the zero rectangle when not answered.
   virtual QRect tabBarInRows(int /*row*/) { return QRect(); }
+  // A different item was tapped.
   virtual void didSelectRow(int) {}
+  // The selected item was tapped again.
   virtual void didClickItemForSelected(QZTabBarItem*, int) {}
 };
 
-// The program's own tab bar: draws the items, tracks the selection.
-class QZTabBar : public QWidget {
+// The program's own tab bar, laid over the kit's: a stretchable background
+// picture under items that draw their own images; it tracks the selection.
+// An item's tag is its row.
+class QZTabBar : public ui::View {
   Q_OBJECT
  public:
-  QZTabBar(QZTabBarDelegate* delegate, QWidget* parent = nullptr);
+  QZTabBar(const QRect& frame, const QString& backgroundImageName, QZTabBarDelegate* delegate,
+           QWidget* parent = nullptr);
 
-  void reloadItems(std::vector<QZTabBarItem*> items);
+  // Replaces the items (the bar owns them).
+  void reloadItems(const std::vector<QZTabBarItem*>& items);
   // The item at `row`, or nullptr for a row out of range.
   QZTabBarItem* itemAtRow(int row) const;
   int count() const { return static_cast<int>(items_.size()); }
-  // Acts as a tap on the item at `row`.
+  // Acts as a tap on the item's button.
   void selectItem(int row);
   QZTabBarItem* selectedItem() const { return selectItem_; }
+  // Puts `item` at `row` in place of the one there (which is deleted later).
+  void replaceItemWithRow(int row, QZTabBarItem* item);
+  // Brings the bar to the front of its superview.
   void refresh();
+  ui::ImageView* backgroundView() const { return background_; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  void layoutSubviews() override;
 
  private:
-  void touchUpInside(QZTabBarItem* item);
-  void layoutItems();
+  void touchUpInside(ui::Control* sender);
+  void wire(QZTabBarItem* item, int row);
+  QRect frameForRow(int row) const;
 
   QZTabBarDelegate* delegate_;
+  ui::ImageView* background_;
   std::vector<QZTabBarItem*> items_;
   QZTabBarItem* selectItem_ = nullptr;
 };

@@ -1,58 +1,79 @@
 #include "shell/QZTabBarItem.h"
 
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
 namespace shell {
 
-QZTabBarItem::QZTabBarItem(const QString& imageName, const QString& highlightImageName, const QString& title,
-                           QWidget* parent)
-    : QWidget(parent),
-      normalImage_(QPixmap(":/images/" + imageName)),
-      highlightImage_(QPixmap(":/images/" + highlightImageName)),
-      title_(title) {
-  bgImageView_ = new QLabel(this);
-  bgImageView_->setStyleSheet("background: rgb(20, 24, 28);");
-  bgImageView_->hide();
-  imageView_ = new QLabel(this);
-  imageView_->setAlignment(Qt::AlignCenter);
-  fgButton_ = new QPushButton(this);
-  fgButton_->setFlat(true);
-  fgButton_->setStyleSheet("background: transparent; border: none;");
-  fgButton_->setAccessibleName(title);
-  redLabel_ = new QLabel(this);
-  redLabel_->setFixedSize(15, 15);
-  redLabel_->setAlignment(Qt::AlignCenter);
-  redLabel_->setStyleSheet(
-      "background: rgb(255, 59, 48); color: white; border-radius: 7px; font-size: 10px; font-weight: bold;");
-  redLabel_->hide();
-  setHighlighted(false);
+namespace {
+constexpr int kRedLabelSize = 15;
 }
 
-void QZTabBarItem::setHighlighted(bool highlighted) {
-  highlighted_ = highlighted;
-  bgImageView_->setVisible(highlighted);
-  const QPixmap& image = highlighted ? highlightImage_ : normalImage_;
-  if (!image.isNull()) {
-    imageView_->setPixmap(image);
-  } else {
-    imageView_->setText(title_);
-    imageView_->setStyleSheet(highlighted ? "color: rgb(74, 163, 255); font-size: 12px;"
-                                          : "color: rgb(190, 195, 200); font-size: 12px;");
-  }
+QZTabBarItem::QZTabBarItem() { initialize(); }
+
+QZTabBarItem::QZTabBarItem(const QString& imageName, const QString& highlightImageName, const QString& caption) {
+  initialize();
+  setNormalImage(ui::Image::named(imageName));
+  setHighlightImage(ui::Image::named(highlightImageName));
+  fgButton_->setAccessibleName(caption.isEmpty() ? imageName : caption);
+}
+
+void QZTabBarItem::initialize() {
+  setShowNewsDot(false);  // before the label exists: no effect, as on the platform
+  const int flexible = ui::FlexibleWidth | ui::FlexibleHeight;
+  bgImageView_ = new ui::ImageView(rect(), this);
+  ui::setAutoresizingMask(bgImageView_, flexible);
+  imageView_ = new ui::ImageView(rect(), this);
+  ui::setAutoresizingMask(imageView_, flexible);
+  imageView_->setContentMode(ui::ContentMode::Center);
+  fgButton_ = new ui::Button(ui::ButtonType::Custom, this);
+  fgButton_->setFrame(rect());
+  fgButton_->setContentMode(ui::ContentMode::Center);
+  ui::setAutoresizingMask(fgButton_, flexible);
+  redLabel_ = new ui::Label(QRect(0, 0, kRedLabelSize, kRedLabelSize), this);
+  redLabel_->setBackgroundColor(QColor(255, 59, 48));
+  redLabel_->setTextAlignment(Qt::AlignCenter);
+  redLabel_->setFont(ui::systemFont(10));
+  redLabel_->setCornerRadius(kRedLabelSize / 2.0);
+  redLabel_->setTextColor(Qt::white);
+  redLabel_->setClipsToBounds(true);
+  redLabel_->setAdjustsFontSizeToFitWidth(true);
+  redLabel_->setMinimumFontSize(6);
+  redLabel_->hide();
+}
+
+void QZTabBarItem::setNormalImage(const ui::Image& image) {
+  normalImage_ = image;
+  imageView_->setImage(image);
+  imageView_->setContentMode(ui::ContentMode::Center);
+}
+
+void QZTabBarItem::setSelectedBackgroundImage(const ui::Image& image) {
+  selectedBackgroundImage_ = image;
+  bgImageView_->setImage(image);
+}
+
+void QZTabBarItem::replaceHighlightImageWithName(const QString& name) {
+  const ui::Image replacement = ui::Image::named(name);
+  if (imageView_->image() == highlightImage_) imageView_->setImage(replacement);
+  highlightImage_ = replacement;
 }
 
 void QZTabBarItem::setShowNewsDot(bool show) {
+  if (!redLabel_) return;
   if (show) {
-    redLabel_->move(imageView_->width() - 27 - redLabel_->width() / 2 + 8, 8 - redLabel_->height() / 2 + 2);
+    redLabel_->setCenter(QPointF(imageView_->bounds().width() - 27, 8));
     redLabel_->raise();
   }
   redLabel_->setVisible(show);
 }
 
-void QZTabBarItem::resizeEvent(QResizeEvent*) {
-  const QRect r(0, 0, width(), height());
-  bgImageView_->setGeometry(r);
-  imageView_->setGeometry(r);
-  fgButton_->setGeometry(r);
-  if (!redLabel_->isHidden()) setShowNewsDot(true);
+void QZTabBarItem::layoutSubviews() {
+  if (newsDotShown()) setShowNewsDot(true);
 }
+
+bool QZTabBarItem::newsDotShown() const { return redLabel_ && !ui::isViewHidden(redLabel_); }
 
 }  // namespace shell

@@ -1,42 +1,60 @@
 #pragma once
-#include <QLabel>
-#include <QPushButton>
-#include <QWidget>
+#include "ui/Image.h"
+#include "ui/View.h"
+
+namespace ui {
+class Button;
+class ImageView;
+class Label;
+}  // namespace ui
 
 namespace shell {
 
-// One item of the own tab bar: the image (normal or highlighted), the
-// selected background, a transparent button taking the taps and the red count.
-class QZTabBarItem : public QWidget {
+// One item of the program's own tab bar. From bottom to top: the selected
+// background (shown only while selected), the picture (the normal image, or
+// the highlight image while selected), a transparent full-size button that
+// takes the taps, and the red count. Items start with zero size; their views
+// fill them once the bar gives them a frame.
+class QZTabBarItem : public ui::View {
   Q_OBJECT
  public:
-  // Image names are looked up in the resources; a name with no image shows
-  // `title` instead.
-  QZTabBarItem(const QString& imageName, const QString& highlightImageName, const QString& title,
-               QWidget* parent = nullptr);
+  QZTabBarItem();
+  // Images named in the application's resources; `caption` names the item
+  // for people who cannot see its picture.
+  QZTabBarItem(const QString& imageName, const QString& highlightImageName, const QString& caption = {});
 
-  int tag() const { return tag_; }
-  void setTag(int tag) { tag_ = tag; }
-  void setHighlighted(bool highlighted);
-  bool isHighlighted() const { return highlighted_; }
+  ui::Image normalImage() const { return normalImage_; }
+  void setNormalImage(const ui::Image& image);
+  ui::Image highlightImage() const { return highlightImage_; }
+  void setHighlightImage(const ui::Image& image) { highlightImage_ = image; }
+  ui::Image selectedBackgroundImage() const { return selectedBackgroundImage_; }
+  void setSelectedBackgroundImage(const ui::Image& image);
+  // Shows the new highlight image at once when the old one is showing.
+  void replaceHighlightImageWithName(const QString& name);
+
+  // Shows (centred at the picture's width - 27, 8) or hides the red count.
   void setShowNewsDot(bool show);
-  bool newsDotShown() const { return !redLabel_->isHidden(); }
-  QLabel* redLabel() const { return redLabel_; }
-  QPushButton* mFgButton() const { return fgButton_; }
+  bool newsDotShown() const;
+
+  ui::ImageView* mBgImageView() const { return bgImageView_; }
+  ui::ImageView* mImageView() const { return imageView_; }
+  ui::Button* mFgButton() const { return fgButton_; }
+  ui::Label* redLabel() const { return redLabel_; }
 
  protected:
-  void resizeEvent(QResizeEvent* event) override;
+  // Keeps a shown count in its place as the item is sized.
+  void layoutSubviews() override;
 
  private:
-  QPixmap normalImage_;
-  QPixmap highlightImage_;
-  QString title_;
-  int tag_ = 0;
-  bool highlighted_ = false;
-  QLabel* bgImageView_;
-  QLabel* imageView_;
-  QPushButton* fgButton_;
-  QLabel* redLabel_;
+  void initialize();
+
+  ui::Image normalImage_;
+  ui::Image highlightImage_;
+  ui::Image selectedBackgroundImage_;
+  ui::ImageView* bgImageView_ = nullptr;
+  ui::ImageView* imageView_ = nullptr;
+  ui::Button* fgButton_ = nullptr;
+  ui::Label* redLabel_ = nullptr;
 };
 
 }  // namespace shell

@@ -1,20 +1,28 @@
 #pragma once
-#include <QLabel>
-#include <QWidget>
+#include "ui/Screen.h"
+
+namespace ui {
+class Label;
+}
 
 namespace shell {
 
-// A tab's first screen at its simplest: a title for the navigation bar and
-// a line of body text. The areas' screens start from it.
-class RootScreen : public QWidget {
+// A tab's first screen at its simplest: a navigation title and a line of
+// body text. The areas' minimal screens start from it until they are built.
+class RootScreen : public ui::Screen {
   Q_OBJECT
  public:
-  RootScreen(const QString& title, QWidget* parent = nullptr);
+  explicit RootScreen(const QString& title, QWidget* parent = nullptr);
   void setBodyText(const QString& text);
-  QString bodyText() const { return body_->text(); }
+  QString bodyText() const;
+
+ protected:
+  void layoutSubviews() override;
+  // Content below the body text starts here.
+  int bodyBottom() const;
 
  private:
-  QLabel* body_;
+  ui::Label* body_;
 };
 
 }  // namespace shell

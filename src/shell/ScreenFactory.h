@@ -1,14 +1,18 @@
 #pragma once
-#include <QWidget>
 #include <functional>
 #include <string>
+
+namespace ui {
+class Screen;
+}
 
 namespace shell {
 
 // Makes a screen from its class name ("ChatHistoryViewController", ...);
 // nullptr for a name it does not know. The screens live in a library above
-// the shell, so the composition root hands this in.
-using ScreenFactory = std::function<QWidget*(const std::string& className)>;
+// the shell, so the composition root hands this in (see
+// screens/catalog/ScreenCatalog.h).
+using ScreenFactory = std::function<ui::Screen*(const std::string& className)>;
 
 // Class names of the tab roots and the contact screens.
 namespace screen_names {

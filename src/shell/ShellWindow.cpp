@@ -3,63 +3,71 @@
 #include <chrono>
 
 #include "shell/MainTabViewController.h"
-#include "shell/SlidingRootController.h"
+#include "shell/RootScreen.h"
+#include "ui/AlertView.h"
+#include "ui/SlidingContainer.h"
+#include "ui/StatusNotice.h"
 
 namespace shell {
 
-ShellWindow::ShellWindow(Factories factories, QWidget* parent)
-    : QWidget(parent), factories_(std::move(factories)) {
-  sliding_ = new SlidingRootController(this);
-  notice_ = new QLabel(this);
-  notice_->setAlignment(Qt::AlignCenter);
-  notice_->setFixedHeight(20);
-  notice_->hide();
-  noticeTimer_.setSingleShot(true);
-  connect(&noticeTimer_, &QTimer::timeout, notice_, &QLabel::hide);
-}
+ShellWindow::ShellWindow(Factories factories, QWidget* parent) : ui::Window(parent), factories_(std::move(factories)) {}
 
-ShellWindow::~ShellWindow() = default;
+ShellWindow::~ShellWindow() { dismissAlerts(); }
+
+ui::SlidingContainer* ShellWindow::slidingRoot() const {
+  return qobject_cast<ui::SlidingContainer*>(rootViewController());
+}
 
 MainTabViewController* ShellWindow::mainScreen() const {
-  return dynamic_cast<MainTabViewController*>(sliding_->topViewController());
+  ui::SlidingContainer* sliding = slidingRoot();
+  return sliding ? qobject_cast<MainTabViewController*>(sliding->topViewController()) : nullptr;
 }
 
-// The login screen may be the one whose code switched screens: it goes once
-// that call has unwound.
-void ShellWindow::dropLoginScreen() {
-  if (!login_) return;
-  login_->hide();
-  login_->deleteLater();
-  login_ = nullptr;
+ui::Screen* ShellWindow::loginScreen() const { return slidingRoot() ? nullptr : rootViewController(); }
+
+QString ShellWindow::noticeText() const {
+  ui::StatusNotice* notice = ui::StatusNotice::current();
+  return notice && notice->window() == this ? notice->text() : QString();
 }
 
+std::vector<std::pair<std::string, std::string>> ShellWindow::alerts() const {
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) {
+    if (alert->window() == this) shown.emplace_back(alert->title().toStdString(), alert->message().toStdString());
+  }
+  return shown;
+}
+
+// The old root (with whatever it presented) disappears now and is deleted
+// once the call that switched screens has unwound.
 void ShellWindow::presentLoginScreen(bool fromLogout) {
-  dropLoginScreen();
-  login_ = factories_.makeLoginScreen ? factories_.makeLoginScreen(fromLogout) : nullptr;
-  if (!login_) login_ = new QWidget;
-  // The old main screen goes with the session: its observers must stop now.
-  sliding_->clearTopViewController();
-  login_->setParent(this);
-  login_->setGeometry(rect());
-  login_->show();
-  login_->raise();
-  notice_->raise();
+  ui::Screen* login = factories_.makeLoginScreen ? factories_.makeLoginScreen(fromLogout) : nullptr;
+  setRootViewController(login ? login : new RootScreen({}));
 }
 
 void ShellWindow::presentMainScreen() {
-  MainTabViewController* main = factories_.makeMainScreen ? factories_.makeMainScreen(*sliding_) : nullptr;
-  sliding_->setTopViewController(main);
-  dropLoginScreen();
-  notice_->raise();
+  auto* sliding = new ui::SlidingContainer;
+  sliding->setObjectName("slidingRoot");
+  if (MainTabViewController* main = factories_.makeMainScreen ? factories_.makeMainScreen() : nullptr)
+    sliding->setTopViewController(main);
+  setRootViewController(sliding);
 }
 
-void ShellWindow::resetTopView() { sliding_->resetTopView(); }
-
-void ShellWindow::showAlert(const std::string& title, const std::string& message, const std::string&) {
-  alerts_.emplace_back(title, message);
+void ShellWindow::resetTopView() {
+  if (ui::SlidingContainer* sliding = slidingRoot()) sliding->resetTopView(true);
 }
 
-void ShellWindow::dismissAlerts() { alerts_.clear(); }
+void ShellWindow::showAlert(const std::string& title, const std::string& message, const std::string& button) {
+  auto* alert = new ui::AlertView(QString::fromStdString(title), QString::fromStdString(message), nullptr,
+                                  QString::fromStdString(button));
+  alert->show(this);
+}
+
+void ShellWindow::dismissAlerts() {
+  for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) {
+    if (alert->window() == this) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
+  }
+}
 
 ShellWindow::BackgroundTaskId ShellWindow::beginBackgroundTask(std::function<void()> expired) {
   const BackgroundTaskId id = nextTask_++;
@@ -70,23 +78,11 @@ ShellWindow::BackgroundTaskId ShellWindow::beginBackgroundTask(std::function<voi
 void ShellWindow::endBackgroundTask(BackgroundTaskId id) { tasks_.erase(id); }
 
 void ShellWindow::show(const std::string& text, core::NoticeStyle style, std::optional<platform::Duration> shownFor) {
-  const char* colour = style == core::NoticeStyle::Error     ? "rgb(200, 40, 40)"
-                       : style == core::NoticeStyle::Success ? "rgb(40, 150, 70)"
-                                                             : "rgb(20, 20, 20)";
-  notice_->setStyleSheet(QString("background: %1; color: white; font-size: 12px;").arg(colour));
-  notice_->setText(QString::fromStdString(text));
-  notice_->setGeometry(0, 0, width(), notice_->height());
-  notice_->show();
-  notice_->raise();
-  noticeTimer_.stop();
-  if (shownFor)
-    noticeTimer_.start(static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(*shownFor).count()));
-}
-
-void ShellWindow::resizeEvent(QResizeEvent*) {
-  sliding_->setGeometry(rect());
-  if (login_) login_->setGeometry(rect());
-  notice_->setGeometry(0, 0, width(), notice_->height());
+  const ui::StatusNotice::Style kitStyle = style == core::NoticeStyle::Error     ? ui::StatusNotice::Style::Error
+                                           : style == core::NoticeStyle::Success ? ui::StatusNotice::Style::Success
+                                                                                 : ui::StatusNotice::Style::Default;
+  const double seconds = shownFor ? std::chrono::duration<double>(*shownFor).count() : 0.0;
+  ui::StatusNotice::show(QString::fromStdString(text), seconds, kitStyle, this);
 }
 
 }  // namespace shell

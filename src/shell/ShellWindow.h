@@ -1,40 +1,49 @@
 #pragma once
-#include <QLabel>
-#include <QStackedWidget>
-#include <QTimer>
-#include <QWidget>
 #include <functional>
 #include <map>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/ApplicationWindow.h"
 #include "core/StatusBarNotices.h"
+#include "ui/Window.h"
+
+namespace ui {
+class SlidingContainer;
+}
 
 namespace shell {
 
 class MainTabViewController;
-class SlidingRootController;
 
-// The window's content as the application delegate drives it: the login
-// screen (presented over everything) or the main screen on the sliding root,
-// a one-line notice strip over the top, and alerts.
-class ShellWindow : public QWidget, public core::ApplicationWindow, public core::StatusBarNotices {
+// The program's window as the application delegate drives it: the kit's
+// phone-sized window whose root screen is the login screen, or a sliding
+// container with the main screen on top (the slide menu under it). Status
+// bar notices, alerts, progress notices and presented screens all go
+// through this window.
+class ShellWindow : public ui::Window, public core::ApplicationWindow, public core::StatusBarNotices {
   Q_OBJECT
  public:
   struct Factories {
     // A new login screen; `fromLogout` screens do no automatic login.
-    std::function<QWidget*(bool fromLogout)> makeLoginScreen;
-    std::function<MainTabViewController*(SlidingRootController&)> makeMainScreen;
+    std::function<ui::Screen*(bool fromLogout)> makeLoginScreen;
+    std::function<MainTabViewController*()> makeMainScreen;
   };
 
   explicit ShellWindow(Factories factories, QWidget* parent = nullptr);
-  using QWidget::show;
   ~ShellWindow() override;
+  using ui::Window::show;
 
-  SlidingRootController& slidingRoot() const { return *sliding_; }
+  // The sliding root while the main screen shows, else nullptr.
+  ui::SlidingContainer* slidingRoot() const;
   MainTabViewController* mainScreen() const;
-  QWidget* loginScreen() const { return login_; }
-  QString noticeText() const { return notice_->isHidden() ? QString() : notice_->text(); }
-  const std::vector<std::pair<std::string, std::string>>& alerts() const { return alerts_; }
+  // The root screen while it is a login screen, else nullptr.
+  ui::Screen* loginScreen() const;
+  // The status bar notice on show, or empty.
+  QString noticeText() const;
+  // Title and message of each alert on show in this window, oldest first.
+  std::vector<std::pair<std::string, std::string>> alerts() const;
 
   // core::ApplicationWindow
   void presentLoginScreen(bool fromLogout) override;
@@ -48,18 +57,8 @@ class ShellWindow : public QWidget, public core::ApplicationWindow, public core:
   // core::StatusBarNotices
   void show(const std::string& text, core::NoticeStyle style, std::optional<platform::Duration> shownFor) override;
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
-
  private:
-  void dropLoginScreen();
-
   Factories factories_;
-  SlidingRootController* sliding_;
-  QWidget* login_ = nullptr;
-  QLabel* notice_;
-  QTimer noticeTimer_;
-  std::vector<std::pair<std::string, std::string>> alerts_;
   BackgroundTaskId nextTask_ = 1;
   std::map<BackgroundTaskId, std::function<void()>> tasks_;
 };

@@ -1,17 +1,19 @@
 #include "shell/SlideMenuViewController.h"
 
-#include <QPainter>
-#include <QPainterPath>
-#include <QVBoxLayout>
 #include <map>
 
 #include "core/NotificationNames.h"
+#include "core/UserTexts.h"
 #include "data/ImageDecoder.h"
 #include "data/QZUser.h"
 #include "platform/LocalizedStrings.h"
 #include "shell/MainTabViewController.h"
 #include "shell/ScreenFactory.h"
-#include "shell/SlidingRootController.h"
+#include "shell/SliderTableCell.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/SlidingContainer.h"
 
 namespace shell {
 
@@ -21,82 +23,116 @@ struct Row {
   const char* screen;
 };
 constexpr Row kRows[] = {
-    {"Enterprise", screen_names::kEnterpriseContacts},
-    {"Group", screen_names::kGroupContacts},
-    {"Personal", screen_names::kMyContacts},
+    {core::texts::kMenuEnterprise, screen_names::kEnterpriseContacts},
+    {core::texts::kMenuGroup, screen_names::kGroupContacts},
+    {core::texts::kMenuPersonal, screen_names::kMyContacts},
 };
-
-QPixmap rounded(const QPixmap& source, int size) {
-  QPixmap out(size, size);
-  out.fill(Qt::transparent);
-  QPainter painter(&out);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath path;
-  path.addEllipse(0, 0, size, size);
-  painter.setClipPath(path);
-  if (source.isNull())
-    painter.fillRect(0, 0, size, size, QColor(120, 130, 140));
-  else
-    painter.drawPixmap(0, 0, source.scaled(size, size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
-  return out;
-}
+constexpr int kAvatarTag = 301;
+constexpr int kNameTag = 302;
 }  // namespace
 
-SlideMenuViewController::SlideMenuViewController(Services services, MainTabViewController& main,
-                                                 SlidingRootController& sliding, QWidget* parent)
-    : QWidget(parent), services_(std::move(services)), main_(main), sliding_(sliding) {
+SlideMenuViewController::SlideMenuViewController(Services services, QWidget* parent)
+    : ui::Screen(parent), services_(std::move(services)) {
   setObjectName("SlideMenuViewController");
-  setAttribute(Qt::WA_StyledBackground, true);
-  setStyleSheet("#SlideMenuViewController { background: rgb(38, 44, 52); }");
-  sliding_.setAnchorRightRevealAmount(SlidingRootController::kDefaultReveal);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 30, 0, 0);
-  layout->setSpacing(0);
-  list_ = new QListWidget(this);
-  list_->setFrameShape(QFrame::NoFrame);
-  list_->setFixedWidth(SlidingRootController::kDefaultReveal);
-  list_->setStyleSheet(
-      "QListWidget { background: transparent; color: white; font-size: 17px; }"
-      "QListWidget::item { height: 45px; padding-left: 49px; border-bottom: 1px solid rgb(84, 164, 232); }"
-      "QListWidget::item:selected { background: rgb(28, 33, 40); color: white; }");
-  for (const auto& row : kRows) list_->addItem(QString::fromStdString(platform::localized(row.titleKey)));
-  // Three rows never scroll: the list is as tall as its rows and their lines.
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list_->setFixedHeight((kRowHeight + 1) * list_->count() + 2);
-  list_->setCurrentRow(0);
-  connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { didSelectRow(list_->row(item)); });
-  layout->addWidget(list_);
-  avatarView_ = new QLabel(this);
-  avatarView_->setFixedSize(60, 60);
-  nameLabel_ = new QLabel(this);
-  nameLabel_->setFixedWidth(SlidingRootController::kDefaultReveal);
-  nameLabel_->setAlignment(Qt::AlignCenter);
-  nameLabel_->setStyleSheet("color: white; font-size: 17px; background: transparent;");
-  auto* avatarRow = new QHBoxLayout;
-  avatarRow->setContentsMargins(54, 10, 0, 5);
-  avatarRow->addWidget(avatarView_);
-  avatarRow->addStretch(1);
-  layout->addLayout(avatarRow);
-  layout->addWidget(nameLabel_);
-  layout->addStretch(1);
-  reloadFooter();
+  table_ = new ui::TableView(ui::TableViewStyle::Plain, this);
+  table_->setObjectName("slideMenuTable");
+  table_->setDataSource(this);
+  table_->setTableDelegate(this);
+}
+
+void SlideMenuViewController::viewDidLoad() {
+  if (ui::SlidingContainer* sliding = slidingViewController()) {
+    sliding->setAnchorRightRevealAmount(kRevealAmount);
+    sliding->setUnderLeftWidthLayout(ui::SlidingContainer::UnderLeftWidthLayout::FullWidth);
+  }
+  for (const auto& row : kRows) mCellArray_.push_back(QString::fromStdString(platform::localized(row.titleKey)));
+  table_->setSeparatorStyle(ui::CellSeparatorStyle::None);
+  table_->setSeparatorColor(Qt::transparent);
+  table_->setBackgroundColor(Qt::transparent);
+  auto* background = new ui::ImageView(ui::Image::named("slide_menu_bg.jpg"));
+  background->setContentMode(ui::ContentMode::ScaleAspectFill);
+  background->setClipsToBounds(true);
+  table_->setBackgroundView(background);
+  table_->setContentInset(ui::EdgeInsets{30, 0, 0, 0});
+  mSelectIndexPath_ = ui::IndexPath{0, 0};
+  reloadTableView();
+}
+
+void SlideMenuViewController::layoutSubviews() { table_->setFrame(rect()); }
+
+void SlideMenuViewController::reloadTableView() {
+  table_->reloadData();
+  table_->selectRowAtIndexPath(mSelectIndexPath_, false, ui::TableViewScrollPosition::None);
 }
 
 QString SlideMenuViewController::rowTitle(int row) const {
-  auto* item = list_->item(row);
-  return item ? item->text() : QString();
+  return row >= 0 && row < rowCount() ? mCellArray_[static_cast<std::size_t>(row)] : QString();
+}
+
+int SlideMenuViewController::numberOfRowsInSection(ui::TableView&, int) { return rowCount(); }
+
+double SlideMenuViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return kRowHeight; }
+
+double SlideMenuViewController::heightForFooterInSection(ui::TableView&, int) { return kFooterHeight; }
+
+ui::TableViewCell* SlideMenuViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                   const ui::IndexPath& indexPath) {
+  auto* cell = static_cast<SliderTableCell*>(table.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) {
+    cell = new SliderTableCell(ui::CellStyle::Default, kCellIdentifier);
+    cell->setSepartorColorType(3);
+    cell->setAccessoryType(ui::CellAccessoryType::DisclosureIndicator);
+    cell->setHightEabled(true);
+    cell->setHideImageView(true);
+  }
+  cell->hvTextLabel()->setText(rowTitle(indexPath.row));
+  cell->hvTextLabel()->setTextColor(Qt::white);
+  cell->setAccessibleName(rowTitle(indexPath.row));
+  cell->setBackgroundColor(Qt::transparent);
+  return cell;
+}
+
+QWidget* SlideMenuViewController::viewForFooterInSection(ui::TableView&, int) {
+  auto* footer = new ui::View(QRect(0, 0, 160, kFooterHeight));
+  footer->setBackgroundColor(Qt::transparent);
+  auto* avatar = new ui::ImageView(QRect(54, 10, 60, 60), footer);
+  avatar->setClipsToBounds(true);
+  avatar->setCornerRadius(avatar->width() / 2.0);
+  avatar->setContentMode(ui::ContentMode::ScaleAspectFill);
+  ui::Image picture = services_.avatar ? services_.avatar() : ui::Image();
+  avatar->setImage(picture.isNull() ? ui::Image::named("avatar_default") : picture);
+  avatar->setTag(kAvatarTag);
+  auto* name = new ui::Label(QRect(4, 75, 160, 25), footer);
+  name->setBackgroundColor(Qt::transparent);
+  name->setTextColor(Qt::white);
+  name->setText(QString::fromStdString(services_.userName ? services_.userName() : std::string()));
+  name->setFont(ui::systemFont(17));
+  name->setTextAlignment(Qt::AlignHCenter);
+  name->setTag(kNameTag);
+  return footer;
+}
+
+ui::ImageView* SlideMenuViewController::avatarView() const {
+  QWidget* footer = table_->numberOfSections() > 0 ? table_->footerViewForSection(0) : nullptr;
+  return footer ? qobject_cast<ui::ImageView*>(ui::viewWithTag(footer, kAvatarTag)) : nullptr;
+}
+
+ui::Label* SlideMenuViewController::nameLabel() const {
+  QWidget* footer = table_->numberOfSections() > 0 ? table_->footerViewForSection(0) : nullptr;
+  return footer ? qobject_cast<ui::Label*>(ui::viewWithTag(footer, kNameTag)) : nullptr;
+}
+
+void SlideMenuViewController::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  didSelectRow(indexPath.row);
 }
 
 void SlideMenuViewController::didSelectRow(int row) {
-  if (row >= 0 && row < static_cast<int>(std::size(kRows)))
-    main_.replaceContactsViewControllerByClassName(kRows[row].screen);
-  sliding_.resetTopView();
-}
-
-void SlideMenuViewController::reloadFooter() {
-  avatarView_->setPixmap(rounded(services_.avatar ? services_.avatar() : QPixmap(), 60));
-  nameLabel_->setText(QString::fromStdString(services_.userName ? services_.userName() : std::string()));
+  ui::SlidingContainer* sliding = slidingViewController();
+  if (!sliding) return;
+  auto* main = qobject_cast<MainTabViewController*>(sliding->topViewController());
+  if (main && row >= 0 && row < static_cast<int>(std::size(kRows)))
+    main->replaceContactsViewControllerByClassName(kRows[row].screen);
+  sliding->resetTopView(true);
 }
 
 void SlideMenuViewController::updateUserAvatar(const platform::Notification& notification) {
@@ -109,26 +145,17 @@ void SlideMenuViewController::updateUserAvatar(const platform::Notification& not
     return {};
   };
   if (firstAccount().empty()) return;
-  reloadFooter();
+  table_->reloadData();
 }
 
-void SlideMenuViewController::viewWillAppear() {
+void SlideMenuViewController::viewWillAppear(bool) {
   if (services_.requestOwnDetails) services_.requestOwnDetails();
+  setBackgroundColor(QColor(250, 250, 250));
   avatarObserver_ = services_.notifications.observe(
       core::notifications::kDownloadAvatarNotification,
       [this](const platform::Notification& notification) { updateUserAvatar(notification); });
 }
 
-void SlideMenuViewController::viewWillDisappear() { avatarObserver_.reset(); }
-
-void SlideMenuViewController::showEvent(QShowEvent* event) {
-  viewWillAppear();
-  QWidget::showEvent(event);
-}
-
-void SlideMenuViewController::hideEvent(QHideEvent* event) {
-  viewWillDisappear();
-  QWidget::hideEvent(event);
-}
+void SlideMenuViewController::viewWillDisappear(bool) { avatarObserver_.reset(); }
 
 }  // namespace shell

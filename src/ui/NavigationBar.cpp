@@ -2,6 +2,7 @@
 
 #include <QPainter>
 
+#include "platform/LocalizedStrings.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
@@ -16,6 +17,7 @@ NavigationBar::NavigationBar(QWidget* parent) : View(parent), barTintColor_(33, 
   back_->setImage(arrow);
   back_->setFrame(makeRect(0, 0, std::max(44.0, arrow.width()), Device::kNavigationBarHeight));
   back_->setObjectName("backButton");
+  back_->setAccessibleName(QString::fromStdString(platform::localized("Back")));
   back_->hide();
   back_->addTarget(TouchUpInside, [this](Control*) {
     if (backAction_) backAction_();

@@ -3,6 +3,7 @@
 #include "ui/Animations.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/SlidingContainer.h"
 #include "ui/TabBarController.h"
 #include "ui/TabBarItem.h"
 
@@ -81,6 +82,13 @@ NavigationController* Screen::navigationController() const {
 TabBarController* Screen::tabBarController() const {
   for (Screen* s = parent_; s; s = s->parent_) {
     if (auto* tabs = qobject_cast<TabBarController*>(s)) return tabs;
+  }
+  return nullptr;
+}
+
+SlidingContainer* Screen::slidingViewController() const {
+  for (Screen* s = parent_; s; s = s->parent_) {
+    if (auto* sliding = qobject_cast<SlidingContainer*>(s)) return sliding;
   }
   return nullptr;
 }

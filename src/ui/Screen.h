@@ -9,6 +9,7 @@ namespace ui {
 
 class NavigationController;
 class NavigationItem;
+class SlidingContainer;
 class TabBarController;
 class TabBarItem;
 
@@ -57,6 +58,9 @@ class Screen : public View {
   void removeFromParentViewController();
   NavigationController* navigationController() const;
   TabBarController* tabBarController() const;
+  // The sliding root this screen lies in (as its top or under-left screen,
+  // or anywhere below them).
+  SlidingContainer* slidingViewController() const;
 
   // Full-screen modal presentation over the window. The presented screen is
   // owned by the presentation and deleted after it is dismissed.

@@ -77,6 +77,34 @@ void TabBarController::setViewControllers(const std::vector<Screen*>& screens, b
   }
 }
 
+Screen* TabBarController::replaceViewControllerAtIndex(int index, Screen* screen) {
+  if (!screen || index < 0 || index >= static_cast<int>(screens_.size())) return nullptr;
+  if (std::find(screens_.begin(), screens_.end(), screen) != screens_.end()) return nullptr;
+  Screen* old = screens_[index];
+  const bool onScreen = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
+  const bool shown = index == selected_ && onScreen;
+  if (shown) old->beginAppearanceTransition(false, false);
+  attachChild(screen);
+  if (screen->parentWidget() != this) screen->setParent(this);
+  screen->loadViewIfNeeded();
+  watch(screen);
+  screens_[index] = screen;
+  if (shown) screen->beginAppearanceTransition(true, false);
+  std::vector<TabBarItem*> items;
+  for (Screen* s : screens_) items.push_back(s->tabBarItem());
+  tabBar_->setItems(items);
+  layoutSubviews();
+  screen->setVisible(index == selected_);
+  old->hide();
+  disconnect(old, nullptr, this, nullptr);
+  detachChild(old);
+  if (shown) {
+    old->endAppearanceTransition();
+    screen->endAppearanceTransition();
+  }
+  return old;
+}
+
 Screen* TabBarController::selectedViewController() const {
   if (selected_ < 0 || selected_ >= static_cast<int>(screens_.size())) return nullptr;
   return screens_[selected_];

@@ -17,10 +17,17 @@ class TabBarController : public Screen {
   explicit TabBarController(QWidget* parent = nullptr);
   ~TabBarController() override;
 
+  // Screens left out of the new list are deleted later.
   void setViewControllers(const std::vector<Screen*>& screens, bool animated = false);
+  // Puts `screen` in the tab at `index` and hands back the screen it
+  // replaces, hidden and out of the life cycle but not deleted: it stays a
+  // child widget of this controller (going with it) until the caller puts
+  // it back or deletes it. nullptr (and no change) for a bad index or a
+  // screen already in a tab.
+  Screen* replaceViewControllerAtIndex(int index, Screen* screen);
   const std::vector<Screen*>& viewControllers() const { return screens_; }
   int selectedIndex() const { return selected_; }
-  void setSelectedIndex(int index);
+  virtual void setSelectedIndex(int index);
   Screen* selectedViewController() const;
   TabBar* tabBar() const { return tabBar_; }
   // Asked before a tap on the bar switches tabs; false keeps the tab.

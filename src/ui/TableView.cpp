@@ -271,6 +271,11 @@ QWidget* TableView::headerViewForSection(int section) const {
   return it == headers_.end() ? nullptr : it->second;
 }
 
+QWidget* TableView::footerViewForSection(int section) const {
+  auto it = footers_.find(section);
+  return it == footers_.end() ? nullptr : it->second;
+}
+
 int TableView::pooledCellCount() const {
   int n = 0;
   for (const auto& [id, cells] : pool_) n += static_cast<int>(cells.size());

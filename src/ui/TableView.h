@@ -123,6 +123,7 @@ class TableView : public ScrollView {
   std::vector<TableViewCell*> visibleCells() const;
   std::vector<IndexPath> indexPathsForVisibleRows() const;
   QWidget* headerViewForSection(int section) const;
+  QWidget* footerViewForSection(int section) const;
 
   // A free cell of that identifier, or nullptr.
   TableViewCell* dequeueReusableCellWithIdentifier(const QString& identifier);

@@ -73,6 +73,9 @@ void Window::layoutSubviews() {
   if (root_) root_->setFrame(rect());
 }
 
+// The first showing makes the screens appear. Hiding or minimising the
+// window later is the application going inactive, not its screens going
+// away: the life cycle does not follow it.
 void Window::showEvent(QShowEvent* event) {
   View::showEvent(event);
   if (shown_) return;
@@ -80,16 +83,6 @@ void Window::showEvent(QShowEvent* event) {
   if (!gKeyWindow) gKeyWindow = this;
   if (Screen* top = topScreen()) {
     top->beginAppearanceTransition(true, false);
-    top->endAppearanceTransition();
-  }
-}
-
-void Window::hideEvent(QHideEvent* event) {
-  View::hideEvent(event);
-  if (!shown_ || isVisible()) return;
-  shown_ = false;
-  if (Screen* top = topScreen()) {
-    top->beginAppearanceTransition(false, false);
     top->endAppearanceTransition();
   }
 }

@@ -34,7 +34,6 @@ class Window : public View {
  protected:
   void layoutSubviews() override;
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

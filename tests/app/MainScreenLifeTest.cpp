@@ -1,97 +1,82 @@
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QEvent>
+#include <QHideEvent>
 #include <QPointer>
+#include <QShowEvent>
+#include <QWidget>
 
-#include "app/ClientRoot.h"
-#include "app/DesktopWindow.h"
+#include "ProgramFixture.h"
+#include "app/WindowLifeCycle.h"
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
-#include "peer/DemoMessages.h"
-#include "peer/FakeMessageCenter.h"
-#include "peer/FakeMessagingServer.h"
-#include "peer/FakeMessagingSession.h"
-#include "platform/sim/SimWorld.h"
 #include "screens/settings/PersonCenterViewController.h"
-#include "shell/MainTabViewController.h"
-#include "shell/NavigationStack.h"
-#include "shell/SlidingRootController.h"
-#include "support/FakeDesktop.h"
-#include "support/TempDir.h"
+#include "shell/MP_ImageBrowser.h"
+#include "shell/RootScreen.h"
+#include "shell/SlideMenuViewController.h"
+#include "ui/Button.h"
+#include "ui/Device.h"
+#include "ui/NavigationBar.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
+#include "ui/SlidingContainer.h"
+#include "ui/PanGestureRecognizer.h"
+#include "ui/UiTestSupport.h"
 
-using platform::seconds;
 namespace names = core::notifications;
 
 namespace {
 
-const std::string kUrl = "korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660";
-
-// The program's window and composition root on the simulated world, logged
-// in to a fake messaging server that can deliver messages.
-class MainScreenLife : public ::testing::Test {
- protected:
-  MainScreenLife() {
-    server.listenOn(world.network, "127.0.0.1", 6660);
-    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
-    window.resize(app::DesktopWindow::kWidth, app::DesktopWindow::kHeight);
-    window.QWidget::show();
-    root.launch(core::DesktopServices{window, desktop, window, desktop});
+// A screen pushed into a tab that writes its life-cycle calls into a log.
+class Pushed : public shell::RootScreen {
+ public:
+  Pushed(std::string name, std::vector<std::string>& log)
+      : shell::RootScreen(QString::fromStdString(name)), name_(std::move(name)), log_(log) {}
+  ~Pushed() override { log_.push_back(name_ + ".dealloc"); }
+  void viewWillAppear(bool) override { log_.push_back(name_ + ".willAppear"); }
+  void viewDidAppear(bool) override { log_.push_back(name_ + ".didAppear"); }
+  void viewWillDisappear(bool) override { log_.push_back(name_ + ".willDisappear"); }
+  void viewDidDisappear(bool) override { log_.push_back(name_ + ".didDisappear"); }
+  // Pops itself, as a screen's own "done" button does; reports whether it
+  // was still alive when the call returned.
+  void popSelf() {
+    navigationController()->popViewController(false);
+    log_.push_back(name_ + ".popReturned");
   }
 
-  void run(double s) {
-    world.loop.runFor(seconds(s));
-    // Replaced login screens go once the switch has unwound.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  void logIn() {
-    root.appDelegate().applicationOpenURL(kUrl);
-    run(2);
-  }
-  void deliver(const std::string& id, const std::string& sender) {
-    peer::PeerMessage m = peer::demoMessages().front();
-    m.id = id;
-    m.ack = "ACK-" + id;
-    m.sender = sender;
-    center.deliver(m);
-    run(1);
-  }
-  QString badge() {
-    auto* item = window.mainScreen()->qzTabBar()->itemAtRow(0);
-    return item->newsDotShown() ? item->redLabel()->text() : QString();
-  }
-
-  testsupport::ScopedXdgHome home;
-  testsupport::TempDir dir;
-  platform::sim::SimWorld world{dir.path()};
-  peer::FakeMessagingServer server;
-  peer::FakeMessagingSession session{server};
-  peer::FakeMessageCenter center{server};
-  testsupport::FakeDesktop desktop;  // reachability and local notices
-  app::ClientRoot root{world.platform()};
-  app::DesktopWindow window{root};
+ private:
+  std::string name_;
+  std::vector<std::string>& log_;
 };
+
+std::string joined(const std::vector<std::string>& log) {
+  std::string s;
+  for (const auto& c : log) s += (s.empty() ? "" : " ") + c;
+  return s;
+}
+
+using MainScreenLife = apptest::ProgramTest;
 
 TEST_F(MainScreenLife, LoginLogoutLoginLeavesOneMainScreenWhoseObserversAreTheOnlyOnes) {
   const int before = shell::MainTabViewController::liveCount();
   ASSERT_NE(window.loginStandIn(), nullptr);
+  EXPECT_EQ(window.rootViewController(), window.loginStandIn());
   EXPECT_EQ(window.mainScreen(), nullptr);
 
   logIn();
   QPointer<shell::MainTabViewController> first = window.mainScreen();
   ASSERT_TRUE(first);
   EXPECT_EQ(window.loginScreen(), nullptr);
+  EXPECT_EQ(window.rootViewController(), window.slidingRoot());
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before + 1);
-  EXPECT_TRUE(window.slidingRoot().hasSlideMenu());
-  // Connection notices show in the window's notice strip.
+  EXPECT_NE(qobject_cast<shell::SlideMenuViewController*>(window.slidingRoot()->underLeftViewController()), nullptr);
+  // Connection notices show in the window's status bar.
   EXPECT_EQ(window.noticeText().toStdString(), core::texts::kLoginSuccessfully);
   deliver("M-1", "zhangwei");
   EXPECT_EQ(badge(), "1");
 
   auto* settings =
-      qobject_cast<screens::PersonCenterViewController*>(first->viewControllerAt(3)->rootViewController());
+      qobject_cast<screens::PersonCenterViewController*>(first->navigationControllerAt(3)->viewControllers().front());
   ASSERT_NE(settings, nullptr);
-  settings->logout();
+  first->setSelectedIndex(3);
+  uitest::tap(settings->logoutButton());
   EXPECT_EQ(window.noticeText().toStdString(), core::texts::kQuiting);
   EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOffline);
   run(3);
@@ -102,7 +87,7 @@ TEST_F(MainScreenLife, LoginLogoutLoginLeavesOneMainScreenWhoseObserversAreTheOn
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before);
   EXPECT_EQ(world.notifications.observerCount(names::kUNREADMESSAGE), 0u);
   EXPECT_EQ(world.notifications.observerCount(names::kNewIMNotification), 0u);
-  EXPECT_FALSE(window.slidingRoot().hasSlideMenu());
+  EXPECT_EQ(world.notifications.observerCount(names::kDownloadAvatarNotification), 0u);
 
   logIn();
   QPointer<shell::MainTabViewController> second = window.mainScreen();
@@ -125,6 +110,92 @@ TEST_F(MainScreenLife, LoginLogoutLoginLeavesOneMainScreenWhoseObserversAreTheOn
   EXPECT_EQ(window.alerts()[0].first, core::texts::kPrompt);
 }
 
+TEST_F(MainScreenLife, EveryTabPushesAndPopsThroughTheKitsNavigation) {
+  logIn();
+  shell::MainTabViewController* main = window.mainScreen();
+  ASSERT_NE(main, nullptr);
+  for (int tab = 0; tab < 4; ++tab) {
+    SCOPED_TRACE(tab);
+    main->setSelectedIndex(tab);
+    ui::NavigationController* nav = main->navigationControllerAt(tab);
+    ui::Screen* rootScreen = nav->viewControllers().front();
+    ASSERT_TRUE(rootScreen->isOnScreen());
+    std::vector<std::string> log;
+    auto* pushed = new Pushed("Pushed", log);
+    pushed->setTitle("Details");
+    QPointer<Pushed> guard(pushed);
+    // A screen reaches its stack through navigationController().
+    rootScreen->navigationController()->pushViewController(pushed, false);
+    EXPECT_EQ(joined(log), "Pushed.willAppear Pushed.didAppear");
+    EXPECT_FALSE(rootScreen->isOnScreen());
+    EXPECT_EQ(pushed->window(), &window);
+    ui::NavigationBar* bar = nav->navigationBar();
+    QWidget* titleView = pushed->navigationItem()->titleView();
+    ASSERT_NE(titleView, nullptr);
+    EXPECT_TRUE(titleView->isVisible());
+    EXPECT_EQ(titleView->size(), QSize(200, 44));
+    EXPECT_TRUE(bar->backButton()->isVisible());
+
+    log.clear();
+    uitest::tap(bar->backButton());
+    flush();
+    EXPECT_FALSE(guard);
+    EXPECT_EQ(joined(log), "Pushed.willDisappear Pushed.didDisappear Pushed.dealloc");
+    EXPECT_TRUE(rootScreen->isOnScreen());
+    EXPECT_FALSE(bar->backButton()->isVisible());
+
+    // A screen that pops itself lives until its call has returned.
+    log.clear();
+    auto* selfPopping = new Pushed("Self", log);
+    QPointer<Pushed> selfGuard(selfPopping);
+    nav->pushViewController(selfPopping, false);
+    selfPopping->popSelf();
+    EXPECT_TRUE(selfGuard);
+    flush();
+    EXPECT_FALSE(selfGuard);
+    EXPECT_EQ(joined(log), "Self.willAppear Self.didAppear Self.willDisappear Self.didDisappear "
+                           "Self.popReturned Self.dealloc");
+  }
+}
+
+TEST_F(MainScreenLife, MinimisingIsNoDisappearanceAndTheBadgeStaysCurrent) {
+  logIn();
+  shell::MainTabViewController* main = window.mainScreen();
+  ASSERT_NE(main, nullptr);
+  deliver("M-1", "zhangwei");
+  ASSERT_EQ(badge(), "1");
+  // As the program has it: the window's state drives the application's.
+  app::WindowLifeCycle lifeCycle(window, root.appDelegate());
+
+  // What the window system does on minimising: the window's state changes
+  // and it and everything in it get hide events.
+  auto sendToAll = [&](QEvent& event) {
+    QCoreApplication::sendEvent(&window, &event);
+    for (QWidget* w : window.findChildren<QWidget*>()) QCoreApplication::sendEvent(w, &event);
+  };
+  window.setWindowState(Qt::WindowMinimized);
+  QHideEvent hide;
+  sendToAll(hide);
+  EXPECT_TRUE(main->isOnScreen());
+  EXPECT_EQ(world.notifications.observerCount(names::kRefreshAnnoucementListCtrl), 1u);
+
+  // An announcement arrives while minimised.
+  peer::PeerBoard board;
+  board.id = "B-1";
+  board.subject = "Holiday notice";
+  center.boards.push_back(board);
+  center.announceBoard("B-1");
+  run(1);
+  EXPECT_EQ(badge(), "2");
+
+  window.setWindowState(Qt::WindowNoState);
+  QShowEvent show;
+  sendToAll(show);
+  EXPECT_TRUE(main->isOnScreen());
+  EXPECT_EQ(badge(), "2");
+  EXPECT_EQ(world.notifications.observerCount(names::kUNREADMESSAGE), 1u);
+}
+
 TEST_F(MainScreenLife, ReceivedMessagesKeepTheCountCurrentWhileTheScreenIsCovered) {
   logIn();
   auto* main = window.mainScreen();
@@ -132,11 +203,42 @@ TEST_F(MainScreenLife, ReceivedMessagesKeepTheCountCurrentWhileTheScreenIsCovere
   EXPECT_EQ(badge(), "");
   // Covered by a full-screen screen: the notices are not heard, the
   // conversation manager's call still is.
-  main->viewWillDisappear();
+  auto* cover = new shell::RootScreen("Cover");
+  main->navigationControllerAt(0)->viewControllers().front()->presentViewController(cover, false);
+  EXPECT_FALSE(main->isOnScreen());
   EXPECT_EQ(world.notifications.observerCount(names::kUNREADMESSAGE), 0u);
   deliver("M-1", "zhangwei");
   deliver("M-2", "zhangwei");
   EXPECT_EQ(badge(), "2");
+  cover->dismissViewController(false);
+  flush();
+  EXPECT_TRUE(main->isOnScreen());
+  EXPECT_EQ(world.notifications.observerCount(names::kUNREADMESSAGE), 1u);
+}
+
+TEST_F(MainScreenLife, PersonalAndGroupContactsLetTheMenuBeDraggedOpenWhileTheyShow) {
+  logIn();
+  shell::MainTabViewController* main = window.mainScreen();
+  ASSERT_NE(main, nullptr);
+  ui::SlidingContainer* sliding = window.slidingRoot();
+  EXPECT_EQ(sliding->panGesture()->view(), nullptr);
+  for (const char* name : {shell::screen_names::kMyContacts, shell::screen_names::kGroupContacts}) {
+    SCOPED_TRACE(name);
+    main->replaceContactsViewControllerByClassName(name);
+    main->setSelectedIndex(1);
+    EXPECT_EQ(sliding->panGesture()->view(), sliding);
+    main->setSelectedIndex(0);
+    EXPECT_EQ(sliding->panGesture()->view(), nullptr);
+  }
+  // The personal contacts' menu button opens the menu.
+  main->replaceContactsViewControllerByClassName(shell::screen_names::kMyContacts);
+  main->setSelectedIndex(1);
+  auto* menuButton = main->navigationControllerAt(1)->navigationBar()->findChild<ui::Button*>("menuButton");
+  ASSERT_NE(menuButton, nullptr);
+  EXPECT_EQ(menuButton->accessibleName(), "Menu");
+  uitest::tap(menuButton);
+  EXPECT_TRUE(sliding->isOpen());
+  EXPECT_EQ(main->x(), 160);
 }
 
 TEST_F(MainScreenLife, ServerSignOutLogsOutFromTheMainScreen) {
@@ -150,6 +252,35 @@ TEST_F(MainScreenLife, ServerSignOutLogsOutFromTheMainScreen) {
   EXPECT_EQ(window.mainScreen(), nullptr);
   ASSERT_NE(window.loginStandIn(), nullptr);
   EXPECT_TRUE(window.loginStandIn()->controller().isLogout());
+}
+
+TEST_F(MainScreenLife, ImageBrowserOpensOverTheProgramsWindowFromAScreenInATab) {
+  logIn();
+  shell::MainTabViewController* main = window.mainScreen();
+  ASSERT_NE(main, nullptr);
+  main->setSelectedIndex(1);
+  auto* details = new shell::RootScreen("Details");
+  main->navigationControllerAt(1)->pushViewController(details, false);
+
+  QImage a(300, 200, QImage::Format_RGB32), b(200, 300, QImage::Format_RGB32);
+  a.fill(QColor(43, 140, 224));
+  b.fill(QColor(230, 120, 40));
+  auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), {ui::Image(a), ui::Image(b)});
+  QPointer<shell::MP_ImageBrowser> guard(browser);
+  browser->show();
+  flush();
+  EXPECT_EQ(browser->window(), &window);
+  EXPECT_EQ(ui::superview(browser), &window);
+  EXPECT_TRUE(browser->isVisible());
+  EXPECT_EQ(browser->geometry(), window.rect());
+  QWidget* under = window.childAt(160, 300);
+  EXPECT_TRUE(under == browser || browser->isAncestorOf(under)) << "the browser is on top";
+  // Laid over the screen in the tab, which stays where it was.
+  EXPECT_TRUE(details->isOnScreen());
+  EXPECT_TRUE(apptest::saveScreenshot(window, "image_browser_over_tab"));
+  browser->dismiss();
+  flush();
+  EXPECT_FALSE(guard);
 }
 
 }  // namespace

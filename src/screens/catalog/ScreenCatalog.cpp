@@ -10,13 +10,13 @@
 namespace screens {
 
 shell::ScreenFactory makeScreenFactory(ScreenServices services) {
-  return [services](const std::string& name) -> QWidget* {
+  return [services](const std::string& name) -> ui::Screen* {
     namespace n = shell::screen_names;
     if (name == n::kChatHistory)
       return new ChatHistoryViewController({services.notifications, services.conversations, services.announcements});
     if (name == n::kEnterpriseContacts) return new EnterpriseContactsViewController;
     if (name == n::kGroupContacts) return new GroupContactsViewController;
-    if (name == n::kMyContacts) return new MyContactsViewController(services.sliding);
+    if (name == n::kMyContacts) return new MyContactsViewController;
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false);
     if (name == n::kPersonCenter) return new PersonCenterViewController(services.logout, &services.notifications);
     return nullptr;

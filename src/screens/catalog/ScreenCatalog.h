@@ -5,21 +5,23 @@
 #include "platform/NotificationCenter.h"
 #include "shell/ScreenFactory.h"
 
-namespace shell {
-class SlidingRootController;
-}
-
 namespace screens {
 
-// What the tab roots are given, and the factory that makes them by class name.
+// What the tab roots are given: the composition root fills this from its
+// managers (app/MainScreenServices.cpp), and the factory below hands each
+// root what it needs through its constructor. A screen that needs another
+// manager gets a field here, set there. Screens pushed later from a root are
+// made by that root, with what it was given.
 struct ScreenServices {
   platform::NotificationCenter& notifications;
+  // The conversations the conversation manager holds, and the stored announcements.
   std::function<data::RecordList<data::Conversation>()> conversations;
   std::function<data::RecordList<data::Announcement>()> announcements;
+  // The settings tab's logout.
   std::function<void()> logout;
-  shell::SlidingRootController* sliding = nullptr;
 };
 
+// Makes the tab roots and the contact screens by class name.
 shell::ScreenFactory makeScreenFactory(ScreenServices services);
 
 }  // namespace screens

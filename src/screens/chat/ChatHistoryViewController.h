@@ -9,8 +9,9 @@
 namespace screens {
 
 // The conversation list, root of the messages tab. For now it lists the
-// conversations with their unread counts, recounted when shown and on every
-// received message while shown, and posts the total for the tab bar's count.
+// conversations with their unread counts, recounted each time it is about to
+// show and on every received message while shown, and posts the total
+// (data::UnreadRecount's rule) for the tab bar's count.
 class ChatHistoryViewController : public shell::RootScreen {
   Q_OBJECT
  public:
@@ -25,9 +26,8 @@ class ChatHistoryViewController : public shell::RootScreen {
   // as "UNREADMESSAGE".
   std::int32_t isExistenceUnreadMessage();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
 
  private:
   Services services_;

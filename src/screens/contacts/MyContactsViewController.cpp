@@ -1,23 +1,38 @@
 #include "screens/contacts/MyContactsViewController.h"
 
-#include <QLayout>
-
+#include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
-#include "shell/SlidingRootController.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavBarItem.h"
+#include "ui/NavigationItem.h"
+#include "ui/SlidingContainer.h"
 
 namespace screens {
 
-MyContactsViewController::MyContactsViewController(shell::SlidingRootController* sliding, QWidget* parent)
-    : shell::RootScreen(QString::fromStdString(platform::localized("Personal")), parent), sliding_(sliding) {
+MyContactsViewController::MyContactsViewController(QWidget* parent)
+    : shell::RootScreen(QString::fromStdString(platform::localized(core::texts::kMenuPersonal)), parent) {
   setObjectName("MyContactsViewController");
-  auto* menu = new QPushButton(QString::fromStdString(platform::localized("Menu")), this);
-  menu->setObjectName("menuButton");
-  layout()->addWidget(menu);
-  connect(menu, &QPushButton::clicked, this, [this] { actionShowSideMenu(); });
+  ui::BarButtonItem* menu = ui::leftBarButtonWithTitleImageName({}, "new_nav_menu", [this] { actionShowSideMenu(); });
+  if (ui::Button* button = menu->customButton()) {
+    button->setObjectName("menuButton");
+    button->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kMenu)));
+  }
+  navigationItem()->setLeftBarButtonItem(menu);
 }
 
 void MyContactsViewController::actionShowSideMenu() {
-  if (sliding_) sliding_->anchorTopViewToRight();
+  if (ui::SlidingContainer* sliding = slidingViewController()) sliding->anchorTopViewToRight(true);
+}
+
+void MyContactsViewController::viewWillAppear(bool animated) {
+  shell::RootScreen::viewWillAppear(animated);
+  if (ui::SlidingContainer* sliding = slidingViewController()) sliding->addPanGestureToView();
+}
+
+void MyContactsViewController::viewWillDisappear(bool animated) {
+  shell::RootScreen::viewWillDisappear(animated);
+  if (ui::SlidingContainer* sliding = slidingViewController()) sliding->removePanGestureFromView();
 }
 
 }  // namespace screens

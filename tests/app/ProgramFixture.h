@@ -1,0 +1,90 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QPixmap>
+#include <QEvent>
+#include <QString>
+
+#include "app/ClientRoot.h"
+#include "app/DesktopWindow.h"
+#include "peer/DemoMessages.h"
+#include "peer/FakeMessageCenter.h"
+#include "peer/FakeMessagingServer.h"
+#include "peer/FakeMessagingSession.h"
+#include "platform/sim/SimWorld.h"
+#include "shell/MainTabViewController.h"
+#include "shell/QZTabBar.h"
+#include "shell/QZTabBarItem.h"
+#include "support/FakeDesktop.h"
+#include "support/TempDir.h"
+#include "ui/Animations.h"
+#include "ui/Label.h"
+
+namespace apptest {
+
+// Saves a picture of the widget as <build>/screenshots/app/<name>.png for a
+// person to look at.
+inline bool saveScreenshot(QWidget& widget, const QString& name) {
+  const QString folder = QString(KVX_SCREENSHOT_DIR) + "/app";
+  if (!QDir().mkpath(folder)) return false;
+  QCoreApplication::processEvents();
+  return widget.grab().save(folder + "/" + name + ".png");
+}
+
+// The program's window and composition root on the simulated world (the
+// kit's delays on its virtual clock), logged in by hand-off to a fake
+// messaging server that can deliver messages and announcements.
+class ProgramTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kUrl = "korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660";
+
+  ProgramTest() {
+    server.listenOn(world.network, "127.0.0.1", 6660);
+    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
+    window.makeKeyAndVisible();
+    root.launch(core::DesktopServices{window, desktop, window, desktop});
+  }
+  ~ProgramTest() override { flush(); }
+
+  // Runs posted events and deletes what was deleted later (replaced screens
+  // go once the switch has unwound).
+  static void flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void run(double s) {
+    world.loop.runFor(platform::seconds(s));
+    flush();
+  }
+  void logIn() {
+    root.appDelegate().applicationOpenURL(kUrl);
+    run(2);
+  }
+  void deliver(const std::string& id, const std::string& sender) {
+    peer::PeerMessage m = peer::demoMessages().front();
+    m.id = id;
+    m.ack = "ACK-" + id;
+    m.sender = sender;
+    center.deliver(m);
+    run(1);
+  }
+  QString badge() {
+    auto* item = window.mainScreen()->qzTabBar()->itemAtRow(0);
+    return item->newsDotShown() ? item->redLabel()->text() : QString();
+  }
+
+  ui::ScopedAnimationsOff animationsOff;
+  testsupport::ScopedXdgHome home;
+  testsupport::TempDir dir;
+  platform::sim::SimWorld world{dir.path()};
+  peer::FakeMessagingServer server;
+  peer::FakeMessagingSession session{server};
+  peer::FakeMessageCenter center{server};
+  testsupport::FakeDesktop desktop;  // reachability and local notices
+  app::ClientRoot root{world.platform()};
+  app::DesktopWindow window{root};
+};
+
+}  // namespace apptest
