@@ -2,7 +2,8 @@
 """Draws the UI kit's images as small SVG files under src/ui/resources/images
 and lists them in src/ui/resources/ui.qrc. The art is this program's own:
 flat shapes in the client's palette. Sizes are in points (the kit renders
-each file at twice its size). Run it again after changing a shape."""
+each file at twice its size). Run it again after changing a shape; SVG
+files drawn by hand in the same folder are kept and listed too."""
 
 import os
 
@@ -146,21 +147,71 @@ svg("inactive_page_image", 7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#5B636
 svg("active_page_image", 7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#C9CDD3"/>')
 svg("textFieldBg", 40, 40, rounded(40, 40, 5, "#FFFFFF", "#CFD2D8"))
 
+# Main screen: the tab bar (dark, as the navigation bars), its pictures
+# (icon over caption; grey, and blue while selected) and the slide menu.
+TAB_GREY, TAB_BLUE = "#8C949E", "#3D9BF0"
+svg("new_nav_bot7", 20, 49,
+    '<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
+    '<stop offset="0" stop-color="#2A3038"/><stop offset="1" stop-color="#1C2025"/></linearGradient></defs>'
+    '<rect width="20" height="49" fill="url(#g)"/><rect width="20" height="0.5" fill="#000000" fill-opacity="0.6"/>'
+    '<rect y="0.5" width="20" height="0.5" fill="#FFFFFF" fill-opacity="0.06"/>')
+svg("tab_selected", 20, 49, '<rect width="20" height="49" fill="#FFFFFF" fill-opacity="0.06"/>')
+
+TAB_ICONS = {
+    "message": lambda c: (
+        f'<path d="M5 6.5 a3.5 3.5 0 0 1 3.5-3.5 h13 a3.5 3.5 0 0 1 3.5 3.5 v9 a3.5 3.5 0 0 1-3.5 3.5 h-8 '
+        f'l-5.5 4.5 v-4.5 h0 a3.5 3.5 0 0 1-3.5-3.5 z" fill="none" stroke="{c}" stroke-width="2" '
+        f'stroke-linejoin="round"/><circle cx="10.5" cy="11" r="1.4" fill="{c}"/>'
+        f'<circle cx="15" cy="11" r="1.4" fill="{c}"/><circle cx="19.5" cy="11" r="1.4" fill="{c}"/>'),
+    "contact": lambda c: (
+        f'<circle cx="15" cy="8.5" r="5" fill="none" stroke="{c}" stroke-width="2"/>'
+        f'<path d="M5 24 a10 8.5 0 0 1 20 0" fill="none" stroke="{c}" stroke-width="2" stroke-linecap="round"/>'),
+    "doc": lambda c: (
+        f'<path d="M4 7 a2 2 0 0 1 2-2 h6 l2.5 2.5 h9.5 a2 2 0 0 1 2 2 v12.5 a2 2 0 0 1-2 2 h-18 '
+        f'a2 2 0 0 1-2-2 z" fill="none" stroke="{c}" stroke-width="2" stroke-linejoin="round"/>'
+        f'<path d="M4 11 h22" stroke="{c}" stroke-width="2"/>'),
+    "setting": lambda c: (
+        ''.join(f'<rect x="13.2" y="2" width="3.6" height="5" rx="1" fill="{c}" '
+                f'transform="rotate({a} 15 13.5)"/>' for a in range(0, 360, 45)) +
+        f'<circle cx="15" cy="13.5" r="7.2" fill="none" stroke="{c}" stroke-width="2.4"/>'
+        f'<circle cx="15" cy="13.5" r="2.8" fill="none" stroke="{c}" stroke-width="2"/>'),
+}
+TAB_CAPTIONS = {"message": "Messages", "contact": "Contacts", "doc": "Documents", "setting": "Settings"}
+for key, icon in TAB_ICONS.items():
+    for suffix, colour in (("", TAB_GREY), ("_press", TAB_BLUE)):
+        svg(f"tab_{key}{suffix}", 64, 46,
+            f'<g transform="translate(17 3)">{icon(colour)}</g>'
+            f'<text x="32" y="42" font-family="DejaVu Sans, Noto Sans, sans-serif" font-size="10" '
+            f'text-anchor="middle" fill="{colour}">{TAB_CAPTIONS[key]}</text>')
+
+svg("slide_menu_bg", 320, 568,
+    '<defs><linearGradient id="g" x1="0" y1="0" x2="0.35" y2="1">'
+    '<stop offset="0" stop-color="#2C3440"/><stop offset="1" stop-color="#171B21"/></linearGradient></defs>'
+    '<rect width="320" height="568" fill="url(#g)"/>')
+svg("mixGroupSelectedBg", 20, 45,
+    '<rect width="20" height="45" fill="#FFFFFF" fill-opacity="0.08"/><rect width="3" height="45" fill="#3D9BF0"/>')
+for name, colour in (("sliderArrows_normal", "#7E8792"), ("sliderArrows_pressed", "#FFFFFF")):
+    svg(name, 8, 13, f'<path d="M1.5 1.5 l5 5 l-5 5" fill="none" stroke="{colour}" stroke-width="1.8" '
+                     'stroke-linecap="round" stroke-linejoin="round"/>')
+# The own avatar before one is known.
+svg("avatar_default", 60, 60,
+    '<rect width="60" height="60" fill="#7C8794"/><circle cx="30" cy="23" r="11" fill="#E8ECF0"/>'
+    '<path d="M9 60 a21 19 0 0 1 42 0 z" fill="#E8ECF0"/>')
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for old in os.listdir(OUT):
-        if old.endswith(".svg"):
-            os.remove(os.path.join(OUT, old))
     for name, text in sorted(art.items()):
         with open(os.path.join(OUT, name + ".svg"), "w") as f:
             f.write(text)
+    # Every picture in the folder is listed, those drawn by hand included.
+    names = sorted(n[:-4] for n in os.listdir(OUT) if n.endswith(".svg"))
     with open(os.path.join(ROOT, "ui.qrc"), "w") as f:
         f.write('<!DOCTYPE RCC><RCC version="1.0">\n<qresource prefix="/">\n')
-        for name in sorted(art):
+        for name in names:
             f.write(f"  <file>images/{name}.svg</file>\n")
         f.write("</qresource>\n</RCC>\n")
-    print(f"{len(art)} images")
+    print(f"{len(art)} images drawn, {len(names)} listed")
 
 
 if __name__ == "__main__":
