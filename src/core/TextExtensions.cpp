@@ -22,17 +22,19 @@ std::string convertToFileSize(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   std::size_t digitsStart = i;
+  // Wide enough for any file size a peer can name; longer numbers stop at
+  // the largest value rather than wrapping.
   std::int64_t value = 0;
   for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-    if (value <= INT64_MAX / 10) value = value * 10 + (text[i] - '0');
+    const int digit = text[i] - '0';
+    value = value > (INT64_MAX - digit) / 10 ? INT64_MAX : value * 10 + digit;
   }
   if (i == digitsStart || i != text.size()) return "0 KB";
   if (negative) value = -value;
-  std::int32_t n = value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : static_cast<std::int32_t>(value);
-  if (n <= 1023) return std::to_string(n) + " " + platform::localized(texts::kByte);
-  if (n <= 1048575) return std::to_string(n / 1024) + " KB";
-  if (n <= 1073741823) return std::to_string(n / 1048576) + " MB";
-  return std::to_string(n / 1073741824) + " GB";
+  if (value <= 1023) return std::to_string(value) + " " + platform::localized(texts::kByte);
+  if (value <= 1048575) return std::to_string(value / 1024) + " KB";
+  if (value <= 1073741823) return std::to_string(value / 1048576) + " MB";
+  return std::to_string(value / 1073741824) + " GB";
 }
 
 std::string convertToFileName(std::string_view name) {

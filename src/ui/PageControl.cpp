@@ -73,8 +73,8 @@ void PageControl::mouseReleaseEvent(QMouseEvent* event) {
   const double centre = dots_.empty() ? width() / 2.0 : dots_[current_]->geometry().center().x();
   const int next = event->position().x() < centre ? current_ - 1 : current_ + 1;
   if (next < 0 || next >= pages_) return;
-  current_ = next;
-  refreshDots();
+  // Through the overridable setter, so subclasses that dress the dots follow.
+  setCurrentPage(next);
   sendActionsForControlEvents(ValueChanged);
 }
 

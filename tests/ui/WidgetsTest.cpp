@@ -126,6 +126,33 @@ TEST_F(UiTest, GrayPageControlDressesEachDotOnce) {
   }
 }
 
+TEST_F(UiTest, GrayPageControlTapMovesTheDressedDot) {
+  auto* control = new ui::GrayPageControl(QRect(0, 0, 160, 20));
+  window->addSubview(control);
+  control->setNumberOfPages(3);
+  control->setCurrentPage(0);
+  int changes = 0;
+  control->addTarget(ui::ValueChanged, [&](ui::Control*) { ++changes; });
+  auto dressedPage = [&] {
+    int page = -1;
+    const auto dots = control->dots();
+    for (size_t i = 0; i < dots.size(); ++i) {
+      for (QWidget* inside : ui::subviewsOf(dots[i]))
+        if (ui::tagOf(inside) == ui::GrayPageControl::kActiveTag) page = static_cast<int>(i);
+    }
+    return page;
+  };
+  // Right of the current dot: one page on, and the dressed dot follows.
+  uitest::tap(control, QPoint(150, 10));
+  EXPECT_EQ(control->currentPage(), 1);
+  EXPECT_EQ(dressedPage(), 1);
+  EXPECT_EQ(changes, 1);
+  uitest::tap(control, QPoint(5, 10));
+  EXPECT_EQ(control->currentPage(), 0);
+  EXPECT_EQ(dressedPage(), 0);
+  EXPECT_EQ(changes, 2);
+}
+
 TEST_F(UiTest, MixGestureCarriesItsNumber) {
   auto* view = new ui::View(QRect(0, 0, 100, 100));
   view->setUserInteractionEnabled(true);
