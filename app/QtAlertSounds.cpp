@@ -8,26 +8,42 @@
 
 namespace app {
 
-QtAlertSounds::QtAlertSounds() = default;
+struct QtAlertSounds::Player {
+  Player() { player.setAudioOutput(&output); }
+  ~Player() { player.stop(); }
+  QAudioOutput output;
+  QMediaPlayer player;
+};
 
-QtAlertSounds::~QtAlertSounds() {
-  if (player_) player_->stop();
+QtAlertSounds::QtAlertSounds(QString folder)
+    : folder_(folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/sounds" : std::move(folder)) {}
+
+QtAlertSounds::~QtAlertSounds() = default;
+
+QtAlertSounds::Channel QtAlertSounds::channelFor(const std::string& name) {
+  return name == data::MultimediaManager::kCallingSound ? Channel::Ring : Channel::Alert;
+}
+
+QString QtAlertSounds::resourcePath(const std::string& name, const std::string& type) const {
+  // Resource names are the program's own; nothing from outside names a file here.
+  const QString path = folder_ + "/" + QString::fromStdString(name) + "." + QString::fromStdString(type);
+  return QFileInfo(path).isFile() ? path : QString();
+}
+
+QtAlertSounds::Player& QtAlertSounds::player(Channel channel) {
+  std::unique_ptr<Player>& slot = channel == Channel::Ring ? ring_ : alert_;
+  if (!slot) slot = std::make_unique<Player>();
+  return *slot;
 }
 
 bool QtAlertSounds::play(const std::string& name, const std::string& type, int numberOfLoops) {
-  const QString path = QCoreApplication::applicationDirPath() + "/sounds/" + QString::fromStdString(name) + "." +
-                       QString::fromStdString(type);
-  if (!QFileInfo(path).isFile()) return false;
-  // Made on first use: a desktop without sound output costs nothing until then.
-  if (!player_) {
-    output_ = std::make_unique<QAudioOutput>();
-    player_ = std::make_unique<QMediaPlayer>();
-    player_->setAudioOutput(output_.get());
-  }
-  player_->stop();
-  player_->setSource(QUrl::fromLocalFile(path));
-  player_->setLoops(numberOfLoops + 1);
-  player_->play();
+  const QString path = resourcePath(name, type);
+  if (path.isEmpty()) return false;
+  QMediaPlayer& p = player(channelFor(name)).player;
+  p.stop();
+  p.setSource(QUrl::fromLocalFile(path));
+  p.setLoops(numberOfLoops + 1);
+  p.play();
   return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <memory>
 #include <string>
 
@@ -10,19 +11,34 @@ class QAudioOutput;
 namespace app {
 
 // The media manager's sound output on the desktop: sound resources are
-// files "sounds/<name>.<type>" beside the program, played by one kept
-// player; the vibration is the desktop's alert beep.
+// files "sounds/<name>.<type>" beside the program (the project's own,
+// made by scripts/make_alert_sounds.py). The ring of an incoming call has a
+// player of its own, so a new-message sound during a ring does not cut the
+// ring off; each player is made on its first use. The vibration is the
+// desktop's alert beep.
 class QtAlertSounds : public data::AlertSounds {
  public:
-  QtAlertSounds();
+  enum class Channel { Alert, Ring };
+
+  // `folder` holds the sounds; by default "sounds" beside the program.
+  explicit QtAlertSounds(QString folder = {});
   ~QtAlertSounds() override;
+
+  // The player a sound goes to.
+  static Channel channelFor(const std::string& name);
+  // The file of a sound resource, or empty when there is none.
+  QString resourcePath(const std::string& name, const std::string& type) const;
 
   bool play(const std::string& name, const std::string& type, int numberOfLoops) override;
   void vibrate() override;
 
  private:
-  std::unique_ptr<QAudioOutput> output_;
-  std::unique_ptr<QMediaPlayer> player_;
+  struct Player;
+  Player& player(Channel channel);
+
+  QString folder_;
+  std::unique_ptr<Player> alert_;
+  std::unique_ptr<Player> ring_;
 };
 
 }  // namespace app

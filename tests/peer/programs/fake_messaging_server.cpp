@@ -2,13 +2,16 @@
 // the demo. Usage:
 //   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
 //                         [--demo-messages] [--port N] [--port-file FILE] [--exit-when-done]
+//                         [--file-server-port N] [--document-server-port N]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
 // would (empty lists); "--check-after-login" sends "SCL" after each login;
 // "--demo-messages" announces six messages from three colleagues ("NTE"
 // "NMSG") half a second after each accepted login and answers the client's
-// "RCM" with them.
+// "RCM" with them. The file- and document-server ports name the fake file
+// and document servers in the login reply ("fileserverport", "adsport"; both
+// on 127.0.0.1).
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -53,6 +56,7 @@ int main(int argc, char** argv) {
   bool exitWhenDone = false;
   bool checkAfterLogin = false;
   bool demoMessages = false;
+  std::string fileServerPort, documentServerPort;
   std::vector<peer::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -62,6 +66,8 @@ int main(int argc, char** argv) {
     else if (a == "--exit-when-done") exitWhenDone = true;
     else if (a == "--check-after-login") checkAfterLogin = true;
     else if (a == "--demo-messages") demoMessages = true;
+    else if (a == "--file-server-port" && i + 1 < argc) fileServerPort = argv[++i];
+    else if (a == "--document-server-port" && i + 1 < argc) documentServerPort = argv[++i];
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
       std::string value = argv[++i];
       peer::FakeAccount account;
@@ -70,7 +76,8 @@ int main(int argc, char** argv) {
       accounts.push_back(account);
     } else {
       std::cerr << "usage: fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]"
-                   " [--demo-messages] [--port N] [--port-file FILE] [--exit-when-done]\n";
+                   " [--demo-messages] [--port N] [--port-file FILE] [--exit-when-done]"
+                   " [--file-server-port N] [--document-server-port N]\n";
       return 2;
     }
   }
@@ -92,6 +99,14 @@ int main(int argc, char** argv) {
     session = std::make_unique<peer::FakeMessagingSession>(server);
     for (auto& account : accounts) session->addAccount(account);
     session->checkAfterLogin = checkAfterLogin;
+    if (!fileServerPort.empty()) {
+      session->loginProperties["fileserveraddr"] = "127.0.0.1";
+      session->loginProperties["fileserverport"] = fileServerPort;
+    }
+    if (!documentServerPort.empty()) {
+      session->loginProperties["adsserver"] = "127.0.0.1";
+      session->loginProperties["adsport"] = documentServerPort;
+    }
   }
   std::unique_ptr<peer::FakeMessageCenter> center;
   if (demoMessages && session) center = std::make_unique<peer::FakeMessageCenter>(server);
