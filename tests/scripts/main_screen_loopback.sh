@@ -13,6 +13,10 @@ build="${1:?build folder}"
 program="$build/app/korvexim"
 server_program="$build/tests/peer/fake_messaging_server"
 for p in "$program" "$server_program"; do [ -x "$p" ] || { echo "FAIL: missing $p"; exit 1; }; done
+# The alert sounds ship beside the program.
+for sound in NewMsg calling; do
+  [ "$(head -c 3 "$build/app/sounds/$sound.mp3" 2>/dev/null)" = "ID3" ] || { echo "FAIL: no $sound.mp3 beside the program"; exit 1; }
+done
 command -v sqlite3 >/dev/null || { echo "FAIL: no sqlite3"; exit 1; }
 
 shots="$build/screenshots/main_screen"
