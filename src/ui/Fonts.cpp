@@ -6,14 +6,16 @@ namespace ui {
 
 namespace {
 constexpr const char* kSystemFamily = "KorvexSystem";
+constexpr const char* kEmojiFamily = "Noto Color Emoji";
 }
 
 void installFontFallbacks() {
   static const bool done = [] {
     // "KorvexSystem" names no real font: it stands for the platform's system
-    // font and resolves to the first family installed.
-    QFont::insertSubstitutions(kSystemFamily, {"Noto Sans CJK SC", "Noto Sans", "DejaVu Sans"});
-    QFont::insertSubstitutions(kClientFontFamily, {kClientFontFallback, "Noto Sans", "DejaVu Sans"});
+    // font and resolves to the first family installed. Emoji come from the
+    // colour emoji font before DejaVu Sans, whose emoji are black and white.
+    QFont::insertSubstitutions(kSystemFamily, {"Noto Sans CJK SC", "Noto Sans", kEmojiFamily, "DejaVu Sans"});
+    QFont::insertSubstitutions(kClientFontFamily, {kClientFontFallback, "Noto Sans", kEmojiFamily, "DejaVu Sans"});
     return true;
   }();
   (void)done;

@@ -1,0 +1,171 @@
+#include "screens/messages/FaceTextLayout.h"
+
+#include <QCache>
+#include <QPainter>
+#include <cmath>
+
+#include "screens/messages/MessageArt.h"
+#include "screens/messages/text/FaceMatches.h"
+#include "ui/Fonts.h"
+
+namespace screens {
+
+namespace {
+
+// Enough for every message of a long conversation; a layout without its
+// glyphs (Qt shapes again when drawing) takes well under a kilobyte.
+constexpr int kCacheLimit = 16384;
+
+std::u16string_view view(const QString& s) {
+  return std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()));
+}
+
+struct CacheKey {
+  QString style;
+  int width;
+  QString text;
+  bool operator==(const CacheKey&) const = default;
+};
+
+size_t qHash(const CacheKey& key, size_t seed = 0) { return qHashMulti(seed, key.style, key.width, key.text); }
+
+struct CacheEntry {
+  std::shared_ptr<const FaceTextLayout> layout;
+};
+
+QCache<CacheKey, CacheEntry>& cache() {
+  static QCache<CacheKey, CacheEntry> layouts(kCacheLimit);
+  return layouts;
+}
+
+}  // namespace
+
+FaceTextStyle::FaceTextStyle() : font_(ui::systemFont(17)), linkColor_(0x1F, 0x6F, 0xC5) {}
+
+void FaceTextStyle::setFont(const QFont& font) {
+  font_ = font;
+  key_.clear();
+}
+void FaceTextStyle::setNumberOfLines(int lines) {
+  numberOfLines_ = std::max(0, lines);
+  key_.clear();
+}
+void FaceTextStyle::setLineBreakMode(ui::LineBreakMode mode) {
+  lineBreakMode_ = mode;
+  key_.clear();
+}
+void FaceTextStyle::setFacePattern(const QString& pattern) {
+  facePattern_ = pattern;
+  key_.clear();
+}
+void FaceTextStyle::setFaceImageMapName(const QString& name) {
+  faceImageMap_ = name;
+  key_.clear();
+}
+void FaceTextStyle::setDetectsMentionsAndTopics(bool detects) {
+  mentionsAndTopics_ = detects;
+  key_.clear();
+}
+void FaceTextStyle::setLinkColor(const QColor& color) {
+  linkColor_ = color;
+  key_.clear();
+}
+
+double FaceTextStyle::faceSide() const {
+  const double size = font_.pixelSize() > 0 ? font_.pixelSize() : font_.pointSizeF();
+  return std::round(size * 4.0 / 3.0);
+}
+
+const QString& FaceTextStyle::key() const {
+  if (key_.isEmpty()) {
+    key_ = font_.key() + QChar(0x1F) + QString::number(numberOfLines_) + QChar(0x1F) +
+           QString::number(static_cast<int>(lineBreakMode_)) + QChar(0x1F) + facePattern_ + QChar(0x1F) +
+           faceImageMap_ + QChar(0x1F) + (mentionsAndTopics_ ? "@#" : "") + QChar(0x1F) +
+           linkColor_.name(QColor::HexArgb);
+  }
+  return key_;
+}
+
+std::shared_ptr<const FaceTextLayout> FaceTextLayout::make(const QString& text, int width, const FaceTextStyle& style) {
+  CacheKey key{style.key(), width, text};
+  if (CacheEntry* hit = cache().object(key)) return hit->layout;
+  auto layout = std::make_shared<const FaceTextLayout>(text, width, style);
+  cache().insert(std::move(key), new CacheEntry{layout});
+  return layout;
+}
+
+void FaceTextLayout::clearCache() { cache().clear(); }
+
+int FaceTextLayout::cachedCount() { return static_cast<int>(cache().count()); }
+
+FaceTextLayout::FaceTextLayout(const QString& text, int width, const FaceTextStyle& style) : text_(text), width_(width) {
+  const std::u16string_view u = view(text);
+  std::vector<FaceMatch> faces;
+  if (!style.facePattern().isEmpty() && !style.faceImageMapName().isEmpty()) {
+    faces = findFaces(u, TextPattern::shared(view(style.facePattern())),
+                      bundleDictionary(style.faceImageMapName().toStdString()));
+  }
+
+  InlineTextLayout::Spec spec;
+  spec.font = style.font();
+  spec.width = width;
+  spec.numberOfLines = style.numberOfLines();
+  spec.lineBreakMode = style.lineBreakMode();
+  // Each face becomes one placeholder; `removed[i]` is how many units the
+  // faces before face i took out, to move the links along.
+  const double side = style.faceSide();
+  std::vector<int> removed;
+  int from = 0, taken = 0;
+  spec.text.reserve(text.size());
+  for (const FaceMatch& f : faces) {
+    spec.text.append(QStringView(text).mid(from, f.range.location - from));
+    spec.objects.push_back({static_cast<int>(spec.text.size()), QSizeF(side, side), false});
+    spec.text.append(QChar(InlineTextLayout::kObjectCharacter));
+    faceImages_.push_back(QString::fromStdString(f.imageName));
+    removed.push_back(taken);
+    taken += f.range.length - 1;
+    from = f.range.end();
+  }
+  spec.text.append(QStringView(text).mid(from));
+
+  std::size_t face = 0;
+  for (const TextLink& link : detectLinks(u, style.detectsMentionsAndTopics())) {
+    while (face < faces.size() && faces[face].range.end() <= link.range.location) ++face;
+    // A link that runs into a face is left as text; the face stays a face.
+    if (face < faces.size() && faces[face].range.intersects(link.range)) continue;
+    const int shift = face < faces.size() ? removed[face] : taken;
+    FaceTextLink l{link.type, link.range.location - shift, link.range.length,
+                   text.mid(link.range.location, link.range.length)};
+    QTextLayout::FormatRange format;
+    format.start = l.start;
+    format.length = l.length;
+    format.format.setForeground(style.linkColor());
+    format.format.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    spec.formats.append(format);
+    links_.push_back(std::move(l));
+  }
+  layout_ = std::make_unique<InlineTextLayout>(std::move(spec));
+}
+
+void FaceTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const {
+  layout_->draw(painter, origin, boxWidth, alignment);
+  if (layout_->placedObjects().empty()) return;
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (const PlacedObject& p : layout_->placedObjects()) {
+    const QPointF at = origin + QPointF(layout_->lineOffset(p.line, boxWidth, alignment), 0);
+    messageImage(faceImages_[static_cast<std::size_t>(p.object)]).draw(painter, p.rect.translated(at));
+  }
+  painter.restore();
+}
+
+const FaceTextLink* FaceTextLayout::linkAt(const QPointF& point, double boxWidth, Qt::Alignment alignment) const {
+  const int index = layout_->indexAt(point, boxWidth, alignment);
+  if (index < 0) return nullptr;
+  for (const FaceTextLink& l : links_) {
+    if (index >= l.start && index < l.start + l.length) return &l;
+  }
+  return nullptr;
+}
+
+}  // namespace screens
