@@ -1,17 +1,12 @@
 #include "ui/WebViewController.h"
 
-#include <QDesktopServices>
 #include <QTextBrowser>
 
+#include "ui/LinkOpener.h"
 
 namespace ui {
 
 namespace {
-
-std::function<void(const QUrl&)>& linkOpener() {
-  static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-  return opener;
-}
 
 // A browser that fetches nothing: only pictures carried inside the HTML.
 class SafeBrowser : public QTextBrowser {
@@ -29,16 +24,11 @@ class SafeBrowser : public QTextBrowser {
 
 WebViewController::WebViewController(QWidget* parent) : Screen(parent) {}
 
-void WebViewController::setLinkOpener(std::function<void(const QUrl&)> opener) { linkOpener() = std::move(opener); }
+void WebViewController::setLinkOpener(std::function<void(const QUrl&)> opener) { ui::setLinkOpener(std::move(opener)); }
 
-bool WebViewController::isOpenableLink(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return url.isValid() && (scheme == "http" || scheme == "https" || scheme == "mailto" || scheme == "tel");
-}
+bool WebViewController::isOpenableLink(const QUrl& url) { return ui::isOpenableLink(url); }
 
-void WebViewController::linkTapped(const QUrl& url) {
-  if (isOpenableLink(url) && linkOpener()) linkOpener()(url);
-}
+void WebViewController::linkTapped(const QUrl& url) { openLink(url); }
 
 void WebViewController::viewDidLoad() {
   webView_ = new SafeBrowser(this);
