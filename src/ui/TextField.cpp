@@ -5,23 +5,97 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
+#include <QValidator>
+#include <algorithm>
 
 #include "ui/Fonts.h"
 
 namespace ui {
 
+namespace {
+
+QPointer<TextField> gEditing;
+
+// The line edit, telling an on-screen keyboard what its return key says.
+class LineEdit : public QLineEdit {
+ public:
+  explicit LineEdit(QWidget* parent) : QLineEdit(parent) {}
+  Qt::EnterKeyType enterKey = Qt::EnterKeyDefault;
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+    if (query == Qt::ImEnterKeyType) return enterKey;
+    return QLineEdit::inputMethodQuery(query);
+  }
+};
+
+struct Edit {
+  int location;
+  int length;
+  QString replacement;
+};
+
+// The edit that turned `before` into `now`, in UTF-16 units. An edit ends
+// where the cursor stands after it, so the text after the cursor is the part
+// left alone (this tells typing "a" into "aa" at the front from typing it at
+// the end); the common prefix and suffix decide when that does not hold.
+Edit editBetween(const QString& before, const QString& now, int cursor) {
+  const qsizetype at = std::clamp<qsizetype>(cursor, 0, now.size());
+  const qsizetype tail = now.size() - at;
+  qsizetype prefix = 0;
+  if (tail <= before.size() && QStringView(before).endsWith(QStringView(now).right(tail))) {
+    const qsizetype maxPrefix = std::min<qsizetype>(at, before.size() - tail);
+    while (prefix < maxPrefix && before[prefix] == now[prefix]) ++prefix;
+    return {static_cast<int>(prefix), static_cast<int>(before.size() - tail - prefix), now.mid(prefix, at - prefix)};
+  }
+  while (prefix < before.size() && prefix < now.size() && before[prefix] == now[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < before.size() - prefix && suffix < now.size() - prefix &&
+         before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  return {static_cast<int>(prefix), static_cast<int>(before.size() - prefix - suffix),
+          now.mid(prefix, now.size() - prefix - suffix)};
+}
+
+Qt::EnterKeyType enterKeyFor(ReturnKeyType type) {
+  switch (type) {
+    case ReturnKeyType::Go:
+      return Qt::EnterKeyGo;
+    case ReturnKeyType::Next:
+      return Qt::EnterKeyNext;
+    case ReturnKeyType::Done:
+      return Qt::EnterKeyDone;
+    case ReturnKeyType::Default:
+      break;
+  }
+  return Qt::EnterKeyDefault;
+}
+
+}  // namespace
+
+// The line edit consults its validator before an edit of the person's lands
+// and undoes a refused one itself, so a refused edit is never seen: no text
+// change, no signal, the cursor and undo history untouched.
+class TextField::Veto : public QValidator {
+ public:
+  Veto(TextField* field, QObject* parent) : QValidator(parent), field_(field) {}
+  State validate(QString& input, int& pos) const override {
+    return field_->allowsEdit(input, pos) ? Acceptable : Invalid;
+  }
+
+ private:
+  TextField* field_;
+};
+
 TextField::TextField(QWidget* parent) : View(parent) {
   setUserInteractionEnabled(true);
-  edit_ = new QLineEdit(this);
+  edit_ = new LineEdit(this);
   edit_->setFrame(false);
   edit_->setFont(systemFont(15));
   edit_->setAttribute(Qt::WA_MacShowFocusRect, false);
   edit_->setStyleSheet("QLineEdit { background: transparent; color: #191919; }");
+  edit_->setValidator(new Veto(this, edit_));
   edit_->installEventFilter(this);
-  connect(edit_, &QLineEdit::textEdited, this, [this](const QString& t) { onEdited(t); });
-  connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (!reverting_) emit textChanged(t);
-  });
+  connect(edit_, &QLineEdit::textChanged, this, [this](const QString& t) { onLineEditChanged(t); });
   connect(edit_, &QLineEdit::returnPressed, this, [this] { pressReturn(); });
 }
 
@@ -30,18 +104,36 @@ TextField::TextField(const QRect& frame, QWidget* parent) : TextField(parent) { 
 TextField::~TextField() {
   // Focus changes while the widgets go are no one's business.
   edit_->removeEventFilter(this);
+  edit_->setValidator(nullptr);
   delegate_ = nullptr;
+  if (gEditing == this) gEditing = nullptr;
 }
 
-QString TextField::text() const { return edit_->text(); }
+// While the delegate is asked about an edit, the text is still the one
+// before it, though the line edit already holds the edit.
+QString TextField::text() const { return asking_ ? accepted_ : edit_->text(); }
 
 void TextField::setText(const QString& text) {
-  accepted_ = text;
+  settingText_ = true;
   edit_->setText(text);
+  settingText_ = false;
+  accepted_ = edit_->text();
 }
 
 QString TextField::placeholder() const { return edit_->placeholderText(); }
-void TextField::setPlaceholder(const QString& placeholder) { edit_->setPlaceholderText(placeholder); }
+
+void TextField::setPlaceholder(const QString& placeholder) {
+  edit_->setPlaceholderText(placeholder);
+  if (accessibilityLabel_.isEmpty()) edit_->setAccessibleName(placeholder);
+}
+
+void TextField::setAccessibilityLabel(const QString& label) {
+  accessibilityLabel_ = label;
+  edit_->setAccessibleName(label.isEmpty() ? edit_->placeholderText() : label);
+}
+
+QString TextField::accessibilityLabel() const { return edit_->accessibleName(); }
+
 void TextField::setFont(const QFont& font) { edit_->setFont(font); }
 
 void TextField::setTextColor(const QColor& color) {
@@ -79,77 +171,113 @@ void TextField::setClearButtonShown(bool shown) { edit_->setClearButtonEnabled(s
 void TextField::setMaxLength(int length) { edit_->setMaxLength(length); }
 void TextField::setEnabled(bool enabled) { edit_->setEnabled(enabled); }
 
+void TextField::setReturnKeyType(ReturnKeyType type) {
+  returnKeyType_ = type;
+  static_cast<LineEdit*>(edit_)->enterKey = enterKeyFor(type);
+}
+
 void TextField::layoutSubviews() {
   const int pad = border_ == BorderStyle::None ? 0 : 6;
   edit_->setGeometry(rect().adjusted(pad, 0, -pad, 0));
 }
 
-bool TextField::becomeFirstResponder() {
-  if (editing_) return true;
-  if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
-  // Editing from here on: the focus event that follows asks nothing more.
+TextField* TextField::editingField() { return gEditing; }
+
+void TextField::beganEditing() {
   editing_ = true;
-  edit_->setFocus(Qt::OtherFocusReason);
+  gEditing = this;
+  QPointer<TextField> self(this);
   if (delegate_) delegate_->textFieldDidBeginEditing(*this);
-  emit editingDidBegin();
+  if (self) emit editingDidBegin();
+}
+
+void TextField::finishedEditing() {
+  editing_ = false;
+  if (gEditing == this) gEditing = nullptr;
+  QPointer<TextField> self(this);
+  if (delegate_) delegate_->textFieldDidEndEditing(*this);
+  if (self) emit editingDidEnd();
+}
+
+bool TextField::endEditing(bool dropFocus) {
+  if (!editing_) return true;
+  if (delegate_ && !delegate_->textFieldShouldEndEditing(*this)) return false;
+  QPointer<TextField> self(this);
+  // The focus leaving ends the editing (see eventFilter), so the field's
+  // own calls come before the keyboard's, as when the person clicks away.
+  if (dropFocus && edit_->hasFocus()) edit_->clearFocus();
+  if (self && editing_) finishedEditing();
   return true;
 }
 
-void TextField::resignFirstResponder() {
-  if (!editing_) return;
-  if (delegate_ && !delegate_->textFieldShouldEndEditing(*this)) return;
-  editing_ = false;
-  edit_->clearFocus();
-  if (delegate_) delegate_->textFieldDidEndEditing(*this);
-  emit editingDidEnd();
+bool TextField::becomeFirstResponder() {
+  if (editing_) return true;
+  if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) return false;
+  // The field edited before ends first and keeps the focus until this one
+  // takes it, so the keyboard stays up across the change.
+  QPointer<TextField> self(this);
+  if (TextField* before = gEditing; before && before != this && !before->endEditing(false)) return false;
+  if (!self) return false;
+  // The focus arriving begins the editing without asking again; a window
+  // that is not active sends no focus event, so begin here then.
+  admitted_ = true;
+  edit_->setFocus(Qt::OtherFocusReason);
+  if (!self) return false;
+  admitted_ = false;
+  if (!editing_) beganEditing();
+  return true;
 }
+
+void TextField::resignFirstResponder() { endEditing(true); }
 
 bool TextField::eventFilter(QObject* watched, QEvent* event) {
   if (watched == edit_ && event->type() == QEvent::FocusIn && !editing_) {
-    if (delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) {
+    if (!admitted_ && delegate_ && !delegate_->textFieldShouldBeginEditing(*this)) {
       edit_->clearFocus();
       return true;
     }
-    editing_ = true;
-    if (delegate_) delegate_->textFieldDidBeginEditing(*this);
-    emit editingDidBegin();
+    beganEditing();
   } else if (watched == edit_ && event->type() == QEvent::FocusOut && editing_) {
-    editing_ = false;
-    if (delegate_) delegate_->textFieldDidEndEditing(*this);
-    emit editingDidEnd();
+    // The focus went elsewhere (a click, another window): editing is over.
+    finishedEditing();
   }
   return false;
 }
 
-void TextField::onEdited(const QString& now) {
-  if (reverting_) return;
-  // The edit as one replacement: what differs between the common prefix and
-  // the common suffix of the old and the new text.
-  const QString& before = accepted_;
-  int prefix = 0;
-  while (prefix < before.size() && prefix < now.size() && before[prefix] == now[prefix]) ++prefix;
-  int suffix = 0;
-  while (suffix < before.size() - prefix && suffix < now.size() - prefix &&
-         before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
-    ++suffix;
+bool TextField::allowsEdit(const QString& now, int cursor) {
+  if (settingText_ || !delegate_ || now == accepted_) return true;
+  const Edit edit = editBetween(accepted_, now, cursor);
+  asking_ = true;
+  const bool allowed = delegate_->shouldChangeCharactersInRange(*this, edit.location, edit.length, edit.replacement);
+  asking_ = false;
+  if (!allowed) return false;
+  approved_ = now;
+  return true;
+}
+
+void TextField::onLineEditChanged(const QString& now) {
+  if (settingText_) {
+    if (now != accepted_) {
+      accepted_ = now;
+      emit textChanged(now);
+    }
+    return;
   }
-  const int length = static_cast<int>(before.size()) - prefix - suffix;
-  const QString replacement = now.mid(prefix, now.size() - prefix - suffix);
-  if (delegate_ && !delegate_->shouldChangeCharactersInRange(*this, prefix, length, replacement)) {
-    reverting_ = true;
-    const int cursor = prefix;
-    edit_->setText(before);
-    edit_->setCursorPosition(cursor);
-    reverting_ = false;
+  if (delegate_ && now != accepted_ && now != approved_) {
+    // A refused change the line edit kept all the same (its undo and redo
+    // do not take a refusal back): the text goes back to what it was.
+    settingText_ = true;
+    edit_->setText(accepted_);
+    settingText_ = false;
     return;
   }
   accepted_ = now;
+  emit textChanged(now);
 }
 
 void TextField::typeText(const QString& text) {
-  const QString now = edit_->text() + text;
-  edit_->setText(now);
-  onEdited(now);
+  edit_->end(false);
+  edit_->insert(text);
 }
 
 void TextField::pressReturn() {
