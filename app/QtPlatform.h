@@ -9,6 +9,7 @@
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtNetwork.h"
 #include "platform/qt/QtRunLoop.h"
+#include "platform/qt/QtWebSocket.h"
 
 namespace app {
 

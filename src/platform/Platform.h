@@ -6,6 +6,7 @@
 #include "platform/RunLoop.h"
 #include "platform/SecretStore.h"
 #include "platform/TcpSocket.h"
+#include "platform/WebSocket.h"
 
 namespace platform {
 

@@ -15,6 +15,7 @@
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtNetwork.h"
 #include "platform/qt/QtRunLoop.h"
+#include "platform/qt/QtWebSocket.h"
 
 class QEventLoop;
 

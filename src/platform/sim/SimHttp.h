@@ -1,7 +1,6 @@
 #pragma once
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,61 +9,46 @@
 
 namespace platform::sim {
 
-// HTTP in the simulated world: a test registers what each URL answers.
+// HTTP in the simulated world: a test, or an in-process fake server, says
+// what each URL answers. Answers are looked up when they are delivered, one
+// post after the request; a URL nobody answers gets 404 with no body.
 class SimHttpClient : public HttpClient {
  public:
   struct Answer {
     int status = 200;
     std::string body;
     std::string error;  // non-empty: the request fails without an answer
+    Duration delay{0};  // a slow server: the answer comes this much later on the virtual clock
   };
+  struct Request {
+    std::string url;
+    HttpHeaders headers;
+  };
+  using Responder = std::function<Answer(const Request&)>;
 
   explicit SimHttpClient(RunLoop& loop) : loop_(loop) {}
   void setAnswer(const std::string& url, Answer answer) { answers_[url] = std::move(answer); }
-  const std::vector<std::string>& requests() const { return requests_; }
+  // A fake server answering one URL; replaces any earlier answer for it.
+  void setResponder(const std::string& url, Responder responder) { responders_[url] = std::move(responder); }
+  void removeResponder(const std::string& url) { responders_.erase(url); }
+  // The URLs asked for, in order; `requestLog` adds the header fields.
+  std::vector<std::string> requests() const;
+  const std::vector<Request>& requestLog() const { return requests_; }
 
   void getToFile(const std::string& url, const std::filesystem::path& file, std::int64_t maxBytes,
                  std::function<void(HttpResult)> done) override;
-  void get(const std::string& url, std::int64_t maxBytes,
+  void get(const std::string& url, const HttpHeaders& headers, std::int64_t maxBytes,
            std::function<void(HttpResult, std::string body)> done) override;
 
  private:
+  // Runs `deliver` one post later (or after the answer's delay) with the
+  // answer the URL has then.
+  void answerLater(Request request, std::function<void(const Answer&)> deliver);
+
   RunLoop& loop_;
   std::map<std::string, Answer> answers_;
-  std::vector<std::string> requests_;
-};
-
-// WebSocket in the simulated world: a test plays the server through `peer`.
-class SimWebSocket : public WebSocket {
- public:
-  explicit SimWebSocket(RunLoop& loop) : loop_(loop) {}
-  void setDelegate(WebSocketDelegate* delegate) override { delegate_ = delegate; }
-  void open(const std::string& url) override;
-  void sendText(const std::string& text) override { sent.push_back(text); }
-  void close() override { isOpen = false; }
-
-  // Server side, for tests.
-  void deliver(const std::string& text);
-  void closeFromServer(const std::string& reason);
-
-  std::string url;
-  bool isOpen = false;
-  std::vector<std::string> sent;
-
- private:
-  RunLoop& loop_;
-  WebSocketDelegate* delegate_ = nullptr;
-};
-
-class SimWebSocketFactory : public WebSocketFactory {
- public:
-  explicit SimWebSocketFactory(RunLoop& loop) : loop_(loop) {}
-  std::unique_ptr<WebSocket> makeWebSocket() override;
-  // The sockets made so far (owned by their users; valid while those live).
-  std::vector<SimWebSocket*> made;
-
- private:
-  RunLoop& loop_;
+  std::map<std::string, Responder> responders_;
+  std::vector<Request> requests_;
 };
 
 }  // namespace platform::sim

@@ -10,6 +10,7 @@
 #include "platform/sim/SimNetwork.h"
 #include "platform/sim/SimQueues.h"
 #include "platform/sim/SimRunLoop.h"
+#include "platform/sim/SimWebSocket.h"
 
 namespace platform::sim {
 

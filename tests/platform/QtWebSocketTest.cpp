@@ -1,0 +1,110 @@
+// Qt's WebSocket client against a QWebSocketServer on the loopback interface.
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpServer>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <string>
+#include <vector>
+
+#include "QtTestApp.h"
+#include "WebSocketRecorder.h"
+#include "platform/qt/QtWebSocket.h"
+
+using namespace platform;
+using testsupport::spinUntil;
+
+namespace {
+
+using Recorder = testsupport::WebSocketRecorder;
+
+class QtWebSocketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::qtTestApp();
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    QObject::connect(&server, &QWebSocketServer::newConnection, [this] {
+      peer = server.nextPendingConnection();
+      peer->setParent(&server);  // goes with the server
+      QObject::connect(peer, &QWebSocket::textMessageReceived,
+                       [this](const QString& t) { received.push_back(t.toStdString()); });
+    });
+  }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(server.serverPort()) + "/one2one"; }
+  std::unique_ptr<WebSocket> openSocket() {
+    auto socket = sockets.makeWebSocket();
+    socket->setDelegate(&recorder);
+    socket->open(url());
+    EXPECT_TRUE(spinUntil([&] { return !recorder.events.empty() && peer; }));
+    return socket;
+  }
+  bool settle() {
+    // Lets late duplicate endings arrive, if Qt were to send any.
+    int turns = 0;
+    return spinUntil([&] { return ++turns > 50; });
+  }
+
+  qt::QtWebSocketFactory sockets;
+  QWebSocketServer server{"test", QWebSocketServer::NonSecureMode};
+  QPointer<QWebSocket> peer;
+  std::vector<std::string> received;
+  Recorder recorder;
+};
+
+}  // namespace
+
+TEST_F(QtWebSocketTest, CarriesTextAndReportsBinaryFramesAndPongs) {
+  auto socket = openSocket();
+  ASSERT_EQ(recorder.events, std::vector<std::string>{"open"});
+  socket->sendText("{\"id\" : \"register\"}");
+  peer->sendTextMessage("hello");
+  peer->sendBinaryMessage(QByteArray("\x01\x02", 2));
+  socket->ping();
+  ASSERT_TRUE(spinUntil([&] { return recorder.events.size() == 4 && received.size() == 1; }));
+  EXPECT_EQ(received[0], "{\"id\" : \"register\"}");
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"open", "text hello", "binary \x01\x02", "pong"}));
+}
+
+TEST_F(QtWebSocketTest, TheServersCloseIsOneCloseWithItsCode) {
+  auto socket = openSocket();
+  peer->close(QWebSocketProtocol::CloseCodeGoingAway, "bye");
+  ASSERT_TRUE(spinUntil([&] { return recorder.events.size() == 2; }));
+  settle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"open", "close 1001 bye"}));
+}
+
+TEST_F(QtWebSocketTest, ABrokenConnectionEndsWithOneEvent) {
+  auto socket = openSocket();
+  peer->abort();
+  ASSERT_TRUE(spinUntil([&] { return recorder.events.size() == 2; }));
+  settle();
+  ASSERT_EQ(recorder.events.size(), 2u);
+  EXPECT_TRUE(recorder.events[1].rfind("fail ", 0) == 0 || recorder.events[1].rfind("close ", 0) == 0)
+      << recorder.events[1];
+}
+
+TEST_F(QtWebSocketTest, NoServerIsOneFailure) {
+  QTcpServer reserved;  // a port known to have no WebSocket server once closed
+  ASSERT_TRUE(reserved.listen(QHostAddress::LocalHost, 0));
+  const auto port = reserved.serverPort();
+  reserved.close();
+  auto socket = sockets.makeWebSocket();
+  socket->setDelegate(&recorder);
+  socket->open("ws://127.0.0.1:" + std::to_string(port) + "/one2one");
+  ASSERT_TRUE(spinUntil([&] { return !recorder.events.empty(); }));
+  settle();
+  ASSERT_EQ(recorder.events.size(), 1u);
+  EXPECT_EQ(recorder.events[0], "fail Connection refused");
+}
+
+TEST_F(QtWebSocketTest, ClosingProducesNoEventAndTheServerSeesTheEnd) {
+  auto socket = openSocket();
+  bool peerGone = false;
+  QObject::connect(peer, &QWebSocket::disconnected, [&] { peerGone = true; });
+  socket->close();
+  ASSERT_TRUE(spinUntil([&] { return peerGone; }));
+  settle();
+  EXPECT_EQ(recorder.events, std::vector<std::string>{"open"});
+}
