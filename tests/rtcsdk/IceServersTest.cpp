@@ -1,12 +1,16 @@
-// ICE server retrieval: the address, the reply reader and the fetch.
+// ICE server retrieval: the address, the reply reader, the fetch, and the
+// list the SDK holds.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
+#include "FakeTransport.h"
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimRunLoop.h"
 #include "rtcsdk/ARDCEODTURNClient.h"
+#include "rtcsdk/CallChannel.h"
 #include "rtcsdk/RTCICEServerJson.h"
+#include "rtcsdk/RTCSdk.h"
 
 using namespace rtcsdk;
 using platform::sim::SimHttpClient;
@@ -97,6 +101,9 @@ class IceFetchTest : public ::testing::Test {
   }
   SimRunLoop loop;
   SimHttpClient http{loop};
+  rtcsdktest::FakeTransport transport;
+  CallChannel channel;
+  RTCSdk sdk{loop, http, transport, channel};
 };
 
 }  // namespace
@@ -132,4 +139,52 @@ TEST_F(IceFetchTest, FailuresGiveNoServersAndAnError) {
   Result notJson = fetch(url);
   EXPECT_FALSE(notJson.error.has_value()) << "a body that is not JSON gives an empty list";
   EXPECT_TRUE(notJson.servers.empty());
+}
+
+TEST_F(IceFetchTest, TheSdkClearsTheListForANewAddressAndKeepsItOnAFailure) {
+  http.setAnswer("http://a.test:1/iceservers", {200, kGood, ""});
+  http.setAnswer("http://b.test:2/iceservers", {0, "", "Connection refused"});
+  http.setAnswer("http://c.test:3/iceservers", {200, R"({"iceServers":{"urls":[],"username":"u","credential":"p"}})", ""});
+  EXPECT_TRUE(sdk.initWithURL("ws://a.test:1"));
+  EXPECT_EQ(sdk.url(), "ws://a.test:1/one2one");
+  EXPECT_EQ(sdk.iceurl(), "http://a.test:1/iceservers");
+  EXPECT_FALSE(sdk.getICEServers().has_value()) << "none until the fetch completes";
+  loop.runUntilIdle();
+  EXPECT_EQ(sdk.getICEServers(), kGoodServers);
+
+  sdk.initWithURL("ws://b.test:2");
+  EXPECT_FALSE(sdk.getICEServers().has_value());
+  loop.runUntilIdle();
+  EXPECT_FALSE(sdk.getICEServers().has_value()) << "a failed fetch leaves the cleared list";
+
+  sdk.initWithURL("ws://a.test:1");
+  loop.runUntilIdle();
+  sdk.requestICEServers();
+  http.setAnswer("http://a.test:1/iceservers", {0, "", "timed out"});
+  loop.runUntilIdle();
+  EXPECT_EQ(sdk.getICEServers(), kGoodServers) << "an error keeps the list held";
+
+  sdk.initWithURL("ws://c.test:3");
+  loop.runUntilIdle();
+  ASSERT_TRUE(sdk.getICEServers().has_value());
+  EXPECT_TRUE(sdk.getICEServers()->empty()) << "an empty list replaces the one held";
+}
+
+TEST_F(IceFetchTest, AFetchForAnOlderAddressIsDroppedWhenANewerOneStarted) {
+  http.setAnswer("http://old.test:1/iceservers", {200, kGood, ""});
+  http.setAnswer("http://new.test:2/iceservers", {200, R"({"iceServers":{"urls":["stun:new"],"username":"n","credential":"c"}})", ""});
+  sdk.initWithURL("ws://old.test:1");
+  sdk.initWithURL("ws://new.test:2");
+  loop.runUntilIdle();
+  EXPECT_EQ(sdk.getICEServers(), (std::vector<RTCICEServer>{{"stun:new", "n", "c"}}));
+  EXPECT_EQ(http.requests(), (std::vector<std::string>{"http://old.test:1/iceservers", "http://new.test:2/iceservers"}));
+}
+
+TEST_F(IceFetchTest, ACompletionAfterTheSdkWentAwayIsHarmless) {
+  http.setAnswer("http://a.test:1/iceservers", {200, kGood, ""});
+  auto shortLived = std::make_unique<RTCSdk>(loop, http, transport, channel);
+  shortLived->initWithURL("ws://a.test:1");
+  shortLived.reset();
+  loop.runUntilIdle();
+  SUCCEED();
 }

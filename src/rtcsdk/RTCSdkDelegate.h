@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rtcsdk {
+
+// The reasons a call ends with, besides the id of an unexpected message.
+inline constexpr const char* kReasonRegisterFailed = "register failed.";
+inline constexpr const char* kReasonChannelClosed = "channel closed";
+inline constexpr const char* kReasonShouldClose = "should close";
+
+// A view the app hands the call screen to show (the app's call views are
+// widgets that also derive from this). The call screen owns it once given.
+class CallView {
+ public:
+  virtual ~CallView() = default;
+};
+
+// The view of an accepted video call: the call screen shows the remote and
+// the local video in it.
+class RTCVideoView : public CallView {};
+
+// The app's four views of a call, asked for by the call screen through the
+// call attempt and the SDK. A view may be absent (none to show).
+class CallViewProvider {
+ public:
+  virtual ~CallViewProvider() = default;
+  virtual std::unique_ptr<RTCVideoView> requestRTCVideoView() = 0;
+  virtual std::unique_ptr<CallView> requestRTCAudioView() = 0;
+  // Shown to the inviter while the call is offered.
+  virtual std::unique_ptr<CallView> requestRTCCallingView(bool audioOnly) = 0;
+  // Shown to the invitee, with accept and refuse.
+  virtual std::unique_ptr<CallView> requestRTCCalleeView(bool audioOnly) = 0;
+};
+
+// What the app answers for the SDK: the views, and the end of the call,
+// heard once per call with its reason: "register failed.", "channel closed",
+// "should close", or the id of an unexpected signalling message (absent when
+// that message had no usable id).
+class RTCSdkDelegate : public CallViewProvider {
+ public:
+  virtual void closedCall(const std::optional<std::string>& reason) = 0;
+};
+
+}  // namespace rtcsdk
