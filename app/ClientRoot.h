@@ -23,6 +23,7 @@
 #include "data/UsersManager.h"
 #include "platform/Platform.h"
 #include "platform/Timer.h"
+#include "rtcsdk/RtcRoot.h"
 #include "screens/login/LoginController.h"
 
 namespace app {
@@ -59,6 +60,9 @@ class ClientRoot {
   data::UsersManager& usersManager() { return usersManager_; }
   data::ConversationManager& conversationManager() { return conversations_; }
   core::FileManager& fileManager() { return fileManager_; }
+  // The call SDK (`RTCSdk::sdkInstance()`), on the platform's WebSocket and
+  // HTTP; the app hands it its call screen and media session factories.
+  rtcsdk::RtcRoot& calls() { return calls_; }
 
   // Attaches the desktop to the application delegate and launches it: the
   // login screen comes up. Called once.
@@ -113,6 +117,7 @@ class ClientRoot {
                                       networkHandler_,  unpackParse_,      accountSession_};
   core::SharedInstance<core::ConnectionManager>::Registration connectionRegistration_{&connection_};
   data::RememberedPassword rememberedPassword_{platform_.secrets};
+  rtcsdk::RtcRoot calls_{platform_.loop, platform_.http, platform_.webSockets};
   platform::DelayedCalls logoutSteps_{platform_.loop};
 };
 
