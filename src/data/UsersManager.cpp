@@ -4,6 +4,7 @@
 #include "data/UsersManager.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "core/KvxBaseFun.h"
 #include "core/NotificationNames.h"
@@ -259,7 +260,15 @@ std::optional<UsersManager::OrgList> UsersManager::getRootOrg(const std::string&
         break;
       }
     if (!roster || !roster->orgID) return std::nullopt;
-    return getEnterpriseOrg(*roster->orgID);
+    // The categories in one fixed order (item index, then ID), so every
+    // screen that takes "the first category" takes the same one.
+    OrgList categories = getEnterpriseOrg(*roster->orgID);
+    auto key = [](const OrgRef& c) {
+      return std::make_tuple(core::KvxBaseFun::integerValue(c->ItemIndex.value_or("")),
+                             core::KvxBaseFun::integerValue(serverIdPart(c->orgID.value_or(""))), c->orgID);
+    };
+    std::sort(categories.begin(), categories.end(), [&](const OrgRef& a, const OrgRef& b) { return key(a) < key(b); });
+    return categories;
   }
   return std::nullopt;
 }

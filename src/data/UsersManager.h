@@ -82,8 +82,9 @@ class UsersManager : public core::UnpacketParserDelegate,
   // and operations under way.
   void cleanup() override;
 
-  // Lookups, in no particular order. `getRootOrg` answers nothing for an
-  // unknown type and for "2" before the roster view is known.
+  // Lookups, in no particular order, except the personal categories of
+  // `getRootOrg("2")`: by item index, then ID. `getRootOrg` answers nothing
+  // for an unknown type and for "2" before the roster view is known.
   std::optional<OrgList> getRootOrg(const std::string& orgType) const;
   OrgList getEnterpriseOrg(const std::string& parentID) const;
   UserList getEnterpriseUsers(const std::string& parentID) const;

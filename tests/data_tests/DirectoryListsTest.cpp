@@ -51,11 +51,16 @@ TEST_F(DirectoryTest, TheRosterViewIsShownAsMyContactsAndItsIdRemembered) {
   EXPECT_EQ(manager->personalViewID(), "7");
   EXPECT_EQ(manager->enterpriseOrgsDict().at("7_4")->orgName, "My contacts");
   EXPECT_FALSE(manager->getRootOrg("2").value().size());  // no categories yet
-  serverSends(limUnit("4", "7", 1, 2, "71", "Friends"));
-  serverSends(limUnit("4", "7", 2, 2, "72", "Family"));
+  serverSends(limUnit("4", "7", 1, 4, "74", "Colleagues", "10"));
+  serverSends(limUnit("4", "7", 2, 4, "72", "Family", "2"));
+  serverSends(limUnit("4", "7", 3, 4, "9", "Friends", "2"));
+  serverSends(limUnit("4", "7", 4, 4, "73", "Clients", "x"));
+  // Always by item index (a text that is not a number counts as 0), then by ID.
   auto categories = manager->getRootOrg("2");
   ASSERT_TRUE(categories);
-  EXPECT_EQ(categories->size(), 2u);
+  Lines ids;
+  for (const auto& c : *categories) ids.push_back(c->orgID.value_or(""));
+  EXPECT_EQ(ids, (Lines{"73_2", "9_2", "72_2", "74_2"}));
 }
 
 TEST_F(DirectoryTest, NoRosterViewMeansNoRosterCategoriesAndUnknownTypesNothing) {
