@@ -198,6 +198,40 @@ svg("avatar_default", 60, 60,
     '<rect width="60" height="60" fill="#7C8794"/><circle cx="30" cy="23" r="11" fill="#E8ECF0"/>'
     '<path d="M9 60 a21 19 0 0 1 42 0 z" fill="#E8ECF0"/>')
 
+# The expression and emoji boards (the faces and stickers themselves are
+# drawn at build time from the colour emoji font, see src/screens/messages/art).
+svg("expressionBg", 320, 184,
+    '<rect width="320" height="184" fill="#F4F4F6"/><rect width="320" height="0.5" fill="#D6D6DB"/>')
+svg("defaultExpressionTab", 120, 32,
+    '<rect width="120" height="32" fill="#A3AAB4"/><rect x="119.5" width="0.5" height="32" fill="#8E959F"/>')
+svg("defaultExpressionTabClick", 120, 32,
+    '<rect width="120" height="32" fill="#F4F4F6"/><rect x="119.5" width="0.5" height="32" fill="#D6D6DB"/>')
+svg("send_name", 64, 28,
+    f'<rect width="64" height="28" rx="5" fill="{BLUE}"/>'
+    '<path d="M22 8 l21 6 l-21 6 l3.5-6 z" fill="#FFFFFF"/>'
+    f'<path d="M25.5 14 h8" stroke="{BLUE}" stroke-width="1.4" stroke-linecap="round"/>')
+
+
+def backspace(name, w, h, fill, mark):
+    """A delete key: a tag pointing left with a cross."""
+    svg(name, w, h,
+        f'<path d="M{w * 0.32} {h * 0.18} H{w * 0.86} a2.5 2.5 0 0 1 2.5 2.5 V{h * 0.82 - 2.5} '
+        f'a2.5 2.5 0 0 1 -2.5 2.5 H{w * 0.32} L{w * 0.08} {h / 2} Z" fill="{fill}" stroke="#7F8792" '
+        f'stroke-width="1.4" stroke-linejoin="round"/>'
+        f'<path d="M{w * 0.49} {h * 0.36} l{w * 0.2} {h * 0.28} M{w * 0.69} {h * 0.36} l-{w * 0.2} {h * 0.28}" '
+        f'stroke="{mark}" stroke-width="1.6" stroke-linecap="round"/>')
+
+
+backspace("backFace", 34, 34, "#FFFFFF", "#7F8792")
+backspace("backFaceSelect", 34, 34, "#7F8792", "#FFFFFF")
+backspace("emojiDelete", 34, 34, "#FFFFFF", "#7F8792")
+# The emoji magnifier's balloon: the glyph shows in its round top, the stem
+# points down at the glyph's cell.
+svg("emoji_touch", 82, 111,
+    '<path d="M12 2 H70 a10 10 0 0 1 10 10 V62 a10 10 0 0 1 -10 10 H56 L49 96 a6 6 0 0 1 -5 5 H38 '
+    'a6 6 0 0 1 -5 -5 L26 72 H12 a10 10 0 0 1 -10 -10 V12 a10 10 0 0 1 10 -10 Z" fill="#FFFFFF" '
+    'stroke="#C9CDD3" stroke-width="1.2"/>')
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "gallery/GalleryPage.h"
+#include "gallery/MessageDisplayPages.h"
 #include "shell/BreadCrumbsNavigationController.h"
 #include "shell/MP_ImageBrowser.h"
 #include "shell/QZNavigationBar.h"
@@ -58,8 +60,6 @@
 
 namespace {
 
-const QColor kPageGrey(239, 239, 244);
-
 // An avatar drawn here: a coloured square with a name's first character.
 ui::Image avatar(const QString& name, const QColor& colour) {
   QImage image(88, 88, QImage::Format_ARGB32_Premultiplied);
@@ -100,39 +100,9 @@ ui::Image tabIcon(int kind) {
   return ui::Image(image, 2.0);
 }
 
-ui::Label* caption(ui::View* parent, const QString& text, int y) {
-  auto* label = new ui::Label(QRect(15, y, 290, 22), parent);
-  label->setText(text.toUpper());
-  label->setFont(ui::systemFont(12));
-  label->setTextColor(QColor(109, 109, 114));
-  return label;
-}
-
-// A page in a scroll view on the grey background.
-class Page : public ui::Screen {
- public:
-  explicit Page(const QString& title) { setTitle(title); }
-
- protected:
-  void viewDidLoad() override {
-    setBackgroundColor(kPageGrey);
-    scroll_ = new ui::ScrollView(rect(), nullptr);
-    ui::setAutoresizingMask(scroll_, ui::FlexibleWidth | ui::FlexibleHeight);
-    addSubview(scroll_);
-    content_ = new ui::View(QRect(0, 0, 320, 100));
-    scroll_->addSubview(content_);
-    const int height = build(content_);
-    content_->setFrame(QRect(0, 0, 320, height));
-    scroll_->setContentSize(QSizeF(320, height));
-  }
-  void layoutSubviews() override {
-    if (scroll_) scroll_->setFrame(rect());
-  }
-  virtual int build(ui::View* content) = 0;
-
-  ui::ScrollView* scroll_ = nullptr;
-  ui::View* content_ = nullptr;
-};
+using gallery::caption;
+using gallery::kPageGrey;
+using gallery::Page;
 
 class ButtonsPage : public Page {
  public:
@@ -501,8 +471,9 @@ struct Gallery {
   Gallery() {
     tabs = new ui::TabBarController;
     notices = new NoticesPage;
-    std::vector<ui::Screen*> pages{new ButtonsPage, new CellsPage, new WidgetsPage, notices};
-    const char* names[] = {"按钮", "单元格", "控件", "提示"};
+    std::vector<ui::Screen*> pages{new ButtonsPage, new CellsPage, new WidgetsPage, notices,
+                                   gallery::messageDisplayRoot()};
+    const char* names[] = {"按钮", "单元格", "控件", "提示", "表情"};
     std::vector<ui::Screen*> roots;
     for (size_t i = 0; i < pages.size(); ++i) {
       auto* nav = new ui::NavigationController(pages[i]);
@@ -547,6 +518,10 @@ int screenshots(const QString& dir) {
     gallery.tabs->setSelectedIndex(i);
     pages.emplace_back(tabNames[i], shot(gallery.window));
   }
+  gallery.tabs->setSelectedIndex(4);
+  gallery::shootMessageDisplayPages(gallery.navs[4], [&](const QString& name) {
+    pages.emplace_back(name, shot(gallery.window));
+  });
   gallery.tabs->setSelectedIndex(0);
   gallery.navs[0]->pushViewController(new DetailPage, false);
   pages.emplace_back("navigation", shot(gallery.window));

@@ -64,6 +64,14 @@ inline constexpr const char* kMenu = "Menu";
 inline constexpr const char* kLogout = "Logout";
 // The personal roster view and its first category.
 inline constexpr const char* kMyContacts = "My contacts";
+// The expression board: the face tab's title, the delete keys, the send
+// key's image name (a key of the string table) and the captions of the
+// picture-only send key and sticker tab.
+inline constexpr const char* kDefault = "Default";
+inline constexpr const char* kDelete = "Delete";
+inline constexpr const char* kSendName = "send_name";
+inline constexpr const char* kSend = "Send";
+inline constexpr const char* kStickers = "Stickers";
 }  // namespace texts
 
 }  // namespace core

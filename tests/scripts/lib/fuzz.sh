@@ -1,7 +1,8 @@
 # Sourced by the fuzz scripts. `run_fuzzer BUILD TARGET CORPUS` builds the
 # libFuzzer target in a clang build of its own (kept under the test build
 # folder, configured on first use) and runs it for KVX_FUZZ_SECONDS (60 by
-# default) on a working corpus seeded from fuzz/corpus/CORPUS.
+# default) on a working corpus seeded from fuzz/corpus/CORPUS. An input that
+# runs for 10 s counts as a hang; memory is bounded at 2 GB.
 run_fuzzer() {
   local build target corpus_name src fuzz_build seconds corpus
   build="$(cd "${1:?build folder}" && pwd)"
@@ -20,7 +21,7 @@ run_fuzzer() {
   corpus="$fuzz_build/corpus-${corpus_name//_/-}"
   mkdir -p "$corpus"
   cd "$fuzz_build"
-  "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -rss_limit_mb=2048 \
+  "$fuzz_build/fuzz/$target" -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 "$corpus" "$src/fuzz/corpus/$corpus_name" 2>&1 | tail -n 25
   return "${PIPESTATUS[0]}"
 }
