@@ -232,6 +232,94 @@ svg("emoji_touch", 82, 111,
     'a6 6 0 0 1 -5 -5 L26 72 H12 a10 10 0 0 1 -10 -10 V12 a10 10 0 0 1 10 -10 Z" fill="#FFFFFF" '
     'stroke="#C9CDD3" stroke-width="1.2"/>')
 
+# Message rows: the bubbles by direction (stretched by caps of 20 and 21, the
+# tail inside the caps), the failure mark, the date background, the
+# separator, the picture placeholder, the voice waves and the file icons.
+BUBBLE_IN, BUBBLE_IN_LINE = "#FFFFFF", "#D5D7DC"
+BUBBLE_OUT, BUBBLE_OUT_LINE = "#A4E36B", "#8CCB55"
+
+
+def bubble(name, fill, line, mirrored):
+    body = ('<path d="M11.5 0.5 H34.5 a5 5 0 0 1 5 5 V34.5 a5 5 0 0 1 -5 5 H11.5 a5 5 0 0 1 -5 -5 V21 '
+            f'L0.8 15.5 L6.5 11 V5.5 a5 5 0 0 1 5 -5 Z" fill="{fill}" stroke="{line}" stroke-width="1" '
+            'stroke-linejoin="round"/>')
+    if mirrored:
+        body = f'<g transform="translate(40 0) scale(-1 1)">{body}</g>'
+    svg(name, 40, 40, body)
+
+
+bubble("white-bubble", BUBBLE_IN, BUBBLE_IN_LINE, False)
+bubble("green-bubble", BUBBLE_OUT, BUBBLE_OUT_LINE, True)
+svg("status_fail", 18, 18,
+    f'<circle cx="9" cy="9" r="8.5" fill="{RED}"/><rect x="8" y="4" width="2" height="6.5" rx="1" fill="#FFFFFF"/>'
+    '<circle cx="9" cy="13.2" r="1.2" fill="#FFFFFF"/>')
+svg("bg_time", 20, 19, '<rect width="20" height="19" rx="4" fill="#000000" fill-opacity="0.2"/>')
+svg("chatDetailSpeLine", 20, 2, '<rect y="0.5" width="20" height="1" fill="#000000" fill-opacity="0.14"/>')
+svg("UndownloadImage", 68, 50,
+    '<rect width="68" height="50" rx="6" fill="#E3E6EA"/><circle cx="46" cy="16" r="5" fill="#C3C9D1"/>'
+    '<path d="M10 40 L25 22 L34 32 L41 25 L58 40 Z" fill="#B6BDC6"/>')
+
+
+def voice_wave(bucket, width, side, frame):
+    """The wave of a voice clip: a speaker dot with three arcs on the side of
+    the sender's avatar (left for others, right for oneself), bars after it in
+    the longer buckets. The still picture (frame 0) lights every arc; the
+    play frames light more arcs in their playing order."""
+    colour = "#5D6876" if side == "other" else "#2E5A1C"
+    order = [1, 2, 3, 4] if side == "other" else [4, 3, 2, 1]
+    lit = 3 if frame == 0 else order.index(frame)
+    parts = [f'<circle cx="3" cy="9" r="2.2" fill="{colour}"/>']
+    for i, r in enumerate([5.5, 9.5, 13.5]):
+        opacity = 1.0 if i < lit else 0.25
+        parts.append(f'<path d="M{3 + r * 0.64:.2f} {9 - r * 0.77:.2f} a{r} {r} 0 0 1 0 {r * 1.54:.2f}" fill="none" '
+                     f'stroke="{colour}" stroke-opacity="{opacity}" stroke-width="1.8" stroke-linecap="round"/>')
+    heights = [6, 10, 14, 9, 12, 16, 7, 11, 14, 8, 5, 12, 15, 9, 6, 11, 13, 7, 10, 15, 8, 12]
+    x, i = 22.0, 0
+    while x + 2 <= width - 1:
+        h = heights[i % len(heights)]
+        parts.append(f'<rect x="{x:.1f}" y="{9 - h / 2:.1f}" width="2" height="{h}" rx="1" fill="{colour}" '
+                     'fill-opacity="0.55"/>')
+        x, i = x + 4.5, i + 1
+    body = "".join(parts)
+    if side == "self":
+        body = f'<g transform="translate({width} 0) scale(-1 1)">{body}</g>'
+    svg(f"voice_{bucket}_{side}_{frame}", width, 18, body)
+
+
+for bucket, width in (("short", 25), ("mid", 66), ("long", 106)):
+    for side in ("other", "self"):
+        for frame in range(5):
+            voice_wave(bucket, width, side, frame)
+
+
+def file_icon(ext, colour, label):
+    """A page with a folded corner and the type's band, 35 x 40."""
+    size = 8 if len(label) <= 3 else 6.5
+    svg(f"file_{ext}", 35, 40,
+        '<path d="M5 1 H23.5 L33 10.5 V37 a2 2 0 0 1 -2 2 H5 a2 2 0 0 1 -2 -2 V3 a2 2 0 0 1 2 -2 Z" '
+        'fill="#FFFFFF" stroke="#C9CDD3" stroke-width="1"/>'
+        '<path d="M23.5 1 V8.5 a2 2 0 0 0 2 2 H33" fill="#EEF0F3" stroke="#C9CDD3" stroke-width="1"/>'
+        f'<rect x="3" y="23" width="30" height="12" fill="{colour}"/>'
+        f'<text x="18" y="{32 if size == 8 else 31.5}" font-family="sans-serif" font-size="{size}" '
+        f'font-weight="bold" fill="#FFFFFF" text-anchor="middle">{label}</text>')
+
+
+FILE_TYPES = {
+    "pdf": "#E0463A", "doc": "#2B79D8", "docx": "#2B79D8", "xls": "#1E9E5A", "xlsx": "#1E9E5A",
+    "ppt": "#E8772E", "pptx": "#E8772E", "txt": "#7F8792", "zip": "#8E6FC7", "rar": "#8E6FC7", "7z": "#8E6FC7",
+    "jpg": "#D99A00", "jpeg": "#D99A00", "png": "#D99A00", "gif": "#D99A00", "bmp": "#D99A00",
+    "mp3": "#E0457B", "m4a": "#E0457B", "wav": "#E0457B", "amr": "#E0457B",
+    "mp4": "#B5419B", "3gp": "#B5419B", "mov": "#B5419B", "avi": "#B5419B", "html": "#F0642B", "htm": "#F0642B",
+}
+for ext, colour in FILE_TYPES.items():
+    file_icon(ext, colour, ext.upper())
+file_icon("unknow", "#A3AAB4", "?")
+svg("file_folder", 35, 40,
+    '<path d="M2 8 a2 2 0 0 1 2 -2 H13 l3 3 H31 a2 2 0 0 1 2 2 V33 a2 2 0 0 1 -2 2 H4 a2 2 0 0 1 -2 -2 Z" '
+    'fill="#E8A92F"/>'
+    '<path d="M2 13 a2 2 0 0 1 2 -2 H31 a2 2 0 0 1 2 2 V33 a2 2 0 0 1 -2 2 H4 a2 2 0 0 1 -2 -2 Z" '
+    'fill="#F6C54E"/>')
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)

@@ -1,0 +1,29 @@
+#pragma once
+#include <QSizeF>
+#include <functional>
+#include <string>
+
+#include "ui/Image.h"
+
+namespace screens {
+
+// What the message rows ask of the media manager: the screen that shows the
+// rows fills it (from data::MultimediaManager); a part left unset answers
+// as if nothing were known yet.
+struct MessageRowMedia {
+  // The thumbnail's size in points of a picture in the file folder, by its
+  // attachment name.
+  std::function<QSizeF(const std::string& name)> thumbSize;
+  // The thumbnail of a picture in the file folder by its file name (a
+  // mixed piece's is "<GUID>_<name>"); a null image when there is none.
+  std::function<ui::Image(const std::string& fileName)> thumbnail;
+  // A voice clip's length in seconds by its attachment name.
+  std::function<double(const std::string& name)> duration;
+
+  // Without an answer: the placeholder's 68 x 50, no picture, 0 seconds.
+  QSizeF thumbSizeOf(const std::string& name) const;
+  ui::Image thumbnailOf(const std::string& fileName) const;
+  double durationOf(const std::string& name) const;
+};
+
+}  // namespace screens

@@ -1,0 +1,243 @@
+#include "screens/messages/SafeHtmlDocument.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImageReader>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
+#include <QTextTable>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+namespace screens {
+
+namespace {
+
+// Frames (tables) inside frames deeper than this are laid out recursively
+// by the toolkit; such a text is shown as its plain words instead.
+constexpr int kMaxFrameDepth = 12;
+// The tallest picture, as a multiple of the width it is fitted to.
+constexpr double kMaxPictureAspect = 4;
+
+const char* allowedFormat(const QString& mime) {
+  if (mime == u"image/png") return "png";
+  if (mime == u"image/jpeg" || mime == u"image/jpg") return "jpeg";
+  if (mime == u"image/gif") return "gif";
+  if (mime == u"image/bmp") return "bmp";
+  return nullptr;
+}
+
+int frameDepth(QTextFrame* frame, int depth) {
+  int deepest = depth;
+  for (QTextFrame* child : frame->childFrames()) {
+    deepest = std::max(deepest, frameDepth(child, depth + 1));
+    if (deepest > kMaxFrameDepth) break;
+  }
+  return deepest;
+}
+
+double held(double value, double limit) { return std::clamp(std::isfinite(value) ? value : 0.0, -limit, limit); }
+
+void holdFrame(QTextFrame* frame) {
+  QTextFrameFormat format = frame->frameFormat();
+  format.setBorder(held(format.border(), SafeHtmlDocument::kMaxSpacing));
+  format.setPadding(held(format.padding(), SafeHtmlDocument::kMaxSpacing));
+  format.setTopMargin(held(format.topMargin(), SafeHtmlDocument::kMaxSpacing));
+  format.setBottomMargin(held(format.bottomMargin(), SafeHtmlDocument::kMaxSpacing));
+  format.setLeftMargin(held(format.leftMargin(), SafeHtmlDocument::kMaxSpacing));
+  format.setRightMargin(held(format.rightMargin(), SafeHtmlDocument::kMaxSpacing));
+  if (format.width().type() == QTextLength::FixedLength && format.width().rawValue() > 1000) {
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+  }
+  if (format.height().type() == QTextLength::FixedLength && format.height().rawValue() > 1000) {
+    format.setHeight(QTextLength());
+  }
+  if (format.isTableFormat()) {
+    QTextTableFormat table = format.toTableFormat();
+    table.setCellSpacing(held(table.cellSpacing(), SafeHtmlDocument::kMaxSpacing));
+    table.setCellPadding(held(table.cellPadding(), SafeHtmlDocument::kMaxSpacing));
+    format = table;
+  }
+  frame->setFrameFormat(format);
+  for (QTextFrame* child : frame->childFrames()) holdFrame(child);
+}
+
+}  // namespace
+
+SafeHtmlDocument::SafeHtmlDocument() {
+  setDocumentMargin(0);
+  setUndoRedoEnabled(false);
+  // What loadResource refuses would next be asked of a resource provider
+  // (the application's default one included); this one answers nothing.
+  setResourceProvider([](const QUrl&) { return QVariant(); });
+}
+
+std::unique_ptr<SafeHtmlDocument> SafeHtmlDocument::fromMessageHtml(const QString& html, const QFont& font,
+                                                                   double pictureWidth) {
+  std::unique_ptr<SafeHtmlDocument> document(new SafeHtmlDocument);
+  document->read(html, font, pictureWidth);
+  return document;
+}
+
+void SafeHtmlDocument::read(const QString& html, const QFont& font, double pictureWidth) {
+  setDefaultFont(font);
+  setHtml(html.left(kMaxHtmlLength));
+  if (frameDepth(rootFrame(), 0) > kMaxFrameDepth) {
+    setPlainText(toPlainText());
+    return;
+  }
+  sanitize(pictureWidth);
+}
+
+QSizeF SafeHtmlDocument::fitToWidth(double width) {
+  setTextWidth(width);
+  const double widest = std::min(width, std::ceil(idealWidth()));
+  setTextWidth(widest);
+  return QSizeF(widest, std::ceil(size().height()));
+}
+
+QImage SafeHtmlDocument::decodeInlinePicture(const QString& address) {
+  if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return {};
+  // Base64 text is a third longer than its bytes.
+  if (address.size() > kMaxPictureBytes / 3 * 4 + 1024) return {};
+  const qsizetype comma = address.indexOf(u',');
+  if (comma < 0) return {};
+  QString header = address.mid(5, comma - 5).trimmed().toLower();
+  const bool base64 = header.endsWith(QLatin1String(";base64"));
+  if (base64) header.chop(7);
+  const char* format = allowedFormat(header.section(u';', 0, 0).trimmed());
+  if (!format) return {};
+  QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1).toLatin1());
+  if (base64) payload = QByteArray::fromBase64(payload);
+  if (payload.isEmpty() || payload.size() > kMaxPictureBytes) return {};
+  QBuffer buffer(&payload);
+  buffer.open(QIODevice::ReadOnly);
+  // Only the named format's reader: never one chosen from the content
+  // (an SVG could name files of its own).
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  reader.setDecideFormatFromContent(false);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) return {};
+  return reader.read();
+}
+
+QVariant SafeHtmlDocument::loadResource(int type, const QUrl& name) {
+  // Background pictures of the HTML come here while it is read; inline ones
+  // may show, nothing else is fetched.
+  if (type == QTextDocument::ImageResource) {
+    const QImage image = decodeInlinePicture(name.toString(QUrl::FullyEncoded));
+    if (!image.isNull()) return image;
+  }
+  ++refusedLoads_;
+  return QVariant();
+}
+
+void SafeHtmlDocument::sanitize(double pictureWidth) {
+  struct Span {
+    int position = 0;
+    int length = 0;
+    QTextCharFormat format;
+  };
+  std::vector<Span> pictures, fonts;
+  std::vector<std::pair<int, QTextBlockFormat>> blocks;
+  for (QTextBlock block = begin(); block.isValid(); block = block.next()) {
+    QTextBlockFormat bf = block.blockFormat();
+    bool blockChanged = false;
+    auto hold = [&](double value, double limit, auto set) {
+      const double h = held(value, limit);
+      if (h != value) {
+        set(h);
+        blockChanged = true;
+      }
+    };
+    hold(bf.topMargin(), kMaxSpacing, [&](double v) { bf.setTopMargin(v); });
+    hold(bf.bottomMargin(), kMaxSpacing, [&](double v) { bf.setBottomMargin(v); });
+    hold(bf.leftMargin(), kMaxSpacing, [&](double v) { bf.setLeftMargin(v); });
+    hold(bf.rightMargin(), kMaxSpacing, [&](double v) { bf.setRightMargin(v); });
+    hold(bf.textIndent(), kMaxSpacing, [&](double v) { bf.setTextIndent(v); });
+    if (bf.indent() > 10) {
+      bf.setIndent(10);
+      blockChanged = true;
+    }
+    if (bf.lineHeightType() != QTextBlockFormat::SingleHeight && std::abs(bf.lineHeight()) > 300) {
+      bf.setLineHeight(100, QTextBlockFormat::SingleHeight);
+      blockChanged = true;
+    }
+    if (blockChanged) blocks.emplace_back(block.position(), bf);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (!fragment.isValid()) continue;
+      QTextCharFormat cf = fragment.charFormat();
+      if (cf.isImageFormat()) {
+        pictures.push_back({fragment.position(), fragment.length(), cf});
+        continue;
+      }
+      bool changed = false;
+      if (cf.hasProperty(QTextFormat::FontPointSize) && !(cf.fontPointSize() <= kMaxFontPixels)) {
+        cf.setFontPointSize(kMaxFontPixels);
+        changed = true;
+      }
+      if (cf.hasProperty(QTextFormat::FontPixelSize) && !(cf.intProperty(QTextFormat::FontPixelSize) <= kMaxFontPixels)) {
+        cf.setProperty(QTextFormat::FontPixelSize, static_cast<int>(kMaxFontPixels));
+        changed = true;
+      }
+      if (cf.hasProperty(QTextFormat::FontLetterSpacing) && std::abs(cf.fontLetterSpacing()) > kMaxSpacing) {
+        cf.clearProperty(QTextFormat::FontLetterSpacing);
+        changed = true;
+      }
+      if (cf.hasProperty(QTextFormat::FontWordSpacing) && std::abs(cf.fontWordSpacing()) > kMaxSpacing) {
+        cf.clearProperty(QTextFormat::FontWordSpacing);
+        changed = true;
+      }
+      if (changed) fonts.push_back({fragment.position(), fragment.length(), cf});
+    }
+  }
+
+  QTextCursor cursor(this);
+  auto select = [&](int position, int length) {
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+  };
+  for (const Span& span : fonts) {
+    select(span.position, span.length);
+    cursor.setCharFormat(span.format);
+  }
+  for (const auto& [position, format] : blocks) {
+    cursor.setPosition(position);
+    cursor.setBlockFormat(format);
+  }
+  // Pictures last, from the end, so that removals move nothing still to do.
+  std::map<QString, QImage> decoded;
+  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
+    QTextImageFormat format = it->format.toImageFormat();
+    const QString name = format.name();
+    auto found = decoded.find(name);
+    if (found == decoded.end()) found = decoded.emplace(name, decodeInlinePicture(name)).first;
+    const QImage& image = found->second;
+    select(it->position, it->length);
+    if (image.isNull()) {
+      cursor.removeSelectedText();
+      removedPictures_ += it->length;
+      continue;
+    }
+    addResource(QTextDocument::ImageResource, QUrl(name), image);
+    double w = format.width() > 0 ? format.width() : image.width();
+    double h = format.height() > 0 ? format.height() : image.height() * (w / image.width());
+    if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) {
+      w = image.width();
+      h = image.height();
+    }
+    const double maxW = std::max(1.0, pictureWidth), maxH = maxW * kMaxPictureAspect;
+    const double scale = std::min({1.0, maxW / w, maxH / h});
+    format.setWidth(std::max(1.0, std::floor(w * scale)));
+    format.setHeight(std::max(1.0, std::floor(h * scale)));
+    cursor.setCharFormat(format);
+  }
+  holdFrame(rootFrame());
+}
+
+}  // namespace screens

@@ -1,0 +1,61 @@
+#pragma once
+#include <QImage>
+#include <QTextDocument>
+#include <QUrl>
+#include <memory>
+
+namespace screens {
+
+// A formatted text read from HTML that came in a message, safe to lay out
+// and draw: it loads nothing the HTML names (no network, no local file, no
+// resource of the program; style sheets and background pictures included)
+// and runs nothing (the importer knows no scripts). The only pictures shown
+// are inline "data:" PNG, JPEG, GIF or BMP pictures, scaled down to the
+// width the text is laid out in; any other picture is taken out of the text
+// before anything could try to load it. Outsized fonts and spacing are held
+// to sizes a chat row can show.
+class SafeHtmlDocument : public QTextDocument {
+  Q_OBJECT
+ public:
+  // Limits on what a message may make the row do.
+  static constexpr qsizetype kMaxHtmlLength = 64 * 1024;
+  static constexpr qsizetype kMaxPictureBytes = 2 * 1024 * 1024;
+  static constexpr int kMaxPictureSide = 4096;
+  static constexpr double kMaxFontPixels = 48;
+  static constexpr double kMaxSpacing = 100;
+
+  // The HTML (cut at kMaxHtmlLength) read in the default font, pictures at
+  // most `pictureWidth` wide. Always a new document: one that was laid out
+  // before would lay pictures out (and look for their files) while reading.
+  static std::unique_ptr<SafeHtmlDocument> fromMessageHtml(const QString& html, const QFont& font,
+                                                           double pictureWidth);
+
+  // The size the text takes at most `width` wide: its widest line (no wider
+  // than `width`) by its height at that width. Lays the text out at that
+  // width.
+  QSizeF fitToWidth(double width);
+
+  // How many loads the HTML asked for that were refused, and how many
+  // pictures were taken out (for tests and the fuzz target).
+  int refusedLoads() const { return refusedLoads_; }
+  int removedPictures() const { return removedPictures_; }
+
+  // The picture of an inline "data:" address, decoded when it is one of
+  // the allowed formats within the size limits; a null image otherwise.
+  static QImage decodeInlinePicture(const QString& address);
+
+ protected:
+  QVariant loadResource(int type, const QUrl& name) override;
+
+ private:
+  SafeHtmlDocument();
+  void read(const QString& html, const QFont& font, double pictureWidth);
+  // Takes out pictures that are not inline, fits inline ones, and holds
+  // fonts and spacing to their limits.
+  void sanitize(double pictureWidth);
+
+  int refusedLoads_ = 0;
+  int removedPictures_ = 0;
+};
+
+}  // namespace screens
