@@ -1,17 +1,18 @@
 // The scripted fake messaging server on loopback, for end-to-end tests and
 // the demo. Usage:
 //   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
-//                         [--demo-messages] [--port N] [--port-file FILE] [--exit-when-done]
-//                         [--file-server-port N] [--document-server-port N]
+//                         [--demo-messages] [--demo-messages-once] [--port N] [--port-file FILE]
+//                         [--exit-when-done] [--file-server-port N] [--document-server-port N]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
 // would (empty lists); "--check-after-login" sends "SCL" after each login;
 // "--demo-messages" announces six messages from three colleagues ("NTE"
 // "NMSG") half a second after each accepted login and answers the client's
-// "RCM" with them. The file- and document-server ports name the fake file
-// and document servers in the login reply ("fileserverport", "adsport"; both
-// on 127.0.0.1).
+// "RCM" with them; "--demo-messages-once" does so after the first accepted
+// login only, so a client that logs in again finds nothing new waiting. The
+// file- and document-server ports name the fake file and document servers in
+// the login reply ("fileserverport", "adsport"; both on 127.0.0.1).
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
   bool exitWhenDone = false;
   bool checkAfterLogin = false;
   bool demoMessages = false;
+  bool demoOnce = false;
   std::string fileServerPort, documentServerPort;
   std::vector<peer::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
     else if (a == "--exit-when-done") exitWhenDone = true;
     else if (a == "--check-after-login") checkAfterLogin = true;
     else if (a == "--demo-messages") demoMessages = true;
+    else if (a == "--demo-messages-once") demoMessages = demoOnce = true;
     else if (a == "--file-server-port" && i + 1 < argc) fileServerPort = argv[++i];
     else if (a == "--document-server-port" && i + 1 < argc) documentServerPort = argv[++i];
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
@@ -76,7 +79,7 @@ int main(int argc, char** argv) {
       accounts.push_back(account);
     } else {
       std::cerr << "usage: fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]"
-                   " [--demo-messages] [--port N] [--port-file FILE] [--exit-when-done]"
+                   " [--demo-messages] [--demo-messages-once] [--port N] [--port-file FILE] [--exit-when-done]"
                    " [--file-server-port N] [--document-server-port N]\n";
       return 2;
     }
@@ -122,6 +125,7 @@ int main(int argc, char** argv) {
       // Once the client has taken the login reply; only for an accepted login.
       QTimer::singleShot(500, &app, [&, loginsBefore] {
         if (session->logins() <= loginsBefore || !server.isConnected()) return;
+        if (demoOnce && session->logins() > 1) return;
         for (const auto& message : peer::demoMessages(session->logins())) center->deliver(message);
         std::printf("delivered demo messages\n");
         std::fflush(stdout);
