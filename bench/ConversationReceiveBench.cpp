@@ -28,7 +28,9 @@
 namespace {
 
 struct NoDirectory : data::ConversationDirectory {
-  bool isGroupMemberOrOwner(const std::string&, const std::string&) const override { return false; }
+  void checkGroupMember(const std::string&, const std::string&, std::function<void(bool)> decided) override {
+    decided(false);
+  }
   std::vector<data::VkfBodyWriter::Member> groupMembers(const std::string&) const override { return {}; }
   void addSearchResult(const std::shared_ptr<data::QZUser>&) override {}
   void prepareToGetContactStatus(const std::vector<std::string>&) override {}

@@ -2,7 +2,9 @@
 
 #include <openssl/evp.h>
 
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <memory>
 
@@ -155,6 +157,34 @@ std::optional<std::string> KvxBaseFun::AES256EncryptWithKey(std::string_view byt
 
 std::optional<std::string> KvxBaseFun::AES256DecryptWithKey(std::string_view bytes, std::string_view key) {
   return aes128Ecb(bytes, key, false);
+}
+
+std::optional<std::vector<KvxAttachInfo>> KvxBaseFun::parseAttachmentInfo(const std::optional<std::string>& text) {
+  if (!text) return std::nullopt;
+  std::vector<KvxAttachInfo> list;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    std::size_t bar = rest.find('|');
+    std::string_view entry = rest.substr(0, bar);
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+    if (entry.empty()) continue;
+    std::size_t slash = entry.find('/');
+    std::string name(entry.substr(0, slash));
+    double length = 0;
+    std::optional<std::string> modifyDate;
+    if (slash != std::string_view::npos) {
+      std::string_view tail = entry.substr(slash + 1);
+      std::size_t dateSlash = tail.find('/');
+      std::string_view number = tail.substr(0, dateSlash);
+      while (!number.empty() && (number.front() == ' ' || number.front() == '+')) number.remove_prefix(1);
+      double parsed = 0;
+      auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+      if (error == std::errc() && std::isfinite(parsed)) length = parsed;
+      if (dateSlash != std::string_view::npos) modifyDate = std::string(tail.substr(dateSlash + 1));
+    }
+    list.push_back(KvxAttachInfo::initAttachWith(std::move(name), length, modifyDate));
+  }
+  return list;
 }
 
 std::int64_t KvxBaseFun::integerValue(std::string_view text) {

@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/KvxAttachInfo.h"
 #include "platform/Dates.h"
 
 namespace core {
@@ -39,6 +41,14 @@ class KvxBaseFun {
 
   // The server's "yyyy-MM-dd HH:mm:ss" GMT time, unescaped first.
   static std::optional<platform::UnixTime> parseServerTimeToLocal(const std::optional<std::string>& text);
+
+  // The attachment-information reader: the text cut at "|" into entries and
+  // each entry at "/" into name, length (its leading number; 0 when there is
+  // none) and modify date (unescaped). Empty entries are skipped. An entry
+  // of fewer than three parts keeps what it has: without a length it has 0,
+  // without a date none. A date that itself holds "/" keeps them. Nothing
+  // for an absent text.
+  static std::optional<std::vector<KvxAttachInfo>> parseAttachmentInfo(const std::optional<std::string>& text);
 
   // True for the presence codes 3, 5, 6 and 7.
   static bool userIsOnline(std::int64_t code);

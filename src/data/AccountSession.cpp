@@ -4,6 +4,7 @@
 
 #include "core/LoginErrorCodes.h"
 #include "core/PackParse.h"
+#include "data/AccountKey.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/DirectoryService.h"
@@ -33,6 +34,10 @@ LoginReply AccountSession::readLoginReply(const core::KvxCommand& reply) {
 
 void AccountSession::applyLoginReply(const core::KvxCommand& reply) {
   LoginReply r = readLoginReply(reply);
+  // Another account's data never stays in memory for this one (its store is
+  // still the open one, so its unfinished sends are marked there).
+  OptionalText account = r.account ? OptionalText(LoginReply::ownAccountForm(*r.account)) : std::nullopt;
+  if (sessionAccount_ && !sameAccount(sessionAccount_, account)) clearDirectoryAndConversations();
   p_.prefs.applyLoginReply(r.properties);
   p_.myUser.applyLoginReply(r);
 }
@@ -49,6 +54,10 @@ std::optional<std::int32_t> AccountSession::openAccount() {
     return core::LoginErrorCodeAccountDatabase;
   }
   p_.archive.restoreUserConfig();
+  // The stored conversations are held before the main screen shows, so the
+  // list, its counts and the confirmations of their messages find them.
+  p_.conversations.loadAllConversation();
+  sessionAccount_ = p_.myUser.currentAccount();
   return std::nullopt;
 }
 
@@ -68,28 +77,18 @@ void AccountSession::downloadDirectory() {
 void AccountSession::setBeingMultiLogin() { p_.prefs.isBeingMultiLogin = true; }
 
 void AccountSession::updateOwnInfo(const platform::Notification& notification) {
-  const auto* users = platform::objectAs<std::map<std::string, QZUser>>(notification);
+  // The directory's object: account -> its record (core/NotificationNames.h).
+  const auto* users = platform::objectAs<std::map<std::string, std::shared_ptr<QZUser>>>(notification);
   if (!users || users->empty()) return;
   const auto& [account, user] = *users->begin();
-  QZUser& me = *p_.myUser.myUserInfo();
-  if (!me.userAccount || account != *me.userAccount) return;
-  auto take = [](OptionalText& into, const OptionalText& from) {
-    if (from && !from->empty()) into = from;
-  };
-  take(me.avatarName, user.avatarName);
-  if (user.sex != 0) me.sex = user.sex;
-  // The day only: a time of day after a blank is dropped.
-  if (user.birthDay && !user.birthDay->empty()) me.birthDay = user.birthDay->substr(0, user.birthDay->find(' '));
-  take(me.email, user.email);
-  take(me.jobInfo, user.jobInfo);
-  take(me.mobilePhone, user.mobilePhone);
-  take(me.officePhone, user.officePhone);
-  take(me.deptInfo, user.deptInfo);
+  if (!user || !sameAccount(account, p_.myUser.myUserInfo()->userAccount)) return;
+  p_.myUser.takeOwnDetails(*user);
 }
 
 void AccountSession::clearDirectoryAndConversations() {
   p_.directory.cleanup();
   p_.conversations.clean();
+  sessionAccount_.reset();
 }
 
 void AccountSession::markUnfinishedMessagesFailed() {

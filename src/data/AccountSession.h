@@ -43,6 +43,8 @@ class AccountSession : public core::AccountServices {
   void setBeingMultiLogin() override;
   void updateOwnInfo(const platform::Notification& notification) override;
 
+  // The directory's and the conversations' memory of the session's account
+  // goes (kick-off, logout, or a login as another account).
   void clearDirectoryAndConversations() override;
   void markUnfinishedMessagesFailed() override;
 
@@ -51,6 +53,8 @@ class AccountSession : public core::AccountServices {
 
  private:
   Parts p_;
+  // The account whose data the managers hold in memory; none after a clean-up.
+  OptionalText sessionAccount_;
 };
 
 }  // namespace data

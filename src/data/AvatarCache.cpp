@@ -83,7 +83,7 @@ ImageRef AvatarCache::avatarWithAccountAndAvaterName(const OptionalText& account
     _touchItem(hit->second);
     return hit->second.mImage;
   }
-  if (isLoading(*key)) return mDefaultAvatar_;
+  if (isLoading(*key) || inBackOff(*key)) return mDefaultAvatar_;
   auto file = fileFor(*key);
   if (!file) return mDefaultAvatar_;
   std::error_code ec;
@@ -111,8 +111,9 @@ void AvatarCache::downloadAvatarWithUserAccountAndAvaterName(const OptionalText&
                   [this, alive, account, key = *key, file = *file](platform::HttpResult result) {
                     if (alive.expired()) return;
                     if (!result.error.empty()) {
-                      // Nothing was kept; the next lookup tries again.
+                      // Nothing was kept; lookups try again after the back-off.
                       inFlight_.erase(key);
+                      noteFailure(key);
                       return;
                     }
                     decodeAndInsert(account, key, file);
@@ -129,12 +130,14 @@ void AvatarCache::decodeAndInsert(const OptionalText& account, const std::string
               if (alive.expired()) return;
               inFlight_.erase(key);
               if (!*decoded) {
-                // Not a picture: dropped, so it is fetched again rather than
-                // remembered as "no image".
+                // Not a picture: dropped, so it is fetched again (after the
+                // back-off) rather than remembered as "no image".
                 std::error_code ec;
                 std::filesystem::remove(file, ec);
+                noteFailure(key);
                 return;
               }
+              failedAt_.erase(key);
               AvatarCacheItem item;
               item.mAccount = key;
               item.mImage = *decoded;
@@ -144,6 +147,11 @@ void AvatarCache::decodeAndInsert(const OptionalText& account, const std::string
                                     std::map<std::string, ImageRef>{{*account, *decoded}});
               }
             });
+}
+
+bool AvatarCache::inBackOff(const std::string& key) const {
+  auto it = failedAt_.find(key);
+  return it != failedAt_.end() && loop_.now() - it->second < kRetryAfter;
 }
 
 void AvatarCache::_touchItem(AvatarCacheItem& item) {

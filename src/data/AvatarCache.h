@@ -29,7 +29,10 @@ class ArchiveManager;
 // Only paths of the form "KvxWeb://Faces/<file name>" are fetched, always
 // from the messaging server's address and port; the file name must be one
 // safe path component. One load or download per avatar runs at a time. A
-// file that does not decode is deleted, so the next lookup downloads again.
+// file that does not decode is deleted. An avatar whose download failed or
+// did not decode is not fetched again by lookups (every redraw of every row
+// showing the person) for `kRetryAfter`, or until the failures are forgotten
+// at the next login.
 // Main thread only; decoding runs on the global pool.
 class AvatarCache {
  public:
@@ -40,6 +43,7 @@ class AvatarCache {
   static constexpr std::size_t kTrimmedEntries = 30;
   static constexpr std::int64_t kMaxDownloadBytes = 5 * 1024 * 1024;
   static constexpr const char* kDefaultAvatarName = "head_photokvx@2x";
+  static constexpr platform::Duration kRetryAfter = platform::seconds(5 * 60);
 
   AvatarCache(platform::RunLoop& loop, platform::GlobalPool& pool, platform::HttpClient& http,
               platform::NotificationCenter& notifications, const ArchiveManager& archive,
@@ -65,6 +69,8 @@ class AvatarCache {
   std::size_t count() const { return mAvatarCache.size(); }
   const AvatarCacheItem* item(const std::string& key) const;
   bool isLoading(const std::string& key) const { return inFlight_.count(key) != 0; }
+  // Lookups fetch failed avatars again at once from now on.
+  void forgetFailures() { failedAt_.clear(); }
 
   // The cache key and file name (account, "_", the file name), or nothing
   // for a path this cache does not fetch or a key that is no safe file name.
@@ -77,6 +83,8 @@ class AvatarCache {
   std::optional<std::filesystem::path> fileFor(const std::string& key) const;
   void startFileLoad(const OptionalText& account, const std::string& key, const std::filesystem::path& file);
   void decodeAndInsert(const OptionalText& account, const std::string& key, const std::filesystem::path& file);
+  void noteFailure(const std::string& key) { failedAt_[key] = loop_.now(); }
+  bool inBackOff(const std::string& key) const;
 
   platform::RunLoop& loop_;
   platform::GlobalPool& pool_;
@@ -88,6 +96,8 @@ class AvatarCache {
   ImageRef mDefaultAvatar_;
   std::map<std::string, AvatarCacheItem> mAvatarCache;
   std::set<std::string> inFlight_;
+  // Key -> when its last fetch failed.
+  std::map<std::string, platform::TimePoint> failedAt_;
   std::uint64_t nextSequence_ = 1;
   // Completions that arrive after the cache is gone find this expired.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,9 +15,14 @@ namespace data {
 class ConversationDirectory {
  public:
   virtual ~ConversationDirectory() = default;
-  // Whether the account (lower case) is a member or the owner of the group,
-  // as far as the directory knows; false for a group it does not know.
-  virtual bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const = 0;
+  // Decides whether the account is a member or the owner of the group: by
+  // the member list held, else the stored member links, else the group's
+  // owner. When the directory knows no member of the group at all it asks
+  // the server for the member list and decides once the list has arrived.
+  // `decided` runs on the main thread, at once or later (never when the list
+  // does not come before the connection or the session ends).
+  virtual void checkGroupMember(const std::string& groupID, const std::string& account,
+                                std::function<void(bool member)> decided) = 0;
   // The group's members as the last member list gave them.
   virtual std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const = 0;
   // A user found by a contact search, kept in memory only (never stored).

@@ -32,7 +32,7 @@ ConversationManager::ConversationManager(platform::RunLoop& loop, platform::Noti
       media_(media) {
   namespace verbs = core::verbs;
   for (const char* verb : {verbs::kNTE, verbs::kRCM, verbs::kMSG, verbs::kLBD, verbs::kRBD, verbs::kSHU,
-                           verbs::kDPU, verbs::kSHO})
+                           verbs::kDPU, verbs::kSHO, verbs::kERR})
     dispatcher_.registerResponseDelegate(this, verb);
   auto on = [this](const char* name, void (ConversationManager::*handler)(const platform::Notification&)) {
     observers_.push_back(
@@ -41,7 +41,12 @@ ConversationManager::ConversationManager(platform::RunLoop& loop, platform::Noti
   on(names::kNoticationFileUploadData, &ConversationManager::finishUpload);
   on(names::kNoticationFileUploadFail, &ConversationManager::failUpload);
   on(names::kNoticationFileGetData, &ConversationManager::finishDownload);
-  on(names::kNoticationFileGetDataFail, &ConversationManager::failDownload);
+  // A failed download keeps its message waiting: a retry's end is recorded.
+  // The ends of an online connection that the connection layer announces.
+  for (const char* lost : {names::kServerStopConnecteNotification, names::kServerStopLoginingConnecteNotification,
+                           names::kNetworkReconnectNotification, names::kNetworkDisconnectedNotification})
+    observers_.push_back(notifications_.observe(lost, [this](const platform::Notification&) { failUnconfirmedSends(); }));
+  network_.registerNetworkDelegate(this);
   droppedListener_ =
       network_.addDroppedCommandsListener([this](const std::vector<core::KvxCommand>& d) { commandsDropped(d); });
 }
@@ -49,6 +54,7 @@ ConversationManager::ConversationManager(platform::RunLoop& loop, platform::Noti
 ConversationManager::~ConversationManager() {
   *alive_ = false;
   network_.removeDroppedCommandsListener(droppedListener_);
+  network_.unregisterNetworkDelegate(this);
   dispatcher_.unregisterAllResponseDelegate(this);
 }
 
@@ -105,6 +111,7 @@ void ConversationManager::handleResponse(const core::KvxCommand& command) {
   else if (verb == verbs::kSHU) handleSHU(command);
   else if (verb == verbs::kSHO) handleSHO(command);
   else if (verb == verbs::kDPU) notifications_.post(names::kNotificationLoginOut);
+  else if (verb == verbs::kERR) handleERR(command);
 }
 
 // ---- Conversations
@@ -117,10 +124,16 @@ void ConversationManager::addMessage(const MessageRef& message, const OptionalTe
     LOG_WARN("message without a conversation ID not filed");
     return;
   }
-  // A stored conversation not held in memory is counted and dated in the
-  // store; memory gets it with the next load.
   ConversationRef conversation = conversationWithCustomerGID(conversationID);
-  if (!conversation) conversation = store_.getConversationWithID(conversationID);
+  if (!conversation) {
+    // Stored but not held (a load that failed, or a screen filing before
+    // it): held from now on, with its newest page, so memory and store agree.
+    conversation = store_.getConversationWithID(conversationID);
+    if (conversation) {
+      conversation->messages = store_.getMessagesWithId(conversationID);
+      conversationDict_[*conversationID] = conversation;
+    }
+  }
   if (conversation) {
     // The message, its conversation's last time and unread count: one write.
     bool countAsUnread = conversation->appendMessage(message);
@@ -128,9 +141,10 @@ void ConversationManager::addMessage(const MessageRef& message, const OptionalTe
     return;
   }
   OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
-  addConversation(
-      Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver));
-  store_.addMessagesToConversation({message}, conversationID);
+  conversation = Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver);
+  conversationDict_[*conversationID] = conversation;
+  // The new conversation and its first message: one write, as for later messages.
+  store_.addConversationWithMessage(*conversation, *message);
 }
 
 ConversationManager::ConversationRef ConversationManager::conversationWithCustomerGID(
@@ -150,6 +164,7 @@ void ConversationManager::loadAllConversation() {
   if (!onMainThread([this] { loadAllConversation(); })) return;
   for (const auto& conversation : store_.getAllConversations()) {
     if (!conversation || !conversation->conversationID) continue;
+    if (conversationDict_.count(*conversation->conversationID)) continue;
     conversation->messages = store_.getMessagesWithId(conversation->conversationID);
     conversationDict_[*conversation->conversationID] = conversation;
   }
@@ -183,9 +198,22 @@ void ConversationManager::updateConversationWithConName(const OptionalText& conv
 
 void ConversationManager::clean() {
   if (!onMainThread([this] { clean(); })) return;
+  // Their confirmations (and uploads) can no longer finish in this session;
+  // the account's store is still open.
+  std::vector<MessageRef> pending;
+  for (const auto& [id, message] : pendingSends_)
+    if (message) pending.push_back(message);
+  for (const auto& message : pending) failSend(message);
   msgDict_.clear();
   conversationDict_.clear();
   annDict_.clear();
+  destinationDict_.clear();
+  pendingSends_.clear();
+  unconfirmed_.clear();
+  failedSends_.clear();
+  mSearchResultArr_.clear();
+  callParty_.reset();
+  callSends_.clear();
 }
 
 std::int32_t ConversationManager::unreadMessageCount() const {

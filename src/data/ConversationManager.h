@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "data/Conversation.h"
 #include "data/ConversationManagerDelegate.h"
 #include "data/DirectoryService.h"
+#include "data/GroupControlMessage.h"
 #include "data/Message.h"
 #include "data/QZUser.h"
 #include "platform/NotificationCenter.h"
@@ -43,11 +45,19 @@ struct CallControl;
 // delegate calls, sends messages, read receipts and acknowledgements, keeps
 // the announcements and runs the server's two user searches.
 //
+// A sent message stays "sending" only while its confirmation can still
+// come: an "ERR" for "MSG" fails the oldest unconfirmed one (the reply names
+// no message), and the end of the connection fails every one whose "MSG" had
+// been queued, in memory, in the store and on screen. A confirmation that
+// still arrives for a failed message marks it sent after all.
+//
 // Its state belongs to the main thread. The operations the screens call
 // (filing, sending, read receipts, delegates, conversation updates) may be
 // called from another thread: they are then moved to the main thread and
 // run there, after the call has returned.
-class ConversationManager : public core::UnpacketParserDelegate, public ConversationService {
+class ConversationManager : public core::UnpacketParserDelegate,
+                            public ConversationService,
+                            private core::NetworkHandlerDelegate {
  public:
   using MessageRef = std::shared_ptr<Message>;
   using ConversationRef = std::shared_ptr<Conversation>;
@@ -92,14 +102,18 @@ class ConversationManager : public core::UnpacketParserDelegate, public Conversa
                   std::int64_t conversationType);
   ConversationRef conversationWithCustomerGID(const OptionalText& conversationID) const;
   void addConversation(const ConversationRef& conversation);
-  // Every stored conversation into memory, each with its newest page of messages.
-  void loadAllConversation();
+  // Every stored conversation not yet in memory into memory, each with its
+  // newest page of messages; a conversation already held stays as it is
+  // (memory and store are kept in step, and screens hold its record).
+  void loadAllConversation() override;
   void removeConversationByID(const OptionalText& conversationID);
   // Both change a conversation held in memory, there and in the store; others are left alone.
   void updateConversationWithUnreadMsgCount(const OptionalText& conversationID, std::int32_t count);
   void updateConversationWithConName(const OptionalText& conversationID, const OptionalText& name);
-  // Empties the conversations, the messages in transfer and the
-  // announcements; delegates, pending sends and search results stay.
+  // Ends the account's session in memory: sends still awaiting their
+  // confirmation are failed (in the store too), then the conversations, the
+  // messages in transfer, the announcements, the pending sends, the search
+  // results and the call in progress are forgotten. Delegates stay.
   void clean() override;
   // The key of a temporary group's conversation for its receive-users text:
   // a held conversation ID naming the same set of accounts, else the account list.
@@ -116,11 +130,18 @@ class ConversationManager : public core::UnpacketParserDelegate, public Conversa
   // The group screens' sender of group-control messages (contents made by
   // `GroupControlMessage`): sent with `sendMessage`, neither filed nor stored.
   void sendGroupControlMessage(const std::string& groupID, const OptionalText& groupName, const std::string& content);
+  // Sends a failed message again under the same ID (so a server that did
+  // take the first copy does not show it twice): "sending" in memory and in
+  // the store while the client is online, failed at once otherwise.
+  void resendMessage(const MessageRef& message);
   // A call-control message; its confirmation is not awaited.
   void sendRTCMessage(const MessageRef& message);
   void sendMessageAck(const OptionalText& ack);
   // The read receipt "SMR" of a received message.
   void sendMessageReaded(const MessageRef& message);
+  // A received message whose attachment download starts (again): its end is
+  // recorded for the message, whatever became of an earlier attempt.
+  void willDownloadAttachment(const MessageRef& message);
   // "DPU" (nothing calls it).
   void loginOut();
   // The store marks unfinished messages at termination instead.
@@ -162,6 +183,7 @@ class ConversationManager : public core::UnpacketParserDelegate, public Conversa
   void handleRCM(const core::KvxCommand& command);
   void receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message);
   void receiveGroupControl(const MessageRef& message);
+  void postGroupControl(GroupControlMessage::Kind kind, const MessageRef& message);
   bool placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType, const MessageRef& message,
                             OptionalText& conversationName, std::int64_t& conversationType);
   bool isOwnAccount(const OptionalText& account) const;
@@ -175,13 +197,16 @@ class ConversationManager : public core::UnpacketParserDelegate, public Conversa
   void endCall();
   void failSend(const MessageRef& message);
   void handleMSG(const core::KvxCommand& command);
+  void handleERR(const core::KvxCommand& command);
+  // The messaging connection ended: no confirmation can come any more.
+  void failUnconfirmedSends();
+  void connectionEstablished() override;
   // The message in transfer under the notice's guid, taken out of the
   // transfers when it is an upload (`upload`) or a download as asked.
   MessageRef takeTransfer(const platform::Notification& notification, bool upload);
   void finishUpload(const platform::Notification& notification);
   void failUpload(const platform::Notification& notification);
   void finishDownload(const platform::Notification& notification);
-  void failDownload(const platform::Notification& notification);
   void commandsDropped(const std::vector<core::KvxCommand>& dropped);
   MessageRef findSentMessage(const std::string& messageID, const std::string& destination) const;
 
@@ -214,6 +239,11 @@ class ConversationManager : public core::UnpacketParserDelegate, public Conversa
   std::map<std::string, std::string> destinationDict_;
   // The records behind `destinationDict_`, so a dropped or refused send can be marked failed.
   std::map<std::string, MessageRef> pendingSends_;
+  // IDs of the pending chat messages whose "MSG" went to the send queue, oldest first.
+  std::deque<std::string> unconfirmed_;
+  // Messages failed while their confirmation could still have been under
+  // way; a late confirmation marks them sent.
+  std::map<std::string, MessageRef> failedSends_;
   OptionalText callParty_;
   // Call-control messages sent with `sendMessage`: their entries go when the call ends.
   std::vector<std::string> callSends_;

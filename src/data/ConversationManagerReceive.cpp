@@ -7,6 +7,7 @@
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
 #include "core/Verbs.h"
+#include "data/AccountKey.h"
 #include "data/AppPrefsManager.h"
 #include "data/CallControl.h"
 #include "data/ConversationDirectory.h"
@@ -17,6 +18,7 @@
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/ReceiveUsers.h"
+#include "platform/Dates.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "platform/Text.h"
@@ -32,14 +34,13 @@ constexpr const char* kFileClientReturn = "<FileClient> <RETURN CmdName";
 constexpr const char* kBoardNoticeType = "7";
 constexpr const char* kConsoleAnnouncementSubject = "控制台公告";
 
-// The account part of an address (before "@"), lower case.
-std::string accountPart(std::string_view address) {
-  return platform::toLowerAscii(address.substr(0, address.find('@')));
+// The account part of an address (before "@").
+OptionalText accountPart(const OptionalText& address) {
+  if (!address) return std::nullopt;
+  return address->substr(0, address->find('@'));
 }
 
-bool sameAccount(const OptionalText& a, const OptionalText& b) {
-  return a && b && !a->empty() && accountPart(*a) == accountPart(*b);
-}
+bool sameAccountPart(const OptionalText& a, const OptionalText& b) { return sameAccount(accountPart(a), accountPart(b)); }
 
 }  // namespace
 
@@ -78,7 +79,7 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
     LOG_WARN("MSG ID is nil");
     return;
   }
-  if (auto sender = command.GetProp("sender")) message->sendID = platform::toLowerAscii(*sender);
+  if (auto sender = command.GetProp("sender")) message->sendID = accountKey(*sender);
   message->senderName = command.GetProp(props::kSenderName);
   if (!message->senderName || message->senderName->empty()) {
     if (auto userName = command.GetProp("user-name")) message->senderName = userName;
@@ -94,6 +95,9 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
   if (wireType == MsgSendTypeAV) handleAudioChatResponseWithMessage(*message);
 
   message->dateTime = AppPrefsManager::parseServerTimeToLocal(command.GetProp("senddate"));
+  // Without a valid server time the message is dated when it arrived, so it
+  // sorts and pages among the others.
+  if (!message->dateTime) message->dateTime = platform::nowUnix();
   message->status = MsgStatusDone;
 
   if (wireType == 3) {
@@ -177,7 +181,7 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
 
 bool ConversationManager::isOwnAccount(const OptionalText& account) const {
   const auto& own = myUser_.myUserInfo()->userAccount;
-  return account && own && !own->empty() && platform::toLowerAscii(*account) == platform::toLowerAscii(*own);
+  return sameAccount(account, own);
 }
 
 // One sent record per receiver of an own message to several people.
@@ -213,7 +217,7 @@ void ConversationManager::handleRecvMessage(const MessageRef& message, const Opt
 void ConversationManager::alertNewMessage(const core::KvxCommand& command) {
   auto address = command.GetArg(3);
   if (command.GetParamCount() >= 4 && address && address->find('@') != std::string::npos &&
-      sameAccount(address->substr(0, address->find('@')), app_.userAccount()))
+      sameAccountPart(address->substr(0, address->find('@')), app_.userAccount()))
     return;
   if (localNotifier_) localNotifier_(platform::localized(core::texts::kReceivedANewMessage));
   media_.messageNotifyBySound();
@@ -271,10 +275,25 @@ void ConversationManager::receiveGroupControl(const MessageRef& message) {
     LOG_WARN("group-control message without its group ignored");
     return;
   }
-  if (!message->sendID || !directory_.isGroupMemberOrOwner(*groupID, *message->sendID)) {
-    LOG_WARN("group-control message from outside group " << *groupID << " ignored");
+  if (!message->sendID || message->sendID->empty()) {
+    LOG_WARN("group-control message without sender ignored");
     return;
   }
+  // Acted on once the directory knows the sender belongs to the group (it
+  // may first have to ask the server for the member list).
+  directory_.checkGroupMember(*groupID, *message->sendID,
+                              [this, alive = std::weak_ptr<bool>(alive_), message, kind, group = *groupID](bool member) {
+                                auto flag = alive.lock();
+                                if (!flag || !*flag) return;
+                                if (!member) {
+                                  LOG_WARN("group-control message from outside group " << group << " ignored");
+                                  return;
+                                }
+                                postGroupControl(kind, message);
+                              });
+}
+
+void ConversationManager::postGroupControl(GroupControlMessage::Kind kind, const MessageRef& message) {
   std::any object = message;
   switch (kind) {
     case GroupControlMessage::Kind::Rename:
@@ -325,7 +344,7 @@ void ConversationManager::handleAudioChatResponseWithMessage(const Message& mess
       LOG_INFO("no screen to show the incoming call on");
     return;
   }
-  if (!sameAccount(message.sendID, callParty_)) {
+  if (!sameAccountPart(message.sendID, callParty_)) {
     LOG_WARN("call control from someone outside the call in progress ignored");
     return;
   }

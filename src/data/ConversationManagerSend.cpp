@@ -95,6 +95,19 @@ void ConversationManager::sendChatPacket(const Message& message) {
   if (message.msgSendType == MsgSendTypeGroup && message.destinationID)
     members = directory_.groupMembers(*message.destinationID);
   queue(ChatPacker::messagePacket(message, members, prefs_.isMessageEncipheringOn()));
+  // Awaited from now on (call control keeps to its own bookkeeping).
+  if (message.msgSendType != MsgSendTypeAV && message.messageID && pendingSends_.count(*message.messageID) &&
+      std::find(unconfirmed_.begin(), unconfirmed_.end(), *message.messageID) == unconfirmed_.end())
+    unconfirmed_.push_back(*message.messageID);
+}
+
+void ConversationManager::resendMessage(const MessageRef& message) {
+  if (!message || !message->messageID || message->messageID->empty()) return;
+  if (!onMainThread([this, message] { resendMessage(message); })) return;
+  failedSends_.erase(*message->messageID);
+  message->status = app_.isOnline() ? MsgStatusSending : MsgStatusFailed;
+  store_.updateMessageWithStatus(message->messageID, message->status);
+  sendMessage(message);
 }
 
 void ConversationManager::sendRTCMessage(const MessageRef& message) {
@@ -120,14 +133,15 @@ void ConversationManager::endCall() {
   callSends_.clear();
 }
 
-// The send is over without reaching the server: failed in memory, in the
-// store and on screen.
+// The send is over without a confirmation: failed in memory, in the store
+// and on screen.
 void ConversationManager::failSend(const MessageRef& message) {
   message->status = MsgStatusFailed;
   if (message->messageID) {
     destinationDict_.erase(*message->messageID);
     pendingSends_.erase(*message->messageID);
     std::erase(callSends_, *message->messageID);
+    std::erase(unconfirmed_, *message->messageID);
     store_.updateMessageWithStatus(message->messageID, MsgStatusFailed);
   }
   tellDelegates([&](ConversationManagerDelegate& d) { d.didFailSendMessage(message); });
@@ -172,8 +186,19 @@ ConversationManager::MessageRef ConversationManager::findSentMessage(const std::
 void ConversationManager::handleMSG(const core::KvxCommand& command) {
   auto id = command.GetArg(1);
   if (!id) return;
+  std::erase(unconfirmed_, *id);
   auto entry = destinationDict_.find(*id);
-  if (entry == destinationDict_.end() || entry->second.empty()) return;
+  if (entry == destinationDict_.end() || entry->second.empty()) {
+    // Failed here while the server had it after all.
+    auto late = failedSends_.find(*id);
+    if (late == failedSends_.end()) return;
+    MessageRef message = late->second;
+    failedSends_.erase(late);
+    message->status = MsgStatusDone;
+    store_.updateMessageWithStatus(*id, MsgStatusDone);
+    tellDelegates([&](ConversationManagerDelegate& d) { d.didFinishSendMessage(message); });
+    return;
+  }
   const std::string destination = entry->second;
 
   if (command.GetProp(props::kMsgType) == std::to_string(MsgSendTypeAV)) {
@@ -203,6 +228,46 @@ void ConversationManager::handleMSG(const core::KvxCommand& command) {
     if (serverTime) m->dateTime = serverTime;
   }
   if (found) tellDelegates([&](ConversationManagerDelegate& d) { d.didFinishSendMessage(found); });
+}
+
+// ---- Sends whose confirmation will not come
+
+void ConversationManager::handleERR(const core::KvxCommand& command) {
+  if (command.GetProp(props::kMethod) != core::verbs::kMSG) return;
+  // The reply names no message: the server answers in order, so it is about
+  // the oldest one still awaiting its confirmation.
+  while (!unconfirmed_.empty()) {
+    std::string id = unconfirmed_.front();
+    unconfirmed_.pop_front();
+    auto it = pendingSends_.find(id);
+    if (it == pendingSends_.end() || !it->second) continue;
+    MessageRef message = it->second;
+    LOG_INFO("message " << id << " refused by the server (" << command.GetArg(1).value_or("") << "); marked failed");
+    failSend(message);
+    failedSends_[id] = message;
+    return;
+  }
+}
+
+void ConversationManager::failUnconfirmedSends() {
+  std::vector<MessageRef> lost;
+  for (const auto& id : unconfirmed_)
+    if (auto it = pendingSends_.find(id); it != pendingSends_.end() && it->second) lost.push_back(it->second);
+  unconfirmed_.clear();
+  for (const auto& message : lost) {
+    LOG_INFO("message " << message->messageID.value_or("") << " unconfirmed when the connection ended; marked failed");
+    failSend(message);
+    failedSends_[*message->messageID] = message;
+  }
+}
+
+// A new connection: nothing sent on an earlier one will be confirmed.
+void ConversationManager::connectionEstablished() { failUnconfirmedSends(); }
+
+void ConversationManager::willDownloadAttachment(const MessageRef& message) {
+  if (!message || !message->attachmentGuid || message->attachmentGuid->empty()) return;
+  if (!onMainThread([this, message] { willDownloadAttachment(message); })) return;
+  msgDict_[*message->attachmentGuid] = message;
 }
 
 // ---- Commands the send queue dropped while the client was not online
@@ -246,11 +311,6 @@ void ConversationManager::finishDownload(const platform::Notification& notificat
   if (!message) return;
   store_.updateMessageWithStatus(message->messageID, MsgStatusDone);
   message->status = MsgStatusDone;
-}
-
-void ConversationManager::failDownload(const platform::Notification& notification) {
-  // The message stays not fetched; a new download makes its own entry.
-  takeTransfer(notification, false);
 }
 
 }  // namespace data

@@ -18,15 +18,18 @@ class DirectoryService {
   virtual void prepareToGetRosterList() = 0;  // "LSV" "2": the personal roster
   virtual void loadAllGroupAndUser() = 0;     // the stored units and users
   virtual void prepareToGetGroupList() = 0;   // "LGV"
-  // Empties the units and users.
+  // Forgets the account's directory in memory: units, users, groups,
+  // member lists, presence lists and lists or operations under way.
   virtual void cleanup() = 0;
 };
 
-// What the kick-off asks of the conversation manager.
+// What the login and the kick-off ask of the conversation manager.
 class ConversationService {
  public:
   virtual ~ConversationService() = default;
-  // Empties the conversations, their messages and the announcements.
+  // Holds the account's stored conversations in memory.
+  virtual void loadAllConversation() = 0;
+  // Forgets the account's conversations, their messages and the announcements.
   virtual void clean() = 0;
 };
 

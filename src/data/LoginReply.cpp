@@ -1,7 +1,5 @@
+#include "data/AccountKey.h"
 #include "data/LoginReply.h"
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "data/DirectoryCodes.h"
 #include "core/TextExtensions.h"
@@ -26,11 +24,7 @@ QZUser LoginReply::directoryUser() const {
 }
 
 std::string LoginReply::ownAccountForm(const std::string& account) {
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(core::blanksFromEscapes(account));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  return accountKey(core::blanksFromEscapes(account));
 }
 
 }  // namespace data

@@ -164,7 +164,9 @@ BodyReadResult readSingleFile(Message& m, xmlNodePtr root, xmlNodePtr file) {
   if (m.attachmentType == kAttachmentTypeFolder) {
     m.msgType = MsgTypeFolder;
   } else {
-    const std::string& guid = parts[1];
+    // A body written with line breaks between its elements carries them in
+    // the root's text: the file ID is the part without them.
+    const std::string guid = platform::trimWhitespace(parts[1]);
     m.attachmentGuid = guid;
     m.attachmentName = safeName(guid + "_" + name.value_or(""));
     bool multiSend = m.receiver && m.receiver->find('|') != std::string::npos && m.talkId.value_or("").empty();
@@ -203,8 +205,9 @@ BodyReadResult readMixed(Message& m, const XmlDocument& doc, const std::string& 
       m.mMessageFileArr.emplace_back(std::move(folder));
     } else {
       auto att = std::make_shared<Attachment>();
-      att->attachmentName = safeName(parts[1] + "_" + parts[0]);
-      att->attachmentGuid = parts[1];
+      const std::string guid = platform::trimWhitespace(parts[1]);
+      att->attachmentName = safeName(guid + "_" + platform::trimWhitespace(parts[0]));
+      att->attachmentGuid = guid;
       att->attachmentSize = size;
       att->attachmenttype = kAttachmentTypeMixedPiece;
       m.mMessageFileArr.emplace_back(std::move(att));

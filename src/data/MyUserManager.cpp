@@ -2,6 +2,7 @@
 
 #include "core/SharedInstance.h"
 #include "core/TextExtensions.h"
+#include "data/AccountKey.h"
 
 namespace data {
 
@@ -16,10 +17,31 @@ void MyUserManager::setUserConfig(std::shared_ptr<UserConfig> config) {
 
 void MyUserManager::applyLoginReply(const LoginReply& reply) {
   QZUser& me = *myUserInfo_;
-  me.userAccount = reply.account ? OptionalText(LoginReply::ownAccountForm(*reply.account)) : std::nullopt;
+  const OptionalText newAccount =
+      reply.account ? OptionalText(LoginReply::ownAccountForm(*reply.account)) : std::nullopt;
+  OptionalText password = sameAccount(me.userAccount, newAccount) ? me.password : std::nullopt;
+  // The same record (screens hold it), emptied.
+  me = QZUser{};
+  me.password = std::move(password);
+  me.userAccount = newAccount;
   me.userID = reply.userServerId;
   me.userName = reply.name ? OptionalText(core::blanksFromEscapes(*reply.name)) : std::nullopt;
   me.signature = reply.property("note");
+}
+
+void MyUserManager::takeOwnDetails(const QZUser& details) {
+  QZUser& me = *myUserInfo_;
+  auto take = [](OptionalText& into, const OptionalText& from) {
+    if (from && !from->empty()) into = from;
+  };
+  take(me.avatarName, details.avatarName);
+  if (details.sex != 0) me.sex = details.sex;
+  if (details.birthDay && !details.birthDay->empty()) me.birthDay = details.birthDay->substr(0, details.birthDay->find(' '));
+  take(me.email, details.email);
+  take(me.jobInfo, details.jobInfo);
+  take(me.mobilePhone, details.mobilePhone);
+  take(me.officePhone, details.officePhone);
+  take(me.deptInfo, details.deptInfo);
 }
 
 }  // namespace data

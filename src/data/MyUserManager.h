@@ -24,10 +24,18 @@ class MyUserManager {
   // The own account as the per-account folders use it (absent before login).
   OptionalText currentAccount() const { return myUserInfo_->userAccount; }
 
-  // Takes the own user's fields from the login reply: the account with every
-  // "%20" read as a blank and lower-cased, the bare server ID, the name with
-  // "%20" read as a blank, and the signature ("note").
+  // Starts the own record afresh for the login, so nothing of an earlier
+  // account stays in it, and takes the own user's fields from the login
+  // reply: the account with every "%20" read as a blank and lower-cased, the
+  // bare server ID, the name with "%20" read as a blank, and the signature
+  // ("note"). Only the password of the same account is kept (a reconnect
+  // logs in again without the login screen, which sets it).
   void applyLoginReply(const LoginReply& reply);
+
+  // The own user's details from a details reply, by the own record's rules:
+  // only values present (texts not empty, sex not 0) replace the record's,
+  // and the birthday keeps only its day (a time of day after a blank goes).
+  void takeOwnDetails(const QZUser& details);
 
   // Logging out keeps the record and the configuration until the next login.
   void clean() {}

@@ -89,8 +89,9 @@ class QZDAO {
   bool removeUserFromEnterpriseOrg(const OptionalText& account, const OptionalText& orgID);
   // Ends the synchronisation of one received list in one write: stores the
   // listed users, makes their links the list's only member links, removes
-  // the units stored under the list that it no longer names, and removes
-  // each user whose last link this dropped. Nothing changes when it fails.
+  // the units stored under the list that it no longer names (with their
+  // subtrees), and removes each user whose last link this dropped. Nothing
+  // changes when it fails.
   struct ListSyncResult {
     bool ok = false;
     std::vector<std::string> removedAccounts;
@@ -98,9 +99,15 @@ class QZDAO {
   };
   ListSyncResult synchroniseList(const OptionalText& parentID, const RecordList<QZUser>& users,
                                  const std::vector<std::string>& listedUnitIDs);
+  // Removes units that are gone from the server with their whole stored
+  // subtree (the units below them and every member link under them) and the
+  // users left without any link, in one write.
+  ListSyncResult removeUnitSubtrees(const std::vector<std::string>& unitIDs);
   // The stored users that are members of the unit, with the membership's
   // `orgID` and `weight`; members without a User row are left out.
   RecordList<QZUser> userWithParentID(const OptionalText& orgID);
+  // The accounts linked to the unit (its stored member links), users without a row included.
+  std::vector<std::string> linkedAccounts(const OptionalText& orgID);
   // An otherwise empty user whose `orgID` is that of the account's last membership row.
   std::shared_ptr<QZUser> userWithUserID(const OptionalText& account);
 
@@ -114,6 +121,8 @@ class QZDAO {
   // ---- Conversations (table Conversation).
   // A plain insert: a stored ID is refused (false, the row stays).
   bool addConversation(const Conversation& conversation);
+  // A new conversation and its first message, in one write: both stored or neither.
+  bool addConversationWithMessage(const Conversation& conversation, const Message& message);
   RecordList<Conversation> getAllConversations();
   std::shared_ptr<Conversation> getConversationWithID(const OptionalText& conversationID);
   bool updateConvWithDate(const OptionalText& conversationID, const OptionalDate& date);
@@ -133,6 +142,8 @@ class QZDAO {
   static const char* const kNewestMessagesQuery;
   // Values: conversation ID, the anchor's DateTime and rowid, limit.
   static const char* const kOlderMessagesQuery;
+  // Values: conversation ID, the rowid to stay below, limit.
+  static const char* const kOlderUndatedMessagesQuery;
   // Values: conversation ID.
   static const char* const kAllMessagesQuery;
   // Values: conversation ID, limit, offset.
@@ -152,7 +163,8 @@ class QZDAO {
   // The newest page of the conversation, oldest first.
   RecordList<Message> getMessagesWithId(const OptionalText& conversationID);
   // Up to `limit` messages stored before the given one, oldest first; empty
-  // when the given message is not stored.
+  // when the given message is not stored. Messages stored without a time
+  // count as older than every dated one.
   RecordList<Message> getMessagesWithIdWithLastMessageID(const OptionalText& conversationID,
                                                          const OptionalText& messageID,
                                                          std::int64_t limit = kMessagePageSize);

@@ -1,5 +1,6 @@
 // The store's conversations and their messages.
 #include <algorithm>
+#include <cstdint>
 
 #include "data/QZDAO.h"
 #include "data/StoreRows.h"
@@ -47,17 +48,32 @@ const char* const QZDAO::kNewestMessagesQuery =
 const char* const QZDAO::kOlderMessagesQuery =
     "SELECT * FROM Message WHERE ConversationID = ? AND (DateTime, rowid) < (?, ?) "
     "ORDER BY DateTime DESC, rowid DESC LIMIT ?";
+// Rows stored without a time sort as the oldest (SQLite orders NULL first);
+// the keyset above never reaches them, so they are paged by rowid alone.
+const char* const QZDAO::kOlderUndatedMessagesQuery =
+    "SELECT * FROM Message WHERE ConversationID = ? AND DateTime IS NULL AND rowid < ? "
+    "ORDER BY rowid DESC LIMIT ?";
 const char* const QZDAO::kAllMessagesQuery =
     "SELECT * FROM Message WHERE ConversationID = ? ORDER BY DateTime DESC, rowid DESC";
 const char* const QZDAO::kHistoryPageQuery =
     "SELECT * FROM Message WHERE ConversationID = ? ORDER BY DateTime ASC, rowid ASC LIMIT ? OFFSET ?";
 
+namespace {
+std::vector<SqlValue> conversationRow(const Conversation& c) {
+  return {sqlText(c.conversationID), sqlText(c.conversationName), integer(c.unreadMsgCount),
+          StoreRows::dateValue(c.lastMsgDateTime), integer(c.conversationType), sqlText(c.talkid),
+          sqlText(c.receiver)};
+}
+}  // namespace
+
 bool QZDAO::addConversation(const Conversation& c) {
+  return write([&](SqliteDatabase& db) { return db.run(kAddConversation, conversationRow(c)); });
+}
+
+bool QZDAO::addConversationWithMessage(const Conversation& c, const Message& m) {
   return write([&](SqliteDatabase& db) {
-    return db.run(kAddConversation,
-                  {sqlText(c.conversationID), sqlText(c.conversationName), integer(c.unreadMsgCount),
-                   StoreRows::dateValue(c.lastMsgDateTime), integer(c.conversationType), sqlText(c.talkid),
-                   sqlText(c.receiver)});
+    return db.run(kAddConversation, conversationRow(c)) &&
+           db.run(kAddMessage, messageRow(m, c.conversationID, StoreRows::dateValue(m.dateTime)));
   });
 }
 
@@ -177,14 +193,23 @@ RecordList<Message> QZDAO::getMessagesWithIdWithLastMessageID(const OptionalText
   RecordList<Message> page;
   if (limit <= 0) return page;
   read([&](SqliteDatabase& db) {
-    std::optional<std::pair<SqlValue, SqlValue>> anchor;
-    db.query(kAnchorOfMessage, {sqlText(messageID)}, [&](const SqlRow& row) {
-      auto dateTime = row.text("DateTime");
-      if (dateTime) anchor.emplace(*dateTime, row.int64At(1));
-    });
+    struct Anchor {
+      OptionalText dateTime;
+      std::int64_t rowid = 0;
+    };
+    std::optional<Anchor> anchor;
+    db.query(kAnchorOfMessage, {sqlText(messageID)},
+             [&](const SqlRow& row) { anchor = Anchor{row.text("DateTime"), row.int64At(1)}; });
     if (!anchor) return;
-    db.query(kOlderMessagesQuery, {sqlText(conversationID), anchor->first, anchor->second, integer(limit)},
-             [&](const SqlRow& row) { page.push_back(StoreRows::rsToMessage(row)); });
+    auto take = [&](const SqlRow& row) { page.push_back(StoreRows::rsToMessage(row)); };
+    // Older dated rows first, then (being older still) the undated ones.
+    std::int64_t undatedBefore = anchor->rowid;
+    if (anchor->dateTime) {
+      db.query(kOlderMessagesQuery, {sqlText(conversationID), *anchor->dateTime, anchor->rowid, integer(limit)}, take);
+      undatedBefore = INT64_MAX;
+    }
+    const auto left = limit - static_cast<std::int64_t>(page.size());
+    if (left > 0) db.query(kOlderUndatedMessagesQuery, {sqlText(conversationID), undatedBefore, integer(left)}, take);
   });
   std::reverse(page.begin(), page.end());
   return page;

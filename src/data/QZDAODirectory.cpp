@@ -1,4 +1,5 @@
 // The store's directory tables: users, units, memberships, groups.
+#include "data/AccountKey.h"
 #include "data/DirectoryCodes.h"
 #include "data/QZDAO.h"
 #include "data/StoreRows.h"
@@ -10,10 +11,10 @@ namespace data {
 
 namespace {
 
-// Accounts are keys in lower case, as the directory receives them.
+// Accounts are keys by the one account rule, as the directory keeps them.
 SqlValue accountValue(const OptionalText& account) {
   if (!account) return std::monostate{};
-  return platform::toLowerAscii(*account);
+  return accountKey(*account);
 }
 
 SqlValue integer(std::int64_t value) { return value; }
@@ -38,6 +39,55 @@ const std::string kAddGroup = "INSERT  OR REPLACE INTO 'Group'(GroupID,GroupName
 const std::string kAddViewOrg =
     "INSERT OR REPLACE INTO ViewGroup (EnterpriseID,EnterpriseName,ParentID,EnterpriseType,TimeTag,Weight) VALUES "
     "(?,?,?,?,?,?)";
+
+// Removes the unit, the units below it and every member link under them,
+// collecting the removed unit IDs and the accounts whose links went.
+bool removeSubtree(SqliteDatabase& db, const std::string& unitID, std::unordered_set<std::string>& removedUnits,
+                   std::vector<std::string>& unlinkedAccounts) {
+  if (!removedUnits.insert(unitID).second) return true;  // met already (a damaged tree with a cycle)
+  if (!db.query("SELECT UserID FROM OrgUserRelationship WHERE OrgID = ?", {unitID}, [&](const SqlRow& row) {
+        if (auto account = row.text("UserID")) unlinkedAccounts.push_back(*account);
+      }))
+    return false;
+  if (!db.run("DELETE FROM OrgUserRelationship WHERE OrgID = ?", {unitID})) return false;
+  std::vector<std::string> children;
+  if (!db.query("SELECT EnterpriseID FROM EnterpriseGroup WHERE ParentID = ?", {unitID}, [&](const SqlRow& row) {
+        if (auto id = row.text("EnterpriseID")) children.push_back(*id);
+      }))
+    return false;
+  for (const auto& child : children)
+    if (!removeSubtree(db, child, removedUnits, unlinkedAccounts)) return false;
+  return db.run("DELETE FROM EnterpriseGroup WHERE EnterpriseID = ?", {unitID});
+}
+
+// Removes the users among `accounts` that no member link names any more.
+bool removeUnlinkedUsers(SqliteDatabase& db, const std::vector<std::string>& accounts,
+                         std::vector<std::string>& removedAccounts) {
+  std::unordered_set<std::string> seen;
+  for (const auto& account : accounts) {
+    if (!seen.insert(account).second) continue;
+    std::int64_t links = 0;
+    if (!db.query("SELECT count(*) FROM OrgUserRelationship WHERE UserID = ?", {account},
+                  [&](const SqlRow& row) { links = row.int64At(0); }))
+      return false;
+    if (links != 0) continue;
+    if (!db.run("DELETE FROM User WHERE UserAccount = ?", {account})) return false;
+    removedAccounts.push_back(account);
+  }
+  return true;
+}
+
+// The units' subtrees, then the users left without any link among
+// `unlinked` and those the subtrees held; what went is noted in `result`.
+bool removeSubtreesAndUnlinkedUsers(SqliteDatabase& db, const std::vector<std::string>& unitIDs,
+                                    std::vector<std::string> unlinked, QZDAO::ListSyncResult& result) {
+  std::unordered_set<std::string> removedUnits;
+  for (const auto& id : unitIDs)
+    if (!removeSubtree(db, id, removedUnits, unlinked)) return false;
+  result.removedUnitIDs.assign(removedUnits.begin(), removedUnits.end());
+  result.removedAccounts.clear();
+  return removeUnlinkedUsers(db, unlinked, result.removedAccounts);
+}
 
 }  // namespace
 
@@ -182,7 +232,7 @@ QZDAO::ListSyncResult QZDAO::synchroniseList(const OptionalText& parentID, const
     for (const auto& user : users) {
       if (!user || !user->userAccount) continue;
       const QZUser& u = *user;
-      listed.insert(platform::toLowerAscii(*u.userAccount));
+      listed.insert(accountKey(*u.userAccount));
       if (!db.run(kAddUser, {sqlText(u.userID), accountValue(u.userAccount), sqlText(u.userName),
                              sqlText(u.signature), sqlText(u.jobInfo), sqlText(u.deptInfo), sqlText(u.officePhone),
                              sqlText(u.mobilePhone), sqlText(u.email), sqlText(u.avatarName), sqlText(u.pinyinSpell),
@@ -192,16 +242,10 @@ QZDAO::ListSyncResult QZDAO::synchroniseList(const OptionalText& parentID, const
           !db.run(kAddMember, {sqlText(parentID), accountValue(u.userAccount), integer(u.weight)}))
         return false;
     }
-    for (const auto& account : oldMembers) {
-      if (listed.count(account)) continue;
-      std::int64_t links = 0;
-      if (!db.query("SELECT count(*) FROM OrgUserRelationship WHERE UserID = ?", {account},
-                    [&](const SqlRow& row) { links = row.int64At(0); }))
-        return false;
-      if (links != 0) continue;
-      if (!db.run("DELETE FROM User WHERE UserAccount = ?", {account})) return false;
-      result.removedAccounts.push_back(account);
-    }
+    std::vector<std::string> unlinked;
+    for (const auto& account : oldMembers)
+      if (!listed.count(account)) unlinked.push_back(account);
+    // A unit the list no longer names goes with everything stored below it.
     std::unordered_set<std::string> listedUnits(listedUnitIDs.begin(), listedUnitIDs.end());
     std::vector<std::string> staleUnits;
     if (!db.query("SELECT EnterpriseID FROM EnterpriseGroup WHERE ParentID = ?", {sqlText(parentID)},
@@ -210,21 +254,31 @@ QZDAO::ListSyncResult QZDAO::synchroniseList(const OptionalText& parentID, const
                     if (id && !listedUnits.count(*id)) staleUnits.push_back(*id);
                   }))
       return false;
-    for (const auto& id : staleUnits) {
-      if (!db.run("DELETE FROM EnterpriseGroup WHERE EnterpriseID = ?", {id})) return false;
-      result.removedUnitIDs.push_back(id);
-    }
-    return true;
+    return removeSubtreesAndUnlinkedUsers(db, staleUnits, std::move(unlinked), result);
   });
-  if (!result.ok) {
-    result.removedAccounts.clear();
-    result.removedUnitIDs.clear();
-  }
+  if (!result.ok) result = ListSyncResult{};
+  return result;
+}
+
+QZDAO::ListSyncResult QZDAO::removeUnitSubtrees(const std::vector<std::string>& unitIDs) {
+  ListSyncResult result;
+  result.ok = write([&](SqliteDatabase& db) { return removeSubtreesAndUnlinkedUsers(db, unitIDs, {}, result); });
+  if (!result.ok) result = ListSyncResult{};
   return result;
 }
 
 RecordList<QZUser> QZDAO::userWithParentID(const OptionalText& orgID) {
   return readList<QZUser>(kMembersOfUnit, {sqlText(orgID)}, &StoreRows::rsToUserContactWithOrg);
+}
+
+std::vector<std::string> QZDAO::linkedAccounts(const OptionalText& orgID) {
+  std::vector<std::string> accounts;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT UserID FROM OrgUserRelationship WHERE OrgID = ?", {sqlText(orgID)}, [&](const SqlRow& row) {
+      if (auto account = row.text("UserID")) accounts.push_back(*account);
+    });
+  });
+  return accounts;
 }
 
 std::shared_ptr<QZUser> QZDAO::userWithUserID(const OptionalText& account) {

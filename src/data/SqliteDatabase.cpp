@@ -165,11 +165,17 @@ bool SqliteDatabase::canPrepare(const std::string& sql) {
 
 bool SqliteDatabase::transaction(const std::function<bool()>& work) {
   if (!run("begin exclusive transaction")) return false;
-  bool ok = work();
-  if (ok && run("commit transaction")) return true;
-  // A failed COMMIT may already have ended the transaction; only roll back an open one.
-  if (!sqlite3_get_autocommit(db_)) run("rollback transaction");
-  return false;
+  // Whatever way `work` leaves (false, a failed commit, an exception), a
+  // transaction still open is rolled back, so the connection never stays
+  // inside "begin exclusive" with the file locked.
+  struct RollBackUnlessDone {
+    SqliteDatabase& db;
+    ~RollBackUnlessDone() {
+      // A failed COMMIT may already have ended the transaction; only roll back an open one.
+      if (!sqlite3_get_autocommit(db.db_)) db.run("rollback transaction");
+    }
+  } guard{*this};
+  return work() && run("commit transaction");
 }
 
 int SqliteDatabase::changes() const { return sqlite3_changes(db_); }

@@ -107,9 +107,12 @@ std::shared_ptr<Message> StoreRows::rsToMessage(const SqlRow& row) {
   message->receiver = row.text("Receiver");
   message->isDocFile = row.truth("IsDocFile");
   if (message->msgType == MsgTypeMixed) {
-    // The pieces come from the body; the record keeps the stored text whatever
-    // the reader did to `content`.
+    // The pieces come from the body; the record keeps the stored text and
+    // the stored status (a fetched message stays fetched) whatever the
+    // reader did to them.
+    const std::uint64_t storedStatus = message->status;
     message->parseMessageContent();
+    message->status = storedStatus;
     auto stored = row.text("content");
     if (stored && !stored->empty()) message->content = stored;
   }

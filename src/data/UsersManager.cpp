@@ -1,6 +1,7 @@
 // The directory manager: state, verb dispatch, the three lists and their
 // synchronisation with the store. The other operations are in
 // UsersManagerOperations.cpp.
+#include "data/AccountKey.h"
 #include "data/UsersManager.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "core/SharedInstance.h"
 #include "core/UserTexts.h"
 #include "core/Verbs.h"
+#include "data/AccountKey.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/DirectoryCodes.h"
@@ -89,7 +91,11 @@ void UsersManager::handleResponse(const core::KvxCommand& command) {
 void UsersManager::askForViews(const std::string& viewType) {
   dispatcher_.registerResponseDelegate(this, verbs::kLSV);
   queue(core::PackParse::deptListPacket(viewType));
-  viewRequests_.push_back(viewType);
+  ViewRequest request{viewType, unansweredViews_[viewType], {}};
+  for (const auto& org : store_.enterpriseOrgWithParentID(std::string(kTopParentID)))
+    if (org && org->orgID && org->orgType == viewType) request.before.push_back(*org->orgID);
+  unansweredViews_[viewType] = request.before;
+  viewRequests_.push_back(std::move(request));
   // Only the top-level views of that type go: the sub-units (also of type
   // "2") stay until their own lists are synchronised.
   for (auto it = enterpriseOrgsDict_.begin(); it != enterpriseOrgsDict_.end();) {
@@ -123,8 +129,8 @@ void UsersManager::handleLSV(const core::KvxCommand& command) {
     if (reply->count != "0") return;
     // No view at all. Only an unanswered roster request makes the server
     // create the personal view; an empty organisation list does not.
-    std::string asked = viewRequests_.empty() ? std::string() : viewRequests_.front();
-    if (!viewRequests_.empty()) viewRequests_.pop_front();
+    std::string asked = viewRequests_.empty() ? std::string() : viewRequests_.front().type;
+    finishViewRequest();
     if (asked == ViewTypeRoster) network_.sendPacket(replies::newRosterViewRequest());
     return;
   }
@@ -134,9 +140,10 @@ void UsersManager::handleLSV(const core::KvxCommand& command) {
     view->orgName = platform::localized(core::texts::kMyContacts);
   }
   addEnterpriseOrg(view);
+  if (!viewRequests_.empty()) viewRequests_.front().received.insert(*view->orgID);
   prepareToGetUserListAndType(*view->orgID, ItemTypeView);
   if (reply->position == reply->count) {
-    if (!viewRequests_.empty()) viewRequests_.pop_front();
+    finishViewRequest();
     notifications_.post(notes::kLSVFinishNotification, std::string(kTopParentID));
   }
 }
@@ -180,14 +187,38 @@ void UsersManager::handleLIM(const core::KvxCommand& command) {
   if (item->position == item->count) finishList(parentID);
 }
 
+void UsersManager::finishViewRequest() {
+  if (viewRequests_.empty()) return;
+  ViewRequest request = std::move(viewRequests_.front());
+  viewRequests_.pop_front();
+  unansweredViews_.erase(request.type);
+  std::vector<std::string> gone;
+  for (const auto& id : request.before)
+    if (!request.received.count(id)) gone.push_back(id);
+  if (gone.empty()) return;
+  auto result = store_.removeUnitSubtrees(gone);
+  if (!result.ok) LOG_WARN("directory: views gone from the server could not be removed");
+  forgetUnits(result.removedUnitIDs);
+}
+
+void UsersManager::forgetUnits(const std::vector<std::string>& unitIDs) {
+  for (const auto& id : unitIDs) enterpriseOrgsDict_.erase(id);
+}
+
 void UsersManager::finishList(const std::string& parentID) {
   auto node = pendingLists_.extract(parentID);
   if (node.empty()) return;
   PendingList& list = node.mapped();
   auto result = store_.synchroniseList(parentID, list.users, list.unitIDs);
   if (!result.ok) LOG_WARN("directory: the list " << parentID << " could not be stored");
+  forgetUnits(result.removedUnitIDs);
   groupUsersDict_[parentID] = std::move(list.users);
   notifications_.post(notes::kLIMFinishNotification, parentID);
+  // Questions that waited for this list are answered by it now.
+  auto questions = membershipQuestions_.extract(parentID);
+  if (questions.empty()) return;
+  for (auto& question : questions.mapped())
+    question.decided(groupMembership(question.groupID, question.account).value_or(false));
 }
 
 // ---------------------------------------------------------------- merging
@@ -239,9 +270,22 @@ void UsersManager::rememberAccountForPresence(const std::string& account) {
 void UsersManager::cleanup() {
   enterpriseOrgsDict_.clear();
   usersDict_.clear();
+  // The account's groups, member lists and presence lists go too; the lists
+  // screens hold are emptied in place.
+  groupArray_->clear();
+  groupUsersDict_.clear();
+  groupAttachArray_->clear();
+  personalViewID_.reset();
+  userStatusArray_.clear();
+  allUserStatusArray_.clear();
+  statusAccounts_.clear();
+  isDownloadContactInfo_ = false;
+  membershipQuestions_.clear();
   pendingLists_.clear();
   viewRequests_.clear();
   pendingOperations_.clear();
+  // The next login tries broken avatars again at once.
+  mAvatarCache_.forgetFailures();
 }
 
 std::optional<UsersManager::OrgList> UsersManager::getRootOrg(const std::string& orgType) const {
@@ -290,22 +334,46 @@ UsersManager::UserList UsersManager::getEnterpriseUsers(const std::string& paren
 void UsersManager::storeUser(const QZUser& user) {
   if (!user.userAccount || user.userAccount->empty()) return;
   auto copy = std::make_shared<QZUser>(user);
-  copy->userAccount = platform::toLowerAscii(*user.userAccount);
+  copy->userAccount = accountKey(*user.userAccount);
   usersDict_[*copy->userAccount] = std::move(copy);
 }
 
-bool UsersManager::isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const {
-  auto members = groupUsersDict_.find(typedId(groupID, ItemTypeView));
-  if (members != groupUsersDict_.end()) {
+std::optional<bool> UsersManager::groupMembership(const std::string& groupID, const std::string& account) const {
+  const std::string key = accountKey(account);
+  const std::string listID = typedId(groupID, ItemTypeView);
+  std::optional<bool> member;
+  if (auto members = groupUsersDict_.find(listID); members != groupUsersDict_.end()) {
+    member = false;
     for (const auto& user : members->second)
-      if (user && user->userAccount == account) return true;
+      if (user && sameAccount(user->userAccount, key)) return true;
+  } else {
+    // The links the last synchronisation of the list stored, from an earlier session too.
+    auto linked = store_.linkedAccounts(listID);
+    if (!linked.empty()) member = false;
+    for (const auto& stored : linked)
+      if (sameAccount(stored, key)) return true;
   }
-  auto user = usersDict_.find(account);
-  if (user == usersDict_.end() || !user->second || !user->second->userID) return false;
-  const std::string userID = serverIdPart(*user->second->userID);
-  for (const auto& group : *groupArray_)
-    if (group && group->orgID == groupID && group->ownerID && serverIdPart(*group->ownerID) == userID) return true;
-  return false;
+  auto user = usersDict_.find(key);
+  if (user != usersDict_.end() && user->second && user->second->userID) {
+    const std::string userID = serverIdPart(*user->second->userID);
+    for (const auto& group : *groupArray_)
+      if (group && group->orgID == groupID && group->ownerID && serverIdPart(*group->ownerID) == userID) return true;
+  }
+  return member;
+}
+
+void UsersManager::checkGroupMember(const std::string& groupID, const std::string& account,
+                                    std::function<void(bool member)> decided) {
+  if (!decided) return;
+  if (auto member = groupMembership(groupID, account)) {
+    decided(*member);
+    return;
+  }
+  const std::string listID = typedId(groupID, ItemTypeView);
+  auto& waiting = membershipQuestions_[listID];
+  waiting.push_back({groupID, account, std::move(decided)});
+  // One request per group, however many messages wait for it.
+  if (waiting.size() == 1) prepareToGetUserListAndType(listID, ItemTypeView);
 }
 
 std::vector<VkfBodyWriter::Member> UsersManager::groupMembers(const std::string& groupID) const {
@@ -324,9 +392,13 @@ ImageRef UsersManager::avatarWithAccount(const std::string& account) {
 
 void UsersManager::connectionEstablished() {
   // Replies to requests sent on an earlier connection never come.
+  if (!membershipQuestions_.empty()) LOG_INFO("directory: membership questions dropped with the connection");
+  membershipQuestions_.clear();
   pendingLists_.clear();
   viewRequests_.clear();
   pendingOperations_.clear();
+  // The next login tries broken avatars again at once.
+  mAvatarCache_.forgetFailures();
 }
 
 }  // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,8 +79,10 @@ class UsersManager : public core::UnpacketParserDelegate,
   void prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType);
   // Fills the dictionaries from the store.
   void loadAllGroupAndUser() override;
-  // Empties the units and users held (logout, kick-off) and forgets lists
-  // and operations under way.
+  // Forgets the account's directory in memory (logout, kick-off): units,
+  // users, groups, member lists, presence lists, the roster view's ID, and
+  // lists and operations under way. The avatar cache stays (its entries are
+  // named by account and picture).
   void cleanup() override;
 
   // Lookups, in no particular order, except the personal categories of
@@ -125,8 +128,16 @@ class UsersManager : public core::UnpacketParserDelegate,
   // ---- What the login and the conversation manager ask
   // Keeps a copy of the user (the own user at login) under its lower-case account.
   void storeUser(const QZUser& user) override;
-  // A member of the group's last member list, or its owner.
-  bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const override;
+  // Whether the account is a member or the owner of the group: by the
+  // member list held, else the stored member links, else the owner of the
+  // listed group. Nothing when no member of the group is known at all and
+  // the account is not its owner.
+  std::optional<bool> groupMembership(const std::string& groupID, const std::string& account) const;
+  bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const {
+    return groupMembership(groupID, account).value_or(false);
+  }
+  void checkGroupMember(const std::string& groupID, const std::string& account,
+                        std::function<void(bool member)> decided) override;
   std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override;
   // Kept in memory only.
   void addSearchResult(const std::shared_ptr<QZUser>& user) override { addUser(user); }
@@ -185,6 +196,10 @@ class UsersManager : public core::UnpacketParserDelegate,
   void handleLGV(const core::KvxCommand& command);
   void handleLIM(const core::KvxCommand& command);
   void finishList(const std::string& parentID);
+  // The answered view request's views that the server no longer lists go
+  // from the store with their subtrees, and from memory.
+  void finishViewRequest();
+  void forgetUnits(const std::vector<std::string>& unitIDs);
   void handleUSIM(const core::KvxCommand& command);
   void handleNTE(const core::KvxCommand& command);
   void handleNUI(const core::KvxCommand& command);
@@ -221,10 +236,28 @@ class UsersManager : public core::UnpacketParserDelegate,
   bool registeredForDetails_ = false;
 
   std::unordered_map<std::string, PendingList> pendingLists_;
-  // The view types of the "LSV" requests not yet answered, in sending order.
-  std::deque<std::string> viewRequests_;
+  // An "LSV" request not yet answered: its view type, the top-level views
+  // of that type stored before it, and the views its replies brought.
+  struct ViewRequest {
+    std::string type;
+    std::vector<std::string> before;
+    std::unordered_set<std::string> received;
+  };
+  // In sending order.
+  std::deque<ViewRequest> viewRequests_;
+  // View type -> the views stored before a request of that type that was
+  // never answered (the request drops them from the store at once, so a
+  // later request would not know them any more).
+  std::map<std::string, std::vector<std::string>> unansweredViews_;
   // Verb -> the subjects of the operations not yet answered, in sending order.
   std::map<std::string, std::deque<OptionalText>> pendingOperations_;
+  // Membership questions waiting for a group's member list, by the list's
+  // typed ID: the account and who wants the answer.
+  struct MembershipQuestion {
+    std::string groupID, account;
+    std::function<void(bool)> decided;
+  };
+  std::map<std::string, std::vector<MembershipQuestion>> membershipQuestions_;
 };
 
 }  // namespace data

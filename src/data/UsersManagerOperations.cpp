@@ -10,6 +10,7 @@
 #include "core/PropertyKeys.h"
 #include "core/UserTexts.h"
 #include "core/Verbs.h"
+#include "data/AccountKey.h"
 #include "data/AppPrefsManager.h"
 #include "data/DirectoryCodes.h"
 #include "data/DirectoryFailure.h"
@@ -95,7 +96,9 @@ void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped)
       // A built command keeps its property names as spelled.
       auto type = command.dicProperty.find(core::props::kViewTypes);
       if (type == command.dicProperty.end()) continue;
-      auto it = std::find(viewRequests_.begin(), viewRequests_.end(), type->second);
+      // Never sent: nothing is known of which views are gone.
+      auto it = std::find_if(viewRequests_.begin(), viewRequests_.end(),
+                             [&](const ViewRequest& r) { return r.type == type->second; });
       if (it != viewRequests_.end()) viewRequests_.erase(it);
     } else if (pendingOperations_.count(command.cmdName)) {
       // Never sent: the caller learns that it failed.
@@ -297,7 +300,7 @@ void UsersManager::handleUSIM(const core::KvxCommand& command) {
   reply.unpackResolve(command);
   if (!reply.user || !reply.user->userAccount) return;
   UserRef received = reply.user;
-  std::string account = platform::toLowerAscii(core::blanksFromEscapes(*received->userAccount));
+  std::string account = accountKey(core::blanksFromEscapes(*received->userAccount));
   if (account.empty()) return;
   received->userAccount = account;
 
@@ -322,8 +325,8 @@ void UsersManager::handleUSIM(const core::KvxCommand& command) {
   }
 
   const auto& own = myUser_.myUserInfo();
-  if (own && own->userAccount && platform::toLowerAscii(*own->userAccount) == account) {
-    takeDetails(*own, *received);
+  if (own && sameAccount(own->userAccount, account)) {
+    myUser_.takeOwnDetails(*received);
     notifications_.post(notes::kCONTANTINFODOWN);
   }
   std::map<std::string, UserRef> object{{account, kept}};
@@ -336,7 +339,7 @@ void UsersManager::handleNTE(const core::KvxCommand& command) {
   std::uint64_t code = replies::presenceCode(arg(command, 2));
   std::string account = core::blanksFromEscapes(arg(command, 3));
   if (account.empty()) return;
-  std::string key = platform::toLowerAscii(account);
+  std::string key = accountKey(account);
   UserRef user;
   if (auto it = usersDict_.find(key); it != usersDict_.end() && it->second) {
     user = it->second;
@@ -354,7 +357,7 @@ void UsersManager::handleNTE(const core::KvxCommand& command) {
 
 void UsersManager::handleNUI(const core::KvxCommand& command) {
   if (!hasArgs(command, 1)) return;
-  std::string account = platform::toLowerAscii(arg(command, 1));
+  std::string account = accountKey(arg(command, 1));
   if (account.empty()) return;
   OptionalText signature = hasArgs(command, 3) ? command.GetParam(3) : std::nullopt;
   auto stored = store_.getUserByAccount(account);

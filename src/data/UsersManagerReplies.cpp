@@ -1,3 +1,4 @@
+#include "data/AccountKey.h"
 #include "data/UsersManagerReplies.h"
 
 #include <algorithm>
@@ -46,7 +47,7 @@ std::optional<ListItem> readListItem(const core::KvxCommand& command) {
     if (!account || account->empty()) return item;
     auto user = std::make_shared<QZUser>();
     if (id && !id->empty()) user->userID = typedId(*id, *kind);
-    user->userAccount = platform::toLowerAscii(*account);
+    user->userAccount = accountKey(*account);
     user->userName = command.GetProp("name");
     user->signature = command.GetProp("note");
     user->itemIndex = command.GetProp("itemindex");

@@ -7,6 +7,7 @@
 #include "core/NotificationNames.h"
 #include "core/PreferenceKeys.h"
 #include "data/RememberedPassword.h"
+#include "peer/DirectoryResponder.h"
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
 #include "platform/Files.h"
@@ -219,26 +220,34 @@ TEST_F(LoginFlowTest, PasswordIsRememberedEvenWithRememberPasswordOff) {
 }
 
 TEST_F(LoginFlowTest, OwnDetailsFromTheDirectoryFillTheCurrentUser) {
+  // The server's directory answers the details requests ("USIM").
+  peer::DirectoryResponder directory(server, peer::DirectoryFixture::fromText(
+                                                 "user\t1001\tdemo\tDemo User\t12\t\t1\t1\n"
+                                                 "detail\tdemo\tBIRTHDAY\t1990-02-03 00:00:00\n"
+                                                 "detail\tdemo\tSEX\t2\n"
+                                                 "detail\tdemo\tJOBTITLE\tEngineer\n"
+                                                 "user\t1002\tsomebody\tSome Body\t12\t\t1\t1\n"
+                                                 "detail\tsomebody\tDEPTINFO\tElsewhere\n"));
   Client client(world);
   client.launch();
   client.root.appDelegate().applicationOpenURL(kUrl);
   world.loop.runFor(seconds(2));
+  // The login asked for the own details; the reply's rules for the own record ran.
   auto& me = *client.root.myUser().myUserInfo();
-  me.email = "old@corp.example";
-  data::QZUser details;
-  details.email = "";
-  details.birthDay = "1990-02-03 00:00:00";
-  details.sex = 2;
-  details.jobInfo = "Engineer";
-  world.notifications.post(notifications::kUserInfoFinishNotification,
-                           std::map<std::string, data::QZUser>{{"somebody", details}});
-  EXPECT_EQ(me.jobInfo, std::nullopt);  // another account's details change nothing
-  world.notifications.post(notifications::kUserInfoFinishNotification,
-                           std::map<std::string, data::QZUser>{{"demo", details}});
-  EXPECT_EQ(me.email, "old@corp.example");  // an empty text leaves the stored one
   EXPECT_EQ(me.birthDay, "1990-02-03");
   EXPECT_EQ(me.sex, 2);
   EXPECT_EQ(me.jobInfo, "Engineer");
+  EXPECT_FALSE(me.email);
+  // Another account's details change nothing.
+  client.root.usersManager().prepareToGetContactInfo("somebody");
+  world.loop.runFor(seconds(1));
+  EXPECT_FALSE(me.deptInfo);
+  // A reply without an e-mail leaves the own e-mail as it is.
+  me.email = "old@corp.example";
+  client.root.usersManager().prepareToGetContactInfo("demo");
+  world.loop.runFor(seconds(1));
+  EXPECT_EQ(me.email, "old@corp.example");
+  EXPECT_EQ(me.birthDay, "1990-02-03");
 }
 
 TEST_F(LoginFlowTest, KickOffReturnsToALoginScreenThatMayLogInAgain) {

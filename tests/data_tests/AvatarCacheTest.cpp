@@ -113,9 +113,16 @@ TEST_F(AvatarCacheTest, ACorruptDownloadIsDeletedAndFetchedAgain) {
   EXPECT_EQ(cache.count(), 0u);
   EXPECT_TRUE(ready.empty());
 
-  // Never remembered as "no image": the next lookup answers the default and
-  // downloads again; this time the server has a picture.
+  // Never remembered as "no image", but not fetched again by every redraw:
+  // lookups within the back-off answer the default and request nothing.
   serve("/Faces/bad.png", "IMG:bob");
+  for (int redraw = 0; redraw < 5; ++redraw) {
+    EXPECT_EQ(cache.avatarWithAccountAndAvaterName("bob", "KvxWeb://Faces/bad.png"), cache.mDefaultAvatar());
+    world.loop.runFor(AvatarCache::kRetryAfter / 10);
+  }
+  EXPECT_EQ(requestCount(), 1u);
+  // Once the period is over the next lookup downloads again; this time the server has a picture.
+  world.loop.runFor(AvatarCache::kRetryAfter / 2);
   EXPECT_EQ(cache.avatarWithAccountAndAvaterName("bob", "KvxWeb://Faces/bad.png"), cache.mDefaultAvatar());
   world.loop.runUntilIdle();
   EXPECT_EQ(requestCount(), 2u);
@@ -143,7 +150,15 @@ TEST_F(AvatarCacheTest, AStoredFileThatDoesNotDecodeIsReplacedByTheDefault) {
   EXPECT_TRUE(ready.empty());
   EXPECT_EQ(cache.avatarWithAccountAndAvaterName("dave", "KvxWeb://Faces/d.png"), cache.mDefaultAvatar());
   world.loop.runUntilIdle();
+  EXPECT_EQ(requestCount(), 0u);  // not before the back-off is over
+  world.loop.runFor(AvatarCache::kRetryAfter);
+  EXPECT_EQ(cache.avatarWithAccountAndAvaterName("dave", "KvxWeb://Faces/d.png"), cache.mDefaultAvatar());
+  world.loop.runUntilIdle();
   EXPECT_EQ(requestCount(), 1u);  // fetched afresh (the server has none here: 404)
+  // That failure starts a period of its own.
+  EXPECT_EQ(cache.avatarWithAccountAndAvaterName("dave", "KvxWeb://Faces/d.png"), cache.mDefaultAvatar());
+  world.loop.runUntilIdle();
+  EXPECT_EQ(requestCount(), 1u);
 }
 
 TEST_F(AvatarCacheTest, FailedAndOversizedDownloadsLeaveNothingAndAreRetried) {
@@ -156,6 +171,12 @@ TEST_F(AvatarCacheTest, FailedAndOversizedDownloadsLeaveNothingAndAreRetried) {
   EXPECT_FALSE(fs::exists(avatarFile("erin_big.png")));
   EXPECT_EQ(cache.count(), 0u);
   EXPECT_TRUE(ready.empty());
+  cache.avatarWithAccountAndAvaterName("erin", "KvxWeb://Faces/e.png");
+  world.loop.runUntilIdle();
+  EXPECT_EQ(requestCount(), 2u);
+  // The next login forgets the failures: the first lookup fetches again.
+  cache.forgetFailures();
+  cache.avatarWithAccountAndAvaterName("erin", "KvxWeb://Faces/e.png");
   cache.avatarWithAccountAndAvaterName("erin", "KvxWeb://Faces/e.png");
   world.loop.runUntilIdle();
   EXPECT_EQ(requestCount(), 3u);

@@ -49,6 +49,14 @@ class ConversationFileTransfer : public ConversationFixture {
     return m;
   }
 
+  // A download as the chat screen's rows start one: the file's information, then its data.
+  void download(const std::string& guid) {
+    fileManager.getFileInfoWithId(guid);
+    settle();
+    fileManager.getFileDataWithId(guid, 0);
+    settle();
+  }
+
   peer::FakeFileServer files;
   data::FileServerAccountLink link{prefs, archive, store, app};
   core::FileManager fileManager{platform, app, link};
@@ -90,6 +98,90 @@ TEST_F(ConversationFileTransfer, CompletedDownloadIsStored) {
   EXPECT_EQ(all[0]->attachmentName, "report.pdf");
   EXPECT_EQ(all[0]->attachmentSize, "9000");
   EXPECT_EQ(std::filesystem::file_size(*link.absoluteFilePath() / "DL1_report.pdf"), 9000u);
+}
+
+// A received picture whose file the fake file server holds.
+peer::PeerMessage receivedPicture(const std::string& id, const std::string& guid, const std::string& body = {}) {
+  peer::PeerMessage m;
+  m.id = id;
+  m.ack = "ACK-" + id;
+  m.body = body.empty() ? peer::PeerMessage::vkfFile("p.jpg", "9000", "262144", guid) : body;
+  return m;
+}
+
+std::optional<std::uint64_t> storedStatus(data::QZDAO& store, const std::string& id) {
+  for (const auto& m : store.getRecordMessagesWithId(std::string("bob")))
+    if (m->messageID == id) return m->status;
+  return std::nullopt;
+}
+
+TEST_F(ConversationFileTransfer, AFailedDownloadRetriedLaterIsRecorded) {
+  files.putFile("PIC1", "p.jpg", std::string(9000, 'p'));
+  receive(receivedPicture("R1", "PIC1"));
+  ASSERT_EQ(storedStatus(store, "R1"), data::MsgStatusNew);
+  // The first attempt is cut off by the file server mid-way.
+  files.dropNextConnectionAfterSent(3000);
+  download("PIC1");
+  EXPECT_EQ(storedStatus(store, "R1"), data::MsgStatusNew);
+  // The retry completes: the message is marked fetched in memory and store.
+  download("PIC1");
+  auto c = manager.conversationWithCustomerGID(std::string("bob"));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->messages.back()->status, data::MsgStatusDone);
+  EXPECT_EQ(storedStatus(store, "R1"), data::MsgStatusDone);
+}
+
+TEST_F(ConversationFileTransfer, ADownloadOfAMessageReadBackFromTheStoreIsRecordedOnceRegistered) {
+  files.putFile("PIC2", "p.jpg", std::string(500, 'p'));
+  receive(receivedPicture("R2", "PIC2"));
+  // A later session: the message comes from the store, not from the server.
+  manager.clean();
+  manager.loadAllConversation();
+  auto m = manager.conversationWithCustomerGID(std::string("bob"))->messages.back();
+  ASSERT_EQ(m->status, data::MsgStatusNew);
+  manager.willDownloadAttachment(m);
+  download("PIC2");
+  EXPECT_EQ(m->status, data::MsgStatusDone);
+  EXPECT_EQ(storedStatus(store, "R2"), data::MsgStatusDone);
+}
+
+TEST_F(ConversationFileTransfer, AFileIDWrittenBetweenLineBreaksIsTheFileServersID) {
+  files.putFile("PIC3", "p.jpg", std::string(700, 'p'));
+  const std::string body =
+      "<VKF>\n  <Font name=\"Sans\" size=\"13\" clr=\"0\" flags=\"1\" />\n  <File name=\"p.jpg\" size=\"700\" "
+      "fshost=\"FileServer_Default\" filetype=\"262144\" type=\"1\">p.jpg;PIC3</File>\n</VKF>\n";
+  receive(receivedPicture("R3", "PIC3", body));
+  auto m = manager.conversationWithCustomerGID(std::string("bob"))->messages.back();
+  EXPECT_EQ(m->attachmentGuid, "PIC3");
+  EXPECT_EQ(m->attachmentName, "PIC3_p.jpg");
+  EXPECT_EQ(manager.msgDict().count("PIC3"), 1u);
+  download(*m->attachmentGuid);
+  EXPECT_EQ(storedStatus(store, "R3"), data::MsgStatusDone);
+}
+
+TEST_F(ConversationFileTransfer, AFetchedMixedMessageStaysFetchedWhenReadBack) {
+  peer::PeerMessage m;
+  m.id = "MIX1";
+  m.ack = "ACK-MIX1";
+  m.body = "<VKF><Font name=\"Sans\" size=\"13\" clr=\"0\" flags=\"0\" /><Text>see</Text>"
+           "<File name=\"r.doc\" size=\"5\" fshost=\"h\" filetype=\"0\" type=\"1\">r.doc;G7</File></VKF>";
+  receive(m);
+  ASSERT_EQ(storedStatus(store, "MIX1"), data::MsgStatusNew);
+  // Its pieces fetched, the chat screen marks it done.
+  ASSERT_TRUE(store.updateMessageWithStatus(std::string("MIX1"), data::MsgStatusDone));
+  manager.clean();
+  manager.loadAllConversation();
+  auto back = manager.conversationWithCustomerGID(std::string("bob"))->messages.back();
+  EXPECT_EQ(back->msgType, data::MsgTypeMixed);
+  EXPECT_EQ(back->status, data::MsgStatusDone);
+  EXPECT_EQ(back->mixArray.size(), 2u);  // the pieces are read again all the same
+  // One not fetched yet stays so.
+  m.id = "MIX2";
+  m.ack = "ACK-MIX2";
+  receive(m);
+  manager.clean();
+  manager.loadAllConversation();
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->messages.back()->status, data::MsgStatusNew);
 }
 
 }  // namespace

@@ -54,9 +54,13 @@ struct RecordingDirectory : data::ConversationDirectory {
   std::vector<std::shared_ptr<data::QZUser>> searchResults;
   std::vector<std::vector<std::string>> statusRequests;
 
-  bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const override {
+  bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const {
     auto it = members.find(groupID);
     return it != members.end() && std::find(it->second.begin(), it->second.end(), account) != it->second.end();
+  }
+  void checkGroupMember(const std::string& groupID, const std::string& account,
+                        std::function<void(bool)> decided) override {
+    decided(isGroupMemberOrOwner(groupID, account));
   }
   std::vector<data::VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override {
     std::vector<data::VkfBodyWriter::Member> out;

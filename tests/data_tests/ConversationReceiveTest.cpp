@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "ConversationFixture.h"
+#include "data/LoginReply.h"
 #include "support/TempDir.h"
 
 using namespace convtest;
@@ -141,21 +142,109 @@ TEST_F(ConversationReceive, SecondMessageRaisesTheCountInMemoryAndStore) {
   EXPECT_EQ(manager.unreadMessageCount(), 2);
 }
 
-TEST_F(ConversationReceive, ConversationOnlyInTheStoreIsCountedThereAndStaysOutOfMemory) {
+TEST_F(ConversationReceive, AConversationOnlyInTheStoreIsHeldAgainWhenAMessageArrives) {
   peer::PeerMessage m;
   m.body = peer::PeerMessage::vkfText("one");
   receive(m);
   manager.clean();
   m.id = "M2";
   receive(m);
-  EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("bob")));
-  EXPECT_EQ(store.getConversationWithID(std::string("bob"))->unreadMsgCount, 2);
-  EXPECT_EQ(storedMessages("bob"), 2);
-  manager.loadAllConversation();
+  // Memory and store agree: the stored conversation is held with its page.
   auto c = manager.conversationWithCustomerGID(std::string("bob"));
   ASSERT_TRUE(c);
   EXPECT_EQ(c->unreadMsgCount, 2);
-  EXPECT_EQ(c->messages.size(), 2u);
+  ASSERT_EQ(c->messages.size(), 2u);
+  EXPECT_EQ(c->messages[0]->messageID, "M1");
+  EXPECT_EQ(c->messages[1]->messageID, "M2");
+  EXPECT_EQ(store.getConversationWithID(std::string("bob"))->unreadMsgCount, 2);
+  EXPECT_EQ(storedMessages("bob"), 2);
+}
+
+TEST_F(ConversationReceive, LoadingHoldsStoredConversationsAndKeepsTheRecordsAlreadyHeld) {
+  peer::PeerMessage m;
+  m.body = peer::PeerMessage::vkfText("one");
+  receive(m);
+  m.id = "C1";
+  m.sender = "carol";
+  receive(m);
+  auto heldBob = manager.conversationWithCustomerGID(std::string("bob"));
+  manager.clean();
+  manager.loadAllConversation();
+  auto bob = manager.conversationWithCustomerGID(std::string("bob"));
+  ASSERT_TRUE(bob);
+  EXPECT_NE(bob, heldBob);
+  EXPECT_EQ(bob->unreadMsgCount, 1);
+  EXPECT_EQ(bob->messages.size(), 1u);
+  EXPECT_EQ(manager.unreadMessageCount(), 2);
+  // A second load (the list shown again) replaces nothing a screen holds.
+  manager.loadAllConversation();
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob")), bob);
+  EXPECT_EQ(manager.conversationDict().size(), 2u);
+}
+
+TEST_F(ConversationReceive, AMessageWithoutAValidServerTimeIsDatedWhenItArrives) {
+  for (const char* sendDate : {"", "2026-13-45 99:99:99", "yesterday"}) {
+    SCOPED_TRACE(sendDate);
+    const data::Date before = platform::nowUnix();
+    peer::PeerMessage m;
+    m.id = std::string("U-") + sendDate;
+    m.sendDate = sendDate;
+    m.body = peer::PeerMessage::vkfText("undated");
+    receive(m);
+    auto c = manager.conversationWithCustomerGID(std::string("bob"));
+    ASSERT_TRUE(c);
+    const auto& got = c->messages.back();
+    ASSERT_TRUE(got->dateTime);
+    EXPECT_GE(*got->dateTime, before);
+    EXPECT_LE(*got->dateTime, platform::nowUnix());
+    EXPECT_EQ(c->lastMsgDateTime, got->dateTime);
+  }
+  // Stored with that time, so paging back from the newest reaches every one.
+  auto newest = store.getMessagesWithId(std::string("bob"));
+  ASSERT_EQ(newest.size(), 3u);
+  EXPECT_EQ(store.getMessagesWithIdWithLastMessageID(std::string("bob"), newest[2]->messageID).size(), 2u);
+}
+
+TEST_F(ConversationReceive, ANewConversationAndItsFirstMessageAreStoredTogetherOrNotAtAll) {
+  // The message's row cannot be written: nothing of the new conversation may stay.
+  store.read([](data::SqliteDatabase& db) {
+    ASSERT_TRUE(db.execute("CREATE TEMP TRIGGER refuse_messages BEFORE INSERT ON Message "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+  });
+  peer::PeerMessage m;
+  m.body = peer::PeerMessage::vkfText("one");
+  receive(m);
+  EXPECT_FALSE(store.getConversationWithID(std::string("bob")));
+  EXPECT_EQ(storedMessages("bob"), 0);
+  store.read([](data::SqliteDatabase& db) { ASSERT_TRUE(db.execute("DROP TRIGGER refuse_messages")); });
+  // Written whole once the store takes it: the conversation with its message and count.
+  manager.clean();
+  m.id = "M2";
+  receive(m);
+  auto stored = store.getConversationWithID(std::string("bob"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->unreadMsgCount, 1);
+  EXPECT_EQ(storedMessages("bob"), 1);
+}
+
+TEST_F(ConversationReceive, TheOwnAccountIsRecognisedWhateverTheCaseOfItsLetters) {
+  // The login gives the own account in lower case by Unicode's rules.
+  data::LoginReply login;
+  login.account = "ÄLICE";
+  myUser.applyLoginReply(login);
+  ASSERT_EQ(myUser.myUserInfo()->userAccount, "älice");
+  // The own message to bob, sent from another device, arrives with the account as the server writes it.
+  peer::PeerMessage m;
+  m.sender = "ÄLICE";
+  m.receiveUsers = "bob;Bob";
+  m.body = peer::PeerMessage::vkfText("sent elsewhere");
+  receive(m);
+  auto c = manager.conversationWithCustomerGID(std::string("bob"));
+  ASSERT_TRUE(c);
+  EXPECT_TRUE(c->messages.back()->isMoreDevieceMsg);
+  EXPECT_EQ(c->messages.back()->direction, data::MsgDirectionOut);
+  EXPECT_EQ(c->unreadMsgCount, 0);
+  EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("älice")));
 }
 
 TEST_F(ConversationReceive, TemporaryGroupKeyComparesTheSetsOfAccounts) {

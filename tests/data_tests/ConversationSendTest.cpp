@@ -155,16 +155,147 @@ TEST_F(ConversationSend, WithoutFileClientAnAttachmentFails) {
   EXPECT_EQ(delegate->failed.size(), 1u);
 }
 
-TEST_F(ConversationSend, ConfirmationForAConversationNotInMemoryStillUpdatesTheStore) {
+TEST_F(ConversationSend, ConfirmationForAMessageNotInMemoryStillUpdatesTheStore) {
+  // Stored by a screen without being held in any conversation in memory.
   auto m = chatMessage();
-  screenSends(m);
+  ASSERT_TRUE(store.addMessagesToConversation({m}, std::string("bob")));
+  manager.sendMessage(m);
   settle();
-  manager.clean();
   server.sendNow(center.confirmation(center.sentMessages().back()).textForm(false, core::PercentEscaping::Doubled));
   settle();
   EXPECT_EQ(storedStatus(*m->messageID), data::MsgStatusDone);
+  EXPECT_EQ(m->status, data::MsgStatusDone);
   EXPECT_TRUE(manager.destinationDict().empty());
   EXPECT_TRUE(delegate->finished.empty());
+}
+
+namespace {
+std::string serverError(const std::string& method) {
+  core::KvxCommand error("ERR");
+  error.AppendSParam("500");
+  error.SetProp("method", method);
+  return error.textForm(false, core::PercentEscaping::Doubled);
+}
+}  // namespace
+
+TEST_F(ConversationSend, AServerErrorForMSGFailsTheOldestUnconfirmedMessage) {
+  auto first = chatMessage(), second = chatMessage();
+  screenSends(first);
+  screenSends(second);
+  settle();
+  ASSERT_EQ(center.sentMessages().size(), 2u);
+  server.sendNow(serverError("LSV"));  // another verb's error is not about a message
+  settle();
+  EXPECT_EQ(first->status, data::MsgStatusSending);
+
+  server.sendNow(serverError("MSG"));
+  settle();
+  EXPECT_EQ(first->status, data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*first->messageID), data::MsgStatusFailed);
+  ASSERT_EQ(delegate->failed.size(), 1u);
+  EXPECT_EQ(delegate->failed[0], first);
+  EXPECT_EQ(second->status, data::MsgStatusSending);
+  EXPECT_EQ(storedStatus(*second->messageID), data::MsgStatusSending);
+
+  // The next error is about the next message; a third finds none pending.
+  server.sendNow(serverError("MSG"));
+  server.sendNow(serverError("MSG"));
+  settle();
+  EXPECT_EQ(second->status, data::MsgStatusFailed);
+  EXPECT_EQ(delegate->failed.size(), 2u);
+  EXPECT_TRUE(manager.destinationDict().empty());
+
+  // Had the server taken the first after all, its confirmation marks it sent.
+  server.sendNow(center.confirmation(center.sentMessages()[0]).textForm(false, core::PercentEscaping::Doubled));
+  settle();
+  EXPECT_EQ(first->status, data::MsgStatusDone);
+  EXPECT_EQ(storedStatus(*first->messageID), data::MsgStatusDone);
+  ASSERT_EQ(delegate->finished.size(), 1u);
+  EXPECT_EQ(delegate->finished[0], first);
+}
+
+TEST_F(ConversationSend, AMessageWrittenWhenTheConnectionIsLostFails) {
+  auto written = chatMessage();
+  screenSends(written);
+  settle();
+  ASSERT_EQ(center.sentMessages().size(), 1u);  // left the socket, never confirmed
+  auto image = chatMessage(true);               // still waiting for its upload
+  screenSends(image);
+  server.close();
+  world.loop.runUntilIdle();
+  EXPECT_EQ(written->status, data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*written->messageID), data::MsgStatusFailed);
+  ASSERT_EQ(delegate->failed.size(), 1u);
+  EXPECT_EQ(delegate->failed[0], written);
+  EXPECT_EQ(image->status, data::MsgStatusSending);  // its upload runs on the file server's connection
+  EXPECT_EQ(manager.destinationDict().size(), 1u);
+}
+
+TEST_F(ConversationSend, ANewConnectionFailsWhatTheOldOneLeftUnconfirmed) {
+  auto m = chatMessage();
+  screenSends(m);
+  settle();
+  // Closed on this side without any notice (a logout's or the background's disconnect).
+  network.disconnect();
+  EXPECT_EQ(m->status, data::MsgStatusSending);
+  ASSERT_TRUE(network.connectionToServer(kHost, kPort));
+  world.loop.runUntilIdle();
+  EXPECT_EQ(m->status, data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*m->messageID), data::MsgStatusFailed);
+}
+
+TEST_F(ConversationSend, AResendUsesTheSameMessageID) {
+  auto m = chatMessage();
+  screenSends(m);
+  settle();
+  server.sendNow(serverError("MSG"));
+  settle();
+  ASSERT_EQ(m->status, data::MsgStatusFailed);
+
+  manager.resendMessage(m);
+  EXPECT_EQ(m->status, data::MsgStatusSending);
+  EXPECT_EQ(storedStatus(*m->messageID), data::MsgStatusSending);
+  settle();
+  ASSERT_EQ(center.sentMessages().size(), 2u);
+  EXPECT_EQ(center.sentMessages()[1].GetProp("msgid"), m->messageID);
+  EXPECT_EQ(center.sentMessages()[0].GetProp("msgid"), m->messageID);
+  server.sendNow(center.confirmation(center.sentMessages()[1]).textForm(false, core::PercentEscaping::Doubled));
+  settle();
+  EXPECT_EQ(m->status, data::MsgStatusDone);
+  EXPECT_EQ(storedStatus(*m->messageID), data::MsgStatusDone);
+  EXPECT_EQ(delegate->finished.size(), 1u);
+  // The conversation holds the message once.
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->messages.size(), 1u);
+
+  // Resent while offline it fails at once and nothing goes out.
+  server.sendNow(serverError("MSG"));
+  auto offline = chatMessage();
+  screenSends(offline);
+  settle();
+  server.sendNow(serverError("MSG"));
+  settle();
+  app.setUserStatus(core::UserStatusOffline);
+  manager.resendMessage(offline);
+  EXPECT_EQ(offline->status, data::MsgStatusFailed);
+  settle();
+  EXPECT_EQ(storedStatus(*offline->messageID), data::MsgStatusFailed);
+  EXPECT_EQ(center.sentMessages().size(), 3u);
+}
+
+TEST_F(ConversationSend, EndingTheSessionFailsEverySendStillPending) {
+  auto text = chatMessage();
+  screenSends(text);
+  auto image = chatMessage(true);
+  screenSends(image);
+  settle();
+  manager.clean();
+  EXPECT_EQ(text->status, data::MsgStatusFailed);
+  EXPECT_EQ(image->status, data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*text->messageID), data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*image->messageID), data::MsgStatusFailed);
+  EXPECT_EQ(delegate->failed.size(), 2u);
+  EXPECT_TRUE(manager.destinationDict().empty());
+  EXPECT_TRUE(manager.msgDict().empty());
 }
 
 TEST_F(ConversationSend, CallControlWithoutEntryIsNotConfirmed) {

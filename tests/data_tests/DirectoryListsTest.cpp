@@ -153,6 +153,77 @@ TEST_F(DirectoryTest, StaleDeletionRemovesTheLinkAndTheUserOnlyWhenNoLinkIsLeft)
   EXPECT_EQ(postedSinceLast(), Lines{"kLIMFinishNotification 12_4"});
 }
 
+TEST_F(DirectoryTest, AUnitGoneFromItsListGoesWithEverythingStoredBelowIt) {
+  // Sales (34) holds bob and the unit Key Accounts (36), which holds erin;
+  // carol is listed under Sales and under Research (35) too.
+  serverSends(limUnit("4", "12", 1, 3, "34", "Sales"));
+  serverSends(limUnit("4", "12", 2, 3, "35", "Research"));
+  serverSends(limUser("4", "12", 3, 3, "1", "alice", "Alice"));
+  serverSends(limUser("2", "34", 1, 3, "2", "bob", "Bob"));
+  serverSends(limUser("2", "34", 2, 3, "3", "carol", "Carol"));
+  serverSends(limUnit("2", "34", 3, 3, "36", "Key Accounts"));
+  serverSends(limUser("2", "36", 1, 1, "5", "erin", "Erin"));
+  serverSends(limUser("2", "35", 1, 1, "3", "carol", "Carol"));
+  ASSERT_EQ(storedUnits(), (Lines{"34_2 12_4 2 Sales", "35_2 12_4 2 Research", "36_2 34_2 2 Key Accounts"}));
+  ASSERT_EQ(storedLinks().size(), 5u);
+  postedSinceLast();
+
+  // The organisation no longer lists Sales.
+  serverSends(limUnit("4", "12", 1, 2, "35", "Research"));
+  serverSends(limUser("4", "12", 2, 2, "1", "alice", "Alice"));
+  EXPECT_EQ(storedUnits(), Lines{"35_2 12_4 2 Research"});
+  EXPECT_EQ(storedLinks(), (Lines{"12_4 alice", "35_2 carol"}));
+  // Users left without any link go; carol is still listed under Research.
+  EXPECT_EQ(storedUsers(), (Lines{"alice Alice", "carol Carol"}));
+  EXPECT_EQ(manager->enterpriseOrgsDict().count("34_2"), 0u);
+  EXPECT_EQ(manager->enterpriseOrgsDict().count("36_2"), 0u);
+  EXPECT_EQ(manager->enterpriseOrgsDict().count("35_2"), 1u);
+}
+
+TEST_F(DirectoryTest, AViewGoneFromTheServerGoesWithEverythingStoredBelowIt) {
+  manager->prepareToGetDeptList();
+  serverSends(lsvView(1, 2, "1", "12", "Korvex Ltd"));
+  serverSends(lsvView(2, 2, "1", "13", "Old branch"));
+  serverSends(limUser("4", "12", 1, 1, "1", "alice", "Alice"));
+  serverSends(limUnit("4", "13", 1, 2, "50", "Depot"));
+  serverSends(limUser("4", "13", 2, 2, "9", "zed", "Zed"));
+  serverSends(limUser("2", "50", 1, 1, "8", "yan", "Yan"));
+  ASSERT_EQ(storedUnits(), (Lines{"12_4 0 1 Korvex Ltd", "13_4 0 1 Old branch", "50_2 13_4 2 Depot"}));
+  sentSinceLast();
+
+  // The next login's list has the first view only.
+  manager->prepareToGetDeptList();
+  serverSends(lsvView(1, 1, "1", "12", "Korvex Ltd"));
+  EXPECT_EQ(storedUnits(), Lines{"12_4 0 1 Korvex Ltd"});
+  EXPECT_EQ(storedLinks(), Lines{"12_4 alice"});
+  EXPECT_EQ(storedUsers(), Lines{"alice Alice"});
+  EXPECT_EQ(manager->enterpriseOrgsDict().count("50_2"), 0u);
+
+  // A server that lists no organisation view any more: the last one goes too.
+  manager->prepareToGetDeptList();
+  serverSends(wire("LSV", {"0", "0"}));
+  EXPECT_EQ(storedUnits(), Lines{});
+  EXPECT_EQ(storedLinks(), Lines{});
+}
+
+TEST_F(DirectoryTest, AViewListCutByTheConnectionIsCheckedByTheNextOne) {
+  manager->prepareToGetDeptList();
+  serverSends(lsvView(1, 1, "1", "13", "Old branch"));
+  serverSends(limUser("4", "13", 1, 1, "9", "zed", "Zed"));
+  sentSinceLast();
+  // Asked again, but the connection ends before any answer; the view's row
+  // is already dropped from the store, its subtree is not.
+  manager->prepareToGetDeptList();
+  network.disconnect();
+  ASSERT_TRUE(network.connectionToServer(kHost, kPort));
+  world.loop.runUntilIdle();
+  manager->prepareToGetDeptList();
+  serverSends(lsvView(1, 1, "1", "12", "Korvex Ltd"));
+  EXPECT_EQ(storedUnits(), Lines{"12_4 0 1 Korvex Ltd"});
+  EXPECT_EQ(storedLinks(), Lines{});
+  EXPECT_EQ(storedUsers(), Lines{});
+}
+
 TEST_F(DirectoryTest, AnEmptyListEmptiesItsParent) {
   storeList("12_4", {"a", "b"});
   manager->prepareToGetUserListAndType("12", "4");  // a group's plain ID: the replies name "12_4"
@@ -253,10 +324,26 @@ TEST_F(DirectoryTest, LoadFillsTheDictionariesFromTheStoreAndCleanupEmptiesThem)
   std::string body = server.received().back().content;
   EXPECT_TRUE(body == "a;b" || body == "b;a") << body;
 
+  // The groups and their members held for this account.
+  serverSends(wire("LGV", {"1", "1", "501", "Lunch club"}, {{"ownerid", "1001"}}));
+  serverSends(limUser("4", "501", 1, 1, "1002", "b", "B"));
+  ASSERT_EQ(manager->groupArray()->size(), 1u);
+  ASSERT_EQ(manager->groupUsersDict().count("501_4"), 1u);
+
+  // Nothing of the account stays in memory for the next one.
+  auto groupsShown = manager->groupArray();
   manager->cleanup();
   EXPECT_TRUE(manager->usersDict().empty());
   EXPECT_TRUE(manager->enterpriseOrgsDict().empty());
-  EXPECT_EQ(manager->userStatusArray().size(), 2u);
+  EXPECT_TRUE(manager->userStatusArray().empty());
+  EXPECT_TRUE(manager->allUserStatusArray().empty());
+  EXPECT_TRUE(groupsShown->empty());  // emptied where the group screen holds it
+  EXPECT_TRUE(manager->groupUsersDict().empty());
+  EXPECT_FALSE(manager->personalViewID());
+  manager->prepareToGetAllContactStatus();
+  EXPECT_EQ(sentSinceLast(), Lines{});
+  // The store keeps them for the account's next session.
+  EXPECT_EQ(storedLinks().size(), 4u);
 }
 
 TEST_F(DirectoryTest, TheFixtureOrganisationSynchronisesFromTheFakeServer) {

@@ -184,21 +184,37 @@ TEST(LoginReplyMapping, OwnUserAndDirectoryRecord) {
 
   MyUserManager users;
   auto me = users.myUserInfo();
-  me->password = "secret";
   users.applyLoginReply(reply);
   EXPECT_EQ(users.myUserInfo(), me);  // the same record, filled in place
   EXPECT_EQ(me->userAccount, "li lei@corp");
   EXPECT_EQ(me->userID, "1001");
   EXPECT_EQ(me->userName, "Li Lei");
   EXPECT_EQ(me->signature, "hello");
-  EXPECT_EQ(me->password, "secret");
 
+  // The login screen's password and the directory's details, then a login
+  // again (a reconnect): the record starts empty but for the same account's password.
+  me->password = "secret";
+  me->email = "li@corp.example";
+  me->avatarName = "KvxWeb://Faces/li.png";
+  me->sex = 1;
+  users.applyLoginReply(reply);
+  EXPECT_EQ(me->userAccount, "li lei@corp");
+  EXPECT_EQ(me->password, "secret");
+  EXPECT_FALSE(me->email);
+  EXPECT_FALSE(me->avatarName);
+  EXPECT_EQ(me->sex, 0);
+
+  // Another account keeps nothing of the previous one.
+  me->email = "li@corp.example";
   LoginReply bare;
   bare.account = "ÄBC";
   users.applyLoginReply(bare);
   EXPECT_EQ(me->userAccount, "äbc");
   EXPECT_FALSE(me->signature);
   EXPECT_FALSE(me->userName);
+  EXPECT_FALSE(me->password);
+  EXPECT_FALSE(me->email);
+  EXPECT_FALSE(me->userID);
 }
 
 TEST(RememberedSettings, SwitchesAndValuesByTheirKeys) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "data/MessageCodes.h"
 #include "data/StoreRows.h"
 #include "data_tests/StoreFixture.h"
@@ -191,6 +193,58 @@ TEST_F(StoreMessagesTest, PagingBackReturnsEveryMessageOnceAcrossSameSecondTimes
     }
     EXPECT_EQ(seen, names("m", 0, 47));
   }
+}
+
+TEST_F(StoreMessagesTest, PagingBackReachesMessagesStoredWithoutATime) {
+  // Rows an earlier version stored without a time, between dated ones and
+  // in another conversation; they count as the oldest, in stored order.
+  RecordList<Message> list;
+  for (int i = 0; i < 13; ++i) {
+    auto m = message("m" + std::to_string(i), kMorning + i);
+    if (i % 3 == 1) {
+      m->messageID = "u" + std::to_string(i);
+      m->dateTime.reset();
+    }
+    list.push_back(m);
+  }
+  auto other = message("o-undated", kMorning);
+  other->dateTime.reset();
+  ASSERT_TRUE(dao->addMessagesToConversation({other}, "carol"));
+  for (const auto& m : list) ASSERT_TRUE(dao->addMessagesToConversation({m}, "bob"));
+  const std::vector<std::string> expected = {"u1", "u4", "u7", "u10", "m0", "m2", "m3", "m5",
+                                             "m6", "m8", "m9", "m11", "m12"};
+  EXPECT_EQ(idsOf(dao->getRecordMessagesWithIdPageIndex("bob", 0, 13)), expected);
+  for (std::int64_t pageSize : {1, 2, 3, 10}) {
+    SCOPED_TRACE(pageSize);
+    auto page = dao->getMessagesWithId("bob");
+    std::vector<std::string> seen = idsOf(page);
+    while (!page.empty()) {
+      page = dao->getMessagesWithIdWithLastMessageID("bob", page.front()->messageID, pageSize);
+      ASSERT_LE(page.size(), static_cast<std::size_t>(pageSize));
+      auto ids = idsOf(page);
+      seen.insert(seen.begin(), ids.begin(), ids.end());
+    }
+    EXPECT_EQ(seen, expected);
+  }
+  // From an undated anchor only the undated rows stored before it remain.
+  EXPECT_EQ(idsOf(dao->getMessagesWithIdWithLastMessageID("bob", "u7")), (std::vector<std::string>{"u1", "u4"}));
+  EXPECT_TRUE(dao->getMessagesWithIdWithLastMessageID("bob", "u1").empty());
+}
+
+TEST_F(StoreMessagesTest, AWriteLeftByAnExceptionIsRolledBackAndTheConnectionStaysUsable) {
+  dao->read([&](SqliteDatabase& db) {
+    EXPECT_THROW(db.transaction([&]() -> bool {
+      EXPECT_TRUE(db.run("INSERT INTO Conversation (ConversationID) VALUES (?)", {std::string("half")}));
+      throw std::runtime_error("work failed half-way");
+    }),
+                 std::runtime_error);
+  });
+  // No transaction is left open: the next write begins and commits.
+  EXPECT_EQ(count("SELECT count(*) FROM Conversation"), 0);
+  Conversation c;
+  c.conversationID = "bob";
+  EXPECT_TRUE(dao->addConversation(c));
+  EXPECT_EQ(count("SELECT count(*) FROM Conversation"), 1);
 }
 
 TEST_F(StoreMessagesTest, HistoryPagesCountFromTheOldestAndAreBoundsChecked) {
