@@ -7,7 +7,10 @@
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
 #include "core/AppDelegate.h"
+#include "screens/chat/ChatHistoryViewController.h"
 #include "shell/MainTabViewController.h"
+#include "shell/QZTabBarItem.h"
+#include "ui/Label.h"
 #include "ui/SlidingContainer.h"
 
 namespace app {
@@ -40,8 +43,22 @@ void ScreenshotRun::poll() {
     return;
   }
   const bool saved = shoot();
+  printUnread();
   printLine("screenshots", saved ? folder_.toStdString() : "not written");
   QCoreApplication::exit(saved ? 0 : 1);
+}
+
+// What the conversation list counts and lists, and the messages tab's badge
+// after the list's recount.
+void ScreenshotRun::printUnread() {
+  auto* list = window_.findChild<screens::ChatHistoryViewController*>();
+  shell::MainTabViewController* main = window_.mainScreen();
+  if (!list || !main) return;
+  const std::int32_t total = list->isExistenceUnreadMessage();
+  auto* item = main->qzTabBar()->itemAtRow(0);
+  const QString badge = item && item->newsDotShown() ? item->redLabel()->text() : QString("none");
+  printLine("unread", "list " + std::to_string(total) + ", badge " + badge.toStdString());
+  printLine("conversation list", list->bodyText().split('\n').join(" | ").toStdString());
 }
 
 bool ScreenshotRun::shoot() {

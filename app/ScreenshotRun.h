@@ -19,8 +19,10 @@ class DesktopWindow;
 // main screen with that many unread messages and no notice over the screen,
 // the window is saved on each tab and with the slide menu open
 // (main_messages.png, main_contacts.png, main_documents.png,
-// main_settings.png, slide_menu_open.png), and the program quits: status 0,
-// or 1 when the pictures could not be written or the wait timed out.
+// main_settings.png, slide_menu_open.png), the conversation list's unread
+// total with the messages tab's badge ("unread: list N, badge B") and the
+// list's rows ("conversation list: ...") are printed, and the program quits:
+// status 0, or 1 when the pictures could not be written or the wait timed out.
 class ScreenshotRun : public QObject {
   Q_OBJECT
  public:
@@ -33,6 +35,7 @@ class ScreenshotRun : public QObject {
  private:
   void poll();
   bool shoot();
+  void printUnread();
 
   DesktopWindow& window_;
   core::AppDelegate& appDelegate_;
