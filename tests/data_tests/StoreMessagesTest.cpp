@@ -58,6 +58,25 @@ class StoreMessagesTest : public storetest::StoreFixture {
     ASSERT_TRUE(dao->addMessagesToConversation(list, conversation));
   }
 
+  // The opening page, then every older page of `pageSize` until none is
+  // left, as the chat screen pages back: the IDs in the order shown. A
+  // paging that never runs dry stops after a bound and fails the test.
+  std::vector<std::string> pagedBack(const std::string& conversation, std::int64_t pageSize) {
+    auto page = dao->getMessagesWithId(conversation);
+    std::vector<std::string> seen = idsOf(page);
+    for (int pages = 0; !page.empty(); ++pages) {
+      if (pages > 1000) {
+        ADD_FAILURE() << "paging back never ends";
+        break;
+      }
+      page = dao->getMessagesWithIdWithLastMessageID(conversation, page.front()->messageID, pageSize);
+      EXPECT_LE(page.size(), static_cast<std::size_t>(pageSize));
+      auto ids = idsOf(page);
+      seen.insert(seen.begin(), ids.begin(), ids.end());
+    }
+    return seen;
+  }
+
   std::string previousZone_;
 };
 
@@ -183,15 +202,7 @@ TEST_F(StoreMessagesTest, PagingBackReturnsEveryMessageOnceAcrossSameSecondTimes
   }
   for (std::int64_t pageSize : {1, 3, 4, 10}) {
     SCOPED_TRACE(pageSize);
-    auto page = dao->getMessagesWithId("bob");
-    std::vector<std::string> seen = idsOf(page);
-    while (!page.empty()) {
-      page = dao->getMessagesWithIdWithLastMessageID("bob", page.front()->messageID, pageSize);
-      ASSERT_LE(page.size(), static_cast<std::size_t>(pageSize));
-      auto ids = idsOf(page);
-      seen.insert(seen.begin(), ids.begin(), ids.end());
-    }
-    EXPECT_EQ(seen, names("m", 0, 47));
+    EXPECT_EQ(pagedBack("bob", pageSize), names("m", 0, 47));
   }
 }
 
@@ -216,15 +227,7 @@ TEST_F(StoreMessagesTest, PagingBackReachesMessagesStoredWithoutATime) {
   EXPECT_EQ(idsOf(dao->getRecordMessagesWithIdPageIndex("bob", 0, 13)), expected);
   for (std::int64_t pageSize : {1, 2, 3, 10}) {
     SCOPED_TRACE(pageSize);
-    auto page = dao->getMessagesWithId("bob");
-    std::vector<std::string> seen = idsOf(page);
-    while (!page.empty()) {
-      page = dao->getMessagesWithIdWithLastMessageID("bob", page.front()->messageID, pageSize);
-      ASSERT_LE(page.size(), static_cast<std::size_t>(pageSize));
-      auto ids = idsOf(page);
-      seen.insert(seen.begin(), ids.begin(), ids.end());
-    }
-    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(pagedBack("bob", pageSize), expected);
   }
   // From an undated anchor only the undated rows stored before it remain.
   EXPECT_EQ(idsOf(dao->getMessagesWithIdWithLastMessageID("bob", "u7")), (std::vector<std::string>{"u1", "u4"}));
