@@ -105,6 +105,34 @@ TEST_F(FaceLabelTest, FaceNamesOfTheMapBecomePicturesInLine) {
   EXPECT_EQ(label->accessibleName(), "a[微笑]b[abc]c[囧]");
 }
 
+TEST_F(FaceLabelTest, ColourEmojiArePicturesInLine) {
+  // Laid out as pictures, emoji cost the layout nothing of the colour font.
+  FaceLabel* label = rowLabel(QString::fromUtf8("OK \U0001F44D\U0001F3FD [微笑] \u263A \U0001F1E8\U0001F1F3!"));
+  label->sizeToFit();
+  const auto layout = label->drawnLayout();
+  EXPECT_EQ(layout->emoji(), (std::vector<QString>{QString::fromUtf8("\U0001F44D\U0001F3FD"), QString(),
+                                                   QString::fromUtf8("\U0001F1E8\U0001F1F3")}));
+  EXPECT_EQ(layout->faceImages(), (std::vector<QString>{QString(), "微笑", QString()}));
+  const QChar object(InlineTextLayout::kObjectCharacter);
+  EXPECT_EQ(layout->layout().displayText(),
+            QString("OK ") + object + " " + object + QString::fromUtf8(" \u263A ") + object + "!");
+  // Each emoji is drawn in colour in its square.
+  QImage image;
+  drawnPixels(*layout, &image);
+  for (int k : {0, 2}) {
+    const QRectF square = layout->layout().placedObjects()[static_cast<std::size_t>(k)].rect.translated(20, 20);
+    bool coloured = false;
+    for (int y = static_cast<int>(square.top()); y < square.bottom(); ++y) {
+      for (int x = static_cast<int>(square.left()); x < square.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        coloured = coloured || (c.alpha() > 100 && c.saturation() > 80);
+      }
+    }
+    EXPECT_TRUE(coloured) << k;
+  }
+  EXPECT_EQ(label->accessibleName(), QString::fromUtf8("OK \U0001F44D\U0001F3FD [微笑] \u263A \U0001F1E8\U0001F1F3!"));
+}
+
 TEST_F(FaceLabelTest, WithoutTheFaceSetUpNamesStayText) {
   auto* label = new FaceLabel(QRect(0, 0, 180, 40), window.get());
   label->setText("[微笑]");
@@ -182,7 +210,9 @@ QPoint linkPoint(FaceLabel& label, int linkIndex) {
 }
 
 TEST_F(FaceLabelTest, TappedLinkIsReportedWithItsKind) {
-  FaceLabel* label = rowLabel("[微笑]call 010-12345678, mail a.b@korvex.com, see www.korvex.cn or @王芳");
+  // Faces and emoji before the links move them along in the laid-out text.
+  FaceLabel* label = rowLabel(QString::fromUtf8(
+      "[微笑]\U0001F600call 010-12345678, mail \U0001F44D\U0001F3FDa.b@korvex.com, see www.korvex.cn or @王芳"));
   label->setFrame(QRect(QPoint(10, 10), label->sizeThatFits(QSize(180, 0))));
   LinkRecorder recorder;
   label->setLinkDelegate(&recorder);

@@ -2,9 +2,12 @@
 
 #include <QCache>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
+#include "screens/messages/EmojiPictures.h"
 #include "screens/messages/MessageArt.h"
+#include "screens/messages/text/ColourEmoji.h"
 #include "screens/messages/text/FaceMatches.h"
 #include "ui/Fonts.h"
 
@@ -36,6 +39,14 @@ struct CacheEntry {
 QCache<CacheKey, CacheEntry>& cache() {
   static QCache<CacheKey, CacheEntry> layouts(kCacheLimit);
   return layouts;
+}
+
+// An emoji's picture in its square, kept in proportion and centred.
+void drawEmoji(QPainter& painter, const QImage& picture, const QRectF& square) {
+  if (picture.isNull()) return;
+  const QSizeF fitted = QSizeF(picture.size()).scaled(square.size(), Qt::KeepAspectRatio);
+  const QRectF target(square.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
+  painter.drawImage(target, picture);
 }
 
 }  // namespace
@@ -105,35 +116,51 @@ FaceTextLayout::FaceTextLayout(const QString& text, int width, const FaceTextSty
     faces = findFaces(u, TextPattern::shared(view(style.facePattern())),
                       bundleDictionary(style.faceImageMapName().toStdString()));
   }
+  // Faces and colour emoji, in text order, each becoming one placeholder.
+  struct Picture {
+    TextRange range;
+    QString faceImage;  // empty for an emoji
+  };
+  std::vector<Picture> pictures;
+  pictures.reserve(faces.size());
+  for (const FaceMatch& f : faces) pictures.push_back({f.range, QString::fromStdString(f.imageName)});
+  for (const TextRange& e : colourEmojiClusters(u)) {
+    const bool inFace =
+        std::any_of(faces.begin(), faces.end(), [&](const FaceMatch& f) { return f.range.intersects(e); });
+    if (!inFace) pictures.push_back({e, QString()});
+  }
+  std::sort(pictures.begin(), pictures.end(),
+            [](const Picture& a, const Picture& b) { return a.range.location < b.range.location; });
 
   InlineTextLayout::Spec spec;
   spec.font = style.font();
   spec.width = width;
   spec.numberOfLines = style.numberOfLines();
   spec.lineBreakMode = style.lineBreakMode();
-  // Each face becomes one placeholder; `removed[i]` is how many units the
-  // faces before face i took out, to move the links along.
+  // `removed[i]` is how many units the pictures before picture i took out,
+  // to move the links along.
   const double side = style.faceSide();
   std::vector<int> removed;
   int from = 0, taken = 0;
   spec.text.reserve(text.size());
-  for (const FaceMatch& f : faces) {
-    spec.text.append(QStringView(text).mid(from, f.range.location - from));
+  for (const Picture& p : pictures) {
+    spec.text.append(QStringView(text).mid(from, p.range.location - from));
     spec.objects.push_back({static_cast<int>(spec.text.size()), QSizeF(side, side), false});
     spec.text.append(QChar(InlineTextLayout::kObjectCharacter));
-    faceImages_.push_back(QString::fromStdString(f.imageName));
+    faceImages_.push_back(p.faceImage);
+    emoji_.push_back(p.faceImage.isEmpty() ? text.mid(p.range.location, p.range.length) : QString());
     removed.push_back(taken);
-    taken += f.range.length - 1;
-    from = f.range.end();
+    taken += p.range.length - 1;
+    from = p.range.end();
   }
   spec.text.append(QStringView(text).mid(from));
 
-  std::size_t face = 0;
+  std::size_t picture = 0;
   for (const TextLink& link : detectLinks(u, style.detectsMentionsAndTopics())) {
-    while (face < faces.size() && faces[face].range.end() <= link.range.location) ++face;
-    // A link that runs into a face is left as text; the face stays a face.
-    if (face < faces.size() && faces[face].range.intersects(link.range)) continue;
-    const int shift = face < faces.size() ? removed[face] : taken;
+    while (picture < pictures.size() && pictures[picture].range.end() <= link.range.location) ++picture;
+    // A link that runs into a picture is left as text; the picture stays.
+    if (picture < pictures.size() && pictures[picture].range.intersects(link.range)) continue;
+    const int shift = picture < pictures.size() ? removed[picture] : taken;
     FaceTextLink l{link.type, link.range.location - shift, link.range.length,
                    text.mid(link.range.location, link.range.length)};
     QTextLayout::FormatRange format;
@@ -154,7 +181,13 @@ void FaceTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWi
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   for (const PlacedObject& p : layout_->placedObjects()) {
     const QPointF at = origin + QPointF(layout_->lineOffset(p.line, boxWidth, alignment), 0);
-    messageImage(faceImages_[static_cast<std::size_t>(p.object)]).draw(painter, p.rect.translated(at));
+    const auto object = static_cast<std::size_t>(p.object);
+    const QRectF rect = p.rect.translated(at);
+    if (!emoji_[object].isEmpty()) {
+      drawEmoji(painter, emojiPicture(emoji_[object], layout_->spec().font), rect);
+    } else {
+      messageImage(faceImages_[object]).draw(painter, rect);
+    }
   }
   painter.restore();
 }

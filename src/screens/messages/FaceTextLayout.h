@@ -61,7 +61,8 @@ struct FaceTextLink {
 };
 
 // A text laid out for a face label at a width: face names of the face image
-// map become pictures in line with the text, links are found and underlined.
+// map and colour emoji become pictures in line with the text, links are
+// found and underlined.
 // Layouts are made once per text, width and style and kept in a cache, so a
 // row measured for its height draws the very layout it was measured with.
 // GUI thread only.
@@ -79,8 +80,10 @@ class FaceTextLayout {
   int lineCount() const { return layout_->lineCount(); }
   bool isTruncated() const { return layout_->isTruncated(); }
   const InlineTextLayout& layout() const { return *layout_; }
-  // The image of each inline object, by object index.
+  // The face image of each inline object, by object index; empty for an
+  // emoji, whose cluster is in emoji().
   const std::vector<QString>& faceImages() const { return faceImages_; }
+  const std::vector<QString>& emoji() const { return emoji_; }
   const std::vector<FaceTextLink>& links() const { return links_; }
 
   // Draws text and faces with the top left at `origin`, lines aligned in a
@@ -94,6 +97,7 @@ class FaceTextLayout {
   int width_;
   std::unique_ptr<InlineTextLayout> layout_;
   std::vector<QString> faceImages_;
+  std::vector<QString> emoji_;
   std::vector<FaceTextLink> links_;
 };
 

@@ -116,7 +116,13 @@ InlineTextLayout::InlineTextLayout(Spec spec) : spec_(std::move(spec)) {
     height = line.y() + line.height();
   }
   size_ = QSizeF(std::ceil(width), std::ceil(height));
+}
 
+const std::vector<PlacedObject>& InlineTextLayout::placedObjects() const {
+  // Placing asks Qt for each picture's x, which shapes its line again:
+  // measuring never needs it, so it waits for the first drawing.
+  if (placedYet_) return placed_;
+  placedYet_ = true;
   for (int k = 0; k < static_cast<int>(spec_.objects.size()); ++k) {
     const InlineObject& o = spec_.objects[k];
     if (o.position < 0 || o.position >= shown_ || spec_.text[o.position] != QChar(kObjectCharacter)) continue;
@@ -127,6 +133,7 @@ InlineTextLayout::InlineTextLayout(Spec spec) : spec_(std::move(spec)) {
                                   : line.y() + (line.height() - o.size.height()) / 2;
     placed_.push_back({k, line.lineNumber(), QRectF(QPointF(x, y), o.size)});
   }
+  return placed_;
 }
 
 int InlineTextLayout::layOut(const QString& text, const QList<QTextLayout::FormatRange>& formats) {

@@ -64,7 +64,8 @@ class InlineTextLayout {
   const QString& displayText() const { return display_; }
   // How many units of the spec's text are shown.
   int shownLength() const { return shown_; }
-  const std::vector<PlacedObject>& placedObjects() const { return placed_; }
+  // Where the pictures are, worked out when first asked (GUI thread only).
+  const std::vector<PlacedObject>& placedObjects() const;
   const Spec& spec() const { return spec_; }
 
   // The x offset of a line drawn in a box of `boxWidth` with the alignment.
@@ -88,7 +89,8 @@ class InlineTextLayout {
   int lines_ = 0;
   bool truncated_ = false;
   QSizeF size_{0, 0};
-  std::vector<PlacedObject> placed_;
+  mutable std::vector<PlacedObject> placed_;
+  mutable bool placedYet_ = false;
 };
 
 }  // namespace screens

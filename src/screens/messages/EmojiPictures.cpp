@@ -1,0 +1,43 @@
+#include "screens/messages/EmojiPictures.h"
+
+#include <QHash>
+#include <QPainter>
+
+namespace screens {
+
+namespace {
+
+QImage drawn(const QString& cluster, const QFont& font) {
+  QFont large(font);
+  const double size = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF();
+  large.setPixelSize(static_cast<int>(size * 2));
+  const int side = static_cast<int>(size * 6);
+  QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+  canvas.fill(Qt::transparent);
+  {
+    QPainter p(&canvas);
+    p.setFont(large);
+    p.setPen(Qt::black);
+    p.drawText(QRect(0, 0, side, side), Qt::AlignCenter, cluster);
+  }
+  QRect box;
+  for (int y = 0; y < canvas.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(canvas.constScanLine(y));
+    for (int x = 0; x < canvas.width(); ++x) {
+      if (qAlpha(line[x]) != 0) box |= QRect(x, y, 1, 1);
+    }
+  }
+  return box.isEmpty() ? QImage() : canvas.copy(box);
+}
+
+}  // namespace
+
+const QImage& emojiPicture(const QString& cluster, const QFont& font) {
+  static QHash<QString, QImage> pictures;
+  const QString key = font.key() + QChar(0x1F) + cluster;
+  auto it = pictures.find(key);
+  if (it == pictures.end()) it = pictures.insert(key, drawn(cluster, font));
+  return *it;
+}
+
+}  // namespace screens
