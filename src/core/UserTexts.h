@@ -72,6 +72,13 @@ inline constexpr const char* kDelete = "Delete";
 inline constexpr const char* kSendName = "send_name";
 inline constexpr const char* kSend = "Send";
 inline constexpr const char* kStickers = "Stickers";
+// The message rows: their long-press menu's item and the captions of their
+// picture-only parts.
+inline constexpr const char* kCopy = "Copy";
+inline constexpr const char* kAvatar = "Avatar";
+inline constexpr const char* kMessageFailed = "Failed";
+inline constexpr const char* kPictureMessage = "Picture";
+inline constexpr const char* kVoiceMessage = "Voice message";
 }  // namespace texts
 
 }  // namespace core
