@@ -1,6 +1,7 @@
 #include "gallery/MessageDisplayPages.h"
 
 #include "gallery/GalleryPage.h"
+#include "gallery/MessageRowsPage.h"
 
 #include <QCoreApplication>
 
@@ -237,6 +238,9 @@ class RootPage : public FaceLabelPage {
     ui::setRightNavBarItem(this, ui::rightBarButtonWithTitleImageName("更多", "", [this] {
       if (auto* nav = navigationController()) nav->pushViewController(new RichTextPage, true);
     }));
+    ui::setLeftNavBarItem(this, ui::rightBarButtonWithTitleImageName("消息行", "", [this] {
+      if (auto* nav = navigationController()) nav->pushViewController(makeMessageRowsPage(), true);
+    }));
   }
 };
 
@@ -254,6 +258,7 @@ ui::Screen* messageDisplayRoot() { return new RootPage; }
 void shootMessageDisplayPages(ui::NavigationController* nav, const std::function<void(const QString&)>& shoot) {
   settle();
   shoot("face-label");
+  shootMessageRowsPage(nav, shoot);
   nav->pushViewController(new RichTextPage, false);
   settle();
   shoot("rich-text");

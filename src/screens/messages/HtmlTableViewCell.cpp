@@ -39,6 +39,8 @@ class HtmlTextView : public ui::View {
 
 HtmlTableViewCell::HtmlTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : ui::TableViewCell(ui::CellStyle::Default, reuseIdentifier, parent) {
+  // The chat's background shows through, as behind the other rows.
+  setBackgroundColor(Qt::transparent);
   setSelectionStyle(ui::CellSelectionStyle::None);
   avatarImageView_ = makeRowAvatar(this, [this] { actionAvaterClick(); });
   bgImageView_ = new ui::ImageView(bubbleImage(true), nullptr);

@@ -21,6 +21,8 @@ constexpr int kBubbleTag = 102;
 
 MixTableViewCell::MixTableViewCell(const QString& reuseIdentifier, QWidget* parent)
     : ui::TableViewCell(ui::CellStyle::Default, reuseIdentifier, parent) {
+  // The chat's background shows through, as behind the other rows.
+  setBackgroundColor(Qt::transparent);
   avatarImageView_ = makeRowAvatar(this, [this] { actionAvaterClick(); });
   avatarImageView_->setTag(kAvatarTag);
   bgImageView_ = new ui::ImageView(bubbleImage(true), nullptr);
