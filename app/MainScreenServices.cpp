@@ -11,12 +11,16 @@ namespace {
 
 std::string ownAccount(ClientRoot& root) { return root.myUser().currentAccount().value_or(""); }
 
+// The data layer's pictures are the program's QtImage.
+ui::Image pictureOf(const data::ImageRef& image) {
+  if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) return ui::Image(picture->image());
+  return {};
+}
+
 ui::Image ownAvatar(ClientRoot& root) {
   const std::string account = ownAccount(root);
   if (account.empty()) return {};
-  data::ImageRef image = root.usersManager().avatarWithAccount(account);
-  if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) return ui::Image(picture->image());
-  return {};
+  return pictureOf(root.usersManager().avatarWithAccount(account));
 }
 
 }  // namespace
@@ -36,7 +40,8 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<voi
     for (const auto& [id, conversation] : root.conversationManager().conversationDict()) list.push_back(conversation);
     return list;
   };
-  screens::ScreenServices screenServices{notifications, heldConversations, storedAnnouncements, std::move(logout)};
+  screens::ScreenServices screenServices{notifications, heldConversations, storedAnnouncements, std::move(logout),
+                                         &root.platform().preferences, pictureOf};
   auto makeSlideMenu = [&root]() -> ui::Screen* {
     shell::SlideMenuViewController::Services menu{
         root.platform().notifications,

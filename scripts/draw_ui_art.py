@@ -126,6 +126,22 @@ svg("checkbox2_greenpressed", 30, 30,
     f'<circle cx="15" cy="15" r="11.25" fill="{GREEN}"/>'
     '<path d="M10 15.2 l3.4 3.4 l6.6-6.8" fill="none" stroke="#FFFFFF" stroke-width="2" '
     'stroke-linecap="round" stroke-linejoin="round"/>')
+# Contacts tab: a unit, category or group row, the row that creates a group,
+# and the search bar's magnifier.
+svg("enterprise", 44, 44,
+    f'<rect width="44" height="44" rx="3.5" fill="{BLUE}"/>'
+    '<rect x="13" y="11" width="12" height="23" rx="1" fill="#FFFFFF"/>'
+    '<rect x="25" y="18" width="7" height="16" rx="1" fill="#FFFFFF" fill-opacity="0.8"/>'
+    + ''.join(f'<rect x="{x}" y="{y}" width="2.5" height="2.5" fill="{BLUE}"/>'
+              for x in (15.5, 20) for y in (14, 19, 24))
+    + f'<rect x="17.5" y="29" width="3" height="5" fill="{BLUE}"/>')
+svg("groupdis_add", 44, 44,
+    f'<rect width="44" height="44" rx="3.5" fill="{GREEN}"/>'
+    '<rect x="20.75" y="11" width="2.5" height="22" rx="1.25" fill="#FFFFFF"/>'
+    '<rect x="11" y="20.75" width="22" height="2.5" rx="1.25" fill="#FFFFFF"/>')
+svg("search_magnifier", 14, 14,
+    '<circle cx="6" cy="6" r="4.5" fill="none" stroke="#8E8E93" stroke-width="1.6"/>'
+    '<path d="M9.3 9.3 l3.5 3.5" stroke="#8E8E93" stroke-width="1.8" stroke-linecap="round"/>')
 # Laid over avatars: white outside rounded corners and a faint inner line.
 svg("btn_mask1", 20, 20,
     '<path fill-rule="evenodd" fill="#FFFFFF" d="M0 0 H20 V20 H0 Z M4 0.5 H16 a3.5 3.5 0 0 1 3.5 3.5 V16 '

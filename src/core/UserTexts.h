@@ -55,9 +55,10 @@ inline constexpr const char* kTabMessages = "Messages";
 inline constexpr const char* kTabContacts = "Contacts";
 inline constexpr const char* kTabDocuments = "Documents";
 inline constexpr const char* kTabSettings = "Settings";
-inline constexpr const char* kMenuEnterprise = "Enterprise";
-inline constexpr const char* kMenuGroup = "Group";
-inline constexpr const char* kMenuPersonal = "Personal";
+// The slide menu's rows and the contacts tab's page buttons.
+inline constexpr const char* kEnterprise = "Enterprise";
+inline constexpr const char* kGroup = "Group";
+inline constexpr const char* kPersonal = "Personal";
 // Captions of picture-only bar buttons and the settings tab's logout.
 inline constexpr const char* kBack = "Back";
 inline constexpr const char* kMenu = "Menu";
@@ -79,6 +80,16 @@ inline constexpr const char* kAvatar = "Avatar";
 inline constexpr const char* kMessageFailed = "Failed";
 inline constexpr const char* kPictureMessage = "Picture";
 inline constexpr const char* kVoiceMessage = "Voice message";
+// The contacts tab: its titles, the group page's first row, the state words
+// of person rows and its notices.
+inline constexpr const char* kSearch = "Search";
+inline constexpr const char* kBusinessContacts = "Business contacts";
+inline constexpr const char* kPersonalContacts = "Personal contacts";
+inline constexpr const char* kClickToCreateGroup = "Click on the create a group";
+inline constexpr const char* kOnline = "Online";
+inline constexpr const char* kOffline = "Offline";
+inline constexpr const char* kCannotChatWithYourself = "You can\u2019t chat with yourself";
+inline constexpr const char* kNoUsers = "No users";
 }  // namespace texts
 
 }  // namespace core

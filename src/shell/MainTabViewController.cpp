@@ -100,7 +100,6 @@ void MainTabViewController::loadElements() {
     hideNewsDocAtIndex(0);
   else
     showNewsDocAtIndex(0);
-  mContactsControllers_[screen_names::kEnterpriseContacts] = navigationControllerAt(1);
 }
 
 void MainTabViewController::setTabBarItems(const std::vector<QZTabBarItem*>& items) {
@@ -147,15 +146,6 @@ ui::NavigationController* MainTabViewController::navigationControllerAt(int inde
   const auto& tabs = viewControllers();
   if (index < 0 || index >= static_cast<int>(tabs.size())) return nullptr;
   return qobject_cast<ui::NavigationController*>(tabs[static_cast<std::size_t>(index)]);
-}
-
-void MainTabViewController::replaceContactsViewControllerByClassName(const std::string& className) {
-  QPointer<ui::NavigationController>& cached = mContactsControllers_[className];
-  if (!cached) cached = makeNavigationController(className);
-  if (navigationControllerAt(1) == cached) return;
-  // The one it replaces stays in the cache, a hidden child of this screen.
-  replaceViewControllerAtIndex(1, cached);
-  if (qzTabBar_) qzTabBar_->refresh();
 }
 
 std::int32_t MainTabViewController::isExistenceUnreadMessage() const {

@@ -1,8 +1,6 @@
 #pragma once
-#include <QPointer>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,10 +72,6 @@ class MainTabViewController : public ui::TabBarController, public QZTabBarDelega
   ui::NavigationController* navigationControllerAt(int index) const;
   QZTabBar* qzTabBar() const { return qzTabBar_; }
   void setTabBarItems(const std::vector<QZTabBarItem*>& items);
-  // Shows the contact screen of that class in the contacts tab; each class's
-  // navigation controller is made once and kept, so coming back to a screen
-  // finds its stack as it was.
-  void replaceContactsViewControllerByClassName(const std::string& className);
 
   // --- unread count on the first tab ---
   std::int32_t isExistenceUnreadMessage() const;
@@ -104,7 +98,6 @@ class MainTabViewController : public ui::TabBarController, public QZTabBarDelega
 
   Services services_;
   QZTabBar* qzTabBar_ = nullptr;
-  std::map<std::string, QPointer<ui::NavigationController>> mContactsControllers_;
   std::vector<platform::ObserverToken> observers_;
   std::shared_ptr<MessageListener> messageListener_;
 };

@@ -7,8 +7,6 @@
 #include "data/ImageDecoder.h"
 #include "data/QZUser.h"
 #include "platform/LocalizedStrings.h"
-#include "shell/MainTabViewController.h"
-#include "shell/ScreenFactory.h"
 #include "shell/SliderTableCell.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
@@ -18,15 +16,7 @@
 namespace shell {
 
 namespace {
-struct Row {
-  const char* titleKey;
-  const char* screen;
-};
-constexpr Row kRows[] = {
-    {core::texts::kMenuEnterprise, screen_names::kEnterpriseContacts},
-    {core::texts::kMenuGroup, screen_names::kGroupContacts},
-    {core::texts::kMenuPersonal, screen_names::kMyContacts},
-};
+constexpr const char* kRows[] = {core::texts::kEnterprise, core::texts::kGroup, core::texts::kPersonal};
 constexpr int kAvatarTag = 301;
 constexpr int kNameTag = 302;
 }  // namespace
@@ -45,7 +35,7 @@ void SlideMenuViewController::viewDidLoad() {
     sliding->setAnchorRightRevealAmount(kRevealAmount);
     sliding->setUnderLeftWidthLayout(ui::SlidingContainer::UnderLeftWidthLayout::FullWidth);
   }
-  for (const auto& row : kRows) mCellArray_.push_back(QString::fromStdString(platform::localized(row.titleKey)));
+  for (const char* row : kRows) mCellArray_.push_back(QString::fromStdString(platform::localized(row)));
   table_->setSeparatorStyle(ui::CellSeparatorStyle::None);
   table_->setSeparatorColor(Qt::transparent);
   table_->setBackgroundColor(Qt::transparent);
@@ -126,13 +116,9 @@ void SlideMenuViewController::didSelectRowAtIndexPath(ui::TableView&, const ui::
   didSelectRow(indexPath.row);
 }
 
-void SlideMenuViewController::didSelectRow(int row) {
-  ui::SlidingContainer* sliding = slidingViewController();
-  if (!sliding) return;
-  auto* main = qobject_cast<MainTabViewController*>(sliding->topViewController());
-  if (main && row >= 0 && row < static_cast<int>(std::size(kRows)))
-    main->replaceContactsViewControllerByClassName(kRows[row].screen);
-  sliding->resetTopView(true);
+void SlideMenuViewController::didSelectRow(int) {
+  // The contacts tab is always the three-page screen: a row only closes the menu.
+  if (ui::SlidingContainer* sliding = slidingViewController()) sliding->resetTopView(true);
 }
 
 void SlideMenuViewController::updateUserAvatar(const platform::Notification& notification) {

@@ -15,9 +15,10 @@ class Label;
 
 namespace shell {
 
-// The menu under the main screen in the sliding container: three rows that
-// choose which contact screen the contacts tab shows ("Enterprise",
-// "Group", "Personal"), and the own avatar and name below them. Its life
+// The menu under the main screen in the sliding container: three rows
+// ("Enterprise", "Group", "Personal") that close it, and the own avatar and
+// name below them. The running client never reveals it; the contacts tab is
+// always the three-page contacts screen. Its life
 // cycle comes from the sliding container: each time it is uncovered it asks
 // for the own details and listens for avatar notices until it is covered.
 class SlideMenuViewController : public ui::Screen, public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -42,7 +43,7 @@ class SlideMenuViewController : public ui::Screen, public ui::TableViewDataSourc
   ui::TableView* tableView() const { return table_; }
   int rowCount() const { return static_cast<int>(mCellArray_.size()); }
   QString rowTitle(int row) const;
-  // What a tap on a row does: switches the contacts tab, closes the menu.
+  // What a tap on a row does: closes the menu.
   void didSelectRow(int row);
   // The footer's views as last built (the table rebuilds it on each reload).
   ui::ImageView* avatarView() const;

@@ -354,6 +354,7 @@ void ScrollView::finishDrag(const QPoint& global) {
   // let go (back inside the edges, or on the nearest page).
   const QPointF velocity = Animations::enabled() ? velocity_ : QPointF();
   if (delegate_) delegate_->scrollViewDidEndDragging(*this, true);
+  emit didEndDragging();
   settle(velocity);
 }
 

@@ -99,6 +99,9 @@ class ScrollView : public View {
 
  signals:
   void didScroll();
+  // A drag was let go (after the delegate heard of it, before the content
+  // settles): what pull-to-refresh headers wait for.
+  void didEndDragging();
 
  protected:
   // Called on every change of the offset, before the delegate hears of it.

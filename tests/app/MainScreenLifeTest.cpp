@@ -17,7 +17,6 @@
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/SlidingContainer.h"
-#include "ui/PanGestureRecognizer.h"
 #include "ui/UiTestSupport.h"
 
 namespace names = core::notifications;
@@ -214,31 +213,6 @@ TEST_F(MainScreenLife, ReceivedMessagesKeepTheCountCurrentWhileTheScreenIsCovere
   flush();
   EXPECT_TRUE(main->isOnScreen());
   EXPECT_EQ(world.notifications.observerCount(names::kUNREADMESSAGE), 1u);
-}
-
-TEST_F(MainScreenLife, PersonalAndGroupContactsLetTheMenuBeDraggedOpenWhileTheyShow) {
-  logIn();
-  shell::MainTabViewController* main = window.mainScreen();
-  ASSERT_NE(main, nullptr);
-  ui::SlidingContainer* sliding = window.slidingRoot();
-  EXPECT_EQ(sliding->panGesture()->view(), nullptr);
-  for (const char* name : {shell::screen_names::kMyContacts, shell::screen_names::kGroupContacts}) {
-    SCOPED_TRACE(name);
-    main->replaceContactsViewControllerByClassName(name);
-    main->setSelectedIndex(1);
-    EXPECT_EQ(sliding->panGesture()->view(), sliding);
-    main->setSelectedIndex(0);
-    EXPECT_EQ(sliding->panGesture()->view(), nullptr);
-  }
-  // The personal contacts' menu button opens the menu.
-  main->replaceContactsViewControllerByClassName(shell::screen_names::kMyContacts);
-  main->setSelectedIndex(1);
-  auto* menuButton = main->navigationControllerAt(1)->navigationBar()->findChild<ui::Button*>("menuButton");
-  ASSERT_NE(menuButton, nullptr);
-  EXPECT_EQ(menuButton->accessibleName(), "Menu");
-  uitest::tap(menuButton);
-  EXPECT_TRUE(sliding->isOpen());
-  EXPECT_EQ(main->x(), 160);
 }
 
 TEST_F(MainScreenLife, ServerSignOutLogsOutFromTheMainScreen) {

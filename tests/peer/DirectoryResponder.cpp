@@ -1,6 +1,7 @@
 #include "peer/DirectoryResponder.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "peer/FakeMessagingServer.h"
 
@@ -145,9 +146,30 @@ core::KvxCommand DirectoryResponder::detailsReply(const std::string& account) co
   return c;
 }
 
+core::KvxCommand DirectoryResponder::searchReply(const std::string& text) const {
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return s;
+  };
+  const std::string wanted = lower(text);
+  std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><users>";
+  for (const auto& [account, u] : fixture_.users) {
+    if (wanted.empty() || (lower(account).find(wanted) == std::string::npos &&
+                           lower(u.name).find(wanted) == std::string::npos))
+      continue;
+    body += "<u n1=\"" + xmlEscape(u.id) + "\" s2=\"" + xmlEscape(account) + "\" s6=\"" + xmlEscape(searchDomain) +
+            "\" s3=\"" + xmlEscape(u.name) + "\" s4=\"" + xmlEscape(u.details.count("DEPTINFO") ? u.details.at("DEPTINFO") : "") +
+            "\" n7=\"" + xmlEscape(u.itemIndex) + "\"/>";
+  }
+  body += "</users>";
+  core::KvxCommand c("SHO");
+  c.content = body;
+  return c;
+}
+
 void DirectoryResponder::sendPresence(const std::string& account, std::int64_t code) {
   core::KvxCommand c = command("NTE", {"NUSS", std::to_string(code), account});
-  if (auto it = fixture_.users.find(account); it != fixture_.users.end()) {
+  if (auto it = fixture_.users.find(account.substr(0, account.find('@'))); it != fixture_.users.end()) {
     it->second.onlineState = code;
     c.SetProp("username", it->second.name);
     c.SetProp("userid", it->second.id);
@@ -296,6 +318,9 @@ void DirectoryResponder::install() {
   };
   s.onCommand("AUI", [rosterEdit](const core::KvxCommand& c) { rosterEdit(c, true); });
   s.onCommand("REM", [rosterEdit](const core::KvxCommand& c) { rosterEdit(c, false); });
+  s.onCommand("SHO", [this](const core::KvxCommand& c) {
+    if (!failed(c)) send(searchReply(arg(c, 1)));
+  });
   s.onCommand("GVS", [this](const core::KvxCommand& c) {
     if (!failed(c)) send(command("GVS", {arg(c, 1)}));
   });

@@ -17,8 +17,10 @@ class FakeMessagingServer;
 // fixture, one record per command as the real server does: "LSV", "LIM",
 // "LGV", "USIM", "LVF", "GVI"; the group operations ("NEV", "NEG", "AUIX",
 // "REMX", "REV", "DEV", "UGO") change the fixture and answer; "AUI" and
-// "REM" change the roster silently; "RUS" gets no answer (presence comes as
-// notices, which a test sends with `sendPresence`).
+// "REM" change the roster silently; "SHO" finds the users whose account or
+// name holds the text (letter case aside), their accounts in the form
+// account@`searchDomain`; "RUS" gets no answer (presence comes as notices,
+// which a test sends with `sendPresence`).
 class DirectoryResponder {
  public:
   DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture);
@@ -32,7 +34,13 @@ class DirectoryResponder {
   // The new IDs the server hands out for groups, views and categories.
   void setNextNewId(std::int64_t id) { nextId_ = id; }
 
-  // Server notices.
+  // The domain of the accounts "SHO" answers with.
+  std::string searchDomain = "korvex.example";
+  // The "SHO" reply for a search text.
+  core::KvxCommand searchReply(const std::string& text) const;
+
+  // Server notices. A presence notice for account@domain updates that user
+  // of the fixture too.
   void sendPresence(const std::string& account, std::int64_t code);
   void sendSignature(const std::string& account, const std::string& signature);
 

@@ -3,7 +3,8 @@
 # hand-off URL, receives the server's demo messages ("NTE" "NMSG", its "RCM",
 # the reply, its "ACK"), stores each message and its conversation in the
 # account's "QZIMDatabase.sqlite", and shows the main screen with their unread
-# count. Its hidden screenshot mode saves the main screen on each tab and with
+# count; the server serves tests/data/contacts_directory.txt, which the
+# contacts tab lists. Its hidden screenshot mode saves the main screen on each tab and with
 # the slide menu open under BUILD_DIR/screenshots/main_screen/ for a person
 # to look at, then quits.
 # Usage: main_screen_loopback.sh BUILD_DIR
@@ -22,7 +23,8 @@ command -v sqlite3 >/dev/null || { echo "FAIL: no sqlite3"; exit 1; }
 shots="$build/screenshots/main_screen"
 source "$(dirname "$0")/lib/loopback.sh"
 
-"$server_program" --account demo:s3cret-pw --demo-messages --port-file "$work/port" >"$work/server.log" 2>&1 &
+"$server_program" --account demo:s3cret-pw --demo-messages --directory "$(dirname "$0")/../data/contacts_directory.txt" \
+  --port-file "$work/port" >"$work/server.log" 2>&1 &
 server_pid=$!
 track "$server_pid"
 wait_for_port "$work/port"
@@ -48,6 +50,11 @@ done
 [ "$(grep -c '^received RCM DEMO-1-' "$work/server.log")" -eq 6 ] || fail "the client did not fetch the six messages"
 [ "$(grep -c '^received ACK ACK-DEMO-1-' "$work/server.log")" -eq 6 ] || fail "the client did not acknowledge the six messages"
 
+# The organisation, the personal roster and the groups were listed.
+for line in "received LSV" "received LIM 4 12" "received LIM 4 7" "received LGV"; do
+  grep -q "^$line\$" "$work/server.log" || fail "the client did not ask: $line"
+done
+
 db="$work/home/data/KorvexIM/demo/QZIMDatabase.sqlite"
 [ -s "$db" ] || fail "no account database"
 query() { sqlite3 -readonly "$db" "$1" || fail "cannot query: $1"; }
@@ -56,6 +63,7 @@ query() { sqlite3 -readonly "$db" "$1" || fail "cannot query: $1"; }
   fail "the message from chenjie is not stored as received"
 conversations="$(query "SELECT ConversationID || ':' || UnreadMsgCount FROM Conversation ORDER BY ConversationID;" | tr '\n' ' ')"
 [ "$conversations" = "chenjie:1 lina:3 zhangwei:2 " ] || fail "stored conversations: $conversations"
+[ "$(query "SELECT COUNT(*) FROM OrgUserRelationship WHERE OrgID = '12_4';")" -ge 1 ] || fail "the organisation is not stored"
 
 kill -TERM "$server_pid" 2>/dev/null || true
 wait "$server_pid" 2>/dev/null || true

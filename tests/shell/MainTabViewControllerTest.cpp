@@ -238,31 +238,4 @@ TEST_F(MainTab, PushIntoATabRunsTheLifeCycleShowsTheBarAndGoesBack) {
             "EnterpriseContactsViewController.didAppear Details.dealloc");
 }
 
-TEST_F(MainTab, ContactsTabSwitchesAndKeepsItsStacks) {
-  auto* main = make();
-  ui::NavigationController* first = main->navigationControllerAt(1);
-  main->replaceContactsViewControllerByClassName(shell::screen_names::kEnterpriseContacts);
-  EXPECT_EQ(main->navigationControllerAt(1), first);
-  first->pushViewController(new RecordingScreen("Pushed", log), false);
-  main->replaceContactsViewControllerByClassName(shell::screen_names::kGroupContacts);
-  ui::NavigationController* group = main->navigationControllerAt(1);
-  EXPECT_NE(group, first);
-  EXPECT_EQ(rootName(*main, 1), "GroupContactsViewController");
-  EXPECT_EQ(main->selectedIndex(), 0);
-  flush();
-  main->replaceContactsViewControllerByClassName(shell::screen_names::kEnterpriseContacts);
-  EXPECT_EQ(main->navigationControllerAt(1), first);
-  EXPECT_EQ(first->viewControllers().size(), 2u);
-  main->replaceContactsViewControllerByClassName(shell::screen_names::kGroupContacts);
-  EXPECT_EQ(main->navigationControllerAt(1), group);
-  // While the contacts tab shows, the swap runs the two stacks' life cycle.
-  main->setSelectedIndex(1);
-  log.clear();
-  main->replaceContactsViewControllerByClassName(shell::screen_names::kEnterpriseContacts);
-  EXPECT_EQ(joined(), "GroupContactsViewController.willDisappear Pushed.willAppear "
-                      "GroupContactsViewController.didDisappear Pushed.didAppear");
-  EXPECT_TRUE(first->isVisible());
-  EXPECT_FALSE(group->isVisible());
-}
-
 }  // namespace

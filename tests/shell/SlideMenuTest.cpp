@@ -143,19 +143,16 @@ TEST_F(SlideMenu, DraggingOpensOnlyWhileAScreenHasAddedThePanGesture) {
   EXPECT_FALSE(sliding->isOpen());
 }
 
-TEST_F(SlideMenu, RowsSwitchTheContactsTabAndCloseTheMenu) {
+TEST_F(SlideMenu, RowsCloseTheMenuAndTheContactsTabStaysTheContactsScreen) {
   ui::NavigationController* enterprise = main->navigationControllerAt(1);
-  const char* expected[] = {"GroupContactsViewController", "MyContactsViewController",
-                            "EnterpriseContactsViewController"};
-  int rows[] = {1, 2, 0};
-  for (int i = 0; i < 3; ++i) {
+  for (int row : {1, 2, 0}) {
     sliding->anchorTopViewToRight(false);
-    menu()->tableView()->tapRowAtIndexPath({0, rows[i]});
+    menu()->tableView()->tapRowAtIndexPath({0, row});
     EXPECT_FALSE(sliding->isOpen());
-    EXPECT_EQ(rootName(1), expected[i]);
+    EXPECT_EQ(rootName(1), "EnterpriseContactsViewController");
+    EXPECT_EQ(main->navigationControllerAt(1), enterprise);
     EXPECT_EQ(main->selectedIndex(), 0);
   }
-  EXPECT_EQ(main->navigationControllerAt(1), enterprise);
   sliding->anchorTopViewToRight(false);
   menu()->didSelectRow(7);
   EXPECT_FALSE(sliding->isOpen());

@@ -2,9 +2,7 @@
 
 #include "screens/chat/ChatHistoryViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
-#include "screens/contacts/MyContactsViewController.h"
 #include "screens/documents/DocumentsViewController.h"
-#include "screens/groups/GroupContactsViewController.h"
 #include "screens/settings/PersonCenterViewController.h"
 
 namespace screens {
@@ -14,9 +12,9 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
     namespace n = shell::screen_names;
     if (name == n::kChatHistory)
       return new ChatHistoryViewController({services.notifications, services.conversations, services.announcements});
-    if (name == n::kEnterpriseContacts) return new EnterpriseContactsViewController;
-    if (name == n::kGroupContacts) return new GroupContactsViewController;
-    if (name == n::kMyContacts) return new MyContactsViewController;
+    if (name == n::kEnterpriseContacts && services.preferences)
+      return new EnterpriseContactsViewController({services.notifications, *services.preferences,
+                                                   services.conversations, services.announcements, services.picture});
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false);
     if (name == n::kPersonCenter) return new PersonCenterViewController(services.logout, &services.notifications);
     return nullptr;

@@ -1,9 +1,12 @@
 #pragma once
 #include <functional>
 
+#include "data/ImageDecoder.h"
 #include "data/QZDAO.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Preferences.h"
 #include "shell/ScreenFactory.h"
+#include "ui/Image.h"
 
 namespace screens {
 
@@ -19,9 +22,13 @@ struct ScreenServices {
   std::function<data::RecordList<data::Announcement>()> announcements;
   // The settings tab's logout.
   std::function<void()> logout;
+  // The phone's preferences (the contacts tab reads "orgSetting" there).
+  platform::Preferences* preferences = nullptr;
+  // The screens' picture of an image the data layer hands out (avatars).
+  std::function<ui::Image(const data::ImageRef&)> picture = {};
 };
 
-// Makes the tab roots and the contact screens by class name.
+// Makes the tab roots by class name.
 shell::ScreenFactory makeScreenFactory(ScreenServices services);
 
 }  // namespace screens

@@ -1,19 +1,325 @@
+// The contacts tab: layout, the pages' tables, taps, going down and back up
+// the trees, page switching. Notices and refresh are in
+// EnterpriseContactsNotices.cpp, the search in EnterpriseContactsSearch.cpp.
 #include "screens/contacts/EnterpriseContactsViewController.h"
 
 #include "core/UserTexts.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "platform/Text.h"
+#include "screens/contacts/ContactsOpenings.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ColorWithHexString.h"
 #include "ui/CustomBarViews.h"
+#include "ui/Delays.h"
+#include "ui/DetailContactCell.h"
+#include "ui/Device.h"
+#include "ui/Fonts.h"
+#include "ui/NavBarItem.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
+#include "ui/ScrollView.h"
 
 namespace screens {
 
-EnterpriseContactsViewController::EnterpriseContactsViewController(QWidget* parent)
-    : shell::RootScreen(QString::fromStdString(platform::localized(core::texts::kMenuEnterprise)), parent) {
+namespace texts = core::texts;
+
+namespace {
+
+constexpr int W = ui::Device::kScreenWidth;
+constexpr int H = ui::Device::kScreenHeight;
+constexpr int kSearchBarHeight = 40;
+constexpr int kPageBarY = 43;
+constexpr int kPageBarHeight = 40;
+constexpr int kPagesY = 88;
+// The search bar, the page bar, the gap under it and the bars around the screen.
+constexpr int kPagesHeight = H - 200;
+constexpr int kPageCount = 3;
+const QColor kCurrentPageColour(0x2b, 0x8c, 0xe0);
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString localizedText(const char* key) { return qs(platform::localized(key)); }
+
+}  // namespace
+
+EnterpriseContactsViewController::EnterpriseContactsViewController(Services services, QWidget* parent)
+    : ui::Screen(parent),
+      services_(std::move(services)),
+      pages_({data::UsersManager::sharedManager(), data::QZDAO::sharedDAO(), services_.preferences,
+              data::MyUserManager::sharedManager()}),
+      personSources_{data::UsersManager::sharedManager(), data::MyUserManager::sharedManager(), services_.picture} {
   setObjectName("EnterpriseContactsViewController");
+  setBackgroundColor(QColor(250, 250, 250));
 }
 
-void EnterpriseContactsViewController::viewWillAppear(bool animated) {
-  shell::RootScreen::viewWillAppear(animated);
-  ui::setRightNavBarItem(this, nullptr);
+EnterpriseContactsViewController::~EnterpriseContactsViewController() {
+  observers_.clear();
+  // The tables ask their data source while they go.
+  for (ui::TableView* table : tableViewArray_)
+    if (table) table->setDataSource(nullptr);
+  if (searchTable_) searchTable_->setDataSource(nullptr);
+}
+
+void EnterpriseContactsViewController::viewDidLoad() {
+  mySearchBar_ = new ui::SearchBar(QRect(0, 0, W, kSearchBarHeight), this);
+  mySearchBar_->setPlaceholder(localizedText(texts::kSearch));
+  mySearchBar_->setDelegate(this);
+  buildPageBar();
+  buildPages();
+  // The search controller's results table, laid over the screen while a search is active.
+  searchTable_ = new ui::TableView(ui::TableViewStyle::Plain, this);
+  searchTable_->setObjectName("searchResultsTable");
+  searchTable_->setSeparatorStyle(ui::CellSeparatorStyle::None);
+  searchTable_->setBackgroundColor(ui::colorWithHex("#f1f2f3", 1));
+  searchTable_->setTableFooterView(new ui::View(QRect(0, 0, W, 0)));
+  searchTable_->setDataSource(this);
+  searchTable_->setTableDelegate(this);
+  searchTable_->hide();
+  setupNavigationBar();
+  layoutSubviews();
+}
+
+void EnterpriseContactsViewController::buildPageBar() {
+  pageBar_ = new ui::View(QRect(0, kPageBarY, W, kPageBarHeight), this);
+  pageBar_->setBackgroundColor(Qt::transparent);
+  const char* titles[kPageCount] = {texts::kEnterprise, texts::kPersonal, texts::kGroup};
+  for (int i = 0; i < kPageCount; ++i) {
+    auto* button = new ui::Button(ui::ButtonType::Custom, pageBar_);
+    button->setFrame(ui::makeRect(W / 3.0 * i, 0, W / 3.0, kPageBarHeight));
+    button->setTitle(localizedText(titles[i]));
+    button->setAccessibleName(localizedText(titles[i]));
+    button->titleLabel()->setFont(ui::systemFont(15));
+    button->setTag(ContactsPageEnterprise + i);
+    button->addTarget(ui::TouchUpInside, [this, i](ui::Control*) { buttonAction(ContactsPageEnterprise + i); });
+    buttonArray_[static_cast<std::size_t>(i)] = button;
+  }
+  const QColor line(220, 220, 220);
+  for (QRect r : {ui::makeRect(0, 44, W, 0.5), ui::makeRect(W / 3.0, 8, 1, 24), ui::makeRect(2 * W / 3.0, 8, 1, 24)}) {
+    auto* separator = new ui::View(r, pageBar_);
+    separator->setBackgroundColor(line);
+  }
+  selectButtonColor(pages_.buttonTag());
+}
+
+void EnterpriseContactsViewController::buildPages() {
+  scrollView_ = new ui::ScrollView(QRect(0, kPagesY, W, kPagesHeight), this);
+  scrollView_->setObjectName("contactsPages");
+  scrollView_->setContentSize(QSizeF(W * kPageCount, kPagesHeight));
+  scrollView_->setPagingEnabled(true);
+  scrollView_->setBounces(false);
+  scrollView_->setShowsHorizontalScrollIndicator(false);
+  scrollView_->setShowsVerticalScrollIndicator(false);
+  scrollView_->setDelegate(this);
+  for (int i = 0; i < kPageCount; ++i) {
+    auto* table = new ui::TableView(QRect(W * i, 0, W, kPagesHeight), ui::TableViewStyle::Plain, nullptr);
+    table->setObjectName(QString("contactsPage%1").arg(ContactsPageEnterprise + i));
+    table->setSeparatorStyle(ui::CellSeparatorStyle::None);
+    table->setTableFooterView(new ui::View(QRect(0, 0, W, 0)));
+    table->setTag(ContactsPageEnterprise + i);
+    table->setAlwaysBounceVertical(true);
+    table->setDataSource(this);
+    table->setTableDelegate(this);
+    scrollView_->addSubview(table);
+    auto* header = new ui::RefreshHeaderView(table);
+    header->setDelegate(this);
+    tableViewArray_[static_cast<std::size_t>(i)] = table;
+    headerArray_[static_cast<std::size_t>(i)] = header;
+  }
+}
+
+void EnterpriseContactsViewController::layoutSubviews() {
+  if (searchTable_) searchTable_->setFrame(QRect(0, kSearchBarHeight, width(), height() - kSearchBarHeight));
+}
+
+ui::Button* EnterpriseContactsViewController::pageButton(int page) const {
+  const int i = page - ContactsPageEnterprise;
+  return i >= 0 && i < kPageCount ? buttonArray_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+ui::TableView* EnterpriseContactsViewController::tableOfPage(int page) const {
+  const int i = page - ContactsPageEnterprise;
+  return i >= 0 && i < kPageCount ? tableViewArray_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+ui::RefreshHeaderView* EnterpriseContactsViewController::headerOfPage(int page) const {
+  const int i = page - ContactsPageEnterprise;
+  return i >= 0 && i < kPageCount ? headerArray_[static_cast<std::size_t>(i)] : nullptr;
+}
+
+// ---------------------------------------------------------------- pages
+
+void EnterpriseContactsViewController::selectButtonColor(int page) {
+  for (ui::Button* button : buttonArray_)
+    if (button) button->setTitleColor(button->tag() == page ? kCurrentPageColour : QColor(Qt::black));
+  pages_.setButtonTag(page);
+}
+
+void EnterpriseContactsViewController::buttonAction(int tag) {
+  if (!pageButton(tag)) return;
+  pages_.setButtonTag(tag);
+  scrollView_->setContentOffset(QPointF(W * (tag - ContactsPageEnterprise), 0), false);
+  selectButtonColor(tag);
+  setupNavigationBar();
+}
+
+void EnterpriseContactsViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  // Runs for every scroll step of the pages and of their tables; only a
+  // sideways position names a page.
+  const QPointF offset = scrollView.contentOffset();
+  if (offset.y() != 0 || offset.x() == 0) return;
+  selectButtonColor(ContactsPageEnterprise + static_cast<int>(offset.x() / W));
+  setupNavigationBar();
+}
+
+void EnterpriseContactsViewController::setupNavigationBar() {
+  const ContactPages::NavigationBarState bar = pages_.navigationBar();
+  setTitle(qs(bar.title));
+  if (!bar.backButton) {
+    ui::setLeftNavBarItem(this, nullptr);
+    return;
+  }
+  if (ui::leftNavBarItem(this)) return;
+  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] { actionBack(); });
+  if (ui::Button* button = back->customButton()) {
+    button->setObjectName("contactsBackButton");
+    button->setAccessibleName(localizedText(texts::kBack));
+  }
+  ui::setLeftNavBarItem(this, back);
+}
+
+void EnterpriseContactsViewController::actionBack() {
+  pages_.back();
+  queueRedraw(pages_.buttonTag());
+  setupNavigationBar();
+}
+
+void EnterpriseContactsViewController::queueRedraw(int tag) {
+  ui::after(this, 0, [this, tag] { refreshTableViewWithTag(tag); });
+}
+
+void EnterpriseContactsViewController::loadEnterpriseArray() {
+  pages_.loadEnterpriseArray();
+  queueRedraw(ContactsPageEnterprise);
+}
+
+void EnterpriseContactsViewController::loadContactArray() {
+  pages_.loadContactArray();
+  queueRedraw(ContactsPagePersonal);
+}
+
+void EnterpriseContactsViewController::refreshTableViewWithTag(int tag) {
+  pages_.ensureCreateRow();
+  if (ui::TableView* table = tableOfPage(tag)) table->reloadData();
+  removeFresh();
+}
+
+// ---------------------------------------------------------------- rows
+
+int EnterpriseContactsViewController::numberOfRowsInSection(ui::TableView& table, int) {
+  if (&table == searchTable_) return static_cast<int>(searchResults_.results().size());
+  return static_cast<int>(pages_.listOfPage(table.tag()).size());
+}
+
+double EnterpriseContactsViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return contact_rows::kRowHeight;
+}
+
+ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                           const ui::IndexPath& indexPath) {
+  std::optional<ContactEntry> entry;
+  if (&table == searchTable_) {
+    const auto& results = searchResults_.results();
+    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(results.size()))
+      entry = results[static_cast<std::size_t>(indexPath.row)];
+  } else {
+    entry = pages_.entryAt(table.tag(), indexPath.row);
+  }
+  if (entry) {
+    if (const auto* org = std::get_if<std::shared_ptr<data::EnterpriseOrg>>(&*entry); org && *org)
+      return contact_rows::orgRow(table, **org, table.tag() == ContactsPageGroup && indexPath.row == 0);
+    if (const auto* user = std::get_if<std::shared_ptr<data::QZUser>>(&*entry); user && *user) {
+      ui::DetailContactCell* cell = contact_rows::personRow(table, **user, personSources_);
+      cell->setIndexPath(indexPath);
+      return cell;
+    }
+  }
+  return contact_rows::emptyRow(table);
+}
+
+void EnterpriseContactsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+  table.deselectRowAtIndexPath(indexPath, true);
+  if (&table == searchTable_) {
+    const auto& results = searchResults_.results();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(results.size())) return;
+    loadInfoWithObj(results[static_cast<std::size_t>(indexPath.row)], 0, true);
+  } else if (table.tag() == ContactsPageGroup && indexPath.row == 0) {
+    push(makeGroupCreationScreen());
+  } else if (auto entry = pages_.entryAt(table.tag(), indexPath.row)) {
+    loadInfoWithObj(*entry, table.tag(), false);
+  }
+  setupNavigationBar();
+}
+
+void EnterpriseContactsViewController::loadInfoWithObj(const ContactEntry& entry, int tag, bool fromSearch) {
+  if (const auto* user = std::get_if<std::shared_ptr<data::QZUser>>(&entry)) {
+    if (*user) openChatWithPerson(**user);
+    return;
+  }
+  const auto& org = std::get<std::shared_ptr<data::EnterpriseOrg>>(entry);
+  if (!org || fromSearch) return;
+  if (tag == ContactsPageEnterprise) {
+    pages_.enterUnit(*org);
+    queueRedraw(ContactsPageEnterprise);
+    if (pages_.enterpreseArray().empty()) startRefreshOfPage(ContactsPageEnterprise);
+  } else if (tag == ContactsPagePersonal) {
+    pages_.enterCategory(*org);
+    queueRedraw(ContactsPagePersonal);
+    if (pages_.contactArray().empty()) startRefreshOfPage(ContactsPagePersonal);
+  } else if (tag == ContactsPageGroup) {
+    push(makeGroupChatScreen(org));
+  }
+}
+
+void EnterpriseContactsViewController::openChatWithPerson(const data::QZUser& person) {
+  const std::string account = platform::toLowerAscii(person.userAccount.value_or(""));
+  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
+  const std::string own = me ? platform::toLowerAscii(me->userAccount.value_or("")) : std::string();
+  if (account == own) {
+    ui::ProgressNotice::showError(localizedText(texts::kCannotChatWithYourself), 1.5);
+    return;
+  }
+  push(makeSingleChatScreen(person.userAccount.value_or(""), person.userName.value_or(""), isSearchTableview_));
+}
+
+void EnterpriseContactsViewController::push(ui::Screen* screen) {
+  if (!screen) return;
+  ui::NavigationController* navigation = navigationController();
+  if (!navigation) {
+    delete screen;
+    return;
+  }
+  screen->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(screen, true);
+}
+
+void EnterpriseContactsViewController::startRefreshOfPage(int page) {
+  if (ui::RefreshHeaderView* header = headerOfPage(page)) header->beginRefreshing();
+}
+
+void EnterpriseContactsViewController::refreshViewBeginRefreshing(ui::RefreshHeaderView& header) {
+  int page = 0;
+  for (int i = 0; i < kPageCount; ++i)
+    if (headerArray_[static_cast<std::size_t>(i)] == &header) page = ContactsPageEnterprise + i;
+  sendListRequests(pages_.refreshRequests(page), data::UsersManager::sharedManager());
+  ui::after(this, kRefreshTimeout, [this] { removeFresh(); });
+}
+
+void EnterpriseContactsViewController::removeFresh() {
+  for (ui::RefreshHeaderView* header : headerArray_)
+    if (header) header->endRefreshing();
 }
 
 }  // namespace screens

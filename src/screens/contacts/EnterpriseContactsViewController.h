@@ -1,15 +1,168 @@
 #pragma once
-#include "shell/RootScreen.h"
+#include <QtGlobal>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/ImageDecoder.h"
+#include "data/QZDAO.h"
+#include "platform/NotificationCenter.h"
+#include "screens/contacts/ContactPages.h"
+#include "screens/contacts/ContactRows.h"
+#include "screens/contacts/ContactSearchResults.h"
+#include "ui/RefreshHeaderView.h"
+#include "ui/Screen.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
+
+namespace platform {
+class Preferences;
+}
+
+namespace ui {
+class Button;
+class ScrollView;
+}  // namespace ui
 
 namespace screens {
 
-// The organisation contacts, first root of the contacts tab. Each time it is
-// about to show it clears the right custom bar view of its navigation bar.
-class EnterpriseContactsViewController : public shell::RootScreen {
+// The contacts tab: three pages side by side under a search bar and a bar of
+// page buttons: the organisation tree (units and the people in them), the
+// personal contact categories and their people, and the chat groups with a
+// row that creates one. Units and categories open in place with a back
+// button; people and groups open their chats. Each page refreshes from the
+// server by pull-to-refresh; while the screen shows it follows the
+// directory's notices; the search bar searches the server's directory.
+// What it decides sits in ContactPages and ContactSearchResults.
+class EnterpriseContactsViewController : public ui::Screen,
+                                         public ui::TableViewDataSource,
+                                         public ui::TableViewDelegate,
+                                         public ui::SearchBarDelegate,
+                                         public ui::RefreshHeaderDelegate {
   Q_OBJECT
  public:
-  explicit EnterpriseContactsViewController(QWidget* parent = nullptr);
+  struct Services {
+    platform::NotificationCenter& notifications;
+    // "orgSetting" lives in the preferences.
+    platform::Preferences& preferences;
+    // What the unread total is counted from (data::UnreadRecount's rule).
+    std::function<data::RecordList<data::Conversation>()> conversations;
+    std::function<data::RecordList<data::Announcement>()> announcements;
+    // The screens' picture of an avatar the directory hands out.
+    std::function<ui::Image(const data::ImageRef&)> picture;
+  };
+
+  // Delays of the Part's life, in seconds.
+  static constexpr double kListingDelay = 0.2;
+  static constexpr double kRefreshTimeout = 15;
+  static constexpr double kSearchDelay = 0.5;
+  static constexpr double kSearchRedrawDelay = 0.15;
+  static constexpr double kNoUsersNotice = 1.5;
+
+  explicit EnterpriseContactsViewController(Services services, QWidget* parent = nullptr);
+  ~EnterpriseContactsViewController() override;
+
+  // ---- What tests and the program read
+  ContactPages& pages() { return pages_; }
+  const ContactSearchResults& searchResults() const { return searchResults_; }
+  bool isSearchTableview() const { return isSearchTableview_; }
+  ui::SearchBar* searchBar() const { return mySearchBar_; }
+  ui::Button* pageButton(int page) const;
+  ui::TableView* tableOfPage(int page) const;
+  ui::RefreshHeaderView* headerOfPage(int page) const;
+  ui::TableView* searchResultsTable() const { return searchTable_; }
+  ui::ScrollView* pagingView() const { return scrollView_; }
+  bool isObserving() const { return !observers_.empty(); }
+
+  // ---- Pages and taps
+  void buttonAction(int tag);
+  void loadEnterpriseArray();
+  void loadContactArray();
+  // Puts the create row first, reloads that page's table and ends every
+  // page's refresh indicator.
+  void refreshTableViewWithTag(int tag);
+  void actionBack();
+
+  // ---- Refresh and notices
+  void removeFresh();
+  void isExistenceUnreadMessage();
+
+  // Life cycle
+  void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // TableViewDataSource / TableViewDelegate
+  int numberOfRowsInSection(ui::TableView& table, int section) override;
+  ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+  // SearchBarDelegate
+  bool searchBarShouldBeginEditing(ui::SearchBar& bar) override;
+  void searchBarTextDidBeginEditing(ui::SearchBar& bar) override;
+  void searchBarTextDidEndEditing(ui::SearchBar& bar) override;
+  void searchBarTextDidChange(ui::SearchBar& bar, const QString& text) override;
+  void searchBarCancelButtonClicked(ui::SearchBar& bar) override;
+
+  // RefreshHeaderDelegate
+  void refreshViewBeginRefreshing(ui::RefreshHeaderView& header) override;
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  void buildPageBar();
+  void buildPages();
+  void selectButtonColor(int page);
+  void setupNavigationBar();
+  void queueRedraw(int tag);
+  void startRefreshOfPage(int page);
+  void loadInfoWithObj(const ContactEntry& entry, int tag, bool fromSearch);
+  void openChatWithPerson(const data::QZUser& person);
+  void push(ui::Screen* screen);
+
+  // Notices (EnterpriseContactsNotices.cpp).
+  void observeNotices();
+  void updateAvatar(const platform::Notification& notification);
+  void updateInfo(const platform::Notification& notification);
+  void loadLIMUser(const platform::Notification& notification);
+  void loadDataWith(const std::string& listID);
+  void refreshUserCell(const platform::Notification& notification);
+  void addGroupMember(const platform::Notification& notification);
+  void loadGroupList(const platform::Notification& notification);
+  void deleteGroupSuccess(const platform::Notification& notification);
+  void groupRename(const platform::Notification& notification);
+  void informationChange(const platform::Notification& notification);
+  void groupNameChange(const platform::Notification& notification);
+  void searchUsersFinished(const platform::Notification& notification);
+
+  // Search (EnterpriseContactsSearch.cpp).
+  void beginSearchUsers();
+  void refreshSearchResult();
+  void showSearchResults(bool shown);
+
+  Services services_;
+  ContactPages pages_;
+  contact_rows::PersonSources personSources_;
+  ui::SearchBar* mySearchBar_ = nullptr;
+  ui::View* pageBar_ = nullptr;
+  std::array<ui::Button*, 3> buttonArray_{};
+  ui::ScrollView* scrollView_ = nullptr;
+  std::array<ui::TableView*, 3> tableViewArray_{};
+  std::array<ui::RefreshHeaderView*, 3> headerArray_{};
+  ui::TableView* searchTable_ = nullptr;
+
+  ContactSearchResults searchResults_;
+  std::string searchText_;
+  bool isSearchTableview_ = false;
+  quint64 pendingSearch_ = 0;
+  quint64 pendingSearchRedraw_ = 0;
+
+  std::vector<platform::ObserverToken> observers_;
 };
 
 }  // namespace screens

@@ -1,8 +1,8 @@
 // The scripted fake messaging server on loopback, for end-to-end tests and
 // the demo. Usage:
 //   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
-//                         [--demo-messages] [--demo-messages-once] [--port N] [--port-file FILE]
-//                         [--exit-when-done] [--file-server-port N] [--document-server-port N]
+//                         [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N]
+//                         [--port-file FILE] [--exit-when-done] [--file-server-port N] [--document-server-port N]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
@@ -13,6 +13,9 @@
 // login only, so a client that logs in again finds nothing new waiting. The
 // file- and document-server ports name the fake file and document servers in
 // the login reply ("fileserverport", "adsport"; both on 127.0.0.1).
+// "--directory" serves the directory of a fixture file (the format of
+// tests/data/directory_small.txt): views, units, people, personal categories,
+// groups and the server search, as peer::DirectoryResponder does.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -25,6 +28,7 @@
 #include <vector>
 
 #include "peer/DemoMessages.h"
+#include "peer/DirectoryResponder.h"
 #include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
@@ -58,7 +62,7 @@ int main(int argc, char** argv) {
   bool checkAfterLogin = false;
   bool demoMessages = false;
   bool demoOnce = false;
-  std::string fileServerPort, documentServerPort;
+  std::string fileServerPort, documentServerPort, directoryFile;
   std::vector<peer::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -69,6 +73,7 @@ int main(int argc, char** argv) {
     else if (a == "--check-after-login") checkAfterLogin = true;
     else if (a == "--demo-messages") demoMessages = true;
     else if (a == "--demo-messages-once") demoMessages = demoOnce = true;
+    else if (a == "--directory" && i + 1 < argc) directoryFile = argv[++i];
     else if (a == "--file-server-port" && i + 1 < argc) fileServerPort = argv[++i];
     else if (a == "--document-server-port" && i + 1 < argc) documentServerPort = argv[++i];
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
@@ -79,7 +84,8 @@ int main(int argc, char** argv) {
       accounts.push_back(account);
     } else {
       std::cerr << "usage: fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]"
-                   " [--demo-messages] [--demo-messages-once] [--port N] [--port-file FILE] [--exit-when-done]"
+                   " [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N] [--port-file FILE]"
+                   " [--exit-when-done]"
                    " [--file-server-port N] [--document-server-port N]\n";
       return 2;
     }
@@ -113,6 +119,16 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<peer::FakeMessageCenter> center;
   if (demoMessages && session) center = std::make_unique<peer::FakeMessageCenter>(server);
+  // Made last: its answers replace the session's empty lists and the demo's search.
+  std::unique_ptr<peer::DirectoryResponder> directory;
+  if (!directoryFile.empty()) {
+    try {
+      directory = std::make_unique<peer::DirectoryResponder>(server, peer::DirectoryFixture::fromFile(directoryFile));
+    } catch (const std::exception& e) {
+      std::cerr << "cannot read " << directoryFile << ": " << e.what() << "\n";
+      return 2;
+    }
+  }
   QTcpServer listener;
   server.stopListening = [&listener] { listener.close(); };
   server.onReceived = [&](const core::KvxCommand& c) {

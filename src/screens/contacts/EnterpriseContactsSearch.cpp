@@ -1,0 +1,46 @@
+// The contacts tab's server search: the search bar, the delay that waits
+// for a pause in typing, and the results table laid over the pages.
+#include "data/ConversationManager.h"
+#include "screens/contacts/EnterpriseContactsViewController.h"
+#include "ui/Delays.h"
+
+namespace screens {
+
+bool EnterpriseContactsViewController::searchBarShouldBeginEditing(ui::SearchBar&) { return true; }
+
+void EnterpriseContactsViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
+  isSearchTableview_ = true;
+  showSearchResults(true);
+}
+
+void EnterpriseContactsViewController::searchBarTextDidEndEditing(ui::SearchBar&) { isSearchTableview_ = false; }
+
+void EnterpriseContactsViewController::searchBarTextDidChange(ui::SearchBar&, const QString& text) {
+  searchResults_.clear();
+  searchText_ = text.toStdString();
+  if (pendingSearch_) ui::cancelDelayed(pendingSearch_);
+  pendingSearch_ = ui::after(this, kSearchDelay, [this] {
+    pendingSearch_ = 0;
+    beginSearchUsers();
+  });
+  refreshSearchResult();
+}
+
+void EnterpriseContactsViewController::searchBarCancelButtonClicked(ui::SearchBar&) { showSearchResults(false); }
+
+void EnterpriseContactsViewController::beginSearchUsers() {
+  // Only the server is searched.
+  if (!searchText_.empty()) data::ConversationManager::sharedManager().searchUSersFromServerWithSearchText(searchText_);
+}
+
+void EnterpriseContactsViewController::refreshSearchResult() {
+  if (searchTable_) searchTable_->reloadData();
+}
+
+void EnterpriseContactsViewController::showSearchResults(bool shown) {
+  if (!searchTable_) return;
+  searchTable_->setVisible(shown);
+  if (shown) searchTable_->raise();
+}
+
+}  // namespace screens

@@ -1,0 +1,104 @@
+#include "ui/SearchBar.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include "platform/LocalizedStrings.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+
+namespace ui {
+
+namespace {
+constexpr int kMargin = 8;
+constexpr int kFieldHeight = 28;
+constexpr int kCancelWidth = 60;
+constexpr int kMagnifier = 14;
+constexpr int kMagnifierX = 6;
+}  // namespace
+
+SearchBar::SearchBar(const QRect& frame, QWidget* parent) : View(frame, parent) {
+  setObjectName("searchBar");
+  setBackgroundColor(QColor(201, 201, 206));
+  field_ = new TextField(this);
+  field_->setBackgroundColor(Qt::white);
+  field_->setCornerRadius(5);
+  field_->setFont(systemFont(14));
+  field_->setClearButtonShown(true);
+  field_->setDelegate(this);
+  // Only a click starts a search: the window's first focus must not.
+  field_->lineEdit()->setFocusPolicy(Qt::ClickFocus);
+  magnifier_ = new ImageView(Image::named("search_magnifier"), field_);
+  magnifier_->setContentMode(ContentMode::Center);
+  // The text starts after the magnifier.
+  field_->lineEdit()->setTextMargins(kMagnifierX + kMagnifier + 4, 0, 0, 0);
+  connect(field_, &TextField::textChanged, this, [this](const QString& text) {
+    if (delegate_) delegate_->searchBarTextDidChange(*this, text);
+  });
+  cancel_ = new Button(ButtonType::Custom, this);
+  const QString cancel = QString::fromStdString(platform::localized("Cancel"));
+  cancel_->setTitle(cancel);
+  cancel_->setAccessibleName(cancel);
+  cancel_->setTitleColor(QColor(0x2b, 0x8c, 0xe0));
+  cancel_->titleLabel()->setFont(systemFont(15));
+  cancel_->addTarget(TouchUpInside, [this](Control*) { cancelTapped(); });
+  cancel_->hide();
+  layoutSubviews();
+}
+
+QString SearchBar::text() const { return field_->text(); }
+
+void SearchBar::setText(const QString& text) { field_->setText(text); }
+
+QString SearchBar::placeholder() const { return field_->placeholder(); }
+
+void SearchBar::setPlaceholder(const QString& placeholder) {
+  field_->setPlaceholder(placeholder);
+}
+
+bool SearchBar::isEditing() const { return field_->isEditing(); }
+
+bool SearchBar::becomeFirstResponder() { return field_->becomeFirstResponder(); }
+
+void SearchBar::resignFirstResponder() { field_->resignFirstResponder(); }
+
+void SearchBar::layoutSubviews() {
+  const int cancelSpace = cancel_->isHidden() ? 0 : kCancelWidth;
+  const int y = (height() - kFieldHeight) / 2;
+  field_->setFrame(QRect(kMargin, y, width() - 2 * kMargin - cancelSpace, kFieldHeight));
+  magnifier_->setFrame(QRect(kMagnifierX, (kFieldHeight - kMagnifier) / 2, kMagnifier, kMagnifier));
+  magnifier_->raise();
+  cancel_->setFrame(QRect(width() - kCancelWidth, 0, kCancelWidth, height()));
+}
+
+bool SearchBar::textFieldShouldBeginEditing(TextField&) {
+  return !delegate_ || delegate_->searchBarShouldBeginEditing(*this);
+}
+
+void SearchBar::textFieldDidBeginEditing(TextField&) {
+  cancel_->show();
+  layoutSubviews();
+  if (delegate_) delegate_->searchBarTextDidBeginEditing(*this);
+}
+
+void SearchBar::textFieldDidEndEditing(TextField&) {
+  cancel_->hide();
+  layoutSubviews();
+  if (delegate_) delegate_->searchBarTextDidEndEditing(*this);
+}
+
+bool SearchBar::textFieldShouldReturn(TextField&) {
+  if (delegate_) delegate_->searchBarSearchButtonClicked(*this);
+  return true;
+}
+
+void SearchBar::cancelTapped() {
+  QPointer<SearchBar> self(this);
+  if (delegate_) delegate_->searchBarCancelButtonClicked(*this);
+  if (!self) return;
+  field_->setText(QString());
+  field_->resignFirstResponder();
+}
+
+}  // namespace ui

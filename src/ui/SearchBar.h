@@ -1,0 +1,68 @@
+#pragma once
+#include <QString>
+
+#include "ui/TextField.h"
+#include "ui/View.h"
+
+namespace ui {
+
+class Button;
+class ImageView;
+class SearchBar;
+
+// What a search bar asks and tells its delegate. Every method is optional.
+class SearchBarDelegate {
+ public:
+  virtual ~SearchBarDelegate() = default;
+  // No keeps the bar from editing (a screen may open a search of its own instead).
+  virtual bool searchBarShouldBeginEditing(SearchBar&) { return true; }
+  virtual void searchBarTextDidBeginEditing(SearchBar&) {}
+  virtual void searchBarTextDidEndEditing(SearchBar&) {}
+  // Every change of the text, typed or set.
+  virtual void searchBarTextDidChange(SearchBar&, const QString&) {}
+  // Return.
+  virtual void searchBarSearchButtonClicked(SearchBar&) {}
+  // Cancel: the text is cleared and editing ends after this.
+  virtual void searchBarCancelButtonClicked(SearchBar&) {}
+};
+
+// The platform's search bar: a grey band holding a rounded field with a
+// magnifier and a placeholder, and a "Cancel" button beside it while the
+// field edits.
+class SearchBar : public View, private TextFieldDelegate {
+  Q_OBJECT
+ public:
+  explicit SearchBar(const QRect& frame, QWidget* parent = nullptr);
+
+  SearchBarDelegate* delegate() const { return delegate_; }
+  void setDelegate(SearchBarDelegate* delegate) { delegate_ = delegate; }
+
+  QString text() const;
+  void setText(const QString& text);
+  QString placeholder() const;
+  void setPlaceholder(const QString& placeholder);
+
+  bool isEditing() const;
+  bool becomeFirstResponder();
+  void resignFirstResponder();
+
+  TextField* textField() const { return field_; }
+  Button* cancelButton() const { return cancel_; }
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  bool textFieldShouldBeginEditing(TextField&) override;
+  void textFieldDidBeginEditing(TextField&) override;
+  void textFieldDidEndEditing(TextField&) override;
+  bool textFieldShouldReturn(TextField&) override;
+  void cancelTapped();
+
+  SearchBarDelegate* delegate_ = nullptr;
+  TextField* field_;
+  ImageView* magnifier_;
+  Button* cancel_;
+};
+
+}  // namespace ui
