@@ -81,6 +81,63 @@ TEST_F(ContactsTab, TheOwnRowShowsTheErrorAndOpensNothing) {
   EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
 }
 
+// What each tap asked to open, as "kind arguments"; each opening answers a
+// plain screen titled with it.
+struct OpeningLog {
+  std::vector<std::string> opened;
+  screens::ContactsOpenings openings() {
+    auto open = [this](std::string what) -> ui::Screen* {
+      opened.push_back(what);
+      return new shell::RootScreen(QString::fromStdString(what));
+    };
+    return {[open](const std::string& account, const std::string& name, bool isSearch) {
+              return open("chat " + account + " " + name + (isSearch ? " search" : ""));
+            },
+            [open](const std::shared_ptr<data::EnterpriseOrg>& group) {
+              return open("group " + group->orgID.value_or("") + " " + group->orgName.value_or(""));
+            },
+            [open] { return open("create group"); }};
+  }
+};
+
+TEST_F(ContactsTab, TapsOpenThePersonsChatTheGroupsChatAndGroupCreation) {
+  auto* contacts = openContactsTab();
+  ASSERT_NE(contacts, nullptr);
+  OpeningLog log;
+  contacts->setOpenings(log.openings());
+  auto topTitle = [&] { return contactsStack()->topViewController()->title().toStdString(); };
+  auto popBack = [&] {
+    contactsStack()->popViewController(false);
+    run(0.5);
+  };
+
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Alice Archer"));
+  ASSERT_EQ(contactsStack()->viewControllers().size(), 2u);
+  EXPECT_EQ(topTitle(), "chat alice Alice Archer");
+  EXPECT_TRUE(contactsStack()->topViewController()->hidesBottomBarWhenPushed());
+  popBack();
+
+  uitest::tap(contacts->pageButton(ContactsPageGroup));
+  run(0.5);
+  ASSERT_TRUE(tapRow(ContactsPageGroup, "Lunch club"));
+  EXPECT_EQ(topTitle(), "group 501 Lunch club");
+  popBack();
+  run(0.5);
+  contacts->tableOfPage(ContactsPageGroup)->tapRowAtIndexPath({0, 0});
+  EXPECT_EQ(topTitle(), "create group");
+  popBack();
+
+  // A found person opens with the search flag while the bar edits.
+  ui::SearchBar* bar = contacts->searchBar();
+  ASSERT_TRUE(bar->becomeFirstResponder());
+  bar->textField()->typeText("bo");
+  run(1);
+  ASSERT_EQ(titles(contacts->searchResultsTable()), Texts{"Bob Baker"});
+  contacts->searchResultsTable()->tapRowAtIndexPath({0, 0});
+  EXPECT_EQ(topTitle(), "chat bob@korvex.example Bob Baker search");
+  EXPECT_EQ(log.opened.size(), 4u);
+}
+
 TEST_F(ContactsTab, PersonalPageGoesBackStraightToTheTopAndAnEmptyCategorySaysNoUsers) {
   auto* contacts = openContactsTab();
   ASSERT_NE(contacts, nullptr);

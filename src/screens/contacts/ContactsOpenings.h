@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,13 +11,15 @@ class Screen;
 
 namespace screens {
 
-// The screens a tap on the contacts tab opens, made in one place: the chat
-// with a person (by account, with the display name and whether a search is
-// active), a group's chat, and group creation. Each answers nullptr while
-// the screen it makes is not part of the program yet; the tap then opens
-// nothing.
-ui::Screen* makeSingleChatScreen(const std::string& account, const std::string& name, bool isSearch);
-ui::Screen* makeGroupChatScreen(const std::shared_ptr<data::EnterpriseOrg>& group);
-ui::Screen* makeGroupCreationScreen();
+// The screens a tap on the contacts tab opens, handed in by the program: the
+// chat with a person (by account, with the display name and whether a
+// search is active), a group's chat (its ID, name and record), and group
+// creation. One that is missing or answers nullptr opens nothing, which is
+// what the tab does while that screen is not part of the program yet.
+struct ContactsOpenings {
+  std::function<ui::Screen*(const std::string& account, const std::string& name, bool isSearch)> singleChat;
+  std::function<ui::Screen*(const std::shared_ptr<data::EnterpriseOrg>& group)> groupChat;
+  std::function<ui::Screen*()> groupCreation;
+};
 
 }  // namespace screens

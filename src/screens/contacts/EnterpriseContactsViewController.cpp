@@ -9,7 +9,6 @@
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Text.h"
-#include "screens/contacts/ContactsOpenings.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
@@ -256,7 +255,7 @@ void EnterpriseContactsViewController::didSelectRowAtIndexPath(ui::TableView& ta
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(results.size())) return;
     loadInfoWithObj(results[static_cast<std::size_t>(indexPath.row)], 0, true);
   } else if (table.tag() == ContactsPageGroup && indexPath.row == 0) {
-    push(makeGroupCreationScreen());
+    if (services_.openings.groupCreation) push(services_.openings.groupCreation());
   } else if (auto entry = pages_.entryAt(table.tag(), indexPath.row)) {
     loadInfoWithObj(*entry, table.tag(), false);
   }
@@ -279,7 +278,7 @@ void EnterpriseContactsViewController::loadInfoWithObj(const ContactEntry& entry
     queueRedraw(ContactsPagePersonal);
     if (pages_.contactArray().empty()) startRefreshOfPage(ContactsPagePersonal);
   } else if (tag == ContactsPageGroup) {
-    push(makeGroupChatScreen(org));
+    if (services_.openings.groupChat) push(services_.openings.groupChat(org));
   }
 }
 
@@ -291,7 +290,9 @@ void EnterpriseContactsViewController::openChatWithPerson(const data::QZUser& pe
     ui::ProgressNotice::showError(localizedText(texts::kCannotChatWithYourself), 1.5);
     return;
   }
-  push(makeSingleChatScreen(person.userAccount.value_or(""), person.userName.value_or(""), isSearchTableview_));
+  if (services_.openings.singleChat)
+    push(services_.openings.singleChat(person.userAccount.value_or(""), person.userName.value_or(""),
+                                       isSearchTableview_));
 }
 
 void EnterpriseContactsViewController::push(ui::Screen* screen) {

@@ -12,6 +12,7 @@
 #include "screens/contacts/ContactPages.h"
 #include "screens/contacts/ContactRows.h"
 #include "screens/contacts/ContactSearchResults.h"
+#include "screens/contacts/ContactsOpenings.h"
 #include "ui/RefreshHeaderView.h"
 #include "ui/Screen.h"
 #include "ui/SearchBar.h"
@@ -52,6 +53,8 @@ class EnterpriseContactsViewController : public ui::Screen,
     std::function<data::RecordList<data::Announcement>()> announcements;
     // The screens' picture of an avatar the directory hands out.
     std::function<ui::Image(const data::ImageRef&)> picture;
+    // The chats and group creation a tap opens.
+    ContactsOpenings openings = {};
   };
 
   // Delays of the Part's life, in seconds.
@@ -75,6 +78,7 @@ class EnterpriseContactsViewController : public ui::Screen,
   ui::TableView* searchResultsTable() const { return searchTable_; }
   ui::ScrollView* pagingView() const { return scrollView_; }
   bool isObserving() const { return !observers_.empty(); }
+  void setOpenings(ContactsOpenings openings) { services_.openings = std::move(openings); }
 
   // ---- Pages and taps
   void buttonAction(int tag);
