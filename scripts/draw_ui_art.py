@@ -336,6 +336,30 @@ svg("file_folder", 35, 40,
     '<path d="M2 13 a2 2 0 0 1 2 -2 H31 a2 2 0 0 1 2 2 V33 a2 2 0 0 1 -2 2 H4 a2 2 0 0 1 -2 -2 Z" '
     'fill="#F6C54E"/>')
 
+# Login and server settings: the program's icon (also the login screen's
+# logo), the two login buttons, the switch boxes, the settings dialog's
+# buttons and its close button.
+svg("app_icon", 64, 64,
+    f'<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1">'
+    f'<stop offset="0" stop-color="#3D9BF0"/><stop offset="1" stop-color="{BLUE_DOWN}"/></linearGradient></defs>'
+    '<rect width="64" height="64" rx="14" fill="url(#g)"/>'
+    '<path d="M20 14 h24 a8 8 0 0 1 8 8 v14 a8 8 0 0 1-8 8 h-14 l-9 7 v-7 h-1 a8 8 0 0 1-8-8 v-14 '
+    'a8 8 0 0 1 8-8 z" fill="#FFFFFF"/>'
+    f'<path d="M26 21 v16 M38 21 l-10.5 8.5 M29.5 28 l9 9" fill="none" stroke="{BLUE}" stroke-width="4.2" '
+    'stroke-linecap="round" stroke-linejoin="round"/>')
+button("QZButton_Custom", BLUE)
+button("QZButton_Select", BLUE_DOWN)
+button("QZButton_grayCustom", "#EEF0F3", "#D3D7DC")
+button("QZButton1", BLUE)
+button("QZButton_pressed", BLUE_DOWN)
+svg("button_normal", 22, 22, rounded(22, 22, 4, "#FFFFFF", "#B3BAC3"))
+svg("button_select", 22, 22, rounded(22, 22, 4, BLUE) +
+    '<path d="M6 11.5 l3.6 3.6 l6.6-7.2" fill="none" stroke="#FFFFFF" stroke-width="2.2" '
+    'stroke-linecap="round" stroke-linejoin="round"/>')
+for name, fill, cross in (("btn_close_normal", "#E6E8EB", "#7F8792"), ("btn_close_selected", "#C9CDD2", "#3A4350")):
+    svg(name, 32, 32, f'<circle cx="16" cy="16" r="11" fill="{fill}"/>'
+                      f'<path d="M12 12 l8 8 M20 12 l-8 8" stroke="{cross}" stroke-width="2" stroke-linecap="round"/>')
+
 
 def main():
     os.makedirs(OUT, exist_ok=True)

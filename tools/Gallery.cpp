@@ -27,6 +27,7 @@
 #include "ui/ColorWithHexString.h"
 #include "ui/CustomBarViews.h"
 #include "ui/CustomSegmentedControl.h"
+#include "ui/DXAlertView.h"
 #include "ui/Delays.h"
 #include "ui/DetailContactCell.h"
 #include "ui/Device.h"
@@ -362,14 +363,14 @@ class NoticesPage : public Page {
   int build(ui::View* c) override {
     caption(c, "Alerts, action sheets and notices", 8);
     const char* titles[] = {"Show an alert", "Show an action sheet", "Progress, then success",
-                            "Status bar notice"};
-    for (int i = 0; i < 4; ++i) {
+                            "Status bar notice", "Server settings dialog"};
+    for (int i = 0; i < 5; ++i) {
       ui::Button* b = ui::QZButton::buttonWithTypeTitle(i == 2 ? 10 : 22, titles[i]);
       b->setFrame(QRect(15, 34 + i * 48, 290, 40));
       b->addTarget(ui::TouchUpInside, [this, i](ui::Control*) { demo(i); });
       c->addSubview(b);
     }
-    return 34 + 4 * 48 + 16;
+    return 34 + 5 * 48 + 16;
   }
 
  public:
@@ -385,8 +386,11 @@ class NoticesPage : public Page {
         ui::ProgressNotice::show("Logging in...", true);
         ui::after(this, 1.0, [] { ui::ProgressNotice::showSuccess("Login successfully", 1.5); });
         break;
-      default:
+      case 3:
         ui::StatusNotice::show("Connecting to the server...", 2.0, ui::StatusNotice::Style::Warning);
+        break;
+      default:
+        (new ui::DXAlertView("", "Cancel", "OK", "im.corp.example", "", {"127.0.0.1", "6660"}))->show();
         break;
     }
   }
@@ -532,6 +536,9 @@ int screenshots(const QString& dir) {
   gallery.notices->demo(1);
   pages.emplace_back("action-sheet", shot(gallery.window));
   for (ui::ActionSheet* s : ui::ActionSheet::visibleSheets()) s->dismissWithClickedButtonIndex(0, false);
+  gallery.notices->demo(4);
+  pages.emplace_back("server-dialog", shot(gallery.window));
+  for (auto* d : gallery.window.findChildren<ui::DXAlertView*>()) d->dismissAlert();
   settle();
   ui::StatusNotice::show("Connecting to the server...", 0, ui::StatusNotice::Style::Warning);
   ui::ProgressNotice::showSuccess("Login successfully", 10);

@@ -14,7 +14,8 @@ bool gEnabled = true;
 bool Animations::enabled() { return gEnabled; }
 void Animations::setEnabled(bool on) { gEnabled = on; }
 
-void animate(QObject* owner, double seconds, std::function<void(double)> step, std::function<void()> done) {
+void animate(QObject* owner, double seconds, std::function<void(double)> step, std::function<void()> done,
+             Easing easing) {
   if (!gEnabled || seconds <= 0 || !owner) {
     if (step) step(1.0);
     if (done) done();
@@ -24,7 +25,10 @@ void animate(QObject* owner, double seconds, std::function<void(double)> step, s
   animation->setStartValue(0.0);
   animation->setEndValue(1.0);
   animation->setDuration(static_cast<int>(seconds * 1000.0 + 0.5));
-  animation->setEasingCurve(QEasingCurve::InOutQuad);
+  animation->setEasingCurve(easing == Easing::In      ? QEasingCurve::InQuad
+                            : easing == Easing::Out   ? QEasingCurve::OutQuad
+                            : easing == Easing::Linear ? QEasingCurve::Linear
+                                                       : QEasingCurve::InOutQuad);
   QObject::connect(animation, &QVariantAnimation::valueChanged, animation,
                    [step](const QVariant& value) {
                      if (step) step(value.toDouble());

@@ -15,11 +15,15 @@ bool enabled();
 void setEnabled(bool on);
 }  // namespace Animations
 
+// The platform's animation curves.
+enum class Easing { InOut, In, Out, Linear };
+
 // Steps `step` with the progress from 0 to 1 over `seconds` (eased in and
-// out), then runs `done`. Disabled, or with no time: step(1) and done() now.
-// The animation stops (without `done`) when `owner` is destroyed.
+// out unless told otherwise), then runs `done`. Disabled, or with no time:
+// step(1) and done() now. The animation stops (without `done`) when `owner`
+// is destroyed.
 void animate(QObject* owner, double seconds, std::function<void(double progress)> step,
-             std::function<void()> done = {});
+             std::function<void()> done = {}, Easing easing = Easing::InOut);
 
 // Moves a widget to a frame.
 void animateFrame(QWidget* widget, const QRect& to, double seconds, std::function<void()> done = {});

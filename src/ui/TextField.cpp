@@ -167,7 +167,21 @@ void TextField::setBorderStyle(BorderStyle style) {
   layoutSubviews();
 }
 
-void TextField::setClearButtonShown(bool shown) { edit_->setClearButtonEnabled(shown); }
+void TextField::setClearButtonShown(bool shown) {
+  setClearButtonMode(shown ? ClearButtonMode::Always : ClearButtonMode::Never);
+}
+
+void TextField::setClearButtonMode(ClearButtonMode mode) {
+  clearButtonMode_ = mode;
+  updateClearButton();
+}
+
+void TextField::updateClearButton() {
+  const bool shown = clearButtonMode_ == ClearButtonMode::Always ||
+                     (clearButtonMode_ == ClearButtonMode::WhileEditing && editing_) ||
+                     (clearButtonMode_ == ClearButtonMode::UnlessEditing && !editing_);
+  if (edit_->isClearButtonEnabled() != shown) edit_->setClearButtonEnabled(shown);
+}
 void TextField::setMaxLength(int length) { edit_->setMaxLength(length); }
 void TextField::setEnabled(bool enabled) { edit_->setEnabled(enabled); }
 
@@ -186,6 +200,7 @@ TextField* TextField::editingField() { return gEditing; }
 void TextField::beganEditing() {
   editing_ = true;
   gEditing = this;
+  updateClearButton();
   QPointer<TextField> self(this);
   if (delegate_) delegate_->textFieldDidBeginEditing(*this);
   if (self) emit editingDidBegin();
@@ -194,6 +209,7 @@ void TextField::beganEditing() {
 void TextField::finishedEditing() {
   editing_ = false;
   if (gEditing == this) gEditing = nullptr;
+  updateClearButton();
   QPointer<TextField> self(this);
   if (delegate_) delegate_->textFieldDidEndEditing(*this);
   if (self) emit editingDidEnd();

@@ -35,6 +35,9 @@ class TextFieldDelegate {
 // values); the field's delegate decides what the key does.
 enum class ReturnKeyType { Default = 0, Go = 1, Next = 4, Done = 9 };
 
+// When the field shows its clear button (with text in it).
+enum class ClearButtonMode { Never = 0, WhileEditing = 1, UnlessEditing = 2, Always = 3 };
+
 // A one-line text entry with a placeholder, optionally masked, that asks its
 // delegate before and after edits. One field edits at a time: a field that
 // becomes the first responder ends the editing of the one before it (its
@@ -64,7 +67,10 @@ class TextField : public View {
   bool isSecureTextEntry() const { return secure_; }
   void setSecureTextEntry(bool secure);
   void setBorderStyle(BorderStyle style);
+  // Always or never.
   void setClearButtonShown(bool shown);
+  void setClearButtonMode(ClearButtonMode mode);
+  ClearButtonMode clearButtonMode() const { return clearButtonMode_; }
   void setMaxLength(int length);
   void setEnabled(bool enabled);
   ReturnKeyType returnKeyType() const { return returnKeyType_; }
@@ -105,14 +111,15 @@ class TextField : public View {
   void onLineEditChanged(const QString& now);
   void beganEditing();
   void finishedEditing();
+  void updateClearButton();
   // Asks and ends editing; `dropFocus` false when another field takes the
   // focus.
   bool endEditing(bool dropFocus);
 
   QLineEdit* edit_;
   TextFieldDelegate* delegate_ = nullptr;
-  QString accepted_;   // the text as it stood after the last accepted change
-  QString approved_;   // the last edit the delegate let through
+  QString accepted_;  // the text as it stood after the last accepted change
+  QString approved_;  // the last edit the delegate let through
   QString accessibilityLabel_;
   bool secure_ = false;
   bool editing_ = false;
@@ -120,6 +127,7 @@ class TextField : public View {
   bool asking_ = false;    // the delegate is being asked about an edit
   bool admitted_ = false;  // asked already: the coming focus begins editing
   ReturnKeyType returnKeyType_ = ReturnKeyType::Default;
+  ClearButtonMode clearButtonMode_ = ClearButtonMode::Never;
   BorderStyle border_ = BorderStyle::None;
 };
 

@@ -10,7 +10,7 @@ export QT_QPA_PLATFORM=offscreen
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
 "$build/tools/Gallery" --screenshot "$out"
 for page in buttons cells widgets notices face-label rows rows-2 rich-text face-board sticker-board emoji-board navigation alert \
-    action-sheet progress; do
+    action-sheet server-dialog progress; do
   file="$out/gallery-$page.png"
   [ -s "$file" ] || { echo "missing $file"; exit 1; }
 done

@@ -136,11 +136,18 @@ TEST_F(TextFieldTest, TheDelegateIsToldWhereAnEditFallsInUtf16Units) {
       {"typed at the front", "aa", 0, [&] { type(first, "a"); }, {0, 0, "a"}},
       {"backspace in the middle", "abc", 2, [&] { key(first, Qt::Key_Backspace); }, {1, 1, ""}},
       {"delete at the front", "abc", 0, [&] { key(first, Qt::Key_Delete); }, {0, 1, ""}},
-      {"typed over everything", "abc", 0, [&] {
+      {"typed over everything",
+       "abc",
+       0,
+       [&] {
          first.lineEdit()->selectAll();
          type(first, "x");
-       }, {0, 3, "x"}},
-      {"a character outside the basic plane", "ab", 1, [&] { key(first, Qt::Key_unknown, Qt::NoModifier, grin); },
+       },
+       {0, 3, "x"}},
+      {"a character outside the basic plane",
+       "ab",
+       1,
+       [&] { key(first, Qt::Key_unknown, Qt::NoModifier, grin); },
        {1, 0, grin}},
       {"after a character outside the basic plane", grin + "b", 3, [&] { type(first, "c"); }, {3, 0, "c"}},
   };
@@ -198,8 +205,7 @@ TEST_F(TextFieldTest, ReturnMovesToTheNextFieldWithTheKeyboardStayingUp) {
   EXPECT_EQ(ui::TextField::editingField(), nullptr);
   EXPECT_FALSE(ui::Keyboard::shared()->isShown());
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"first.begin", "keyboard.show", "first.return", "first.end",
-                                                    "second.begin", "second.return", "second.end",
-                                                    "keyboard.hide"}));
+                                                    "second.begin", "second.return", "second.end", "keyboard.hide"}));
 }
 
 TEST_F(TextFieldTest, AClickIntoAFieldBeginsEditingAndTheFocusLeavingEndsIt) {
@@ -214,6 +220,20 @@ TEST_F(TextFieldTest, AClickIntoAFieldBeginsEditingAndTheFocusLeavingEndsIt) {
   EXPECT_FALSE(second.isEditing());
   EXPECT_EQ(recorder.log, (std::vector<std::string>{"first.begin", "keyboard.show", "first.end", "second.begin",
                                                     "second.end", "keyboard.hide"}));
+}
+
+TEST_F(TextFieldTest, TheClearButtonShowsByItsMode) {
+  first.setClearButtonMode(ui::ClearButtonMode::WhileEditing);
+  second.setClearButtonMode(ui::ClearButtonMode::UnlessEditing);
+  EXPECT_FALSE(first.lineEdit()->isClearButtonEnabled());
+  EXPECT_TRUE(second.lineEdit()->isClearButtonEnabled());
+  first.becomeFirstResponder();
+  EXPECT_TRUE(first.lineEdit()->isClearButtonEnabled());
+  second.becomeFirstResponder();
+  EXPECT_FALSE(first.lineEdit()->isClearButtonEnabled());
+  EXPECT_FALSE(second.lineEdit()->isClearButtonEnabled());
+  first.setClearButtonShown(true);
+  EXPECT_TRUE(first.lineEdit()->isClearButtonEnabled());
 }
 
 TEST_F(TextFieldTest, ThePlaceholderNamesTheFieldUnlessItHasALabel) {
