@@ -18,7 +18,7 @@ void ClientRoot::launch(core::DesktopServices desktop, std::function<void()> dis
 
 screens::LoginController::Services ClientRoot::loginServices() {
   return {appDelegate_, connection_, platform_.notifications, platform_.preferences,
-          prefs_,       myUser_,     rememberedPassword_};
+          prefs_,       myUser_,     rememberedPassword_,     platform_.loop};
 }
 
 void ClientRoot::logout() {

@@ -1,17 +1,22 @@
 #include "app/DesktopWindow.h"
 
+#include <QIcon>
+#include <QPixmap>
+
 #include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
 #include "app/MainScreenServices.h"
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 #include "ui/Delays.h"
+#include "ui/Image.h"
 
 namespace app {
 
 DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
     : shell::ShellWindow(factories(this), parent), root_(root) {
   setWindowTitle("KorvexIM");
+  setWindowIcon(QIcon(QPixmap::fromImage(ui::Image::named("app_icon").bitmap())));
   ui::setRunLoop(&root_.platform().loop);
 }
 
@@ -25,7 +30,16 @@ DesktopWindow::~DesktopWindow() {
 shell::ShellWindow::Factories DesktopWindow::factories(DesktopWindow* self) {
   // Made while the window is being built; used only once it is.
   return {[self](bool fromLogout) -> ui::Screen* {
-            return new LoginScreenStandIn(self->root_.loginServices(), fromLogout);
+            auto* login = new screens::LoginViewController(self->root_.loginServices(), fromLogout);
+            QObject::connect(login, &screens::LoginViewController::shown, login,
+                             [](const QString& kind, const QString& text) {
+                               const std::string line = text.toStdString();
+                               if (kind == "alert")
+                                 printLine("alert", line);
+                               else
+                                 printLine(kind == "error" ? "login screen error" : "login screen", line);
+                             });
+            return login;
           },
           [self] {
             return makeMainScreen(self->root_, [self] {

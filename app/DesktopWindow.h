@@ -1,5 +1,5 @@
 #pragma once
-#include "app/LoginScreenStandIn.h"
+#include "screens/login/LoginViewController.h"
 #include "shell/ShellWindow.h"
 
 namespace app {
@@ -11,7 +11,8 @@ class ClientRoot;
 // screen wired to the managers). The kit's delayed work (notices that go by
 // themselves, taps waiting for a second one) runs on the root's run loop.
 // What it shows also goes to standard output as lines ("screen: main",
-// "status bar: <text>", "alert: <title> - <text>") for the end-to-end checks.
+// "status bar: <text>", "alert: <title> - <text>", "login screen: <notice>",
+// "login screen error: <notice>") for the end-to-end checks.
 class DesktopWindow : public shell::ShellWindow {
   Q_OBJECT
  public:
@@ -21,7 +22,9 @@ class DesktopWindow : public shell::ShellWindow {
   explicit DesktopWindow(ClientRoot& root, QWidget* parent = nullptr);
   ~DesktopWindow() override;
 
-  LoginScreenStandIn* loginStandIn() const { return qobject_cast<LoginScreenStandIn*>(loginScreen()); }
+  screens::LoginViewController* loginViewController() const {
+    return qobject_cast<screens::LoginViewController*>(loginScreen());
+  }
 
   void presentLoginScreen(bool fromLogout) override;
   void presentMainScreen() override;

@@ -29,6 +29,31 @@ inline constexpr const char* kDownloadedSuccessfully = "Downloaded successfully"
 inline constexpr const char* kLogining = "Logining";
 inline constexpr const char* kLoginTimeout = "Login timeout, please check your network and retry";
 inline constexpr const char* kFailedToConnectToServer = "Failed to connect to the server";
+// The login screen's fields, switches, buttons and alerts.
+inline constexpr const char* kAccount = "Account";
+inline constexpr const char* kPassword = "Password";
+inline constexpr const char* kRememberPassword = "Remember Password";
+inline constexpr const char* kAutomaticLogin = "Automatic Login";
+inline constexpr const char* kLogin = "Login";
+inline constexpr const char* kServiceSetting = "Service Setting";
+inline constexpr const char* kAccountIsEmpty = "The account is empty";
+inline constexpr const char* kPleaseEnterTheAccount = "Please enter the account";
+inline constexpr const char* kWrongServerAddress = "Wrong server address";
+inline constexpr const char* kPleaseInputACorrectServerAddress = "Please input a correct server address or domain name";
+inline constexpr const char* kWrongServerPort = "Wrong server port";
+inline constexpr const char* kPleaseEnterACorrectServerPort = "Please enter a correct server port";
+// The server settings screen and dialog.
+inline constexpr const char* kIPLabel = "IP:";
+inline constexpr const char* kPortLabel = "Port:";
+inline constexpr const char* kSaveSetting = "SaveSetting";
+inline constexpr const char* kCancle = "Cancle";
+inline constexpr const char* kIPAndPortEmpty = "IP is empty,Port is empty";
+inline constexpr const char* kIPEmpty = "IP is empty";
+inline constexpr const char* kPortEmpty = "Port is empty";
+// The product's name and the version every screen shows ("V 4.1.17" on the
+// login screens, "Version: 4.1.17" in About).
+inline constexpr const char* kProductName = "KorvexIM";
+inline constexpr const char* kClientVersion = "4.1.17";
 // The progress notice while a logout runs.
 inline constexpr const char* kQuiting = "Quiting";
 // Logins that fail on the client's side (see LoginErrorCodes.h).

@@ -31,6 +31,13 @@ struct RecordingLoginView : screens::LoginView {
   std::vector<std::string> notices;
   int dismissed = 0;
   void showFields(const screens::LoginFields& f) override { fields = f; }
+  void showSwitches(bool remember, bool automatic) override {
+    fields.isRememberPassword = remember;
+    fields.isAutomaticLogin = automatic;
+  }
+  void showAlert(const std::string& title, const std::string& message) override {
+    notices.push_back("alert: " + title + " - " + message);
+  }
   void showProgress(const std::string& t) override { notices.push_back("progress: " + t); }
   void showSuccess(const std::string& t, platform::Duration) override { notices.push_back("success: " + t); }
   void showError(const std::string& t, platform::Duration) override { notices.push_back("error: " + t); }
@@ -80,6 +87,7 @@ class LoginFlowTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
   Client client(world);
   client.launch();
   ASSERT_TRUE(client.login);
@@ -127,6 +135,7 @@ TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
 }
 
 TEST_F(LoginFlowTest, AutomaticLoginUsesThePasswordRememberedForThatServer) {
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
   {
     Client first(world);
     first.launch();
@@ -204,15 +213,19 @@ TEST_F(LoginFlowTest, FailuresBecomeErrorNotices) {
   EXPECT_EQ(client.desktop.screens, std::vector<std::string>{"login"});
 }
 
-TEST_F(LoginFlowTest, PasswordIsRememberedEvenWithRememberPasswordOff) {
+TEST_F(LoginFlowTest, PasswordIsRememberedOnlyWithRememberPasswordOn) {
+  // One kept before, for this very server, is forgotten by a login without the switch.
+  data::RememberedPassword(world.secrets).remember("older", kHost, "6660");
   world.preferences.setString(prefkeys::kIsRememberPassword, "0");
   Client client(world);
   client.launch();
   client.root.appDelegate().applicationOpenURL(kUrl);
   world.loop.runFor(seconds(2));
   ASSERT_EQ(client.root.appDelegate().userStatus(), UserStatusOnline);
-  EXPECT_EQ(world.secrets.secrets.count(prefkeys::kPasswordSecret), 1u);
-  // Shown at the next start only with the switch on.
+  EXPECT_EQ(world.secrets.secrets.count(prefkeys::kPasswordSecret), 0u);
+  EXPECT_EQ(world.preferences.string(prefkeys::kAccount), "demo");
+  // Nothing to show at the next start, even with the switch on by then.
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
   Client next(world);
   next.launch();
   EXPECT_EQ(next.view->fields.account, "demo");

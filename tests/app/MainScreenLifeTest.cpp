@@ -55,8 +55,8 @@ using MainScreenLife = apptest::ProgramTest;
 
 TEST_F(MainScreenLife, LoginLogoutLoginLeavesOneMainScreenWhoseObserversAreTheOnlyOnes) {
   const int before = shell::MainTabViewController::liveCount();
-  ASSERT_NE(window.loginStandIn(), nullptr);
-  EXPECT_EQ(window.rootViewController(), window.loginStandIn());
+  ASSERT_NE(window.loginViewController(), nullptr);
+  EXPECT_EQ(window.rootViewController(), window.loginViewController());
   EXPECT_EQ(window.mainScreen(), nullptr);
 
   logIn();
@@ -81,8 +81,8 @@ TEST_F(MainScreenLife, LoginLogoutLoginLeavesOneMainScreenWhoseObserversAreTheOn
   run(3);
   EXPECT_FALSE(first);
   EXPECT_EQ(window.mainScreen(), nullptr);
-  ASSERT_NE(window.loginStandIn(), nullptr);
-  EXPECT_TRUE(window.loginStandIn()->controller().isLogout());
+  ASSERT_NE(window.loginViewController(), nullptr);
+  EXPECT_TRUE(window.loginViewController()->controller().isLogout());
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before);
   EXPECT_EQ(world.notifications.observerCount(names::kUNREADMESSAGE), 0u);
   EXPECT_EQ(world.notifications.observerCount(names::kNewIMNotification), 0u);
@@ -103,8 +103,8 @@ TEST_F(MainScreenLife, LoginLogoutLoginLeavesOneMainScreenWhoseObserversAreTheOn
   run(1);
   EXPECT_FALSE(second);
   EXPECT_EQ(shell::MainTabViewController::liveCount(), before);
-  ASSERT_NE(window.loginStandIn(), nullptr);
-  EXPECT_FALSE(window.loginStandIn()->controller().isLogout());
+  ASSERT_NE(window.loginViewController(), nullptr);
+  EXPECT_FALSE(window.loginViewController()->controller().isLogout());
   ASSERT_EQ(window.alerts().size(), 1u);
   EXPECT_EQ(window.alerts()[0].first, core::texts::kPrompt);
 }
@@ -224,8 +224,8 @@ TEST_F(MainScreenLife, ServerSignOutLogsOutFromTheMainScreen) {
   center.signOut();
   run(3);
   EXPECT_EQ(window.mainScreen(), nullptr);
-  ASSERT_NE(window.loginStandIn(), nullptr);
-  EXPECT_TRUE(window.loginStandIn()->controller().isLogout());
+  ASSERT_NE(window.loginViewController(), nullptr);
+  EXPECT_TRUE(window.loginViewController()->controller().isLogout());
 }
 
 TEST_F(MainScreenLife, ImageBrowserOpensOverTheProgramsWindowFromAScreenInATab) {

@@ -5,15 +5,16 @@
 #include "core/KvxBaseFun.h"
 #include "core/LoginErrorCodes.h"
 #include "core/NotificationNames.h"
+#include "core/PreferenceKeys.h"
+#include "core/TextExtensions.h"
 #include "core/UserTexts.h"
 #include "data/AppPrefsManager.h"
-#include "data/LoginReply.h"
 #include "data/MyUserManager.h"
 #include "data/RememberedPassword.h"
 #include "data/RememberedSettings.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
-#include "core/TextExtensions.h"
+#include "screens/login/LoginChecks.h"
 
 namespace screens {
 
@@ -21,13 +22,14 @@ namespace n = core::notifications;
 namespace texts = core::texts;
 
 LoginController::LoginController(LoginView& view, Services services, bool isLogout)
-    : view_(view), s_(services), isLogout_(isLogout) {}
+    : view_(view), s_(services), isLogout_(isLogout), retry_(services.loop) {}
 
 LoginController::~LoginController() {
   if (s_.connection.loginViewDelegate() == this) s_.connection.setLoginViewDelegate(nullptr);
 }
 
 void LoginController::viewDidLoad() {
+  count_ = 0;
   s_.connection.setLoginViewDelegate(this);
   data::RememberedSettings remembered(s_.preferences);
   // A missing switch reads as off, whatever the in-memory default.
@@ -67,8 +69,8 @@ void LoginController::viewWillAppear() {
       s_.notifications.observe(n::kServerStopLoginingConnecteNotification, [this](const platform::Notification&) {
         view_.showError(platform::localized(texts::kFailedToConnectToServer), kServerStopTime);
       }));
-  observers_.push_back(s_.notifications.observe(
-      n::kLoginFromOtherApp, [this](const platform::Notification&) { loginActionFromOtherApp(); }));
+  observers_.push_back(s_.notifications.observe(n::kLoginFromOtherApp,
+                                                [this](const platform::Notification&) { loginActionFromOtherApp(); }));
 }
 
 void LoginController::viewDidAppear() {
@@ -76,29 +78,74 @@ void LoginController::viewDidAppear() {
 }
 
 void LoginController::viewWillDisappear() {
+  retry_.cancelAll();
   view_.dismissProgress();
   observers_.clear();
   if (s_.connection.loginViewDelegate() == this) s_.connection.setLoginViewDelegate(nullptr);
 }
 
-void LoginController::login(const std::string& account, const std::string& password, const std::string& serverIP,
-                            const std::string& serverPort) {
+// --- what the person does ---
+
+void LoginController::actionLogin(const std::string& account, const std::string& password) {
+  if (auto alert = loginchecks::checkLogin(account, fields_.serverIP, fields_.serverPort,
+                                           s_.appDelegate.checkIfNetworkReachable())) {
+    view_.showAlert(alert->title, alert->message);
+    return;
+  }
   fields_.account = account;
   fields_.password = password;
-  fields_.serverIP = serverIP;
-  fields_.serverPort = serverPort;
-  handOver(true);
+  handOver();
   goLogin();
 }
 
+void LoginController::rememberPasswordTapped() {
+  if (fields_.isRememberPassword) {
+    fields_.isRememberPassword = fields_.isAutomaticLogin = false;
+    writeSwitch(core::prefkeys::kIsAutomaticLogin, false);
+    // Nothing may log in by itself with a password that is no longer kept.
+    s_.rememberedPassword.forget();
+  } else {
+    fields_.isRememberPassword = true;
+  }
+  writeSwitch(core::prefkeys::kIsRememberPassword, fields_.isRememberPassword);
+  view_.showSwitches(fields_.isRememberPassword, fields_.isAutomaticLogin);
+}
+
+void LoginController::automaticLoginTapped() {
+  if (fields_.isAutomaticLogin) {
+    fields_.isAutomaticLogin = false;
+  } else {
+    fields_.isAutomaticLogin = fields_.isRememberPassword = true;
+    writeSwitch(core::prefkeys::kIsRememberPassword, true);
+  }
+  writeSwitch(core::prefkeys::kIsAutomaticLogin, fields_.isAutomaticLogin);
+  view_.showSwitches(fields_.isRememberPassword, fields_.isAutomaticLogin);
+}
+
+void LoginController::writeSwitch(const char* key, bool on) {
+  s_.prefs.isRememberPassword = fields_.isRememberPassword;
+  s_.prefs.isAutomaticLogin = fields_.isAutomaticLogin;
+  s_.preferences.setString(key, on ? "1" : "0");
+  s_.preferences.synchronize();
+}
+
+void LoginController::serverSettingFinished(const std::string& serverIP, const std::string& serverPort) {
+  // Used at the next login; remembered only after a successful one.
+  fields_.serverIP = serverIP;
+  fields_.serverPort = serverPort;
+}
+
+// --- logging in ---
+
 void LoginController::automaticLogin() {
-  handOver(false);
+  handOver();
   goLogin();
 }
 
 void LoginController::loginActionFromOtherApp() {
   auto handOff = s_.appDelegate.takeHandOff();
   s_.appDelegate.setLoginFromOtherApp(false);
+  // A hand-off missing any of its four parts was never taken.
   if (!handOff) return;
   // Used as handed over: the connection manager cuts the account before "@".
   fields_.serverIP = handOff->serverIP;
@@ -106,26 +153,28 @@ void LoginController::loginActionFromOtherApp() {
   fields_.account = handOff->account;
   fields_.password = handOff->password;
   view_.showFields(fields_);
-  handOver(false);
+  handOver();
   goLogin();
 }
 
-void LoginController::handOver(bool withFileAndDocServers) {
+void LoginController::handOver() {
   s_.appDelegate.setUserAccount(fields_.account);
   s_.appDelegate.setUserPassword(fields_.password);
+  // Every road to a login names the same server for files and documents.
   s_.prefs.loginServerIP = fields_.serverIP;
+  s_.prefs.fileServerIP = fields_.serverIP;
+  s_.prefs.docServerIP = fields_.serverIP;
   s_.prefs.imServerPort = core::KvxBaseFun::integerValue(fields_.serverPort);
-  if (withFileAndDocServers) {
-    s_.prefs.fileServerIP = fields_.serverIP;
-    s_.prefs.docServerIP = fields_.serverIP;
-  }
 }
 
 void LoginController::goLogin() {
+  retry_.cancelAll();
   view_.showProgress(platform::localized(texts::kLogining));
   s_.connection.setLoginViewDelegate(this);
   s_.connection.signIn();
 }
+
+// --- the outcome ---
 
 void LoginController::connectionManagerDidSignIn(core::ConnectionManager&) {
   view_.showSuccess(platform::localized(texts::kLoginSuccessfully), kSuccessTime);
@@ -133,13 +182,18 @@ void LoginController::connectionManagerDidSignIn(core::ConnectionManager&) {
   me.password = s_.appDelegate.userPassword();
   data::RememberedSettings remembered(s_.preferences);
   remembered.setAccount(me.userAccount.value_or(""));
-  // Remembered on every successful login, whatever the switches say; they
-  // only decide whether the screen shows it and logs in by itself.
-  s_.rememberedPassword.remember(me.password.value_or(""), fields_.serverIP, fields_.serverPort, [](bool stored) {
-    if (!stored) LOG_WARN("login: no keyring took the password; it is not remembered");
-  });
   remembered.setServerIP(fields_.serverIP);
   remembered.setServerPort(fields_.serverPort);
+  s_.preferences.synchronize();
+  // The password is kept (in the keyring, with its server) only when the
+  // person asked for it.
+  if (fields_.isRememberPassword) {
+    s_.rememberedPassword.remember(me.password.value_or(""), fields_.serverIP, fields_.serverPort, [](bool stored) {
+      if (!stored) LOG_WARN("login: no keyring took the password; it is not remembered");
+    });
+  } else {
+    s_.rememberedPassword.forget();
+  }
   // The screen goes with this switch: nothing of it is used afterwards.
   LoginView& view = view_;
   s_.appDelegate.switchToMainController();
@@ -150,6 +204,12 @@ void LoginController::connectionManagerFailedWithError(core::ConnectionManager&,
   // Code 0: the notice stays until the time-out tells more.
   if (code == core::LoginErrorCodeConnectFailed) return;
   view_.showError(platform::localized(core::loginErrorTextKey(code)), kErrorTime);
+  if (code == core::LoginErrorCodeRetryConnect && count_ < kMaxRetries) {
+    ++count_;
+    // The connection that carried the refusal closes as this call returns;
+    // the new attempt is a whole sign-in of its own.
+    retry_.after(kRetryDelay, [this] { goLogin(); });
+  }
 }
 
 void LoginController::connectionManagerTimeroutWithCommand(core::ConnectionManager&, std::int32_t) {

@@ -6,6 +6,8 @@
 #include "core/ConnectionDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
 #include "screens/login/LoginView.h"
 
 namespace core {
@@ -21,12 +23,13 @@ class RememberedPassword;
 namespace screens {
 
 // The login screen's logic without its looks: restores the remembered
-// account, password and server, logs in at once when automatic login is on
-// or another program handed a login over, hands account, password and server
+// account, password and server, checks what was typed, keeps the two
+// switches and their keys, logs in at once when automatic login is on or
+// another program handed a login over, hands account, password and server
 // to the application delegate and the preferences, asks the connection
 // manager to sign in, and turns the outcome into notices; after a success it
-// remembers the credentials and switches to the main screen. The screen's
-// field checks and switches stay with the screen. Main thread only.
+// remembers the credentials (the password only with "Remember Password" on)
+// and switches to the main screen. Main thread only.
 class LoginController : public core::ConnectionDelegate {
  public:
   struct Services {
@@ -37,15 +40,20 @@ class LoginController : public core::ConnectionDelegate {
     data::AppPrefsManager& prefs;
     data::MyUserManager& myUser;
     data::RememberedPassword& rememberedPassword;
+    platform::RunLoop& loop;
   };
 
   static constexpr const char* kDefaultPort = "6660";
   static constexpr platform::Duration kSuccessTime = platform::Duration(1500);
   static constexpr platform::Duration kErrorTime = platform::Duration(1600);
   static constexpr platform::Duration kServerStopTime = platform::Duration(1500);
+  // A refusal with code 929 asks for another try: a full sign-in once its
+  // notice has gone, at most twice per screen.
+  static constexpr platform::Duration kRetryDelay = platform::Duration(2000);
+  static constexpr int kMaxRetries = 2;
 
   // `isLogout`: the screen shown after a logout, which logs in by itself
-  // neither automatically nor by hand-off.
+  // neither automatically nor by hand-off at appearance.
   LoginController(LoginView& view, Services services, bool isLogout);
   ~LoginController() override;
   LoginController(const LoginController&) = delete;
@@ -56,12 +64,22 @@ class LoginController : public core::ConnectionDelegate {
   void viewDidAppear();
   void viewWillDisappear();
 
-  // The login button, once the screen's checks have passed.
-  void login(const std::string& account, const std::string& password, const std::string& serverIP,
-             const std::string& serverPort);
+  // The login button (and the password's return key) with the fields' texts:
+  // the checks, then the sign-in; a failed check shows its alert and
+  // changes nothing.
+  void actionLogin(const std::string& account, const std::string& password);
+  // The two switch buttons. Automatic login on turns remember password on;
+  // remember password off turns automatic login off and forgets the
+  // remembered password.
+  void rememberPasswordTapped();
+  void automaticLoginTapped();
+  // The server settings screen's result.
+  void serverSettingFinished(const std::string& serverIP, const std::string& serverPort);
 
   bool isLogout() const { return isLogout_; }
+  platform::Preferences& preferences() { return s_.preferences; }
   const LoginFields& fields() const { return fields_; }
+  int retryCount() const { return count_; }
 
   // ConnectionDelegate
   void connectionManagerDidSignIn(core::ConnectionManager& manager) override;
@@ -71,13 +89,16 @@ class LoginController : public core::ConnectionDelegate {
  private:
   void automaticLogin();
   void loginActionFromOtherApp();
-  void handOver(bool withFileAndDocServers);
+  void handOver();
   void goLogin();
+  void writeSwitch(const char* key, bool on);
 
   LoginView& view_;
   Services s_;
   bool isLogout_;
   LoginFields fields_;
+  int count_ = 0;  // refusals with code 929 retried by this screen
+  platform::DelayedCalls retry_;
   std::vector<platform::ObserverToken> observers_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

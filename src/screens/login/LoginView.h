@@ -16,11 +16,15 @@ struct LoginFields {
 };
 
 // The visible side of the login screen, as the login controller drives it.
-// The login screen implements it; until it exists a stand-in does.
 class LoginView {
  public:
   virtual ~LoginView() = default;
+  // The fields' texts and the switches.
   virtual void showFields(const LoginFields& fields) = 0;
+  // The switches alone (the fields keep what is typed).
+  virtual void showSwitches(bool isRememberPassword, bool isAutomaticLogin) = 0;
+  // An alert with one button "Confirm"; title and message are string-table keys.
+  virtual void showAlert(const std::string& title, const std::string& message) = 0;
   // A progress notice over the screen that blocks touches until it goes.
   virtual void showProgress(const std::string& text) = 0;
   // The notice becomes a tick or a cross with the text, gone after `shownFor`.
