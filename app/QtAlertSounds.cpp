@@ -6,6 +6,8 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include "app/ResourceFolder.h"
+
 namespace app {
 
 struct QtAlertSounds::Player {
@@ -16,7 +18,7 @@ struct QtAlertSounds::Player {
 };
 
 QtAlertSounds::QtAlertSounds(QString folder)
-    : folder_(folder.isEmpty() ? QCoreApplication::applicationDirPath() + "/sounds" : std::move(folder)) {}
+    : folder_(folder.isEmpty() ? resourceFolder() + "/sounds" : std::move(folder)) {}
 
 QtAlertSounds::~QtAlertSounds() = default;
 

@@ -11,8 +11,8 @@ class QAudioOutput;
 namespace app {
 
 // The media manager's sound output on the desktop: sound resources are
-// files "sounds/<name>.<type>" beside the program (the project's own,
-// made by scripts/make_alert_sounds.py). The ring of an incoming call has a
+// files "sounds/<name>.<type>" in the program's resource folder (the
+// project's own, made by scripts/make_alert_sounds.py). The ring of an incoming call has a
 // player of its own, so a new-message sound during a ring does not cut the
 // ring off; each player is made on its first use. The vibration is the
 // desktop's alert beep.
@@ -20,7 +20,7 @@ class QtAlertSounds : public data::AlertSounds {
  public:
   enum class Channel { Alert, Ring };
 
-  // `folder` holds the sounds; by default "sounds" beside the program.
+  // `folder` holds the sounds; by default the program's "sounds".
   explicit QtAlertSounds(QString folder = {});
   ~QtAlertSounds() override;
 

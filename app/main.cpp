@@ -13,6 +13,7 @@
 #include "app/QtAlertSounds.h"
 #include "app/QtPlatform.h"
 #include "app/QtReachability.h"
+#include "app/ResourceFolder.h"
 #include "app/ScreenshotRun.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTiming.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   app::StartupTiming timing;
   QApplication application(argc, argv);
   QApplication::setApplicationName("KorvexIM");
+  // The installed desktop entry: its icon and name stand for the window.
+  QGuiApplication::setDesktopFileName("korvexim");
   platform::Logger::shared().installStderr(platform::LogLevel::Warning);
 
   std::string handOffUrl;
@@ -43,8 +46,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  platform::LocalizedStrings::shared().load(
-      (QCoreApplication::applicationDirPath() + "/Localizable.strings").toStdString());
+  platform::LocalizedStrings::shared().load((app::resourceFolder() + "/Localizable.strings").toStdString());
   app::quitOnTerminationSignals();
 
   app::QtPlatform qtPlatform;

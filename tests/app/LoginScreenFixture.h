@@ -15,6 +15,25 @@
 
 namespace apptest {
 
+// The person clicks into the field and types, key by key.
+inline void typeInto(ui::TextField* field, const QString& text) {
+  uitest::tap(field->lineEdit());
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(field->lineEdit(), &press);
+  }
+}
+
+// The progress notice shown: "<kind>: <text>", or empty.
+inline std::string currentNotice() {
+  ui::ProgressNotice* n = ui::ProgressNotice::current();
+  if (!n) return {};
+  const char* kind = n->kind() == ui::ProgressNotice::Kind::Progress  ? "progress"
+                     : n->kind() == ui::ProgressNotice::Kind::Success ? "success"
+                                                                      : "error";
+  return std::string(kind) + ": " + n->status().toStdString();
+}
+
 // The program's window and composition root on the simulated world, with a
 // fake messaging server at the built-in default address and port; the test
 // sets the remembered preferences first, then launches, and the login
@@ -46,23 +65,8 @@ class LoginScreenTest : public ::testing::Test {
   }
   screens::LoginViewController& login() { return *window.loginViewController(); }
 
-  // The person clicks into the field and types, key by key.
-  static void type(ui::TextField* field, const QString& text) {
-    uitest::tap(field->lineEdit());
-    for (QChar c : text) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-      QCoreApplication::sendEvent(field->lineEdit(), &press);
-    }
-  }
-  // The notice over the screen: "<kind>: <text>", or empty.
-  static std::string notice() {
-    ui::ProgressNotice* n = ui::ProgressNotice::current();
-    if (!n) return {};
-    const char* kind = n->kind() == ui::ProgressNotice::Kind::Progress  ? "progress"
-                       : n->kind() == ui::ProgressNotice::Kind::Success ? "success"
-                                                                        : "error";
-    return std::string(kind) + ": " + n->status().toStdString();
-  }
+  static void type(ui::TextField* field, const QString& text) { typeInto(field, text); }
+  static std::string notice() { return currentNotice(); }
   // The alerts in the window as "title - message", and taps their button.
   std::vector<std::string> takeAlerts() {
     std::vector<std::string> shown;
