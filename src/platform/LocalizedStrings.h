@@ -15,6 +15,8 @@ class LocalizedStrings {
   bool load(const std::filesystem::path& file);
   void loadText(const std::string& text);
   void set(const std::string& key, const std::string& value) { table_[key] = value; }
+  // Every key shows itself again.
+  void clear() { table_.clear(); }
   std::string lookup(const std::string& key) const;
 
  private:

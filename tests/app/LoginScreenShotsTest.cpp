@@ -1,10 +1,16 @@
 #include "LoginScreenFixture.h"
 #include "screens/login/LoginServerSettingViewController.h"
+#include "platform/LocalizedStrings.h"
 #include "ui/Button.h"
 
 // Pictures of the login screen and the server settings screen as a person
-// sees them, under <build>/screenshots/app/.
-using LoginScreenShots = apptest::LoginScreenTest;
+// sees them, under <build>/screenshots/app/: with the program's string
+// table, as the program shows them.
+class LoginScreenShots : public apptest::LoginScreenTest {
+ protected:
+  LoginScreenShots() { EXPECT_TRUE(platform::LocalizedStrings::shared().load(KVX_SOUNDS_DIR "/../Localizable.strings")); }
+  ~LoginScreenShots() override { platform::LocalizedStrings::shared().clear(); }
+};
 
 TEST_F(LoginScreenShots, EmptyFilledWithANoticeAndTheServerSettings) {
   launch();
