@@ -1,0 +1,135 @@
+// Feeds random HTML and random mixed bodies to the message rows: the HTML
+// row's safe reading, laying out and drawing, and the mixed row's pieces,
+// layout and widgets. Besides crashes, hangs and sanitizer reports it checks
+// that nothing named by the HTML is loaded (every picture left in a read
+// document is inline) and that the rows stay inside the sizes they promise.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextFragment>
+#include <QTextFrame>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "screens/messages/BubbleText.h"
+#include "screens/messages/HtmlTableViewCell.h"
+#include "screens/messages/MessageRowGeometry.h"
+#include "screens/messages/MixPieces.h"
+#include "screens/messages/MixTableViewCell.h"
+#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/Fonts.h"
+
+using namespace screens;
+
+namespace {
+
+void check(bool ok) {
+  if (!ok) std::abort();
+}
+
+// Every picture the document still names is an inline one.
+void onlyInlinePictures(const QTextDocument& document) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (format.isImageFormat()) check(format.toImageFormat().name().startsWith(QLatin1String("data:")));
+    }
+  }
+}
+
+void html(const std::string& text) {
+  const QString source = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  HtmlBubbleText bubble = htmlBubbleText(source);
+  check(bubble.document != nullptr);
+  check(bubble.size.width() >= 0 && bubble.size.width() <= rowgeometry::kTextWidth + 1);
+  check(bubble.size.height() >= 0 && bubble.size.height() <= kMaxHtmlTextHeight);
+  onlyInlinePictures(*bubble.document);
+  // Drawing must not load anything either.
+  QImage canvas(200, 200, QImage::Format_ARGB32_Premultiplied);
+  QPainter painter(&canvas);
+  QAbstractTextDocumentLayout::PaintContext context;
+  context.clip = QRectF(0, 0, 200, 200);
+  bubble.document->documentLayout()->draw(&painter, context);
+  painter.end();
+  onlyInlinePictures(*bubble.document);
+
+  // The row itself.
+  HtmlTableViewCell row(QStringLiteral("htmlCell"));
+  row.loadString(source);
+  check(row.caculateCellHeight() >= 44 && row.caculateCellHeight() <= kMaxHtmlTextHeight);
+  onlyInlinePictures(*row.document());
+}
+
+std::string piece(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(200); }
+
+void mixed(FuzzedDataProvider& in) {
+  data::Message message;
+  message.msgType = data::MsgTypeMixed;
+  const int count = in.ConsumeIntegralInRange(0, 12);
+  static const char* kTypes[] = {"1024", "262144", "0", "8192", "", "x"};
+  for (int i = 0; i < count; ++i) {
+    data::MixModel model;
+    model.fileType = std::string(kTypes[in.ConsumeIntegralInRange<std::size_t>(0, 5)]);
+    model.fileInfo = piece(in);
+    if (in.ConsumeBool()) model.type = piece(in);
+    if (in.ConsumeBool()) model.name = piece(in);
+    if (in.ConsumeBool()) model.size = piece(in);
+    message.mixArray.push_back(model);
+  }
+  const int pictureWidth = in.ConsumeIntegralInRange(0, 5000);
+  const int pictureHeight = in.ConsumeIntegralInRange(0, 5000);
+  const double width = in.ConsumeIntegralInRange(0, 2000);
+  MessageRowMedia media;
+  media.thumbnail = [&](const std::string&) {
+    if (pictureWidth == 0 || pictureHeight == 0) return ui::Image();
+    QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    return ui::Image(image);
+  };
+  const auto before = message.mixArray;
+  const std::vector<MixDisplayPiece> pieces = mixDisplayPieces(message, media);
+  check(message.mixArray == before);  // read, never changed
+  check(pieces.size() <= before.size());
+  const bool group = in.ConsumeBool();
+  const auto frames = rowgeometry::mixRowFrames(group, mixPieceBoxes(pieces, width));
+  check(frames.pieces.size() == pieces.size());
+  check(frames.cellHeight >= (group ? 34 : 16));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].kind == rowgeometry::MixPieceKind::Picture) {
+      const QSizeF shown = frames.pieces[i].size();
+      check(shown.width() <= std::max(1.0, width - 152) + 0.5 || shown.isEmpty());
+    }
+  }
+
+  MixTableViewCell row{QString()};
+  row.setIsGroupMessage(group);
+  row.cellAddImageView(pieces, width);
+  check(row.pieceViews().size() == pieces.size());
+  check(row.caculateCellHeight() == frames.cellHeight);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    if (pieces[i].kind == rowgeometry::MixPieceKind::File) row.tapAction(static_cast<int>(i));
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QApplication app(*argc, *argv);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  FuzzedDataProvider in(data, size);
+  if (in.ConsumeBool()) {
+    html(in.ConsumeRemainingBytesAsString());
+  } else {
+    mixed(in);
+  }
+  return 0;
+}
