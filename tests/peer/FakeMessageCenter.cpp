@@ -55,6 +55,7 @@ FakeMessageCenter::FakeMessageCenter(FakeMessagingServer& server) : server_(serv
   server_.onCommand("RBD", [this](const core::KvxCommand& c) { onRBD(c); });
   server_.onCommand("SHU", [this](const core::KvxCommand& c) { onSHU(c); });
   server_.onCommand("SHO", [this](const core::KvxCommand& c) { onSHO(c); });
+  server_.onCommand("RUS", [this](const core::KvxCommand& c) { onRUS(c); });
 }
 
 core::KvxCommand FakeMessageCenter::notice(const PeerMessage& m) {
@@ -207,7 +208,43 @@ void FakeMessageCenter::onSHO(const core::KvxCommand& command) {
   body += "</r>";
   core::KvxCommand answer = reply("SHO");
   answer.content = body;
-  server_.sendNow(wire(answer));
+  if (holdSearchReplies) heldSearchReplies_.push_back(wire(answer));
+  else server_.sendNow(wire(answer));
+}
+
+void FakeMessageCenter::releaseSearchReplies() {
+  std::vector<std::string> replies;
+  replies.swap(heldSearchReplies_);
+  for (const auto& bytes : replies) server_.sendNow(bytes);
+}
+
+void FakeMessageCenter::onRUS(const core::KvxCommand& command) {
+  std::size_t start = 0;
+  const std::string& accounts = command.content;
+  while (start <= accounts.size()) {
+    std::size_t end = accounts.find(';', start);
+    if (end == std::string::npos) end = accounts.size();
+    const std::string account = accounts.substr(start, end - start);
+    if (auto it = presence.find(account); it != presence.end())
+      server_.sendNow(wire(reply("NTE", {"NUSS", std::to_string(it->second), account})));
+    start = end + 1;
+  }
+}
+
+void FakeMessageCenter::renameGroup(const std::string& groupID, const std::string& newName, const std::string& member,
+                                    const std::string& messageID) {
+  std::string escaped;
+  for (char c : newName) escaped += c == ' ' ? std::string("%20") : std::string(1, c);
+  PeerMessage m;
+  m.id = messageID;
+  m.ack = "ACK-" + messageID;
+  m.wireType = "14";
+  m.sender = member;
+  m.senderName = member;
+  m.talkid = "korvex.local_" + groupID + "_" + groupID;
+  m.contentType = "Text/Text";
+  m.body = "REG:" + escaped;
+  deliver(m);
 }
 
 std::vector<const PeerUser*> FakeMessageCenter::usersMatching(const std::string& text) const {

@@ -58,7 +58,8 @@ struct PeerUser {
 // The message traffic of a fake messaging server: it announces held
 // messages with "NTE" "NMSG" and answers the client's "RCM" with them,
 // confirms the client's chat messages with an "MSG" echo, lists and
-// delivers announcements, answers both user searches, and records the
+// delivers announcements, answers both user searches and presence requests,
+// sends group renames, and records the
 // acknowledgements and read receipts it gets.
 class FakeMessageCenter {
  public:
@@ -73,6 +74,12 @@ class FakeMessageCenter {
   void announceBoard(const std::string& boardID, const std::string& ack = "ACK-B");
   // "DPU": the server signs the client out.
   void signOut();
+  // A member renames a group: its group-control message ("REG", wire type
+  // "14") reaches the client, the name's blanks written as "%20".
+  void renameGroup(const std::string& groupID, const std::string& newName, const std::string& member,
+                   const std::string& messageID);
+  // Search replies held back (while `holdSearchReplies`) go out now, in order.
+  void releaseSearchReplies();
 
   static core::KvxCommand notice(const PeerMessage& message);
   static core::KvxCommand messageReply(const PeerMessage& message);
@@ -85,6 +92,11 @@ class FakeMessageCenter {
   std::vector<PeerBoard> boards;
   std::vector<PeerUser> users;
   std::string searchDomain = "korvex.local";
+  // Presence codes by account: "RUS" is answered with one "NTE" "NUSS"
+  // notice for each account it names that has one.
+  std::map<std::string, std::int64_t> presence;
+  // "SHO" replies wait for `releaseSearchReplies` while true.
+  bool holdSearchReplies = false;
 
   // What the client sent.
   const std::vector<std::string>& acks() const { return acks_; }
@@ -99,6 +111,7 @@ class FakeMessageCenter {
   void onRBD(const core::KvxCommand& command);
   void onSHU(const core::KvxCommand& command);
   void onSHO(const core::KvxCommand& command);
+  void onRUS(const core::KvxCommand& command);
   std::vector<const PeerUser*> usersMatching(const std::string& text) const;
 
   FakeMessagingServer& server_;
@@ -107,6 +120,7 @@ class FakeMessageCenter {
   std::vector<core::KvxCommand> receipts_;
   std::vector<core::KvxCommand> sent_;
   std::vector<std::string> fetched_;
+  std::vector<std::string> heldSearchReplies_;
 };
 
 }  // namespace peer
