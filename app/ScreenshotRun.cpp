@@ -58,7 +58,7 @@ void ScreenshotRun::printUnread() {
   auto* item = main->qzTabBar()->itemAtRow(0);
   const QString badge = item && item->newsDotShown() ? item->redLabel()->text() : QString("none");
   printLine("unread", "list " + std::to_string(total) + ", badge " + badge.toStdString());
-  printLine("conversation list", list->bodyText().split('\n').join(" | ").toStdString());
+  printLine("conversation list", list->rowTexts().join(" | ").toStdString());
 }
 
 bool ScreenshotRun::shoot() {

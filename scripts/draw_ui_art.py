@@ -214,6 +214,18 @@ svg("avatar_default", 60, 60,
     '<rect width="60" height="60" fill="#7C8794"/><circle cx="30" cy="23" r="11" fill="#E8ECF0"/>'
     '<path d="M9 60 a21 19 0 0 1 42 0 z" fill="#E8ECF0"/>')
 
+# The conversation list: the unread dot, a group's picture and the announcements row's picture.
+svg("tab_news_red", 15, 15, f'<circle cx="7.5" cy="7.5" r="7" fill="{RED}" stroke="#FFFFFF" stroke-width="1"/>')
+svg("fix_team", 44, 44,
+    '<rect width="44" height="44" fill="#4A90D9"/>'
+    '<circle cx="16" cy="17" r="6" fill="#DCE9F7"/><path d="M5 36 a11 10 0 0 1 22 0 z" fill="#DCE9F7"/>'
+    '<circle cx="29" cy="15" r="6.5" fill="#FFFFFF"/><path d="M17 36 a12 11 0 0 1 24 0 z" fill="#FFFFFF"/>')
+svg("notify_avatar", 44, 44,
+    '<rect width="44" height="44" fill="#F0A030"/>'
+    '<path d="M11 19 h6 l11 -7 v20 l-11 -7 h-6 z" fill="#FFFFFF"/>'
+    '<path d="M15 25 l2 7 h4 l-2 -7 z" fill="#FFFFFF"/>'
+    '<path d="M31 17 q4 5 0 10" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round"/>')
+
 # The expression and emoji boards (the faces and stickers themselves are
 # drawn at build time from the colour emoji font, see src/screens/messages/art).
 svg("expressionBg", 320, 184,

@@ -165,6 +165,8 @@ TEST_F(MainScreenLife, MinimisingIsNoDisappearanceAndTheBadgeStaysCurrent) {
   ASSERT_EQ(badge(), "1");
   // As the program has it: the window's state drives the application's.
   app::WindowLifeCycle lifeCycle(window, root.appDelegate());
+  // The tab bar and the conversation list observe announcement refreshes.
+  const std::size_t announcementObservers = world.notifications.observerCount(names::kRefreshAnnoucementListCtrl);
 
   // What the window system does on minimising: the window's state changes
   // and it and everything in it get hide events.
@@ -176,7 +178,7 @@ TEST_F(MainScreenLife, MinimisingIsNoDisappearanceAndTheBadgeStaysCurrent) {
   QHideEvent hide;
   sendToAll(hide);
   EXPECT_TRUE(main->isOnScreen());
-  EXPECT_EQ(world.notifications.observerCount(names::kRefreshAnnoucementListCtrl), 1u);
+  EXPECT_EQ(world.notifications.observerCount(names::kRefreshAnnoucementListCtrl), announcementObservers);
 
   // An announcement arrives while minimised.
   peer::PeerBoard board;

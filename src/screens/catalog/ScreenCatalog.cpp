@@ -11,7 +11,7 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
   return [services](const std::string& name) -> ui::Screen* {
     namespace n = shell::screen_names;
     if (name == n::kChatHistory)
-      return new ChatHistoryViewController({services.notifications, services.conversations, services.announcements});
+      return new ChatHistoryViewController({services.notifications, {}, {}, services.picture});
     if (name == n::kEnterpriseContacts && services.preferences)
       return new EnterpriseContactsViewController({services.notifications, *services.preferences,
                                                    services.conversations, services.announcements, services.picture});

@@ -1,37 +1,100 @@
 #pragma once
+#include <QStringList>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
-#include "data/QZDAO.h"
+#include "data/ImageDecoder.h"
 #include "platform/NotificationCenter.h"
-#include "shell/RootScreen.h"
+#include "screens/chat/ConversationListModel.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+#include "ui/TextField.h"
+
+namespace ui {
+class Button;
+class View;
+}  // namespace ui
 
 namespace screens {
 
-// The conversation list, root of the messages tab. For now it lists the
-// conversations with their unread counts, recounted each time it is about to
-// show and on every received message while shown, and posts the total
-// (data::UnreadRecount's rule) for the tab bar's count.
-class ChatHistoryViewController : public shell::RootScreen {
+// The messages tab: the conversation list. Row 0 is the announcements, then
+// the conversations newest first with their summaries, times and unread
+// counts; a row is deleted from its context menu or with the Delete key; a
+// tap opens the chat screen. The search field above the list searches users
+// on the server and shows them, with their presence, in a results table laid
+// over the list while the field edits. Its decisions are the model's.
+class ChatHistoryViewController : public ui::Screen,
+                                  public ui::TableViewDataSource,
+                                  public ui::TableViewDelegate,
+                                  private ui::TextFieldDelegate,
+                                  private ConversationListView {
   Q_OBJECT
  public:
   struct Services {
     platform::NotificationCenter& notifications;
-    std::function<data::RecordList<data::Conversation>()> conversations;
-    std::function<data::RecordList<data::Announcement>()> announcements;
+    // The chat screen of a conversation; none: rows open nothing.
+    std::function<ui::Screen*(const data::Conversation&)> openChat = {};
+    // The chat screen of a search result (account, name); none: results open nothing.
+    std::function<ui::Screen*(const std::string& account, const std::string& name)> openSearchResult = {};
+    // The data layer's pictures as the kit draws them; none: the default avatar.
+    std::function<ui::Image(const data::ImageRef&)> picture = {};
   };
   explicit ChatHistoryViewController(Services services, QWidget* parent = nullptr);
+  ~ChatHistoryViewController() override;
 
-  // Recounts the unread total (messages plus announcements) and posts it
-  // as "UNREADMESSAGE".
+  // Recounts the unread total (messages plus announcements), posted as "UNREADMESSAGE".
   std::int32_t isExistenceUnreadMessage();
 
+  void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
+  ConversationListModel* model() const { return model_.get(); }
+  ui::TableView* tableView() const { return table_; }
+  ui::TableView* searchResultsTableView() const { return results_; }
+  ui::TextField* searchField() const { return searchField_; }
+  ui::Button* searchCancelButton() const { return cancel_; }
+  // One line per row as shown: name, count, summary (for the program's checks).
+  QStringList rowTexts();
+
+  // TableViewDataSource / TableViewDelegate, for both tables.
+  int numberOfRowsInSection(ui::TableView& table, int section) override;
+  ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  bool canEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  void commitEditingStyle(ui::TableView& table, ui::CellEditingStyle style, const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 60; }
+  void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+ protected:
+  void layoutSubviews() override;
+
  private:
+  // ConversationListView
+  void reloadConversations() override;
+  void reloadConversationRow(int row) override;
+  void conversationRowDeleted(int row) override;
+  void reloadSearchResults() override;
+  void reloadSearchResultRow(int row) override;
+  // TextFieldDelegate
+  void textFieldDidBeginEditing(ui::TextField&) override;
+  void textFieldDidEndEditing(ui::TextField&) override;
+  bool textFieldShouldReturn(ui::TextField&) override;
+
+  ui::TableViewCell* conversationCell(ui::TableView& table, int row);
+  ui::TableViewCell* searchResultCell(ui::TableView& table, int row);
+  ui::Image avatarOf(const ConversationRowContent& content) const;
+  void showSearchResults(bool shown);
+  void push(ui::Screen* screen);
+
   Services services_;
-  platform::ObserverToken newMessages_;
+  std::unique_ptr<ConversationListModel> model_;
+  ui::TableView* table_ = nullptr;
+  ui::TableView* results_ = nullptr;
+  ui::View* searchBand_ = nullptr;
+  ui::TextField* searchField_ = nullptr;
+  ui::Button* cancel_ = nullptr;
 };
 
 }  // namespace screens

@@ -1,0 +1,187 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "data/Conversation.h"
+#include "data/QZUser.h"
+#include "platform/NotificationCenter.h"
+
+namespace core {
+class AppDelegate;
+}
+namespace data {
+class ConversationManager;
+class QZDAO;
+class UsersManager;
+struct EnterpriseOrg;
+}  // namespace data
+
+namespace screens {
+
+// What the conversation list's tables are told to redraw.
+class ConversationListView {
+ public:
+  virtual ~ConversationListView() = default;
+  virtual void reloadConversations() {}
+  virtual void reloadConversationRow(int /*row*/) {}
+  virtual void conversationRowDeleted(int /*row*/) {}
+  virtual void reloadSearchResults() {}
+  virtual void reloadSearchResultRow(int /*row*/) {}
+};
+
+// What one row of the list shows.
+struct ConversationRowContent {
+  enum class Avatar { Person, Group, Announcements };
+  QString name;
+  QString date;
+  QString summary;  // before the row shortens it
+  std::int32_t unread = 0;
+  bool maskShown = false;  // the grey cover of an offline person
+  Avatar avatar = Avatar::Person;
+  std::string account;     // whose avatar, for a person
+  std::string avatarName;
+};
+
+// The conversation list's state and decisions, without widgets: row 0 the
+// announcements, then the conversation manager's conversations newest first
+// (equal or missing times by conversation ID), group names kept in step with
+// the group list, the row texts, the unread total, deleting, the directory
+// and group events, and the server user search with its pauses.
+//
+// Requests never repeat while one is under way: presence and details are
+// asked at most once per person, and the group list once, until the answer
+// (or a new connection) comes; presence goes out in "RUS" requests naming
+// many accounts each. A search reply is taken only when it answers the
+// latest search sent: replies carry no search text, so the searches still
+// unanswered are counted, trusting the server to answer in order.
+class ConversationListModel {
+ public:
+  using ConversationRef = std::shared_ptr<data::Conversation>;
+  using UserRef = std::shared_ptr<data::QZUser>;
+  static constexpr double kSearchDelay = 0.5;
+  static constexpr double kSearchReloadDelay = 0.15;
+  static constexpr std::size_t kAccountsPerPresenceRequest = 500;
+
+  ConversationListModel(data::ConversationManager& conversations, data::UsersManager& users, data::QZDAO& store,
+                        core::AppDelegate* app, platform::NotificationCenter& notifications);
+  ~ConversationListModel();
+  ConversationListModel(const ConversationListModel&) = delete;
+  ConversationListModel& operator=(const ConversationListModel&) = delete;
+
+  void setView(ConversationListView* view) { view_ = view; }
+
+  // ---- Life cycle, as the screen's
+  void viewDidLoad();
+  void viewWillAppear();
+  void viewWillDisappear();
+
+  // ---- The rows (row 0: the announcements)
+  int rowCount() const { return 1 + static_cast<int>(rows_.size()); }
+  static bool isAnnouncementsRow(int row) { return row == 0; }
+  // The conversation of a row, or null for row 0 and rows out of range.
+  ConversationRef conversationAt(int row) const;
+  const std::vector<ConversationRef>& conversations() const { return rows_; }
+  const std::vector<std::string>& announcementIDs() const { return announcementIDs_; }
+  int rowOfConversation(const std::string& conversationID) const;
+  ConversationRowContent contentOfRow(int row);
+
+  // Rebuilds the rows from the conversation manager and tells the view.
+  void refreshTableView();
+  // A message was filed: its conversation moves up (a new one comes in)
+  // without the rows being rebuilt.
+  void newMessageArrived();
+
+  // ---- Unread counts
+  // The announcements row's count: unread announcements by the client's
+  // one rule, never below zero. As of the last recount.
+  std::int32_t unreadOfAnnouncement() const { return announcementUnread_; }
+  // Reads the stored announcements again, sums and posts "UNREADMESSAGE".
+  std::int32_t isExistenceUnreadMessage();
+
+  // ---- Deleting
+  // Conversation rows only; posts "getAllUnreadMessageCount" first.
+  bool canEditRow(int row);
+  // Removes the conversation (memory and store); "0" is posted when no
+  // conversation is left.
+  void deleteRow(int row);
+
+  // ---- Server search
+  bool isSearchTableview() const { return isSearchTableview_; }
+  void searchBarTextDidBeginEditing();
+  void searchBarTextDidEndEditing();
+  void searchBarTextDidChange(const std::string& text);
+  const std::vector<UserRef>& searchResults() const { return searchResults_; }
+  // The directory's record of a result (may be null) and its row texts.
+  UserRef directoryUser(const std::string& account) const;
+  ConversationRowContent contentOfSearchResult(int row);
+  int searchesOutstanding() const { return searchesOutstanding_; }
+
+  // ---- Group events (the handlers' names as the system's)
+  void groupRename(const std::string& groupID, const std::string& name);
+  void groupNameChange(const data::Message& message);
+
+  // The partner of a single conversation: the directory's user, else the
+  // stored one (looked up once per rebuild), else null.
+  UserRef partnerOf(const data::Conversation& conversation);
+  // The summary of a conversation's last message, by its kind and the
+  // partner's presence.
+  static QString summaryOf(const data::Conversation& conversation, const data::QZUser* partner);
+
+ private:
+  void observeDirectory();
+  void observeGroupEvents();
+  void getConversationIMStatus();
+  void requestPresence(const std::vector<std::string>& accounts);
+  void requestDetails(const std::string& account);
+  void requestGroupList();
+  void beginSearchUsers();
+  void searchUsersFinished(const std::vector<UserRef>& users);
+  void refreshUserCell(const UserRef& user);
+  void updateInfo(const std::string& account, const UserRef& user);
+  void updateAvatar(const std::string& account);
+  void scheduleSearchReload();
+  void recountMessages();
+  void announcementsChanged();
+  bool groupIsListed(const std::string& groupID) const;
+  std::shared_ptr<data::EnterpriseOrg> groupOf(const std::string& groupID) const;
+
+  data::ConversationManager& manager_;
+  data::UsersManager& users_;
+  data::QZDAO& store_;
+  core::AppDelegate* app_;
+  platform::NotificationCenter& notifications_;
+  ConversationListView* view_ = nullptr;
+
+  std::vector<ConversationRef> rows_;
+  std::unordered_set<std::string> rowIDs_;
+  std::vector<std::string> announcementIDs_;
+  std::int32_t announcementUnread_ = 0;
+  std::int32_t announcementRaw_ = 0;  // the announcements' part of the total, as the rule counts it
+  std::unordered_map<std::string, UserRef> storedPartners_;
+
+  std::unordered_set<std::string> presenceAsked_;
+  std::unordered_set<std::string> detailsAsked_;
+  bool groupListAsked_ = false;
+
+  bool isSearchTableview_ = false;
+  std::string searchText_;
+  std::vector<UserRef> searchResults_;
+  int searchesOutstanding_ = 0;
+  quint64 pendingSearch_ = 0;
+  quint64 pendingReload_ = 0;
+
+  std::vector<platform::ObserverToken> observers_;
+  std::vector<platform::ObserverToken> groupObservers_;
+  platform::ObserverToken searchObserver_;
+  // Owner of the delayed search and reload: they die with the model.
+  QObject timers_;
+};
+
+}  // namespace screens

@@ -1,0 +1,81 @@
+// The conversation list's rows: the summary's shortening and the 60-point layout.
+#include <gtest/gtest.h>
+
+#include "screens/chat/ChatHistoryCell.h"
+#include "screens/messages/FaceLabel.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+
+namespace {
+
+using screens::ChatHistoryCell;
+
+TEST(ChatHistoryCell, SummaryShorteningTable) {
+  const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");  // one emoji: two UTF-16 units
+  struct Case {
+    const char* name;
+    QString text;
+    QString expected;
+  };
+  const std::vector<Case> cases = {
+      {"empty", "", ""},
+      {"16 letters: 12 and ...", "abcdefghijklmnop", "abcdefghijkl..."},
+      {"13 letters are cut", "abcdefghijklm", "abcdefghijkl..."},
+      {"12 letters stay", "abcdefghijkl", "abcdefghijkl"},
+      {"six faces: five and ]...", "[a][b][c][d][e][f]", "[a][b][c][d][e]..."},
+      {"three faces stay", "[a][b][c]", "[a][b][c]"},
+      {"25 units, four brackets: cut to 20", "[ab]c[de]f[gh]ij[kl]mnopq", "[ab]c[de]f[gh]ij[kl]"},
+      {"empty pieces at the start join without a separator", "]]a]b]c]d", "a]b]c]..."},
+      {"the 12-unit cut keeps a pair whole", QString(11, 'a') + face + "bcd", QString(11, 'a') + "..."},
+      {"the 20-unit cut keeps a pair whole", "[a]bcdefghij]klmnopq" + face + "rs", "[a]bcdefghij]klmnopq"},
+      {"a pair before the cut stays", QString(10, 'a') + face + "bcd", QString(10, 'a') + face + "..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChatHistoryCell::shortenedSummary(c.text), c.expected);
+  }
+  EXPECT_EQ(ChatHistoryCell::shortenedSummary("abcdefghijklmnop").size(), 15);
+  EXPECT_EQ(ChatHistoryCell::shortenedSummary("[a][b][c][d][e][f]").size(), 18);
+}
+
+TEST(ChatHistoryCell, SixtyPointRowLayout) {
+  ChatHistoryCell cell(ui::CellStyle::Subtitle, ChatHistoryCell::kReuseIdentifier);
+  cell.setFrame(QRect(0, 0, 320, 60));
+  cell.setMessageContant("[a][b][c][d][e][f]");
+  screens::showUnreadCount(cell.unReadImageV(), cell.textLable(), 3);
+  cell.layoutIfNeeded();
+  const int cw = cell.contentView()->width();
+  EXPECT_EQ(cell.imageView()->frame(), QRect(10, 8, 44, 44));
+  EXPECT_EQ(cell.textLabel()->frame().topLeft(), QPoint(71, 12));
+  EXPECT_EQ(cell.dateLabel()->frame(), QRect(cw - 70, 12, 60, 18));
+  EXPECT_EQ(cell.messageLabel()->frame(), QRect(71, 34, cw - 144, 20));
+  EXPECT_EQ(cell.unReadImageV()->frame().center(), QRect(47, 1, 15, 15).center());
+  EXPECT_EQ(cell.unReadImageV()->geometry(), QRect(47, 1, 15, 15));
+  // The count lies on the row itself, 2 points below the dot's centre.
+  EXPECT_EQ(cell.textLable()->parentWidget(), &cell);
+  EXPECT_EQ(cell.textLable()->geometry(), QRect(48, 4, 12, 12));
+  EXPECT_TRUE(cell.unReadImageV()->isVisibleTo(&cell));
+  EXPECT_EQ(cell.textLable()->text(), "3");
+  // The summary is shortened at layout and drawn in the detail line's font.
+  EXPECT_EQ(cell.messageContant(), "[a][b][c][d][e]...");
+  EXPECT_EQ(cell.messageLabel()->text(), "[a][b][c][d][e]...");
+  EXPECT_EQ(cell.messageLabel()->font().pointSizeF(), cell.detailTextLabel()->font().pointSizeF());
+
+  // A count of 0 hides dot and count; a negative one shows both.
+  screens::showUnreadCount(cell.unReadImageV(), cell.textLable(), 0);
+  EXPECT_FALSE(cell.unReadImageV()->isVisibleTo(&cell));
+  EXPECT_FALSE(cell.textLable()->isVisibleTo(&cell));
+  screens::showUnreadCount(cell.unReadImageV(), cell.textLable(), -1);
+  EXPECT_TRUE(cell.textLable()->isVisibleTo(&cell));
+}
+
+TEST(ChatHistoryAnnounceCell, NameMovesRightAndTheDotSitsOnTheAvatarCorner) {
+  screens::ChatHistoryAnnounceCell cell(ui::CellStyle::Subtitle, screens::ChatHistoryAnnounceCell::kReuseIdentifier);
+  cell.setFrame(QRect(0, 0, 320, 60));
+  cell.textLabel()->setText("Notices");
+  cell.layoutIfNeeded();
+  EXPECT_EQ(cell.textLabel()->frame().topLeft(), QPoint(72, 20));
+  EXPECT_EQ(cell.unReadImageV()->geometry(), QRect(47, 1, 15, 15));
+}
+
+}  // namespace

@@ -1,0 +1,380 @@
+// The conversation list on the program's window and composition root
+// (simulated world), against the fake messaging server: its rows, counts,
+// deleting, presence and details requests, group events and the server
+// search, driven through the real table and search field.
+#include <QCoreApplication>
+
+#include "chat/ConversationListFixture.h"
+#include "core/UserTexts.h"
+#include "data/ConversationManager.h"
+#include "data/QZDAO.h"
+#include "data/UsersManager.h"
+#include "peer/DirectoryResponder.h"
+#include "screens/messages/FaceLabel.h"
+#include "ui/Label.h"
+#include "ui/TextField.h"
+
+namespace {
+
+namespace names = core::notifications;
+using convlisttest::ConversationListTest;
+
+// A server notice as the fake server writes it.
+std::string notice(std::vector<std::string> params) {
+  core::KvxCommand command("NTE");
+  command.arrayParam = std::move(params);
+  return command.textForm(false, core::PercentEscaping::Doubled);
+}
+
+std::shared_ptr<data::Announcement> announcement(const std::string& id, bool read, std::optional<std::string> subject) {
+  auto a = std::make_shared<data::Announcement>();
+  a->annID = id;
+  a->isRead = read;
+  a->subject = std::move(subject);
+  return a;
+}
+
+TEST_F(ConversationListTest, WithoutConversationsTheOnlyRowIsTheAnnouncementsRowWhichCannotBeDeleted) {
+  logIn();
+  ASSERT_NE(list(), nullptr);
+  EXPECT_EQ(model().rowCount(), 1);
+  EXPECT_EQ(table().numberOfRowsInSection(0), 1);
+  auto* row = qobject_cast<screens::ChatHistoryAnnounceCell*>(table().cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->textLabel()->text().toStdString(), core::texts::kNotices);
+  EXPECT_FALSE(row->unReadImageV()->isVisibleTo(row));
+  EXPECT_FALSE(table().deleteRowAsUser({0, 0}));
+  EXPECT_EQ(table().editingMenuForRow({0, 0}), nullptr);
+  EXPECT_EQ(model().rowCount(), 1);
+}
+
+// The announcements row counts unread announcements by the client's one
+// rule (one for each unread, one less for each without subject), never
+// below zero; its dot shows for any count but 0.
+TEST_F(ConversationListTest, AnnouncementCountTable) {
+  struct Case {
+    const char* name;
+    std::vector<std::shared_ptr<data::Announcement>> stored;
+    std::int32_t count;
+  };
+  const std::vector<Case> cases = {
+      {"none", {}, 0},
+      {"one unread with subject", {announcement("A", false, "Hi")}, 1},
+      {"unread with, unread without, read without subject",
+       {announcement("A", false, "Hi"), announcement("B", false, std::nullopt), announcement("C", true, std::nullopt)},
+       0},
+      {"a read one without subject alone stays at zero", {announcement("C", true, std::nullopt)}, 0},
+      {"two unread and one read", {announcement("A", false, "Hi"), announcement("B", false, "Ho"), announcement("C", true, "He")},
+       2},
+  };
+  logIn();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(root.dao().replaceAllAnnouncement(c.stored));
+    list()->isExistenceUnreadMessage();
+    EXPECT_EQ(model().unreadOfAnnouncement(), c.count);
+    EXPECT_EQ(lastUnread, std::to_string(c.count));
+    table().reloadData();
+    auto* row = qobject_cast<screens::ChatHistoryAnnounceCell*>(table().cellForRowAtIndexPath({0, 0}));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->unReadImageV()->isVisibleTo(row), c.count != 0);
+    if (c.count != 0) EXPECT_EQ(row->textLable()->text(), QString::number(c.count));
+  }
+}
+
+TEST_F(ConversationListTest, DeletingTheLastConversationPostsZeroWhateverTheAnnouncements) {
+  logIn();
+  ASSERT_TRUE(root.dao().replaceAllAnnouncement({announcement("A", false, "Hi"), announcement("B", false, "Ho")}));
+  deliverText("M-1", "zhangwei", "Hello");
+  list()->isExistenceUnreadMessage();
+  EXPECT_EQ(lastUnread, "3");
+  ASSERT_EQ(model().rowCount(), 2);
+
+  int recountsAsked = 0;
+  auto recount = world.notifications.observe(names::kGetAllUnreadMessageCount,
+                                             [&](const platform::Notification&) { ++recountsAsked; });
+  EXPECT_TRUE(table().deleteRowAsUser({0, 1}));
+  EXPECT_EQ(recountsAsked, 1);
+  EXPECT_EQ(lastUnread, "0");
+  EXPECT_EQ(model().rowCount(), 1);
+  EXPECT_EQ(table().numberOfRowsInSection(0), 1);
+  EXPECT_TRUE(root.conversationManager().conversationDict().empty());
+  EXPECT_EQ(root.dao().getConversationWithID(std::string("zhangwei")), nullptr);
+  EXPECT_TRUE(root.dao().getRecordMessagesWithId(std::string("zhangwei")).empty());
+}
+
+TEST_F(ConversationListTest, ConversationsAreNewestFirstAndEqualTimesGoByConversationID) {
+  logIn();
+  deliverText("M-1", "lina", "first", "2026-12-01 08:00:00");
+  deliverText("M-2", "chenjie", "same time", "2026-12-01 09:00:00");
+  deliverText("M-3", "bob", "same time", "2026-12-01 09:00:00");
+  deliverText("M-4", "zhangwei", "newest", "2026-12-01 10:00:00");
+  EXPECT_EQ(rowIDs(), (std::vector<std::string>{"zhangwei", "bob", "chenjie", "lina"}));
+  // A conversation without any time goes last.
+  auto bare = std::make_shared<data::Conversation>();
+  bare->conversationID = "aaron";
+  bare->conversationName = "Aaron";
+  root.conversationManager().addConversation(bare);
+  model().refreshTableView();
+  EXPECT_EQ(rowIDs(), (std::vector<std::string>{"zhangwei", "bob", "chenjie", "lina", "aaron"}));
+}
+
+TEST_F(ConversationListTest, ANewMessageMovesItsConversationToTheTopWithoutARebuild) {
+  logIn();
+  deliverText("M-1", "lina", "one", "2026-12-01 08:00:00");
+  deliverText("M-2", "chenjie", "two", "2026-12-01 09:00:00");
+  ASSERT_EQ(rowIDs(), (std::vector<std::string>{"chenjie", "lina"}));
+  const auto* before = model().conversations().data();
+  deliverText("M-3", "lina", "three", "2026-12-01 10:00:00");
+  EXPECT_EQ(rowIDs(), (std::vector<std::string>{"lina", "chenjie"}));
+  EXPECT_EQ(model().conversations().data(), before) << "the rows were rebuilt";
+  EXPECT_EQ(lastUnread, "3");
+  auto* top = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, 1}));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->textLable()->text(), "2");
+  EXPECT_TRUE(top->unReadImageV()->isVisibleTo(top));
+  // A new conversation comes in at its place.
+  deliverText("M-4", "bob", "hi", "2026-12-01 09:30:00");
+  EXPECT_EQ(rowIDs(), (std::vector<std::string>{"lina", "bob", "chenjie"}));
+}
+
+// The summary of a conversation's last message by the conversation's type,
+// the message's kind and the partner's presence.
+TEST_F(ConversationListTest, SummaryTable) {
+  struct Case {
+    std::int64_t type;
+    std::optional<std::uint64_t> kind;  // none: no message
+    bool online;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {0, 0, true, "OnlineHello"},       {0, 0, false, "OfflineHello"},  {0, std::nullopt, false, "Offline"},
+      {0, 4, true, "OnlineImage"},       {0, 1, false, "OfflineRecord"}, {0, 3, true, "OnlineAnnex"},
+      {0, 6, false, "OfflineAnnex"},     {0, 7, true, "OnlineAnnex"},    {0, 7, false, "OfflineImage"},
+      {0, 15, true, "OnlineAnnex"},      {0, 15, false, "OfflineImage"}, {1, 0, false, "Hello"},
+      {1, 4, false, "Image"},            {1, 1, false, "Record"},        {1, 3, false, "Annex"},
+      {1, 6, false, ""},                 {1, 7, false, ""},              {2, 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.type) + "/" + (c.kind ? std::to_string(*c.kind) : "none") + (c.online ? "/on" : "/off"));
+    data::Conversation conversation;
+    conversation.conversationID = "peer";
+    conversation.conversationType = c.type;
+    if (c.kind) {
+      auto m = std::make_shared<data::Message>();
+      m->msgType = *c.kind;
+      m->content = "Hello";
+      conversation.messages.push_back(m);
+    }
+    data::QZUser partner;
+    partner.userAccount = "peer";
+    partner.userOnlineStatus = c.online ? 3 : 0;
+    EXPECT_EQ(screens::ConversationListModel::summaryOf(conversation, &partner).toStdString(), c.expected);
+  }
+  data::Conversation single;
+  single.conversationType = 0;
+  EXPECT_EQ(screens::ConversationListModel::summaryOf(single, nullptr).toStdString(), "Offline");
+}
+
+// Presence for the list at load goes out in a few "RUS" requests naming many
+// accounts; drawing rows again and again asks nothing more while the first
+// requests are unanswered.
+TEST_F(ConversationListTest, PresenceGoesOutInBatchesAndRedrawingSendsNoRequest) {
+  logIn();
+  // 1,200 stored single conversations, as an earlier run left them.
+  data::RecordList<data::Conversation> stored;
+  for (int i = 0; i < 1200; ++i) {
+    auto c = std::make_shared<data::Conversation>();
+    c->conversationID = "user" + std::to_string(i);
+    c->conversationName = "User " + std::to_string(i);
+    c->lastMsgDateTime = 1764000000 + i;
+    stored.push_back(c);
+  }
+  for (const auto& c : stored) root.dao().addConversation(*c);
+  const std::size_t rusBefore = sent("RUS").size();
+  // A fresh list loads them (the program's list was made before they were stored).
+  screens::ChatHistoryViewController fresh({world.notifications});
+  fresh.resize(320, 480);
+  fresh.loadViewIfNeeded();
+  run(10);
+  const auto rus = sent("RUS");
+  ASSERT_EQ(rus.size() - rusBefore, 3u);
+  std::size_t named = 0;
+  for (std::size_t i = rusBefore; i < rus.size(); ++i)
+    named += static_cast<std::size_t>(std::count(rus[i].content.begin(), rus[i].content.end(), ';') + 1);
+  EXPECT_EQ(named, 1200u);
+
+  const std::size_t usimBefore = sent("USIM").size();
+  for (int redraw = 0; redraw < 3; ++redraw) {
+    fresh.tableView()->reloadData();
+    fresh.tableView()->setContentOffset(QPointF(0, 60.0 * redraw * 5));
+    flush();
+  }
+  run(5);
+  const std::size_t usim = sent("USIM").size() - usimBefore;
+  EXPECT_GT(usim, 0u);
+  EXPECT_LE(usim, static_cast<std::size_t>(fresh.tableView()->displayedCellCount() + 20));
+  EXPECT_EQ(sent("RUS").size(), rus.size());
+  // Drawing the same rows again asks nothing.
+  const std::size_t usimAfter = sent("USIM").size();
+  fresh.tableView()->reloadData();
+  flush();
+  run(2);
+  EXPECT_EQ(sent("USIM").size(), usimAfter);
+}
+
+TEST_F(ConversationListTest, APresenceNoticeRedrawsTheConversationRow) {
+  center.presence["lina"] = 3;
+  logIn();
+  deliverText("M-1", "lina", "hello");
+  auto* row = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, 1}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->avatarMaskView()->isVisibleTo(row));
+  server.sendNow(notice({"NUSS", "3", "lina"}));
+  run(1);
+  row = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, 1}));
+  EXPECT_FALSE(row->avatarMaskView()->isVisibleTo(row));
+  EXPECT_EQ(row->messageContant().toStdString(), "Onlinehello");
+}
+
+TEST_F(ConversationListTest, AGroupRenameFromAMemberShowsBlanksForPercentTwenty) {
+  // The directory knows group 501 ("Lunch club") and its members alice, bob and carol.
+  peer::DirectoryResponder directory{server,
+                                     peer::DirectoryFixture::fromFile(std::string(KVX_TEST_DATA_DIR) + "/directory_small.txt")};
+  logIn();
+  peer::PeerMessage m;
+  m.id = "G-1";
+  m.ack = "ACK-G-1";
+  m.wireType = "11";
+  m.sender = "bob";
+  m.senderName = "Bob";
+  m.talkid = "korvex.local_Lunch_501";
+  m.body = peer::PeerMessage::vkfText("hi all");
+  center.deliver(m);
+  run(2);
+  ASSERT_EQ(rowIDs(), std::vector<std::string>{"501"});
+  // The group list's name wins at the next rebuild.
+  model().refreshTableView();
+  EXPECT_EQ(model().conversations().front()->conversationName, "Lunch club");
+
+  center.renameGroup("501", "Lunch club east", "bob", "G-2");
+  run(3);
+  EXPECT_EQ(model().conversations().front()->conversationName, "Lunch club east");
+  EXPECT_EQ(root.dao().getConversationWithID(std::string("501"))->conversationName, "Lunch club east");
+  auto* row = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, 1}));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->textLabel()->text(), "Lunch club east");
+  // The directory's rename reply ("RenameGroup") does the same.
+  world.notifications.post(names::kRenameGroup, std::any(std::vector<std::string>{"501", "Team%20lunch"}));
+  row = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, 1}));
+  EXPECT_EQ(row->textLabel()->text(), "Team lunch");
+}
+
+// ---------------------------------------------------------------- server search
+
+class ConversationListSearch : public ConversationListTest {
+ protected:
+  ConversationListSearch() {
+    center.users = {{"11", "anna", "Anna", "Sales"}, {"12", "andy", "Andy", "R&D"}, {"13", "anton", "Anton", "Ops"}};
+  }
+  void type(const QString& text) {
+    ui::TextField* field = list()->searchField();
+    field->becomeFirstResponder();
+    field->setText(text);
+  }
+  std::vector<std::string> resultAccounts() {
+    std::vector<std::string> accounts;
+    for (const auto& u : model().searchResults()) accounts.push_back(u->userAccount.value_or(""));
+    return accounts;
+  }
+  void presence(const std::string& account, int code) {
+    server.sendNow(notice({"NUSS", std::to_string(code), account}));
+  }
+};
+
+TEST_F(ConversationListSearch, ThreeKeysWithinHalfASecondSendOneSearchForAllThree) {
+  logIn();
+  const std::size_t before = sent("SHO").size();
+  type("a");
+  run(0.2);
+  type("an");
+  run(0.2);
+  type("ant");
+  run(0.45);
+  EXPECT_EQ(sent("SHO").size(), before) << "searched before the pause";
+  run(0.2);
+  const auto searches = sent("SHO");
+  ASSERT_EQ(searches.size(), before + 1);
+  EXPECT_EQ(searches.back().GetArg(1), "ant");
+  EXPECT_EQ(searches.back().GetArg(2), "1");
+  run(1);
+  EXPECT_EQ(resultAccounts(), std::vector<std::string>{"anton@korvex.local"});
+  EXPECT_EQ(list()->searchResultsTableView()->numberOfRowsInSection(0), 1);
+  // An empty text sends nothing.
+  type("");
+  run(1);
+  EXPECT_EQ(sent("SHO").size(), before + 1);
+}
+
+TEST_F(ConversationListSearch, AResultComingOnlineMovesToTheTopAndOneGoingOfflineToTheBottom) {
+  logIn();
+  type("an");
+  run(2);
+  ASSERT_EQ(resultAccounts(), (std::vector<std::string>{"anna@korvex.local", "andy@korvex.local", "anton@korvex.local"}));
+  // One presence request names every result.
+  ASSERT_FALSE(sent("RUS").empty());
+  EXPECT_EQ(sent("RUS").back().content, "anna@korvex.local;andy@korvex.local;anton@korvex.local");
+  presence("anton@korvex.local", 3);
+  run(0.05);
+  EXPECT_EQ(resultAccounts(), (std::vector<std::string>{"anton@korvex.local", "anna@korvex.local", "andy@korvex.local"}));
+  presence("anna@korvex.local", 0);
+  run(1);
+  EXPECT_EQ(resultAccounts(), (std::vector<std::string>{"anton@korvex.local", "andy@korvex.local", "anna@korvex.local"}));
+  auto* first = qobject_cast<ui::DetailContactCell*>(list()->searchResultsTableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->textLabel()->text(), "Anton");
+  EXPECT_EQ(first->detailTextLabel()->text(), "OnlineOps");
+  EXPECT_FALSE(first->avatarMaskView()->isVisibleTo(first));
+}
+
+// Presence answers in a burst redraw the results once, 0.15 s after the last.
+TEST_F(ConversationListSearch, PresenceAnswersRedrawTheResultsOnceAfterTheBurst) {
+  logIn();
+  type("an");
+  run(2);
+  int reloads = 0;
+  struct Counting : screens::ConversationListView {
+    int& n;
+    explicit Counting(int& count) : n(count) {}
+    void reloadSearchResults() override { ++n; }
+  } counting(reloads);
+  model().setView(&counting);
+  presence("anton@korvex.local", 3);
+  run(0.1);
+  presence("andy@korvex.local", 3);
+  run(0.1);
+  EXPECT_EQ(reloads, 0);
+  run(0.1);
+  EXPECT_EQ(reloads, 1);
+  model().setView(nullptr);
+}
+
+TEST_F(ConversationListSearch, AReplyToASupersededSearchIsDropped) {
+  logIn();
+  center.holdSearchReplies = true;
+  type("an");
+  run(1);
+  type("and");
+  run(1);
+  ASSERT_EQ(sent("SHO").size(), 2u);
+  EXPECT_EQ(model().searchesOutstanding(), 2);
+  center.releaseSearchReplies();
+  run(1);
+  EXPECT_EQ(resultAccounts(), std::vector<std::string>{"andy@korvex.local"});
+  EXPECT_EQ(model().searchesOutstanding(), 0);
+  // A reply nobody here asked for (another screen's search) changes nothing.
+  world.notifications.post(names::kSearchFinishedeNotification, std::any(std::vector<std::shared_ptr<data::QZUser>>{}));
+  EXPECT_EQ(resultAccounts(), std::vector<std::string>{"andy@korvex.local"});
+}
+
+}  // namespace
