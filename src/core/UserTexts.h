@@ -71,11 +71,10 @@ inline constexpr const char* kImagePrompt = "提示";
 inline constexpr const char* kSaveImageFailed = "保存图片失败";
 inline constexpr const char* kSaveImageSucceeded = "保存图片成功";
 inline constexpr const char* kImageConfirm = "确定";
-// The conversation list: its title, the search's cancel button, the
-// announcements row and the summaries of messages that are not text (the
-// search placeholder and the presence words are the contacts tab's below).
+// The conversation list: its title, the announcements row and the summaries
+// of messages that are not text (the search placeholder and the presence
+// words are the contacts tab's below).
 inline constexpr const char* kRecentContacts = "Recent Contacts";
-inline constexpr const char* kCancel = "Cancel";
 inline constexpr const char* kNotices = "Notices";
 inline constexpr const char* kImage = "Image";
 inline constexpr const char* kRecord = "Record";

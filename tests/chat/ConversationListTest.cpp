@@ -12,7 +12,7 @@
 #include "peer/DirectoryResponder.h"
 #include "screens/messages/FaceLabel.h"
 #include "ui/Label.h"
-#include "ui/TextField.h"
+#include "ui/SearchBar.h"
 
 namespace {
 
@@ -278,9 +278,9 @@ class ConversationListSearch : public ConversationListTest {
     center.users = {{"11", "anna", "Anna", "Sales"}, {"12", "andy", "Andy", "R&D"}, {"13", "anton", "Anton", "Ops"}};
   }
   void type(const QString& text) {
-    ui::TextField* field = list()->searchField();
-    field->becomeFirstResponder();
-    field->setText(text);
+    ui::SearchBar* bar = list()->searchBar();
+    bar->becomeFirstResponder();
+    bar->setText(text);
   }
   std::vector<std::string> resultAccounts() {
     std::vector<std::string> accounts;

@@ -8,7 +8,6 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatHistoryCell.h"
 #include "screens/messages/FaceLabel.h"
-#include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
@@ -19,7 +18,7 @@ namespace screens {
 
 namespace {
 
-constexpr int kSearchBandHeight = 40;
+constexpr int kSearchBarHeight = 40;
 constexpr const char* kSearchResultCellID = "EnterpriseUserTableCellID";
 
 QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
@@ -48,7 +47,7 @@ ChatHistoryViewController::~ChatHistoryViewController() {
     table->setDataSource(nullptr);
     table->setTableDelegate(nullptr);
   }
-  if (searchField_) searchField_->setDelegate(nullptr);
+  if (searchBar_) searchBar_->setDelegate(nullptr);
 }
 
 void ChatHistoryViewController::viewDidLoad() {
@@ -64,29 +63,10 @@ void ChatHistoryViewController::viewDidLoad() {
   table_->setDataSource(this);
   table_->setTableDelegate(this);
 
-  // The search field above the rows, with its cancel button while it edits.
-  searchBand_ = new ui::View(QRect(0, 0, width(), kSearchBandHeight));
-  searchBand_->setBackgroundColor(ui::colorWithHex("#e6e7ea", 1));
-  searchField_ = new ui::TextField(searchBand_);
-  searchField_->setObjectName("SearchField");
-  searchField_->setBorderStyle(ui::TextField::BorderStyle::RoundedRect);
-  searchField_->setPlaceholder(text(core::texts::kSearch));
-  searchField_->setAccessibilityLabel(text(core::texts::kSearch));
-  searchField_->setClearButtonShown(true);
-  searchField_->setDelegate(this);
-  connect(searchField_, &ui::TextField::textChanged, this,
-          [this](const QString& typed) { model_->searchBarTextDidChange(typed.toStdString()); });
-  cancel_ = new ui::Button(ui::ButtonType::Custom, searchBand_);
-  cancel_->setTitle(text(core::texts::kCancel));
-  cancel_->setTitleColor(ui::colorWithHex("#2B8CE0", 1));
-  cancel_->setAccessibleName(text(core::texts::kCancel));
-  cancel_->hide();
-  cancel_->addTarget(ui::TouchUpInside, [this](ui::Control*) {
-    searchField_->setText({});
-    searchField_->resignFirstResponder();
-    showSearchResults(false);
-  });
-  table_->setTableHeaderView(searchBand_);
+  searchBar_ = new ui::SearchBar(QRect(0, 0, width(), kSearchBarHeight));
+  searchBar_->setDelegate(this);
+  searchBar_->setPlaceholder(text(core::texts::kSearch));
+  table_->setTableHeaderView(searchBar_);
 
   results_ = new ui::TableView(ui::TableViewStyle::Plain, this);
   results_->setObjectName("SearchResultsTable");
@@ -105,11 +85,8 @@ void ChatHistoryViewController::layoutSubviews() {
   ui::Screen::layoutSubviews();
   if (!table_) return;
   table_->setFrame(QRect(0, 0, width(), height()));
-  const bool searching = cancel_->isVisible();
-  searchBand_->setFrame(QRect(0, 0, width(), kSearchBandHeight));
-  searchField_->setFrame(QRect(8, 6, width() - (searching ? 76 : 16), kSearchBandHeight - 12));
-  cancel_->setFrame(QRect(width() - 64, 0, 60, kSearchBandHeight));
-  results_->setFrame(QRect(0, kSearchBandHeight, width(), height() - kSearchBandHeight));
+  searchBar_->setFrame(QRect(0, 0, width(), kSearchBarHeight));
+  results_->setFrame(QRect(0, kSearchBarHeight, width(), height() - kSearchBarHeight));
 }
 
 void ChatHistoryViewController::viewWillAppear(bool animated) {
@@ -264,22 +241,22 @@ void ChatHistoryViewController::reloadSearchResultRow(int row) {
   if (results_ && row >= 0 && row < results_->numberOfRowsInSection(0)) results_->reloadRowsAtIndexPaths({{0, row}});
 }
 
-// ------------------------------------------------------------------ search field
+// ------------------------------------------------------------------ search bar
 
-void ChatHistoryViewController::textFieldDidBeginEditing(ui::TextField&) {
+void ChatHistoryViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
   model_->searchBarTextDidBeginEditing();
   showSearchResults(true);
 }
 
-void ChatHistoryViewController::textFieldDidEndEditing(ui::TextField&) { model_->searchBarTextDidEndEditing(); }
+void ChatHistoryViewController::searchBarTextDidEndEditing(ui::SearchBar&) { model_->searchBarTextDidEndEditing(); }
 
-bool ChatHistoryViewController::textFieldShouldReturn(ui::TextField& field) {
-  field.resignFirstResponder();
-  return true;
+void ChatHistoryViewController::searchBarTextDidChange(ui::SearchBar&, const QString& typed) {
+  model_->searchBarTextDidChange(typed.toStdString());
 }
 
+void ChatHistoryViewController::searchBarCancelButtonClicked(ui::SearchBar&) { showSearchResults(false); }
+
 void ChatHistoryViewController::showSearchResults(bool shown) {
-  cancel_->setVisible(shown);
   results_->setVisible(shown);
   if (shown) {
     table_->setContentOffset(QPointF(0, 0));

@@ -10,25 +10,20 @@
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
-#include "ui/TextField.h"
-
-namespace ui {
-class Button;
-class View;
-}  // namespace ui
+#include "ui/SearchBar.h"
 
 namespace screens {
 
 // The messages tab: the conversation list. Row 0 is the announcements, then
 // the conversations newest first with their summaries, times and unread
 // counts; a row is deleted from its context menu or with the Delete key; a
-// tap opens the chat screen. The search field above the list searches users
-// on the server and shows them, with their presence, in a results table laid
-// over the list while the field edits. Its decisions are the model's.
+// tap opens the chat screen. The search bar above the list searches users on
+// the server and shows them, with their presence, in a results table laid
+// over the list until the search is cancelled. Its decisions are the model's.
 class ChatHistoryViewController : public ui::Screen,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate,
-                                  private ui::TextFieldDelegate,
+                                  private ui::SearchBarDelegate,
                                   private ConversationListView {
   Q_OBJECT
  public:
@@ -54,8 +49,7 @@ class ChatHistoryViewController : public ui::Screen,
   ConversationListModel* model() const { return model_.get(); }
   ui::TableView* tableView() const { return table_; }
   ui::TableView* searchResultsTableView() const { return results_; }
-  ui::TextField* searchField() const { return searchField_; }
-  ui::Button* searchCancelButton() const { return cancel_; }
+  ui::SearchBar* searchBar() const { return searchBar_; }
   // One line per row as shown: name, count, summary (for the program's checks).
   QStringList rowTexts();
 
@@ -77,10 +71,11 @@ class ChatHistoryViewController : public ui::Screen,
   void conversationRowDeleted(int row) override;
   void reloadSearchResults() override;
   void reloadSearchResultRow(int row) override;
-  // TextFieldDelegate
-  void textFieldDidBeginEditing(ui::TextField&) override;
-  void textFieldDidEndEditing(ui::TextField&) override;
-  bool textFieldShouldReturn(ui::TextField&) override;
+  // SearchBarDelegate
+  void searchBarTextDidBeginEditing(ui::SearchBar&) override;
+  void searchBarTextDidEndEditing(ui::SearchBar&) override;
+  void searchBarTextDidChange(ui::SearchBar&, const QString& text) override;
+  void searchBarCancelButtonClicked(ui::SearchBar&) override;
 
   ui::TableViewCell* conversationCell(ui::TableView& table, int row);
   ui::TableViewCell* searchResultCell(ui::TableView& table, int row);
@@ -92,9 +87,7 @@ class ChatHistoryViewController : public ui::Screen,
   std::unique_ptr<ConversationListModel> model_;
   ui::TableView* table_ = nullptr;
   ui::TableView* results_ = nullptr;
-  ui::View* searchBand_ = nullptr;
-  ui::TextField* searchField_ = nullptr;
-  ui::Button* cancel_ = nullptr;
+  ui::SearchBar* searchBar_ = nullptr;
 };
 
 }  // namespace screens
