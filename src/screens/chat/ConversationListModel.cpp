@@ -111,10 +111,6 @@ void ConversationListModel::observeDirectory() {
     if (users && !users->empty()) updateInfo(users->begin()->first, users->begin()->second);
   });
   on(names::kDownloadAvatarNotification, [this](const platform::Notification& n) { updateAvatar(firstKey(n.object)); });
-  on(names::kGroupContactList, [this](const platform::Notification&) {
-    groupListAsked_ = false;
-    refreshTableView();
-  });
   // A new connection: whatever was asked on the old one gets no answer.
   on(names::kNetworkConnectedNotification, [this](const platform::Notification&) {
     presenceAsked_.clear();
@@ -124,6 +120,9 @@ void ConversationListModel::observeDirectory() {
   });
 }
 
+// A deleted group or changed members ask for no group list here: the group
+// and contacts screens that show groups ask for it, and every appearance of
+// the list does.
 void ConversationListModel::observeGroupEvents() {
   auto on = [this](const char* name, std::function<void(const platform::Notification&)> handler) {
     groupObservers_.push_back(notifications_.observe(name, std::move(handler)));
@@ -132,13 +131,8 @@ void ConversationListModel::observeGroupEvents() {
     if (const auto* pair = std::any_cast<std::vector<std::string>>(&n.object); pair && pair->size() >= 2)
       groupRename((*pair)[0], (*pair)[1]);
   });
-  on(names::kGroupDeleteGroup, [this](const platform::Notification&) { requestGroupList(); });
   on(names::kNotificationGroupReName, [this](const platform::Notification& n) {
     if (const auto* m = std::any_cast<std::shared_ptr<data::Message>>(&n.object); m && *m) groupNameChange(**m);
-  });
-  on(names::kGroupInformationChange, [this](const platform::Notification& n) {
-    const auto* m = std::any_cast<std::shared_ptr<data::Message>>(&n.object);
-    if (m && *m && !(*m)->content.value_or("").empty()) requestGroupList();
   });
 }
 

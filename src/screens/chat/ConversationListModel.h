@@ -56,9 +56,10 @@ struct ConversationRowContent {
 // and group events, and the server user search with its pauses.
 //
 // Requests never repeat while one is under way: presence and details are
-// asked at most once per person, and the group list once, until the answer
-// (or a new connection) comes; presence goes out in "RUS" requests naming
-// many accounts each. A search reply is taken only when it answers the
+// asked at most once per person until the answer (or a new connection)
+// comes, and rows ask for the group list at most once until the next
+// appearance asks again; presence goes out in "RUS" requests naming many
+// accounts each. A search reply is taken only when it answers the
 // latest search sent: replies carry no search text, so the searches still
 // unanswered are counted, trusting the server to answer in order.
 class ConversationListModel {
