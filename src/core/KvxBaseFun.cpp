@@ -180,7 +180,11 @@ std::optional<std::vector<KvxAttachInfo>> KvxBaseFun::parseAttachmentInfo(const 
       double parsed = 0;
       auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
       if (error == std::errc() && std::isfinite(parsed)) length = parsed;
-      if (dateSlash != std::string_view::npos) modifyDate = std::string(tail.substr(dateSlash + 1));
+      // The third part is the date; anything after a further "/" is not read.
+      if (dateSlash != std::string_view::npos) {
+        std::string_view date = tail.substr(dateSlash + 1);
+        modifyDate = std::string(date.substr(0, date.find('/')));
+      }
     }
     list.push_back(KvxAttachInfo::initAttachWith(std::move(name), length, modifyDate));
   }

@@ -46,8 +46,8 @@ class KvxBaseFun {
   // each entry at "/" into name, length (its leading number; 0 when there is
   // none) and modify date (unescaped). Empty entries are skipped. An entry
   // of fewer than three parts keeps what it has: without a length it has 0,
-  // without a date none. A date that itself holds "/" keeps them. Nothing
-  // for an absent text.
+  // without a date none; parts after the third are not read. Nothing for an
+  // absent text.
   static std::optional<std::vector<KvxAttachInfo>> parseAttachmentInfo(const std::optional<std::string>& text);
 
   // True for the presence codes 3, 5, 6 and 7.

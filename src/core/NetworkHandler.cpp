@@ -50,6 +50,14 @@ void NetworkHandler::disconnect() {
   socket_->close();
   socket_->setDelegate(this);
   cutter_.reset();
+  endConnection();
+}
+
+void NetworkHandler::endConnection() {
+  if (!connected_) return;
+  connected_ = false;
+  auto delegates = mHandlerDelegates;
+  for (auto* d : delegates) d->connectionEnded();
 }
 
 void NetworkHandler::sendPacket(const KvxCommand& command) {
@@ -92,6 +100,7 @@ void NetworkHandler::checkSendQueue() {
 void NetworkHandler::socketDidConnect(const std::string& host, std::uint16_t port) {
   LOG_INFO("messaging connection: connected to " << host << ":" << port);
   cutter_.reset();
+  connected_ = true;
   if (reconnectState_) {
     reconnectState_->setReconnectServerLoginCount(0);
     reconnectState_->setIsDisconnectServier(true);
@@ -109,6 +118,7 @@ void NetworkHandler::parseDataStream(std::string_view bytes) {
 void NetworkHandler::socketDidDisconnect(platform::DisconnectCause cause, const std::string& description) {
   LOG_INFO("messaging connection: ended (" << description << ")");
   cutter_.reset();
+  endConnection();
   if (appDelegate_.userStatus() != UserStatusOnline) return;
   std::int64_t count = 0;
   if (reconnectState_) {

@@ -28,6 +28,10 @@ class NetworkHandlerDelegate {
   virtual void connectionEstablished() {}
   // The connect request was refused at once (malformed host, already connected).
   virtual void connectionFailed() {}
+  // An established connection ended, whoever ended it (the server, the
+  // network, or this side's disconnect) and whatever the client status:
+  // nothing written on it will be answered any more.
+  virtual void connectionEnded() {}
 };
 
 // The one TCP connection to the messaging server: connects and disconnects
@@ -87,6 +91,8 @@ class NetworkHandler : private platform::TcpSocketDelegate {
   void socketDidRead(const std::string& bytes) override;
   void socketDidDisconnect(platform::DisconnectCause cause, const std::string& description) override;
   void parseDataStream(std::string_view bytes);
+  // Tells the delegates once when the established connection ends.
+  void endConnection();
 
   platform::RunLoop& loop_;
   platform::NotificationCenter& notifications_;
@@ -95,6 +101,8 @@ class NetworkHandler : private platform::TcpSocketDelegate {
   ReconnectState* reconnectState_ = nullptr;
   std::unique_ptr<platform::TcpSocket> socket_;
   std::vector<NetworkHandlerDelegate*> mHandlerDelegates;
+  // Between the socket's connect and the end of that connection.
+  bool connected_ = false;
   std::deque<KvxCommand> mPackQueue;
   platform::Timer mPackQueueTimer;
   CommandStreamCutter cutter_{"messaging"};

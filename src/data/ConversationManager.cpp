@@ -42,10 +42,7 @@ ConversationManager::ConversationManager(platform::RunLoop& loop, platform::Noti
   on(names::kNoticationFileUploadFail, &ConversationManager::failUpload);
   on(names::kNoticationFileGetData, &ConversationManager::finishDownload);
   // A failed download keeps its message waiting: a retry's end is recorded.
-  // The ends of an online connection that the connection layer announces.
-  for (const char* lost : {names::kServerStopConnecteNotification, names::kServerStopLoginingConnecteNotification,
-                           names::kNetworkReconnectNotification, names::kNetworkDisconnectedNotification})
-    observers_.push_back(notifications_.observe(lost, [this](const platform::Notification&) { failUnconfirmedSends(); }));
+  // The end of the connection fails the sends it leaves unconfirmed.
   network_.registerNetworkDelegate(this);
   droppedListener_ =
       network_.addDroppedCommandsListener([this](const std::vector<core::KvxCommand>& d) { commandsDropped(d); });

@@ -200,6 +200,7 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void handleERR(const core::KvxCommand& command);
   // The messaging connection ended: no confirmation can come any more.
   void failUnconfirmedSends();
+  void connectionEnded() override { failUnconfirmedSends(); }
   void connectionEstablished() override;
   // The message in transfer under the notice's guid, taken out of the
   // transfers when it is an upload (`upload`) or a download as asked.

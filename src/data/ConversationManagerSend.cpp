@@ -9,6 +9,7 @@
 #include "core/PropertyKeys.h"
 #include "core/RequestFields.h"
 #include "core/RequestOUT.h"
+#include "core/ResponseERR.h"
 #include "core/Verbs.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
@@ -233,7 +234,9 @@ void ConversationManager::handleMSG(const core::KvxCommand& command) {
 // ---- Sends whose confirmation will not come
 
 void ConversationManager::handleERR(const core::KvxCommand& command) {
-  if (command.GetProp(props::kMethod) != core::verbs::kMSG) return;
+  core::ResponseERR err;
+  err.unpackResolve(command);
+  if (err.methodName != core::verbs::kMSG) return;
   // The reply names no message: the server answers in order, so it is about
   // the oldest one still awaiting its confirmation.
   while (!unconfirmed_.empty()) {
@@ -242,7 +245,7 @@ void ConversationManager::handleERR(const core::KvxCommand& command) {
     auto it = pendingSends_.find(id);
     if (it == pendingSends_.end() || !it->second) continue;
     MessageRef message = it->second;
-    LOG_INFO("message " << id << " refused by the server (" << command.GetArg(1).value_or("") << "); marked failed");
+    LOG_INFO("message " << id << " refused by the server (" << err.errCode.value_or("") << "); marked failed");
     failSend(message);
     failedSends_[id] = message;
     return;
@@ -261,7 +264,8 @@ void ConversationManager::failUnconfirmedSends() {
   }
 }
 
-// A new connection: nothing sent on an earlier one will be confirmed.
+// A new connection: nothing sent on an earlier one will be confirmed (its
+// end has failed them already; this only makes sure).
 void ConversationManager::connectionEstablished() { failUnconfirmedSends(); }
 
 void ConversationManager::willDownloadAttachment(const MessageRef& message) {

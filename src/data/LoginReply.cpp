@@ -1,6 +1,6 @@
-#include "data/AccountKey.h"
 #include "data/LoginReply.h"
 
+#include "data/AccountKey.h"
 #include "data/DirectoryCodes.h"
 #include "core/TextExtensions.h"
 

@@ -1,7 +1,6 @@
 // The directory manager: state, verb dispatch, the three lists and their
 // synchronisation with the store. The other operations are in
 // UsersManagerOperations.cpp.
-#include "data/AccountKey.h"
 #include "data/UsersManager.h"
 
 #include <algorithm>

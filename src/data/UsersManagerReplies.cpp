@@ -1,4 +1,3 @@
-#include "data/AccountKey.h"
 #include "data/UsersManagerReplies.h"
 
 #include <algorithm>
@@ -6,6 +5,7 @@
 
 #include "core/GroupRequests.h"
 #include "core/KvxBaseFun.h"
+#include "data/AccountKey.h"
 #include "data/DirectoryCodes.h"
 #include "platform/Text.h"
 #include "core/TextExtensions.h"

@@ -12,6 +12,7 @@ struct DelegateLog : NetworkHandlerDelegate {
   std::vector<std::string> events;
   void connectionEstablished() override { events.push_back("established"); }
   void connectionFailed() override { events.push_back("failed"); }
+  void connectionEnded() override { events.push_back("ended"); }
 };
 
 KvxCommand cmd(const std::string& verb, std::vector<std::string> params = {}) {
@@ -176,6 +177,35 @@ TEST_F(NetworkHandlerTest, LossWhenNotOnlineOrAfterDisconnectPostsNothing) {
   network.disconnect();
   world.loop.runFor(seconds(1));
   EXPECT_TRUE(posted.empty());
+}
+
+TEST_F(NetworkHandlerTest, DelegatesHearEveryEndOfAnEstablishedConnectionOnce) {
+  DelegateLog log;
+  network.registerNetworkDelegate(&log);
+  // Closed by the server while the client is not online (no notice is posted).
+  connect();
+  app.setUserStatus(UserStatusSigningIn);
+  server.close();
+  world.loop.runUntilIdle();
+  network.disconnect();  // already over: nothing more
+  EXPECT_EQ(log.events, (std::vector<std::string>{"established", "ended"}));
+  // A refused connection never was established.
+  log.events.clear();
+  server.refuse();
+  network.connectionToServer(kHost, kPort);
+  world.loop.runUntilIdle();
+  EXPECT_TRUE(log.events.empty());
+  // Closed by this side while online, then closed again.
+  peer::FakeMessagingServer other;
+  other.listenOn(world.network, "10.9.9.9", 1);
+  network.connectionToServer("10.9.9.9", 1);
+  world.loop.runUntilIdle();
+  app.setUserStatus(UserStatusOnline);
+  network.disconnect();
+  network.disconnect();
+  world.loop.runUntilIdle();
+  EXPECT_EQ(log.events, (std::vector<std::string>{"established", "ended"}));
+  network.unregisterNetworkDelegate(&log);
 }
 
 TEST_F(NetworkHandlerTest, ReconnectCountDecidesWhetherLossIsPosted) {

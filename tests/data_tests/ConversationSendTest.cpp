@@ -231,17 +231,28 @@ TEST_F(ConversationSend, AMessageWrittenWhenTheConnectionIsLostFails) {
   EXPECT_EQ(manager.destinationDict().size(), 1u);
 }
 
-TEST_F(ConversationSend, ANewConnectionFailsWhatTheOldOneLeftUnconfirmed) {
+TEST_F(ConversationSend, EveryEndOfTheConnectionFailsWhatItLeftUnconfirmed) {
+  // Closed on this side (no network, the background, a logout), which posts no notice.
   auto m = chatMessage();
   screenSends(m);
   settle();
-  // Closed on this side without any notice (a logout's or the background's disconnect).
   network.disconnect();
-  EXPECT_EQ(m->status, data::MsgStatusSending);
-  ASSERT_TRUE(network.connectionToServer(kHost, kPort));
-  world.loop.runUntilIdle();
   EXPECT_EQ(m->status, data::MsgStatusFailed);
   EXPECT_EQ(storedStatus(*m->messageID), data::MsgStatusFailed);
+
+  // Closed by the server once the client is no longer online (no notice either).
+  ASSERT_TRUE(network.connectionToServer(kHost, kPort));
+  world.loop.runUntilIdle();
+  auto next = chatMessage();
+  screenSends(next);
+  settle();
+  ASSERT_EQ(center.sentMessages().size(), 2u);
+  app.setUserStatus(core::UserStatusOffline);
+  server.close();
+  world.loop.runUntilIdle();
+  EXPECT_EQ(next->status, data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*next->messageID), data::MsgStatusFailed);
+  EXPECT_EQ(delegate->failed.size(), 2u);
 }
 
 TEST_F(ConversationSend, AResendUsesTheSameMessageID) {
