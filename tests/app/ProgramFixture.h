@@ -33,6 +33,12 @@ inline bool saveScreenshot(QWidget& widget, const QString& name) {
   return widget.grab().save(folder + "/" + name + ".png");
 }
 
+// The messages tab's badge text ("" when it shows none).
+inline QString messagesBadge(app::DesktopWindow& window) {
+  auto* item = window.mainScreen()->qzTabBar()->itemAtRow(0);
+  return item->newsDotShown() ? item->redLabel()->text() : QString();
+}
+
 // The program's window and composition root on the simulated world (the
 // kit's delays on its virtual clock), logged in by hand-off to a fake
 // messaging server that can deliver messages and announcements.
@@ -70,10 +76,7 @@ class ProgramTest : public ::testing::Test {
     center.deliver(m);
     run(1);
   }
-  QString badge() {
-    auto* item = window.mainScreen()->qzTabBar()->itemAtRow(0);
-    return item->newsDotShown() ? item->redLabel()->text() : QString();
-  }
+  QString badge() { return messagesBadge(window); }
 
   ui::ScopedAnimationsOff animationsOff;
   testsupport::ScopedXdgHome home;

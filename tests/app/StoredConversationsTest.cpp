@@ -1,26 +1,8 @@
 // The program's window and composition root stopped and started again on the
 // same data folder: the conversations stored in the first run are held at
 // the next login, before the main screen shows, with their unread counts.
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QEvent>
-
-#include "app/ClientRoot.h"
-#include "app/DesktopWindow.h"
-#include "peer/DemoMessages.h"
-#include "peer/FakeMessageCenter.h"
-#include "peer/FakeMessagingServer.h"
-#include "peer/FakeMessagingSession.h"
-#include "platform/sim/SimWorld.h"
+#include "ProgramFixture.h"
 #include "screens/chat/ChatHistoryViewController.h"
-#include "shell/MainTabViewController.h"
-#include "shell/QZTabBar.h"
-#include "shell/QZTabBarItem.h"
-#include "support/FakeDesktop.h"
-#include "support/TempDir.h"
-#include "ui/Animations.h"
-#include "ui/Label.h"
 
 using platform::seconds;
 
@@ -54,10 +36,7 @@ class StoredConversations : public ::testing::Test {
     for (const auto& [id, c] : r.root.conversationManager().conversationDict()) counts[id] = c->unreadMsgCount;
     return counts;
   }
-  static QString badge(ProgramRun& r) {
-    auto* item = r.window.mainScreen()->qzTabBar()->itemAtRow(0);
-    return item->newsDotShown() ? item->redLabel()->text() : QString();
-  }
+  static QString badge(ProgramRun& r) { return apptest::messagesBadge(r.window); }
 
   ui::ScopedAnimationsOff animationsOff;
   testsupport::ScopedXdgHome home;
