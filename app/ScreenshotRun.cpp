@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QPixmap>
 
 #include "app/ConsoleLines.h"
@@ -66,7 +67,11 @@ bool ScreenshotRun::shoot() {
   if (!QDir().mkpath(folder_)) return false;
   const QDir dir(folder_);
   auto save = [&](const char* name) {
-    QApplication::processEvents();
+    // Screens draw some of their rows from queued steps and from replies that
+    // take a moment (the contacts tab's pages): let those run first.
+    QEventLoop settle;
+    QTimer::singleShot(kSettleMs, &settle, &QEventLoop::quit);
+    settle.exec();
     return window_.grab().save(dir.absoluteFilePath(QString(name) + ".png"));
   };
   bool saved = true;

@@ -27,6 +27,8 @@ class ScreenshotRun : public QObject {
   Q_OBJECT
  public:
   static constexpr int kTimeoutMs = 30000;
+  // How long each screen is left to draw before its picture is taken.
+  static constexpr int kSettleMs = 500;
 
   ScreenshotRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString folder, int unread);
   // Null unless KORVEXIM_SCREENSHOTS is set.

@@ -6,11 +6,11 @@
 //   build/release/bench/ContactsUnitBench
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <memory>
 #include <string>
 
 #include "BenchScratch.h"
+#include "QtBenchMain.h"
 #include "app/ClientRoot.h"
 #include "data/ContactOrderRules.h"
 #include "platform/sim/SimWorld.h"
@@ -117,12 +117,4 @@ BENCHMARK(BM_ContactOrderRuleOf5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }

@@ -106,6 +106,9 @@ class QZDAO {
   // The stored users that are members of the unit, with the membership's
   // `orgID` and `weight`; members without a User row are left out.
   RecordList<QZUser> userWithParentID(const OptionalText& orgID);
+  // The accounts of those same members, in the same order, without reading
+  // their records (a list screen that shows the directory's records).
+  std::vector<std::string> memberAccountsWithParentID(const OptionalText& orgID);
   // The accounts linked to the unit (its stored member links), users without a row included.
   std::vector<std::string> linkedAccounts(const OptionalText& orgID);
   // An otherwise empty user whose `orgID` is that of the account's last membership row.

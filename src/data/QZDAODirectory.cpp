@@ -35,6 +35,9 @@ const std::string kMembersOfUnit =
     "User.MobilePhone,User.Email,User.AvatarName,User.timetag,User.PinyinSpell,User.itemIndex,User.birthDay,User.sex,"
     "OrgUserRelationship.OrgID,OrgUserRelationship.weight from User inner join OrgUserRelationship on "
     "User.userAccount = OrgUserRelationship.UserID where OrgID = ?";
+const std::string kMemberAccountsOfUnit =
+    "select User.UserAccount from User inner join OrgUserRelationship on "
+    "User.userAccount = OrgUserRelationship.UserID where OrgID = ?";
 const std::string kAddGroup = "INSERT  OR REPLACE INTO 'Group'(GroupID,GroupName) VALUES (?,?)";
 const std::string kAddViewOrg =
     "INSERT OR REPLACE INTO ViewGroup (EnterpriseID,EnterpriseName,ParentID,EnterpriseType,TimeTag,Weight) VALUES "
@@ -269,6 +272,16 @@ QZDAO::ListSyncResult QZDAO::removeUnitSubtrees(const std::vector<std::string>& 
 
 RecordList<QZUser> QZDAO::userWithParentID(const OptionalText& orgID) {
   return readList<QZUser>(kMembersOfUnit, {sqlText(orgID)}, &StoreRows::rsToUserContactWithOrg);
+}
+
+std::vector<std::string> QZDAO::memberAccountsWithParentID(const OptionalText& orgID) {
+  std::vector<std::string> accounts;
+  read([&](SqliteDatabase& db) {
+    db.query(kMemberAccountsOfUnit, {sqlText(orgID)}, [&](const SqlRow& row) {
+      if (auto account = row.text("UserAccount")) accounts.push_back(*account);
+    });
+  });
+  return accounts;
 }
 
 std::vector<std::string> QZDAO::linkedAccounts(const OptionalText& orgID) {

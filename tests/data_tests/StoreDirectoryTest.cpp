@@ -208,6 +208,10 @@ TEST_F(StoreDirectoryTest, MembersComeWithTheirWeightInTheUnitAndNeedAUserRow) {
   ASSERT_EQ(accountsOf(other), std::vector<std::string>{"carol"});
   EXPECT_EQ(other[0]->weight, 4);
   EXPECT_EQ(other[0]->userName, "Carol");
+  // The accounts alone: the same members in the same order.
+  EXPECT_EQ(dao->memberAccountsWithParentID("11_2"), accountsOf(members));
+  EXPECT_EQ(dao->memberAccountsWithParentID("12_2"), std::vector<std::string>{"carol"});
+  EXPECT_TRUE(dao->memberAccountsWithParentID("99_2").empty());
 
   auto memberships = dao->userWithUserID("carol");
   ASSERT_TRUE(memberships);

@@ -65,9 +65,9 @@ std::optional<ContactEntry> ContactPages::entryAt(int tag, int row) const {
 std::vector<std::shared_ptr<data::QZUser>> ContactPages::peopleOf(const std::string& listID) const {
   std::vector<std::shared_ptr<data::QZUser>> people;
   const auto& users = s_.directory.usersDict();
-  for (const auto& stored : s_.store.userWithParentID(listID)) {
-    if (!stored || !stored->userAccount) continue;
-    auto it = users.find(*stored->userAccount);
+  // Only the accounts are read: the rows show the directory's records.
+  for (const std::string& account : s_.store.memberAccountsWithParentID(listID)) {
+    auto it = users.find(account);
     if (it != users.end() && it->second) people.push_back(it->second);
   }
   return people;
