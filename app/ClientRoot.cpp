@@ -3,13 +3,19 @@
 namespace app {
 
 ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
-    : platform_(std::move(platform)), media_(myUser_, sounds != nullptr ? *sounds : silentSounds_) {
+    : platform_(std::move(platform)),
+      media_({platform_.loop, platform_.media, myUser_, archive_, sounds != nullptr ? *sounds : silentSounds_,
+              imageDecoder_, pictureTools_,
+              [this](const std::string& title, const std::string& message, const std::string& button) {
+                if (window_) window_->showAlert(title, message, button);
+              }}) {
   conversations_.setFileUploader(&fileManager_);
 }
 
 ClientRoot::~ClientRoot() { appDelegate_.detach(); }
 
 void ClientRoot::launch(core::DesktopServices desktop, std::function<void()> disconnectFileServer) {
+  window_ = &desktop.window;
   if (!disconnectFileServer) disconnectFileServer = [this] { fileManager_.disconnection(); };
   appDelegate_.attach({platform_.loop, platform_.notifications, platform_.preferences, connection_, accountSession_,
                        desktop, std::move(disconnectFileServer)});

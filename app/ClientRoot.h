@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "app/QtImageDecoder.h"
+#include "app/QtPictureTools.h"
 #include "core/AppDelegate.h"
 #include "core/ConnectionManager.h"
 #include "core/DesktopServices.h"
@@ -21,6 +22,7 @@
 #include "data/QZDAO.h"
 #include "data/RememberedPassword.h"
 #include "data/UsersManager.h"
+#include "data/VideoCaptureManager.h"
 #include "platform/Platform.h"
 #include "platform/Timer.h"
 #include "rtcsdk/RtcRoot.h"
@@ -32,6 +34,7 @@ namespace app {
 class SilentAlertSounds : public data::AlertSounds {
  public:
   bool play(const std::string&, const std::string&, int) override { return false; }
+  void stop(const std::string&) override {}
   void vibrate() override {}
 };
 
@@ -63,6 +66,8 @@ class ClientRoot {
   // The call SDK (`RTCSdk::sdkInstance()`), on the platform's WebSocket and
   // HTTP; the app hands it its call screen and media session factories.
   rtcsdk::RtcRoot& calls() { return calls_; }
+  data::MultimediaManager& multimediaManager() { return media_; }
+  data::VideoCaptureManager& videoCaptureManager() { return videoCapture_; }
 
   // Attaches the desktop to the application delegate and launches it: the
   // login screen comes up. Called once.
@@ -107,7 +112,13 @@ class ClientRoot {
   core::FileManager fileManager_{platform_, appDelegate_, fileServerAccount_};
   core::SharedInstance<core::FileManager>::Registration fileManagerRegistration_{&fileManager_};
   SilentAlertSounds silentSounds_;
+  QtPictureTools pictureTools_;
+  // Set by launch: the window the media manager's alerts go to.
+  core::ApplicationWindow* window_ = nullptr;
   data::MultimediaManager media_;
+  core::SharedInstance<data::MultimediaManager>::Registration mediaRegistration_{&media_};
+  data::VideoCaptureManager videoCapture_{platform_.media, archive_};
+  core::SharedInstance<data::VideoCaptureManager>::Registration videoCaptureRegistration_{&videoCapture_};
   data::ConversationManager conversations_{platform_.loop, platform_.notifications, unpackParse_, networkHandler_,
                                            appDelegate_,   dao_,                    myUser_,      prefs_,
                                            archive_,       usersManager_,           media_};

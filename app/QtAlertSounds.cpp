@@ -15,6 +15,7 @@ struct QtAlertSounds::Player {
   ~Player() { player.stop(); }
   QAudioOutput output;
   QMediaPlayer player;
+  std::string playing;  // the resource it was last given
 };
 
 QtAlertSounds::QtAlertSounds(QString folder)
@@ -41,12 +42,19 @@ QtAlertSounds::Player& QtAlertSounds::player(Channel channel) {
 bool QtAlertSounds::play(const std::string& name, const std::string& type, int numberOfLoops) {
   const QString path = resourcePath(name, type);
   if (path.isEmpty()) return false;
-  QMediaPlayer& p = player(channelFor(name)).player;
+  Player& channel = player(channelFor(name));
+  QMediaPlayer& p = channel.player;
   p.stop();
+  channel.playing = name;
   p.setSource(QUrl::fromLocalFile(path));
   p.setLoops(numberOfLoops + 1);
   p.play();
   return true;
+}
+
+void QtAlertSounds::stop(const std::string& name) {
+  const std::unique_ptr<Player>& slot = channelFor(name) == Channel::Ring ? ring_ : alert_;
+  if (slot && slot->playing == name) slot->player.stop();
 }
 
 void QtAlertSounds::vibrate() { QApplication::beep(); }

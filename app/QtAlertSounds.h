@@ -30,6 +30,7 @@ class QtAlertSounds : public data::AlertSounds {
   QString resourcePath(const std::string& name, const std::string& type) const;
 
   bool play(const std::string& name, const std::string& type, int numberOfLoops) override;
+  void stop(const std::string& name) override;
   void vibrate() override;
 
  private:

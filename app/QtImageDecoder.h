@@ -5,16 +5,22 @@
 
 namespace app {
 
-// A picture decoded by Qt, handed through the data layer as it is.
+// A picture decoded by Qt, handed through the data layer as it is: its
+// bitmap, scale and orientation (up unless made otherwise).
 class QtImage : public data::Image {
  public:
-  explicit QtImage(QImage image) : image_(std::move(image)) {}
+  explicit QtImage(QImage image, double scale = 1.0, int orientation = 0)
+      : image_(std::move(image)), scale_(scale), orientation_(orientation) {}
   int pixelWidth() const override { return image_.width(); }
   int pixelHeight() const override { return image_.height(); }
+  double scale() const override { return scale_; }
+  int orientation() const override { return orientation_; }
   const QImage& image() const { return image_; }
 
  private:
   QImage image_;
+  double scale_;
+  int orientation_;
 };
 
 // Decodes pictures with Qt's image readers (safe on any thread). The

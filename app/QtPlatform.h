@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 
+#include "platform/NoMedia.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/Preferences.h"
@@ -29,6 +30,7 @@ class QtPlatform {
   platform::qt::KeychainSecretStore secrets_;
   platform::NotificationCenter notifications_;
   platform::Preferences preferences_;
+  platform::NoMedia media_;
 };
 
 }  // namespace app

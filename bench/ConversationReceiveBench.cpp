@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "app/QtImageDecoder.h"
+#include "app/QtPictureTools.h"
 #include "core/AppDelegate.h"
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
@@ -38,6 +40,7 @@ struct NoDirectory : data::ConversationDirectory {
 
 struct Silent : data::AlertSounds {
   bool play(const std::string&, const std::string&, int) override { return true; }
+  void stop(const std::string&) override {}
   void vibrate() override {}
 };
 
@@ -66,7 +69,9 @@ struct Client {
   core::SharedInstance<data::QZDAO>::Registration registration{&store};
   NoDirectory directory;
   Silent sounds;
-  data::MultimediaManager media{myUser, sounds};
+  app::QtImageDecoder decoder;
+  app::QtPictureTools pictures;
+  data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}}};
   data::ConversationManager manager{world.loop, world.notifications, dispatcher, network, app, store, myUser,
                                     prefs, archive, directory, media};
 };

@@ -123,6 +123,26 @@ inline constexpr const char* kOnline = "Online";
 inline constexpr const char* kOffline = "Offline";
 inline constexpr const char* kCannotChatWithYourself = "You can\u2019t chat with yourself";
 inline constexpr const char* kNoUsers = "No users";
+
+// The media manager's alerts.
+inline constexpr const char* kMicrophoneWrong = "Microphone wrong";
+inline constexpr const char* kCantCaptureTheVoice = "Can't capture the voice";
+inline constexpr const char* kOK = "OK";
+inline constexpr const char* kVoiceInputError = "语音输入错误";
+inline constexpr const char* kVoiceInputUnavailable = "语音输入当前不可用";
+inline constexpr const char* kAlert = "Alert";
+inline constexpr const char* kPlayError = "播放错误";
+inline constexpr const char* kUnsupportedFormat = "不支持该格式";
+// The voice recording overlay's tip line.
+inline constexpr const char* kMovedToHereToCancel = "Moved to here to cancel";
+inline constexpr const char* kLoosenToCancel = "Loosen to cancel";
+inline constexpr const char* kRecordingTimeTooShort = "Recording time is too short";
+inline constexpr const char* kLongestRecordingTime = "The longest recording time is 60 seconds";
+inline constexpr const char* kMessageSendingCanceled = "Message sending canceled";
+// The short video screen.
+inline constexpr const char* kSaveAndSend = "保存并发送";
+inline constexpr const char* kNoCamera = "No camera found";
+inline constexpr const char* kVideoNotRecorded = "The video could not be recorded";
 }  // namespace texts
 
 }  // namespace core

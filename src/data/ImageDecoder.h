@@ -12,6 +12,11 @@ class Image {
   virtual ~Image() = default;
   virtual int pixelWidth() const = 0;
   virtual int pixelHeight() const = 0;
+  // Pixels per point: a picture drawn for a sharper screen has more.
+  virtual double scale() const { return 1.0; }
+  // How the bitmap must be turned to stand upright, as the platform numbers
+  // it: 0 up, 1 down, 2 left, 3 right, 4 to 7 the same mirrored.
+  virtual int orientation() const { return 0; }
 };
 
 using ImageRef = std::shared_ptr<const Image>;

@@ -1,22 +1,87 @@
 #include "data/MultimediaManager.h"
 
+#include "core/SharedInstance.h"
+#include "data/ArchiveManager.h"
 #include "data/MyUserManager.h"
+#include "platform/Files.h"
 #include "platform/Logger.h"
 
 namespace data {
 
+MultimediaManager::MultimediaManager(Services services)
+    : s_(std::move(services)),
+      mRecordTimer_(s_.loop),
+      thumbs_(kThumbCacheBytes,
+              [](const ImageRef& image) {
+                return image ? static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4 : 0;
+              }),
+      thumbSizes_(kRememberedSizes),
+      durations_(kRememberedSizes) {}
+
+MultimediaManager& MultimediaManager::sharedManager() { return core::SharedInstance<MultimediaManager>::require(); }
+
+MultimediaManager::~MultimediaManager() {
+  mRecordTimer_.stop();
+  if (mAudioPlayer_) mAudioPlayer_->setDelegate(nullptr);
+  if (mAudioRecorder_) mAudioRecorder_->setDelegate(nullptr);
+  s_.media.audioSession().setProximityObserver({});
+}
+
 void MultimediaManager::messageNotifyBySound() {
-  const auto& config = myUser_.userConfig();
-  if (config && config->beepOnNewMsg) sounds_.play(kNewMessageSound, kSoundType, 0);
+  const auto& config = s_.myUser.userConfig();
+  if (config && config->beepOnNewMsg) s_.sounds.play(kNewMessageSound, kSoundType, 0);
 }
 
 void MultimediaManager::messageNotifyByVibrate() {
-  const auto& config = myUser_.userConfig();
-  if (config && config->vibrateOnNewMsg) sounds_.vibrate();
+  const auto& config = s_.myUser.userConfig();
+  if (config && config->vibrateOnNewMsg) s_.sounds.vibrate();
 }
 
 void MultimediaManager::videoCallingPlay() {
-  if (!sounds_.play(kCallingSound, kSoundType, kCallingLoops)) LOG_INFO("no ring resource; the call rings silently");
+  if (!s_.sounds.play(kCallingSound, kSoundType, kCallingLoops)) LOG_INFO("no ring resource; the call rings silently");
+}
+
+void MultimediaManager::videoCallingStop() { s_.sounds.stop(kCallingSound); }
+
+bool MultimediaManager::earphoneMode() const {
+  const auto& config = s_.myUser.userConfig();
+  return config && config->earphoneMode;
+}
+
+void MultimediaManager::alert(const std::string& title, const std::string& message, const std::string& button) const {
+  if (s_.showAlert) s_.showAlert(title, message, button);
+}
+
+std::optional<std::filesystem::path> MultimediaManager::fileInFolder(const std::string& name) const {
+  // Names come from messages of other people: one plain file name only.
+  if (!platform::isSafeFileName(name)) return std::nullopt;
+  auto folder = s_.archive.absoluteFilePath();
+  if (!folder) return std::nullopt;
+  return *folder / name;
+}
+
+double MultimediaManager::durationOfFile(const std::string& name) {
+  auto file = fileInFolder(name);
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) return 0;
+  return durationOfURLFile(*file);
+}
+
+double MultimediaManager::durationOfURLFile(const std::filesystem::path& file) {
+  // Rows ask on every layout: a file read once is answered from memory
+  // while its size and time stay the same.
+  std::error_code ec;
+  const auto size = std::filesystem::file_size(file, ec);
+  if (ec) return 0;
+  const auto modified = std::filesystem::last_write_time(file, ec);
+  if (ec) return 0;
+  const std::string key = file.string();
+  if (auto known = durations_.get(key);
+      known && known->size == static_cast<std::int64_t>(size) && known->modified == modified)
+    return known->seconds;
+  const double seconds = s_.media.durationOfAudioFile(file);
+  if (seconds > 0) durations_.put(key, KnownDuration{static_cast<std::int64_t>(size), modified, seconds});
+  return seconds;
 }
 
 }  // namespace data

@@ -1,42 +1,173 @@
 #pragma once
+#include <any>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "data/AlertSounds.h"
+#include "data/ImageDecoder.h"
+#include "data/LruCache.h"
+#include "data/PictureTools.h"
+#include "data/PlayerDelegate.h"
+#include "data/RecoderDelegate.h"
+#include "platform/MediaBackend.h"
+#include "platform/Timer.h"
 
 namespace data {
 
+class ArchiveManager;
 class MyUserManager;
 
-// The desktop's sound output as the media manager uses it.
-class AlertSounds {
- public:
-  virtual ~AlertSounds() = default;
-  // Plays the application's sound resource `name` of type `type`, then
-  // `numberOfLoops` more times; false when there is no such resource.
-  virtual bool play(const std::string& name, const std::string& type, int numberOfLoops) = 0;
-  // The short alert that stands in for the phone's vibration.
-  virtual void vibrate() = 0;
+// A size in points.
+struct ThumbSize {
+  double width = 0;
+  double height = 0;
+  bool operator==(const ThumbSize&) const = default;
 };
 
-// New-message sounds, vibration and the ring of an incoming call, by the
-// signed-in user's settings (`UserConfig`).
-class MultimediaManager {
+// The client's sound and picture helper: records voice clips into the
+// account's file folder and plays them (one at a time, through the earpiece
+// or the speaker by the user's setting and the proximity sensor), plays the
+// new-message sound, vibrates and rings by the user's settings, makes and
+// caches thumbnails of pictures, redraws pictures upright and tells the
+// length of sound files. Main thread only.
+class MultimediaManager : private platform::AudioRecorderDelegate, private platform::AudioPlayerDelegate {
  public:
   static constexpr const char* kNewMessageSound = "NewMsg";
   static constexpr const char* kCallingSound = "calling";
   static constexpr const char* kSoundType = "mp3";
   static constexpr int kCallingLoops = 5;
+  // The recording stops itself once this many whole seconds are recorded.
+  static constexpr int kLongestRecordSeconds = 60;
+  // Clips shorter than this are dropped; longer than kLongRecordSeconds are
+  // reported as long.
+  static constexpr float kShortestRecordSeconds = 1.0f;
+  static constexpr float kLongRecordSeconds = 59.0f;
+  static constexpr platform::Duration kMeterInterval{100};
+  // The meter's floor in dB.
+  static constexpr float kMeterFloor = -40.0f;
+  static constexpr double kThumbSide = 150;
+  static constexpr ThumbSize kDefaultThumbSize{68, 50};
+  static constexpr const char* kThumbPrefix = "thumb_";
+  // The thumbnails kept in memory (their pixels), and how many thumbnail
+  // sizes and clip lengths are remembered.
+  static constexpr std::size_t kThumbCacheBytes = 32u << 20;
+  static constexpr std::size_t kRememberedSizes = 10000;
 
-  MultimediaManager(MyUserManager& myUser, AlertSounds& sounds) : myUser_(myUser), sounds_(sounds) {}
+  struct Services {
+    platform::RunLoop& loop;
+    platform::MediaBackend& media;
+    MyUserManager& myUser;
+    ArchiveManager& archive;
+    AlertSounds& sounds;
+    const ImageDecoder& decoder;
+    const PictureTools& pictures;
+    // A plain alert (title, message, button); none in tests that do not look.
+    std::function<void(const std::string&, const std::string&, const std::string&)> showAlert;
+  };
 
+  explicit MultimediaManager(Services services);
+  // The one the composition root made.
+  static MultimediaManager& sharedManager();
+  ~MultimediaManager() override;
+  MultimediaManager(const MultimediaManager&) = delete;
+  MultimediaManager& operator=(const MultimediaManager&) = delete;
+
+  // Sounds and vibration.
   // "NewMsg" when `beepOnNewMsg` is on.
   void messageNotifyBySound();
   // A vibration when `vibrateOnNewMsg` is on.
   void messageNotifyByVibrate();
   // "calling" with five loops; nothing when the resource is missing.
   void videoCallingPlay();
+  void videoCallingStop();
+
+  // Voice recording. The delegate is not owned; it unsets itself before it goes.
+  void setRecoderDelegate(RecoderDelegate* delegate) { recoderDelegate_ = delegate; }
+  RecoderDelegate* recoderDelegate() const { return recoderDelegate_; }
+  // Starts a clip "<UUID>_<yyMMddHHmmss>.m4a" in the account's file folder;
+  // nothing while one is recorded. A start that fails tells `recordFail`.
+  void startRecord();
+  // Ends the recording: with `send` the clip is delivered (unless shorter
+  // than a second), without it the clip is deleted.
+  void stopRecordNeedSend(bool send);
+  bool isAudioRecorderWorking() const;
+  bool isRecordAvailable() const;
+
+  // Voice playback. The delegate is not owned.
+  void setPlayerDelegate(PlayerDelegate* delegate) { playerDelegate_ = delegate; }
+  PlayerDelegate* playerDelegate() const { return playerDelegate_; }
+  // The object the playback callbacks carry; they are made only when it
+  // holds a std::shared_ptr<Message>.
+  void setCustomObject(std::any object) { customObject_ = std::move(object); }
+  const std::any& customObject() const { return customObject_; }
+  // Plays a clip, stopping the one that plays.
+  void playRecordUrl(const std::filesystem::path& file);
+  // Stops the clip that plays, without a callback.
+  void playSoundStop();
+  bool isPlaying() const;
+  // Whether the proximity sensor reports something near (while a clip plays).
+  bool proximity() const { return proximity_; }
+
+  // Pictures.
+  // Keeps the picture scaled to 150 x 150 points as the thumbnail under `key`.
+  void generateThumb(const ImageRef& image, const std::string& key);
+  // The thumbnail of a picture in the file folder: the cached one, else the
+  // file "thumb_<name>", else the picture itself scaled; nullptr when none.
+  ImageRef getThumbWithFileID(const std::string& name);
+  // The thumbnail's size in points for the screen; 68 x 50 without one.
+  ThumbSize getThumbSize(const std::string& name);
+  // The picture redrawn upright; nullptr for nullptr.
+  ImageRef fixOrientation(const ImageRef& image) const;
+
+  // Lengths of sound files in seconds; 0 when missing or unreadable.
+  double durationOfFile(const std::string& name);
+  double durationOfURLFile(const std::filesystem::path& file);
 
  private:
-  MyUserManager& myUser_;
-  AlertSounds& sounds_;
+  enum class Preparation { Ready, Busy, Failed };
+
+  // AudioRecorderDelegate and AudioPlayerDelegate.
+  void audioRecorderDidFinishRecording(platform::AudioRecorder& recorder, bool successfully) override;
+  void audioRecorderEncodeErrorDidOccur(platform::AudioRecorder& recorder, const platform::MediaError& error) override;
+  void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool successfully) override;
+  void audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError& error) override;
+
+  Preparation initRecorder();
+  void recordTimerTriggered();
+  void finalizeRecorder();
+  void addSensorNotification();
+  void removeSensorNotification();
+  void sensorStateChange(bool near);
+  void setAudioSessionWithEarphoneMode(bool earphone, bool proximity);
+  // Proximity monitoring off, the sensor forgotten, the session back to the
+  // user's route and inactive.
+  void endPlaybackSession();
+  bool earphoneMode() const;
+  void alert(const std::string& title, const std::string& message, const std::string& button) const;
+  void tellPlayer(void (PlayerDelegate::*callback)(const std::shared_ptr<Message>&));
+  void tellRecoder(const std::function<void(RecoderDelegate&)>& call);
+  std::optional<std::filesystem::path> fileInFolder(const std::string& name) const;
+
+  Services s_;
+  RecoderDelegate* recoderDelegate_ = nullptr;
+  PlayerDelegate* playerDelegate_ = nullptr;
+  std::any customObject_;
+  std::unique_ptr<platform::AudioRecorder> mAudioRecorder_;
+  platform::Timer mRecordTimer_;
+  std::unique_ptr<platform::AudioPlayer> mAudioPlayer_;
+  bool isRecodeSend_ = false;
+  bool proximity_ = false;
+
+  LruCache<std::string, ImageRef> thumbs_;
+  LruCache<std::string, ThumbSize> thumbSizes_;
+  struct KnownDuration {
+    std::int64_t size = 0;
+    std::filesystem::file_time_type modified;
+    double seconds = 0;
+  };
+  LruCache<std::string, KnownDuration> durations_;
 };
 
 }  // namespace data

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/HttpClient.h"
+#include "platform/MediaBackend.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/Queues.h"
@@ -21,6 +22,8 @@ struct Platform {
   SecretStore& secrets;
   NotificationCenter& notifications;
   Preferences& preferences;
+  // Sound and camera: recorders, players, the audio session.
+  MediaBackend& media;
   // Makes a serial queue (the store's, the file client's).
   std::function<std::unique_ptr<SerialQueue>(const std::string& label)> makeSerialQueue;
 };

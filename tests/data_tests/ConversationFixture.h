@@ -27,6 +27,8 @@
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
 
+#include "FakePictures.h"
+
 namespace convtest {
 
 // A list as the table cells write it: comma-separated, "-" when empty.
@@ -184,7 +186,9 @@ class ConversationFixture : public ::testing::Test {
   core::SharedInstance<data::QZDAO>::Registration storeRegistration{&store};
   RecordingDirectory directory;
   testsupport::RecordingAlertSounds sounds;
-  data::MultimediaManager media{myUser, sounds};
+  FakePictureDecoder pictureDecoder;
+  FakePictureTools pictureTools;
+  data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, pictureDecoder, pictureTools, {}}};
   data::ConversationManager manager{world.loop, world.notifications, dispatcher, network, app, store, myUser,
                                     prefs, archive, directory, media};
   RecordingCallPresenter presenter;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DirectoryTestFixture.h"
+#include "FakePictures.h"
 #include "data/ConversationManager.h"
 #include "data/MultimediaManager.h"
 #include "peer/DirectoryResponder.h"
@@ -48,7 +49,9 @@ class GroupControlMembership : public DirectoryTest {
                                      peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"))};
   peer::FakeMessageCenter center{server};
   testsupport::RecordingAlertSounds sounds;
-  data::MultimediaManager media{myUser, sounds};
+  FakePictureDecoder pictureDecoder;
+  FakePictureTools pictureTools;
+  data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, pictureDecoder, pictureTools, {}}};
   data::ConversationManager conversations{world.loop, world.notifications, dispatcher, network, app, store,
                                           myUser,     prefs,               archive,    *manager, media};
   std::vector<std::string> groupScreen;

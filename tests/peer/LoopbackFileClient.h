@@ -8,6 +8,7 @@
 
 #include "core/AppDelegate.h"
 #include "core/FileManager.h"
+#include "platform/NoMedia.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
@@ -57,6 +58,7 @@ class LoopbackFileClient {
   platform::MemorySecretStore secrets_;
   platform::NotificationCenter notifications_;
   platform::Preferences preferences_;
+  platform::NoMedia media_;
   core::AppDelegate appDelegate_;
   std::unique_ptr<Context> context_;
   std::unique_ptr<core::FileManager> manager_;

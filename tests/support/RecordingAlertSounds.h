@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "data/MultimediaManager.h"
+#include "data/AlertSounds.h"
 
 namespace testsupport {
 
-// Records what the media manager plays: "<name>.<type> x<loops>" per sound.
+// Records what the media manager plays: "<name>.<type> x<loops>" per sound,
+// "stop <name>" per stop.
 struct RecordingAlertSounds : data::AlertSounds {
   std::vector<std::string> played;
   int vibrations = 0;
@@ -17,6 +18,7 @@ struct RecordingAlertSounds : data::AlertSounds {
     played.push_back(name + "." + type + " x" + std::to_string(numberOfLoops));
     return true;
   }
+  void stop(const std::string& name) override { played.push_back("stop " + name); }
   void vibrate() override { ++vibrations; }
 };
 

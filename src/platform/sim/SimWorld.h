@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/sim/SimHttp.h"
+#include "platform/sim/SimMedia.h"
 #include "platform/sim/SimNetwork.h"
 #include "platform/sim/SimQueues.h"
 #include "platform/sim/SimRunLoop.h"
@@ -15,8 +16,8 @@
 namespace platform::sim {
 
 // Everything a test needs of the platform, simulated: virtual clock,
-// in-memory network, HTTP and WebSocket stand-ins, memory keyring, and
-// preferences in a file under `configDir`.
+// in-memory network, HTTP and WebSocket stand-ins, memory keyring, media on
+// the virtual clock, and preferences in a file under `configDir`.
 class SimWorld {
  public:
   explicit SimWorld(const std::filesystem::path& configDir);
@@ -29,6 +30,7 @@ class SimWorld {
   MemorySecretStore secrets;
   NotificationCenter notifications;
   Preferences preferences;
+  SimMedia media{loop};
 
   Platform platform();
 };

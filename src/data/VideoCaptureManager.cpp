@@ -1,0 +1,107 @@
+#include "data/VideoCaptureManager.h"
+
+#include "core/SharedInstance.h"
+#include "data/ArchiveManager.h"
+#include "platform/Dates.h"
+#include "platform/Files.h"
+#include "platform/Logger.h"
+
+namespace data {
+
+VideoCaptureManager::PreviewToken& VideoCaptureManager::PreviewToken::operator=(PreviewToken&& other) noexcept {
+  if (this != &other) {
+    reset();
+    owner_ = other.owner_;
+    id_ = other.id_;
+    other.owner_ = nullptr;
+  }
+  return *this;
+}
+
+void VideoCaptureManager::PreviewToken::reset() {
+  if (owner_) owner_->previewObservers_.erase(id_);
+  owner_ = nullptr;
+}
+
+VideoCaptureManager& VideoCaptureManager::shareVideoCapureManager() {
+  return core::SharedInstance<VideoCaptureManager>::require();
+}
+
+VideoCaptureManager::VideoCaptureManager(platform::MediaBackend& media, ArchiveManager& archive)
+    : media_(media), archive_(archive), session_(media.makeVideoCaptureSession()) {
+  session_->setPreviewHandler([this](const platform::VideoFrame& frame) { deliverFrame(frame); });
+}
+
+VideoCaptureManager::~VideoCaptureManager() {
+  session_->setPreviewHandler({});
+  session_->stopRunning();
+}
+
+VideoCaptureManager::PreviewToken VideoCaptureManager::addPreviewObserver(PreviewObserver observer) {
+  const int id = nextObserverId_++;
+  previewObservers_[id] = std::move(observer);
+  return PreviewToken(this, id);
+}
+
+void VideoCaptureManager::deliverFrame(const platform::VideoFrame& frame) {
+  // Copied: an observer may go while the frame is handed round.
+  auto observers = previewObservers_;
+  for (auto& [id, observer] : observers)
+    if (previewObservers_.count(id)) observer(frame);
+}
+
+void VideoCaptureManager::startRecordingVideoToPath(const std::filesystem::path& path) {
+  movpath_ = path;
+  // Each clip is passed on only when it is the one stopped.
+  stopOrNot_ = false;
+  session_->startRunning();
+  session_->startRecording(path, this);
+}
+
+void VideoCaptureManager::stopVideoRecording() {
+  if (!session_->isRecording()) return;
+  session_->stopRecording();
+  stopOrNot_ = true;
+}
+
+void VideoCaptureManager::stopRunning() {
+  const bool unfinished = session_->isRecording() || (stopOrNot_ && !movpath_.empty());
+  session_->stopRunning();
+  if (unfinished && !movpath_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(movpath_, ec);
+  }
+  stopOrNot_ = false;
+}
+
+void VideoCaptureManager::captureDidFinishRecording(const std::filesystem::path& file,
+                                                    const std::optional<platform::MediaError>& error) {
+  const bool stopped = stopOrNot_;
+  stopOrNot_ = false;
+  const bool written = !error && platform::fileSize(file) > 0;
+  if (!written) {
+    LOG_WARN("short video not recorded: " + (error ? error->description : std::string("empty file")));
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (delegate_) delegate_->videoRecordingDidFail();
+    return;
+  }
+  if (stopped && delegate_) delegate_->videoRecordingDidFinished();
+}
+
+std::optional<platform::VideoFrame> VideoCaptureManager::getImage(const std::filesystem::path& path) const {
+  return media_.firstFrameOfVideo(path);
+}
+
+void VideoCaptureManager::changeVideoType(std::function<void(std::optional<std::filesystem::path>)> done) {
+  std::error_code ec;
+  if (movpath_.empty() || !std::filesystem::is_regular_file(movpath_, ec)) return;
+  const std::filesystem::path target =
+      archive_.absoluteDocumentPath() /
+      ("output-" + platform::formatLocal(platform::nowUnix(), "yyyy-MM-dd-HH:mm:ss") + ".mp4");
+  media_.exportToMp4(movpath_, target, [target, done = std::move(done)](bool ok) {
+    if (done) done(ok ? std::optional<std::filesystem::path>(target) : std::nullopt);
+  });
+}
+
+}  // namespace data

@@ -1,0 +1,94 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "platform/MediaBackend.h"
+
+namespace data {
+
+class ArchiveManager;
+
+// What the capture manager tells of a short video it was asked to stop.
+// Both optional; main thread.
+class VideoRecordingDidFinishedDelegate {
+ public:
+  virtual ~VideoRecordingDidFinishedDelegate() = default;
+  // The stopped clip's file is complete and not empty.
+  virtual void videoRecordingDidFinished() {}
+  // The clip could not be written; its file is gone.
+  virtual void videoRecordingDidFail() {}
+};
+
+// The owner of the camera: one capture session for every short video, its
+// preview frames for the filming screens, recording to a file, a still of a
+// recorded file and its export to MPEG-4. Main thread only.
+class VideoCaptureManager : private platform::VideoRecordingDelegate {
+ public:
+  using PreviewObserver = std::function<void(const platform::VideoFrame&)>;
+  // Removes its preview observer when destroyed.
+  class PreviewToken {
+   public:
+    PreviewToken() = default;
+    PreviewToken(VideoCaptureManager* owner, int id) : owner_(owner), id_(id) {}
+    PreviewToken(PreviewToken&& other) noexcept { *this = std::move(other); }
+    PreviewToken& operator=(PreviewToken&& other) noexcept;
+    ~PreviewToken() { reset(); }
+    void reset();
+
+   private:
+    VideoCaptureManager* owner_ = nullptr;
+    int id_ = 0;
+  };
+
+  VideoCaptureManager(platform::MediaBackend& media, ArchiveManager& archive);
+  // The one the composition root made.
+  static VideoCaptureManager& shareVideoCapureManager();
+  ~VideoCaptureManager() override;
+  VideoCaptureManager(const VideoCaptureManager&) = delete;
+  VideoCaptureManager& operator=(const VideoCaptureManager&) = delete;
+
+  bool isCameraAvailable() const { return session_->hasCamera(); }
+  // Each filming screen shows the session's frames through its own observer.
+  [[nodiscard]] PreviewToken addPreviewObserver(PreviewObserver observer);
+
+  void setDelegate(VideoRecordingDidFinishedDelegate* delegate) { delegate_ = delegate; }
+  VideoRecordingDidFinishedDelegate* delegate() const { return delegate_; }
+
+  // Films into the file: the session runs from here on.
+  void startRecordingVideoToPath(const std::filesystem::path& path);
+  // Ends the recording; the delegate hears when the file is complete.
+  // Nothing when nothing is recorded.
+  void stopVideoRecording();
+  // Stops the camera; a recording under way is dropped and its file deleted.
+  void stopRunning();
+  bool isRecording() const { return session_->isRecording(); }
+  bool isRunning() const { return session_->isRunning(); }
+  bool stopOrNot() const { return stopOrNot_; }
+  const std::filesystem::path& movpath() const { return movpath_; }
+
+  // The first picture of the video at `path`, turned as its track says.
+  std::optional<platform::VideoFrame> getImage(const std::filesystem::path& path) const;
+  // Writes the last recorded file as "output-<yyyy-MM-dd-HH:mm:ss>.mp4" in
+  // the documents folder, in the background; `done` hears the file on
+  // success (nothing is done without a recorded file).
+  void changeVideoType(std::function<void(std::optional<std::filesystem::path>)> done = {});
+
+ private:
+  void captureDidFinishRecording(const std::filesystem::path& file,
+                                 const std::optional<platform::MediaError>& error) override;
+  void deliverFrame(const platform::VideoFrame& frame);
+
+  platform::MediaBackend& media_;
+  ArchiveManager& archive_;
+  std::unique_ptr<platform::VideoCaptureSession> session_;
+  VideoRecordingDidFinishedDelegate* delegate_ = nullptr;
+  bool stopOrNot_ = false;
+  std::filesystem::path movpath_;
+  std::map<int, PreviewObserver> previewObservers_;
+  int nextObserverId_ = 1;
+};
+
+}  // namespace data

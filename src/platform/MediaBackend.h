@@ -1,0 +1,46 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/AudioPlayer.h"
+#include "platform/AudioRecorder.h"
+#include "platform/AudioSession.h"
+#include "platform/VideoCapture.h"
+
+namespace platform {
+
+// The media the managers are given: the audio session, recorders and players
+// of voice clips, the camera, and what can be read from media files.
+// GStreamer in the program, simulated in the logic tests.
+class MediaBackend {
+ public:
+  virtual ~MediaBackend() = default;
+
+  virtual AudioSession& audioSession() = 0;
+  // Whether there is a microphone (or a test source) to record from.
+  virtual bool isAudioInputAvailable() = 0;
+
+  // A recorder for the file with the settings; nullptr, with `error` filled,
+  // when none can be made.
+  virtual std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
+                                                           const AudioRecordingSettings& settings,
+                                                           MediaError& error) = 0;
+  // A player of the file; nullptr, with `error` filled, when none can be made.
+  virtual std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) = 0;
+  // The camera's capture session; the caller keeps it for as long as it films.
+  virtual std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() = 0;
+
+  // The length in seconds of a sound file; 0 when it cannot be read.
+  virtual double durationOfAudioFile(const std::filesystem::path& file) = 0;
+  // The first picture of a video file, turned as its track says it is to be
+  // shown; nothing when no picture can be read.
+  virtual std::optional<VideoFrame> firstFrameOfVideo(const std::filesystem::path& file) = 0;
+  // Writes the video of `source` into an MPEG-4 file at `target`, in the
+  // background; `completion` runs on the main thread with whether it worked.
+  virtual void exportToMp4(const std::filesystem::path& source, const std::filesystem::path& target,
+                           std::function<void(bool ok)> completion) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+#include "platform/MediaError.h"
+#include "platform/VideoFrame.h"
+
+namespace platform {
+
+// Told on the main thread when a recording's file is complete.
+class VideoRecordingDelegate {
+ public:
+  virtual ~VideoRecordingDelegate() = default;
+  // `error` is set when the file was not written whole.
+  virtual void captureDidFinishRecording(const std::filesystem::path& /*file*/,
+                                         const std::optional<MediaError>& /*error*/) {}
+};
+
+// The camera as one capture session: a running session shows preview frames;
+// a recording writes the picture alone (no sound) into a 3GPP file with H.264.
+// Main thread only.
+class VideoCaptureSession {
+ public:
+  virtual ~VideoCaptureSession() = default;
+
+  // Whether a camera (or the test source standing in for one) is there.
+  virtual bool hasCamera() const = 0;
+  virtual void startRunning() = 0;
+  // Stops the camera; a recording under way ends without being finished
+  // (its delegate hears nothing).
+  virtual void stopRunning() = 0;
+  virtual bool isRunning() const = 0;
+
+  // Starts the session if needed and records into the file; the delegate is
+  // told when the file is complete after stopRecording(), or of a failure.
+  virtual void startRecording(const std::filesystem::path& file, VideoRecordingDelegate* delegate) = 0;
+  virtual void stopRecording() = 0;
+  virtual bool isRecording() const = 0;
+
+  // Frames for the preview, on the main thread while the session runs (the
+  // latest only when the main thread falls behind). Empty to stop.
+  virtual void setPreviewHandler(std::function<void(const VideoFrame&)> handler) = 0;
+};
+
+}  // namespace platform

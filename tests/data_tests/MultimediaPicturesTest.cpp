@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "MediaFixture.h"
+#include "data/UprightDrawing.h"
+
+using namespace mediatest;
+using data::ThumbSize;
+
+namespace {
+
+class MultimediaPicturesTest : public MediaTest {
+ protected:
+  std::string labelOf(const data::ImageRef& image) {
+    auto* picture = fakePicture(image);
+    return picture ? picture->label : "<none>";
+  }
+};
+
+std::shared_ptr<FakePicture> grid(int w, int h, const std::string& pixels, int orientation) {
+  auto picture = std::make_shared<FakePicture>(w, h, "grid", 1.0, orientation);
+  picture->pixels = pixels;
+  return picture;
+}
+
+}  // namespace
+
+TEST_F(MultimediaPicturesTest, ThumbnailsPreferTheCacheThenTheThumbFileThenThePicture) {
+  EXPECT_EQ(manager.getThumbWithFileID("p.jpg"), nullptr);
+
+  FakePictureDecoder::write(fileFolder() / "p.jpg", 600, 400, "picture");
+  EXPECT_EQ(labelOf(manager.getThumbWithFileID("p.jpg")), "scaled:picture");
+
+  FakePictureDecoder::write(fileFolder() / "q.jpg", 600, 400, "picture");
+  FakePictureDecoder::write(fileFolder() / "thumb_q.jpg", 150, 100, "thumbfile");
+  EXPECT_EQ(labelOf(manager.getThumbWithFileID("q.jpg")), "thumbfile");
+
+  manager.generateThumb(std::make_shared<FakePicture>(40, 30, "generated"), "q.jpg");
+  EXPECT_EQ(labelOf(manager.getThumbWithFileID("q.jpg")), "generated");  // small: kept as it is
+
+  // Once made, the thumbnail comes from memory: the files are not read again.
+  const int decodes = decoder.decodes;
+  manager.getThumbWithFileID("p.jpg");
+  manager.getThumbWithFileID("q.jpg");
+  EXPECT_EQ(decoder.decodes, decodes);
+
+  // A thumb file that is not a picture falls back to the picture.
+  FakePictureDecoder::write(fileFolder() / "r.jpg", 90, 60, "small");
+  platform::writeFileAtomically(fileFolder() / "thumb_r.jpg", "garbage");
+  EXPECT_EQ(labelOf(manager.getThumbWithFileID("r.jpg")), "small");
+  EXPECT_EQ(manager.getThumbWithFileID("../alice/File/p.jpg"), nullptr);
+}
+
+TEST_F(MultimediaPicturesTest, ThumbnailSizesAreInPointsOfTheScreen) {
+  pictures.screenScale = 2;
+  EXPECT_EQ(manager.getThumbSize("none.jpg"), (ThumbSize{68, 50}));
+  FakePictureDecoder::write(fileFolder() / "wide.jpg", 1200, 400, "wide");
+  EXPECT_EQ(manager.getThumbSize("wide.jpg"), (ThumbSize{150, 50}));  // 300 x 100 pixels
+  FakePictureDecoder::write(fileFolder() / "thumb_t.jpg", 150, 100, "t");
+  EXPECT_EQ(manager.getThumbSize("t.jpg"), (ThumbSize{75, 50}));
+  // A sideways picture measures upright.
+  manager.generateThumb(std::make_shared<FakePicture>(100, 60, "side", 1.0, 3), "side.jpg");
+  EXPECT_EQ(manager.getThumbSize("side.jpg"), (ThumbSize{30, 50}));
+  // A new thumbnail under a name replaces the size known for it.
+  manager.generateThumb(std::make_shared<FakePicture>(20, 10, "new"), "t.jpg");
+  EXPECT_EQ(manager.getThumbSize("t.jpg"), (ThumbSize{10, 5}));
+  // Sizes are remembered: measuring again reads no file.
+  const int decodes = decoder.decodes;
+  manager.getThumbSize("wide.jpg");
+  EXPECT_EQ(decoder.decodes, decodes);
+}
+
+TEST_F(MultimediaPicturesTest, TheThumbnailCacheIsBounded) {
+  // 1000 x 1000 pixels each: 4 MB, so the cache holds eight.
+  pictures.screenScale = 10;
+  for (int i = 0; i < 20; ++i)
+    FakePictureDecoder::write(fileFolder() / ("big" + std::to_string(i) + ".jpg"), 1000, 1000, "big");
+  for (int i = 0; i < 20; ++i) ASSERT_NE(manager.getThumbWithFileID("big" + std::to_string(i) + ".jpg"), nullptr);
+  int decodes = decoder.decodes;
+  manager.getThumbWithFileID("big19.jpg");  // recent: still held
+  EXPECT_EQ(decoder.decodes, decodes);
+  manager.getThumbWithFileID("big0.jpg");  // the oldest went
+  EXPECT_EQ(decoder.decodes, decodes + 1);
+}
+
+TEST_F(MultimediaPicturesTest, FixOrientationTurnsEachOfTheEightOrientationsUpright) {
+  // The bitmap "abc/def" (3 x 2) as it stands upright in each orientation.
+  const char* upright[] = {
+      "abc/def",   // up
+      "fed/cba",   // down: half a turn
+      "cf/be/ad",  // left: a quarter turn counter-clockwise
+      "da/eb/fc",  // right: a quarter turn clockwise
+      "cba/fed",   // up mirrored
+      "def/abc",   // down mirrored
+      "ad/be/cf",  // left mirrored: across the main diagonal
+      "fc/eb/da",  // right mirrored: across the other diagonal
+  };
+  for (int o = 0; o < 8; ++o) {
+    const data::ImageRef result = manager.fixOrientation(grid(3, 2, "abcdef", o));
+    auto fixed = fakePicture(result);
+    ASSERT_NE(fixed, nullptr) << o;
+    EXPECT_EQ(fixed->rows(), upright[o]) << "orientation " << o;
+    EXPECT_EQ(fixed->orientation(), 0);
+  }
+  EXPECT_EQ(manager.fixOrientation(nullptr), nullptr);
+  auto odd = grid(1, 1, "x", 9);
+  EXPECT_EQ(manager.fixOrientation(odd), odd);
+}
+
+TEST(UprightDrawing, SidewaysOrientationsSwapTheCanvas) {
+  for (int o = 0; o < 8; ++o) {
+    auto drawing = data::uprightDrawing(o, 640, 480);
+    ASSERT_TRUE(drawing);
+    const bool sideways = o == 2 || o == 3 || o == 6 || o == 7;
+    EXPECT_EQ(drawing->canvasWidth, sideways ? 480 : 640) << o;
+    EXPECT_EQ(drawing->canvasHeight, sideways ? 640 : 480) << o;
+    // The bitmap's corners land on the canvas's corners.
+    const auto& t = drawing->bitmapToCanvas;
+    for (auto [x, y] : {std::pair{0.0, 0.0}, {640.0, 0.0}, {0.0, 480.0}, {640.0, 480.0}}) {
+      const double cx = t.x(x, y), cy = t.y(x, y);
+      EXPECT_TRUE(cx == 0 || cx == drawing->canvasWidth) << o << ": " << cx;
+      EXPECT_TRUE(cy == 0 || cy == drawing->canvasHeight) << o << ": " << cy;
+    }
+  }
+  EXPECT_FALSE(data::uprightDrawing(-1, 2, 2));
+  EXPECT_FALSE(data::uprightDrawing(8, 2, 2));
+}
