@@ -1,11 +1,11 @@
 #pragma once
 #include <memory>
 
-#include "platform/NoMedia.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/Preferences.h"
 #include "platform/ThreadQueues.h"
+#include "platform/gst/GstMedia.h"
 #include "platform/qt/KeychainSecretStore.h"
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtNetwork.h"
@@ -15,7 +15,8 @@
 namespace app {
 
 // The production platform: Qt's event loop, sockets, HTTP and WebSocket,
-// worker threads, the desktop keyring and the preferences file.
+// worker threads, the desktop keyring, the preferences file and media on
+// GStreamer (the desktop's microphone, speaker and camera).
 class QtPlatform {
  public:
   QtPlatform();
@@ -30,7 +31,7 @@ class QtPlatform {
   platform::qt::KeychainSecretStore secrets_;
   platform::NotificationCenter notifications_;
   platform::Preferences preferences_;
-  platform::NoMedia media_;
+  platform::gst::GstMedia media_{loop_};
 };
 
 }  // namespace app

@@ -373,6 +373,29 @@ for name, fill, cross in (("btn_close_normal", "#E6E8EB", "#7F8792"), ("btn_clos
                       f'<path d="M12 12 l8 8 M20 12 l-8 8" stroke="{cross}" stroke-width="2" stroke-linecap="round"/>')
 
 
+# The voice recording overlay: a microphone outline that holds the level
+# image, and the level images themselves (more bars lit for a louder voice).
+svg("icon_speechBox", 108, 108,
+    '<rect x="37" y="5" width="34" height="70" rx="17" fill="none" stroke="#FFFFFF" stroke-width="3"/>'
+    '<path d="M27 58 a27 27 0 0 0 54 0" fill="none" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>'
+    '<path d="M54 85 V97 M40 98 H68" stroke="#FFFFFF" stroke-width="3" stroke-linecap="round"/>')
+
+
+def recorder_level(index):
+    """Eight bars from the bottom up; the first index + 1 of them lit."""
+    bars = []
+    for row in range(8):
+        y = 61 - (row + 1) * 7.5 + 1.5
+        w = 10 + row * 2
+        opacity = 1.0 if row <= index else 0.18
+        bars.append(f'<rect x="{(26 - w) / 2:.1f}" y="{y:.1f}" width="{w}" height="4.5" rx="2.25" '
+                    f'fill="#FFFFFF" fill-opacity="{opacity}"/>')
+    svg("recoder" if index == 0 else f"recoder{index}", 26, 61, "".join(bars))
+
+
+for level in range(8):
+    recorder_level(level)
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, text in sorted(art.items()):

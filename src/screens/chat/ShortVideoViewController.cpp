@@ -1,0 +1,129 @@
+#include "screens/chat/ShortVideoViewController.h"
+
+#include <QPainter>
+
+#include "core/TextExtensions.h"
+#include "core/UserTexts.h"
+#include "data/ArchiveManager.h"
+#include "platform/LocalizedStrings.h"
+#include "ui/Button.h"
+#include "ui/Device.h"
+#include "ui/Fonts.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+namespace screens {
+
+namespace texts = core::texts;
+
+namespace {
+QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
+}  // namespace
+
+VideoPreviewView::VideoPreviewView(QWidget* parent) : ui::View(parent) { setBackgroundColor(Qt::black); }
+
+void VideoPreviewView::showFrame(const platform::VideoFrame& frame) {
+  if (frame.isNull()) return;
+  // Shares the frame's pixels while the picture lives.
+  auto pixels = frame.pixels;
+  auto* holder = new std::shared_ptr<const std::vector<std::uint8_t>>(pixels);
+  picture_ = QImage(
+      pixels->data(), frame.width, frame.height, frame.stride, QImage::Format_RGBA8888,
+      [](void* data) { delete static_cast<std::shared_ptr<const std::vector<std::uint8_t>>*>(data); }, holder);
+  update();
+}
+
+void VideoPreviewView::paintEvent(QPaintEvent* event) {
+  ui::View::paintEvent(event);
+  if (picture_.isNull()) return;
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  // Aspect fill: the picture covers the view, its overflow cut off.
+  const QSizeF size = QSizeF(picture_.size()).scaled(QSizeF(this->size()), Qt::KeepAspectRatioByExpanding);
+  const QRectF target((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+  painter.setClipRect(rect());
+  painter.drawImage(target, picture_);
+}
+
+ShortVideoViewController::ShortVideoViewController(data::VideoCaptureManager& capture, QWidget* parent)
+    : ui::Screen(parent), capture_(capture) {}
+
+ShortVideoViewController::~ShortVideoViewController() {
+  if (capture_.delegate() == this) capture_.setDelegate(nullptr);
+  capture_.stopRunning();
+}
+
+void ShortVideoViewController::viewDidLoad() {
+  setBackgroundColor(Qt::white);
+  preview_ = new VideoPreviewView(this);
+  preview_->setFrame(ui::Device::mainScreenBounds());
+  previewToken_ = capture_.addPreviewObserver([this](const platform::VideoFrame& frame) { preview_->showFrame(frame); });
+
+  notice_ = new ui::Label(QRect(20, ui::Device::mainScreenBounds().height() / 2 - 60, ui::Device::mainScreenBounds().width() - 40, 40),
+                          this);
+  notice_->setTextColor(Qt::white);
+  notice_->setFont(ui::boldSystemFont(16));
+  notice_->setTextAlignment(Qt::AlignCenter);
+  notice_->setNumberOfLines(0);
+  notice_->hide();
+
+  sendButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom, this);
+  sendButton_->setBackgroundColor(QColor(0x45, 0x9D, 0xE5));
+  sendButton_->setFrame(QRect(30, ui::Device::mainScreenBounds().height() - 88, 100, 44));
+  sendButton_->setCornerRadius(5);
+  sendButton_->setClipsToBounds(true);
+  const QString title = text(texts::kSaveAndSend);
+  sendButton_->setTitle(title);
+  sendButton_->setAccessibleName(title);
+  sendButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { sendMessageAction(); });
+}
+
+void ShortVideoViewController::viewDidAppear(bool) {
+  closing_ = false;
+  if (!capture_.isCameraAvailable()) {
+    showNotice(texts::kNoCamera);
+    sendButton_->setEnabled(false);
+    return;
+  }
+  auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
+  if (!folder || !data::ArchiveManager::makeSurePathExists(*folder)) {
+    showNotice(texts::kVideoNotRecorded);
+    return;
+  }
+  notice_->hide();
+  name_ = core::uuidString() + ".3gp";
+  path_ = (*folder / name_).string();
+  capture_.startRecordingVideoToPath(path_);
+  capture_.setDelegate(this);
+}
+
+void ShortVideoViewController::viewWillDisappear(bool) {
+  // Leaving by any way stops the camera; a clip not handed over is dropped.
+  if (capture_.delegate() == this) capture_.setDelegate(nullptr);
+  capture_.stopRunning();
+}
+
+void ShortVideoViewController::sendMessageAction() { capture_.stopVideoRecording(); }
+
+void ShortVideoViewController::cancelRecordingAction() { close(); }
+
+void ShortVideoViewController::videoRecordingDidFinished() {
+  if (delegate_) delegate_->getVideoPath(path_, name_);
+  close();
+}
+
+void ShortVideoViewController::videoRecordingDidFail() { showNotice(texts::kVideoNotRecorded); }
+
+void ShortVideoViewController::showNotice(const char* key) {
+  notice_->setText(text(key));
+  notice_->show();
+  notice_->raise();
+}
+
+void ShortVideoViewController::close() {
+  if (closing_) return;
+  closing_ = true;
+  if (auto* navigation = navigationController()) navigation->popViewController(true);
+}
+
+}  // namespace screens

@@ -1,0 +1,83 @@
+#pragma once
+#include <QImage>
+#include <string>
+
+#include "data/VideoCaptureManager.h"
+#include "ui/Screen.h"
+
+namespace ui {
+class Button;
+class Label;
+}  // namespace ui
+
+namespace screens {
+
+// Told the filmed clip's full path and file name.
+class GetVideoPathDelegate {
+ public:
+  virtual ~GetVideoPathDelegate() = default;
+  virtual void getVideoPath(const std::string& /*path*/, const std::string& /*name*/) {}
+};
+
+// The camera's pictures filling a view (aspect fill).
+class VideoPreviewView : public ui::View {
+  Q_OBJECT
+ public:
+  explicit VideoPreviewView(QWidget* parent = nullptr);
+  void showFrame(const platform::VideoFrame& frame);
+  const QImage& picture() const { return picture_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+};
+
+// The filming screen: the camera's preview over the whole screen and one
+// button. Filming starts into "<UUID>.3gp" of the account's file folder as
+// soon as the screen is shown; the button stops it, and once the file is
+// complete its path and name go to the delegate and the screen closes.
+// Leaving the screen any other way stops the camera and drops the clip.
+class ShortVideoViewController : public ui::Screen, private data::VideoRecordingDidFinishedDelegate {
+  Q_OBJECT
+ public:
+  explicit ShortVideoViewController(data::VideoCaptureManager& capture, QWidget* parent = nullptr);
+  ~ShortVideoViewController() override;
+
+  void setDelegate(GetVideoPathDelegate* delegate) { delegate_ = delegate; }
+  const std::string& path() const { return path_; }
+  const std::string& name() const { return name_; }
+
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // The button.
+  void sendMessageAction();
+  // Closes the screen without handing anything over.
+  void cancelRecordingAction();
+
+  ui::Button* sendButton() const { return sendButton_; }
+  VideoPreviewView* preview() const { return preview_; }
+  // Says why nothing is filmed (no camera, a failed clip); hidden otherwise.
+  ui::Label* noticeLabel() const { return notice_; }
+
+ private:
+  void videoRecordingDidFinished() override;
+  void videoRecordingDidFail() override;
+  void close();
+  void showNotice(const char* key);
+
+  data::VideoCaptureManager& capture_;
+  GetVideoPathDelegate* delegate_ = nullptr;
+  std::string path_;
+  std::string name_;
+  VideoPreviewView* preview_ = nullptr;
+  ui::Button* sendButton_ = nullptr;
+  ui::Label* notice_ = nullptr;
+  data::VideoCaptureManager::PreviewToken previewToken_;
+  bool closing_ = false;
+};
+
+}  // namespace screens

@@ -1,0 +1,106 @@
+// The filming screen on GStreamer with the test source for the camera:
+// it films from its appearance, its one button ends the clip, the chat gets
+// the file and the screen closes; leaving it otherwise drops the clip. A
+// picture of it is saved under <build>/screenshots/media/.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <regex>
+
+#include "GstMediaFixture.h"
+#include "core/SharedInstance.h"
+#include "data/VideoCaptureManager.h"
+#include "platform/Mp4Boxes.h"
+#include "screens/chat/ShortVideoViewController.h"
+#include "ui/Animations.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+
+using namespace gstmediatest;
+using screens::ShortVideoViewController;
+
+namespace {
+
+struct ChatStandIn : screens::GetVideoPathDelegate {
+  std::vector<std::pair<std::string, std::string>> videos;
+  void getVideoPath(const std::string& path, const std::string& name) override { videos.emplace_back(path, name); }
+};
+
+class ShortVideoScreenTest : public GstMediaTest {
+ protected:
+  // Pushes the filming screen over a plain chat screen.
+  ShortVideoViewController* openFilming() {
+    auto* screen = new ShortVideoViewController(capture);
+    screen->setDelegate(&chat);
+    navigation.pushViewController(screen, false);
+    return screen;
+  }
+  bool screenshot(const QString& name) {
+    const QString folder = QString(KVX_SCREENSHOT_DIR) + "/media";
+    return QDir().mkpath(folder) && navigation.grab().save(folder + "/" + name + ".png");
+  }
+
+  ui::ScopedAnimationsOff noAnimations;
+  core::SharedInstance<data::ArchiveManager>::Registration archiveRegistration{&archive};
+  platform::gst::GstMedia media{loop, {"", kQuickSpeaker, barsSource(true, 0)}};
+  data::VideoCaptureManager capture{media, archive};
+  ChatStandIn chat;
+  ui::Screen* chatScreen = new ui::Screen;
+  ui::NavigationController navigation{chatScreen};
+};
+
+}  // namespace
+
+TEST_F(ShortVideoScreenTest, FilmsFromItsAppearanceAndHandsTheClipOverOnTheButton) {
+  navigation.resize(320, 568);
+  navigation.show();
+  ShortVideoViewController* screen = openFilming();
+  ASSERT_EQ(navigation.topViewController(), screen);
+  EXPECT_TRUE(capture.isRecording());
+  EXPECT_EQ(screen->sendButton()->frame(), QRect(30, 568 - 88, 100, 44));
+  EXPECT_EQ(screen->sendButton()->accessibleName(), "保存并发送");
+  const std::string name = screen->name();
+  EXPECT_TRUE(std::regex_match(name, std::regex("[0-9A-F]{32}\\.3gp"))) << name;
+  EXPECT_EQ(screen->path(), (fileFolder() / name).string());
+  ASSERT_TRUE(waitFor([&] { return !screen->preview()->picture().isNull(); }));
+  EXPECT_TRUE(screenshot("short_video_filming"));
+
+  screen->sendButton()->sendActionsForControlEvents(ui::TouchUpInside);
+  EXPECT_TRUE(chat.videos.empty()) << "the clip is handed over once its file is complete";
+  ASSERT_TRUE(waitFor([&] { return !chat.videos.empty(); }));
+  ASSERT_EQ(chat.videos.size(), 1u);
+  EXPECT_EQ(chat.videos[0].second, name);
+  const auto info = platform::readMp4Info(chat.videos[0].first);
+  ASSERT_TRUE(info);
+  EXPECT_NE(info->firstTrack("vide"), nullptr);
+  EXPECT_EQ(info->firstTrack("soun"), nullptr);
+  ASSERT_TRUE(waitFor([&] { return navigation.topViewController() == chatScreen; }));
+  EXPECT_FALSE(capture.isRunning()) << "leaving the screen stops the camera";
+  EXPECT_TRUE(std::filesystem::exists(chat.videos[0].first));
+}
+
+TEST_F(ShortVideoScreenTest, LeavingByBackStopsTheCameraAndDropsTheClip) {
+  navigation.resize(320, 568);
+  navigation.show();
+  ShortVideoViewController* screen = openFilming();
+  const std::filesystem::path file = screen->path();
+  ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(file); }));
+  navigation.popViewController(false);
+  EXPECT_FALSE(capture.isRunning());
+  EXPECT_FALSE(capture.isRecording());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_TRUE(chat.videos.empty());
+}
+
+TEST_F(ShortVideoScreenTest, WithoutACameraTheScreenSaysSoAndFilmsNothing) {
+  platform::gst::GstMedia noCamera{loop, {"", kQuickSpeaker, ""}};
+  data::VideoCaptureManager noCapture{noCamera, archive};
+  if (noCapture.isCameraAvailable()) GTEST_SKIP() << "this machine has a camera";
+  auto* screen = new ShortVideoViewController(noCapture);
+  navigation.pushViewController(screen, false);
+  EXPECT_FALSE(screen->noticeLabel()->isHidden());
+  EXPECT_EQ(screen->noticeLabel()->text(), "No camera found");
+  EXPECT_FALSE(screen->sendButton()->isEnabled());
+  EXPECT_FALSE(noCapture.isRecording());
+}
