@@ -4,6 +4,7 @@
 // picture of it is saved under <build>/screenshots/media/.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <regex>
 
@@ -16,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/Window.h"
 
 using namespace gstmediatest;
 using screens::ShortVideoViewController;
@@ -30,15 +32,21 @@ struct ChatStandIn : screens::GetVideoPathDelegate {
 class ShortVideoScreenTest : public GstMediaTest {
  protected:
   // Pushes the filming screen over a plain chat screen.
+  void SetUp() override {
+    GstMediaTest::SetUp();
+    window.makeKeyAndVisible();
+    window.setRootViewController(navigation);
+  }
+  void TearDown() override { window.setRootViewController(nullptr); }
   ShortVideoViewController* openFilming() {
     auto* screen = new ShortVideoViewController(capture);
     screen->setDelegate(&chat);
-    navigation.pushViewController(screen, false);
+    navigation->pushViewController(screen, false);
     return screen;
   }
   bool screenshot(const QString& name) {
     const QString folder = QString(KVX_SCREENSHOT_DIR) + "/media";
-    return QDir().mkpath(folder) && navigation.grab().save(folder + "/" + name + ".png");
+    return QDir().mkpath(folder) && window.grab().save(folder + "/" + name + ".png");
   }
 
   ui::ScopedAnimationsOff noAnimations;
@@ -47,16 +55,15 @@ class ShortVideoScreenTest : public GstMediaTest {
   data::VideoCaptureManager capture{media, archive};
   ChatStandIn chat;
   ui::Screen* chatScreen = new ui::Screen;
-  ui::NavigationController navigation{chatScreen};
+  ui::NavigationController* navigation = new ui::NavigationController(chatScreen);
+  ui::Window window;
 };
 
 }  // namespace
 
 TEST_F(ShortVideoScreenTest, FilmsFromItsAppearanceAndHandsTheClipOverOnTheButton) {
-  navigation.resize(320, 568);
-  navigation.show();
   ShortVideoViewController* screen = openFilming();
-  ASSERT_EQ(navigation.topViewController(), screen);
+  ASSERT_EQ(navigation->topViewController(), screen);
   EXPECT_TRUE(capture.isRecording());
   EXPECT_EQ(screen->sendButton()->frame(), QRect(30, 568 - 88, 100, 44));
   EXPECT_EQ(screen->sendButton()->accessibleName(), "保存并发送");
@@ -75,18 +82,16 @@ TEST_F(ShortVideoScreenTest, FilmsFromItsAppearanceAndHandsTheClipOverOnTheButto
   ASSERT_TRUE(info);
   EXPECT_NE(info->firstTrack("vide"), nullptr);
   EXPECT_EQ(info->firstTrack("soun"), nullptr);
-  ASSERT_TRUE(waitFor([&] { return navigation.topViewController() == chatScreen; }));
+  ASSERT_TRUE(waitFor([&] { return navigation->topViewController() == chatScreen; }));
   EXPECT_FALSE(capture.isRunning()) << "leaving the screen stops the camera";
   EXPECT_TRUE(std::filesystem::exists(chat.videos[0].first));
 }
 
 TEST_F(ShortVideoScreenTest, LeavingByBackStopsTheCameraAndDropsTheClip) {
-  navigation.resize(320, 568);
-  navigation.show();
   ShortVideoViewController* screen = openFilming();
   const std::filesystem::path file = screen->path();
   ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(file); }));
-  navigation.popViewController(false);
+  navigation->popViewController(false);
   EXPECT_FALSE(capture.isRunning());
   EXPECT_FALSE(capture.isRecording());
   EXPECT_FALSE(std::filesystem::exists(file));
@@ -98,9 +103,12 @@ TEST_F(ShortVideoScreenTest, WithoutACameraTheScreenSaysSoAndFilmsNothing) {
   data::VideoCaptureManager noCapture{noCamera, archive};
   if (noCapture.isCameraAvailable()) GTEST_SKIP() << "this machine has a camera";
   auto* screen = new ShortVideoViewController(noCapture);
-  navigation.pushViewController(screen, false);
+  navigation->pushViewController(screen, false);
   EXPECT_FALSE(screen->noticeLabel()->isHidden());
   EXPECT_EQ(screen->noticeLabel()->text(), "No camera found");
   EXPECT_FALSE(screen->sendButton()->isEnabled());
   EXPECT_FALSE(noCapture.isRecording());
+  // The screen goes before the capture manager it was given.
+  navigation->popViewController(false);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
