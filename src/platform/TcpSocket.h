@@ -5,12 +5,33 @@
 #include <string>
 #include <vector>
 
+#include "platform/Clock.h"
+
 namespace platform {
 
-// Why a connection ended. The texts are the phone socket's error descriptions,
-// which the messaging connection tells apart.
-enum class DisconnectCause { Refused, ClosedByPeer, Other };
+// Why a connection (or a connect attempt) ended. The texts are the socket's
+// error descriptions; the messaging connection tells the first two apart.
+enum class DisconnectCause {
+  Refused,       // nothing listens there
+  ClosedByPeer,  // an orderly close by the other end
+  Reset,         // the other end reset the connection
+  TimedOut,      // no answer in time: a connect, unacknowledged data, or keepalive probes
+  Unreachable,   // no route to the host or the network, or a name that resolves to nothing
+  Other,         // any other network error
+};
 const char* disconnectDescription(DisconnectCause cause);  // "Connection refused", "Socket closed by remote peer", ...
+
+// How a connection finds out that its peer has gone without a word (the
+// peer's machine switched off, a route lost): written data that stays
+// unacknowledged for `userTimeout` ends it, and an idle link is probed after
+// `keepAliveIdle`, every `keepAliveInterval`, `keepAliveProbes` times. Zero
+// durations leave the system's behaviour.
+struct LinkWatch {
+  Duration userTimeout{0};
+  Duration keepAliveIdle{0};
+  Duration keepAliveInterval{0};
+  int keepAliveProbes = 0;
+};
 
 class TcpSocketDelegate {
  public:
@@ -27,7 +48,12 @@ class TcpSocket {
   virtual ~TcpSocket() = default;
   // Nullptr delegate: events are dropped.
   virtual void setDelegate(TcpSocketDelegate* delegate) = 0;
-  // False when the request is refused at once (malformed host, already connected).
+  // Applies to every later connection of this socket.
+  virtual void setLinkWatch(const LinkWatch& /*watch*/) {}
+  // False when the request is refused at once (malformed host, already
+  // connected). A host name is tried at every address it resolves to, in
+  // the resolver's order, until one connects; a failed attempt ends with a
+  // disconnect event carrying the last address's cause.
   virtual bool connectToHost(const std::string& host, std::uint16_t port) = 0;
   // Writes in order, after any earlier writes. Bytes written while still
   // connecting go out once connected (dropped if it fails); unconnected, nothing.

@@ -9,6 +9,12 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "QtTestApp.h"
 #include "platform/qt/QtNetwork.h"
 
@@ -65,6 +71,35 @@ class Loopback : public ::testing::Test {
   std::uint16_t port = 0;
   Recorder recorder;
 };
+
+// This process's TCP socket whose local port is `port`; -1 when none.
+int socketWithLocalPort(std::uint16_t port) {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return -1;
+  int found = -1;
+  while (dirent* entry = ::readdir(dir)) {
+    int fd = std::atoi(entry->d_name);
+    if (fd <= 2) continue;
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) continue;
+    std::uint16_t local = 0;
+    if (address.ss_family == AF_INET) local = ntohs(reinterpret_cast<sockaddr_in*>(&address)->sin_port);
+    else if (address.ss_family == AF_INET6) local = ntohs(reinterpret_cast<sockaddr_in6*>(&address)->sin6_port);
+    if (local == port) {
+      found = fd;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+int intOption(int fd, int level, int name) {
+  int value = -1;
+  socklen_t length = sizeof value;
+  return ::getsockopt(fd, level, name, &value, &length) == 0 ? value : -1;
+}
 
 }  // namespace
 
@@ -149,6 +184,46 @@ TEST_F(Loopback, DelegateMayDestroyTheSocketWhileReading) {
   peer->write("two");
   ASSERT_TRUE(spinUntil([&] { return peerSawEnd; }));  // the destroyed socket was closed
   EXPECT_EQ(recorder.read, "one");
+  EXPECT_FALSE(recorder.disconnected);
+}
+
+TEST_F(Loopback, PeerResetEndsTheConnection) {
+  auto socket = connectClient();
+  linger noLinger{1, 0};
+  ::setsockopt(static_cast<int>(peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+  peer->abort();  // a reset, not an orderly close
+  ASSERT_TRUE(spinUntil([&] { return recorder.disconnected; }));
+  EXPECT_EQ(recorder.events.size(), 2u);  // the connect and one end
+  EXPECT_FALSE(socket->isConnected());
+}
+
+TEST_F(Loopback, LinkWatchIsSetOnEveryConnection) {
+  auto socket = network.makeSocket();
+  socket->setDelegate(&recorder);
+  socket->setLinkWatch(LinkWatch{Duration(90000), Duration(60000), Duration(10000), 3});
+  for (int round = 0; round < 2; ++round) {
+    recorder = Recorder{};
+    peer = nullptr;
+    ASSERT_TRUE(socket->connectToHost("127.0.0.1", port));
+    ASSERT_TRUE(spinUntil([&] { return recorder.connected && peer; }));
+    int fd = socketWithLocalPort(peer->peerPort());
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(intOption(fd, IPPROTO_TCP, TCP_USER_TIMEOUT), 90000);
+    EXPECT_EQ(intOption(fd, SOL_SOCKET, SO_KEEPALIVE), 1);
+    EXPECT_EQ(intOption(fd, IPPROTO_TCP, TCP_KEEPIDLE), 60);
+    EXPECT_EQ(intOption(fd, IPPROTO_TCP, TCP_KEEPINTVL), 10);
+    EXPECT_EQ(intOption(fd, IPPROTO_TCP, TCP_KEEPCNT), 3);
+    socket->close();
+  }
+}
+
+TEST_F(Loopback, HostNameIsTriedAtEveryAddress) {
+  // The listener takes IPv4 only; "localhost" may resolve to ::1 first.
+  auto socket = network.makeSocket();
+  socket->setDelegate(&recorder);
+  ASSERT_TRUE(socket->connectToHost("localhost", port));
+  ASSERT_TRUE(spinUntil([&] { return recorder.connected || recorder.disconnected; }));
+  EXPECT_TRUE(recorder.connected);
   EXPECT_FALSE(recorder.disconnected);
 }
 

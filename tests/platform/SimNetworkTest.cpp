@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -168,4 +170,109 @@ TEST_F(SimNetworkTest, LookupAnswersEveryAddressOnTheLoop) {
   loop.runUntilIdle();
   EXPECT_EQ(found, (std::vector<std::string>{"10.0.0.1", "fd00::1", "fd00::2"}));
   EXPECT_TRUE(unknown.empty());
+}
+
+TEST_F(SimNetworkTest, ServerEndsTheConnectionWithTheCauseItIsGiven) {
+  listen();
+  for (auto cause : {DisconnectCause::ClosedByPeer, DisconnectCause::Reset, DisconnectCause::TimedOut,
+                     DisconnectCause::Unreachable, DisconnectCause::Other}) {
+    recorder.events.clear();
+    auto socket = connectedSocket();
+    server->send("last");
+    server->drop(cause);
+    server->send("never");
+    loop.runUntilIdle();
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"connect 10.0.0.1:6660", "read last",
+                                                         std::string("disconnect ") + disconnectDescription(cause)}));
+    EXPECT_FALSE(socket->isConnected());
+  }
+}
+
+TEST_F(SimNetworkTest, NameIsTriedAtEveryAddressInTurn) {
+  net.setAddresses("dual.test", {"fd00::1", "10.0.0.1"});
+  listen("10.0.0.1");
+  struct Row {
+    const char* what;
+    std::function<void()> prepare;
+    Duration connectedAfter;
+  };
+  std::vector<Row> rows{
+      {"IPv6 refuses", [] {}, Duration(0)},
+      {"IPv6 unreachable", [this] { net.setUnreachable("fd00::1"); }, Duration(0)},
+      {"IPv6 silent", [this] { net.setSilent("fd00::1"); }, SimNetwork::kConnectTimeout},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    net.setUnreachable("fd00::1", false);
+    net.setSilent("fd00::1", false);
+    row.prepare();
+    recorder.events.clear();
+    std::size_t attemptsBefore = net.attempts().size();
+    auto socket = net.makeSocket();
+    socket->setDelegate(&recorder);
+    auto start = loop.now();
+    ASSERT_TRUE(socket->connectToHost("dual.test", 6660));
+    ASSERT_TRUE(loop.runUntil([&] { return socket->isConnected(); }, Duration(60000)));
+    EXPECT_EQ(loop.now() - start, row.connectedAfter);
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"connect dual.test:6660"});
+    EXPECT_EQ(std::vector<std::string>(net.attempts().begin() + static_cast<std::ptrdiff_t>(attemptsBefore),
+                                       net.attempts().end()),
+              (std::vector<std::string>{"fd00::1:6660", "10.0.0.1:6660"}));
+  }
+}
+
+TEST_F(SimNetworkTest, NameWhoseAddressesAllFailEndsWithTheLastCause) {
+  net.setAddresses("gone.test", {"10.0.0.8", "10.0.0.9"});
+  net.setUnreachable("10.0.0.9");
+  auto socket = net.makeSocket();
+  socket->setDelegate(&recorder);
+  ASSERT_TRUE(socket->connectToHost("gone.test", 6660));
+  loop.runUntilIdle();
+  EXPECT_EQ(recorder.events, std::vector<std::string>{"disconnect Host unreachable"});
+  EXPECT_FALSE(socket->isConnected());
+}
+
+TEST_F(SimNetworkTest, HalfOpenLinkIsNoticedOnlyThroughTheLinkWatch) {
+  listen();
+  struct Row {
+    const char* what;
+    LinkWatch watch;
+    bool writes;                       // the client writes after the server vanished
+    std::optional<Duration> endsAfter;  // after the vanishing
+  };
+  const LinkWatch keepAlive{Duration(0), Duration(60000), Duration(10000), 3};
+  const LinkWatch both{Duration(90000), Duration(60000), Duration(10000), 3};
+  std::vector<Row> rows{
+      {"idle, no watch", LinkWatch{}, false, std::nullopt},
+      {"writing, no watch", LinkWatch{}, true, SimNetwork::kRetransmissionGiveUp},
+      {"idle, keepalive", keepAlive, false, Duration(90000)},
+      {"writing, keepalive only", keepAlive, true, SimNetwork::kRetransmissionGiveUp},
+      {"writing, user time-out", both, true, Duration(90000)},
+      {"idle, user time-out and keepalive", both, false, Duration(90000)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    recorder.events.clear();
+    auto socket = net.makeSocket();
+    socket->setDelegate(&recorder);
+    socket->setLinkWatch(row.watch);
+    ASSERT_TRUE(socket->connectToHost("10.0.0.1", 6660));
+    loop.runUntilIdle();
+    std::string seen;
+    server->onData = [&](const std::string& bytes) { seen += bytes; };
+    server->vanish();
+    auto vanishedAt = loop.now();
+    if (row.writes) socket->write("CCL\n\n");
+    server->send("lost");
+    bool ended = loop.runUntil([&] { return !socket->isConnected(); }, Duration(3600 * 1000));
+    EXPECT_TRUE(seen.empty());
+    if (!row.endsAfter) {
+      EXPECT_FALSE(ended);
+      EXPECT_EQ(recorder.events, std::vector<std::string>{"connect 10.0.0.1:6660"});
+      continue;
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(loop.now() - vanishedAt, *row.endsAfter);
+    EXPECT_EQ(recorder.events, (std::vector<std::string>{"connect 10.0.0.1:6660", "disconnect Connection timed out"}));
+  }
 }

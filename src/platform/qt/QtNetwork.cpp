@@ -4,13 +4,47 @@
 #include <QHostInfo>
 #include <QPointer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <vector>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace platform::qt {
 
 namespace {
 
 constexpr qint64 kReadChunk = 1024 * 1024;
+
+DisconnectCause causeOf(QAbstractSocket::SocketError error) {
+  switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: return DisconnectCause::Refused;
+    case QAbstractSocket::RemoteHostClosedError: return DisconnectCause::ClosedByPeer;
+    case QAbstractSocket::SocketTimeoutError: return DisconnectCause::TimedOut;
+    case QAbstractSocket::HostNotFoundError: return DisconnectCause::Unreachable;
+    default: return DisconnectCause::Other;
+  }
+}
+
+void applyLinkWatch(qintptr descriptor, const LinkWatch& watch) {
+  if (descriptor < 0) return;
+  int fd = static_cast<int>(descriptor);
+  if (watch.userTimeout.count() > 0) {
+    unsigned int ms = static_cast<unsigned int>(watch.userTimeout.count());
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &ms, sizeof ms);
+  }
+  if (watch.keepAliveIdle.count() > 0 && watch.keepAliveProbes > 0) {
+    int on = 1;
+    int idle = static_cast<int>(watch.keepAliveIdle.count() / 1000);
+    int interval = static_cast<int>(std::max<long long>(1, watch.keepAliveInterval.count() / 1000));
+    int probes = watch.keepAliveProbes;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &idle, sizeof idle);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &interval, sizeof interval);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &probes, sizeof probes);
+  }
+}
 
 class QtTcpSocket : public TcpSocket {
  public:
@@ -20,6 +54,7 @@ class QtTcpSocket : public TcpSocket {
   }
 
   void setDelegate(TcpSocketDelegate* delegate) override { delegate_ = delegate; }
+  void setLinkWatch(const LinkWatch& watch) override { watch_ = watch; }
 
   bool connectToHost(const std::string& host, std::uint16_t port) override {
     if (host.empty() || socket_) return false;
@@ -59,6 +94,7 @@ class QtTcpSocket : public TcpSocket {
     socket_ = new QTcpSocket();
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QObject::connect(socket_, &QTcpSocket::connected, [this] {
+      applyLinkWatch(socket_->socketDescriptor(), watch_);
       if (delegate_) delegate_->socketDidConnect(host_, port_);
     });
     QObject::connect(socket_, &QTcpSocket::readyRead, [this] {
@@ -74,18 +110,28 @@ class QtTcpSocket : public TcpSocket {
       }
     });
     QObject::connect(socket_, &QTcpSocket::errorOccurred, [this](QAbstractSocket::SocketError error) {
-      DisconnectCause cause = DisconnectCause::Other;
-      if (error == QAbstractSocket::ConnectionRefusedError) cause = DisconnectCause::Refused;
-      else if (error == QAbstractSocket::RemoteHostClosedError) cause = DisconnectCause::ClosedByPeer;
+      DisconnectCause cause = causeOf(error);
       std::string description =
           cause == DisconnectCause::Other ? socket_->errorString().toStdString() : disconnectDescription(cause);
-      auto* delegate = delegate_;
-      close();
-      if (delegate) delegate->socketDidDisconnect(cause, description);
+      end(cause, description);
+    });
+    // Every way a connection ends is an event: one that ends without an
+    // error (or whose error came first and was taken) still reaches here.
+    QObject::connect(socket_, &QTcpSocket::disconnected, [this] {
+      end(DisconnectCause::ClosedByPeer, disconnectDescription(DisconnectCause::ClosedByPeer));
     });
   }
 
+  // Ends the connection once, whatever signal tells of it first.
+  void end(DisconnectCause cause, const std::string& description) {
+    if (!socket_) return;
+    auto* delegate = delegate_;
+    close();
+    if (delegate) delegate->socketDidDisconnect(cause, description);
+  }
+
   TcpSocketDelegate* delegate_ = nullptr;
+  LinkWatch watch_;
   QTcpSocket* socket_ = nullptr;  // null while unconnected
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::vector<char> chunk_;
