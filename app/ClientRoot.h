@@ -124,8 +124,8 @@ class ClientRoot {
                                            archive_,       usersManager_,           media_};
   core::SharedInstance<data::ConversationManager>::Registration conversationsRegistration_{&conversations_};
   data::AccountSession accountSession_{{prefs_, myUser_, archive_, dao_, usersManager_, conversations_, kBundleId}};
-  core::ConnectionManager connection_{platform_.loop,   platform_.network, platform_.notifications, appDelegate_,
-                                      networkHandler_,  unpackParse_,      accountSession_};
+  core::ConnectionManager connection_{platform_.loop,  platform_.notifications, appDelegate_,
+                                      networkHandler_, unpackParse_,            accountSession_};
   core::SharedInstance<core::ConnectionManager>::Registration connectionRegistration_{&connection_};
   data::RememberedPassword rememberedPassword_{platform_.secrets};
   rtcsdk::RtcRoot calls_{platform_.loop, platform_.http, platform_.webSockets};

@@ -29,6 +29,8 @@ void QtReachability::startNotifier(std::function<void()> changed) {
     if (!QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) return;
     QObject::connect(QNetworkInformation::instance(), &QNetworkInformation::reachabilityChanged, &context_,
                      [changed](QNetworkInformation::Reachability) { changed(); });
+    // The status known until now was a guess: the listener compares with it.
+    changed();
   });
 }
 

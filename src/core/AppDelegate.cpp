@@ -60,7 +60,11 @@ void AppDelegate::setupConnectionObserver() {
     observers_.push_back(centre.observe(name, [this, isLogining](const platform::Notification&) {
       showNotice(texts::kServerDisconnected, NoticeStyle::Dark, std::nullopt);
       c_->connection.disconnectFromServer();
-      c_->connection.prepareToReconnectServer(isLogining);
+      // Without a network the reconnect waits for it to come back.
+      if (checkIfNetworkReachable())
+        c_->connection.prepareToReconnectServer(isLogining);
+      else
+        c_->notifications.post(n::kNetworkDisconnectedNotification);
     }));
   };
   serverStop(n::kServerStopConnecteNotification, false);
@@ -131,7 +135,12 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::reachabilityBeChanged() {
   if (!c_) return;
-  if (c_->desktop.reachability.isInternetReachable()) {
+  const bool reachable = c_->desktop.reachability.isInternetReachable();
+  // Only losing or regaining the network acts: a move from one network that
+  // reaches the server to another (another interface, a Wi-Fi roam) leaves
+  // the session alone; should its connection be lost, that loss reports itself.
+  if (reachable == isNetworkReachable_) return;
+  if (reachable) {
     isNetworkReachable_ = true;
   } else {
     isNetworkReachable_ = false;

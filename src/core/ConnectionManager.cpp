@@ -30,12 +30,11 @@ std::int32_t toCode(std::int64_t value) {
 }
 }  // namespace
 
-ConnectionManager::ConnectionManager(platform::RunLoop& loop, platform::Network& network,
-                                     platform::NotificationCenter& notifications, AppDelegate& appDelegate,
+ConnectionManager::ConnectionManager(platform::RunLoop& loop, platform::NotificationCenter& notifications,
+                                     AppDelegate& appDelegate,
                                      NetworkHandler& networkHandler, UnpackParse& dispatcher,
                                      AccountServices& account)
     : loop_(loop),
-      network_(network),
       notifications_(notifications),
       appDelegate_(appDelegate),
       networkHandler_(networkHandler),
@@ -67,7 +66,6 @@ ConnectionManager::~ConnectionManager() {
 void ConnectionManager::signIn() {
   // A new login replaces one still under way, so only one chain of steps runs.
   delayedSteps_.cancelAll();
-  ++attempt_;
   beginLoginStageTimer_.start(kLoginTime, false, [this] { timeoutBeginLoginStage(); });
   appDelegate_.setUserStatus(UserStatusSigningIn);
   milestone(LoginMilestone::SignIn);
@@ -84,7 +82,6 @@ void ConnectionManager::timeoutBeginLoginStage() {
 
 void ConnectionManager::abandonAttempt() {
   delayedSteps_.cancelAll();
-  ++attempt_;
   networkHandler_.disconnect();
 }
 
@@ -95,27 +92,10 @@ void ConnectionManager::prepareToConnectLoginServer() {
 
 void ConnectionManager::connectLoginServer() {
   networkHandler_.disconnect();
-  std::uint64_t attempt = ++attempt_;
-  std::int64_t port = account_.imServerPort();
   milestone(LoginMilestone::Connecting);
-  getProperIPWithAddress(account_.loginServerIP(), static_cast<std::uint32_t>(port),
-                         [this, attempt, port](const std::string& address) {
-                           if (attempt != attempt_) return;  // given up meanwhile
-                           networkHandler_.connectionToServer(address, port);
-                         });
-}
-
-void ConnectionManager::getProperIPWithAddress(const std::string& address, std::uint32_t /*port*/,
-                                               std::function<void(std::string)> done) {
-  std::weak_ptr<int> alive = alive_;
-  network_.lookupHost(address, [alive, address, done = std::move(done)](std::vector<std::string> addresses) {
-    if (alive.expired()) return;
-    std::string chosen;
-    for (const auto& a : addresses) {
-      if (a.find(':') != std::string::npos) chosen = a;
-    }
-    done(chosen.empty() ? address : chosen);
-  });
+  // The socket tries every address the name resolves to, IPv6 and IPv4,
+  // until one connects.
+  networkHandler_.connectionToServer(account_.loginServerIP(), account_.imServerPort());
 }
 
 void ConnectionManager::setupCMDStage(const std::string& stage) {
@@ -259,7 +239,6 @@ void ConnectionManager::sendHeartBeatReq() { networkHandler_.intoSendQueue(KvxCo
 void ConnectionManager::disconnectFromServer() {
   stopHeartbeat();
   delayedSteps_.cancelAll();
-  ++attempt_;
   networkHandler_.disconnect();
   // Logout, kick-off and the background disconnect must not be undone by a
   // reconnect behind the login screen.

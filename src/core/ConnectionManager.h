@@ -42,9 +42,8 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   static constexpr platform::Duration kReconnectStageTime = platform::Duration(15000);
   static constexpr platform::Duration kBackgroundTime = platform::Duration(150000);
 
-  ConnectionManager(platform::RunLoop& loop, platform::Network& network, platform::NotificationCenter& notifications,
-                    AppDelegate& appDelegate, NetworkHandler& networkHandler, UnpackParse& dispatcher,
-                    AccountServices& account);
+  ConnectionManager(platform::RunLoop& loop, platform::NotificationCenter& notifications, AppDelegate& appDelegate,
+                    NetworkHandler& networkHandler, UnpackParse& dispatcher, AccountServices& account);
   ~ConnectionManager() override;
   ConnectionManager(const ConnectionManager&) = delete;
   ConnectionManager& operator=(const ConnectionManager&) = delete;
@@ -58,21 +57,20 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   // Ends the logged-in connection at once: heartbeat, pending steps and
   // every reconnect timer stopped, socket closed silently, status offline.
   void disconnectFromServer();
-  // The address to connect to: the last IPv6 address the host resolves to,
-  // else the given address unchanged. Answers on the main thread.
-  void getProperIPWithAddress(const std::string& address, std::uint32_t port,
-                              std::function<void(std::string)> done);
 
   ConnectionDelegate* loginViewDelegate() const { return loginViewDelegate_; }
   // The delegate clears itself before it goes.
   void setLoginViewDelegate(ConnectionDelegate* delegate) { loginViewDelegate_ = delegate; }
 
   // --- reconnect and background ---
-  // The network changed while the main screen is shown: one attempt 3 s later.
+  // Every reconnect keeps attempting, the waits growing from 3 s to 60 s,
+  // until a login reply (or a logout, kick-off or refused login) ends it.
+  // The network came back while the main screen is shown: the first attempt
+  // 3 s later, unless the session's connection still stands.
   void prepareToReconnect();
-  // The server dropped an online connection: attempts from 3 s on, backing off.
+  // The server dropped an online connection: the first attempt 3 s later.
   void prepareToReconnectServer(bool isLogining);
-  // Back in the foreground with the network reachable: log in again now.
+  // Back in the foreground with the network reachable: the first attempt now.
   void reconnectLoginServer();
   void reconnect();
   void reconnectTimeout();
@@ -134,6 +132,8 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   // Reconnect and background.
   void stopReconnectTimers();
   void stopReconnectServerTimers() override;
+  // Attempts after each wait of the backoff, the first `attemptsMade` waits skipped.
+  void keepReconnecting(int attemptsMade);
   void armServerReconnect();
   void autoDisconnect();
 
@@ -142,7 +142,6 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   }
 
   platform::RunLoop& loop_;
-  platform::Network& network_;
   platform::NotificationCenter& notifications_;
   AppDelegate& appDelegate_;
   NetworkHandler& networkHandler_;
@@ -165,9 +164,6 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   platform::Timer enterBackgroundTimer_;
   // The 0.1 s login steps and the 1.5 s announcement; cancelled together.
   platform::DelayedCalls delayedSteps_;
-  // Bumped whenever an attempt is given up, so a host lookup that answers
-  // late does not connect.
-  std::uint64_t attempt_ = 0;
   ReconnectBackoff backoff_;
   bool serverReconnectRunning_ = false;
   platform::ObserverToken userInfoObserver_;

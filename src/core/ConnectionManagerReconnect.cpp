@@ -8,13 +8,19 @@ namespace core {
 
 void ConnectionManager::prepareToReconnect() {
   if (appDelegate_.userStatus() == UserStatusReconnecting) return;
+  // A session whose connection still stands (another network that reaches
+  // the server) is kept; a connection that was lost meanwhile reports itself.
+  if (appDelegate_.userStatus() == UserStatusOnline && networkHandler_.isConnected()) return;
   appDelegate_.setUserStatus(UserStatusOffline);
   reconnectLoginCount_ = 0;
   if (!appDelegate_.checkIfNetworkReachable()) {
     notifications_.post(notifications::kNetworkDisconnectedNotification);
     return;
   }
-  reConnectTimer_.start(kReconnectDelay, false, [this] { reconnect(); });
+  reConnectTimer_.start(kReconnectDelay, false, [this] {
+    reconnect();
+    keepReconnecting(1);
+  });
   reConnectLoginStageTimer_.start(kReconnectStageTime, false, [this] { reconnectTimeout(); });
   notifications_.post(notifications::kNetworkReconnectNotification);
 }
@@ -24,10 +30,15 @@ void ConnectionManager::prepareToReconnectServer(bool isLogining) {
   appDelegate_.setUserStatus(UserStatusOffline);
   isLoginingReconnectServer_ = isLogining;
   reconnectServerLoginCount_ = 0;
+  keepReconnecting(0);
+  reConnectServerLoginStageTimer_.start(kReconnectStageTime, false, [this] { reconnectTimeout(); });
+}
+
+void ConnectionManager::keepReconnecting(int attemptsMade) {
   backoff_.reset();
+  for (int i = 0; i < attemptsMade; ++i) backoff_.nextDelay();
   serverReconnectRunning_ = true;
   armServerReconnect();
-  reConnectServerLoginStageTimer_.start(kReconnectStageTime, false, [this] { reconnectTimeout(); });
 }
 
 void ConnectionManager::armServerReconnect() {
@@ -35,7 +46,9 @@ void ConnectionManager::armServerReconnect() {
   LOG_INFO("reconnect: next attempt in " << wait.count() << " ms");
   reConnectServerTimer_.start(wait, false, [this] {
     reconnect();
-    // Unless the attempt ended the loop, wait longer before the next one.
+    if (appDelegate_.userStatus() == UserStatusReconnecting)
+      notifications_.post(notifications::kNetworkReconnectNotification);
+    // Until a login reply ends the loop, each failed attempt waits longer for the next.
     if (serverReconnectRunning_ && !reConnectServerTimer_.isValid()) armServerReconnect();
   });
 }
@@ -64,6 +77,9 @@ void ConnectionManager::reconnectLoginServer() {
   appDelegate_.setUserStatus(UserStatusReconnecting);
   ++reconnectLoginCount_;
   delayedSteps_.after(kStepDelay, [this] { prepareToConnectLoginServer(); });
+  // Should this attempt fail, more follow until one logs in.
+  keepReconnecting(0);
+  reConnectLoginStageTimer_.start(kReconnectStageTime, false, [this] { reconnectTimeout(); });
 }
 
 void ConnectionManager::stopReconnectServerTimers() {

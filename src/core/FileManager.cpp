@@ -4,6 +4,8 @@
 #include <system_error>
 
 #include "core/AppDelegate.h"
+#include "core/LinkWatches.h"
+#include "core/ServerAddress.h"
 #include "core/Md5.h"
 #include "platform/Logger.h"
 
@@ -19,6 +21,7 @@ FileManager::FileManager(const platform::Platform& platform, AppDelegate& appDel
       transfers_(platform.notifications, context, [this](std::function<void()> task) { toMain(std::move(task)); }),
       fileHandleQueue_(platform.makeSerialQueue("GCD.FileHandleQueue")) {
   clientSocket_->setDelegate(this);
+  clientSocket_->setLinkWatch(kIdleLinkWatch);
 }
 
 FileManager::~FileManager() {
@@ -113,7 +116,8 @@ void FileManager::start() {
 }
 
 bool FileManager::connectionToServer(const std::string& host, std::int64_t port) {
-  if (!clientSocket_->connectToHost(host, static_cast<std::uint16_t>(port)))
+  auto valid = serveraddress::portInRange(port);
+  if (!valid || !clientSocket_->connectToHost(host, *valid))
     LOG_VERBOSE("file server connection to " << host << " not started now");
   return true;
 }

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/AppDelegate.h"
+#include "core/LinkWatches.h"
 #include "core/NotificationNames.h"
 #include "core/ReconnectState.h"
+#include "core/ServerAddress.h"
 #include "core/UnpackParse.h"
 #include "platform/Logger.h"
 
@@ -20,6 +22,7 @@ NetworkHandler::NetworkHandler(platform::RunLoop& loop, platform::Network& netwo
       socket_(network.makeSocket()),
       mPackQueueTimer(loop) {
   socket_->setDelegate(this);
+  socket_->setLinkWatch(kMessagingLinkWatch);
 }
 
 NetworkHandler::~NetworkHandler() {
@@ -38,8 +41,9 @@ void NetworkHandler::unregisterNetworkDelegate(NetworkHandlerDelegate* delegate)
 }
 
 bool NetworkHandler::connectionToServer(const std::string& host, std::int64_t port) {
-  if (socket_->connectToHost(host, static_cast<std::uint16_t>(port))) return true;
-  LOG_WARN("messaging connection: connect to " << host << ":" << static_cast<std::uint16_t>(port) << " refused at once");
+  auto valid = serveraddress::portInRange(port);
+  if (valid && socket_->connectToHost(host, *valid)) return true;
+  LOG_WARN("messaging connection: connect to " << host << ":" << port << " refused at once");
   auto delegates = mHandlerDelegates;
   for (auto* d : delegates) d->connectionFailed();
   return false;
@@ -119,6 +123,8 @@ void NetworkHandler::socketDidDisconnect(platform::DisconnectCause cause, const 
   LOG_INFO("messaging connection: ended (" << description << ")");
   cutter_.reset();
   endConnection();
+  // Outside `UserStatusOnline` the connection manager's own timers deal with
+  // a failed attempt.
   if (appDelegate_.userStatus() != UserStatusOnline) return;
   std::int64_t count = 0;
   if (reconnectState_) {
@@ -130,9 +136,11 @@ void NetworkHandler::socketDidDisconnect(platform::DisconnectCause cause, const 
     }
   }
   if (count > 0) return;
+  // Whatever ended it (a close, a reset, a time-out, a lost route), an online
+  // connection is gone: the server stop notice starts the reconnect.
   if (cause == platform::DisconnectCause::Refused)
     notifications_.post(notifications::kServerStopLoginingConnecteNotification);
-  else if (cause == platform::DisconnectCause::ClosedByPeer)
+  else
     notifications_.post(notifications::kServerStopConnecteNotification);
 }
 

@@ -5,8 +5,8 @@
 
 namespace core {
 
-// Checks of a messaging server's address and port as they are handed over
-// from outside (a hand-off URL), before anything connects to them.
+// Checks of a server's address and port as they come from outside (a
+// hand-off URL, a login reply), before anything connects to them.
 namespace serveraddress {
 
 // An IPv4 address in dotted form, an IPv6 address, or a host name (labels of
@@ -16,6 +16,9 @@ bool isValidHost(std::string_view host);
 
 // A port written as 1 to 5 decimal digits with a value from 1 to 65535.
 std::optional<std::uint16_t> parsePort(std::string_view text);
+
+// A port number from 1 to 65535; nothing for any other value (never cut to 16 bits).
+std::optional<std::uint16_t> portInRange(std::int64_t value);
 
 }  // namespace serveraddress
 

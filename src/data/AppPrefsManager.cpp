@@ -4,7 +4,9 @@
 #include <cstdlib>
 
 #include "core/KvxBaseFun.h"
+#include "core/ServerAddress.h"
 #include "core/SharedInstance.h"
+#include "platform/Logger.h"
 
 namespace data {
 
@@ -41,8 +43,18 @@ void AppPrefsManager::applyLoginReply(const std::map<std::string, std::string>& 
   serverFlag = get("serverflag");
   domainName = get("domainname");
   sver = get("sver");
-  if (auto port = get("fileserverport"); port && leadingInteger(*port) != 0) fileServerPort = leadingInteger(*port);
-  if (auto port = get("adsport"); port && leadingInteger(*port) != 0) docServerPort = leadingInteger(*port);
+  // A port outside 1 to 65535 counts as absent: the one held stays.
+  auto takePort = [&](const char* key, std::int64_t& port) {
+    auto text = get(key);
+    if (!text || leadingInteger(*text) == 0) return;
+    if (auto valid = core::serveraddress::portInRange(leadingInteger(*text))) {
+      port = *valid;
+      return;
+    }
+    LOG_WARN("login reply: \"" << key << "\" \"" << *text << "\" is no port; keeping " << port);
+  };
+  takePort("fileserverport", fileServerPort);
+  takePort("adsport", docServerPort);
   if (auto addr = get("fileserveraddr")) fileServerIP = addr;
   if (auto addr = get("adsserver")) docServerIP = addr;
   baseace = get("baseace");

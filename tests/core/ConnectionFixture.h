@@ -147,7 +147,7 @@ class ConnectionFixture : public ::testing::Test {
   core::UnpackParse dispatcher;
   core::NetworkHandler network{world.loop, world.network, world.notifications, app, dispatcher};
   FakeAccountServices account{network};
-  core::ConnectionManager cm{world.loop, world.network, world.notifications, app, network, dispatcher, account};
+  core::ConnectionManager cm{world.loop, world.notifications, app, network, dispatcher, account};
   peer::FakeMessagingServer server;
   peer::FakeMessagingSession session{server};
   RecordingConnectionDelegate delegate{world.loop};

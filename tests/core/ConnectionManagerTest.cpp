@@ -299,6 +299,7 @@ TEST_F(ConnectionManagerTest, NetworkReturningOnTheMainScreenReconnectsOnce) {
   // A burst of changes leaves one pair of timers: one attempt 3 s after the last.
   desktop.setInternet(true);
   world.loop.runFor(seconds(1));
+  desktop.setInternet(false);
   desktop.setInternet(true);
   EXPECT_EQ(desktop.noticeTexts().back(), "Retry to login...");
   EXPECT_TRUE(cm.mReConnectTimer().isValid());
@@ -314,19 +315,29 @@ TEST_F(ConnectionManagerTest, NetworkReturningOnTheMainScreenReconnectsOnce) {
   EXPECT_EQ(countPosted(n::kNetworkConnecteTimeoutNotification), 0);
 }
 
-TEST_F(ConnectionManagerTest, FailedReachabilityAttemptEndsInTheFifteenSecondTimeOut) {
+TEST_F(ConnectionManagerTest, FailedReachabilityAttemptReportsTheTimeOutAndKeepsTrying) {
   logInToMainScreen();
   desktop.setInternet(false);
   world.network.stopListening(kHost, kPort);
+  connectingAt.clear();
   desktop.setInternet(true);
   Duration changedAt = world.loop.elapsed();
-  world.loop.runFor(seconds(60));
+  world.loop.runFor(seconds(20));
   ASSERT_EQ(countPosted(n::kNetworkConnecteTimeoutNotification), 1);
   EXPECT_EQ(postedAt.back() - changedAt, seconds(15));
   EXPECT_EQ(app.userStatus(), UserStatusOffline);
   EXPECT_EQ(desktop.notices.back().text, "Wrong connection");
   EXPECT_EQ(desktop.notices.back().style, NoticeStyle::Error);
-  EXPECT_EQ(connectingAt.size(), 2u);  // the login and one attempt
+  // 3 s after the change, then after waits of 6 s and 12 s, until one logs in.
+  EXPECT_EQ(connectingAt, (std::vector<Duration>{changedAt + seconds(3.2), changedAt + seconds(9.2)}));
+  server.startListening();
+  world.loop.runFor(seconds(3));
+  EXPECT_EQ(connectingAt.back(), changedAt + seconds(21.2));
+  EXPECT_EQ(app.userStatus(), UserStatusOnline);
+  EXPECT_EQ(session.logins(), 2);
+  EXPECT_EQ(desktop.noticeTexts().back(), "Login successfully");
+  world.loop.runFor(seconds(120));
+  EXPECT_EQ(server.connectionCount(), 2u);
 }
 
 TEST_F(ConnectionManagerTest, NetworkChangeOnTheLoginScreenLeavesTheConnectionAlone) {
@@ -384,8 +395,13 @@ TEST_F(ConnectionManagerTest, LogoutStopsEveryTimer) {
   server.close();
   world.loop.runUntilIdle();
   ASSERT_TRUE(cm.mReConnectServerTimer().isValid());
-  desktop.setInternet(true);  // a reachability reconnect on top
+  // A reachability reconnect on top, its first attempt under way.
+  desktop.setInternet(false);
+  desktop.setInternet(true);
   ASSERT_TRUE(cm.mReConnectTimer().isValid());
+  world.loop.runFor(Duration(3050));
+  ASSERT_TRUE(cm.mReConnectServerTimer().isValid());
+  ASSERT_TRUE(cm.mReConnectLoginStageTimer().isValid());
   // The person centre's logout.
   cm.disconnectFromServer();
   cm.setIsLoginOut(true);
@@ -396,16 +412,6 @@ TEST_F(ConnectionManagerTest, LogoutStopsEveryTimer) {
   world.loop.runFor(seconds(600));
   EXPECT_EQ(server.connectionCount(), 1u);
   EXPECT_EQ(app.userStatus(), UserStatusOffline);
-}
-
-TEST_F(ConnectionManagerTest, LastIpv6AddressIsPreferred) {
-  world.network.setAddresses("dual.example.com", {"10.0.0.1", "2001:db8::1", "10.0.0.2", "2001:db8::2", "10.0.0.3"});
-  world.network.setAddresses("v4.example.com", {"10.0.0.1"});
-  std::vector<std::string> got;
-  for (const char* host : {"dual.example.com", "v4.example.com", "unknown.example.com"})
-    cm.getProperIPWithAddress(host, kPort, [&](std::string a) { got.push_back(std::move(a)); });
-  world.loop.runUntilIdle();
-  EXPECT_EQ(got, (std::vector<std::string>{"2001:db8::2", "v4.example.com", "unknown.example.com"}));
 }
 
 TEST_F(ConnectionManagerTest, OwnUserDetailsReachTheDataLayer) {

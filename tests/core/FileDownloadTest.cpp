@@ -120,6 +120,14 @@ TEST_F(FileManagerTest, AlreadyCompleteFileIsNotWrittenButCompletesAndIsStored) 
   EXPECT_EQ(stateOf("G3"), transfer::kIsDownloadingFininsh);
 }
 
+TEST_F(FileManagerTest, PortOutsideTheRangeConnectsNowhere) {
+  context.port = 70000;  // cut to 16 bits it would be 4464
+  manager->getFileInfoWithId("G");
+  settle();
+  EXPECT_TRUE(world.network.attempts().empty());
+  EXPECT_FALSE(manager->isConnected());
+}
+
 TEST_F(FileManagerTest, DisconnectFailsEveryDownloadInFlightAndTheNextRequestReconnects) {
   server.stallDownloads = true;
   server.putFile("A", "a.bin", randomBytes(100, 5));

@@ -255,3 +255,30 @@ TEST_F(NetworkHandlerTest, DisconnectDuringDispatchDropsTheRestOfTheChunk) {
   EXPECT_EQ(r.got.size(), 1u);
   dispatcher.unregisterAllResponseDelegate(&r);
 }
+
+TEST_F(NetworkHandlerTest, LossOfAnyOtherCauseWhileOnlinePostsTheServerStop) {
+  for (auto cause : {platform::DisconnectCause::ClosedByPeer, platform::DisconnectCause::Reset,
+                     platform::DisconnectCause::TimedOut, platform::DisconnectCause::Unreachable,
+                     platform::DisconnectCause::Other}) {
+    SCOPED_TRACE(platform::disconnectDescription(cause));
+    posted.clear();
+    goOnline();
+    server.latestSimSide()->drop(cause);
+    world.loop.runUntilIdle();
+    EXPECT_EQ(posted, (std::vector<std::string>{notifications::kServerStopConnecteNotification}));
+    EXPECT_FALSE(network.isConnected());
+  }
+}
+
+TEST_F(NetworkHandlerTest, PortOutsideTheRangeIsNeverCutTo16Bits) {
+  DelegateLog log;
+  network.registerNetworkDelegate(&log);
+  peer::FakeMessagingServer wrong;
+  wrong.listenOn(world.network, kHost, 70000 - 65536);
+  for (std::int64_t port : {70000LL, 0LL, -1LL, 65536LL}) EXPECT_FALSE(network.connectionToServer(kHost, port));
+  world.loop.runUntilIdle();
+  EXPECT_TRUE(world.network.attempts().empty());
+  EXPECT_EQ(wrong.connectionCount(), 0u);
+  EXPECT_EQ(log.events.size(), 4u);
+  network.unregisterNetworkDelegate(&log);
+}

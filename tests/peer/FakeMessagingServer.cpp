@@ -11,6 +11,7 @@ class SimPeerLink : public PeerLink {
   explicit SimPeerLink(std::shared_ptr<platform::sim::SimServerSide> side) : side_(std::move(side)) {}
   void send(const std::string& bytes) override { side_->send(bytes); }
   void close() override { side_->close(); }
+  void reset() override { side_->drop(platform::DisconnectCause::Reset); }
   bool isOpen() const override { return side_->isOpen(); }
 
  private:
@@ -29,13 +30,22 @@ FakeMessagingServer::~FakeMessagingServer() {
 }
 
 void FakeMessagingServer::listenOn(platform::sim::SimNetwork& network, std::string host, std::uint16_t port) {
-  network.listen(host, port, [this](std::shared_ptr<platform::sim::SimServerSide> side) {
+  auto acceptSide = [this](std::shared_ptr<platform::sim::SimServerSide> side) {
     simSides_.push_back(side);
     side->onData = [this](const std::string& bytes) { onBytes(bytes); };
     side->onClientClosed = [this] { onClosed(); };
     accept(std::make_shared<SimPeerLink>(side));
-  });
+  };
+  network.listen(host, port, acceptSide);
   stopListening = [&network, host, port] { network.stopListening(host, port); };
+  startListening = [&network, host, port, acceptSide] { network.listen(host, port, acceptSide); };
+  schedule = [&network](double seconds, std::function<void()> task) {
+    network.loop().schedule(platform::Duration(static_cast<std::int64_t>(seconds * 1000)), std::move(task));
+  };
+}
+
+std::shared_ptr<platform::sim::SimServerSide> FakeMessagingServer::latestSimSide() const {
+  return simSides_.empty() ? nullptr : simSides_.back().lock();
 }
 
 FakeMessagingServer& FakeMessagingServer::expect(const std::string& verb) {
@@ -60,8 +70,26 @@ FakeMessagingServer& FakeMessagingServer::close() {
   return *this;
 }
 
+FakeMessagingServer& FakeMessagingServer::reset() {
+  steps_.push_back({ScriptStep::Kind::Reset, {}});
+  advance();
+  return *this;
+}
+
 FakeMessagingServer& FakeMessagingServer::refuse() {
   steps_.push_back({ScriptStep::Kind::Refuse, {}});
+  advance();
+  return *this;
+}
+
+FakeMessagingServer& FakeMessagingServer::listen() {
+  steps_.push_back({ScriptStep::Kind::Listen, {}});
+  advance();
+  return *this;
+}
+
+FakeMessagingServer& FakeMessagingServer::wait(double seconds) {
+  steps_.push_back({ScriptStep::Kind::Wait, {}, seconds});
   advance();
   return *this;
 }
@@ -109,7 +137,7 @@ void FakeMessagingServer::onBytes(const std::string& bytes) {
 void FakeMessagingServer::onClosed() { cutter_.reset(); }
 
 void FakeMessagingServer::advance() {
-  if (advancing_) return;
+  if (advancing_ || waiting_) return;
   advancing_ = true;
   while (next_ < steps_.size()) {
     const ScriptStep& step = steps_[next_];
@@ -121,12 +149,28 @@ void FakeMessagingServer::advance() {
     } else if (step.kind == ScriptStep::Kind::Send) {
       if (!isConnected()) break;
       link_->send(step.argument);
-    } else if (step.kind == ScriptStep::Kind::Close) {
+    } else if (step.kind == ScriptStep::Kind::Close || step.kind == ScriptStep::Kind::Reset) {
       if (!isConnected()) break;
-      link_->close();
-    } else {
+      if (step.kind == ScriptStep::Kind::Close)
+        link_->close();
+      else
+        link_->reset();
+    } else if (step.kind == ScriptStep::Kind::Refuse) {
       refusing_ = true;
       if (stopListening) stopListening();
+    } else if (step.kind == ScriptStep::Kind::Listen) {
+      refusing_ = false;
+      if (startListening) startListening();
+    } else if (step.kind == ScriptStep::Kind::Wait && schedule) {
+      ++next_;
+      waiting_ = true;
+      std::weak_ptr<int> alive = alive_;
+      schedule(step.seconds, [this, alive] {
+        if (alive.expired()) return;
+        waiting_ = false;
+        advance();
+      });
+      break;
     }
     ++next_;
   }

@@ -23,13 +23,16 @@ class PeerLink {
   virtual ~PeerLink() = default;
   virtual void send(const std::string& bytes) = 0;
   virtual void close() = 0;
+  // Ends the connection without an orderly close (RST).
+  virtual void reset() { close(); }
   virtual bool isOpen() const = 0;
 };
 
 // A scripted stand-in for the messaging server. It records every command it
 // receives and runs its script step by step: "expect" waits for a command of
 // a verb, "send" writes to the current connection (waiting for one), "close"
-// ends it, "refuse" stops accepting connections. Automatic replies answer
+// ends it, "reset" aborts it, "refuse" stops accepting connections, "listen"
+// accepts them again, "wait" lets time pass. Automatic replies answer
 // every command of a verb. Runs in-process on the simulated network
 // (`listenOn`) or, through `accept`/`onBytes`/`onClosed`, on any transport
 // (the loopback program).
@@ -47,7 +50,10 @@ class FakeMessagingServer {
   FakeMessagingServer& send(const std::string& bytes);
   FakeMessagingServer& sendCommand(const core::KvxCommand& command);
   FakeMessagingServer& close();
+  FakeMessagingServer& reset();
   FakeMessagingServer& refuse();
+  FakeMessagingServer& listen();
+  FakeMessagingServer& wait(double seconds);
   void loadScript(const std::string& text);
   bool scriptDone() const { return next_ >= steps_.size(); }
 
@@ -62,6 +68,9 @@ class FakeMessagingServer {
   std::vector<std::string> receivedVerbs() const;
   std::size_t connectionCount() const { return connections_; }
   bool isConnected() const { return link_ && link_->isOpen(); }
+  // On the simulated network: the server's end of the latest connection, to
+  // end it in other ways (a reset, a lost route, a server gone silent).
+  std::shared_ptr<platform::sim::SimServerSide> latestSimSide() const;
   bool isRefusing() const { return refusing_; }
 
   // Transport side.
@@ -69,6 +78,9 @@ class FakeMessagingServer {
   void onBytes(const std::string& bytes);
   void onClosed();
   std::function<void()> stopListening;                       // called by "refuse"
+  std::function<void()> startListening;                      // called by "listen"
+  // Runs the task after that many seconds (for "wait"); none: waits are skipped.
+  std::function<void(double seconds, std::function<void()> task)> schedule;
   std::function<void(const core::KvxCommand&)> onReceived;   // after recording
 
  private:
@@ -85,6 +97,8 @@ class FakeMessagingServer {
   std::size_t connections_ = 0;
   bool refusing_ = false;
   bool advancing_ = false;
+  bool waiting_ = false;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::vector<std::weak_ptr<platform::sim::SimServerSide>> simSides_;
 };
 

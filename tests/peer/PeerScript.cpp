@@ -48,7 +48,20 @@ std::vector<ScriptStep> parseScript(const std::string& text) {
     if (word == "expect" && !rest.empty()) steps.push_back({ScriptStep::Kind::Expect, rest});
     else if (word == "send") steps.push_back({ScriptStep::Kind::Send, unescapeScriptText(rest)});
     else if (word == "close") steps.push_back({ScriptStep::Kind::Close, {}});
+    else if (word == "reset") steps.push_back({ScriptStep::Kind::Reset, {}});
     else if (word == "refuse") steps.push_back({ScriptStep::Kind::Refuse, {}});
+    else if (word == "listen") steps.push_back({ScriptStep::Kind::Listen, {}});
+    else if (word == "wait" && !rest.empty()) {
+      std::size_t used = 0;
+      double seconds = -1;
+      try {
+        seconds = std::stod(rest, &used);
+      } catch (const std::exception&) {
+      }
+      if (used != rest.size() || seconds < 0)
+        throw std::invalid_argument("script line " + std::to_string(number) + ": " + line);
+      steps.push_back({ScriptStep::Kind::Wait, {}, seconds});
+    }
     else throw std::invalid_argument("script line " + std::to_string(number) + ": " + line);
   }
   return steps;

@@ -21,6 +21,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <cstdio>
+#include <sys/socket.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -44,6 +45,13 @@ class QtPeerLink : public peer::PeerLink {
   }
   void close() override {
     if (socket_) socket_->disconnectFromHost();
+  }
+  // No linger: closing sends a reset instead of an orderly close.
+  void reset() override {
+    if (!socket_) return;
+    struct linger noLinger {1, 0};
+    ::setsockopt(static_cast<int>(socket_->socketDescriptor()), SOL_SOCKET, SO_LINGER, &noLinger, sizeof noLinger);
+    socket_->abort();
   }
   bool isOpen() const override { return socket_ && socket_->state() == QAbstractSocket::ConnectedState; }
   void forget() { socket_ = nullptr; }
@@ -131,6 +139,17 @@ int main(int argc, char** argv) {
   }
   QTcpServer listener;
   server.stopListening = [&listener] { listener.close(); };
+  // "listen" takes the same port again.
+  quint16 listeningPort = 0;
+  server.startListening = [&listener, &listeningPort] {
+    if (!listener.isListening() && !listener.listen(QHostAddress::LocalHost, listeningPort))
+      std::cerr << "cannot listen again: " << listener.errorString().toStdString() << "\n";
+    std::printf("listening again\n");
+    std::fflush(stdout);
+  };
+  server.schedule = [&app](double seconds, std::function<void()> task) {
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, std::move(task));
+  };
   server.onReceived = [&](const core::KvxCommand& c) {
     std::string line = "received";
     for (const auto& p : c.arrayParam) line += " " + p;
@@ -160,6 +179,7 @@ int main(int argc, char** argv) {
   auto maybeQuit = [&] {
     if (exitWhenDone && server.scriptDone() && !server.isConnected()) QCoreApplication::quit();
   };
+  QTimer::singleShot(0, &app, [&] { listeningPort = listener.serverPort(); });
   QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
     while (QTcpSocket* socket = listener.nextPendingConnection()) {
       if (current) current->forget();
