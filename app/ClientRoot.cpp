@@ -10,6 +10,8 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
                 if (window_) window_->showAlert(title, message, button);
               }}) {
   conversations_.setFileUploader(&fileManager_);
+  // New messages raise a local notice while the program is not active.
+  conversations_.setLocalNotifier([this](const std::string& text) { appDelegate_.addLocalNotif(text); });
 }
 
 ClientRoot::~ClientRoot() { appDelegate_.detach(); }

@@ -17,15 +17,15 @@ bool WindowLifeCycle::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::WindowStateChange:
       if (window_.isMinimized())
-        enterBackground();
+        resignActive();
       else if (window_.isVisible())
-        enterForeground();
+        becomeActive();
       break;
     case QEvent::Hide:
-      enterBackground();
+      resignActive();
       break;
     case QEvent::Show:
-      if (!window_.isMinimized()) enterForeground();
+      if (!window_.isMinimized()) becomeActive();
       break;
     default:
       break;
@@ -33,17 +33,15 @@ bool WindowLifeCycle::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void WindowLifeCycle::enterBackground() {
-  if (inBackground_) return;
-  inBackground_ = true;
+void WindowLifeCycle::resignActive() {
+  if (inactive_) return;
+  inactive_ = true;
   appDelegate_.applicationWillResignActive();
-  appDelegate_.applicationDidEnterBackground();
 }
 
-void WindowLifeCycle::enterForeground() {
-  if (!inBackground_) return;
-  inBackground_ = false;
-  appDelegate_.applicationWillEnterForeground();
+void WindowLifeCycle::becomeActive() {
+  if (!inactive_) return;
+  inactive_ = false;
   appDelegate_.applicationDidBecomeActive();
 }
 

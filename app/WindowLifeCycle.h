@@ -7,9 +7,11 @@ class AppDelegate;
 
 namespace app {
 
-// The window's life cycle as the phone's: minimising or hiding the window
-// sends the application to the background; showing it again brings it back
-// to the foreground and makes it active.
+// The window's life cycle. Minimising or hiding the window makes the
+// application inactive (local notices and alert sounds for new messages),
+// not the phone's background: the desktop has no push service to deliver
+// messages meanwhile, so the connection stays up. Showing it again makes
+// the application active.
 class WindowLifeCycle : public QObject {
   Q_OBJECT
  public:
@@ -17,12 +19,12 @@ class WindowLifeCycle : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void enterBackground();
-  void enterForeground();
+  void resignActive();
+  void becomeActive();
 
   QWidget& window_;
   core::AppDelegate& appDelegate_;
-  bool inBackground_ = false;
+  bool inactive_ = false;
 };
 
 }  // namespace app

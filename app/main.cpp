@@ -1,5 +1,5 @@
 // The desktop program: `korvexim ['korvexim://account=A&password=P&ip=HOST&port=PORT'] [--timing]`.
-// The optional argument is a login hand-off; a second start for the same data
+// The optional argument (a URL, holding "://") is a login hand-off; a second start for the same data
 // folder hands it to the program already running and leaves.
 #include <QApplication>
 
@@ -10,6 +10,7 @@
 #include "app/ConsoleLines.h"
 #include "app/DesktopNotices.h"
 #include "app/DesktopWindow.h"
+#include "app/HandOffArgument.h"
 #include "app/QtAlertSounds.h"
 #include "app/QtPlatform.h"
 #include "app/QtReachability.h"
@@ -25,19 +26,17 @@
 
 int main(int argc, char** argv) {
   app::StartupTiming timing;
+  // Before anything else: the URL may carry a password.
+  std::string handOffUrl = app::takeHandOffArgument(argc, argv);
   QApplication application(argc, argv);
   QApplication::setApplicationName("KorvexIM");
   // The installed desktop entry: its icon and name stand for the window.
   QGuiApplication::setDesktopFileName("korvexim");
   platform::Logger::shared().installStderr(platform::LogLevel::Warning);
 
-  std::string handOffUrl;
   bool printTiming = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--timing") == 0)
-      printTiming = true;
-    else if (handOffUrl.empty() && argv[i][0] != '-')
-      handOffUrl = argv[i];
+    if (std::strcmp(argv[i], "--timing") == 0) printTiming = true;
   }
 
   app::SingleInstance instance(platform::documentsRoot());

@@ -259,4 +259,35 @@ TEST_F(MainScreenLife, ImageBrowserOpensOverTheProgramsWindowFromAScreenInATab) 
   EXPECT_FALSE(guard);
 }
 
+// Minimised or hidden, the desktop window is inactive, not the phone's
+// background: the connection stays up and new messages raise local notices.
+TEST_F(MainScreenLife, MinimisedWindowIsInactiveAndStaysConnected) {
+  app::WindowLifeCycle lifeCycle(window, root.appDelegate());
+  logIn();
+  ASSERT_EQ(root.appDelegate().userStatus(), core::UserStatusOnline);
+  window.showMinimized();
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Inactive);
+  EXPECT_FALSE(root.connectionManager().mEnterBackgroundTimer().isValid());
+  run(300);  // twice the phone's background time
+  EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOnline);
+  deliver("M-1", "zhangwei");
+  EXPECT_EQ(desktop.localNotices.size(), 1u);
+  window.showNormal();
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Active);
+  EXPECT_EQ(session.logins(), 1);
+}
+
+TEST_F(MainScreenLife, HiddenWindowIsInactiveUntilShownAgain) {
+  app::WindowLifeCycle lifeCycle(window, root.appDelegate());
+  logIn();
+  window.hide();
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Inactive);
+  EXPECT_TRUE(desktop.backgroundTasks.empty());
+  run(200);
+  EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOnline);
+  window.QWidget::show();
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Active);
+  EXPECT_EQ(session.logins(), 1);
+}
+
 }  // namespace
