@@ -1,7 +1,10 @@
 // Feeds random bytes, cut at random points, to both command readers: the
 // stream reader of the text-form connections (through the dispatcher) and the
 // file-form reader. Besides crashes and sanitizer reports it checks that
-// where the bytes are cut never changes the commands read.
+// where the bytes are cut never changes the commands read, with the usual
+// length limits and with small ones that the inputs reach (a command over a
+// limit is skipped the same way wherever the stream is cut), and that no
+// reader ever holds more than its limits allow.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -35,29 +38,39 @@ struct Collector : core::UnpacketParserDelegate {
   }
 };
 
-std::vector<std::string> readStream(std::string_view bytes, const std::vector<std::size_t>& cuts) {
+// Small enough for inputs of a few kilobytes to go over every limit.
+constexpr core::ReadLimits kSmallLimits{64, 256, 512};
+
+std::vector<std::string> readStream(std::string_view bytes, const std::vector<std::size_t>& cuts,
+                                    const core::ReadLimits& limits) {
   std::vector<std::string> out;
   core::UnpackParse dispatcher;
   Collector collector;
   collector.out = &out;
   for (const char* verb : {"MSG", "RCM", "ERR", "CCL", ""}) dispatcher.registerResponseDelegate(&collector, verb);
-  core::CommandStreamCutter cutter("fuzz");
+  core::CommandStreamCutter cutter("fuzz", core::LineCodec::Utf8, limits);
   auto sink = [&](core::KvxCommand& c) {
+    if (static_cast<std::int64_t>(c.content.size()) > limits.body) std::abort();
     if (!c.arrayParam.empty() && dispatcher.receiverCount(c.arrayParam[0]) == 0) out.push_back(describe(c));
     dispatcher.parseUnpack(c);
   };
+  auto feed = [&](std::string_view chunk) {
+    cutter.parseDataStream(chunk, sink);
+    if (cutter.heldLineBytes() > limits.line) std::abort();
+  };
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
-    cutter.parseDataStream(bytes.substr(from, cut - from), sink);
+    feed(bytes.substr(from, cut - from));
     from = cut;
   }
-  cutter.parseDataStream(bytes.substr(from), sink);
+  feed(bytes.substr(from));
   dispatcher.unregisterAllResponseDelegate(&collector);
   return out;
 }
 
 // The file-server client's loop; a failed command ends the connection.
-std::vector<std::string> readFileForm(std::string_view bytes, const std::vector<std::size_t>& cuts) {
+std::vector<std::string> readFileForm(std::string_view bytes, const std::vector<std::size_t>& cuts,
+                                      const core::ReadLimits& limits) {
   std::vector<std::string> out;
   std::string buffer;
   std::size_t readPos = 0;
@@ -67,21 +80,24 @@ std::vector<std::string> readFileForm(std::string_view bytes, const std::vector<
     if (failed) return;
     buffer.append(chunk);
     for (;;) {
-      if (buffer.empty() || readPos >= buffer.size()) return;
+      if (buffer.empty() || readPos >= buffer.size()) break;
       if (!cmd) cmd.emplace();
-      readPos = cmd->loadFromDataForFile(buffer, readPos);
+      readPos = cmd->loadFromDataForFile(buffer, readPos, limits);
       if (cmd->loadDataFailed()) {
         out.push_back("failed");
         failed = true;
         return;
       }
+      if (static_cast<std::int64_t>(cmd->content.size()) > limits.body) std::abort();
       if (cmd->loadDataIsOK()) {
-        out.push_back(describe(*cmd));
+        out.push_back(cmd->isDamaged() ? std::string("dropped") : describe(*cmd));
         cmd.reset();
         continue;
       }
-      if (cmd->loadDataWait()) return;
+      if (cmd->loadDataWait()) break;
     }
+    // What is kept between reads: at most the start of one line.
+    if (buffer.size() > limits.line + 4) std::abort();
   };
   std::size_t from = 0;
   for (std::size_t cut : cuts) {
@@ -105,15 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t c : raw) cuts.push_back(bytes.empty() ? 0 : c % (bytes.size() + 1));
   std::sort(cuts.begin(), cuts.end());
 
-  if (readStream(bytes, {}) != readStream(bytes, cuts)) std::abort();
+  for (const core::ReadLimits& limits : {core::ReadLimits{}, kSmallLimits}) {
+    if (readStream(bytes, {}, limits) != readStream(bytes, cuts, limits)) std::abort();
 
-  std::vector<std::size_t> fileCuts = cuts;
-  auto whole = readFileForm(bytes, {});
-  // A command still waiting for its body holds different parts of it
-  // depending on the cuts; compare complete ones only.
-  auto split = readFileForm(bytes, fileCuts);
-  if (!whole.empty() && whole.back().rfind("partial:", 0) == 0) whole.pop_back();
-  if (!split.empty() && split.back().rfind("partial:", 0) == 0) split.pop_back();
-  if (whole != split) std::abort();
+    auto whole = readFileForm(bytes, {}, limits);
+    // A command still waiting for its body holds different parts of it
+    // depending on the cuts; compare complete ones only.
+    auto split = readFileForm(bytes, cuts, limits);
+    if (!whole.empty() && whole.back().rfind("partial:", 0) == 0) whole.pop_back();
+    if (!split.empty() && split.back().rfind("partial:", 0) == 0) split.pop_back();
+    if (whole != split) std::abort();
+  }
   return 0;
 }

@@ -21,17 +21,30 @@ enum class LineCodec { Utf8, Gb18030 };
 // Commands are handed on with their lines in UTF-8; bodies stay as received.
 //
 // Protocol faults never stop the stream: a line that does not decode is read
-// with U+FFFD in place of the bad bytes; a command with a bad "content-length"
-// (negative, no number, above 64 MiB) is logged and dropped; stray empty lines
-// between commands are skipped.
+// with U+FFFD in place of the bad bytes; a command with a "content-length"
+// that is negative or no number is logged and dropped; stray empty lines
+// between commands are skipped. Memory stays bounded (`ReadLimits`): a line
+// or header block over its limit, or a body over its cap, is skipped up to
+// the end of its command, which is logged and dropped.
 class CommandStreamCutter {
  public:
-  // Gets each complete command; it may change or move from it. The command's
-  // storage is reused for the next one once the sink returns.
+  // Gets each complete command; it may change or move from it. The command
+  // stays intact for the whole call, whatever the sink does to the cutter
+  // (a `reset` included); its storage is reused once the sink returns.
   using Sink = std::function<void(KvxCommand&)>;
+  // Takes a body piece by piece, in order, as it arrives.
+  using BodyWriter = std::function<void(std::string_view piece)>;
+  // Asked once a command's header block is read and its body length known:
+  // a writer it returns takes the body instead of the command (which then
+  // reaches the sink with an empty body once all of it came), so such a body
+  // has no size cap. An empty function: the body is read as usual.
+  using BodyRouter = std::function<BodyWriter(const KvxCommand& header)>;
 
-  explicit CommandStreamCutter(std::string connectionName = "messaging", LineCodec codec = LineCodec::Utf8)
-      : name_(std::move(connectionName)), codec_(codec) {}
+  explicit CommandStreamCutter(std::string connectionName = "messaging", LineCodec codec = LineCodec::Utf8,
+                               ReadLimits limits = {})
+      : name_(std::move(connectionName)), codec_(codec), limits_(limits) {}
+
+  void setBodyRouter(BodyRouter router) { bodyRouter_ = std::move(router); }
 
   // Cuts one chunk, handing each complete command to `sink` at once, before
   // the rest of the chunk is cut. When `sink` calls `reset` (the connection
@@ -42,19 +55,35 @@ class CommandStreamCutter {
   void reset();
 
   // True when no partial command or line is held.
-  bool idle() const { return recvCmd_.m_resStatus == ResStatusFirstLine && strLine_.empty(); }
+  bool idle() const { return recvCmd_.m_resStatus == ResStatusFirstLine && strLine_.empty() && !skippingLine_; }
+  // Bytes of the partial line held back.
+  std::size_t heldLineBytes() const { return strLine_.size(); }
 
  private:
-  // Collects one line from the chunk at the cursor. True with `line` set when
-  // a line feed ended it; false when the chunk ended first (bytes kept).
-  bool GetLine(std::string_view chunk, AMCount& cursor, std::string_view& line);
+  enum class LineResult { None, Line, Skipped };
+  // Collects one line from the chunk at the cursor: `Line` with `line` set
+  // when a line feed ended it, `Skipped` when the line was over the limit,
+  // `None` when the chunk ended first (bytes kept, or thrown away while a
+  // line over the limit runs on).
+  LineResult GetLine(std::string_view chunk, AMCount& cursor, std::string_view& line);
+  void takeHeaderLine(KvxCommand& cmd, std::string_view line);
+  // Takes body bytes into the writer, the command, or nowhere (a body over
+  // its cap); true when the body is complete.
+  bool takeBody(KvxCommand& cmd, std::string_view chunk, AMCount& cursor);
+  void forgetCommandState();
 
   std::string name_;
   LineCodec codec_;
+  ReadLimits limits_;
+  BodyRouter bodyRouter_;
+  BodyWriter bodyWriter_;  // the running command's body goes here
   KvxCommand recvCmd_;
+  KvxCommand handedOn_;    // the command the sink holds, apart from the one being read
   KvxCommand::Spares spares_;
   std::string strLine_;   // bytes of the line received so far, undecoded
   std::string scratch_;   // a completed line after carriage returns and bad bytes were dealt with
+  bool skippingLine_ = false;  // inside a line over the limit
+  std::size_t headerBytes_ = 0;
   std::uint64_t generation_ = 0;
 };
 

@@ -5,6 +5,8 @@
 
 #include "core/DocumentRequests.h"
 #include "core/DocumentResponses.h"
+#include "core/LinkWatches.h"
+#include "core/ServerAddress.h"
 #include "core/DocumentRights.h"
 #include "core/NotificationNames.h"
 #include "core/PropertyKeys.h"
@@ -22,6 +24,8 @@ constexpr char kStyleAwaitingRights[] = "4";
 constexpr char kDownloadRootID[] = " ";
 constexpr char kDownloadClassID[] = "100";
 constexpr char kDownloadFlag[] = "16";
+// A progress notice after each further this many bytes of a document.
+constexpr std::int64_t kProgressStep = 1 << 20;
 
 std::string withoutBlanks(std::string text) {
   std::erase(text, ' ');
@@ -87,6 +91,8 @@ DocumentManager::DocumentManager(platform::Network& network, platform::Notificat
       clientSocket_(network.makeSocket()),
       responseSlot_(std::make_shared<ResponseBlockToken::Slot>()) {
   clientSocket_->setDelegate(this);
+  clientSocket_->setLinkWatch(kIdleLinkWatch);
+  cutter_.setBodyRouter([this](const KvxCommand& header) { return routeBody(header); });
 }
 
 DocumentManager::~DocumentManager() {
@@ -107,7 +113,8 @@ void DocumentManager::start() {
 }
 
 bool DocumentManager::connectionToServer(const std::string& host, std::int64_t port) {
-  connecting_ = clientSocket_->connectToHost(host, static_cast<std::uint16_t>(port));
+  auto valid = serveraddress::portInRange(port);
+  connecting_ = valid && clientSocket_->connectToHost(host, *valid);
   if (!connecting_) LOG_WARN("document server: cannot connect to " << host << ":" << port);
   return connecting_;
 }
@@ -123,6 +130,7 @@ void DocumentManager::endConnection() {
   isLogin_ = false;
   waiting_.clear();
   cutter_.reset();
+  incoming_.reset();  // a part-written document goes with its connection
 }
 
 void DocumentManager::sendCMD(KvxCommand& command) {
@@ -315,14 +323,48 @@ void DocumentManager::DocAce(std::string ace, std::string classID, std::string o
   if (static_cast<std::size_t>(currentNum_) == tempArray_.size()) postListing();
 }
 
+CommandStreamCutter::BodyWriter DocumentManager::routeBody(const KvxCommand& header) {
+  if (header.cmdName != verbs::kDDNF || downloadDocumentFileID_.empty()) return {};
+  incoming_.emplace();
+  incoming_->objID = downloadDocumentFileID_;
+  incoming_->total = header.m_nBodySize;
+  auto name = documentFileName(header.GetProp(props::kReplyFileName));
+  auto folder = account_.absoluteDocPath();
+  if (name && folder && incoming_->file.open(*folder / *name)) incoming_->name = *name;
+  return [this](std::string_view piece) { writeDocumentPiece(piece); };
+}
+
+void DocumentManager::writeDocumentPiece(std::string_view piece) {
+  if (!incoming_) return;
+  IncomingDocument& doc = *incoming_;
+  if (!doc.name.empty() && !doc.file.append(piece)) doc.name.clear();
+  doc.received += static_cast<std::int64_t>(piece.size());
+  if (doc.name.empty()) return;
+  if (doc.received - doc.announced >= kProgressStep || doc.received == doc.total) {
+    doc.announced = doc.received;
+    notifications_.post(notifications::kNotificationDownloadingDoc,
+                        DocumentDownloadProgress{doc.objID, doc.received, doc.total});
+  }
+}
+
 void DocumentManager::storeDocument(const KvxCommand& command) {
-  if (downloadDocumentFileID_.empty()) {
+  // A body that went to its file as it came, or the reply's own (none at all).
+  std::optional<IncomingDocument> incoming = std::exchange(incoming_, std::nullopt);
+  if (downloadDocumentFileID_.empty() || (incoming && incoming->objID != downloadDocumentFileID_)) {
     LOG_WARN("document server: a document arrived with no download running; dropped");
     return;
   }
-  auto name = documentFileName(command.GetProp(props::kReplyFileName));
-  auto folder = account_.absoluteDocPath();
-  if (!name || !folder || !platform::writeFileAtomically(*folder / *name, command.content)) {
+  std::optional<std::string> name;
+  bool written = false;
+  if (incoming) {
+    if (!incoming->name.empty()) name = incoming->name;
+    written = name && incoming->file.commit();
+  } else {
+    name = documentFileName(command.GetProp(props::kReplyFileName));
+    auto folder = account_.absoluteDocPath();
+    written = name && folder && platform::writeFileAtomically(*folder / *name, command.content);
+  }
+  if (!written) {
     LOG_WARN("document server: the document " << downloadDocumentFileID_ << " could not be written");
     failDownload(platform::localized(texts::kDocumentNotSaved));
     return;

@@ -13,6 +13,7 @@
 #include "core/KvxCommand.h"
 #include "core/SharedInstance.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Files.h"
 #include "platform/TcpSocket.h"
 
 namespace core {
@@ -20,6 +21,13 @@ namespace core {
 // The root-list callback of the document browser: the root folders of one
 // "DLRI" reply.
 using DocumentListBlock = std::function<void(const DocumentFolderList&)>;
+
+// Object of "kNotificationDownloadingDoc".
+struct DocumentDownloadProgress {
+  std::string objID;
+  std::int64_t received = 0;  // bytes written so far
+  std::int64_t total = 0;     // the reply's "content-length"
+};
 
 // The client of the company's document server, on a connection of its own:
 // logs in with "DUSE", lists the roots ("DLRI", to the browser's callback),
@@ -32,8 +40,9 @@ using DocumentListBlock = std::function<void(const DocumentFolderList&)>;
 // or whose login is refused, takes its waiting requests with it (a running
 // download fails with the error notification), and the next request connects
 // again. A downloaded document is written under a safe base name of the
-// reply's file name; when it cannot be written the download fails and
-// nothing is stored.
+// reply's file name, its bytes going to the file as they arrive (documents
+// of any size, with progress notices); when it cannot be written the
+// download fails and nothing is stored.
 class DocumentManager : private platform::TcpSocketDelegate {
  public:
   // Keeps the root-list callback set while it lives. The browser holds it and
@@ -118,6 +127,9 @@ class DocumentManager : private platform::TcpSocketDelegate {
   void DocumentArray(const DocumentItemList& records);
   void DocAce(std::string ace, std::string classID, std::string objID);
   void storeDocument(const KvxCommand& command);
+  // The body of a "DDNF" reply for the running download goes to its file.
+  CommandStreamCutter::BodyWriter routeBody(const KvxCommand& header);
+  void writeDocumentPiece(std::string_view piece);
   // Ends the connection's state: waiting requests go, the cutter forgets.
   void endConnection();
   void failDownload(const std::string& reason);
@@ -128,6 +140,16 @@ class DocumentManager : private platform::TcpSocketDelegate {
   DocumentAccountSupport& account_;
   std::unique_ptr<platform::TcpSocket> clientSocket_;
   CommandStreamCutter cutter_{"document", LineCodec::Gb18030};
+  // The document whose bytes are arriving.
+  struct IncomingDocument {
+    std::string objID;
+    std::string name;  // empty: no usable name or folder; the bytes are read and dropped
+    platform::AtomicFileWriter file;
+    std::int64_t received = 0;
+    std::int64_t total = 0;
+    std::int64_t announced = 0;  // bytes told in the last progress notice
+  };
+  std::optional<IncomingDocument> incoming_;
   bool connecting_ = false;
   bool isLogin_ = false;
   std::optional<std::string> userRoles_;

@@ -39,6 +39,8 @@ std::string RequestDUSE::escapeAccount(std::string_view utf8Account) {
 
 RequestDUSE::RequestDUSE(const std::string& account, const std::string& password) : kvxCmd(makeCommand(verbs::kDUSE)) {
   kvxCmd.cmdID = "1";
+  // The "CmdID" property too, besides the identifier line, as the login command writes it.
+  kvxCmd.dicProperty[props::kCmdIDProp] = "1";
   kvxCmd.arrayParam = {"L", "NON", account, password};
   kvxCmd.dicProperty[props::kFlag] = "0";
 }
@@ -46,6 +48,8 @@ RequestDUSE::RequestDUSE(const std::string& account, const std::string& password
 RequestDLRI::RequestDLRI(const std::string& account, const std::string& rootType, const std::string& roles)
     : kvxCmd(makeCommand(verbs::kDLRI)) {
   kvxCmd.cmdID = "1";
+  // The "CmdID" property too, besides the identifier line, as the login command writes it.
+  kvxCmd.dicProperty[props::kCmdIDProp] = "1";
   kvxCmd.dicProperty[props::kFlag] = "0";
   kvxCmd.dicProperty[props::kRoles] = roles;
   kvxCmd.dicProperty[props::kRootType] = rootType;
@@ -70,6 +74,8 @@ RequestDDNF::RequestDDNF(const std::string& rootID, const std::string& classID, 
                          const std::string& userName, const std::string& userID, const std::string& flag)
     : kvxCmd(makeCommand(verbs::kDDNF)) {
   kvxCmd.cmdID = "1";
+  // The "CmdID" property too, besides the identifier line, as the login command writes it.
+  kvxCmd.dicProperty[props::kCmdIDProp] = "1";
   kvxCmd.arrayParam = {flag};
   kvxCmd.dicProperty[props::kRootID] = rootID;
   kvxCmd.dicProperty[props::kClassID] = classID;

@@ -89,7 +89,9 @@ void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoi
     FileTransferRecord& record = recordFor(guid);
     record.customInfo = {{transfer::kIsDownloading, transfer::kIsDownloadingGetData}};
   }
-  downloads_[guid] = ActiveDownload{};
+  ActiveDownload& download = downloads_[guid];
+  download = ActiveDownload{};
+  download.offset = download.next = static_cast<std::uint64_t>(std::max<std::int64_t>(fpoint, 0));
 }
 
 void FileTransfers::startUpload(const UploadStart& upload) {
@@ -169,7 +171,10 @@ bool FileTransfers::received(std::string_view bytes) {
       if (recvCmd_->loadDataIsOK()) {
         KvxCommand cmd = std::move(*recvCmd_);
         recvCmd_.reset();
-        handleResponse(cmd);
+        if (cmd.isDamaged())
+          LOG_WARN("file server: \"" << cmd.GetParam(0).value_or("") << "\" over the length limits dropped");
+        else
+          handleResponse(cmd);
         continue;
       }
       if (recvCmd_->loadDataWait()) break;
@@ -267,10 +272,9 @@ void FileTransfers::onFileInfo(const KvxCommand& cmd) {
 
   // Pieces may have come before the size was known.
   auto download = downloads_.find(guid);
-  if (download != downloads_.end() && download->second.writer.isOpen()) {
+  if (download != downloads_.end() && download->second.started) {
     auto expected = attDict_[guid].expectedSize();
-    std::int64_t local = download->second.writer.size();
-    if (expected && local >= 0 && static_cast<std::uint64_t>(local) >= *expected) completeDownload(guid);
+    if (expected && download->second.next >= *expected) completeDownload(guid);
   }
 }
 
@@ -349,20 +353,34 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
       return;
     }
   }
-  std::int64_t localSize = download.writer.size();
-  if (localSize < 0) {
-    LOG_ERROR("download " << guid << ": the local file's size cannot be read");
-    return;
+  if (!download.started) {
+    // The pieces start where "fstart" asked: whatever the local file holds
+    // beyond that (a stale earlier download) goes, and a file too short to
+    // resume there cannot take them.
+    std::int64_t localSize = download.writer.size();
+    if (localSize < 0 || static_cast<std::uint64_t>(localSize) < download.offset) {
+      LOG_ERROR("download " << guid << ": asked from " << download.offset << " but the local file has " << localSize
+                            << " bytes");
+      failDownload(guid);
+      return;
+    }
+    if (static_cast<std::uint64_t>(localSize) > download.offset && !download.writer.truncate(download.offset)) {
+      LOG_ERROR("download " << guid << ": the local file cannot be cut to " << download.offset);
+      failDownload(guid);
+      return;
+    }
+    download.started = true;
   }
-  auto local = static_cast<std::uint64_t>(localSize);
-  bool fileExisted = download.wroteAPiece || download.writer.existed();
+  const std::uint64_t before = download.next;
+  // The first piece of a download from the start makes a new file: no progress for it.
+  const bool freshFile = !download.wroteAPiece && download.offset == 0;
   std::optional<std::uint64_t> expected = record.expectedSize();
 
-  if (expected && local >= *expected) {  // already complete: nothing to write
+  if (expected && before >= *expected) {  // already complete: nothing to write
     completeDownload(guid);
     return;
   }
-  std::uint64_t pointer = local;
+  std::uint64_t pointer = before;
   if (reply.fpointer) {
     auto parsed = parseOffset(*reply.fpointer);
     if (!parsed) {
@@ -372,30 +390,38 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
     pointer = *parsed;
   }
   std::uint64_t length = reply.fdata.size();
-  if (pointer > local || (expected && (pointer > *expected || length > *expected - pointer))) {
+  if (pointer > before || pointer < download.offset ||
+      (expected && (pointer > *expected || length > *expected - pointer))) {
     LOG_WARN("download " << guid << ": piece at " << pointer << " (" << length << " bytes) refused; the file has "
-                         << local);
+                         << before);
     return;
   }
-  std::uint64_t skip = local - pointer;  // bytes of this piece already in the file
-  std::uint64_t total = local;
+  std::uint64_t skip = before - pointer;  // bytes of this piece already in the file
   if (skip < length) {
-    if (!download.writer.writeAt(local, std::string_view(reply.fdata).substr(static_cast<std::size_t>(skip)))) {
+    if (!download.writer.writeAt(before, std::string_view(reply.fdata).substr(static_cast<std::size_t>(skip)))) {
       LOG_ERROR("download " << guid << ": writing the local file failed");
       return;
     }
-    total = local + (length - skip);
+    download.next = before + (length - skip);
   }
+  const std::uint64_t total = download.next;
   download.wroteAPiece = true;
-  if (fileExisted && total > local) {
+  if (!freshFile && total > before) {
     isSendNextPack_ = false;
     postOnMain(notifications::kNoticationFileGettingData, std::map<std::string, std::uint64_t>{{guid, total}});
   }
   if (expected && total >= *expected) {
     completeDownload(guid);
-  } else if (!fileExisted) {
+  } else if (freshFile) {
     isSendNextPack_ = true;
   }
+}
+
+void FileTransfers::failDownload(const std::string& guid) {
+  FileTransferRecord& record = recordFor(guid);
+  record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingUnFinished;
+  endTransfer(guid);
+  postOnMain(notifications::kNoticationFileGetDataFail, record);
 }
 
 void FileTransfers::completeDownload(const std::string& guid) {

@@ -79,6 +79,9 @@ class FileTransfers {
  private:
   struct ActiveDownload {
     DownloadFileWriter writer;
+    std::uint64_t offset = 0;  // where its "fstart" asked the data to start
+    std::uint64_t next = 0;    // where the next piece goes
+    bool started = false;      // the local file was cut to `offset`
     bool wroteAPiece = false;
   };
   struct ActiveUpload {
@@ -102,6 +105,8 @@ class FileTransfers {
   void onCancel(const KvxCommand& cmd);
   void hanleFileData(ResponseFDATA& reply);
   void completeDownload(const std::string& guid);
+  // The local file cannot take the download: it ends with the failure notice.
+  void failDownload(const std::string& guid);
   void failUpload(const std::string& guid, const char* state);
   void endTransfer(const std::string& guid);
   void postOnMain(const char* name, std::any object);

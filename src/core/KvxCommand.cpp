@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "platform/Logger.h"
 #include "platform/Text.h"
@@ -108,6 +109,9 @@ void KvxCommand::Spares::take(KvxCommand& used) {
   used.m_nBodySize = 0;
   used.m_nRecvSize = 0;
   used.lengthError_ = false;
+  used.damaged_ = false;
+  used.skippingLine_ = false;
+  used.headerBytes_ = 0;
 }
 
 void KvxCommand::appendDecodedParam(std::string_view piece, Spares* spares) {
@@ -182,11 +186,12 @@ std::optional<std::int64_t> KvxCommand::parseContentLength(std::string_view text
     text.remove_prefix(1);
   }
   if (text.empty()) return std::nullopt;
+  constexpr std::int64_t kLimit = std::numeric_limits<std::int64_t>::max();
   std::int64_t value = 0;
   for (char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
+    if (value > (kLimit - (c - '0')) / 10) return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > kMaxBodySize) return std::nullopt;
   }
   if (negative && value != 0) return std::nullopt;
   return value;
@@ -222,15 +227,15 @@ bool KvxCommand::AddToBody(std::string_view chunk, AMCount& cursor) {
 
 // ---------------------------------------------------------------- file-form reader
 
-std::size_t KvxCommand::loadFromDataForFile(std::string& buffer, std::size_t location) {
+std::size_t KvxCommand::loadFromDataForFile(std::string& buffer, std::size_t location, const ReadLimits& limits) {
   isReceived = true;
   switch (loadState) {
     case LoadStateFirstLine:
     case LoadStateFirstLineWait:
-      return loadParamDataForFile(buffer, location);
+      return loadParamDataForFile(buffer, location, limits);
     case LoadStateHeaders:
     case LoadStateHeadersWait:
-      return loadPropData(buffer, location);
+      return loadPropData(buffer, location, limits);
     case LoadStateBody:
     case LoadStateBodyWait:
       return loadContentData(buffer, location);
@@ -243,13 +248,38 @@ std::size_t KvxCommand::loadFromDataForFile(std::string& buffer, std::size_t loc
   }
 }
 
-std::size_t KvxCommand::loadParamDataForFile(std::string& buffer, std::size_t location) {
+std::size_t KvxCommand::skipLongLine(std::string& buffer) {
+  std::size_t lf = buffer.find('\n');
+  if (lf == std::string::npos) {
+    buffer.clear();
+    return std::string::npos;
+  }
+  buffer.erase(0, lf + 1);
+  skippingLine_ = false;
+  return 0;
+}
+
+std::size_t KvxCommand::loadParamDataForFile(std::string& buffer, std::size_t location, const ReadLimits& limits) {
+  if (skippingLine_) {
+    loadState = skipLongLine(buffer) == 0 ? LoadStateHeaders : LoadStateFirstLineWait;
+    return 0;
+  }
   std::size_t from = location + 4;
   std::size_t lf = buffer.size() > 3 && from < buffer.size() ? buffer.find('\n', from) : std::string::npos;
   if (lf == std::string::npos) {
+    // Already longer than any line may be: its bytes go, up to its end.
+    if (buffer.size() > 4 && buffer.size() - 4 > limits.line) startSkippingLine(buffer, limits.line, "first");
     loadState = LoadStateFirstLineWait;
     return 0;
   }
+  if (lf - 4 > limits.line) {
+    LOG_WARN("file-form command: first line longer than " << limits.line << " bytes; skipping the command");
+    damaged_ = true;
+    buffer.erase(0, lf + 1);
+    loadState = LoadStateHeaders;
+    return 0;
+  }
+  headerBytes_ += lf - 4;
   // The 4-byte length prefix is not needed: lines and the body length frame the command.
   std::string line = decodeLine(std::string_view(buffer).substr(4, lf - 4));
   forEachPiece(line, [this](std::string_view piece) { arrayParam.emplace_back(piece); });
@@ -258,59 +288,102 @@ std::size_t KvxCommand::loadParamDataForFile(std::string& buffer, std::size_t lo
   return 0;
 }
 
-std::size_t KvxCommand::loadPropData(std::string& buffer, std::size_t location) {
+bool KvxCommand::takeFileHeaderLine(std::string_view raw, const ReadLimits& limits) {
+  headerBytes_ += raw.size();
+  bool overBlock = headerBytes_ > limits.headerBlock;
+  if (raw.size() > limits.line || overBlock) {
+    if (!damaged_)
+      LOG_WARN("file-form command \"" << (arrayParam.empty() ? std::string() : arrayParam[0])
+                                      << "\": header over " << (overBlock ? limits.headerBlock : limits.line)
+                                      << " bytes; skipping the command");
+    damaged_ = true;
+    // Only the body's length is still needed, to find the command's end.
+    if (raw.size() > limits.line || raw.substr(0, std::strlen(kContentLengthKey) + 1) != "content-length:")
+      return false;
+  }
+  std::string line = decodeLine(raw);
+  std::size_t colon = line.find(':');
+  if (colon == std::string::npos) return false;
+  dicProperty[line.substr(0, colon)] = line.substr(colon + 1);
+  return true;
+}
+
+void KvxCommand::startSkippingLine(std::string& buffer, std::size_t limit, const char* which) {
+  LOG_WARN("file-form command: " << which << " line longer than " << limit << " bytes; skipping the command");
+  damaged_ = true;
+  skippingLine_ = true;
+  buffer.clear();
+}
+
+std::size_t KvxCommand::loadPropData(std::string& buffer, std::size_t location, const ReadLimits& limits) {
   isFileCMD = true;
-  if (location > buffer.size() || buffer.find('\n', location) == std::string::npos) {
+  if (skippingLine_) {
+    if (skipLongLine(buffer) != 0) {
+      loadState = LoadStateHeadersWait;
+      return 0;
+    }
+    location = 0;
+  }
+  std::size_t pos = 0;
+  if (location <= buffer.size() && buffer.find('\n', location) != std::string::npos) {
+    for (;;) {
+      std::size_t lf = buffer.find('\n', pos);
+      if (lf == std::string::npos) break;
+      std::string_view raw = std::string_view(buffer).substr(pos, lf - pos);
+      pos = lf + 1;
+      if (raw.empty()) {
+        auto it = dicProperty.find(kContentLengthKey);
+        loadState = LoadStateComplete;
+        if (it != dicProperty.end() && !it->second.empty()) {
+          auto length = parseContentLength(it->second);
+          if (!length) {
+            LOG_ERROR("file-form command \"" << (arrayParam.empty() ? std::string() : arrayParam[0])
+                                             << "\" announces a bad content-length; dropping the stream");
+            loadState = LoadStateError;
+            buffer.clear();
+            return 0;
+          }
+          if (*length != 0) {
+            m_nBodySize = *length;
+            loadState = LoadStateBody;
+            if (*length > limits.body) {
+              LOG_WARN("file-form command \"" << (arrayParam.empty() ? std::string() : arrayParam[0])
+                                              << "\": body of " << *length << " bytes over " << limits.body
+                                              << "; skipping it");
+              damaged_ = true;
+            }
+          }
+        }
+        buffer.erase(0, pos);
+        return 0;
+      }
+      takeFileHeaderLine(raw, limits);
+    }
+    buffer.erase(0, pos);
+  }
+  // What is left is the start of one line.
+  if (buffer.size() > limits.line) {
+    startSkippingLine(buffer, limits.line, "header");
     loadState = LoadStateHeadersWait;
     return 0;
   }
-  std::size_t pos = 0;
-  for (;;) {
-    std::size_t lf = buffer.find('\n', pos);
-    if (lf == std::string::npos) break;
-    std::string_view raw = std::string_view(buffer).substr(pos, lf - pos);
-    pos = lf + 1;
-    if (raw.empty()) {
-      auto it = dicProperty.find(kContentLengthKey);
-      loadState = LoadStateComplete;
-      if (it != dicProperty.end() && !it->second.empty()) {
-        auto length = parseContentLength(it->second);
-        if (!length) {
-          LOG_ERROR("file-form command \"" << (arrayParam.empty() ? std::string() : arrayParam[0])
-                                           << "\" announces a bad content-length; dropping the stream");
-          loadState = LoadStateError;
-          buffer.clear();
-          return 0;
-        }
-        if (*length != 0) {
-          m_nBodySize = *length;
-          loadState = LoadStateBody;
-        }
-      }
-      buffer.erase(0, pos);
-      return 0;
-    }
-    std::string line = decodeLine(raw);
-    std::size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    dicProperty[line.substr(0, colon)] = line.substr(colon + 1);
-  }
-  buffer.erase(0, pos);
   loadState = LoadStateHeaders;
   return buffer.size();
 }
 
 std::size_t KvxCommand::loadContentData(std::string& buffer, std::size_t location) {
-  std::int64_t missing = m_nBodySize - static_cast<std::int64_t>(content.size());
+  std::int64_t missing = m_nBodySize - m_nRecvSize;
   if (missing <= 0) return location;
   std::size_t available = location < buffer.size() ? buffer.size() - location : 0;
-  if (available < static_cast<std::uint64_t>(missing)) {
-    content.append(buffer, location, available);
+  std::size_t take = available < static_cast<std::uint64_t>(missing) ? available : static_cast<std::size_t>(missing);
+  // A body over the limit is counted, never kept.
+  if (!damaged_) content.append(buffer, location, take);
+  m_nRecvSize += static_cast<std::int64_t>(take);
+  if (take < static_cast<std::uint64_t>(missing)) {
     buffer.clear();
     return 0;
   }
-  content.append(buffer, location, static_cast<std::size_t>(missing));
-  buffer.erase(0, location + static_cast<std::size_t>(missing));
+  buffer.erase(0, location + take);
   loadState = LoadStateComplete;
   return 0;
 }

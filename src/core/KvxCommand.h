@@ -32,6 +32,16 @@ enum LoadState : std::int32_t {
   LoadStateBodyWait = 33,
 };
 
+// Bounds on what the readers keep of one received command, so that a peer
+// cannot make them hold memory without end. A longer line or header block,
+// or a body over its cap, is skipped up to the end of its command, which is
+// then dropped (and logged); reading goes on with the next command.
+struct ReadLimits {
+  std::size_t line = 1u << 20;           // one line, without its line feed
+  std::size_t headerBlock = 4u << 20;    // every line of one command
+  std::int64_t body = 64LL * 1024 * 1024;  // a body held in memory
+};
+
 // The read cursor into one received chunk, shared by the stream cutter and
 // `AddToBody`, so both advance the same position.
 struct AMCount {
@@ -47,8 +57,8 @@ struct AMCount {
 // reads "the n-th parameter after the verb" the same way for both.
 class KvxCommand {
  public:
-  // Bodies above this size are refused as a protocol error.
-  static constexpr std::int64_t kMaxBodySize = 64LL * 1024 * 1024;
+  // Bodies above this size are not held in memory by default.
+  static constexpr std::int64_t kMaxBodySize = ReadLimits{}.body;
 
   std::string cmdName;
   std::optional<std::string> cmdID;          // nothing sets it: commands go out with "CmdID:1"
@@ -87,17 +97,23 @@ class KvxCommand {
   // --- stream reader (the cutter removes line feeds and carriage returns) ---
   void ProcessLine(std::string_view line, Spares* spares = nullptr);
   // Whether a body is announced; sets `m_nBodySize`. A "content-length" that
-  // is negative, no number or above `kMaxBodySize` announces none and sets
-  // `hasLengthError`: the connection must drop this command.
+  // is negative or no number announces none and sets `hasLengthError`: the
+  // connection must drop this command (its body's end is unknown). Whether
+  // the length fits in memory is the reader's call (`ReadLimits`).
   bool BodySend();
   bool hasLengthError() const { return lengthError_; }
+  // A reader found the command over one of its limits: it is read to its end
+  // and then dropped, never handed on.
+  void markDamaged() { damaged_ = true; }
+  bool isDamaged() const { return damaged_; }
   // Takes body bytes from the chunk at the cursor; true when the body is complete.
   bool AddToBody(std::string_view chunk, AMCount& cursor);
   static std::string URLDecode(std::string_view text) { return KvxBaseFun::replaceURLCode(text); }
 
   // --- file-form reader: consumes bytes from the front of `buffer` ---
-  // Returns where the next call should start looking for a line feed.
-  std::size_t loadFromDataForFile(std::string& buffer, std::size_t location);
+  // Returns where the next call should start looking for a line feed. A
+  // command over `limits` ends as `isDamaged`, read to its end but unusable.
+  std::size_t loadFromDataForFile(std::string& buffer, std::size_t location, const ReadLimits& limits = {});
   bool loadDataIsOK() const { return loadState == LoadStateComplete; }
   bool loadDataWait() const { return loadState > 10; }
   // A bad "content-length" ended the command; the buffer was discarded.
@@ -128,18 +144,26 @@ class KvxCommand {
   std::string toString() const;
 
   // "content-length" as the readers accept it: nothing when the text is no
-  // plain non-negative number or exceeds `kMaxBodySize`.
+  // plain non-negative number within 64 bits.
   static std::optional<std::int64_t> parseContentLength(std::string_view text);
 
  private:
   void processFirstLine(std::string_view line, Spares* spares);
   void appendDecodedParam(std::string_view piece, Spares* spares);
   void storeReceivedProp(std::string_view name, std::string_view rawValue, Spares* spares);
-  std::size_t loadParamDataForFile(std::string& buffer, std::size_t location);
-  std::size_t loadPropData(std::string& buffer, std::size_t location);
+  std::size_t loadParamDataForFile(std::string& buffer, std::size_t location, const ReadLimits& limits);
+  std::size_t loadPropData(std::string& buffer, std::size_t location, const ReadLimits& limits);
   std::size_t loadContentData(std::string& buffer, std::size_t location);
+  std::size_t skipLongLine(std::string& buffer);
+  void startSkippingLine(std::string& buffer, std::size_t limit, const char* which);
+  bool takeFileHeaderLine(std::string_view raw, const ReadLimits& limits);
 
   bool lengthError_ = false;
+  bool damaged_ = false;
+  // File form: inside a line over the limit, whose bytes are thrown away up
+  // to its line feed; and the header bytes read so far.
+  bool skippingLine_ = false;
+  std::size_t headerBytes_ = 0;
 };
 
 }  // namespace core

@@ -78,6 +78,10 @@ inline constexpr char kNotificationFininshDownloadDoc[] = "kNotificationFininshD
 // A download failed: std::map<std::string, std::string>, one entry, the
 // document's ObjID to the reason (the server's error code).
 inline constexpr char kNotificationErrorDownloadDoc[] = "kNotificationErrorDownloadDoc";
+// A download's bytes are arriving: core::DocumentDownloadProgress (the
+// ObjID, the bytes written so far and the announced total), after each
+// further mebibyte and once all bytes have come.
+inline constexpr char kNotificationDownloadingDoc[] = "kNotificationDownloadingDoc";
 
 // Conversation manager (received messages, sends, announcements, searches).
 // Object: none.

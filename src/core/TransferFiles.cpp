@@ -57,6 +57,14 @@ bool DownloadFileWriter::writeAt(std::uint64_t offset, std::string_view bytes) {
   return true;
 }
 
+bool DownloadFileWriter::truncate(std::uint64_t size) {
+  if (fd_ < 0) return false;
+  int rc;
+  do rc = ::ftruncate(fd_, static_cast<off_t>(size));
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 void DownloadFileWriter::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

@@ -27,6 +27,8 @@ class DownloadFileWriter {
   std::int64_t size() const;
   // Writes all bytes at the offset; false on any error.
   bool writeAt(std::uint64_t offset, std::string_view bytes);
+  // Cuts the file to `size` bytes; false on any error.
+  bool truncate(std::uint64_t size);
   void close();
 
  private:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <random>
 #include <system_error>
+#include <utility>
 
 namespace platform {
 
@@ -34,27 +35,63 @@ bool makeFolders(const fs::path& dir) {
 }
 
 bool writeFileAtomically(const fs::path& file, const std::string& bytes) {
-  std::error_code ec;
+  AtomicFileWriter writer;
+  return writer.open(file) && writer.append(bytes) && writer.commit();
+}
+
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : out_(std::exchange(other.out_, nullptr)),
+      file_(std::move(other.file_)),
+      temporary_(std::move(other.temporary_)),
+      failed_(other.failed_) {}
+
+AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept {
+  if (this != &other) {
+    abandon();
+    out_ = std::exchange(other.out_, nullptr);
+    file_ = std::move(other.file_);
+    temporary_ = std::move(other.temporary_);
+    failed_ = other.failed_;
+  }
+  return *this;
+}
+
+bool AtomicFileWriter::open(const fs::path& file) {
+  abandon();
   if (file.has_parent_path() && !makeFolders(file.parent_path())) return false;
   std::random_device rd;
-  fs::path tmp = file;
-  tmp += ".tmp" + std::to_string(rd());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      fs::remove(tmp, ec);
-      return false;
-    }
-  }
-  fs::rename(tmp, file, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
+  file_ = file;
+  temporary_ = file;
+  temporary_ += ".tmp" + std::to_string(rd());
+  out_ = std::fopen(temporary_.c_str(), "wbx");
+  failed_ = out_ == nullptr;
+  return out_ != nullptr;
+}
+
+bool AtomicFileWriter::append(std::string_view bytes) {
+  if (!out_ || failed_) return false;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size()) failed_ = true;
+  return !failed_;
+}
+
+bool AtomicFileWriter::commit() {
+  if (!out_) return false;
+  bool ok = !failed_ && std::fflush(out_) == 0;
+  ok = std::fclose(std::exchange(out_, nullptr)) == 0 && ok;
+  std::error_code ec;
+  if (ok) fs::rename(temporary_, file_, ec);
+  if (!ok || ec) {
+    fs::remove(temporary_, ec);
     return false;
   }
   return true;
+}
+
+void AtomicFileWriter::abandon() {
+  if (!out_) return;
+  std::fclose(std::exchange(out_, nullptr));
+  std::error_code ec;
+  fs::remove(temporary_, ec);
 }
 
 // A directory opens as a stream on Linux and reads as empty; it is no file.

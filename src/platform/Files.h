@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -18,6 +20,33 @@ std::filesystem::path configRoot();
 bool makeFolders(const std::filesystem::path& dir);
 // Writes through a temporary file and a rename, so readers see old or new, never half.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes);
+
+// The same for a file written piece by piece: the pieces go into a temporary
+// file beside it, which `commit` renames into place. Dropped uncommitted
+// (a failed or abandoned write), the temporary file is removed.
+class AtomicFileWriter {
+ public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter() { abandon(); }
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter& operator=(AtomicFileWriter&& other) noexcept;
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Makes the folder and the temporary file; false when either fails.
+  bool open(const std::filesystem::path& file);
+  // False once any write has failed (the file then cannot be committed).
+  bool append(std::string_view bytes);
+  // Puts the file in place (replacing one of its name); false on any failure.
+  bool commit();
+  void abandon();
+  bool isOpen() const { return out_ != nullptr; }
+
+ private:
+  std::FILE* out_ = nullptr;
+  std::filesystem::path file_, temporary_;
+  bool failed_ = false;
+};
 std::optional<std::string> readWholeFile(const std::filesystem::path& file);
 // -1 when the file does not exist.
 std::int64_t fileSize(const std::filesystem::path& file);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "core/DocumentFixture.h"
 #include "platform/Files.h"
@@ -230,6 +231,64 @@ TEST_F(DocumentDownloadTest, LostConnectionFailsTheRunningDownload) {
   ASSERT_EQ(failures().size(), 1u);
   EXPECT_EQ(failures()[0].begin()->first, "0300");
   EXPECT_EQ(manager.downloadDocumentFileID(), "");
+}
+
+TEST_F(DocumentDownloadTest, DocumentOf100MiBGoesToItsFileAsItArrives) {
+  constexpr std::int64_t kSize = 100LL * 1024 * 1024;
+  peer::FakeDocFile big = doc("0900", "big image.iso", "");
+  big.generatedSize = kSize;
+  auto file = listed(big);
+  std::vector<DocumentDownloadProgress> progress;
+  std::vector<std::uintmax_t> onDisk;  // bytes in the document folder at each notice
+  auto token = world.notifications.observe(notifications::kNotificationDownloadingDoc, [&](const platform::Notification& n) {
+    progress.push_back(std::any_cast<DocumentDownloadProgress>(n.object));
+    std::uintmax_t bytes = 0;
+    for (const auto& e : fs::directory_iterator(docFolder())) bytes += fs::file_size(e.path());
+    onDisk.push_back(bytes);
+  });
+  manager.downloadDocument(file);
+  run();
+
+  ASSERT_EQ(postsOf<std::string>(notifications::kNotificationFininshDownloadDoc), std::vector<std::string>{"0900"});
+  // A notice each mebibyte: the bytes are already in the file, none held back.
+  ASSERT_EQ(progress.size(), 100u);
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i].objID, "0900");
+    EXPECT_EQ(progress[i].received, static_cast<std::int64_t>(i + 1) << 20);
+    EXPECT_EQ(progress[i].total, kSize);
+    EXPECT_GE(onDisk[i] + (1u << 16), static_cast<std::uintmax_t>(progress[i].received)) << i;
+  }
+  EXPECT_EQ(filesIn(docFolder()), std::vector<std::string>{"bigimage.iso"});
+  fs::path stored = docFolder() / "bigimage.iso";
+  ASSERT_EQ(fs::file_size(stored), static_cast<std::uintmax_t>(kSize));
+  std::ifstream in(stored, std::ios::binary);
+  std::vector<char> chunk(1 << 20);
+  std::uint64_t at = 0, wrong = 0;
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i, ++at)
+      if (chunk[static_cast<std::size_t>(i)] != peer::FakeDocumentServer::generatedByte(at)) ++wrong;
+  }
+  EXPECT_EQ(at, static_cast<std::uint64_t>(kSize));
+  EXPECT_EQ(wrong, 0u);
+  ASSERT_EQ(account.stored.size(), 1u);
+  EXPECT_EQ(account.stored[0].size, std::to_string(kSize));
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+}
+
+TEST_F(DocumentDownloadTest, ConnectionLostWithinTheBodyLeavesNoFileBehind) {
+  peer::FakeDocFile big = doc("0901", "half.bin", "");
+  big.generatedSize = 4 << 20;
+  auto file = listed(big);
+  auto token = world.notifications.observe(notifications::kNotificationDownloadingDoc, [&](const platform::Notification& n) {
+    if (std::any_cast<DocumentDownloadProgress>(n.object).received == 2 << 20) server.closeConnection();
+  });
+  manager.downloadDocument(file);
+  run();
+  ASSERT_EQ(failures().size(), 1u);
+  EXPECT_EQ(failures()[0].begin()->first, "0901");
+  EXPECT_TRUE(postsOf<std::string>(notifications::kNotificationFininshDownloadDoc).empty());
+  EXPECT_TRUE(filesIn(docFolder()).empty());
+  EXPECT_TRUE(account.stored.empty());
 }
 
 TEST_F(DocumentDownloadTest, RefusedLoginFailsTheWaitingDownloadWithItsCode) {

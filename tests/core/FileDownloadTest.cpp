@@ -112,12 +112,36 @@ TEST_F(FileManagerTest, AlreadyCompleteFileIsNotWrittenButCompletesAndIsStored) 
   std::string data = randomBytes(12000, 4);
   server.putFile("G3", "song.mp3", data);
   writeFile(localFile("G3", "song.mp3"), data);
-  download("G3");
+  download("G3", static_cast<std::int64_t>(data.size()));  // resumed at the local size
   ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
   EXPECT_TRUE(named(n::kNoticationFileGettingData).empty());
   EXPECT_EQ(readFile(localFile("G3", "song.mp3")), data);
   EXPECT_EQ(context.stored.size(), 1u);
   EXPECT_EQ(stateOf("G3"), transfer::kIsDownloadingFininsh);
+}
+
+TEST_F(FileManagerTest, DownloadFromTheStartOverAStaleFileStoresTheRightBytes) {
+  std::string data = randomBytes(20000, 40);
+  server.putFile("S", "report.pdf", data);
+  for (std::size_t staleSize : {std::size_t{5000}, std::size_t{20000}, std::size_t{30000}}) {
+    SCOPED_TRACE(staleSize);
+    writeFile(localFile("S", "report.pdf"), randomBytes(staleSize, 41));
+    std::size_t done = named(n::kNoticationFileGetData).size();
+    download("S", 0);
+    ASSERT_EQ(named(n::kNoticationFileGetData).size(), done + 1);
+    EXPECT_EQ(readFile(localFile("S", "report.pdf")), data);
+  }
+}
+
+TEST_F(FileManagerTest, ResumeBeyondTheLocalFileFailsInsteadOfLeavingAGap) {
+  std::string data = randomBytes(20000, 42);
+  server.putFile("Q", "q.bin", data);
+  writeFile(localFile("Q", "q.bin"), data.substr(0, 1000));
+  download("Q", 8000);
+  ASSERT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+  EXPECT_EQ(stateOf("Q"), transfer::kIsDownloadingUnFinished);
+  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+  EXPECT_EQ(readFile(localFile("Q", "q.bin")), data.substr(0, 1000));
 }
 
 TEST_F(FileManagerTest, PortOutsideTheRangeConnectsNowhere) {

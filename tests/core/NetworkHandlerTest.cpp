@@ -270,6 +270,24 @@ TEST_F(NetworkHandlerTest, LossOfAnyOtherCauseWhileOnlinePostsTheServerStop) {
   }
 }
 
+TEST_F(NetworkHandlerTest, ReceiverThatDisconnectsMidDispatchLeavesTheNextReceiverAnIntactCommand) {
+  RecordingReceiver first, second;
+  first.also = [&](const KvxCommand&) { network.disconnect(); };
+  dispatcher.registerResponseDelegate(&first, "MSG");
+  dispatcher.registerResponseDelegate(&second, "MSG");
+  connect();
+  serverSends("MSG 1 two%20words\nCmdID:1\nSubject:hello\nContent-Length:4\n\nbody");
+  ASSERT_EQ(second.got.size(), 1u);
+  ASSERT_EQ(first.got.size(), 1u);
+  for (const KvxCommand* c : {&first.got[0], &second.got[0]}) {
+    EXPECT_EQ(c->arrayParam, (std::vector<std::string>{"MSG", "1", "two words"}));
+    EXPECT_EQ(c->GetProp("subject"), "hello");
+    EXPECT_EQ(c->content, "body");
+  }
+  dispatcher.unregisterAllResponseDelegate(&first);
+  dispatcher.unregisterAllResponseDelegate(&second);
+}
+
 TEST_F(NetworkHandlerTest, PortOutsideTheRangeIsNeverCutTo16Bits) {
   DelegateLog log;
   network.registerNetworkDelegate(&log);

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "core/CommandReaders.h"
 #include "core/CommandStreamCutter.h"
 #include "core/KvxBaseFun.h"
 #include "core/KvxCommand.h"
@@ -12,55 +13,11 @@ using namespace core;
 
 namespace {
 
-std::vector<KvxCommand> cutAll(const std::string& bytes, const std::vector<std::size_t>& splits) {
-  CommandStreamCutter cutter;
-  std::vector<KvxCommand> out;
-  std::size_t from = 0;
-  auto sink = [&](KvxCommand& c) { out.push_back(std::move(c)); };
-  for (std::size_t s : splits) {
-    cutter.parseDataStream(std::string_view(bytes).substr(from, s - from), sink);
-    from = s;
-  }
-  cutter.parseDataStream(std::string_view(bytes).substr(from), sink);
-  return out;
-}
-
 void expectCommand(const KvxCommand& c, const WireRow& w) {
   EXPECT_EQ(c.arrayParam, w.params);
   EXPECT_EQ(c.dicProperty, w.props);
   EXPECT_EQ(c.content, w.body);
 }
-
-// Drives the file-form reader like the file-server client: one growing
-// buffer, the location it returns, and a fresh command after each one.
-struct FileFormDriver {
-  std::string buffer;
-  std::size_t readPos = 0;
-  std::optional<KvxCommand> cmd;
-  std::vector<KvxCommand> done;
-  int failures = 0;
-
-  void feed(std::string_view bytes) {
-    buffer.append(bytes);
-    for (int guard = 0; guard < 100000; ++guard) {
-      if (buffer.empty() || readPos >= buffer.size()) return;
-      if (!cmd) cmd.emplace();
-      readPos = cmd->loadFromDataForFile(buffer, readPos);
-      if (cmd->loadDataFailed()) {
-        ++failures;
-        cmd.reset();
-        continue;
-      }
-      if (cmd->loadDataIsOK()) {
-        done.push_back(std::move(*cmd));
-        cmd.reset();
-        continue;
-      }
-      if (cmd->loadDataWait()) return;
-    }
-    ADD_FAILURE() << "file-form reader does not make progress";
-  }
-};
 
 }  // namespace
 
@@ -219,7 +176,8 @@ TEST(KvxCommandProps, NamesAreLowerCasedAndAbsentValuesIgnored) {
 }
 
 TEST(WireRead, BadContentLengthDropsTheCommandAndTheStreamGoesOn) {
-  for (std::string bad : {"-5", "abc", "67108865", "99999999999999999999", "12x", "- 3"}) {
+  // Lengths whose end cannot be known; a number over the cap is another case (ReadLimitsTest).
+  for (std::string bad : {"-5", "abc", "99999999999999999999", "12x", "- 3"}) {
     SCOPED_TRACE(bad);
     std::string stream = "MSG 1\nContent-Length:" + bad + "\n\nCCL\nCmdID:1\n\n";
     auto cmds = cutAll(stream, {});
@@ -288,7 +246,7 @@ TEST(WireFileForm, WrittenFileFormReadsBackInSequence) {
 }
 
 TEST(WireFileForm, BadContentLengthFailsAndDiscardsTheBuffer) {
-  for (std::string bad : {"-1", "abc", "70000000"}) {
+  for (std::string bad : {"-1", "abc", "99999999999999999999"}) {
     FileFormDriver d;
     d.feed(std::string("\0\0\0\x10", 4) + "fget\ncontent-length:" + bad + "\n\nrest of stream");
     EXPECT_EQ(d.failures, 1) << bad;

@@ -42,7 +42,7 @@ FakeDocumentServer::~FakeDocumentServer() { *alive_ = false; }
 
 void FakeDocumentServer::listenOn(platform::sim::SimNetwork& network, const std::string& host, std::uint16_t port) {
   auto alive = alive_;
-  network.listen(host, port, [this, alive](std::shared_ptr<platform::sim::SimServerSide> side) {
+  network.listen(host, port, [this, alive, &network](std::shared_ptr<platform::sim::SimServerSide> side) {
     if (!*alive) return;
     side->onData = [this, alive](const std::string& bytes) {
       if (*alive) onBytes(bytes);
@@ -50,7 +50,8 @@ void FakeDocumentServer::listenOn(platform::sim::SimNetwork& network, const std:
     side->onClientClosed = [this, alive] {
       if (*alive) onClosed();
     };
-    accept(Link{[side](const std::string& bytes) { side->send(bytes); }, [side] { side->close(); }});
+    accept(Link{[side](const std::string& bytes) { side->send(bytes); }, [side] { side->close(); },
+                [&network](std::function<void()> task) { network.loop().post(std::move(task)); }});
   });
 }
 
@@ -214,7 +215,34 @@ void FakeDocumentServer::handle(const core::KvxCommand& command) {
     deliver(verb, bytes);
     return;
   }
+  if (verb == "DDNF" && loggedIn_) {
+    auto it = nodes_.find(command.GetProp("ObjID").value_or(""));
+    if (it != nodes_.end() && it->second.file && it->second.file->generatedSize > 0 && !it->second.file->errorCode) {
+      const FakeDocFile& file = *it->second.file;
+      write(encodeReply(verb, {}, {{"filename", file.replyName.value_or(file.name)},
+                                   {"Content-Length", std::to_string(file.generatedSize)}}));
+      sendGenerated(0, file.generatedSize, connections_);
+      return;
+    }
+  }
   deliver(verb, answer(command));
+}
+
+void FakeDocumentServer::sendGenerated(std::uint64_t offset, std::uint64_t size, std::size_t connection) {
+  constexpr std::uint64_t kPiece = 64 * 1024;
+  while (link_ && connection == connections_ && offset < size) {
+    std::string piece(static_cast<std::size_t>(std::min(kPiece, size - offset)), '\0');
+    for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = generatedByte(offset + i);
+    link_->send(piece);
+    offset += piece.size();
+    if (link_->later && offset < size) {
+      auto alive = alive_;
+      link_->later([this, alive, offset, size, connection] {
+        if (*alive) sendGenerated(offset, size, connection);
+      });
+      return;
+    }
+  }
 }
 
 std::string FakeDocumentServer::answer(const core::KvxCommand& command) {

@@ -36,6 +36,9 @@ struct FakeDocFile {
   std::string objID;
   std::string name;
   std::string bytes;
+  // A document of this many made-up bytes (`generatedByte`) instead of
+  // `bytes`, sent piece by piece so that the server never holds it whole.
+  std::uint64_t generatedSize = 0;
   std::optional<std::string> ace;         // no attribute when absent
   std::optional<std::string> replyName;   // the "filename" of its "DDNF" reply; `name` when absent
   std::optional<std::string> errorCode;   // "DDNF" is answered by "ERR" with this code
@@ -55,7 +58,12 @@ class FakeDocumentServer {
   struct Link {
     std::function<void(const std::string&)> send;
     std::function<void()> close;
+    // Runs the task once what was sent before has been delivered (none: at once).
+    std::function<void(std::function<void()>)> later;
   };
+
+  // Byte `i` of a generated document.
+  static char generatedByte(std::uint64_t i) { return static_cast<char>((i * 131 + (i >> 13)) & 0xFF); }
 
   static constexpr const char* kLoginRefusedCode = "1001";
 
@@ -124,6 +132,8 @@ class FakeDocumentServer {
   std::string rootsListing() const;
   std::string folderListing(const std::string& objID, const std::string& classID) const;
   void deliver(const std::string& verb, const std::string& bytes);
+  // Sends a generated document's bytes from `offset` on, a piece at a time.
+  void sendGenerated(std::uint64_t offset, std::uint64_t size, std::size_t connection);
   void write(const std::string& bytes);
 
   std::string account_ = "alice", password_ = "secret", roles_ = "R1,R2";

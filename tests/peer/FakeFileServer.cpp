@@ -134,7 +134,7 @@ void FakeFileServer::Session::onBytes(std::string_view bytes) {
       if (cmd_->loadDataIsOK()) {
         core::KvxCommand cmd = std::move(*cmd_);
         cmd_.reset();
-        handle(cmd);
+        if (!cmd.isDamaged()) handle(cmd);
         continue;
       }
       if (cmd_->loadDataWait()) break;

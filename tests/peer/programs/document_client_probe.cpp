@@ -3,11 +3,13 @@
 // the file at its end into a folder.
 // Usage:
 //   document_client_probe --port N --path ROOT/FOLDER/.../FILE --out DIR
-//                         [--host H] [--account A] [--password P] [--user-id U]
-// Prints "root <name>", "opened <name>" and finally "downloaded <ObjID>";
-// exits 0 when the download is written, 1 on an error, 2 on a time-out.
+//                         [--host H] [--account A] [--password P] [--user-id U] [--time-limit S]
+// Prints "root <name>", "opened <name>" and finally "downloaded <ObjID>",
+// then "peak rss <KiB>", the most memory the probe ever held; exits 0 when
+// the download is written, 1 on an error, 2 on a time-out.
 #include <QCoreApplication>
 #include <QTimer>
+#include <sys/resource.h>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ProbeAccount account;
   std::string path, userAccount = "alice", password = "secret";
+  int timeLimitSeconds = 10;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -62,9 +65,10 @@ int main(int argc, char** argv) {
     else if (a == "--account") userAccount = next();
     else if (a == "--password") password = next();
     else if (a == "--user-id") account.userID = next();
+    else if (a == "--time-limit") timeLimitSeconds = std::stoi(next());
     else {
       std::cerr << "usage: document_client_probe --port N --path ROOT/.../FILE --out DIR [--host H] "
-                   "[--account A] [--password P] [--user-id U]\n";
+                   "[--account A] [--password P] [--user-id U] [--time-limit SECONDS]\n";
       return 2;
     }
   }
@@ -132,12 +136,15 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
   });
   manager.getDocumentsListWithAccount(account.userID, "0");
-  QTimer::singleShot(10000, &app, [&] {
+  QTimer::singleShot(timeLimitSeconds * 1000, &app, [&] {
     std::printf("timed out\n");
     finish(2);
   });
   app.exec();
   manager.disconnection();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak rss %ld\n", usage.ru_maxrss);  // KiB on Linux
   std::fflush(stdout);
   return rc;
 }

@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
           },
           [socket, open] {
             if (std::exchange(*open, false)) socket->disconnectFromHost();
-          }});
+          },
+          {}});
     }
   });
   return peer::serveOnLoopback(app, listener, port, portFile);
