@@ -142,6 +142,8 @@ class DocumentManager : private platform::TcpSocketDelegate {
   CommandStreamCutter cutter_{"document", LineCodec::Gb18030};
   // The document whose bytes are arriving.
   struct IncomingDocument {
+    // Declared so that clang sees it default-constructible inside this class.
+    IncomingDocument() {}
     std::string objID;
     std::string name;  // empty: no usable name or folder; the bytes are read and dropped
     platform::AtomicFileWriter file;
