@@ -5,7 +5,7 @@
 # itself, says "Login successfully" only for an accepted login, and fetches
 # and stores the messages the server announces afterwards. The hand-off's
 # password is not in the program's command line (/proc/<pid>/cmdline).
-# Bounded: about 45 s when all goes well, never more than about 90 s.
+# Bounded: about 50 s when all goes well; its waits end it within 3 minutes.
 # Usage: reconnect_loopback.sh BUILD_DIR
 set -euo pipefail
 
@@ -18,11 +18,16 @@ command -v sqlite3 >/dev/null || { echo "FAIL: no sqlite3"; exit 1; }
 source "$(dirname "$0")/lib/loopback.sh"
 
 # After each login the server announces six messages ("DEMO-<login>-<n>").
+# Each loss comes 4 s after the client asked for the directory, which it
+# does once its account is open: its login is announced 1.5 s after that,
+# however slow the build.
 cat > "$work/script" <<'SCRIPT'
 expect USR
+expect LGV
 wait 4
 reset
 expect USR
+expect LGV
 wait 4
 close
 refuse
@@ -43,6 +48,21 @@ client_pid=$!
 track "$client_pid"
 
 logins() { grep -c '^received USR ' "$work/server.log" || true; }
+successes() { grep -c '^status bar: Login successfully$' "$work/client.log" || true; }
+# "Login successfully" never runs ahead of the logins the server accepted.
+check_successes() {
+  local s l
+  s="$(successes)"
+  l="$(logins)"
+  [ "$s" -le "$l" ] || fail "\"Login successfully\" $s times for $l logins"
+}
+wait_for_successes() {  # count seconds
+  for _ in $(seq 1 $(($2 * 10))); do
+    [ "$(successes)" -ge "$1" ] && return 0
+    sleep 0.1
+  done
+  fail "\"Login successfully\" not $1 times within $2 s"
+}
 wait_for_logins() {  # count seconds
   for _ in $(seq 1 $(($2 * 10))); do
     [ "$(logins)" -ge "$1" ] && return 0
@@ -58,20 +78,21 @@ grep -q "korvexim" "$work/cmdline" || fail "cannot read the command line"
 
 # The reset comes 4 s after the first login; the second login 3 s after it.
 wait_for_logins 2 20
+check_successes
 # The messages announced after it are fetched and acknowledged (stored: checked at the end).
 wait_for "$work/server.log" "^received ACK ACK-DEMO-2-6$" 20
 
 # 4 s later the server closes and refuses for 10 s; the client's retries back
 # off from 3 s, so the third login comes within about 25 s of the close.
 wait_for "$work/server.log" "^listening again$" 30
-successes() { grep -c '^status bar: Login successfully$' "$work/client.log" || true; }
 # While the server refused, the status line told the loss, never a login.
-[ "$(logins)" -eq 2 ] && [ "$(successes)" -ne 2 ] && fail "\"Login successfully\" without a login"
+check_successes
 wait_for_logins 3 40
 wait_for "$work/server.log" "^received ACK ACK-DEMO-3-6$" 20
 [ "$(grep -c '^status bar: Server disconnected$' "$work/client.log")" -eq 2 ] || fail "not two losses noticed"
-sleep 2  # the login announcement comes 1.5 s after the reply
-[ "$(successes)" -eq 3 ] || fail "\"Login successfully\" does not match the three accepted logins"
+# The login announcement comes 1.5 s after the reply.
+wait_for_successes 3 10
+check_successes
 
 kill -TERM "$client_pid"
 status=0
