@@ -25,7 +25,7 @@ struct InlineObject {
 // Where an inline object was laid out: its line and its rectangle in the
 // layout, lines drawn from the left (see lineOffset for other alignments).
 struct PlacedObject {
-  int object = 0;  // index in the spec's objects
+  int object = 0;  // index in Spec::objects
   int line = 0;
   QRectF rect;
 };
@@ -60,9 +60,9 @@ class InlineTextLayout {
   QSizeF size() const { return size_; }
   int lineCount() const { return lines_; }
   bool isTruncated() const { return truncated_; }
-  // The text as laid out: the spec's text, or its kept part and "…".
+  // The text as laid out: Spec::text, or its kept part and "…".
   const QString& displayText() const { return display_; }
-  // How many units of the spec's text are shown.
+  // How many units of Spec::text are shown.
   int shownLength() const { return shown_; }
   // Where the pictures are, worked out when first asked (GUI thread only).
   const std::vector<PlacedObject>& placedObjects() const;
@@ -74,7 +74,7 @@ class InlineTextLayout {
   // Draws the kept lines with their top left at `origin`, in the painter's
   // pen where no format sets a colour. Pictures are the caller's to draw.
   void draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const;
-  // The index in the spec's text of the character under `point` (layout
+  // The index in Spec::text of the character under `point` (layout
   // coordinates), or -1 outside every line's text.
   int indexAt(const QPointF& point, double boxWidth, Qt::Alignment alignment) const;
 
