@@ -8,9 +8,6 @@
 // their allocation stacks short, so the leak suppressions for their one-time
 // allocations would not match.
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
-// The one-time allocations GLib and GStreamer keep for the process (the
-// suppression file does not reach tests run by CTest).
-extern "C" const char* __lsan_default_suppressions() { return "leak:libglib\nleak:libgst\nleak:libgobject\n"; }
 
 int main(int argc, char** argv) {
   // The overlay and the filming screen are drawn offscreen.
