@@ -65,7 +65,12 @@ TEST_F(ShortVideoScreenTest, FilmsFromItsAppearanceAndHandsTheClipOverOnTheButto
   ShortVideoViewController* screen = openFilming();
   ASSERT_EQ(navigation->topViewController(), screen);
   EXPECT_TRUE(capture.isRecording());
-  EXPECT_EQ(screen->sendButton()->frame(), QRect(30, 568 - 88, 100, 44));
+  // The screen starts under the navigation bar; its button stays in sight,
+  // 88 points above the window's bottom edge, and the preview fills the screen.
+  const QRect button(screen->sendButton()->mapTo(&window, QPoint()), screen->sendButton()->size());
+  EXPECT_EQ(button, QRect(30, window.height() - 88, 100, 44));
+  EXPECT_EQ(screen->preview()->frame(), screen->rect());
+  EXPECT_LT(screen->height(), window.height());
   EXPECT_EQ(screen->sendButton()->accessibleName(), "保存并发送");
   const std::string name = screen->name();
   EXPECT_TRUE(std::regex_match(name, std::regex("[0-9A-F]{32}\\.3gp"))) << name;

@@ -7,7 +7,6 @@
 #include "data/ArchiveManager.h"
 #include "platform/LocalizedStrings.h"
 #include "ui/Button.h"
-#include "ui/Device.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -56,11 +55,9 @@ ShortVideoViewController::~ShortVideoViewController() {
 void ShortVideoViewController::viewDidLoad() {
   setBackgroundColor(Qt::white);
   preview_ = new VideoPreviewView(this);
-  preview_->setFrame(ui::Device::mainScreenBounds());
   previewToken_ = capture_.addPreviewObserver([this](const platform::VideoFrame& frame) { preview_->showFrame(frame); });
 
-  notice_ = new ui::Label(QRect(20, ui::Device::mainScreenBounds().height() / 2 - 60, ui::Device::mainScreenBounds().width() - 40, 40),
-                          this);
+  notice_ = new ui::Label(QRect(), this);
   notice_->setTextColor(Qt::white);
   notice_->setFont(ui::boldSystemFont(16));
   notice_->setTextAlignment(Qt::AlignCenter);
@@ -69,13 +66,20 @@ void ShortVideoViewController::viewDidLoad() {
 
   sendButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom, this);
   sendButton_->setBackgroundColor(QColor(0x45, 0x9D, 0xE5));
-  sendButton_->setFrame(QRect(30, ui::Device::mainScreenBounds().height() - 88, 100, 44));
   sendButton_->setCornerRadius(5);
   sendButton_->setClipsToBounds(true);
   const QString title = text(texts::kSaveAndSend);
   sendButton_->setTitle(title);
   sendButton_->setAccessibleName(title);
   sendButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { sendMessageAction(); });
+  layoutSubviews();
+}
+
+void ShortVideoViewController::layoutSubviews() {
+  if (!preview_) return;
+  preview_->setFrame(rect());
+  notice_->setFrame(QRect(20, height() / 2 - 60, width() - 40, 40));
+  sendButton_->setFrame(QRect(30, height() - 88, 100, 44));
 }
 
 void ShortVideoViewController::viewDidAppear(bool) {

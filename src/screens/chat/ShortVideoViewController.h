@@ -52,6 +52,10 @@ class ShortVideoViewController : public ui::Screen, private data::VideoRecording
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // The preview fills the screen and the button sits 88 points above its
+  // bottom: the screen starts under the navigation bar, so its own size, not
+  // the window's, keeps the button in sight.
+  void layoutSubviews() override;
 
   // The button.
   void sendMessageAction();
