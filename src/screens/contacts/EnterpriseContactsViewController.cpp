@@ -62,6 +62,11 @@ EnterpriseContactsViewController::~EnterpriseContactsViewController() {
   if (searchTable_) searchTable_->setDataSource(nullptr);
 }
 
+void EnterpriseContactsViewController::setMemberPickRequest(MemberPickRequest request) {
+  isGroupChoose_ = true;
+  pickRequest_ = std::move(request);
+}
+
 void EnterpriseContactsViewController::viewDidLoad() {
   mySearchBar_ = new ui::SearchBar(QRect(0, 0, W, kSearchBarHeight), this);
   mySearchBar_->setPlaceholder(localizedText(texts::kSearch));
@@ -175,7 +180,7 @@ void EnterpriseContactsViewController::scrollViewDidScroll(ui::ScrollView& scrol
 
 void EnterpriseContactsViewController::setupNavigationBar() {
   const ContactPages::NavigationBarState bar = pages_.navigationBar();
-  setTitle(qs(bar.title));
+  setTitle(isGroupChoose_ && !pickRequest_.title.isEmpty() ? pickRequest_.title : qs(bar.title));
   if (!bar.backButton) {
     ui::setLeftNavBarItem(this, nullptr);
     return;

@@ -13,6 +13,7 @@
 #include "screens/contacts/ContactRows.h"
 #include "screens/contacts/ContactSearchResults.h"
 #include "screens/contacts/ContactsOpenings.h"
+#include "screens/contacts/MemberPicking.h"
 #include "ui/RefreshHeaderView.h"
 #include "ui/Screen.h"
 #include "ui/SearchBar.h"
@@ -79,6 +80,12 @@ class EnterpriseContactsViewController : public ui::Screen,
   ui::ScrollView* pagingView() const { return scrollView_; }
   bool isObserving() const { return !observers_.empty(); }
   void setOpenings(ContactsOpenings openings) { services_.openings = std::move(openings); }
+  const Services& services() const { return services_; }
+
+  // ---- Picking mode (MemberPicking.h); set before the view loads.
+  void setMemberPickRequest(MemberPickRequest request);
+  bool isGroupChoose() const { return isGroupChoose_; }
+  const MemberPickRequest& pickRequest() const { return pickRequest_; }
 
   // ---- Pages and taps
   void buttonAction(int tag);
@@ -167,6 +174,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   quint64 pendingSearchRedraw_ = 0;
 
   std::vector<platform::ObserverToken> observers_;
+
+  bool isGroupChoose_ = false;
+  MemberPickRequest pickRequest_;
 };
 
 }  // namespace screens
