@@ -372,6 +372,33 @@ for name, fill, cross in (("btn_close_normal", "#E6E8EB", "#7F8792"), ("btn_clos
     svg(name, 32, 32, f'<circle cx="16" cy="16" r="11" fill="{fill}"/>'
                       f'<path d="M12 12 l8 8 M20 12 l-8 8" stroke="{cross}" stroke-width="2" stroke-linecap="round"/>')
 
+button("QZButton_logout", RED)
+button("Button", "#C4C9D0")
+
+
+# The settings tab's row pictures: a white sign on a coloured tile.
+def settings_tile(name, fill, mark):
+    svg(name, 24, 24, rounded(24, 24, 5, fill) + mark)
+
+
+settings_tile("sign", "#F0A030",
+              '<path d="M6 17.5 l1-3.5 l8.5-8.5 l2.5 2.5 l-8.5 8.5 z" fill="#FFFFFF"/>'
+              '<path d="M6 19 h12" stroke="#FFFFFF" stroke-width="1.4" stroke-linecap="round"/>')
+settings_tile("code", "#3D9BF0",
+              '<rect x="6.5" y="11" width="11" height="8" rx="1.5" fill="#FFFFFF"/>'
+              '<path d="M8.8 11 v-2.3 a3.2 3.2 0 0 1 6.4 0 V11" fill="none" stroke="#FFFFFF" stroke-width="1.6"/>')
+settings_tile("Personal", "#1AAD19",
+              '<circle cx="12" cy="9" r="3.6" fill="#FFFFFF"/><path d="M5.5 19 a6.5 5.8 0 0 1 13 0 z" fill="#FFFFFF"/>')
+settings_tile("messeng", "#E64340",
+              '<path d="M12 5 a5 5 0 0 1 5 5 v3.5 l1.5 2.5 h-13 l1.5-2.5 V10 a5 5 0 0 1 5-5 z" fill="#FFFFFF"/>'
+              '<circle cx="12" cy="18" r="1.6" fill="#FFFFFF"/>')
+settings_tile("downLoadFile", "#7B68D9",
+              '<path d="M12 5 v9 M8 10.5 l4 4 l4-4" fill="none" stroke="#FFFFFF" stroke-width="1.8" '
+              'stroke-linecap="round" stroke-linejoin="round"/><path d="M6.5 18.5 h11" stroke="#FFFFFF" '
+              'stroke-width="1.8" stroke-linecap="round"/>')
+settings_tile("korvex", "#3A4350",
+              '<path d="M8 6 v12 M16 6 l-6.5 6 l6.5 6" fill="none" stroke="#FFFFFF" stroke-width="2" '
+              'stroke-linecap="round" stroke-linejoin="round"/>')
 
 # The voice recording overlay: a microphone outline that holds the level
 # image, and the level images themselves (more bars lit for a louder voice).

@@ -143,6 +143,77 @@ inline constexpr const char* kMessageSendingCanceled = "Message sending canceled
 inline constexpr const char* kSaveAndSend = "保存并发送";
 inline constexpr const char* kNoCamera = "No camera found";
 inline constexpr const char* kVideoNotRecorded = "The video could not be recorded";
+// The person centre: its rows, the avatar's action sheets and the notices
+// of an avatar replacement.
+inline constexpr const char* kModifySignature = "Modify signature";
+inline constexpr const char* kChangePassword = "Change password";
+inline constexpr const char* kModifyPersonalInformation = "Modify Personal Information";
+inline constexpr const char* kDownloadedFilesRow = "Test";
+inline constexpr const char* kAboutKorvex = "About Korvex";
+inline constexpr const char* kReplacePhoto = "Replace Photo";
+inline constexpr const char* kViewBigPhoto = "View big Photo";
+inline constexpr const char* kTakePhoto = "Take Photo";
+inline constexpr const char* kChooseFromPhoto = "Choose from Photo";
+inline constexpr const char* kAvatarNeedsConnection = "The picture can be replaced only while online";
+inline constexpr const char* kAvatarNotReplaced = "The picture could not be replaced";
+inline constexpr const char* kPictureUnreadable = "The picture could not be read";
+// The message alert and display settings; the display rows are fixed texts.
+inline constexpr const char* kSettingsTitle = "设置";
+inline constexpr const char* kVoicePrompt = "Voice prompt";
+inline constexpr const char* kVibratingAlert = "Vibrating alert";
+inline constexpr const char* kEarphoneMode = "Earphone mode";
+inline constexpr const char* kMessageAlertSettings = "Message alert Settings";
+inline constexpr const char* kDisplaySettings = "Display Settings";
+inline constexpr const char* kDepartmentsFirst = "部门在前，人员在后";
+inline constexpr const char* kDepartmentsFirstDetail = "设置后组织架构排序部门在前，人在后";
+inline constexpr const char* kSettingNotSaved = "The setting could not be saved";
+// About: its title, the maker's copyright line and web address.
+inline constexpr const char* kAbout = "About";
+inline constexpr const char* kVersionPrefix = "Version: ";
+inline constexpr const char* kCopyright = "Copyright \u00a9 Korvex Software. All rights reserved.";
+inline constexpr const char* kMakerWebAddress = "https://www.korvex.example";
+// The profile editors (signature, group name, password, personal and work
+// information).
+inline constexpr const char* kRenameGroup = "Rename Group";
+inline constexpr const char* kHideKeyboard = "Hide keyboard";
+inline constexpr const char* kNoMoreThan100Words = "No more than 100 words";
+inline constexpr const char* kNoMoreThan18Words = "No more than 18 words";
+inline constexpr const char* kRemainingWords = "Remaining words";
+inline constexpr const char* kNoEmojiInSignature = "ModifySign does not support input expressions";
+inline constexpr const char* kNoSeparatorInValue = "The characters ; and = cannot be used here";
+inline constexpr const char* kGroupNameEmpty = "Group name cannot be empty";
+inline constexpr const char* kGroupNameNotSaved = "Group name not saved, whether to return";
+inline constexpr const char* kIsBeingModified = "Is being modified";
+inline constexpr const char* kModifiedSuccessfully = "Modified successfully";
+inline constexpr const char* kModificationFailed = "Modification failed, please try again";
+inline constexpr const char* kOriginalPassword = "Original password";
+inline constexpr const char* kNewPassword = "New password";
+inline constexpr const char* kConfirmPassword = "Confirm password";
+inline constexpr const char* kEnterOriginalPassword = "Please enter the original password";
+inline constexpr const char* kPasswordsDiffer = "The two passwords should be same";
+inline constexpr const char* kOriginalPasswordWrong = "The original password is wrong";
+inline constexpr const char* kPasswordChangeDisabledAd = "modify_password_disabled_ad";
+inline constexpr const char* kPasswordChangeDisabledLimit = "modify_password_disabled_limit";
+inline constexpr const char* kPersonalAccount = "Account";
+inline constexpr const char* kName = "Name";
+inline constexpr const char* kSex = "Sex";
+inline constexpr const char* kBirthday = "Birthday";
+inline constexpr const char* kMoreInformation = "More Information";
+inline constexpr const char* kSexInformationModify = "Sex Information Modify";
+inline constexpr const char* kMan = "Man";
+inline constexpr const char* kWoman = "Woman";
+inline constexpr const char* kMale = "男";
+inline constexpr const char* kFemale = "女";
+inline constexpr const char* kSexNotGiven = "--";
+inline constexpr const char* kWorkInformation = "Work Information";
+inline constexpr const char* kDepartment = "Department";
+inline constexpr const char* kPosition = "Position";
+inline constexpr const char* kTel = "Tel";
+inline constexpr const char* kMobilePhone = "Mobile phone";
+inline constexpr const char* kEmail = "Email";
+inline constexpr const char* kDigitsPrompt = "提示";
+inline constexpr const char* kPhoneDigitsOnly = "手机或电话请输入数字";
+inline constexpr const char* kDigitsCancel = "取消";
 }  // namespace texts
 
 }  // namespace core

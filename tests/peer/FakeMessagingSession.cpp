@@ -37,6 +37,54 @@ FakeMessagingSession::FakeMessagingSession(FakeMessagingServer& server) : server
   });
   server_.onCommand("LSV", [this](const core::KvxCommand&) { server_.sendNow(wire(emptyList("LSV"))); });
   server_.onCommand("LGV", [this](const core::KvxCommand&) { server_.sendNow(wire(emptyList("LGV"))); });
+  server_.onCommand("CHI", [this](const core::KvxCommand& c) {
+    if (divertedAsAsked(c)) return;
+    profileChanges_.push_back(c.GetProp("infos").value_or(""));
+    core::KvxCommand reply("CHI");
+    reply.AppendSParam(c.GetParam(1).value_or(""));
+    server_.sendNow(wire(reply));
+  });
+  server_.onCommand("PSW", [this](const core::KvxCommand& c) { onPasswordChange(c); });
+}
+
+bool FakeMessagingSession::divertedAsAsked(const core::KvxCommand& command) {
+  if (ignoreNext_.erase(command.cmdName) != 0) return true;
+  auto refusal = refuseNext_.find(command.cmdName);
+  if (refusal == refuseNext_.end()) return false;
+  core::KvxCommand err("ERR");
+  err.AppendSParam(refusal->second);
+  err.SetProp("method", command.cmdName);
+  refuseNext_.erase(refusal);
+  server_.sendNow(wire(err));
+  return true;
+}
+
+void FakeMessagingSession::onPasswordChange(const core::KvxCommand& command) {
+  if (divertedAsAsked(command)) return;
+  // Received: "PSW" account "ATEN", both passwords enciphered as at login.
+  const std::string account = command.GetParam(1).value_or("");
+  core::Encrypt cipher;
+  const std::string oldPassword = cipher.decrypt(command.GetProp("OldPwd").value_or(""), core::kPasswordKeyString);
+  const std::string newPassword = cipher.decrypt(command.GetProp("NewPwd").value_or(""), core::kPasswordKeyString);
+  for (auto& known : accounts_) {
+    if (!sameAccount(known.account, account)) continue;
+    if (known.password != oldPassword) break;
+    known.password = newPassword;
+    core::KvxCommand reply("PSW");
+    reply.AppendSParam(account);
+    server_.sendNow(wire(reply));
+    return;
+  }
+  core::KvxCommand err("ERR");
+  err.AppendSParam("400");
+  err.SetProp("method", "PSW");
+  server_.sendNow(wire(err));
+}
+
+std::string FakeMessagingSession::passwordOf(const std::string& account) const {
+  for (const auto& known : accounts_)
+    if (sameAccount(known.account, account)) return known.password;
+  return {};
 }
 
 core::KvxCommand FakeMessagingSession::loginReply(const FakeAccount& account) const {

@@ -42,6 +42,15 @@ class FakeMessagingSession {
   void sendConnectionCheck();  // "SCL"
   void kickOff();              // "OUT"
 
+  // The next command of `verb` is answered with "ERR" `code` naming the verb.
+  void refuseNext(const std::string& verb, const std::string& code) { refuseNext_[verb] = code; }
+  // The next command of `verb` gets no answer at all.
+  void ignoreNext(const std::string& verb) { ignoreNext_[verb] = true; }
+  // The "infos" of every "CHI" taken, oldest first.
+  const std::vector<std::string>& profileChanges() const { return profileChanges_; }
+  // The password an account logs in with now.
+  std::string passwordOf(const std::string& account) const;
+
   int logins() const { return logins_; }
   int refusals() const { return refusals_; }
   int heartbeats() const { return heartbeats_; }
@@ -51,6 +60,9 @@ class FakeMessagingSession {
 
  private:
   void onLogin(const core::KvxCommand& command);
+  void onPasswordChange(const core::KvxCommand& command);
+  // Whether the command was refused or ignored as asked (and that request used up).
+  bool divertedAsAsked(const core::KvxCommand& command);
 
   FakeMessagingServer& server_;
   std::vector<FakeAccount> accounts_;
@@ -59,6 +71,9 @@ class FakeMessagingSession {
   int heartbeats_ = 0;
   std::vector<std::vector<std::string>> checkAnswers_;
   std::string loggedIn_;
+  std::map<std::string, std::string> refuseNext_;
+  std::map<std::string, bool> ignoreNext_;
+  std::vector<std::string> profileChanges_;
 };
 
 }  // namespace peer

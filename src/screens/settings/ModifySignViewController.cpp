@@ -1,0 +1,263 @@
+#include "screens/settings/ModifySignViewController.h"
+
+#include <QPointer>
+
+#include "core/CmdHelper.h"
+#include "core/GroupRequests.h"
+#include "core/NotificationNames.h"
+#include "core/ProfileRequests.h"
+#include "core/UserTexts.h"
+#include "data/MyUserManager.h"
+#include "screens/settings/ProfileTextRules.h"
+#include "screens/settings/SettingsLooks.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/ColorWithHexString.h"
+#include "ui/Delays.h"
+#include "ui/Device.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
+
+namespace screens {
+
+namespace texts = core::texts;
+namespace looks = settingslooks;
+using looks::localized;
+
+ModifySignViewController::ModifySignViewController(platform::NotificationCenter& notifications, QWidget* parent)
+    : ui::Screen(parent), notifications_(notifications) {
+  setObjectName("ModifySignViewController");
+  setFrame(ui::Device::mainScreenBounds());
+}
+
+ModifySignViewController::ModifySignViewController(const QString& groupName, const QString& groupID, bool isReName,
+                                                   platform::NotificationCenter& notifications, QWidget* parent)
+    : ModifySignViewController(notifications, parent) {
+  mModifyGroupName_ = groupName;
+  groupID_ = groupID;
+  isReName_ = isReName;
+}
+
+ModifySignViewController::~ModifySignViewController() {
+  if (mTextView_) mTextView_->setDelegate(nullptr);
+}
+
+QString ModifySignViewController::initialText() const {
+  if (isRenameMode()) return mModifyGroupName_;
+  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
+  return QString::fromStdString(me->signature.value_or(""));
+}
+
+void ModifySignViewController::build() {
+  setBackgroundColor(looks::kBackground);
+  setTitle(localized(isRenameMode() ? texts::kRenameGroup : texts::kModifySignature));
+  looks::installBackItem(this, [this] { naviBack(); });
+  const int w = width();
+
+  auto* bgBtton = new ui::Button(ui::ButtonType::Custom, this);
+  bgBtton->setObjectName("bgBtton");
+  bgBtton->setFrame(QRect(0, 18, w, 200));
+  bgBtton->setAccessibleName(localized(texts::kHideKeyboard));
+  bgBtton->addTarget(ui::TouchUpInside, [this](ui::Control*) { mTextView_->resignFirstResponder(); });
+
+  auto* frame = new ui::ImageView(QRect(20, 45, w - 40, 100), this);
+  frame->setImage(ui::Image::named("textFieldBg").stretchableImage(20, 20));
+  mTextView_ = new ui::TextArea(QRect(20, 45, w - 40, 100), this);
+  mTextView_->setObjectName("mTextView");
+  mTextView_->setAccessibleName(title());
+  mTextView_->setFont(ui::systemFont(14));
+  mTextView_->setTextColor(looks::textColor());
+  mTextView_->setDelegate(this);
+
+  auto* panel = new ui::View(QRect(20, 150, w - 40, 90), this);
+  auto makeLabel = [panel](int x) {
+    auto* label = new ui::Label(QRect(x, 0, 120, 25), panel);
+    label->setTextAlignment(Qt::AlignCenter);
+    label->setFont(ui::systemFont(13));
+    label->setTextColor(ui::colorWithHex("#aaaaaa", 1.0));
+    return label;
+  };
+  limitLab_ = makeLabel(0);
+  limitLab_->setText(localized(isRenameMode() ? texts::kNoMoreThan18Words : texts::kNoMoreThan100Words));
+  promptLab_ = makeLabel(180);
+  promptLab_->setObjectName("promptLab");
+  promptLab_->setText(profiletext::remainingText(limit() - static_cast<int>(initialText().size())));
+  finishPickButton_ = new ui::Button(ui::ButtonType::Custom, panel);
+  finishPickButton_->setObjectName("finishPickButton");
+  finishPickButton_->setFrame(QRect(0, 30, panel->width(), 40));
+  looks::styleConfirmButton(finishPickButton_, localized(texts::kConfirm), 17);
+  finishPickButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { saveBtnPressed(); });
+}
+
+// --- life cycle ---
+
+void ModifySignViewController::viewDidLoad() { build(); }
+
+void ModifySignViewController::viewWillAppear(bool) {
+  renameObserver_ = notifications_.observe(core::notifications::kRenameGroup,
+                                           [this](const platform::Notification& n) { groupRename(n); });
+}
+
+void ModifySignViewController::viewDidAppear(bool) {
+  // Once: coming back from an alert or a covering screen keeps what was typed.
+  if (mTextView_->property("filled").toBool()) return;
+  mTextView_->setText(initialText());
+  mTextView_->setProperty("filled", true);
+}
+
+void ModifySignViewController::viewWillDisappear(bool) {
+  renameObserver_.reset();
+  ui::ProgressNotice::dismiss();
+}
+
+// --- typing ---
+
+bool ModifySignViewController::shouldChangeTextInRange(ui::TextArea&, int, int, const QString& replacement) {
+  // A group name goes as a "REV" parameter, which the command writer escapes;
+  // only the signature is a value inside the "CHI" infos.
+  switch (profiletext::judgeTyping(replacement, !isRenameMode())) {
+    case profiletext::TypingVerdict::Accept:
+      return true;
+    case profiletext::TypingVerdict::RefuseSilently:
+      return false;
+    case profiletext::TypingVerdict::RefuseEmoji:
+      showAlert(texts::kNoEmojiInSignature, false);
+      return false;
+    case profiletext::TypingVerdict::RefuseSeparator:
+      showAlert(texts::kNoSeparatorInValue, false);
+      return false;
+  }
+  return false;
+}
+
+void ModifySignViewController::textAreaDidChange(ui::TextArea& area) {
+  const QString text = area.text();
+  int remaining = limit() - static_cast<int>(text.size());
+  if (remaining <= 0) {
+    const QString cut = profiletext::cutToLimit(text, limit());
+    if (cut != text) area.setText(cut);
+    remaining = limit() - static_cast<int>(cut.size());
+  }
+  promptLab_->setText(profiletext::remainingText(remaining));
+}
+
+void ModifySignViewController::showAlert(const char* messageKey, bool leavesOnConfirm) {
+  auto* alert = new ui::AlertView(localized(texts::kAlert), localized(messageKey), nullptr, localized(texts::kCancle),
+                                  {localized(texts::kConfirm)});
+  if (leavesOnConfirm) {
+    QPointer<ModifySignViewController> self(this);
+    alert->onClicked = [self](ui::AlertView&, int index) {
+      if (self && index == 1) self->leave();
+    };
+  }
+  alert->show(window());
+}
+
+// --- saving ---
+
+void ModifySignViewController::saveBtnPressed() {
+  if (pending_) return;
+  mTextView_->resignFirstResponder();
+  const QString text = mTextView_->text();
+  if (isRenameMode()) {
+    const QString name = profiletext::trimmedGroupName(text);
+    if (name.isEmpty()) {
+      showAlert(texts::kGroupNameEmpty, false);
+      return;
+    }
+    sendGroupName(name);
+    return;
+  }
+  // Typing refuses the separators; a stored signature may still hold one,
+  // and sent as it is it would rewrite another field of the own record.
+  if (profiletext::holdsInfoSeparator(text)) {
+    showAlert(texts::kNoSeparatorInValue, false);
+    return;
+  }
+  sendSignature(text);
+}
+
+void ModifySignViewController::sendSignature(const QString& text) {
+  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
+  const std::string signature = text.toStdString();
+  core::RequestCHI request(core::RequestCHI::informationText({{"NOTE", signature}}), me->userAccount.value_or(""));
+  std::weak_ptr<data::QZUser> own = me;
+  send(request.kvxCmd, [own, signature] {
+    // The server took it: the own record follows wherever the user went.
+    if (auto user = own.lock()) user->signature = signature;
+  });
+}
+
+void ModifySignViewController::sendGroupName(const QString& name) {
+  send(core::RequestRREV(name.toStdString(), groupID_.toStdString()).kvxCmd, {});
+}
+
+void ModifySignViewController::send(const core::KvxCommand& command, std::function<void()> accepted) {
+  auto helper = core::CmdHelper::initWithRequest(command);
+  QPointer<ModifySignViewController> self(this);
+  helper->setResponseBlock([self, accepted](const core::KvxCommand&) {
+    if (accepted) accepted();
+    if (self) self->requestEnded(true);
+  });
+  helper->setErrorBlock([self](const core::CmdError&) {
+    if (self) self->requestEnded(false);
+  });
+  helper->setTimeoutBlock([self] {
+    if (self) self->requestEnded(false);
+  });
+  pending_ = true;
+  finishPickButton_->setEnabled(false);
+  helper->send();
+  ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
+}
+
+void ModifySignViewController::requestEnded(bool succeeded) {
+  pending_ = false;
+  if (!succeeded) {
+    finishPickButton_->setEnabled(true);
+    if (isTopScreen()) ui::ProgressNotice::showError(localized(texts::kModificationFailed), kStepSeconds, this);
+    return;
+  }
+  if (isRenameMode()) {
+    // The directory's "RenameGroup" has usually taken the stack to its root
+    // already; otherwise the editor goes now.
+    if (isTopScreen()) leave();
+    return;
+  }
+  if (!isTopScreen()) return;
+  ui::ProgressNotice::showSuccess(localized(texts::kModifiedSuccessfully), kStepSeconds, this);
+  ui::after(this, kStepSeconds, [this] {
+    if (isTopScreen()) leave();
+  });
+}
+
+void ModifySignViewController::groupRename(const platform::Notification& notification) {
+  const auto* renamed = platform::objectAs<std::vector<std::string>>(notification);
+  if (!renamed || renamed->empty() || renamed->front() != groupID_.toStdString()) return;
+  if (ui::NavigationController* navigation = navigationController()) navigation->popToRootViewController(true);
+}
+
+// --- leaving ---
+
+void ModifySignViewController::naviBack() {
+  if (isRenameMode()) {
+    showAlert(texts::kGroupNameNotSaved, true);
+    return;
+  }
+  leave();
+}
+
+bool ModifySignViewController::isTopScreen() const {
+  ui::NavigationController* navigation = navigationController();
+  return navigation && navigation->topViewController() == this;
+}
+
+void ModifySignViewController::leave() {
+  mTextView_->resignFirstResponder();
+  if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
+}
+
+}  // namespace screens

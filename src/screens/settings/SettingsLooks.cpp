@@ -1,0 +1,39 @@
+#include "screens/settings/SettingsLooks.h"
+
+#include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ColorWithHexString.h"
+#include "ui/CustomBarViews.h"
+#include "ui/Fonts.h"
+#include "ui/NavBarItem.h"
+#include "ui/Screen.h"
+
+namespace screens::settingslooks {
+
+QColor textColor() { return ui::colorWithHex("#333333", 1.0); }
+
+QString localized(const char* key) { return QString::fromStdString(platform::localized(key)); }
+
+void installBackItem(ui::Screen* screen, std::function<void()> action) {
+  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", std::move(action));
+  if (ui::Button* button = back->customButton()) {
+    button->setObjectName("backButton");
+    button->setAccessibleName(localized(core::texts::kBack));
+  }
+  ui::setLeftNavBarItem(screen, back);
+}
+
+void styleConfirmButton(ui::Button* button, const QString& title, double fontSize) {
+  button->setBackgroundImage(ui::Image::named("QZButton_Custom").stretchableImage(5, 5));
+  button->setBackgroundImage(ui::Image::named("QZButton_Select").stretchableImage(5, 5), ui::ControlStateHighlighted);
+  button->setBackgroundImage(ui::Image::named("Button").stretchableImage(5, 5), ui::ControlStateDisabled);
+  button->setTitle(title);
+  button->setTitleColor(Qt::white);
+  button->setTitleShadowColor(Qt::darkGray);
+  button->titleLabel()->setFont(ui::boldSystemFont(fontSize));
+  button->setAccessibleName(title);
+}
+
+}  // namespace screens::settingslooks
