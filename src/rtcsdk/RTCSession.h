@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/VideoFrame.h"
 #include "rtcsdk/RTCTypes.h"
 #include "rtcsdk/RtcParameter.h"
 
@@ -50,6 +51,9 @@ class RTCSessionDelegate {
   // Once a second: the seconds counted since creation, `resetTime` or the
   // remote stream's arrival (the first report is 0).
   virtual void rtcSessionDidUpdateTimer(RTCSession& /*session*/, int /*seconds*/) {}
+  // The offer could not be made, or a description could not be set: the
+  // call has no media and ends as a refused one does.
+  virtual void rtcSessionDidFail(RTCSession& /*session*/, const std::string& /*what*/) {}
 };
 
 // The media of one call over one peer connection, always the offering side
@@ -79,6 +83,10 @@ class RTCSession {
   virtual void resetTime() = 0;
   // Ends the session's media: the ticks stop, capture and the peer connection end.
   virtual void disconnect() = 0;
+  // Pictures of the local (remote) video as they are to be shown, on the
+  // main thread; empty to stop.
+  virtual void setLocalVideoRenderer(std::function<void(const platform::VideoFrame&)> /*renderer*/) {}
+  virtual void setRemoteVideoRenderer(std::function<void(const platform::VideoFrame&)> /*renderer*/) {}
 };
 
 // Makes the session of one call; the SDK is handed one (GStreamer's in the

@@ -119,6 +119,10 @@ int FakeCallServer::otherSide(int connection) const {
 
 void FakeCallServer::endCallOf(int connection, bool tellOther) {
   int other = otherSide(connection);
+  if (media_ && other) {
+    media_->endLeg(nameOf(connection));
+    media_->endLeg(nameOf(other));
+  }
   calls_.erase(std::remove_if(calls_.begin(), calls_.end(),
                               [connection](const Call& c) { return c.from == connection || c.to == connection; }),
                calls_.end());
@@ -161,7 +165,7 @@ void FakeCallServer::onText(int connection, const std::string& message) {
       return;
     }
     endCallOf(connection, true);
-    calls_.push_back({connection, callee->second, false});
+    calls_.push_back({connection, callee->second, false, text(m, "sdpOffer")});
     json incoming = {{"id", "incomingCall"}, {"from", text(m, "from")}};
     if (m.contains("askQuality")) incoming["quality"] = m["askQuality"];
     send(callee->second, write(incoming));
@@ -180,16 +184,52 @@ void FakeCallServer::onText(int connection, const std::string& message) {
       return;
     }
     call->started = true;
-    send(connection, write({{"id", "startCommunication"}, {"sdpAnswer", cannedAnswer(nameOf(connection))}}));
-    send(caller, write({{"id", "callResponse"}, {"response", "accepted"}, {"sdpAnswer", cannedAnswer(nameOf(caller))}}));
+    const std::string callerOffer = call->offer;
+    answerOffer(connection, nameOf(caller), text(m, "sdpOffer"), "startCommunication");
+    answerOffer(caller, nameOf(connection), callerOffer, "callResponse");
   } else if (id == "onIceCandidate") {
-    if (int other = otherSide(connection); other && m.contains("candidate"))
+    if (media_ && m.contains("candidate") && m["candidate"].is_object()) {
+      const json& c = m["candidate"];
+      const int index = c.contains("sdpMLineIndex") && c["sdpMLineIndex"].is_number_integer()
+                            ? c["sdpMLineIndex"].get<int>()
+                            : -1;
+      if (index >= 0) media_->addCandidate(nameOf(connection), index, text(c, "candidate"));
+    } else if (int other = otherSide(connection); other && m.contains("candidate")) {
       send(other, write({{"id", "iceCandidate"}, {"candidate", m["candidate"]}}));
+    }
   } else if (id == "stop") {
     endCallOf(connection, true);
   } else {
     send(connection, write({{"id", "error"}, {"message", "Invalid message " + id}}));
   }
+}
+
+void FakeCallServer::answerOffer(int connection, const std::string& peer, const std::string& offer,
+                                 const std::string& id) {
+  auto reply = [this, connection, id](const std::optional<std::string>& sdp) {
+    if (!sdp) {
+      send(connection, write({{"id", id}, {"response", "rejected"}, {"message", "the offer could not be answered"}}));
+      return;
+    }
+    json message = {{"id", id}, {"sdpAnswer", *sdp}};
+    if (id == "callResponse") message["response"] = "accepted";
+    send(connection, write(message));
+  };
+  if (!media_) {
+    reply(cannedAnswer(nameOf(connection)));
+    return;
+  }
+  std::weak_ptr<bool> alive = alive_;
+  media_->answer(
+      nameOf(connection), peer, offer,
+      [alive, reply](const std::optional<std::string>& sdp) {
+        if (!alive.expired()) reply(sdp);
+      },
+      [this, alive, connection](const std::string& mid, int index, const std::string& candidate) {
+        if (alive.expired()) return;
+        send(connection, write({{"id", "iceCandidate"},
+                                {"candidate", {{"sdpMid", mid}, {"sdpMLineIndex", index}, {"candidate", candidate}}}}));
+      });
 }
 
 void FakeCallServer::onClosed(int connection) {

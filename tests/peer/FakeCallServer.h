@@ -14,6 +14,23 @@ class SimWebSocketFactory;
 
 namespace peer {
 
+// The media side of the test call server: answers each leg's offer with
+// media of its own and exchanges that leg's candidates. Without it the
+// server answers with canned SDP and relays candidates between the legs.
+class CallLegMedia {
+ public:
+  using Answered = std::function<void(const std::optional<std::string>& sdp)>;
+  using Candidate = std::function<void(const std::string& sdpMid, int sdpMLineIndex, const std::string& candidate)>;
+  virtual ~CallLegMedia() = default;
+  // Answers `account`'s offer in a call with `peer`; `answered` (the SDP,
+  // none on failure) and `candidate` (the server's own) on the main thread.
+  virtual void answer(const std::string& account, const std::string& peer, const std::string& offer,
+                      Answered answered, Candidate candidate) = 0;
+  // A candidate of `account`'s client; kept until its leg is answered.
+  virtual void addCandidate(const std::string& account, int sdpMLineIndex, const std::string& candidate) = 0;
+  virtual void endLeg(const std::string& account) = 0;
+};
+
 // A stand-in for the call server on one address ("ws://host:port"):
 // "GET /iceservers" answers a configurable status and body, and "/one2one"
 // speaks the call signalling (JSON text frames):
@@ -25,6 +42,8 @@ namespace peer {
 //                          -> "startCommunication" to A and "callResponse"
 //                             "accepted" to B, each with a canned SDP answer
 //   "onIceCandidate"       -> "iceCandidate" to the other side of the call
+//                             (in media mode: to the server's own leg, whose
+//                             candidates go back as "iceCandidate")
 //   "stop", or a close     -> "stopCommunication" to the other side
 //   any other id           -> {"id": "error"}
 // It reads messages with its own JSON reader, not the client's. Runs
@@ -65,6 +84,8 @@ class FakeCallServer {
   void setIceAnswer(int status, std::string body) { ice_ = {status, std::move(body)}; }
   void refuseRegistration(const std::string& account, std::string message) { refusedAccounts_[account] = std::move(message); }
   void refuseCallsTo(const std::string& account, std::string message) { refusedCallees_[account] = std::move(message); }
+  // Media mode: each offer is answered by `media` (it must outlive the server's calls).
+  void setMedia(CallLegMedia* media) { media_ = media; }
   // The SDP answer the server gives `account`'s offer.
   static std::string cannedAnswer(const std::string& account);
 
@@ -90,6 +111,7 @@ class FakeCallServer {
     int from = 0;  // the connection that sent "call"
     int to = 0;    // the called connection
     bool started = false;
+    std::string offer;  // the caller's offer
   };
 
   void send(int connection, const std::string& text);
@@ -97,6 +119,9 @@ class FakeCallServer {
   std::string nameOf(int connection) const;
   int otherSide(int connection) const;
   void endCallOf(int connection, bool tellOther);
+  // Answers `connection`'s offer (canned, or through the media side) with
+  // the message `id` ("startCommunication" or "callResponse").
+  void answerOffer(int connection, const std::string& peer, const std::string& offer, const std::string& id);
 
   std::map<int, Connection> connections_;
   std::map<std::string, int> registered_;
@@ -104,6 +129,7 @@ class FakeCallServer {
   std::map<std::string, std::string> refusedAccounts_;
   std::map<std::string, std::string> refusedCallees_;
   IceAnswer ice_;
+  CallLegMedia* media_ = nullptr;
   int nextConnection_ = 1;
   std::vector<std::string> log_;
   std::vector<std::pair<std::string, std::string>> received_;

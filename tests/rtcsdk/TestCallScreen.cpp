@@ -58,6 +58,16 @@ void TestCallScreen::sendCandidate(const RTCICECandidate& candidate) {
   channel_.iceCandidate(candidate);
 }
 
+void TestCallScreen::rtcSessionDidChangeConnectionState(RTCSession&, IceConnectionState state) {
+  note("ice " + std::to_string(static_cast<int>(state)));
+}
+
+// A session that cannot offer or take the answer ends the call as a refusal does.
+void TestCallScreen::rtcSessionDidFail(RTCSession&, const std::string& what) {
+  note("session failed: " + what);
+  result(std::nullopt, std::nullopt);
+}
+
 void TestCallScreen::callBy(const std::optional<std::string>& from, const std::optional<std::string>&) {
   note("incoming call from " + from.value_or("?"));
   if (role_ == kRoleCallee) startMedia();

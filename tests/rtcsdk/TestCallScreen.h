@@ -53,6 +53,9 @@ class TestCallScreen : public rtcsdk::CallViewController,
   // RTCSignallingChannel
   void sendOffer(const rtcsdk::RTCSessionDescription& offer) override;
   void sendCandidate(const rtcsdk::RTCICECandidate& candidate) override;
+  // RTCSessionDelegate
+  void rtcSessionDidChangeConnectionState(rtcsdk::RTCSession& session, rtcsdk::IceConnectionState state) override;
+  void rtcSessionDidFail(rtcsdk::RTCSession& session, const std::string& what) override;
 
  private:
   void note(const std::string& line) { log_->push_back(line); }

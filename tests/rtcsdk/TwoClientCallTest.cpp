@@ -5,8 +5,10 @@
 #include "CallClient.h"
 #include "peer/FakeCallServer.h"
 #include "platform/sim/SimHttp.h"
+#include "platform/sim/SimPeerConnection.h"
 #include "platform/sim/SimRunLoop.h"
 #include "platform/sim/SimWebSocket.h"
+#include "rtcsdk/PeerConnectionSession.h"
 
 using namespace rtcsdk;
 using namespace rtcsdktest;
@@ -184,4 +186,19 @@ TEST_F(TwoClientCallTest, TheServerClosingTheConnectionsEndsBothCallsWithChannel
   EXPECT_EQ(bob.app.closed, std::vector<std::string>{"channel closed"});
   EXPECT_TRUE(alice.logHas("session disconnected"));
   EXPECT_TRUE(bob.logHas("session disconnected"));
+}
+
+TEST_F(TwoClientCallTest, AnAnswerTheMediaSessionCannotSetEndsTheCallAsARefusalDoes) {
+  platform::sim::SimPeerConnectionFactory aliceEngine{loop}, bobEngine{loop};
+  alice.sdk().setSessionFactory(PeerConnectionSession::factory(loop, aliceEngine));
+  bob.sdk().setSessionFactory(PeerConnectionSession::factory(loop, bobEngine));
+  bobEngine.remoteDescriptionError = 1;
+  aliceCallsBob();
+
+  EXPECT_TRUE(bob.logHas("session failed: the answer could not be set as the remote description"));
+  EXPECT_LT(indexOf("bob < callResponse"), indexOf("bob > stop")) << "\"stop\" sent after the failed answer";
+  EXPECT_EQ(bob.app.closed, std::vector<std::string>{"should close"});
+  EXPECT_EQ(alice.app.closed, std::vector<std::string>{"should close"}) << "the inviter's call ends too";
+  EXPECT_EQ(bobEngine.newest(), nullptr) << "the session's peer connection is released";
+  EXPECT_EQ(aliceEngine.newest(), nullptr);
 }

@@ -1,0 +1,196 @@
+// Two clients' call SDKs with webrtcbin media sessions on test sources,
+// against the test call server answering each leg with webrtcbin, inside the
+// test's own network namespace. Waits are bounded; they measure nothing.
+#include <gtest/gtest.h>
+
+#include <QHostAddress>
+#include <chrono>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "RecordingApp.h"
+#include "TestCallScreen.h"
+#include "TestNetwork.h"
+#include "peer/FakeCallServer.h"
+#include "peer/FakeCallServerLoopback.h"
+#include "peer/media/MediaCallLegs.h"
+#include "platform/gst/GstPeerConnection.h"
+#include "platform/qt/QtHttp.h"
+#include "platform/qt/QtRunLoop.h"
+#include "platform/qt/QtWebSocket.h"
+#include "rtcsdk/PeerConnectionSession.h"
+#include "rtcsdk/RtcRoot.h"
+#include "support/qt/SpinUntil.h"
+
+using namespace rtcsdk;
+using namespace rtcsdktest;
+using platform::TrackKind;
+using platform::gst::GstCallSources;
+using platform::gst::GstPeerConnectionFactory;
+using testsupport::spinEventLoopUntil;
+
+namespace {
+
+// One client: its SDK with widget-free call screens and webrtcbin sessions.
+struct MediaClient {
+  MediaClient(platform::RunLoop& loop, platform::HttpClient& http, platform::WebSocketFactory& sockets,
+              GstCallSources sources)
+      : engine(loop, std::move(sources)), root(loop, http, sockets) {
+    root.sdk().setCallScreenFactory(TestCallScreen::factory(log, &screen));
+    root.sdk().setSessionFactory(PeerConnectionSession::factory(loop, engine));
+  }
+  RTCSdk& sdk() { return root.sdk(); }
+  bool logHas(const std::string& line) const { return std::find(log->begin(), log->end(), line) != log->end(); }
+  bool iceConnected() const { return logHas("ice 2") || logHas("ice 3"); }
+
+  GstPeerConnectionFactory engine;
+  TestCallScreen::Log log = std::make_shared<std::vector<std::string>>();
+  TestCallScreen* screen = nullptr;
+  RecordingApp app;
+  RtcRoot root;  // goes first: its call holds the screen, the session and the peer connection
+};
+
+// Runs the event loop for `span` while the media flows.
+void letMediaFlow(std::chrono::milliseconds span) {
+  spinEventLoopUntil([] { return false; }, span);
+}
+
+class RealMediaCallTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!rtcmediatest::testNetwork().ready) GTEST_SKIP() << rtcmediatest::testNetwork().why;
+    server.setMedia(&legs);
+    // A STUN server nobody answers: the sessions still connect on host candidates.
+    server.setIceAnswer(200, R"({"iceServers":{"urls":["stun:192.0.2.1:3478"],"username":"u","credential":"p"}})");
+    ASSERT_TRUE(loopback.listener().listen(QHostAddress::LocalHost, 0));
+    address = "ws://127.0.0.1:" + std::to_string(loopback.listener().serverPort());
+    alice = std::make_unique<MediaClient>(loop, http, sockets, GstCallSources::testSources("smpte", 440));
+    bob = std::make_unique<MediaClient>(loop, http, sockets, GstCallSources::testSources("ball", 660));
+  }
+
+  // alice invites bob; true once both sessions' ICE is connected.
+  bool aliceCallsBob(bool audioOnly) {
+    alice->sdk().initWithURL(address);
+    alice->sdk().callFrom("bob", "alice", {audioOnly, 15, "base"}, &alice->app, &alice->app);
+    // Generous limits: the first call of a process loads the media plugins, slowly under the sanitizers.
+    if (!spinEventLoopUntil([&] { return alice->app.presented == 1; }, std::chrono::seconds(30))) return false;
+    bob->sdk().initWithURL(address);
+    bob->sdk().callBy("bob", "alice", {audioOnly, 15, "high"}, &bob->app, &bob->app);
+    return spinEventLoopUntil([&] { return alice->iceConnected() && bob->iceConnected(); }, std::chrono::seconds(60));
+  }
+  peer::MediaCallLegs::Received from(const std::string& account) const { return legs.received(account); }
+  std::string serverLog() const {
+    std::string text;
+    for (const auto& line : server.log()) text += line + "\n";
+    return text;
+  }
+
+  platform::qt::QtRunLoop loop;
+  platform::qt::QtHttpClient http;
+  platform::qt::QtWebSocketFactory sockets;
+  peer::FakeCallServer server;
+  peer::MediaCallLegs legs{loop, peer::MediaCallLegs::Mode::OwnTestMedia};
+  peer::FakeCallServerLoopback loopback{server};
+  std::string address;
+  std::unique_ptr<MediaClient> alice;
+  std::unique_ptr<MediaClient> bob;
+};
+
+}  // namespace
+
+TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitchesToAudioAndStops) {
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(aliceCallsBob(false)) << serverLog();
+  const auto connectedAfter =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+  std::cout << "[timing] from \"call\" to ICE connected on the veth pair: " << connectedAfter.count() << " ms\n";
+  RecordProperty("call_to_ice_connected_ms", static_cast<int>(connectedAfter.count()));
+  // The invitee's offer as the server got it: video first, then audio.
+  std::string offer;
+  for (const auto& [account, message] : server.received())
+    if (account == "bob" && message.find("\"call\"") != std::string::npos) offer = message;
+  const auto video = offer.find("m=video"), audio = offer.find("m=audio");
+  EXPECT_LT(video, audio) << offer;
+  EXPECT_NE(audio, std::string::npos) << offer;
+
+  // Before acceptance: silence and black pictures reach the server, nothing else.
+  ASSERT_TRUE(spinEventLoopUntil(
+      [&] {
+        return from("alice").videoFrames > 15 && from("bob").videoFrames > 15 && from("alice").audioBuffers > 50 &&
+               from("bob").audioBuffers > 50;
+      },
+      std::chrono::seconds(15)))
+      << "alice: " << from("alice").videoFrames << " pictures, bob: " << from("bob").videoFrames;
+  for (const char* account : {"alice", "bob"}) {
+    SCOPED_TRACE(account);
+    EXPECT_EQ(from(account).loudAudioBuffers, 0) << "no sound before acceptance";
+    EXPECT_EQ(from(account).nonBlackFrames, 0) << "no picture before acceptance";
+  }
+
+  // Accepted: both send sound and pictures; the far end's pictures reach the renderer.
+  int remoteWidth = 0, remoteHeight = 0;
+  ASSERT_NE(alice->screen->session(), nullptr);
+  alice->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
+    remoteWidth = frame.width;
+    remoteHeight = frame.height;
+  });
+  bob->sdk().localAccept();
+  alice->sdk().remoteAccept();
+  ASSERT_TRUE(spinEventLoopUntil(
+      [&] {
+        return from("alice").loudAudioBuffers > 10 && from("bob").loudAudioBuffers > 10 &&
+               from("alice").nonBlackFrames > 5 && from("bob").nonBlackFrames > 5 && remoteWidth > 0;
+      },
+      std::chrono::seconds(15)));
+  EXPECT_NE(from("alice").lastMeanColour, from("bob").lastMeanColour) << "each client's own pattern";
+  EXPECT_EQ(remoteWidth, 320);
+  EXPECT_EQ(remoteHeight, 240);
+
+  // Mute: alice's sound stops, bob's goes on.
+  EXPECT_TRUE(alice->sdk().muteAudio(true));
+  letMediaFlow(std::chrono::milliseconds(1000));
+  const long aliceLoud = from("alice").loudAudioBuffers, bobLoud = from("bob").loudAudioBuffers;
+  letMediaFlow(std::chrono::milliseconds(1500));
+  EXPECT_EQ(from("alice").loudAudioBuffers, aliceLoud) << "a muted microphone sends silence";
+  EXPECT_GT(from("bob").loudAudioBuffers, bobLoud);
+  EXPECT_TRUE(alice->sdk().muteAudio(false));
+  EXPECT_TRUE(spinEventLoopUntil([&] { return from("alice").loudAudioBuffers > aliceLoud + 10; }));
+
+  // Audio only: alice's video packets stop; sound goes on both ways.
+  EXPECT_TRUE(alice->sdk().swithToAudioCall());
+  letMediaFlow(std::chrono::milliseconds(1000));
+  const long aliceVideo = from("alice").videoPackets, aliceAudio = from("alice").audioPackets;
+  const long aliceHears = alice->engine.newest()->packetsReceived(TrackKind::Audio);
+  const long bobHears = bob->engine.newest()->packetsReceived(TrackKind::Audio);
+  letMediaFlow(std::chrono::milliseconds(1500));
+  EXPECT_EQ(from("alice").videoPackets, aliceVideo) << "no video packets after the switch";
+  EXPECT_GT(from("alice").audioPackets, aliceAudio + 20);
+  EXPECT_GT(from("alice").loudAudioBuffers, aliceLoud + 10);
+  EXPECT_GT(alice->engine.newest()->packetsReceived(TrackKind::Audio), aliceHears + 20);
+  EXPECT_GT(bob->engine.newest()->packetsReceived(TrackKind::Audio), bobHears + 20);
+
+  // Hang up: both calls end, no capture element keeps playing.
+  EXPECT_TRUE(alice->sdk().stopCall());
+  ASSERT_TRUE(spinEventLoopUntil([&] { return bob->app.closed.size() == 1; })) << serverLog();
+  EXPECT_EQ(alice->app.closed, std::vector<std::string>{"should close"});
+  EXPECT_EQ(alice->engine.elementsPlaying(), 0);
+  EXPECT_EQ(bob->engine.elementsPlaying(), 0);
+}
+
+TEST_F(RealMediaCallTest, AnAudioCallOffersNoVideoAndCarriesSoundBothWaysOnceAccepted) {
+  ASSERT_TRUE(aliceCallsBob(true)) << serverLog();
+  bob->sdk().localAccept();
+  alice->sdk().remoteAccept();
+  ASSERT_TRUE(spinEventLoopUntil(
+      [&] { return from("alice").loudAudioBuffers > 10 && from("bob").loudAudioBuffers > 10; },
+      std::chrono::seconds(15)));
+  EXPECT_EQ(from("alice").videoPackets, 0);
+  EXPECT_EQ(from("bob").videoPackets, 0);
+  EXPECT_GT(alice->engine.newest()->packetsReceived(TrackKind::Audio), 0);
+  EXPECT_EQ(alice->engine.newest()->packetsReceived(TrackKind::Video), 0);
+  EXPECT_TRUE(bob->sdk().stopCall());
+  ASSERT_TRUE(spinEventLoopUntil([&] { return alice->app.closed.size() == 1; }));
+  EXPECT_EQ(alice->engine.elementsPlaying(), 0);
+  EXPECT_EQ(bob->engine.elementsPlaying(), 0);
+}
