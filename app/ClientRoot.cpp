@@ -1,5 +1,7 @@
 #include "app/ClientRoot.h"
 
+#include "core/NotificationNames.h"
+
 namespace app {
 
 ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
@@ -12,6 +14,8 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
   conversations_.setFileUploader(&fileManager_);
   // New messages raise a local notice while the program is not active.
   conversations_.setLocalNotifier([this](const std::string& text) { appDelegate_.addLocalNotif(text); });
+  forcedLogout_ = platform_.notifications.observe(core::notifications::kNotificationLoginOut,
+                                                  [this](const platform::Notification&) { logout(); });
 }
 
 ClientRoot::~ClientRoot() { appDelegate_.detach(); }
@@ -30,17 +34,24 @@ screens::LoginController::Services ClientRoot::loginServices() {
 }
 
 void ClientRoot::logout() {
+  if (loggingOut_) return;
+  loggingOut_ = true;
   connection_.disconnectFromServer();
   usersManager_.cleanup();
   conversations_.clean();
+  if (logoutNotice_) logoutNotice_(true);
   logoutSteps_.cancelAll();
   logoutSteps_.after(kLogoutDelay, [this] {
-    connection_.setIsLoginOut(true);
-    fileManager_.disconnection();
-    documentManager_.disconnection();
-    networkHandler_.disconnect();
-    documentManager_.setDownloadDocumentFileID({});
-    appDelegate_.swithToLoginViewFromLoginout();
+    if (logoutNotice_) logoutNotice_(false);
+    logoutSteps_.after(kLogoutStep, [this] {
+      loggingOut_ = false;
+      connection_.setIsLoginOut(true);
+      fileManager_.disconnection();
+      documentManager_.disconnection();
+      networkHandler_.disconnect();
+      documentManager_.setDownloadDocumentFileID({});
+      appDelegate_.swithToLoginViewFromLoginout();
+    });
   });
 }
 

@@ -74,12 +74,18 @@ class ClientRoot {
   void launch(core::DesktopServices desktop, std::function<void()> disconnectFileServer = {});
   // What a login screen is given.
   screens::LoginController::Services loginServices();
-  // The settings tab's logout: the session ends now (connection closed,
-  // directory and conversations cleared); about 2 s later the file,
+  // The logout, from the settings tab or forced by the server ("DPU",
+  // whatever screen shows): the session ends now (connection closed,
+  // directory and conversations cleared) under the blocking "Quiting"
+  // notice; 2.0 s later the notice goes and 0.1 s after that the file,
   // document and messaging clients disconnect and the login screen shown
-  // after a logout comes up.
+  // after a logout (no automatic login) comes up. A logout under way is not
+  // started again.
   void logout();
   static constexpr platform::Duration kLogoutDelay = platform::Duration(2000);
+  static constexpr platform::Duration kLogoutStep = platform::Duration(100);
+  // Shows (true) or takes away (false) the "Quiting" notice; set by the window.
+  void setLogoutNotice(std::function<void(bool shown)> notice) { logoutNotice_ = std::move(notice); }
 
   // Sent with every login as "bundleid".
   static constexpr const char* kBundleId = "KorvexIM";
@@ -130,6 +136,10 @@ class ClientRoot {
   data::RememberedPassword rememberedPassword_{platform_.secrets};
   rtcsdk::RtcRoot calls_{platform_.loop, platform_.http, platform_.webSockets};
   platform::DelayedCalls logoutSteps_{platform_.loop};
+  std::function<void(bool)> logoutNotice_;
+  bool loggingOut_ = false;
+  // The server's forced logout, for as long as the root lives.
+  platform::ObserverToken forcedLogout_;
 };
 
 }  // namespace app

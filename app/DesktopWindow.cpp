@@ -10,6 +10,7 @@
 #include "platform/LocalizedStrings.h"
 #include "ui/Delays.h"
 #include "ui/Image.h"
+#include "ui/ProgressNotice.h"
 
 namespace app {
 
@@ -18,9 +19,19 @@ DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
   setWindowTitle("KorvexIM");
   setWindowIcon(QIcon(QPixmap::fromImage(ui::Image::named("app_icon").bitmap())));
   ui::setRunLoop(&root_.platform().loop);
+  root_.setLogoutNotice([this](bool shown) {
+    if (!shown) {
+      ui::ProgressNotice::dismiss();
+      return;
+    }
+    const std::string text = platform::localized(core::texts::kQuiting);
+    ui::ProgressNotice::show(QString::fromStdString(text), true, this);
+    printLine("notice", text);
+  });
 }
 
 DesktopWindow::~DesktopWindow() {
+  root_.setLogoutNotice({});
   // The screens go first: their last calls may still reach the kit's clock.
   setRootViewController(nullptr);
   dismissAlerts();
@@ -42,10 +53,7 @@ shell::ShellWindow::Factories DesktopWindow::factories(DesktopWindow* self) {
             return login;
           },
           [self] {
-            return makeMainScreen(self->root_, [self] {
-              self->show(platform::localized(core::texts::kQuiting), core::NoticeStyle::Dark, std::nullopt);
-              self->root_.logout();
-            });
+            return makeMainScreen(self->root_, [self] { self->root_.logout(); });
           }};
 }
 

@@ -16,6 +16,7 @@
 #include "ui/NavigationBar.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
+#include "ui/ProgressNotice.h"
 #include "ui/SlidingContainer.h"
 #include "ui/UiTestSupport.h"
 
@@ -76,7 +77,8 @@ TEST_F(MainScreenLife, LoginLogoutLoginLeavesOneMainScreenWhoseObserversAreTheOn
   ASSERT_NE(settings, nullptr);
   first->setSelectedIndex(3);
   uitest::tap(settings->logoutButton());
-  EXPECT_EQ(window.noticeText().toStdString(), core::texts::kQuiting);
+  ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+  EXPECT_EQ(ui::ProgressNotice::current()->status().toStdString(), core::texts::kQuiting);
   EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOffline);
   run(3);
   EXPECT_FALSE(first);

@@ -18,6 +18,7 @@
 #include "shell/QZTabBar.h"
 #include "shell/QZTabBarItem.h"
 #include "support/FakeDesktop.h"
+#include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
 #include "ui/Animations.h"
 #include "ui/Label.h"
@@ -86,7 +87,8 @@ class ProgramTest : public ::testing::Test {
   peer::FakeMessagingSession session{server};
   peer::FakeMessageCenter center{server};
   testsupport::FakeDesktop desktop;  // reachability and local notices
-  app::ClientRoot root{world.platform()};
+  testsupport::RecordingAlertSounds sounds;  // what the media manager plays
+  app::ClientRoot root{world.platform(), &sounds};
   app::DesktopWindow window{root};
 };
 

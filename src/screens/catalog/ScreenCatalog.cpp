@@ -16,7 +16,9 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
       return new EnterpriseContactsViewController({services.notifications, *services.preferences,
                                                    services.conversations, services.announcements, services.picture});
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false);
-    if (name == n::kPersonCenter) return new PersonCenterViewController(services.logout, &services.notifications);
+    if (name == n::kPersonCenter)
+      return new PersonCenterViewController(
+          {services.notifications, services.logout, services.preferences, services.picture, {}});
     return nullptr;
   };
 }

@@ -73,16 +73,17 @@ void ModifySignViewController::build() {
   mTextView_->setDelegate(this);
 
   auto* panel = new ui::View(QRect(20, 150, w - 40, 90), this);
-  auto makeLabel = [panel](int x) {
-    auto* label = new ui::Label(QRect(x, 0, 120, 25), panel);
-    label->setTextAlignment(Qt::AlignCenter);
+  // The limit on the left, the counter on the right, half the panel each.
+  auto makeLabel = [panel](int x, Qt::Alignment alignment) {
+    auto* label = new ui::Label(QRect(x, 0, panel->width() / 2, 25), panel);
+    label->setTextAlignment(alignment | Qt::AlignVCenter);
     label->setFont(ui::systemFont(13));
     label->setTextColor(ui::colorWithHex("#aaaaaa", 1.0));
     return label;
   };
-  limitLab_ = makeLabel(0);
+  limitLab_ = makeLabel(0, Qt::AlignLeft);
   limitLab_->setText(localized(isRenameMode() ? texts::kNoMoreThan18Words : texts::kNoMoreThan100Words));
-  promptLab_ = makeLabel(180);
+  promptLab_ = makeLabel(panel->width() / 2, Qt::AlignRight);
   promptLab_->setObjectName("promptLab");
   promptLab_->setText(profiletext::remainingText(limit() - static_cast<int>(initialText().size())));
   finishPickButton_ = new ui::Button(ui::ButtonType::Custom, panel);

@@ -1,0 +1,85 @@
+#include "screens/settings/AvatarReplacement.h"
+
+#include <filesystem>
+#include <map>
+
+#include "core/AppDelegate.h"
+#include "core/CmdHelper.h"
+#include "core/NotificationNames.h"
+#include "core/ProfileRequests.h"
+#include "core/SharedInstance.h"
+#include "core/TextExtensions.h"
+#include "data/ArchiveManager.h"
+#include "data/AvatarCache.h"
+#include "data/MyUserManager.h"
+#include "data/UsersManager.h"
+#include "platform/Files.h"
+#include "platform/Logger.h"
+
+namespace screens {
+
+namespace {
+
+// The own avatar name in the own record and in the directory's copy of it.
+void setOwnAvatarName(const std::string& account, const data::OptionalText& name) {
+  data::MyUserManager::sharedManager().myUserInfo()->avatarName = name;
+  auto& users = data::UsersManager::sharedManager().usersDict();
+  auto it = users.find(account);
+  if (it != users.end() && it->second) it->second->avatarName = name;
+}
+
+}  // namespace
+
+std::string AvatarReplacement::localFileName(const std::string& uuid, const std::string& time) {
+  return uuid + "_" + time + ".jpg";
+}
+
+std::string AvatarReplacement::serverFileName(const std::string& uuid, const std::string& time) {
+  return "{" + uuid + "_" + time + "}.jpg";
+}
+
+AvatarReplacement::Start AvatarReplacement::replace(std::string jpegBytes, Done done) {
+  // "UPF" leaves only while online; queued offline it would be dropped
+  // while the new name stayed.
+  if (core::SharedInstance<core::AppDelegate>::get()->userStatus() != core::UserStatusOnline) return Start::Offline;
+  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
+  const std::string account = me->userAccount.value_or("");
+  auto& archive = data::ArchiveManager::sharedManager();
+  const auto fileFolder = archive.absoluteFilePath();
+  const auto avatarFolder = archive.absoluteAvatarPath();
+  if (account.empty() || !fileFolder || !avatarFolder) return Start::NoAccountFolder;
+
+  const std::filesystem::path localPath = *fileFolder / localFileName(core::uuidString(), core::stringForDate());
+  const std::string serverName = serverFileName(core::uuidString(), core::stringForDate());
+  const std::string newAvatarName = kServerNamePrefix + serverName;
+  const auto cacheKey = data::AvatarCache::cacheKey(account, newAvatarName);
+  if (!cacheKey) return Start::NotWritten;
+  const std::filesystem::path cachedCopy = *avatarFolder / *cacheKey;
+  if (!data::ArchiveManager::makeSurePathExists(*fileFolder) || !platform::writeFileAtomically(localPath, jpegBytes) ||
+      !data::ArchiveManager::makeSurePathExists(*avatarFolder) ||
+      !platform::writeFileAtomically(cachedCopy, jpegBytes)) {
+    LOG_WARN("avatar: the picture could not be written");
+    return Start::NotWritten;
+  }
+
+  const data::OptionalText previous = me->avatarName;
+  setOwnAvatarName(account, newAvatarName);
+  auto helper = core::CmdHelper::initWithRequest(core::RequestUPF(localPath.string(), serverName, std::move(jpegBytes)).kvxCmd);
+  auto refused = [account, previous, newAvatarName, cachedCopy, done] {
+    // Only when nothing replaced the avatar since.
+    if (data::MyUserManager::sharedManager().myUserInfo()->avatarName == newAvatarName)
+      setOwnAvatarName(account, previous);
+    std::error_code ignored;
+    std::filesystem::remove(cachedCopy, ignored);
+    if (done) done(false);
+  };
+  helper->setResponseBlock([done](const core::KvxCommand&) {
+    if (done) done(true);
+  });
+  helper->setErrorBlock([refused](const core::CmdError&) { refused(); });
+  helper->setTimeoutBlock(refused);
+  helper->send();
+  return Start::Sent;
+}
+
+}  // namespace screens

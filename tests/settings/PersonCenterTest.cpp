@@ -1,0 +1,282 @@
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <filesystem>
+
+#include "SettingsFixture.h"
+#include "core/NotificationNames.h"
+#include "core/UserTexts.h"
+#include "data/ArchiveManager.h"
+#include "screens/settings/AbountUSViewController.h"
+#include "screens/settings/ModifySignViewController.h"
+#include "screens/settings/NewMessageNotifyViewController.h"
+#include "screens/settings/PersonCenterViewController.h"
+#include "shell/MP_ImageBrowser.h"
+#include "ui/ActionSheet.h"
+#include "ui/Button.h"
+#include "ui/ImagePicker.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/TextArea.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+namespace texts = core::texts;
+using settingstest::SettingsTest;
+using Kind = ui::ProgressNotice::Kind;
+using Row = screens::PersonCenterViewController::Row;
+
+class PersonCenter : public SettingsTest {
+ protected:
+  ~PersonCenter() override { ui::ImagePicker::setChooser({}); }
+
+  screens::PersonCenterViewController* personCenter() {
+    return qobject_cast<screens::PersonCenterViewController*>(settingsStack()->viewControllers().front());
+  }
+  screens::PersonCenterViewController* open() {
+    openSettingsTab();
+    markSent();
+    return personCenter();
+  }
+  void tapRow(Row row) {
+    auto* screen = personCenter();
+    for (int section = 0; section < screen->tableView()->numberOfSections(); ++section)
+      for (int r = 0; r < screen->tableView()->numberOfRowsInSection(section); ++r)
+        if (screen->indexOfIndexPath({section, r}) == static_cast<int>(row)) {
+          screen->tableView()->tapRowAtIndexPath({section, r});
+          run(0.5);
+          return;
+        }
+    FAIL() << "no such row";
+  }
+  static ui::ActionSheet* lastSheet() {
+    auto sheets = ui::ActionSheet::visibleSheets();
+    return sheets.empty() ? nullptr : sheets.back();
+  }
+  // Picks "Replace Photo", then the source at `sourceIndex`.
+  void replacePhotoFrom(int sourceIndex) {
+    personCenter()->editPortrait();
+    ASSERT_NE(lastSheet(), nullptr);
+    lastSheet()->tapButtonAtIndex(0);
+    run(0.5);
+    ASSERT_NE(lastSheet(), nullptr);
+    EXPECT_EQ(lastSheet()->buttonTitleAtIndex(0).toStdString(), texts::kTakePhoto);
+    lastSheet()->tapButtonAtIndex(sourceIndex);
+    run(0.5);
+  }
+  // A 200 x 100 picture on disk that the picker hands over.
+  QString writePicture() {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(QColor(200, 40, 40));
+    const QString path = QString::fromStdString((dir.path() / "picked.png").string());
+    picture.save(path);
+    return path;
+  }
+  void answerUploads(bool accept) {
+    server.onCommand("UPF", [this, accept](const core::KvxCommand&) {
+      core::KvxCommand reply(accept ? "UPF" : "ERR");
+      if (accept) {
+        reply.AppendSParam("12");
+      } else {
+        reply.AppendSParam("500");
+        reply.SetProp("method", "UPF");
+      }
+      server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+    });
+  }
+  std::shared_ptr<data::QZUser> me() { return root.myUser().myUserInfo(); }
+};
+
+TEST_F(PersonCenter, HeaderAndRowsShowTheOwnUserAndTheEntries) {
+  auto* screen = open();
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->title().toStdString(), texts::kTabSettings);
+  EXPECT_EQ(screen->nameLabel()->text(), "Demo User");
+  EXPECT_EQ(screen->signLabel()->text(), "Hello");
+  const std::vector<std::string> items(screen->items().begin(), screen->items().end());
+  EXPECT_EQ(items, (std::vector<std::string>{texts::kModifySignature, texts::kChangePassword,
+                                             texts::kModifyPersonalInformation, texts::kTabSettings,
+                                             texts::kDownloadedFilesRow, texts::kAboutKorvex}));
+  EXPECT_EQ(screen->tableView()->numberOfSections(), 5);
+  struct {
+    ui::IndexPath path;
+    int index;
+  } indexes[] = {{{0, 0}, 0}, {{0, 1}, 1}, {{1, 0}, 2}, {{2, 0}, 3}, {{3, 0}, 4}, {{4, 0}, 5}};
+  for (const auto& c : indexes) EXPECT_EQ(screen->indexOfIndexPath(c.path), c.index);
+  EXPECT_FALSE(screen->avaterImageView()->image().isNull());
+}
+
+TEST_F(PersonCenter, RowsOpenTheirScreensAndTheDownloadedFilesRowOpensNothingYet) {
+  open();
+  tapRow(Row::Settings);
+  EXPECT_NE(qobject_cast<screens::NewMessageNotifyViewController*>(topScreen()), nullptr);
+  EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
+  settingsStack()->popViewController(false);
+  run(0.5);
+  tapRow(Row::About);
+  EXPECT_NE(qobject_cast<screens::AbountUSViewController*>(topScreen()), nullptr);
+  settingsStack()->popViewController(false);
+  run(0.5);
+  tapRow(Row::DownloadedFiles);
+  EXPECT_EQ(topScreen(), personCenter());
+}
+
+TEST_F(PersonCenter, ReturningFromTheSignatureEditorShowsTheNewSignature) {
+  open();
+  tapRow(Row::ModifySignature);
+  auto* editor = qobject_cast<screens::ModifySignViewController*>(topScreen());
+  ASSERT_NE(editor, nullptr);
+  editor->mTextView()->setText("");
+  editor->mTextView()->becomeFirstResponder();
+  editor->mTextView()->insertText("Out of office");
+  uitest::tap(editor->finishPickButton());
+  run(1.5);
+  EXPECT_EQ(topScreen(), personCenter());
+  EXPECT_EQ(personCenter()->signLabel()->text(), "Out of office");
+}
+
+TEST_F(PersonCenter, LogoutShowsQuitingForTwoSecondsThenTheLoginScreenWithoutAutomaticLogin) {
+  platform::Preferences& prefs = world.preferences;
+  prefs.setString("isRememberPassword", "1");
+  prefs.setString("isAutomaticLogin", "1");
+  auto* screen = open();
+  QPointer<shell::MainTabViewController> main = window.mainScreen();
+  uitest::tap(screen->logoutButton());
+  ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+  EXPECT_EQ(noticeText(), texts::kQuiting);
+  EXPECT_TRUE(ui::ProgressNotice::current()->blocksTouches());
+  EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOffline);
+  EXPECT_FALSE(root.networkHandler().isConnected());
+  EXPECT_TRUE(root.usersManager().usersDict().empty());
+  EXPECT_TRUE(root.conversationManager().conversationDict().empty());
+  run(1.9);
+  EXPECT_EQ(noticeText(), texts::kQuiting);
+  EXPECT_TRUE(main);
+  run(0.1);  // 2.0 s: the notice goes, the login screen is 0.1 s away
+  EXPECT_EQ(noticeText(), "");
+  EXPECT_EQ(window.loginViewController(), nullptr);
+  run(0.1);
+  ASSERT_NE(window.loginViewController(), nullptr);
+  EXPECT_TRUE(window.loginViewController()->controller().isLogout());
+  EXPECT_TRUE(root.connectionManager().isLoginOut());
+  EXPECT_FALSE(root.fileManager().isConnected());
+  EXPECT_FALSE(root.documentManager().isConnected());
+  EXPECT_FALSE(main);
+  // No automatic login follows.
+  const int logins = session.logins();
+  run(15);
+  EXPECT_EQ(session.logins(), logins);
+  EXPECT_TRUE(sentSinceMark("USR").empty());
+}
+
+TEST_F(PersonCenter, TheServersSignOutLogsOutBeforeTheSettingsTabWasEverShown) {
+  logIn();
+  ASSERT_NE(window.mainScreen(), nullptr);
+  center.signOut();
+  run(0.5);
+  EXPECT_EQ(noticeText(), texts::kQuiting);
+  EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOffline);
+  run(1.7);
+  ASSERT_NE(window.loginViewController(), nullptr);
+  EXPECT_TRUE(window.loginViewController()->controller().isLogout());
+  EXPECT_EQ(window.mainScreen(), nullptr);
+}
+
+TEST_F(PersonCenter, ReplacingTheAvatarUploadsAJpegUnderTheNewNamesAndShowsItAtOnce) {
+  answerUploads(true);
+  auto* screen = open();
+  const QString picture = writePicture();
+  int chooserCalls = 0;
+  ui::ImagePicker::setChooser([&](QWidget*) {
+    ++chooserCalls;
+    return picture;
+  });
+  // There is no camera on the desktop: nothing happens.
+  replacePhotoFrom(0);
+  EXPECT_EQ(chooserCalls, 0);
+  EXPECT_TRUE(sentSinceMark("UPF").empty());
+
+  replacePhotoFrom(1);
+  EXPECT_EQ(chooserCalls, 1);
+  // The edited picture is the centred square, shown at once.
+  EXPECT_EQ(screen->avaterImageView()->image().bitmap().size(), QSize(100, 100));
+  const std::string avatarName = me()->avatarName.value_or("");
+  ASSERT_EQ(avatarName.rfind("KvxWeb://Faces/{", 0), 0u) << avatarName;
+  const std::string serverName = avatarName.substr(15);
+  // "{" 32 hex digits "_1-" 14 digits "}.jpg"
+  ASSERT_EQ(serverName.size(), 1 + 32 + 3 + 14 + 5) << serverName;
+  EXPECT_EQ(serverName.substr(33, 3), "_1-");
+  run(0.5);
+  const auto sent = sentSinceMark("UPF");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].GetParam(1).value_or(""), "12");
+  EXPECT_EQ(sent[0].GetProp("FilePath").value_or(""), "Faces\\" + serverName);
+  EXPECT_EQ(sent[0].GetProp("platform").value_or(""), "4");
+  const std::filesystem::path local = sent[0].GetProp("AttachPath").value_or("");
+  EXPECT_EQ(local.parent_path(), *root.archive().absoluteFilePath());
+  EXPECT_TRUE(std::filesystem::exists(local));
+  // A different UUID from the server name's.
+  EXPECT_NE(local.filename().string().substr(0, 32), serverName.substr(1, 32));
+  ASSERT_GE(sent[0].content.size(), 2u);
+  EXPECT_EQ(static_cast<unsigned char>(sent[0].content[0]), 0xFF);
+  EXPECT_EQ(static_cast<unsigned char>(sent[0].content[1]), 0xD8);
+  // The avatar cache finds the picture under the new name: other views show it too.
+  EXPECT_TRUE(std::filesystem::exists(*root.archive().absoluteAvatarPath() / ("demo_" + serverName)));
+  EXPECT_EQ(me()->avatarName.value_or(""), avatarName);
+}
+
+TEST_F(PersonCenter, ARefusedUploadPutsThePreviousAvatarBack) {
+  answerUploads(false);
+  auto* screen = open();
+  me()->avatarName = "KvxWeb://Faces/old.jpg";
+  const QString picture = writePicture();
+  ui::ImagePicker::setChooser([&](QWidget*) { return picture; });
+  replacePhotoFrom(1);
+  run(0.5);
+  ASSERT_EQ(sentSinceMark("UPF").size(), 1u);
+  EXPECT_EQ(me()->avatarName.value_or(""), "KvxWeb://Faces/old.jpg");
+  EXPECT_TRUE(noticeIs(Kind::Error));
+  EXPECT_EQ(noticeText(), texts::kAvatarNotReplaced);
+  EXPECT_NE(screen->avaterImageView()->image().bitmap().size(), QSize(100, 100));
+}
+
+TEST_F(PersonCenter, WhileOfflineTheAvatarIsNotReplaced) {
+  auto* screen = open();
+  const auto before = me()->avatarName;
+  root.connectionManager().disconnectFromServer();
+  markSent();
+  screen->replaceAvatar(QImage(50, 50, QImage::Format_RGB32));
+  run(0.5);
+  EXPECT_TRUE(noticeIs(Kind::Error));
+  EXPECT_EQ(noticeText(), texts::kAvatarNeedsConnection);
+  EXPECT_EQ(me()->avatarName, before);
+  EXPECT_TRUE(sentSinceMark("UPF").empty());
+}
+
+TEST_F(PersonCenter, ViewBigPhotoShowsTheHeadersPictureOverTheWindow) {
+  auto* screen = open();
+  screen->editPortrait();
+  ASSERT_NE(lastSheet(), nullptr);
+  EXPECT_EQ(lastSheet()->buttonTitleAtIndex(1).toStdString(), texts::kViewBigPhoto);
+  lastSheet()->tapButtonAtIndex(1);
+  run(0.5);
+  auto browsers = window.findChildren<shell::MP_ImageBrowser*>();
+  ASSERT_EQ(browsers.size(), 1);
+  EXPECT_TRUE(browsers.front()->isVisible());
+}
+
+TEST_F(PersonCenter, OnlyTheOwnAccountsAvatarNoticeReloadsTheHeader) {
+  auto* screen = open();
+  QImage marker(7, 7, QImage::Format_RGB32);
+  marker.fill(Qt::green);
+  screen->avaterImageView()->setImage(ui::Image(marker));
+  using Users = std::map<std::string, std::shared_ptr<data::QZUser>>;
+  world.notifications.post(core::notifications::kDownloadAvatarNotification, Users{{"lina", nullptr}});
+  EXPECT_EQ(screen->avaterImageView()->image().bitmap().size(), QSize(7, 7));
+  world.notifications.post(core::notifications::kDownloadAvatarNotification, Users{{"demo", nullptr}});
+  EXPECT_NE(screen->avaterImageView()->image().bitmap().size(), QSize(7, 7));
+}
+
+}  // namespace
