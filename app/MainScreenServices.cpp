@@ -42,6 +42,7 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<voi
   };
   screens::ScreenServices screenServices{notifications, heldConversations, storedAnnouncements, std::move(logout),
                                          &root.platform().preferences, pictureOf};
+  screenServices.rememberedPassword = &root.rememberedPassword();
   auto makeSlideMenu = [&root]() -> ui::Screen* {
     shell::SlideMenuViewController::Services menu{
         root.platform().notifications,

@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 #include "screens/settings/AbountUSViewController.h"
+#include "screens/settings/ModifyPasswordViewController.h"
 #include "screens/settings/ModifySignViewController.h"
 #include "screens/settings/NewMessageNotifyViewController.h"
 
@@ -23,6 +24,9 @@ TEST_F(SettingsShots, PersonCentreAlertSettingsAboutAndTheSignatureEditor) {
   settingsStack()->popViewController(false);
   push(new screens::ModifySignViewController("Sales", "77", true, world.notifications));
   EXPECT_TRUE(apptest::saveScreenshot(window, "settings_rename_group"));
+  settingsStack()->popViewController(false);
+  push(new screens::ModifyPasswordViewController(root.rememberedPassword(), world.preferences));
+  EXPECT_TRUE(apptest::saveScreenshot(window, "settings_change_password"));
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false);
     if (name == n::kPersonCenter)
       return new PersonCenterViewController(
-          {services.notifications, services.logout, services.preferences, services.picture, {}});
+          {services.notifications, services.logout, services.preferences, services.picture, {},
+           services.rememberedPassword});
     return nullptr;
   };
 }

@@ -3,6 +3,7 @@
 
 #include "data/ImageDecoder.h"
 #include "data/QZDAO.h"
+#include "data/RememberedPassword.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "shell/ScreenFactory.h"
@@ -26,6 +27,8 @@ struct ScreenServices {
   platform::Preferences* preferences = nullptr;
   // The screens' picture of an image the data layer hands out (avatars).
   std::function<ui::Image(const data::ImageRef&)> picture = {};
+  // The keyring's remembered password (the settings tab's password change).
+  data::RememberedPassword* rememberedPassword = nullptr;
 };
 
 // Makes the tab roots by class name.

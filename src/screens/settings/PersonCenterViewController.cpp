@@ -9,6 +9,7 @@
 #include "data/UsersManager.h"
 #include "screens/settings/AbountUSViewController.h"
 #include "screens/settings/AvatarReplacement.h"
+#include "screens/settings/ModifyPasswordViewController.h"
 #include "screens/settings/ModifySignViewController.h"
 #include "screens/settings/NewMessageNotifyViewController.h"
 #include "screens/settings/SettingsLooks.h"
@@ -201,6 +202,9 @@ ui::Screen* PersonCenterViewController::screenForRow(Row row) {
     case Row::DownloadedFiles: return services_.makeDownloadedFiles ? services_.makeDownloadedFiles() : nullptr;
     case Row::About: return new AbountUSViewController;
     case Row::ChangePassword:
+      return services_.rememberedPassword && services_.preferences
+                 ? new ModifyPasswordViewController(*services_.rememberedPassword, *services_.preferences)
+                 : nullptr;
     case Row::PersonalInformation: return nullptr;
   }
   return nullptr;

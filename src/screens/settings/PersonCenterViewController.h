@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "data/ImageDecoder.h"
+#include "data/RememberedPassword.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "ui/ActionSheet.h"
@@ -45,6 +46,8 @@ class PersonCenterViewController : public ui::Screen,
     std::function<ui::Image(const data::ImageRef&)> picture;
     // The downloaded-files list; none yet, so its row opens nothing.
     std::function<ui::Screen*()> makeDownloadedFiles;
+    // The keyring's remembered password, which a password change updates.
+    data::RememberedPassword* rememberedPassword = nullptr;
   };
   // The rows, in table order, and what each opens.
   enum class Row { ModifySignature, ChangePassword, PersonalInformation, Settings, DownloadedFiles, About };
