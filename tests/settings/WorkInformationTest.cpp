@@ -1,0 +1,106 @@
+#include "SettingsFixture.h"
+#include "core/UserTexts.h"
+#include "screens/settings/MoreWorkInforationViewController.h"
+#include "ui/Button.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+namespace texts = core::texts;
+using settingstest::SettingsTest;
+using Screen = screens::MoreWorkInforationViewController;
+
+TEST(WorkInformationRules, TelephoneNumbersAreAsciiDigitsOnly) {
+  struct {
+    QString text;
+    bool digits;
+  } cases[] = {{"0123456789", true}, {"138-0013", false}, {"", false}, {" 123", false},
+               {QString::fromUtf8("１２３"), false}, {QString::fromUtf8("١٢٣"), false}, {"+86123", false}};
+  for (const auto& c : cases) EXPECT_EQ(Screen::jugdeNumberWithString(c.text), c.digits) << c.text.toStdString();
+}
+
+TEST(WorkInformationRules, InfosHoldTheFiveValuesInRowOrderAndLeaveOutASeparatorHoldingOne) {
+  struct {
+    const char* what;
+    std::array<std::string, Screen::RowCount> values;
+    const char* infos;
+  } cases[] = {
+      {"all five", {"Sales", "Manager", "01012345", "13800138000", "a@b.example"},
+       "DEPTINFO=Sales;JOBTITLE=Manager;OPHONE=01012345;MOBILE=13800138000;EMAIL=a@b.example"},
+      {"empty values go as empty", {"Sales", "", "", "", ""}, "DEPTINFO=Sales;JOBTITLE=;OPHONE=;MOBILE=;EMAIL="},
+      {"the server's department with a separator", {"R;D=1", "Dev", "", "1", "x@y"},
+       "JOBTITLE=Dev;OPHONE=;MOBILE=1;EMAIL=x@y"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Screen::infosFor(c.values), c.infos) << c.what;
+}
+
+class WorkInformation : public SettingsTest {
+ protected:
+  Screen* open() {
+    openSettingsTab();
+    auto& me = *root.myUser().myUserInfo();
+    me.deptInfo = "Sales";
+    me.jobInfo = "Clerk";
+    me.mobilePhone = "111";
+    auto* screen = push(new Screen);
+    markSent();
+    return screen;
+  }
+  static void retype(Screen* screen, Screen::Row row, const QString& text) {
+    screen->field(row)->setText("");
+    screen->field(row)->becomeFirstResponder();
+    screen->field(row)->typeText(text);
+  }
+};
+
+TEST_F(WorkInformation, ConfirmSendsOneChiWithTheFiveFieldsAndUpdatesTheOwnRecord) {
+  auto* screen = open();
+  EXPECT_EQ(screen->field(Screen::Department)->text(), "Sales");
+  EXPECT_EQ(screen->field(Screen::Position)->text(), "Clerk");
+  retype(screen, Screen::Position, "");
+  retype(screen, Screen::OfficePhone, "01012345");
+  retype(screen, Screen::MobilePhone, "");
+  retype(screen, Screen::Email, "demo@korvex.example");
+  uitest::tap(screen->bottomButton());
+  EXPECT_FALSE(screen->bottomButton()->isEnabled());
+  run(0.3);
+  const auto sent = sentSinceMark("CHI");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].GetProp("infos").value_or(""),
+            "DEPTINFO=Sales;JOBTITLE=;OPHONE=01012345;MOBILE=;EMAIL=demo@korvex.example");
+  const auto& me = *root.myUser().myUserInfo();
+  EXPECT_EQ(me.jobInfo.value_or("?"), "");
+  EXPECT_EQ(me.officePhone.value_or(""), "01012345");
+  EXPECT_EQ(me.email.value_or(""), "demo@korvex.example");
+  EXPECT_EQ(noticeText(), texts::kModifiedSuccessfully);
+  EXPECT_TRUE(screen->bottomButton()->isEnabled());
+  run(1.0);
+  EXPECT_EQ(topScreen(), screen);
+}
+
+TEST_F(WorkInformation, SeparatorsCannotBeTypedAndANonDigitPhoneIsNotSent) {
+  auto* screen = open();
+  retype(screen, Screen::Position, "Boss;MOBILE=1");
+  EXPECT_EQ(screen->field(Screen::Position)->text(), "");
+  EXPECT_EQ(lastAlertMessage(), texts::kNoSeparatorInValue);
+  lastAlert()->tapButtonAtIndex(0);
+  retype(screen, Screen::MobilePhone, "138-0013");
+  screen->sureBtnClick();
+  run(0.3);
+  EXPECT_EQ(lastAlertMessage(), texts::kPhoneDigitsOnly);
+  EXPECT_TRUE(sentSinceMark("CHI").empty());
+}
+
+TEST_F(WorkInformation, ARefusalShowsAnErrorAndKeepsTheOwnRecord) {
+  auto* screen = open();
+  retype(screen, Screen::Position, "Boss");
+  session.refuseNext("CHI", "500");
+  uitest::tap(screen->bottomButton());
+  run(0.3);
+  EXPECT_EQ(noticeText(), texts::kModificationFailed);
+  EXPECT_TRUE(screen->bottomButton()->isEnabled());
+  EXPECT_EQ(root.myUser().myUserInfo()->jobInfo.value_or(""), "Clerk");
+  EXPECT_EQ(screen->field(Screen::Position)->text(), "Boss");
+}
+
+}  // namespace
