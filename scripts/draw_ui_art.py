@@ -348,6 +348,18 @@ svg("file_folder", 35, 40,
     '<path d="M2 13 a2 2 0 0 1 2 -2 H31 a2 2 0 0 1 2 2 V33 a2 2 0 0 1 -2 2 H4 a2 2 0 0 1 -2 -2 Z" '
     'fill="#F6C54E"/>')
 
+# Document browser: a folder the user may open, and one that is locked.
+DOC_FOLDER = ('<path d="M4 12 a3 3 0 0 1 3 -3 H17 l4 4 H37 a3 3 0 0 1 3 3 V33 a3 3 0 0 1 -3 3 H7 a3 3 0 0 1 -3 -3 Z" '
+              'fill="#3F8FD8"/>'
+              '<path d="M4 18 a3 3 0 0 1 3 -3 H37 a3 3 0 0 1 3 3 V33 a3 3 0 0 1 -3 3 H7 a3 3 0 0 1 -3 -3 Z" '
+              'fill="#62A9EA"/>')
+svg("document", 44, 44, DOC_FOLDER)
+svg("document_locked", 44, 44,
+    DOC_FOLDER.replace("#3F8FD8", "#8C959F").replace("#62A9EA", "#AEB5BD")
+    + '<rect x="15.5" y="22.5" width="13" height="10" rx="1.5" fill="#FFFFFF"/>'
+    '<path d="M18.5 22.5 v-3 a3.5 3.5 0 0 1 7 0 v3" fill="none" stroke="#FFFFFF" stroke-width="2"/>'
+    '<circle cx="22" cy="27.5" r="1.5" fill="#8C959F"/>')
+
 # Login and server settings: the program's icon (also the login screen's
 # logo), the two login buttons, the switch boxes, the settings dialog's
 # buttons and its close button.

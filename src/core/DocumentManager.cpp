@@ -32,18 +32,15 @@ std::string withoutBlanks(std::string text) {
   return text;
 }
 
-// The reply's file name as one safe name in the document folder: blanks
-// removed, only the part after the last separator kept, control characters
-// replaced. Nothing when no usable name is left ("", "." or "..").
-std::optional<std::string> documentFileName(const std::optional<std::string>& replyName) {
-  std::string name = withoutBlanks(replyName.value_or(""));
-  std::size_t cut = name.find_last_of("/\\");
-  if (cut != std::string::npos) name.erase(0, cut + 1);
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
-  return platform::safeFileName(name);
-}
-
 }  // namespace
+
+std::optional<std::string> DocumentManager::documentFileName(const std::optional<std::string>& name) {
+  std::string stored = withoutBlanks(name.value_or(""));
+  std::size_t cut = stored.find_last_of("/\\");
+  if (cut != std::string::npos) stored.erase(0, cut + 1);
+  if (stored.empty() || stored == "." || stored == "..") return std::nullopt;
+  return platform::safeFileName(stored);
+}
 
 // ---------------------------------------------------------------- root-list callback
 
@@ -129,6 +126,7 @@ void DocumentManager::endConnection() {
   connecting_ = false;
   isLogin_ = false;
   waiting_.clear();
+  listingRequests_.clear();
   cutter_.reset();
   incoming_.reset();  // a part-written document goes with its connection
 }
@@ -182,7 +180,7 @@ void DocumentManager::getDocumentsListWithAccount(const std::string& account, co
 
 void DocumentManager::getChildDocumentsListWithObjID(const std::string& objID, const std::string& classID) {
   start();
-  issue([objID, classID] { return RequestDLSD(objID, classID).kvxCmd; });
+  if (issue([objID, classID] { return RequestDLSD(objID, classID).kvxCmd; })) listingRequests_.push_back(objID);
 }
 
 void DocumentManager::getLimitOfDocumentFolderWithAccount(const std::string& account, const std::string& objID,
@@ -228,6 +226,12 @@ void DocumentManager::handleResponse(const KvxCommand& command) {
   } else if (verb == verbs::kDLSD) {
     ResponseDLSD reply;
     reply.unpackResolve(command);
+    std::string asked;
+    if (!listingRequests_.empty()) {
+      asked = std::move(listingRequests_.front());
+      listingRequests_.pop_front();
+    }
+    listedFolderObjID_ = reply.folderObjID.value_or(asked);
     currentNum_ = 0;
     allDocArray_ = reply.documentArray;
     DocumentArray(allDocArray_);
@@ -262,6 +266,8 @@ void DocumentManager::handleError(const KvxCommand& command) {
     clientSocket_->close();
     endConnection();
   }
+  // A refused listing answers the oldest one asked.
+  if (failedVerb == verbs::kDLSD && !listingRequests_.empty()) listingRequests_.pop_front();
   // An error that names another request is not the download's.
   const bool aboutDownload = !failedVerb || failedVerb == verbs::kDDNF || failedVerb == verbs::kDUSE;
   if (aboutDownload && !downloadDocumentFileID_.empty()) failDownload(code);
@@ -370,8 +376,8 @@ void DocumentManager::storeDocument(const KvxCommand& command) {
     return;
   }
   const std::string objID = downloadDocumentFileID_;
-  notifications_.post(notifications::kNotificationFininshDownloadDoc, objID);
-
+  // The row that says whose file this is goes in before the notice, so the
+  // screens that look for the copy on the notice find it.
   DownloadedDocument document;
   document.objID = objID;
   document.name = *name;
@@ -384,6 +390,7 @@ void DocumentManager::storeDocument(const KvxCommand& command) {
     break;
   }
   account_.addDownloadedDocument(document);
+  notifications_.post(notifications::kNotificationFininshDownloadDoc, objID);
   // An observer may have started the next download meanwhile.
   if (downloadDocumentFileID_ == objID) downloadDocumentFileID_.clear();
 }

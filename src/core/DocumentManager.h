@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -84,6 +85,15 @@ class DocumentManager : private platform::TcpSocketDelegate {
   void downloadDocument(const std::string& rootID, const std::string& classID, const std::string& objID,
                         const std::string& userID, const std::string& userName, const std::string& flag);
   [[nodiscard]] ResponseBlockToken setResponseBlock(DocumentListBlock block);
+  // The folder the listing being posted belongs to (the reply's folder, or
+  // else the folder its request asked for): "kNotificationChildDocumentsListDoc"
+  // names none, so a screen compares this with its own folder.
+  const std::string& listedFolderObjID() const { return listedFolderObjID_; }
+  // The name a document called `name` gets in the document folder: blanks
+  // removed, only the part after the last separator, control characters
+  // replaced; nothing when no usable name is left. Screens look for a local
+  // copy under this name.
+  static std::optional<std::string> documentFileName(const std::optional<std::string>& name);
   // The ObjID of the running download; empty when none.
   const std::string& downloadDocumentFileID() const { return downloadDocumentFileID_; }
   void setDownloadDocumentFileID(std::string objID) { downloadDocumentFileID_ = std::move(objID); }
@@ -156,6 +166,10 @@ class DocumentManager : private platform::TcpSocketDelegate {
   bool isLogin_ = false;
   std::optional<std::string> userRoles_;
   std::vector<RequestBuilder> waiting_;
+  // The folders of the "DLSD" requests sent or waiting, oldest first: the
+  // server answers them in order on this connection.
+  std::deque<std::string> listingRequests_;
+  std::string listedFolderObjID_;
 
   std::shared_ptr<ResponseBlockToken::Slot> responseSlot_;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class ResponseDLSD {
  public:
   void unpackResolve(const KvxCommand& command);
   DocumentItemList documentArray;
+  // The listed folder, as the listing's "FSML" element names it.
+  std::optional<std::string> folderObjID;
 };
 
 }  // namespace core

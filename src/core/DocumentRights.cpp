@@ -32,4 +32,9 @@ bool DocumentRights::fileIsDownloadable(std::string_view ace) {
   return bits.size() < 5 || bits.back() == '1';
 }
 
+bool DocumentRights::inheritedFileIsDownloadable(std::string_view folderAce) {
+  std::string bits = ten_two(aceValue(folderAce));
+  return bits.size() >= 5 && bits.back() == '1';
+}
+
 }  // namespace core

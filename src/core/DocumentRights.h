@@ -24,6 +24,10 @@ class DocumentRights {
   // Files with a code of their own: downloadable when the value is below 16
   // (fewer than five base-2 digits) or odd.
   static bool fileIsDownloadable(std::string_view ace);
+  // A file listed without a code of its own, under the folder's code: the
+  // document browser lets it be downloaded only when the folder's value is
+  // at least 16 (five or more base-2 digits) and odd.
+  static bool inheritedFileIsDownloadable(std::string_view folderAce);
 };
 
 }  // namespace core

@@ -214,6 +214,23 @@ inline constexpr const char* kEmail = "Email";
 inline constexpr const char* kDigitsPrompt = "提示";
 inline constexpr const char* kPhoneDigitsOnly = "手机或电话请输入数字";
 inline constexpr const char* kDigitsCancel = "取消";
+// The document browser and the document details screen.
+inline constexpr const char* kDocument = "Document";
+inline constexpr const char* kPublicDocument = "Public Document";
+inline constexpr const char* kPersonalDocuments = "Personal Documents";
+inline constexpr const char* kLoading = "Loading...";
+inline constexpr const char* kRequestFailed = "Request failed";
+inline constexpr const char* kNoPermissionToDownload = "No permission to download";
+inline constexpr const char* kDocumentDetails = "Document details";
+inline constexpr const char* kCreator = "Creator";
+inline constexpr const char* kCreatedDate = "Created date";
+inline constexpr const char* kModificationDate = "Modification date";
+inline constexpr const char* kSize = "Size";
+inline constexpr const char* kDownloadFile = "Download file";
+inline constexpr const char* kDownloading = "Downloading";
+inline constexpr const char* kPreviewFile = "Preview file";
+inline constexpr const char* kDocumentBeingDownloaded = "The document is being downloaded,wait a moment";
+inline constexpr const char* kDownloadFailedReason = "Download failed,the reason for the error:";
 }  // namespace texts
 
 }  // namespace core

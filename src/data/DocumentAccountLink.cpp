@@ -23,9 +23,11 @@ Attachment DocumentAccountLink::attachmentFor(const core::DownloadedDocument& do
 }
 
 void DocumentAccountLink::addDownloadedDocument(const core::DownloadedDocument& document) {
-  // A document fetched again keeps its first row; its file was replaced all the same.
-  if (!dao_.addAttachmentWith(attachmentFor(document)))
-    LOG_INFO("downloaded document " << document.objID << " not added to the store (listed already or no database)");
+  // Which document a local file belongs to is this row: another document
+  // whose name maps to the same file loses its row, so it counts as not
+  // downloaded instead of showing this one's file.
+  if (!dao_.addDownloadedDocument(attachmentFor(document)))
+    LOG_WARN("downloaded document " << document.objID << " not added to the store (no database)");
 }
 
 }  // namespace data

@@ -193,6 +193,10 @@ class QZDAO {
   // ---- Downloaded files (table Attachment) and document folders.
   // A plain insert: a file stored already keeps its first row (false).
   bool addAttachmentWith(const Attachment& attachment);
+  // The row of a document just written to the Document folder: it replaces
+  // this document's row, and the rows of other documents kept under the
+  // same name go (their file was overwritten), in one transaction.
+  bool addDownloadedDocument(const Attachment& document);
   RecordList<Attachment> getAllDownLoadFile();
   std::shared_ptr<Attachment> getAttachmentWithID(const OptionalText& fileID);
   bool addDocumentFolder(const RecordList<DocumentFolder>& folders);

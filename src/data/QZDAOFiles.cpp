@@ -80,6 +80,17 @@ bool QZDAO::addAttachmentWith(const Attachment& a) {
   });
 }
 
+bool QZDAO::addDownloadedDocument(const Attachment& a) {
+  return write([&](SqliteDatabase& db) {
+    return db.run("DELETE FROM Attachment WHERE AttID = ? OR (isDocFile = 1 AND AttName = ?)",
+                  {sqlText(a.attachmentGuid), sqlText(a.attachmentName)}) &&
+           db.run(kAddAttachment, {sqlText(a.attachmentGuid), sqlText(a.attachmentName), sqlText(a.attachmentSize),
+                                   integer(1), sqlText(a.attachmentCreater),
+                                   StoreRows::dateValue(a.attachmentCreateDate),
+                                   StoreRows::dateValue(a.attachmentModifyDate)});
+  });
+}
+
 RecordList<Attachment> QZDAO::getAllDownLoadFile() {
   return readList<Attachment>("SELECT * FROM Attachment", {}, &StoreRows::rsToAttachment);
 }

@@ -118,6 +118,12 @@ TEST_F(DocumentListingTest, FileRightsFollowTheTable) {
         << "table row " << rows[i].line << ": Ace \"" << rows[i].ace << "\"";
 }
 
+TEST(DocumentRightsTest, InheritedFileRightsFollowTheTable) {
+  for (const auto& row : rightsRows("inherited"))
+    EXPECT_EQ(DocumentRights::inheritedFileIsDownloadable(row.ace), row.allowed)
+        << "table row " << row.line << ": folder Ace \"" << row.ace << "\"";
+}
+
 TEST(DocumentRightsTest, BaseTwoDigits) {
   EXPECT_EQ(DocumentRights::ten_two(0), "");
   EXPECT_EQ(DocumentRights::ten_two(-5), "");
@@ -225,6 +231,29 @@ TEST_F(DocumentListingTest, TwoGuardedFoldersSendTwoRightsRequestsAndPostOnceAft
   EXPECT_TRUE(folderAt(all[0], 0)->isRead);
   EXPECT_EQ(folderAt(all[0], 1)->Ace, "0");
   EXPECT_FALSE(folderAt(all[0], 1)->isRead);
+}
+
+TEST_F(DocumentListingTest, EachListingNamesTheFolderItWasAskedFor) {
+  server.addFolder("0100", folder("s1", "open"));
+  server.addFile("s1", file("f1", "a.txt", "1"));
+  listRoots();
+  std::vector<std::string> listed;
+  auto token = world.notifications.observe(notifications::kNotificationChildDocumentsListDoc,
+                                     [&](const platform::Notification&) { listed.push_back(manager.listedFolderObjID()); });
+  server.hold("DLSD");
+  manager.getChildDocumentsListWithObjID("0100", "102");
+  manager.getChildDocumentsListWithObjID("s1", "101");
+  run();
+  server.release("DLSD");
+  run();
+  EXPECT_EQ(listed, (std::vector<std::string>{"0100", "s1", "s1"}));
+
+  // A reply without the folder's name counts for the request it answers.
+  listed.clear();
+  server.answerNextWith("DLSD", peer::FakeDocumentServer::encodeReply("DLSD", {}, {}, "<FSML></FSML>"));
+  manager.getChildDocumentsListWithObjID("s1", "101");
+  run();
+  EXPECT_EQ(listed, (std::vector<std::string>{"s1"}));
 }
 
 TEST_F(DocumentListingTest, RightsAnswersOfAnEarlierListingDoNotCountForTheCurrentOne) {

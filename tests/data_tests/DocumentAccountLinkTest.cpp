@@ -57,4 +57,28 @@ TEST_F(DocumentAccountLinkTest, DownloadedDocumentIsListedAmongTheDownloadedFile
   EXPECT_EQ(all[0]->attachmentModifyDate, 1425459909);
 }
 
+TEST_F(DocumentAccountLinkTest, DocumentWrittenUnderAnotherDocumentsNameTakesOverTheRow) {
+  open();
+  Attachment sent;  // a file-server file of the same name stays listed
+  sent.attachmentGuid = "G1";
+  sent.attachmentName = "ab.pdf";
+  ASSERT_TRUE(dao->addAttachmentWith(sent));
+  core::DownloadedDocument first;
+  first.objID = "0301";
+  first.name = "ab.pdf";  // "a b.pdf" on the server
+  core::DownloadedDocument second;
+  second.objID = "0302";
+  second.name = "ab.pdf";
+  link.addDownloadedDocument(first);
+  link.addDownloadedDocument(second);
+  EXPECT_FALSE(dao->getAttachmentWithID("0301"));
+  ASSERT_TRUE(dao->getAttachmentWithID("0302"));
+  EXPECT_TRUE(dao->getAttachmentWithID("G1"));
+  // Fetched again under a new name: one row, the new name.
+  second.name = "ab2.pdf";
+  link.addDownloadedDocument(second);
+  EXPECT_EQ(dao->getAttachmentWithID("0302")->attachmentName, "ab2.pdf");
+  EXPECT_EQ(dao->getAllDownLoadFile().size(), 2u);
+}
+
 }  // namespace

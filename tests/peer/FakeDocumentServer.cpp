@@ -80,6 +80,8 @@ void FakeDocumentServer::addFile(const std::string& parentObjID, const FakeDocFi
 
 void FakeDocumentServer::loadTree(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
+  // Readable, and the files in it (which carry no rights of their own) downloadable.
+  const std::string kTreeAce = "17";
   int folders = 0, files = 0;
   auto sortedEntries = [](const fs::path& d) {
     std::vector<fs::directory_entry> entries(fs::directory_iterator(d), fs::directory_iterator{});
@@ -93,6 +95,7 @@ void FakeDocumentServer::loadTree(const std::filesystem::path& dir) {
         FakeDocFolder folder;
         folder.objID = "F" + std::to_string(++folders);
         folder.name = name;
+        folder.ace = kTreeAce;
         addFolder(parent, folder);
         walk(entry.path(), folder.objID);
       } else if (entry.is_regular_file()) {
@@ -112,6 +115,7 @@ void FakeDocumentServer::loadTree(const std::filesystem::path& dir) {
     root.name = entry.path().filename().string();
     root.classID = "102";
     root.type = "1";
+    root.ace = kTreeAce;
     addRoot(root);
     walk(entry.path(), root.objID);
   }

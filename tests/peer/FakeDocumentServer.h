@@ -84,7 +84,8 @@ class FakeDocumentServer {
   void addFolder(const std::string& parentObjID, const FakeDocFolder& folder);
   void addFile(const std::string& parentObjID, const FakeDocFile& file);
   // Every folder under `dir` becomes a root (type "1") and its contents
-  // folders and files; ObjIDs are made up in walking order.
+  // folders and files, all with the rights code "17" (open, and their files
+  // downloadable); ObjIDs are made up in walking order.
   void loadTree(const std::filesystem::path& dir);
 
   // --- behaviour

@@ -15,7 +15,7 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
     if (name == n::kEnterpriseContacts && services.preferences)
       return new EnterpriseContactsViewController({services.notifications, *services.preferences,
                                                    services.conversations, services.announcements, services.picture});
-    if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false);
+    if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false, services.notifications);
     if (name == n::kPersonCenter)
       return new PersonCenterViewController(
           {services.notifications, services.logout, services.preferences, services.picture, {},

@@ -1,25 +1,63 @@
 #pragma once
+#include <QtGlobal>
 #include <string>
 
-#include "shell/RootScreen.h"
+#include "core/DocumentManager.h"
+#include "platform/NotificationCenter.h"
+#include "screens/documents/DocumentBrowserLevel.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
 
 namespace screens {
 
-// The document browser at one folder; the documents tab's root shows the top level.
-class DocumentsViewController : public shell::RootScreen {
+// One level of the document browser: the top level (the documents tab's
+// root) with the public and the personal side, a side's roots, or a
+// folder's sub-folders and files. A readable folder opens the next level; a
+// file the user may download opens its details. Listings come from the
+// document client; a folder's listing is shown only by that folder's level.
+class DocumentsViewController : public ui::Screen, public ui::TableViewDataSource, public ui::TableViewDelegate {
   Q_OBJECT
  public:
+  static constexpr double kRowHeight = 60;
+  // A listing that has not come after this long shows "Request failed".
+  static constexpr double kRequestTimeout = 12;
+  static constexpr double kFailureNoticeSeconds = 1.5;
+
   DocumentsViewController(std::string dodID, std::string name, std::string clsID, std::string parentAce,
-                          bool isPersonDoc, QWidget* parent = nullptr);
-  const std::string& dodID() const { return dodID_; }
-  const std::string& name() const { return name_; }
-  const std::string& clsID() const { return clsID_; }
-  const std::string& parentAce() const { return parentAce_; }
-  bool isPersonDoc() const { return isPersonDoc_; }
+                          bool isPersonDoc, platform::NotificationCenter& notifications, QWidget* parent = nullptr);
+  ~DocumentsViewController() override;
+
+  const DocumentBrowserLevel& level() const { return level_; }
+  const std::string& dodID() const { return level_.documentObjID(); }
+  bool isPersonDoc() const { return level_.isPersonDoc(); }
+  ui::TableView* tableView() const { return tableView_; }
+  bool isObservingListings() const { return static_cast<bool>(listingObserver_); }
+
+  // The handler of a folder listing.
+  void test(const core::DocumentItemList& items);
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  int numberOfRowsInSection(ui::TableView& table, int section) override;
+  ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+ protected:
+  void layoutSubviews() override;
 
  private:
-  std::string dodID_, name_, clsID_, parentAce_;
-  bool isPersonDoc_;
+  void requestListing();
+  void push(ui::Screen* screen);
+
+  DocumentBrowserLevel level_;
+  platform::NotificationCenter& notifications_;
+  ui::TableView* tableView_ = nullptr;
+  platform::ObserverToken listingObserver_;
+  core::DocumentManager::ResponseBlockToken rootsCallback_;
 };
 
 }  // namespace screens

@@ -2,8 +2,12 @@
 // Usage:
 //   fake_document_server --tree DIR [--port N] [--port-file FILE]
 //                        [--account A --password P --roles R] [--exit-after-download]
-// Every folder directly under DIR is a root; the folders and files below it
-// are served as they are on disk. Prints "listening <port>" once it accepts
+//                        [--rights-demo]
+// Every folder directly under DIR is a public root; the folders and files
+// below it are served as they are on disk. With --rights-demo the server
+// also lists a personal root "MyRoot" with a nested folder, and gives the
+// first public root a locked folder (its "DGIA" answer refuses), a document
+// the user may not download and one whose download fails with "ERR" 23. Prints "listening <port>" once it accepts
 // connections and "received <verb>" per command it receives.
 #include <QCoreApplication>
 #include <QTcpServer>
@@ -15,11 +19,58 @@
 #include "peer/FakeDocumentServer.h"
 #include "peer/LoopbackListener.h"
 
+namespace {
+
+// The parts of a company's tree that a folder on disk cannot say: the
+// personal side, rights and a refused download. The first public root of
+// the loaded tree is "R1".
+void addRightsDemo(peer::FakeDocumentServer& server) {
+  peer::FakeDocFolder mine;
+  mine.objID = "P1";
+  mine.name = "MyRoot";
+  mine.type = "3";
+  mine.classID = "102";
+  mine.ace = "";
+  server.addRoot(mine);
+  peer::FakeDocFolder drafts;
+  drafts.objID = "P2";
+  drafts.name = "Drafts";
+  drafts.ace = "17";
+  server.addFolder("P1", drafts);
+  peer::FakeDocFile notes;
+  notes.objID = "P3";
+  notes.name = "Notes.txt";
+  notes.bytes = "My own notes.\n";
+  server.addFile("P2", notes);
+
+  peer::FakeDocFolder board;
+  board.objID = "L1";
+  board.name = "Board";
+  board.style = "4";
+  board.grantedAce = "0";
+  server.addFolder("R1", board);
+  peer::FakeDocFile restricted;
+  restricted.objID = "L2";
+  restricted.name = "Salaries.pdf";
+  restricted.ace = "16";
+  restricted.bytes = "%PDF restricted";
+  server.addFile("R1", restricted);
+  peer::FakeDocFile broken;
+  broken.objID = "L3";
+  broken.name = "Broken.pdf";
+  broken.ace = "17";
+  broken.errorCode = "23";
+  server.addFile("R1", broken);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   std::string tree, portFile, account = "alice", password = "secret", roles = "R1";
   quint16 port = 0;
   bool exitAfterDownload = false;
+  bool rightsDemo = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -30,9 +81,10 @@ int main(int argc, char** argv) {
     else if (a == "--password") password = next();
     else if (a == "--roles") roles = next();
     else if (a == "--exit-after-download") exitAfterDownload = true;
+    else if (a == "--rights-demo") rightsDemo = true;
     else {
       std::cerr << "usage: fake_document_server --tree DIR [--port N] [--port-file FILE] "
-                   "[--account A --password P --roles R] [--exit-after-download]\n";
+                   "[--account A --password P --roles R] [--exit-after-download] [--rights-demo]\n";
       return 2;
     }
   }
@@ -44,6 +96,7 @@ int main(int argc, char** argv) {
   peer::FakeDocumentServer server;
   server.setAccount(account, password, roles);
   server.loadTree(tree);
+  if (rightsDemo) addRightsDemo(server);
   bool served = false;
   server.onReceived = [&served](const core::KvxCommand& c) {
     // Only the verb: the login's parameters hold the password.

@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <QUrl>
+
+namespace screens {
+
+// One file shown by the file preview: its file URL and its title. The file
+// details screen's and the group shared file details screen's items are the
+// same record.
+struct BasicPreviewItem {
+  QUrl previewItemURL;
+  QString previewItemTitle;
+};
+using BPreviewItem = BasicPreviewItem;
+
+}  // namespace screens

@@ -1,0 +1,67 @@
+#include "screens/files/TextPreviewConversion.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace screens {
+
+namespace {
+
+QString decodeText(const std::string& bytes) {
+  if (platform::checkUtf8(bytes) == platform::Utf8Status::Valid) return QString::fromStdString(bytes);
+  return QString::fromStdString(platform::gb18030ToUtf8(bytes));
+}
+
+void appendLittleEndian(std::string& out, char32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+char32_t readWord(const std::string& bytes, std::size_t at, bool littleEndian) {
+  char32_t value = 0;
+  for (int i = 0; i < 4; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(littleEndian ? i : 3 - i)]);
+    value |= static_cast<char32_t>(byte) << (8 * i);
+  }
+  return value;
+}
+
+}  // namespace
+
+bool isTextForConversion(const std::string& name) {
+  const std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && name.compare(dot + 1, std::string::npos, "txt") == 0;
+}
+
+std::optional<std::filesystem::path> convertTextForPreview(const std::filesystem::path& source,
+                                                           const std::filesystem::path& fileFolder,
+                                                           const std::string& storedName) {
+  const auto bytes = platform::readWholeFile(source);
+  if (!bytes) return std::nullopt;
+  const QString text = decodeText(*bytes);
+  std::string utf32;
+  appendLittleEndian(utf32, 0xFEFF);
+  for (char32_t c : text.toStdU32String()) appendLittleEndian(utf32, c);
+  if (!platform::makeFolders(fileFolder)) return std::nullopt;
+  // The stored name is the caller's; only its last component names the copy.
+  const std::string base = std::filesystem::path(storedName).filename().string();
+  if (base.empty() || base == "." || base == "..") return std::nullopt;
+  const std::filesystem::path copy = fileFolder / ("_" + base);
+  if (!platform::writeFileAtomically(copy, utf32)) return std::nullopt;
+  return copy;
+}
+
+QString previewText(const std::string& bytes) {
+  if (bytes.size() >= 4 && bytes.size() % 4 == 0) {
+    const char32_t le = readWord(bytes, 0, true);
+    const char32_t be = readWord(bytes, 0, false);
+    if (le == 0xFEFF || be == 0xFEFF) {
+      const bool little = le == 0xFEFF;
+      std::u32string text;
+      for (std::size_t at = 4; at < bytes.size(); at += 4) text.push_back(readWord(bytes, at, little));
+      return QString::fromStdU32String(text);
+    }
+  }
+  return decodeText(bytes);
+}
+
+}  // namespace screens

@@ -1,0 +1,240 @@
+// The documents tab in the program's window against the fake document
+// server: walking the tree, the rights a tap meets, the listing time-out,
+// and the document details with their one download at a time, failures,
+// local names and previews. Pictures go under <build>/screenshots/documents/.
+#include "DocumentsFixture.h"
+#include "core/NotificationNames.h"
+#include "platform/Files.h"
+#include "screens/files/FilePreviewViewController.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+using doctest::DocumentsTest;
+using doctest::RecordingPreview;
+using Texts = std::vector<std::string>;
+using screens::DocDetailViewController;
+using screens::DocumentsViewController;
+
+using DocumentsTab = DocumentsTest;
+
+TEST_F(DocumentsTab, WalksTheTreeDownloadsADocumentAndPreviewsIt) {
+  DocumentsViewController* topLevel = openDocumentsTab();
+  ASSERT_NE(topLevel, nullptr);
+  EXPECT_EQ(titles(topLevel->tableView()), (Texts{"Public Document", "Personal Documents"}));
+  EXPECT_EQ(topLevel->title().toStdString(), "Document");
+  EXPECT_EQ(docServer.connectionCount(), 0u) << "the top level asks nothing";
+  EXPECT_TRUE(screenshot("documents_top_level"));
+
+  ASSERT_TRUE(tapRow("Public Document"));
+  run(1);
+  EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()), (Texts{"Handbooks"}));
+  ASSERT_TRUE(tapRow("Handbooks"));
+  run(1);
+  EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()),
+            (Texts{"Policies", "Board", "Welcome.txt", "Secret.pdf"}));
+  EXPECT_EQ(noticeText(), "");
+  EXPECT_TRUE(screenshot("documents_folder_with_locked_entry"));
+
+  // The locked folder opens nothing; the file without the right says so.
+  ASSERT_TRUE(tapRow("Board"));
+  EXPECT_EQ(top<DocumentsViewController>()->dodID(), "0100");
+  ASSERT_TRUE(tapRow("Secret.pdf"));
+  EXPECT_EQ(noticeText(), "No permission to download");
+  EXPECT_EQ(top<DocDetailViewController>(), nullptr);
+  run(2);
+
+  ASSERT_TRUE(tapRow("Policies"));
+  run(1);
+  EXPECT_EQ(top<DocumentsViewController>()->title().toStdString(), "Policies");
+  ASSERT_TRUE(tapRow("Travel.txt"));
+  auto* details = top<DocDetailViewController>();
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->buttonTitle().toStdString(), "Download file");
+  EXPECT_TRUE(details->bottomButton()->isEnabled());
+  EXPECT_EQ(titles(details->tableView()).size(), 4u);
+  EXPECT_TRUE(screenshot("document_details_before_download"));
+
+  uitest::tap(details->bottomButton());
+  EXPECT_EQ(details->buttonTitle().toStdString(), "Downloading");
+  EXPECT_FALSE(details->bottomButton()->isEnabled());
+  run(0.5);
+  EXPECT_EQ(details->buttonTitle().toStdString(), "Preview file");
+  EXPECT_TRUE(details->bottomButton()->isEnabled());
+  EXPECT_EQ(noticeText(), "Downloaded successfully");
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "Travel.txt"), "Grüße aus dem Büro\n");
+  run(1.5);
+  EXPECT_TRUE(screenshot("document_details_after_download"));
+
+  // The program's own preview shows the text from its converted copy.
+  uitest::tap(details->bottomButton());
+  run(0.5);
+  auto* preview = top<screens::FilePreviewViewController>();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(preview->shownText().toStdString(), "Grüße aus dem Büro\n");
+  EXPECT_EQ(preview->item().previewItemURL.toLocalFile().toStdString(),
+            (*root.archive().absoluteFilePath() / "_Travel.txt").string());
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "Travel.txt"), "Grüße aus dem Büro\n");
+  EXPECT_TRUE(screenshot("document_preview_text"));
+}
+
+TEST_F(DocumentsTab, PersonalSideShowsItsRootsUnderTheirNames) {
+  openDocumentsTab();
+  ASSERT_TRUE(tapRow("Personal Documents"));
+  run(1);
+  auto* level = top<DocumentsViewController>();
+  EXPECT_EQ(titles(level->tableView()), (Texts{"Personal Documents"}));
+  EXPECT_EQ(level->title().toStdString(), "Personal Documents");
+}
+
+TEST_F(DocumentsTab, RequestFailedShowsOnlyWhileTheListingIsAwaited) {
+  openDocumentsTab();
+  docServer.hold("DLRI");
+  ASSERT_TRUE(tapRow("Public Document"));
+  EXPECT_EQ(noticeText(), "Loading...");
+  run(11);
+  EXPECT_EQ(noticeText(), "Loading...");
+  run(1);
+  EXPECT_EQ(noticeText(), "Request failed");
+  EXPECT_TRUE(titles(top<DocumentsViewController>()->tableView()).empty());
+  run(2);
+
+  // A listing that came in time leaves nothing for the timer to replace.
+  back();
+  docServer.release("DLRI");
+  run(1);
+  docServer.hold("DLSD");
+  ASSERT_TRUE(tapRow("Public Document"));
+  run(1);
+  ASSERT_TRUE(tapRow("Handbooks"));
+  run(4);
+  EXPECT_EQ(noticeText(), "Loading...");
+  docServer.release("DLSD");
+  run(1);
+  EXPECT_EQ(noticeText(), "");
+  run(10);
+  EXPECT_EQ(noticeText(), "");
+}
+
+TEST_F(DocumentsTab, LateListingOfAFolderLeftBehindIsNotShownByAnother) {
+  peer::FakeDocFolder forms;
+  forms.objID = "0130";
+  forms.name = "Forms";
+  forms.ace = "17";
+  docServer.addFolder("0100", forms);
+  docServer.addFile("0130", file("0131", "Leave.doc", "leave form"));
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks"}));
+  run(1);
+  docServer.hold("DLSD");
+  ASSERT_TRUE(tapRow("Policies"));
+  back();
+  ASSERT_TRUE(tapRow("Forms"));
+  auto* formsLevel = top<DocumentsViewController>();
+  ASSERT_EQ(formsLevel->dodID(), "0130");
+  // What the visible level shows after each listing notice (observed after the screen's own handler).
+  std::vector<Texts> shown;
+  auto token = world.notifications.observe(core::notifications::kNotificationChildDocumentsListDoc,
+                                           [&](const platform::Notification&) {
+                                             shown.push_back(titles(formsLevel->tableView()));
+                                           });
+  docServer.release("DLSD");
+  run(1);
+  ASSERT_GE(shown.size(), 2u);
+  for (const auto& rows : shown) EXPECT_NE(rows, (Texts{"Annual report.pdf", "Travel.txt"}));
+  EXPECT_EQ(shown.back(), (Texts{"Leave.doc"}));
+}
+
+TEST_F(DocumentsTab, BlanksLeaveTheLocalName) {
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks", "Policies", "Annual report.pdf"}));
+  RecordingPreview preview;
+  auto* details = top<DocDetailViewController>();
+  ASSERT_NE(details, nullptr);
+  uitest::tap(details->bottomButton());
+  run(1);
+  EXPECT_TRUE(std::filesystem::exists(docFolder() / "Annualreport.pdf"));
+  EXPECT_FALSE(std::filesystem::exists(docFolder() / "Annual report.pdf"));
+  EXPECT_EQ(details->buttonTitle().toStdString(), "Preview file");
+  uitest::tap(details->bottomButton());
+  ASSERT_EQ(preview.shown.size(), 1u);
+  EXPECT_EQ(preview.shown[0].previewItemURL.toLocalFile().toStdString(), (docFolder() / "Annualreport.pdf").string());
+  EXPECT_EQ(preview.shown[0].previewItemTitle.toStdString(), "Annual report.pdf");
+
+  // Opened again later, it is found at once.
+  back();
+  ASSERT_TRUE(tapRow("Annual report.pdf"));
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+}
+
+TEST_F(DocumentsTab, OneDocumentDownloadAtATimeInTheWholeClient) {
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks", "Policies", "Annual report.pdf"}));
+  docServer.hold("DDNF");
+  uitest::tap(top<DocDetailViewController>()->bottomButton());
+  run(0.5);
+  back();
+  ASSERT_TRUE(tapRow("Travel.txt"));
+  auto* other = top<DocDetailViewController>();
+  EXPECT_EQ(other->buttonTitle().toStdString(), "Download file");
+  const std::size_t sent = countReceived("DDNF");
+  uitest::tap(other->bottomButton());
+  EXPECT_EQ(noticeText(), "The document is being downloaded,wait a moment");
+  run(0.5);
+  EXPECT_EQ(countReceived("DDNF"), sent);
+  EXPECT_EQ(other->buttonTitle().toStdString(), "Download file");
+
+  // Back at the first document its download still shows; once it ends the second may go.
+  back();
+  ASSERT_TRUE(tapRow("Annual report.pdf"));
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Downloading");
+  docServer.release("DDNF");
+  run(1);
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+  back();
+  ASSERT_TRUE(tapRow("Travel.txt"));
+  uitest::tap(top<DocDetailViewController>()->bottomButton());
+  run(1);
+  EXPECT_EQ(countReceived("DDNF"), sent + 1);
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+}
+
+TEST_F(DocumentsTab, ServerErrorShowsTheReasonAndOffersTheDownloadAgain) {
+  peer::FakeDocFile broken = file("0113", "Broken.pdf", "x");
+  broken.errorCode = "23";
+  docServer.addFile("0110", broken);
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks", "Policies", "Broken.pdf"}));
+  auto* details = top<DocDetailViewController>();
+  uitest::tap(details->bottomButton());
+  run(0.5);
+  const std::string notice = noticeText();
+  EXPECT_EQ(notice, "Download failed,the reason for the error::23");
+  EXPECT_EQ(notice.substr(notice.size() - 3), ":23");
+  EXPECT_EQ(details->buttonTitle().toStdString(), "Download file");
+  EXPECT_TRUE(details->bottomButton()->isEnabled());
+  EXPECT_TRUE(core::DocumentManager::sharedManager().downloadDocumentFileID().empty());
+}
+
+TEST_F(DocumentsTab, DocumentsWhoseNamesCollideNeverShowEachOthersFile) {
+  docServer.addFile("0110", file("0114", "a b.pdf", "first document"));
+  docServer.addFile("0110", file("0115", "ab.pdf", "second document"));
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks", "Policies", "a b.pdf"}));
+  uitest::tap(top<DocDetailViewController>()->bottomButton());
+  run(1);
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+  back();
+  ASSERT_TRUE(tapRow("ab.pdf"));
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Download file")
+      << "the file on disk is the other document's";
+  uitest::tap(top<DocDetailViewController>()->bottomButton());
+  run(1);
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "ab.pdf"), "second document");
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+  back();
+  ASSERT_TRUE(tapRow("a b.pdf"));
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Download file");
+}
+
+}  // namespace
