@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace screens {
+
+// The bottom button of the file download screens, decided from the local
+// copy, the declared size and the file client's transfer state.
+class AttachmentDownloadState {
+ public:
+  // Files above this many bytes are never downloaded (exactly 100 MiB is).
+  static constexpr std::int64_t kSizeLimit = 104857600;
+
+  enum class Button { TooLarge, Download, Wait, Downloading, Continue, Preview };
+  enum class Ring { Unchanged, Shown, Hidden };
+
+  struct Inputs {
+    std::optional<std::uint64_t> localSize;    // L; nothing when there is no local copy
+    std::int32_t declaredSize = 0;             // S
+    std::optional<std::string> downloadState;  // the client's "isDownloading" entry
+  };
+  struct View {
+    Button button = Button::Download;
+    bool enabled = true;
+    Ring ring = Ring::Unchanged;
+    std::uint64_t ringCounter = 0;
+    std::uint64_t ringTotal = 0;
+  };
+
+  // The state refresh. A missing local copy is never a finished one,
+  // whatever the declared size.
+  static View refresh(const Inputs& in);
+  // A press opens the preview only for a local copy of the declared size.
+  static bool pressOpensPreview(const Inputs& in) { return in.localSize && *in.localSize == toSize(in.declaredSize); }
+
+  // What the information answer leads to.
+  enum class Next { RequestData, Preview, Nothing };
+  struct AfterInfo {
+    Next next = Next::Nothing;
+    std::uint64_t offset = 0;
+    bool discardLocalCopy = false;  // a copy larger than the server's size goes and the file comes again
+  };
+  static AfterInfo afterInfo(std::optional<std::uint64_t> localSize, std::int32_t serverSize);
+
+  // A size text read as the platform's 32-bit integer reading does.
+  static std::int32_t sizeValue(const std::optional<std::string>& text);
+
+ private:
+  static std::uint64_t toSize(std::int32_t value) { return value > 0 ? static_cast<std::uint64_t>(value) : 0; }
+};
+
+}  // namespace screens

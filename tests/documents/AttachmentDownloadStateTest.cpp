@@ -1,0 +1,78 @@
+// The button of the file download screens as a table of local copies,
+// declared sizes and transfer states, and what the information answer leads to.
+#include <gtest/gtest.h>
+
+#include "core/FileTransferRecord.h"
+#include "screens/files/AttachmentDownloadState.h"
+
+namespace {
+
+using State = screens::AttachmentDownloadState;
+using Button = State::Button;
+using Ring = State::Ring;
+
+TEST(AttachmentDownloadStateTest, ButtonFollowsTheCopyTheSizeAndTheTransfer) {
+  struct Case {
+    const char* what;
+    std::optional<std::uint64_t> local;
+    std::string size;
+    std::optional<std::string> transfer;
+    Button button;
+    bool enabled;
+    Ring ring;
+    bool pressPreviews;
+  };
+  const std::string data = core::transfer::kIsDownloadingData;
+  const std::string getData = core::transfer::kIsDownloadingGetData;
+  const std::string broken = core::transfer::kIsDownloadingUnFinished;
+  const Case cases[] = {
+      {"no copy at the limit", {}, "104857600", {}, Button::Download, true, Ring::Unchanged, false},
+      {"no copy over the limit", {}, "104857601", {}, Button::TooLarge, false, Ring::Unchanged, false},
+      {"no copy, size unknown", {}, "", {}, Button::Download, true, Ring::Unchanged, false},
+      {"no copy, size not a number", {}, "abc", {}, Button::Download, true, Ring::Unchanged, false},
+      {"no copy, data asked", {}, "100", getData, Button::Wait, false, Ring::Hidden, false},
+      {"partial copy, idle", 40, "100", {}, Button::Continue, true, Ring::Shown, false},
+      {"partial copy, broken transfer", 40, "100", broken, Button::Continue, true, Ring::Shown, false},
+      {"partial copy, receiving", 40, "100", data, Button::Downloading, false, Ring::Shown, false},
+      {"partial copy, data asked", 40, "100", getData, Button::Wait, false, Ring::Shown, false},
+      {"complete copy", 100, "100", {}, Button::Preview, true, Ring::Unchanged, true},
+      {"empty file downloaded", 0, "0", {}, Button::Preview, true, Ring::Unchanged, true},
+      {"copy larger than the size", 120, "100", {}, Button::Download, true, Ring::Unchanged, false},
+  };
+  for (const auto& c : cases) {
+    const State::Inputs in{c.local, State::sizeValue(c.size), c.transfer};
+    const State::View view = State::refresh(in);
+    EXPECT_EQ(view.button, c.button) << c.what;
+    EXPECT_EQ(view.enabled, c.enabled) << c.what;
+    EXPECT_EQ(view.ring, c.ring) << c.what;
+    EXPECT_EQ(State::pressOpensPreview(in), c.pressPreviews) << c.what;
+  }
+  const State::View partial = State::refresh({40, 100, {}});
+  EXPECT_EQ(partial.ringCounter, 40u);
+  EXPECT_EQ(partial.ringTotal, 100u);
+}
+
+TEST(AttachmentDownloadStateTest, InformationAnswerResumesPreviewsOrStartsAgain) {
+  struct Case {
+    const char* what;
+    std::optional<std::uint64_t> local;
+    std::int32_t serverSize;
+    State::Next next;
+    std::uint64_t offset;
+    bool discard;
+  };
+  const Case cases[] = {
+      {"no copy", {}, 100, State::Next::RequestData, 0, false},
+      {"partial copy resumes at its size", 40, 100, State::Next::RequestData, 40, false},
+      {"complete copy", 100, 100, State::Next::Preview, 0, false},
+      {"larger copy goes and the file comes from 0", 120, 100, State::Next::RequestData, 0, true},
+  };
+  for (const auto& c : cases) {
+    const State::AfterInfo after = State::afterInfo(c.local, c.serverSize);
+    EXPECT_EQ(after.next, c.next) << c.what;
+    EXPECT_EQ(after.offset, c.offset) << c.what;
+    EXPECT_EQ(after.discardLocalCopy, c.discard) << c.what;
+  }
+}
+
+}  // namespace
