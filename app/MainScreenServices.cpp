@@ -3,6 +3,8 @@
 #include "app/ClientRoot.h"
 #include "app/QtImageDecoder.h"
 #include "screens/catalog/ScreenCatalog.h"
+#include "screens/chat/QtChatDesktop.h"
+#include "screens/chat/RtcSdkChatCalls.h"
 #include "shell/SlideMenuViewController.h"
 
 namespace app {
@@ -17,13 +19,44 @@ ui::Image pictureOf(const data::ImageRef& image) {
   return {};
 }
 
+QImage avatarPicture(ClientRoot& root, const std::string& account);
+
 ui::Image ownAvatar(ClientRoot& root) {
-  const std::string account = ownAccount(root);
+  QImage picture = avatarPicture(root, ownAccount(root));
+  return picture.isNull() ? ui::Image() : ui::Image(picture);
+}
+
+// The multimedia manager as the chat screen uses it.
+class ChatMediaAdapter : public screens::ChatMedia {
+ public:
+  explicit ChatMediaAdapter(data::MultimediaManager& media) : media_(media) {}
+  void videoCallingPlay() override { media_.videoCallingPlay(); }
+  // The ring plays out by itself until the manager can stop it.
+  void videoCallingStop() override {}
+
+ private:
+  data::MultimediaManager& media_;
+};
+
+QImage avatarPicture(ClientRoot& root, const std::string& account) {
   if (account.empty()) return {};
-  return pictureOf(root.usersManager().avatarWithAccount(account));
+  data::ImageRef image = root.usersManager().avatarWithAccount(account);
+  if (const auto* picture = dynamic_cast<const QtImage*>(image.get())) return picture->image();
+  return {};
 }
 
 }  // namespace
+
+screens::ChatServices makeChatServices(ClientRoot& root) {
+  auto& platform = root.platform();
+  return screens::ChatServices{platform.loop,
+                               platform.notifications,
+                               platform.pool,
+                               std::make_shared<ChatMediaAdapter>(root.multimediaManager()),
+                               std::make_shared<screens::RtcSdkChatCalls>(),
+                               std::make_shared<screens::QtChatDesktop>(),
+                               [&root](const std::string& account) { return avatarPicture(root, account); }};
+}
 
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {
   auto& notifications = root.platform().notifications;
@@ -43,6 +76,7 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<voi
   screens::ScreenServices screenServices{notifications, heldConversations, storedAnnouncements, std::move(logout),
                                          &root.platform().preferences, pictureOf};
   screenServices.rememberedPassword = &root.rememberedPassword();
+  screenServices.chat.emplace(makeChatServices(root));
   auto makeSlideMenu = [&root]() -> ui::Screen* {
     shell::SlideMenuViewController::Services menu{
         root.platform().notifications,

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "screens/chat/ChatServices.h"
 #include "shell/MainTabViewController.h"
 
 namespace app {
@@ -14,5 +15,9 @@ class ClientRoot;
 // This is where a tab root gets the managers it needs (through
 // screens::ScreenServices).
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout);
+
+// What the chat screens of the program are given: the platform's loop,
+// notifications and pool, the multimedia manager, the desktop, avatars.
+screens::ChatServices makeChatServices(ClientRoot& root);
 
 }  // namespace app

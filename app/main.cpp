@@ -15,6 +15,7 @@
 #include "app/QtPlatform.h"
 #include "app/QtReachability.h"
 #include "app/ResourceFolder.h"
+#include "app/ChatSendRun.h"
 #include "app/ScreenshotRun.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTiming.h"
@@ -64,6 +65,8 @@ int main(int argc, char** argv) {
   root.launch(core::DesktopServices{window, reachability, window, notices});
   // Hidden: pictures of the main screen for the end-to-end checks.
   auto screenshots = app::ScreenshotRun::fromEnvironment(window, root.appDelegate());
+  // Hidden: a text typed into a chat and sent, for the end-to-end check.
+  auto chatSend = app::ChatSendRun::fromEnvironment(window, root.appDelegate());
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {

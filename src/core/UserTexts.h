@@ -231,6 +231,34 @@ inline constexpr const char* kDownloading = "Downloading";
 inline constexpr const char* kPreviewFile = "Preview file";
 inline constexpr const char* kDocumentBeingDownloaded = "The document is being downloaded,wait a moment";
 inline constexpr const char* kDownloadFailedReason = "Download failed,the reason for the error:";
+// The chat screen.
+inline constexpr const char* kKickedOutOfGroup =
+    "You have been kicked out of the group in addition to, or the group has been disbanded";
+inline constexpr const char* kWhetherToResend = "Whether to Resend the message";
+inline constexpr const char* kNoFileCanBeSent = "No file can be sent";
+inline constexpr const char* kMayBeAnEmailAddress = "May be an Email address, you can";
+inline constexpr const char* kSendEmail = "Send Email";
+inline constexpr const char* kNewEmail = "New Email";
+inline constexpr const char* kNoEmailAccount = "No Email Account";
+inline constexpr const char* kSetTheEmailAccount = "Please set the Email Account to send Email";
+inline constexpr const char* kEmailHasBeenSent = "Email has been sent";
+// The attachment board's captions, by index.
+inline constexpr const char* kBoardCamera = "Camera";
+inline constexpr const char* kBoardPhoto = "Photo";
+inline constexpr const char* kBoardFile = "File";
+inline constexpr const char* kBoardVideoCall = "视频";
+inline constexpr const char* kBoardAudioCall = "音频";
+inline constexpr const char* kBoardShortVideo = "视频留言";
+// The chat's stand-in rows: what a message holds, in words.
+inline constexpr const char* kRowPicture = "[Picture]";
+inline constexpr const char* kRowVoice = "[Voice]";
+inline constexpr const char* kRowFile = "[File]";
+inline constexpr const char* kRowFolder = "[Folder]";
+inline constexpr const char* kRowHtml = "[HTML]";
+inline constexpr const char* kRowMixed = "[Mixed message]";
+inline constexpr const char* kResend = "Resend";
+inline constexpr const char* kMessageInput = "Message";
+inline constexpr const char* kHangUp = "Hang up";
 }  // namespace texts
 
 }  // namespace core

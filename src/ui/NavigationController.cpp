@@ -129,19 +129,23 @@ void NavigationController::transition(Screen* from, Screen* to, bool animated, b
   updateBar();
   if (to && from != to) didShowTopScreen(to);
   emit stackChanged();
+  // A container may resize this controller on the change (a tab bar hidden
+  // by the arriving screen): the screens settle in the frame after it.
+  QPointer<NavigationController> self(this);
+  auto settled = [self, content] { return self ? self->contentFrame() : content; };
 
   QPointer<Screen> fromGuard(from), toGuard(to);
-  QPointer<NavigationController> self(this);
-  auto finish = [self, fromGuard, toGuard, onScreen, removed, content] {
+  auto finish = [self, fromGuard, toGuard, onScreen, removed, settled] {
     if (!self) return;
     self->runningFinish_ = nullptr;
+    const QRect frame = settled();
     if (fromGuard && fromGuard != toGuard) {
       fromGuard->hide();
-      fromGuard->setFrame(content);
+      fromGuard->setFrame(frame);
       if (onScreen) fromGuard->endAppearanceTransition();
     }
     if (toGuard) {
-      toGuard->setFrame(content);
+      toGuard->setFrame(frame);
       if (fromGuard != toGuard && onScreen) toGuard->endAppearanceTransition();
     }
     self->releaseScreens(removed);
@@ -152,19 +156,20 @@ void NavigationController::transition(Screen* from, Screen* to, bool animated, b
     return;
   }
   runningFinish_ = finish;
-  const int w = content.width();
+  const QRect target = settled();
+  const int w = target.width();
   if (forward) {
     to->raise();
-    to->setFrame(content.translated(w, 0));
-    animateFrame(to, content, kPushSeconds);
-    animateFrame(from, content.translated(-w / 3, 0), kPushSeconds, [self] {
+    to->setFrame(target.translated(w, 0));
+    animateFrame(to, target, kPushSeconds);
+    animateFrame(from, target.translated(-w / 3, 0), kPushSeconds, [self] {
       if (self) self->finishRunningTransition();
     });
   } else {
     from->raise();
-    to->setFrame(content.translated(-w / 3, 0));
-    animateFrame(to, content, kPushSeconds);
-    animateFrame(from, content.translated(w, 0), kPushSeconds, [self] {
+    to->setFrame(target.translated(-w / 3, 0));
+    animateFrame(to, target, kPushSeconds);
+    animateFrame(from, target.translated(w, 0), kPushSeconds, [self] {
       if (self) self->finishRunningTransition();
     });
   }

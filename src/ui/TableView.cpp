@@ -328,7 +328,49 @@ void TableView::reloadData() {
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
-void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
+void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+  if (!appendRows(indexPaths)) reloadData();
+}
+
+bool TableView::appendRows(const std::vector<IndexPath>& indexPaths) {
+  if (!loaded_ || !dataSource_ || sections_.empty() || indexPaths.empty()) return false;
+  const int s = numberOfSections() - 1;
+  if (dataSource_->numberOfSectionsInTableView(*this) != s + 1) return false;
+  Section& sec = sections_[s];
+  const int count = static_cast<int>(indexPaths.size());
+  if (dataSource_->numberOfRowsInSection(*this, s) != sec.rowCount + count) return false;
+  std::vector<int> rows;
+  rows.reserve(indexPaths.size());
+  for (const IndexPath& ip : indexPaths) {
+    if (ip.section != s) return false;
+    rows.push_back(ip.row);
+  }
+  std::sort(rows.begin(), rows.end());
+  for (int i = 0; i < count; ++i)
+    if (rows[i] != sec.rowCount + i) return false;
+  // The end of the last row moves down by the new rows' heights; the
+  // section's footer follows them.
+  rowTops_.pop_back();
+  double y = sectionsEnd_ - sec.footerHeight;
+  for (int r = sec.rowCount; r < sec.rowCount + count; ++r) {
+    double h = tableDelegate_ ? tableDelegate_->heightForRowAtIndexPath(*this, IndexPath{s, r}) : -1;
+    if (h < 0) h = rowHeight_;
+    rowTops_.push_back(y);
+    y += h;
+  }
+  rowTops_.push_back(y);
+  sec.rowCount += count;
+  sectionsEnd_ = y + sec.footerHeight;
+  const double w = width();
+  setContentSize(QSizeF(w, contentHeight()));
+  if (tableFooterView_) {
+    tableFooterView_->setGeometry(0, static_cast<int>(contentHeight() - tableFooterView_->height()),
+                                  static_cast<int>(w), tableFooterView_->height());
+  }
+  updateVisibleRows();
+  placeSupplementaryViews();
+  return true;
+}
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
 void TableView::reloadSections(const std::vector<int>&) { reloadData(); }
 

@@ -106,6 +106,9 @@ class TableView : public ScrollView {
   // the new content when it is shorter).
   void reloadData();
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+  // Rows added at the end of the last section (new chat messages) only
+  // extend the table: the other rows keep their heights and cells. Any other
+  // insertion reloads the whole table.
   void insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
   void deleteRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
   void reloadSections(const std::vector<int>& sections);
@@ -170,6 +173,8 @@ class TableView : public ScrollView {
     int rowCount = 0;
   };
   void rebuildGeometry();
+  // The rows appended at the end of the last section; false when the insertion is any other.
+  bool appendRows(const std::vector<IndexPath>& indexPaths);
   void updateVisibleRows();
   void placeSupplementaryViews();
   void recycle(TableViewCell* cell);

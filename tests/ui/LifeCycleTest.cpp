@@ -207,4 +207,25 @@ TEST_F(LifeCycleTest, ScreenUnderTheBarStartsBelowTheStatusBarAndTheBar) {
   EXPECT_EQ(a->geometry(), QRect(0, 44, 320, 568 - 44));
 }
 
+TEST_F(LifeCycleTest, AScreenThatHidesTheTabBarFillsTheTabDownToTheWindowsBottom) {
+  auto* tabs = new ui::TabBarController;
+  auto* root = new Recorder("A", log);
+  auto* nav = new ui::NavigationController(root);
+  tabs->setViewControllers({nav});
+  window->setRootViewController(tabs);
+  EXPECT_EQ(root->geometry().bottom() + 1, 568 - tabs->tabBar()->height());
+  for (bool animated : {false, true}) {
+    auto* pushed = new Recorder("B", log);
+    pushed->setHidesBottomBarWhenPushed(true);
+    nav->pushViewController(pushed, animated);
+    nav->finishRunningTransition();
+    EXPECT_FALSE(tabs->tabBar()->isVisible());
+    EXPECT_EQ(pushed->geometry(), QRect(0, 64, 320, 568 - 64)) << animated;
+    nav->popViewController(animated);
+    nav->finishRunningTransition();
+    EXPECT_TRUE(tabs->tabBar()->isVisible());
+    EXPECT_EQ(root->geometry(), QRect(0, 64, 320, 568 - 64 - tabs->tabBar()->height())) << animated;
+  }
+}
+
 }  // namespace

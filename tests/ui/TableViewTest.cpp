@@ -1,5 +1,6 @@
 #include <QMenu>
 #include <QKeyEvent>
+#include <map>
 
 #include "UiTestSupport.h"
 #include "ui/DetailContactCell.h"
@@ -210,6 +211,50 @@ TEST_F(TableViewTest, ScrollToRowPositions) {
   EXPECT_EQ(table->contentOffset().y(), 51 * 64 - 504);
   table->scrollToRowAtIndexPath({0, 99}, ui::TableViewScrollPosition::Top, false);
   EXPECT_EQ(table->contentOffset().y(), table->maximumOffset().y());
+}
+
+// Rows appended at the end (a chat's new messages) extend the table without
+// asking the other rows again; an insertion elsewhere reloads everything.
+TEST_F(TableViewTest, RowsAppendedAtTheEndKeepTheOtherRowsHeightsAndCells) {
+  struct CountingHeights : Contacts {
+    using Contacts::Contacts;
+    double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& ip) override {
+      ++heights;
+      return ip.row % 2 ? 40 : 64;
+    }
+    int heights = 0;
+  } data(20);
+  auto* footer = new ui::View;  // owned by the table
+  footer->resize(320, 30);
+  load(data);
+  table->setTableFooterView(footer);
+  table->reloadData();
+  table->setContentOffset(table->maximumOffset());
+  std::map<int, ui::TableViewCell*> before;
+  for (const auto& ip : table->indexPathsForVisibleRows()) before[ip.row] = table->cellForRowAtIndexPath(ip);
+  ASSERT_FALSE(before.empty());
+  data.heights = 0;
+  data.asked = 0;
+
+  data.rows = 23;
+  table->insertRowsAtIndexPaths({{0, 21}, {0, 20}, {0, 22}});
+  EXPECT_EQ(data.heights, 3);
+  EXPECT_EQ(data.asked, 1);  // only row 20, in view where the footer was
+  for (const auto& [row, cell] : before) EXPECT_EQ(table->cellForRowAtIndexPath({0, row}), cell) << row;
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 19}), QRectF(0, 10 * 64 + 9 * 40, 320, 40));
+  EXPECT_EQ(table->rectForRowAtIndexPath({0, 22}), QRectF(0, 11 * 64 + 11 * 40, 320, 64));
+  EXPECT_EQ(table->contentSize().height(), 12 * 64 + 11 * 40 + 30);
+  EXPECT_EQ(footer->y(), 12 * 64 + 11 * 40);
+  table->scrollToRowAtIndexPath({0, 22}, ui::TableViewScrollPosition::Bottom, false);
+  EXPECT_EQ(table->indexPathsForVisibleRows().back().row, 22);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 22})->textLabel()->text(), "Person 22");
+
+  // In the middle: every row is measured again.
+  data.heights = 0;
+  data.rows = 24;
+  table->insertRowsAtIndexPaths({{0, 5}});
+  EXPECT_EQ(data.heights, 24);
+  EXPECT_EQ(table->contentSize().height(), 12 * 64 + 12 * 40 + 30);
 }
 
 }  // namespace

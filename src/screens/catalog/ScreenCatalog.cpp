@@ -1,5 +1,7 @@
 #include "screens/catalog/ScreenCatalog.h"
 
+#include "data/UsersManager.h"
+#include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/documents/DocumentsViewController.h"
@@ -7,14 +9,60 @@
 
 namespace screens {
 
+namespace {
+
+// The chat screen's initialiser for a listed conversation: the group variant
+// (with the group's record when the group list holds it) for a group, the
+// first variant otherwise.
+ChatDestination destinationOf(const data::Conversation& c) {
+  const std::string id = c.conversationID.value_or("");
+  const std::string name = c.conversationName.value_or(id);
+  if (c.conversationType != 1) return ChatDestination::make(id, c.conversationType, name, false);
+  std::shared_ptr<data::EnterpriseOrg> group;
+  if (const auto& groups = data::UsersManager::sharedManager().groupArray())
+    for (const auto& g : *groups)
+      if (g && g->orgID == id) group = g;
+  return ChatDestination::makeWithGroup(id, 1, name, false, group);
+}
+
+}  // namespace
+
 shell::ScreenFactory makeScreenFactory(ScreenServices services) {
   return [services](const std::string& name) -> ui::Screen* {
     namespace n = shell::screen_names;
-    if (name == n::kChatHistory)
-      return new ChatHistoryViewController({services.notifications, {}, {}, services.picture});
-    if (name == n::kEnterpriseContacts && services.preferences)
+    if (name == n::kChatHistory) {
+      ChatHistoryViewController::Services list{services.notifications, {}, {}, services.picture};
+      if (services.chat) {
+        list.openChat = [chat = *services.chat](const data::Conversation& c) -> ui::Screen* {
+          return new ChatDetailViewController(chat, destinationOf(c));
+        };
+        // A searched user's chat is a single chat opened from a search.
+        list.openSearchResult = [chat = *services.chat](const std::string& account,
+                                                        const std::string& name) -> ui::Screen* {
+          return new ChatDetailViewController(chat, ChatDestination::make(account, 0, name, true));
+        };
+      }
+      return new ChatHistoryViewController(std::move(list));
+    }
+    if (name == n::kEnterpriseContacts && services.preferences) {
+      // A person's chat by the first initialiser (type 0), a group's by the group variant.
+      ContactsOpenings openings;
+      if (services.chat) {
+        openings.singleChat = [chat = *services.chat](const std::string& account, const std::string& name,
+                                                      bool isSearch) -> ui::Screen* {
+          return new ChatDetailViewController(chat, ChatDestination::make(account, 0, name, isSearch));
+        };
+        openings.groupChat = [chat = *services.chat](const std::shared_ptr<data::EnterpriseOrg>& group) -> ui::Screen* {
+          if (!group) return nullptr;
+          const std::string id = group->orgID.value_or("");
+          return new ChatDetailViewController(
+              chat, ChatDestination::makeWithGroup(id, 1, group->orgName.value_or(id), false, group));
+        };
+      }
       return new EnterpriseContactsViewController({services.notifications, *services.preferences,
-                                                   services.conversations, services.announcements, services.picture});
+                                                   services.conversations, services.announcements, services.picture,
+                                                   std::move(openings)});
+    }
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false, services.notifications);
     if (name == n::kPersonCenter)
       return new PersonCenterViewController(

@@ -1,11 +1,13 @@
 #pragma once
 #include <functional>
+#include <optional>
 
 #include "data/ImageDecoder.h"
 #include "data/QZDAO.h"
 #include "data/RememberedPassword.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
+#include "screens/chat/ChatServices.h"
 #include "shell/ScreenFactory.h"
 #include "ui/Image.h"
 
@@ -29,6 +31,8 @@ struct ScreenServices {
   std::function<ui::Image(const data::ImageRef&)> picture = {};
   // The keyring's remembered password (the settings tab's password change).
   data::RememberedPassword* rememberedPassword = nullptr;
+  // What the chat screens opened from the tabs are given; none: no chat opens.
+  std::optional<ChatServices> chat = std::nullopt;
 };
 
 // Makes the tab roots by class name.

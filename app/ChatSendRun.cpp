@@ -1,0 +1,129 @@
+#include "app/ChatSendRun.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "app/ConsoleLines.h"
+#include "app/DesktopWindow.h"
+#include "core/AppDelegate.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/chat/ChatTextInputArea.h"
+#include "shell/MainTabViewController.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+
+namespace app {
+
+namespace {
+
+ui::NavigationController* messagesTab(DesktopWindow& window) {
+  shell::MainTabViewController* main = window.mainScreen();
+  return main ? main->navigationControllerAt(0) : nullptr;
+}
+
+screens::ChatDetailViewController* shownChat(DesktopWindow& window) {
+  auto* nav = messagesTab(window);
+  return nav ? qobject_cast<screens::ChatDetailViewController*>(nav->topViewController()) : nullptr;
+}
+
+}  // namespace
+
+ChatSendRun::ChatSendRun(DesktopWindow& window, core::AppDelegate& appDelegate, std::string conversationID,
+                         QString text, QString shots)
+    : window_(window),
+      appDelegate_(appDelegate),
+      conversationID_(std::move(conversationID)),
+      text_(std::move(text)),
+      shots_(std::move(shots)) {
+  poll_.setInterval(100);
+  connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
+  poll_.start();
+  waited_.start();
+}
+
+std::unique_ptr<ChatSendRun> ChatSendRun::fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate) {
+  const QString order = qEnvironmentVariable("KORVEXIM_CHAT_SEND");
+  const qsizetype bar = order.indexOf('|');
+  if (bar <= 0) return nullptr;
+  return std::make_unique<ChatSendRun>(window, appDelegate, order.left(bar).toStdString(), order.mid(bar + 1),
+                                       qEnvironmentVariable("KORVEXIM_CHAT_SHOTS"));
+}
+
+void ChatSendRun::poll() {
+  bool done = false;
+  switch (step_) {
+    case Step::Open: done = open(); break;
+    case Step::Send: done = send(); break;
+    case Step::Confirm: done = confirmed(); break;
+  }
+  if (done) {
+    waited_.restart();
+    return;
+  }
+  if (waited_.elapsed() >= kTimeoutMs) finish(1, "timed out");
+}
+
+// The list's row of the conversation, tapped once the client is online.
+bool ChatSendRun::open() {
+  shell::MainTabViewController* main = window_.mainScreen();
+  if (!main || !appDelegate_.isOnline() || !window_.noticeText().isEmpty()) return false;
+  main->setSelectedIndex(0);
+  auto* nav = messagesTab(window_);
+  auto* list = nav ? qobject_cast<screens::ChatHistoryViewController*>(nav->viewControllers().front()) : nullptr;
+  if (!list || !list->tableView()) return false;
+  const auto& rows = list->rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i]->conversationID != conversationID_) continue;
+    list->tableView()->tapRowAtIndexPath({0, static_cast<int>(i)});
+    if (!shownChat(window_)) return false;
+    printLine("chat", "opened " + conversationID_);
+    step_ = Step::Send;
+    return true;
+  }
+  return false;
+}
+
+// The text typed into the chat's input and Send tapped.
+bool ChatSendRun::send() {
+  auto* chat = shownChat(window_);
+  auto* input = chat ? qobject_cast<screens::ChatTextInputArea*>(chat->inputArea()) : nullptr;
+  if (!input || !input->inputField()) return false;
+  input->inputField()->becomeFirstResponder();
+  input->inputField()->typeText(text_);
+  input->sendButton()->sendActionsForControlEvents(ui::TouchUpInside);
+  const auto& sent = chat->model().allSendMessageArray();
+  if (sent.empty()) return false;
+  messageID_ = sent.back()->messageID.value_or("");
+  printLine("chat", "sent " + messageID_);
+  step_ = Step::Confirm;
+  return true;
+}
+
+bool ChatSendRun::confirmed() {
+  auto* chat = shownChat(window_);
+  if (!chat) return false;
+  const auto row = chat->model().messageArray().indexOfMessageID(messageID_);
+  auto message = row ? chat->model().messageArray().messageAt(*row) : nullptr;
+  if (!message || message->status != data::MsgStatusDone || !chat->model().lastUnSyncTimeMessage().empty())
+    return false;
+  // The picture waits until the chat has slid fully into place.
+  if (chat->mapTo(&window_, QPoint(0, 0)).x() != 0) return false;
+  printLine("chat", "confirmed " + messageID_);
+  bool saved = true;
+  if (!shots_.isEmpty()) {
+    QApplication::processEvents();
+    saved = QDir().mkpath(shots_) && window_.grab().save(QDir(shots_).absoluteFilePath("chat_sent.png"));
+  }
+  finish(saved ? 0 : 1, saved ? "done" : "picture not written");
+  return true;
+}
+
+void ChatSendRun::finish(int status, const std::string& line) {
+  poll_.stop();
+  printLine("chat", line);
+  QCoreApplication::exit(status);
+}
+
+}  // namespace app

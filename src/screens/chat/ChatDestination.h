@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/EnterpriseOrg.h"
+#include "data/QZUser.h"
+#include "data/RecordTypes.h"
+
+namespace screens {
+
+// Whom a chat screen talks to, as its initialisers set it: a single chat with
+// one account (type 0), a group chat (type 1) or a temporary group of picked
+// users (type 2), and how the screen was opened.
+struct ChatDestination {
+  std::string destinationID;    // peer account, group ID, or the temporary group's UUID
+  std::string destinationName;  // peer name, group name, or the picked users' names
+  std::int64_t conversationType = 0;
+  bool issearchChat = false;    // opened from a search result
+  bool isFromGroup = false;     // opened right after the group was created
+  bool isCreateGroup = false;   // the created-group variant with created YES
+  std::shared_ptr<data::EnterpriseOrg> group;
+  // Temporary group only.
+  std::string uuID;
+  std::string mReceiver;  // receiver accounts joined by ";", the own account last
+  std::vector<std::shared_ptr<data::QZUser>> tempGroupReceiverArr;
+
+  // initWithDestinationID:andConvType:andConvName:andisSearch:
+  static ChatDestination make(std::string destinationID, std::int64_t type, std::string name, bool search);
+  // ...andisSearch:andGroup:
+  static ChatDestination makeWithGroup(std::string destinationID, std::int64_t type, std::string name, bool search,
+                                       std::shared_ptr<data::EnterpriseOrg> group);
+  // ...andisCreateGroup:andGroup: (a created group counts as joined).
+  static ChatDestination makeCreatedGroup(std::string destinationID, std::int64_t type, std::string name,
+                                          bool created, std::shared_ptr<data::EnterpriseOrg> group);
+  // initWithTempGroupArray: the names joined by ",", the accounts joined by
+  // ";" then ";" and the own account, a new UUID as the conversation ID.
+  static ChatDestination makeTempGroup(const std::vector<std::shared_ptr<data::QZUser>>& users,
+                                       const std::string& ownAccount, const std::string& uuid);
+
+  bool isSingle() const { return conversationType == 0; }
+  bool isGroup() const { return conversationType == 1; }
+  bool isTempGroup() const { return conversationType == 2; }
+  // Whether the membership check applies (the two group variants, type 1).
+  bool checksMembership() const { return isGroup() && checkMembership_; }
+  // The key of the group's member list: the ID with "_4" unless it holds "_4".
+  std::string memberListKey() const;
+
+ private:
+  bool checkMembership_ = false;
+};
+
+// The parts of a ":"-separated account list that are not the own account,
+// joined by ";"; nothing for no text or when no part remains.
+std::optional<std::string> isReassembleDestinationID(const data::OptionalText& text, const std::string& ownAccount);
+
+}  // namespace screens

@@ -1,0 +1,625 @@
+#include "screens/chat/ChatDetailModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/AppDelegate.h"
+#include "core/FileTransferRecord.h"
+#include "core/NotificationNames.h"
+#include "core/TextExtensions.h"
+#include "core/UserTexts.h"
+#include "data/AppPrefsManager.h"
+#include "data/ArchiveManager.h"
+#include "data/CallControl.h"
+#include "data/ConversationManager.h"
+#include "data/ConversationManagerDelegate.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "data/UsersManager.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/Logger.h"
+#include "platform/Text.h"
+#include "screens/chat/ChatLinks.h"
+#include "screens/chat/ChatPictureFile.h"
+
+namespace screens {
+
+namespace names = core::notifications;
+using data::ConversationManager;
+using data::QZDAO;
+
+// The conversation manager holds its delegates weakly; this forwards to the
+// model while the model registers it.
+class ChatDetailModel::Listener : public data::ConversationManagerDelegate {
+ public:
+  explicit Listener(ChatDetailModel& model) : model_(model) {}
+  void receiveMessage(const std::shared_ptr<data::Message>& m) override { model_.receiveMessage(m); }
+  void didFinishSendMessage(const std::shared_ptr<data::Message>& m) override { model_.didFinishSendMessage(m); }
+  void didFailSendMessage(const std::shared_ptr<data::Message>& m) override { model_.didFailSendMessage(m); }
+
+ private:
+  ChatDetailModel& model_;
+};
+
+namespace {
+
+bool sameIDIgnoringCase(const data::OptionalText& a, const std::string& b) {
+  return a && platform::toLowerAscii(*a) == platform::toLowerAscii(b);
+}
+
+// The file a transfer notice is about.
+std::optional<std::string> transferGuidOf(const platform::Notification& n) {
+  if (const auto* record = platform::objectAs<core::FileTransferRecord>(n)) return record->attachmentGuid;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ChatDetailModel::ChatDetailModel(ChatServices services, ChatDestination destination)
+    : services_(std::move(services)), destination_(std::move(destination)), paging_(services_.loop) {
+  listener_ = std::make_shared<Listener>(*this);
+  mConversation_ = ConversationManager::sharedManager().conversationWithCustomerGID(destination_.destinationID);
+  if (destination_.checksMembership()) checkMembership();
+}
+
+ChatDetailModel::~ChatDetailModel() {
+  *alive_ = false;
+  if (registered_) ConversationManager::sharedManager().unregisterConvDelegate(listener_.get());
+}
+
+std::shared_ptr<data::Conversation> ChatDetailModel::conversation() const {
+  if (mConversation_) return mConversation_;
+  return ConversationManager::sharedManager().conversationWithCustomerGID(destination_.destinationID);
+}
+
+std::string ChatDetailModel::conversationTitle() const {
+  if (mConversation_) return mConversation_->conversationName.value_or("");
+  return destination_.destinationName;
+}
+
+ChatSender ChatDetailModel::sender() const {
+  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
+  ChatSender s;
+  s.ownAccount = me ? me->userAccount.value_or("") : std::string();
+  s.ownName = me ? me->userName : std::nullopt;
+  s.domainName = data::AppPrefsManager::sharedManager().domainName;
+  s.online = isOnline();
+  return s;
+}
+
+bool ChatDetailModel::isOnline() const {
+  const auto* app = core::AppDelegate::shared();
+  return app && app->isOnline();
+}
+
+// ---- Membership
+
+void ChatDetailModel::checkMembership() {
+  if (destination_.isCreateGroup) return membershipDecided(Membership::Member);
+  auto& users = data::UsersManager::sharedManager();
+  if (const auto& groups = users.groupArray(); groups && !groups->empty()) {
+    const bool member = std::any_of(groups->begin(), groups->end(), [&](const auto& group) {
+      return group && group->orgID == destination_.destinationID;
+    });
+    return membershipDecided(member ? Membership::Member : Membership::NotMember);
+  }
+  // No group list yet: the stored (or fetched) member links decide.
+  const std::string key = destination_.memberListKey();
+  data::RecordList<data::QZUser> members;
+  if (auto it = users.groupUsersDict().find(key); it != users.groupUsersDict().end()) members = it->second;
+  if (members.empty() && QZDAO::sharedDAO().isOpen()) members = QZDAO::sharedDAO().userWithParentID(key);
+  if (!members.empty()) {
+    const std::string own = platform::toLowerAscii(sender().ownAccount);
+    const bool member = std::any_of(members.begin(), members.end(), [&](const auto& user) {
+      return user && user->userAccount && platform::toLowerAscii(*user->userAccount) == own;
+    });
+    return membershipDecided(member ? Membership::Member : Membership::NotMember);
+  }
+  // Wait for the group list or the member list.
+  membership_ = Membership::Unknown;
+  if (!membershipObservers_.empty()) return;
+  auto again = [this](const platform::Notification&) {
+    if (membership_ != Membership::Unknown) return;
+    checkMembership();
+    if (membership_ == Membership::NotMember && view_) view_->membershipLost();
+  };
+  membershipObservers_.push_back(services_.notifications.observe(names::kGroupContactList, again));
+  membershipObservers_.push_back(services_.notifications.observe(names::kLIMFinishNotification, again));
+}
+
+// Decided at creation, the screen reads the outcome and alerts before it
+// shows; decided later, the waiting observer tells the view (and its
+// observers stay, idle, for the screen's life).
+void ChatDetailModel::membershipDecided(Membership membership) {
+  membership_ = membership;
+  if (membership == Membership::NotMember) ishiddenToolBar_ = true;
+}
+
+// ---- Life cycle
+
+void ChatDetailModel::viewDidLoad() {
+  failUntrackedSends();
+  auto on = [this](const char* name, std::vector<MessageRef> ChatDetailModel::*list) {
+    loadObservers_.push_back(services_.notifications.observe(
+        name, [this, list](const platform::Notification&) { refreshFailedSends(this->*list); }));
+  };
+  on(names::kServerStopConnecteNotification, &ChatDetailModel::allSendMessageArray_);
+  on(names::kNetworkDisconnectedNotification, &ChatDetailModel::allSendMessageArray_);
+  on(names::kServerStopConnecteNotification, &ChatDetailModel::allSendFileMessageArray_);
+  on(names::kNetworkDisconnectedNotification, &ChatDetailModel::allSendFileMessageArray_);
+  // Once per screen (not per appearance): a failed upload, the peer's answer and the call's end.
+  loadObservers_.push_back(services_.notifications.observe(names::kNoticationFileUploadFail, [this](const auto& n) {
+    if (auto guid = transferGuidOf(n)) setAttachmentStatus(*guid, data::MsgStatusFailed);
+  }));
+  loadObservers_.push_back(
+      services_.notifications.observe(names::kRecieviCallingFromOthers, [this](const platform::Notification& n) {
+        const auto* answer = platform::objectAs<std::string>(n);
+        if (!answer || !services_.calls) return;
+        if (*answer == "1") {
+          services_.calls->remoteAccept();
+        } else if (*answer == "0") {
+          if (services_.media) services_.media->videoCallingStop();
+          services_.calls->stopCall();
+        }
+      }));
+  loadObservers_.push_back(services_.notifications.observe(names::kAVEnd, [this](const platform::Notification&) {
+    if (services_.calls) services_.calls->stopCall();
+  }));
+
+  if (destination_.isGroup()) {
+    auto& users = data::UsersManager::sharedManager();
+    auto it = users.groupUsersDict().find(destination_.memberListKey());
+    if (it == users.groupUsersDict().end() || it->second.empty())
+      users.prepareToGetUserListAndType(destination_.destinationID, "4");
+  }
+}
+
+// A send still marked "sending" whose confirmation the conversation manager
+// no longer awaits can never finish; one it still tracks (an upload under
+// way, a "MSG" not yet confirmed) stays.
+void ChatDetailModel::failUntrackedSends() {
+  if (!mConversation_) return;
+  const auto& tracked = ConversationManager::sharedManager().destinationDict();
+  for (const auto& message : mConversation_->messages) {
+    if (!message || message->status != data::MsgStatusSending) continue;
+    if (message->messageID && tracked.count(*message->messageID)) continue;
+    message->status = data::MsgStatusFailed;
+    QZDAO::sharedDAO().updateMessageWithStatus(message->messageID, data::MsgStatusFailed);
+  }
+}
+
+void ChatDetailModel::viewWillAppear() {
+  auto& manager = ConversationManager::sharedManager();
+  manager.registerConvDelegate(listener_);
+  registered_ = true;
+  applyConfirmationsWhileHidden();
+  if (view_) view_->setTitle(conversationTitle());
+  reloadConversation();
+  if (destination_.isSingle()) {
+    auto c = conversation();
+    if (!c || c->conversationType == data::MsgSendTypeSingle) sendMessageReadedAck();
+  }
+  if (view_) view_->scrollToLastRow(true);
+  manager.updateConversationWithUnreadMsgCount(destination_.destinationID, 0);
+  appearanceObservers_.push_back(
+      services_.notifications.observe(names::kNoticationFileGetData, [this](const platform::Notification& n) {
+        if (auto guid = transferGuidOf(n)) setAttachmentStatus(*guid, data::MsgStatusDone);
+        if (view_) view_->reloadAllRows();
+      }));
+}
+
+void ChatDetailModel::viewWillDisappear() {
+  auto& manager = ConversationManager::sharedManager();
+  manager.updateConversationWithUnreadMsgCount(destination_.destinationID, 0);
+  if (services_.media) services_.media->playSoundStop();
+  manager.unregisterConvDelegate(listener_.get());
+  registered_ = false;
+  appearanceObservers_.clear();
+}
+
+// Confirmations (and failures) that reached the conversation manager while
+// the screen was hidden: the pending entries that are no longer sending leave.
+void ChatDetailModel::applyConfirmationsWhileHidden() {
+  auto c = conversation();
+  std::erase_if(lastUnSyncTimeMessage_, [&](const MessageRef& pending) {
+    if (c && pending->messageID) {
+      for (const auto& held : c->messages) {
+        if (held && held != pending && held->messageID == pending->messageID &&
+            held->status != data::MsgStatusSending) {
+          pending->status = held->status;
+          pending->dateTime = held->dateTime;
+          break;
+        }
+      }
+    }
+    return pending->status != data::MsgStatusSending;
+  });
+}
+
+// ---- Rows
+
+void ChatDetailModel::reloadConversation() {
+  auto c = conversation();
+  rows_.rebuild(c ? c->messages : std::vector<MessageRef>{});
+  if (view_) view_->reloadAllRows();
+}
+
+bool ChatDetailModel::isShowMessageTime(const MessageRef& message) { return rows_.appendSent(message); }
+
+void ChatDetailModel::reloadRowOfMessage(const std::string& messageID) {
+  auto index = rows_.indexOfMessageID(messageID);
+  if (!index || !view_) return;
+  view_->reloadRow(*index);
+  view_->scrollToLastRow(true);
+}
+
+// ---- Paging
+
+void ChatDetailModel::scrollViewDidScroll(double contentOffsetY) {
+  if (contentOffsetY > -kPullDistance || spinnerShown_) return;
+  spinnerShown_ = true;
+  if (view_) view_->setPagingSpinnerShown(true);
+  paging_.after(kPagingDelay, [this] { loadOldMessage(); });
+}
+
+void ChatDetailModel::loadOldMessage() {
+  auto hideSpinner = [this] {
+    spinnerShown_ = false;
+    if (view_) view_->setPagingSpinnerShown(false);
+  };
+  // One page before the oldest loaded message, through the store's keyset
+  // paging. An empty page means everything is shown: the spinner goes and
+  // nothing else changes. (Counting the stored messages to learn that costs
+  // more than the page itself on a long history.)
+  if (!mConversation_) return hideSpinner();
+  const std::size_t held = mConversation_->messages.size();
+  data::OptionalText anchor = mConversation_->getMessageFormLastMessage();
+  if (mConversation_->messages.size() == held) return hideSpinner();
+  reloadConversation();
+  hideSpinner();
+  if (!anchor || anchor->empty()) return;
+  if (auto index = rows_.indexOfMessageID(*anchor); index && view_) view_->scrollRowToTop(*index);
+}
+
+// ---- Receiving
+
+void ChatDetailModel::receiveMessage(const MessageRef& message) {
+  if (!message || message->destinationID != destination_.destinationID) return;
+  if (message->direction != data::MsgDirectionIn && message->direction != data::MsgDirectionOut) return;
+  auto& manager = ConversationManager::sharedManager();
+  const bool incoming = message->direction == data::MsgDirectionIn;
+  // Received messages all keep send type 0, so the chat's own type tells a
+  // group's or a temporary group's message, which gets no receipt.
+  if (incoming && message->msgSendType == data::MsgSendTypeSingle && destination_.isSingle())
+    manager.sendMessageReaded(message);
+  const std::size_t first = rows_.size();
+  rows_.appendReceived(message);
+  if (view_) {
+    view_->insertRows(first, rows_.size() - first);
+    view_->scrollToLastRow(false);
+  }
+  manager.updateConversationWithUnreadMsgCount(message->destinationID, 0);
+}
+
+std::optional<std::size_t> ChatDetailModel::pendingIndex(const std::string& messageID) const {
+  for (std::size_t i = 0; i < lastUnSyncTimeMessage_.size(); ++i)
+    if (sameIDIgnoringCase(lastUnSyncTimeMessage_[i]->messageID, messageID)) return i;
+  return std::nullopt;
+}
+
+void ChatDetailModel::didFinishSendMessage(const MessageRef& confirmed) {
+  if (!confirmed || !confirmed->messageID) return;
+  std::string rowID = *confirmed->messageID;
+  if (auto i = pendingIndex(*confirmed->messageID)) {
+    MessageRef pending = lastUnSyncTimeMessage_[*i];
+    if (pending != confirmed) {
+      pending->dateTime = confirmed->dateTime;
+      pending->status = confirmed->status;
+    }
+    rowID = pending->messageID.value_or(rowID);
+    lastUnSyncTimeMessage_.erase(lastUnSyncTimeMessage_.begin() + static_cast<std::ptrdiff_t>(*i));
+  }
+  reloadRowOfMessage(rowID);
+}
+
+void ChatDetailModel::didFailSendMessage(const MessageRef& failed) {
+  if (!failed || !failed->messageID || failed->destinationID != destination_.destinationID) return;
+  if (auto i = pendingIndex(*failed->messageID))
+    lastUnSyncTimeMessage_.erase(lastUnSyncTimeMessage_.begin() + static_cast<std::ptrdiff_t>(*i));
+  reloadRowOfMessage(*failed->messageID);
+}
+
+// The conversation manager fails the sends a lost connection leaves
+// unconfirmed (and tells its delegates); here the rows of this screen's
+// failed sends are brought up to date.
+void ChatDetailModel::refreshFailedSends(const std::vector<MessageRef>& sends) {
+  for (const auto& message : sends)
+    if (message && message->status == data::MsgStatusFailed && message->messageID)
+      reloadRowOfMessage(*message->messageID);
+}
+
+void ChatDetailModel::setAttachmentStatus(const std::string& guid, std::uint64_t status) {
+  auto index = rows_.indexOfAttachmentGuid(guid);
+  if (!index) return;
+  MessageRef message = rows_.messageAt(*index);
+  // What the conversation manager already set and stored is not stored again.
+  if (message->status != status) {
+    message->status = status;
+    QZDAO::sharedDAO().updateMessageWithStatus(message->messageID, status);
+  }
+  if (view_) {
+    view_->reloadRow(*index);
+    view_->scrollToLastRow(true);
+  }
+}
+
+// ---- Read receipts
+
+// The newest `unreadMsgCount` incoming messages of the conversation, oldest
+// first: the loaded ones, then older ones from the store a page at a time.
+std::vector<ChatDetailModel::MessageRef> ChatDetailModel::newestUnreadIncoming(
+    const data::Conversation& conversation) const {
+  const auto wanted = static_cast<std::size_t>(std::max(0, conversation.unreadMsgCount));
+  std::vector<MessageRef> found;  // newest first
+  if (wanted == 0) return found;
+  auto take = [&](const std::vector<MessageRef>& messages) {
+    for (auto it = messages.rbegin(); it != messages.rend() && found.size() < wanted; ++it)
+      if (*it && (*it)->direction == data::MsgDirectionIn) found.push_back(*it);
+  };
+  take(conversation.messages);
+  auto& store = QZDAO::sharedDAO();
+  data::OptionalText anchor;
+  if (!conversation.messages.empty() && conversation.messages.front())
+    anchor = conversation.messages.front()->messageID;
+  bool first = conversation.messages.empty();
+  while (found.size() < wanted && store.isOpen()) {
+    std::vector<MessageRef> page;
+    if (first) {
+      page = store.getMessagesWithId(destination_.destinationID);
+      first = false;
+    } else if (anchor) {
+      const auto limit = static_cast<std::int64_t>(std::max<std::size_t>(wanted - found.size(), 10));
+      page = store.getMessagesWithIdWithLastMessageID(destination_.destinationID, anchor, limit);
+    }
+    if (page.empty() || !page.front()) break;
+    take(page);
+    anchor = page.front()->messageID;
+  }
+  std::reverse(found.begin(), found.end());
+  return found;
+}
+
+void ChatDetailModel::sendMessageReadedAck() {
+  auto c = conversation();
+  if (!c) return;
+  auto& manager = ConversationManager::sharedManager();
+  for (const auto& message : newestUnreadIncoming(*c)) manager.sendMessageReaded(message);
+}
+
+// ---- Sending
+
+void ChatDetailModel::showNewRow(const MessageRef& message) {
+  const std::size_t first = rows_.size();
+  const bool dateRow = isShowMessageTime(message);
+  if (!view_) return;
+  if (dateRow) view_->reloadAllRows();
+  else view_->insertRows(first, 1);
+  view_->scrollToLastRow(true);
+}
+
+void ChatDetailModel::joinPending(const MessageRef& message) {
+  currentResendMessage_ = message;
+  if (!pendingIndex(message->messageID.value_or(""))) lastUnSyncTimeMessage_.push_back(message);
+}
+
+void ChatDetailModel::handOver(const MessageRef& message) {
+  auto& manager = ConversationManager::sharedManager();
+  manager.addMessage(message, destination_.destinationID, destination_.destinationName,
+                     destination_.conversationType);
+  manager.sendMessage(message);
+}
+
+void ChatDetailModel::sendText(const std::string& typed) {
+  auto c = conversation();
+  MessageRef message = send_table::textMessage(destination_, c.get(), sender(), typed);
+  if (!message) return;
+  showNewRow(message);
+  joinPending(message);
+  handOver(message);
+  allSendMessageArray_.push_back(message);
+}
+
+ChatDetailModel::MessageRef ChatDetailModel::makeAttachment(const std::string& name, const std::string& guid,
+                                                            const std::string& size, std::uint64_t msgType,
+                                                            bool isDocFile) {
+  auto c = conversation();
+  MessageRef message =
+      send_table::attachmentMessage(destination_, c.get(), sender(), name, guid, size, msgType, isDocFile);
+  allSendFileMessageArray_.push_back(message);
+  return message;
+}
+
+void ChatDetailModel::sendPicture(const std::filesystem::path& picture) {
+  auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
+  if (!folder) return;
+  const std::string guid = core::uuidString();
+  const std::string name = guid + "_" + core::stringForDate() + ".jpg";
+  const std::filesystem::path target = *folder / name;
+  auto size = std::make_shared<std::optional<std::uint64_t>>();
+  services_.pool.run([picture, target, size] { *size = writeUprightJpeg(picture, target, kPictureQuality); },
+                     [this, alive = std::weak_ptr<bool>(alive_), guid, name, target, size] {
+                       auto flag = alive.lock();
+                       if (!flag || !*flag) return;
+                       if (!*size) {
+                         LOG_WARN("picked picture could not be read or written; not sent");
+                         return;
+                       }
+                       MessageRef message = makeAttachment(name, guid, std::to_string(**size), data::MsgTypeImage,
+                                                           false);
+                       message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
+                       joinPending(message);
+                       if (services_.media) services_.media->generateThumb(target, guid);
+                       showNewRow(message);
+                       handOver(message);
+                     });
+}
+
+void ChatDetailModel::sendVoice(const std::string& fileName, const std::string& guid) {
+  auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
+  if (!folder) return;
+  const std::string name = guid + "_" + fileName;
+  const std::filesystem::path file = *folder / name;
+  auto size = std::make_shared<std::uint64_t>(0);
+  services_.pool.run(
+      [file, size] {
+        std::error_code error;
+        auto bytes = std::filesystem::file_size(file, error);
+        *size = error ? 0 : bytes;
+      },
+      [this, alive = std::weak_ptr<bool>(alive_), guid, name, size] {
+        auto flag = alive.lock();
+        if (!flag || !*flag) return;
+        MessageRef message = makeAttachment(name, guid, std::to_string(*size), data::MsgTypeSound, false);
+        message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
+        joinPending(message);
+        showNewRow(message);
+        handOver(message);
+      });
+}
+
+void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
+  // The picked record keeps its own name: the message names the stored file.
+  const std::string name = attachment.isDocFile ? attachment.attachmentName.value_or("")
+                                                : attachment.attachmentGuid.value_or("") + "_" +
+                                                      attachment.attachmentName.value_or("");
+  MessageRef message = makeAttachment(name, attachment.attachmentGuid.value_or(""),
+                                      attachment.attachmentSize.value_or(""), data::MsgTypeFile, attachment.isDocFile);
+  message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
+  joinPending(message);
+  isShowMessageTime(message);
+  if (view_) {
+    view_->reloadAllRows();
+    view_->scrollToLastRow(true);
+  }
+  handOver(message);
+}
+
+void ChatDetailModel::sendShortVideo(const std::string& path, const std::string& name) {
+  if (path.empty()) return;
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(path, error);
+  MessageRef message =
+      makeAttachment(name, core::uuidString(), std::to_string(error ? 0 : bytes), data::MsgTypeFile, false);
+  // Keeps "sending" whatever the client's state; its row comes with the next appearance.
+  handOver(message);
+}
+
+ChatDetailModel::AttachmentAction ChatDetailModel::actionForAttachmentItem(int index) const {
+  switch (index) {
+    case 0:
+      return services_.desktop && services_.desktop->isCameraAvailable() ? AttachmentAction::TakePicture
+                                                                          : AttachmentAction::Nothing;
+    case 1: return services_.desktop ? AttachmentAction::PickPicture : AttachmentAction::Nothing;
+    case 2: {
+      auto& store = QZDAO::sharedDAO();
+      const bool any = store.isOpen() && !store.getAllDownLoadFile().empty();
+      return any ? AttachmentAction::PickDownloadedFile : AttachmentAction::NoFileNotice;
+    }
+    case 3: return callsOffered() ? AttachmentAction::VideoCall : AttachmentAction::Nothing;
+    case 4: return callsOffered() ? AttachmentAction::AudioCall : AttachmentAction::Nothing;
+    case 5: return AttachmentAction::ShortVideo;
+    default: return AttachmentAction::Nothing;
+  }
+}
+
+void ChatDetailModel::offerResend(const MessageRef& message) {
+  if (!message || !isOnline()) return;
+  currentResendMessage_ = message;
+  resendTarget_ = message;
+  if (view_) view_->showResendAlert();
+}
+
+void ChatDetailModel::resendAlertClicked(int buttonIndex) {
+  MessageRef message = std::exchange(resendTarget_, nullptr);
+  if (buttonIndex != 0 || !message) return;
+  message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
+  // The same ID, time and file; it awaits its confirmation here again.
+  joinPending(message);
+  ConversationManager::sharedManager().sendMessage(message);
+  if (message->messageID) reloadRowOfMessage(*message->messageID);
+}
+
+// ---- Calls
+
+bool ChatDetailModel::callsOffered() const { return destination_.isSingle() && services_.calls != nullptr; }
+
+void ChatDetailModel::startCall(bool video, rtcsdk::CallPresenter* presenter, rtcsdk::RTCSdkDelegate* views) {
+  if (!callsOffered()) return;
+  if (!isOnline()) {
+    if (view_) view_->showErrorNotice(platform::localized(core::texts::kPleaseCheckTheNetwork));
+    return;
+  }
+  if (services_.media) services_.media->videoCallingPlay();
+  services_.calls->initWithURL(data::AppPrefsManager::sharedManager().AVAddress.value_or(""));
+  const ChatSender me = sender();
+  MessageRef request =
+      send_table::callControlMessage(destination_, me, data::CallControl::requestContent(video, core::uuidString()));
+  ConversationManager::sharedManager().sendRTCMessage(request);
+  rtcsdk::RtcParameter parameters;
+  parameters.audioOnly = !video;
+  parameters.frameRate = 15;
+  parameters.quality = rtcsdk::kQualityBase;
+  services_.calls->callFrom(request->destinationID.value_or(""), request->senderName.value_or(""), parameters,
+                            presenter, views);
+}
+
+void ChatDetailModel::hangUp() {
+  MessageRef end =
+      send_table::callControlMessage(destination_, sender(), data::CallControl::endContent(core::uuidString()));
+  ConversationManager::sharedManager().sendRTCMessage(end);
+  if (services_.media) services_.media->videoCallingStop();
+  if (services_.calls) services_.calls->stopCall();
+}
+
+// ---- Links and copy
+
+void ChatDetailModel::linkTapped(const std::string& link, int linkType) {
+  switch (static_cast<chat_links::LinkType>(linkType)) {
+    case chat_links::LinkType::Url:
+      if (auto url = chat_links::browserUrl(link); url && services_.desktop) services_.desktop->openUrl(*url);
+      break;
+    case chat_links::LinkType::Email:
+      if (view_) view_->showEmailSheet(chat_links::emailSheetTitle(link));
+      break;
+    case chat_links::LinkType::Phone:
+      // The desktop cannot dial: a number is copied.
+      if (chat_links::isMobileNumber(link) && services_.desktop) services_.desktop->copyText(link);
+      break;
+  }
+}
+
+void ChatDetailModel::emailSheetClicked(const std::string& title, int buttonIndex) {
+  const std::string address = chat_links::addressFromSheetTitle(title);
+  if (buttonIndex == 1) {
+    if (services_.desktop) services_.desktop->copyText(address);
+  } else if (buttonIndex == 0) {
+    auto url = chat_links::mailUrl(address);
+    const bool opened = url && services_.desktop && services_.desktop->openUrl(*url);
+    if (!opened && view_)
+      view_->showAlert(platform::localized(core::texts::kNoEmailAccount),
+                       platform::localized(core::texts::kSetTheEmailAccount),
+                       platform::localized(core::texts::kConfirm));
+  }
+}
+
+void ChatDetailModel::mailComposeFinished(bool sent) {
+  if (sent && view_)
+    view_->showAlert(platform::localized(core::texts::kEmailHasBeenSent), "", platform::localized(core::texts::kConfirm));
+}
+
+void ChatDetailModel::copyItemMessage(const data::Message& message) {
+  if (message.msgType != data::MsgTypeText || !services_.desktop) return;
+  services_.desktop->copyText(message.content.value_or(""));
+}
+
+}  // namespace screens

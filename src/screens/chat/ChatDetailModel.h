@@ -1,0 +1,184 @@
+#pragma once
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/Attachment.h"
+#include "data/Conversation.h"
+#include "data/Message.h"
+#include "platform/Timer.h"
+#include "screens/chat/ChatDestination.h"
+#include "screens/chat/ChatRowList.h"
+#include "screens/chat/ChatSendTable.h"
+#include "screens/chat/ChatServices.h"
+
+namespace screens {
+
+// What the chat model asks of the screen's widgets. Every method is
+// optional: the model runs without widgets (tests record the calls).
+class ChatDetailView {
+ public:
+  virtual ~ChatDetailView() = default;
+  virtual void reloadAllRows() {}
+  // Rows appended at the end (the bottom animation).
+  virtual void insertRows(std::size_t /*first*/, std::size_t /*count*/) {}
+  virtual void reloadRow(std::size_t /*index*/) {}
+  virtual void scrollToLastRow(bool /*animated*/) {}
+  virtual void scrollRowToTop(std::size_t /*index*/) {}
+  virtual void setPagingSpinnerShown(bool /*shown*/) {}
+  virtual void setTitle(const std::string& /*title*/) {}
+  // The membership check found the own account outside the group: the
+  // input area goes and the alert shows.
+  virtual void membershipLost() {}
+  // "Whether to Resend the message" with "Confirm" (index 0) and "Cancle".
+  virtual void showResendAlert() {}
+  virtual void showErrorNotice(const std::string& /*text*/) {}
+  virtual void showAlert(const std::string& /*title*/, const std::string& /*message*/, const std::string& /*button*/) {}
+  // The e-mail sheet: "Send Email" (index 0), "Copy" (index 1), "Cancle".
+  virtual void showEmailSheet(const std::string& /*title*/) {}
+};
+
+// The chat screen's decisions without widgets: the row list with its date
+// rows and paging, the conversation manager's delegate calls (received
+// messages, confirmations, failures), read receipts, the pending list of
+// unconfirmed sends, sending every kind with its send table, resends, calls,
+// links and copy. It reaches the managers through their class accessors;
+// everything runs on the main thread except the file work of picture and
+// voice sends, which runs on the global pool.
+class ChatDetailModel {
+ public:
+  using MessageRef = std::shared_ptr<data::Message>;
+  enum class Membership { Member, NotMember, Unknown };
+  // What an attachment-board item does.
+  enum class AttachmentAction { TakePicture, PickPicture, PickDownloadedFile, NoFileNotice, VideoCall, AudioCall,
+                                ShortVideo, Nothing };
+
+  static constexpr double kPullDistance = 15;
+  static constexpr platform::Duration kPagingDelay{2000};
+  // "1-yyyyMMddHHmmss" pictures are JPEG at this quality (0.2 of the best).
+  static constexpr int kPictureQuality = 20;
+
+  ChatDetailModel(ChatServices services, ChatDestination destination);
+  ~ChatDetailModel();
+  ChatDetailModel(const ChatDetailModel&) = delete;
+  ChatDetailModel& operator=(const ChatDetailModel&) = delete;
+
+  void setView(ChatDetailView* view) { view_ = view; }
+  const ChatDestination& destination() const { return destination_; }
+  ChatServices& services() { return services_; }
+  // The conversation found when the screen was made (never replaced).
+  const std::shared_ptr<data::Conversation>& mConversation() const { return mConversation_; }
+  // mConversation, else the conversation manager's entry now.
+  std::shared_ptr<data::Conversation> conversation() const;
+  const ChatRowList& messageArray() const { return rows_; }
+  Membership membership() const { return membership_; }
+  bool ishiddenToolBar() const { return ishiddenToolBar_; }
+
+  // ---- Life cycle (from the screen's)
+  void viewDidLoad();
+  void viewWillAppear();
+  void viewWillDisappear();
+  bool isConversationDelegate() const { return registered_; }
+  std::string conversationTitle() const;
+
+  // ---- Rows
+  // Rebuilds the rows from the conversation and reloads the table.
+  void reloadConversation();
+  // Appends a sent message (after a date row when the rule asks); true when a date row came too.
+  bool isShowMessageTime(const MessageRef& message);
+
+  // ---- Paging older messages
+  // The table's content offset: pulled 15 points past the top starts a load 2 s later.
+  void scrollViewDidScroll(double contentOffsetY);
+  bool isLoadingOlder() const { return spinnerShown_; }
+  void loadOldMessage();
+
+  // ---- The conversation manager's delegate calls
+  void receiveMessage(const MessageRef& message);
+  void didFinishSendMessage(const MessageRef& message);
+  void didFailSendMessage(const MessageRef& message);
+  // Read receipts for the unread messages of a single chat.
+  void sendMessageReadedAck();
+
+  // ---- Sending
+  void sendText(const std::string& typed);
+  // The picture is read, redrawn upright and written as a new JPEG in the
+  // account's file folder off the main thread; the message follows.
+  void sendPicture(const std::filesystem::path& picture);
+  // A finished recording: `fileName` and `guid` as the recorder reports them.
+  void sendVoice(const std::string& fileName, const std::string& guid);
+  void didGetDownLoadFile(const data::Attachment& attachment);
+  void sendShortVideo(const std::string& path, const std::string& name);
+  AttachmentAction actionForAttachmentItem(int index) const;
+  // The failure mark of an outgoing row: the resend alert, only while online.
+  void offerResend(const MessageRef& message);
+  void resendAlertClicked(int buttonIndex);
+
+  const std::vector<MessageRef>& lastUnSyncTimeMessage() const { return lastUnSyncTimeMessage_; }
+  const std::vector<MessageRef>& allSendMessageArray() const { return allSendMessageArray_; }
+  const std::vector<MessageRef>& allSendFileMessageArray() const { return allSendFileMessageArray_; }
+  const MessageRef& currentResendMessage() const { return currentResendMessage_; }
+
+  // ---- Calls (single chats only, while online)
+  bool callsOffered() const;
+  // The screen presents the SDK's call screen and serves its views.
+  void startCall(bool video, rtcsdk::CallPresenter* presenter, rtcsdk::RTCSdkDelegate* views);
+  void hangUp();
+
+  // ---- Links and copy
+  void linkTapped(const std::string& link, int linkType);
+  void emailSheetClicked(const std::string& title, int buttonIndex);
+  void mailComposeFinished(bool sent);
+  void copyItemMessage(const data::Message& message);
+
+ private:
+  class Listener;
+
+  ChatSender sender() const;
+  bool isOnline() const;
+  // The row of a message reloads and the table goes to its last row.
+  void reloadRowOfMessage(const std::string& messageID);
+  void showNewRow(const MessageRef& message);
+  void joinPending(const MessageRef& message);
+  void handOver(const MessageRef& message);
+  std::optional<std::size_t> pendingIndex(const std::string& messageID) const;
+  void applyConfirmationsWhileHidden();
+  void failUntrackedSends();
+  void refreshFailedSends(const std::vector<MessageRef>& sends);
+  void setAttachmentStatus(const std::string& guid, std::uint64_t status);
+  void checkMembership();
+  void membershipDecided(Membership membership);
+  MessageRef makeAttachment(const std::string& name, const std::string& guid, const std::string& size,
+                            std::uint64_t msgType, bool isDocFile);
+  std::vector<MessageRef> newestUnreadIncoming(const data::Conversation& conversation) const;
+
+  ChatServices services_;
+  ChatDestination destination_;
+  std::shared_ptr<data::Conversation> mConversation_;
+  ChatDetailView* view_ = nullptr;
+  ChatRowList rows_;
+  Membership membership_ = Membership::Member;
+  bool ishiddenToolBar_ = false;
+  bool registered_ = false;
+  bool spinnerShown_ = false;
+  platform::DelayedCalls paging_;
+
+  std::vector<MessageRef> lastUnSyncTimeMessage_;
+  std::vector<MessageRef> allSendMessageArray_;
+  std::vector<MessageRef> allSendFileMessageArray_;
+  MessageRef currentResendMessage_;
+  // The message the resend alert on screen was opened for.
+  MessageRef resendTarget_;
+
+  std::shared_ptr<Listener> listener_;
+  std::vector<platform::ObserverToken> loadObservers_;
+  std::vector<platform::ObserverToken> appearanceObservers_;
+  std::vector<platform::ObserverToken> membershipObservers_;
+  // Pool completions check it, so none runs after the model is gone.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace screens

@@ -1,0 +1,347 @@
+#include "screens/chat/ChatDetailViewController.h"
+
+#include <QPainter>
+
+#include "core/UserTexts.h"
+#include "data/ArchiveManager.h"
+#include "platform/LocalizedStrings.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Animations.h"
+#include "ui/Delays.h"
+#include "ui/Label.h"
+#include "ui/ProgressNotice.h"
+
+namespace screens {
+
+namespace {
+
+QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
+
+// The paging spinner: grey spokes turning while older messages load.
+class PagingSpinner : public ui::View {
+ public:
+  explicit PagingSpinner(QWidget* parent) : ui::View(parent) {
+    setTag(ChatDetailViewController::kPagingSpinnerTag);
+    turn();
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ui::View::paintEvent(event);
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.translate(width() / 2.0, height() / 2.0);
+    for (int i = 0; i < 12; ++i) {
+      QColor c(120, 120, 120);
+      c.setAlphaF(0.2 + 0.8 * ((i + step_) % 12) / 11.0);
+      p.setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(0, 5), QPointF(0, 9));
+      p.rotate(30);
+    }
+  }
+
+ private:
+  void turn() {
+    step_ = (step_ + 1) % 12;
+    update();
+    ui::after(this, 0.1, [this] { turn(); });
+  }
+  int step_ = 0;
+};
+
+}  // namespace
+
+ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDestination destination,
+                                                   QWidget* parent)
+    : ui::Screen(parent), model_(std::make_unique<ChatDetailModel>(std::move(services), std::move(destination))) {
+  setObjectName("ChatDetailViewController");
+  setHidesBottomBarWhenPushed(true);
+  model_->setView(this);
+  ui::Screen::setTitle(QString::fromStdString(model_->conversationTitle()));
+  // Before the screen itself shows.
+  if (model_->membership() == ChatDetailModel::Membership::NotMember) alertMembershipLost();
+}
+
+ChatDetailViewController::~ChatDetailViewController() {
+  dismissCallScreen();
+  if (model_->services().calls) model_->services().calls->resign(this, this);
+  model_->setView(nullptr);
+  if (tableView_) {
+    tableView_->setDataSource(nullptr);
+    tableView_->setTableDelegate(nullptr);
+  }
+}
+
+// ---- Life cycle
+
+void ChatDetailViewController::viewDidLoad() {
+  setBackgroundColor(QColor(250, 250, 250));
+  tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
+  tableView_->setObjectName("ChatTable");
+  tableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
+  tableView_->setBackgroundColor(QColor(250, 250, 250));
+  tableView_->setDataSource(this);
+  tableView_->setTableDelegate(this);
+  tableView_->show();
+  model_->viewDidLoad();
+  if (!model_->ishiddenToolBar()) setupToolBar();
+  layoutSubviews();
+}
+
+void ChatDetailViewController::setupToolBar() {
+  mChatToolView_ = makeChatInputArea(QRect(0, height() - kToolBarHeight, width(), kToolBarHeight), this);
+  mChatToolView_->setDelegate(this);
+  mChatToolView_->setCallItemsEnabled(model_->callsOffered());
+  mChatToolView_->reloadToolView();
+  mChatToolView_->show();
+}
+
+void ChatDetailViewController::layoutSubviews() {
+  ui::Screen::layoutSubviews();
+  if (tableView_) tableView_->setFrame(QRect(0, 0, width(), height() - kToolBarHeight));
+  if (mChatToolView_)
+    mChatToolView_->setFrame(QRect(0, height() - static_cast<int>(showHeight_), width(), mChatToolView_->height()));
+}
+
+void ChatDetailViewController::viewWillAppear(bool animated) {
+  ui::Screen::viewWillAppear(animated);
+  if (mChatToolView_) mChatToolView_->resignInput();
+  model_->viewWillAppear();
+}
+
+void ChatDetailViewController::viewWillDisappear(bool animated) {
+  ui::Screen::viewWillDisappear(animated);
+  ui::ProgressNotice::dismiss();
+  model_->viewWillDisappear();
+}
+
+// ---- Table
+
+int ChatDetailViewController::numberOfRowsInSection(ui::TableView&, int) {
+  return static_cast<int>(model_->messageArray().size());
+}
+
+ui::TableViewCell* ChatDetailViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                  const ui::IndexPath& indexPath) {
+  const auto& row = model_->messageArray().rows().at(static_cast<std::size_t>(indexPath.row));
+  return makeChatRowCell(table, row, model_->destination().conversationType, *this);
+}
+
+double ChatDetailViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  const auto& row = model_->messageArray().rows().at(static_cast<std::size_t>(indexPath.row));
+  return chatRowHeight(row, model_->destination().conversationType);
+}
+
+void ChatDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  model_->scrollViewDidScroll(scrollView.contentOffset().y());
+}
+
+void ChatDetailViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
+  if (mChatToolView_) mChatToolView_->resignInput();
+}
+
+// ---- ChatDetailView
+
+void ChatDetailViewController::reloadAllRows() {
+  if (tableView_) tableView_->reloadData();
+}
+
+void ChatDetailViewController::insertRows(std::size_t first, std::size_t count) {
+  if (!tableView_ || count == 0) return;
+  std::vector<ui::IndexPath> paths;
+  for (std::size_t i = 0; i < count; ++i) paths.push_back({0, static_cast<int>(first + i)});
+  tableView_->insertRowsAtIndexPaths(paths);
+}
+
+void ChatDetailViewController::reloadRow(std::size_t index) {
+  if (tableView_) tableView_->reloadRowsAtIndexPaths({{0, static_cast<int>(index)}});
+}
+
+void ChatDetailViewController::scrollToLastRow(bool animated) {
+  const std::size_t count = model_->messageArray().size();
+  if (!tableView_ || count == 0) return;
+  tableView_->scrollToRowAtIndexPath({0, static_cast<int>(count - 1)}, ui::TableViewScrollPosition::Bottom,
+                                     animated);
+}
+
+void ChatDetailViewController::scrollRowToTop(std::size_t index) {
+  if (tableView_)
+    tableView_->scrollToRowAtIndexPath({0, static_cast<int>(index)}, ui::TableViewScrollPosition::Top, false);
+}
+
+void ChatDetailViewController::setPagingSpinnerShown(bool shown) {
+  if (!tableView_) return;
+  if (!shown) {
+    tableView_->setTableHeaderView(nullptr);
+    return;
+  }
+  auto* header = new ui::View;
+  header->resize(width(), 30);
+  auto* spinner = new PagingSpinner(header);
+  spinner->setFrame(QRect(width() / 2 - 10, 5, 20, 20));
+  tableView_->setTableHeaderView(header);
+}
+
+void ChatDetailViewController::setTitle(const std::string& title) { ui::Screen::setTitle(QString::fromStdString(title)); }
+
+void ChatDetailViewController::alertMembershipLost() {
+  auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),
+                                  nullptr, localizedText(core::texts::kConfirm));
+  alert->show();
+}
+
+void ChatDetailViewController::membershipLost() {
+  if (mChatToolView_) {
+    mChatToolView_->deleteLater();
+    mChatToolView_ = nullptr;
+  }
+  alertMembershipLost();
+}
+
+void ChatDetailViewController::showResendAlert() {
+  auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kWhetherToResend),
+                                  nullptr, localizedText(core::texts::kConfirm),
+                                  {localizedText(core::texts::kCancle)});
+  alert->onClicked = [this](ui::AlertView&, int index) { model_->resendAlertClicked(index); };
+  alert->show(window());
+}
+
+void ChatDetailViewController::showErrorNotice(const std::string& text) {
+  ui::ProgressNotice::showError(QString::fromStdString(text), 1.0, this);
+}
+
+void ChatDetailViewController::showAlert(const std::string& title, const std::string& message,
+                                         const std::string& button) {
+  auto* alert = new ui::AlertView(QString::fromStdString(title), QString::fromStdString(message), nullptr,
+                                  QString::fromStdString(button));
+  alert->show(window());
+}
+
+void ChatDetailViewController::showEmailSheet(const std::string& title) {
+  auto* sheet = new ui::ActionSheet(QString::fromStdString(title), nullptr, localizedText(core::texts::kCancle),
+                                    QString(),
+                                    {localizedText(core::texts::kSendEmail), localizedText(core::texts::kCopy)});
+  sheet->onClicked = [this, title](ui::ActionSheet& s, int index) {
+    if (index == s.cancelButtonIndex()) return;
+    model_->emailSheetClicked(title, index - s.firstOtherButtonIndex());
+  };
+  sheet->showInView(this);
+}
+
+// ---- Input area
+
+void ChatDetailViewController::chatToolViewWillChangeShowHeight(ChatInputArea& area, double height, double duration) {
+  // The bar moves by its visible height over the screen's bottom, read at
+  // each step: the screen may still grow (the tab bar goes when it is pushed).
+  const double from = this->height() - area.y();
+  showHeight_ = height;
+  ui::animate(&area, duration, [this, &area, from, height](double progress) {
+    const double shown = from + (height - from) * progress;
+    area.setFrame(QRect(area.x(), this->height() - static_cast<int>(shown), area.width(), area.height()));
+  });
+  if (tableView_) {
+    ui::EdgeInsets inset = tableView_->contentInset();
+    inset.bottom = height - 44;
+    tableView_->setContentInset(inset);
+  }
+  if (height > mOldToolBarHeight_) scrollToLastRow(false);
+  mOldToolBarHeight_ = height;
+}
+
+void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInputArea& area, int index) {
+  using Action = ChatDetailModel::AttachmentAction;
+  auto& services = model_->services();
+  switch (model_->actionForAttachmentItem(index)) {
+    case Action::TakePicture:
+      if (auto folder = data::ArchiveManager::sharedManager().absoluteFilePath(); folder && services.desktop)
+        if (auto picture = services.desktop->takePicture(*folder)) model_->sendPicture(*picture);
+      break;
+    case Action::PickPicture:
+      if (services.desktop)
+        if (auto picture = services.desktop->pickPictureFile()) model_->sendPicture(*picture);
+      break;
+    case Action::NoFileNotice:
+      showErrorNotice(platform::localized(core::texts::kNoFileCanBeSent));
+      break;
+    case Action::VideoCall: model_->startCall(true, this, this); break;
+    case Action::AudioCall: model_->startCall(false, this, this); break;
+    // The downloaded-files picker and the short-video screen come with their own screens.
+    case Action::PickDownloadedFile:
+    case Action::ShortVideo:
+    case Action::Nothing: break;
+  }
+  area.resignInput();
+}
+
+void ChatDetailViewController::chatToolViewDidSendText(ChatInputArea&, const std::string& text) {
+  model_->sendText(text);
+}
+
+void ChatDetailViewController::chatToolViewDidSendSound(ChatInputArea&, const std::string& fileName,
+                                                        const std::string& guid) {
+  model_->sendVoice(fileName, guid);
+}
+
+// ---- Rows
+
+void ChatDetailViewController::copyItemMessage(const data::Message& message) { model_->copyItemMessage(message); }
+
+void ChatDetailViewController::failureMarkTapped(const std::shared_ptr<data::Message>& message) {
+  model_->offerResend(message);
+}
+
+void ChatDetailViewController::linkTapped(const std::string& link, int linkType) {
+  model_->linkTapped(link, linkType);
+}
+
+// ---- Call views
+
+std::unique_ptr<rtcsdk::CallView> ChatDetailViewController::requestRTCCallingView(bool audioOnly) {
+  const auto& destination = model_->destination();
+  auto view = std::make_unique<CallingView>();
+  if (model_->services().avatarPicture) view->remoteAvatar = model_->services().avatarPicture(destination.destinationID);
+  view->nameLabel()->setText(QString::fromStdString(destination.destinationName));
+  view->audioOnly = audioOnly;
+  view->myDelegate = this;
+  return view;
+}
+
+std::unique_ptr<rtcsdk::RTCVideoView> ChatDetailViewController::requestRTCVideoView() {
+  auto view = std::make_unique<VideoCallView>();
+  view->myDelegate = this;
+  view->caller = QString::fromStdString(model_->destination().destinationID);
+  return view;
+}
+
+std::unique_ptr<rtcsdk::CallView> ChatDetailViewController::requestRTCAudioView() {
+  const auto& destination = model_->destination();
+  auto view = std::make_unique<AudioCallView>();
+  view->myDelegate = this;
+  view->caller = QString::fromStdString(destination.destinationID);
+  view->nameLabel()->setText(QString::fromStdString(destination.destinationName));
+  return view;
+}
+
+// The call screen lies over the whole window while the call runs; the SDK
+// keeps it, so it leaves the window again before it goes.
+void ChatDetailViewController::presentCallScreen(rtcsdk::CallViewController& screen) {
+  auto* widget = dynamic_cast<QWidget*>(&screen);
+  QWidget* top = window();
+  if (!widget || !top) return;
+  dismissCallScreen();
+  callScreen_ = widget;
+  widget->setParent(top);
+  widget->setGeometry(top->rect());
+  widget->show();
+  widget->raise();
+}
+
+void ChatDetailViewController::dismissCallScreen() {
+  if (!callScreen_) return;
+  callScreen_->hide();
+  callScreen_->setParent(nullptr);
+  callScreen_ = nullptr;
+}
+
+}  // namespace screens

@@ -1,0 +1,119 @@
+#pragma once
+#include <QPointer>
+#include <memory>
+
+#include "screens/calls/CallViews.h"
+#include "screens/chat/ChatDetailModel.h"
+#include "screens/chat/ChatInputArea.h"
+#include "screens/chat/ChatRowCells.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+
+namespace screens {
+
+// The chat screen of one conversation: its rows in a table (date rows
+// between the messages, older pages pulled in from the top), the input area
+// at the bottom, and, while it is on screen, the conversation manager's
+// delegate. Its decisions live in ChatDetailModel; this class draws the rows,
+// places the input area by the heights it reports, and shows the alerts,
+// sheets and notices the model asks for.
+class ChatDetailViewController : public ui::Screen,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 public ChatDetailView,
+                                 public DetailChatToolViewDelegate,
+                                 public ChatRowActions,
+                                 public rtcsdk::RTCSdkDelegate,
+                                 public rtcsdk::CallPresenter,
+                                 public callingHangUpDelegate,
+                                 public HangUpVideoDelegate,
+                                 public hangUpAudioDelegate {
+  Q_OBJECT
+ public:
+  // The tag of the paging spinner's view in the table's header.
+  static constexpr int kPagingSpinnerTag = 50001;
+  static constexpr int kToolBarHeight = 45;
+
+  // Made with one of ChatDestination's four initialisers. A group chat the
+  // own account has left alerts at once and gets no input area.
+  ChatDetailViewController(ChatServices services, ChatDestination destination, QWidget* parent = nullptr);
+  ~ChatDetailViewController() override;
+
+  ChatDetailModel& model() { return *model_; }
+  ui::TableView* tableView() const { return tableView_; }
+  ChatInputArea* inputArea() const { return mChatToolView_; }
+  double mOldToolBarHeight() const { return mOldToolBarHeight_; }
+
+  // Life cycle
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // TableViewDataSource / TableViewDelegate
+  int numberOfRowsInSection(ui::TableView& table, int section) override;
+  ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+    return std::nullopt;
+  }
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+
+  // ChatDetailView
+  void reloadAllRows() override;
+  void insertRows(std::size_t first, std::size_t count) override;
+  void reloadRow(std::size_t index) override;
+  void scrollToLastRow(bool animated) override;
+  void scrollRowToTop(std::size_t index) override;
+  void setPagingSpinnerShown(bool shown) override;
+  void setTitle(const std::string& title) override;
+  void membershipLost() override;
+  void showResendAlert() override;
+  void showErrorNotice(const std::string& text) override;
+  void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
+  void showEmailSheet(const std::string& title) override;
+
+  // DetailChatToolViewDelegate
+  void chatToolViewWillChangeShowHeight(ChatInputArea& area, double height, double duration) override;
+  void chatToolViewAttachmentItemPressedAtIndex(ChatInputArea& area, int index) override;
+  void chatToolViewDidSendText(ChatInputArea& area, const std::string& text) override;
+  void chatToolViewDidSendSound(ChatInputArea& area, const std::string& fileName, const std::string& guid) override;
+
+  // ChatRowActions
+  void copyItemMessage(const data::Message& message) override;
+  void failureMarkTapped(const std::shared_ptr<data::Message>& message) override;
+  void linkTapped(const std::string& link, int linkType) override;
+
+  // The call SDK's delegate (views; the end of a call changes nothing here),
+  // the presenter of its call screen, and the call views' hang-up.
+  void closedCall(const std::optional<std::string>&) override {}
+  std::unique_ptr<rtcsdk::RTCVideoView> requestRTCVideoView() override;
+  std::unique_ptr<rtcsdk::CallView> requestRTCAudioView() override;
+  std::unique_ptr<rtcsdk::CallView> requestRTCCallingView(bool audioOnly) override;
+  // The screen only places calls.
+  std::unique_ptr<rtcsdk::CallView> requestRTCCalleeView(bool) override { return nullptr; }
+  void presentCallScreen(rtcsdk::CallViewController& screen) override;
+  void dismissCallScreen() override;
+  QWidget* shownCallScreen() const { return callScreen_; }
+  void callingHangup() override { model_->hangUp(); }
+  void hangUpVideo() override { model_->hangUp(); }
+  void hangUpAudio() override { model_->hangUp(); }
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  void setupToolBar();
+  void alertMembershipLost();
+
+  std::unique_ptr<ChatDetailModel> model_;
+  ui::TableView* tableView_ = nullptr;
+  ChatInputArea* mChatToolView_ = nullptr;
+  double mOldToolBarHeight_ = 0;
+  // The visible height the input area reported last.
+  double showHeight_ = kToolBarHeight;
+  // The SDK's call screen while it is shown over the window (the SDK owns it).
+  QPointer<QWidget> callScreen_;
+};
+
+}  // namespace screens

@@ -1,0 +1,30 @@
+#include "screens/chat/ChatPictureFile.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
+
+namespace screens {
+
+std::optional<std::uint64_t> writeUprightJpeg(const std::filesystem::path& source,
+                                              const std::filesystem::path& target, int quality) {
+  QImageReader reader(QString::fromStdString(source.string()));
+  reader.setAutoTransform(true);
+  const QImage image = reader.read();
+  if (image.isNull()) return std::nullopt;
+  QSaveFile file(QString::fromStdString(target.string()));
+  if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+  QImageWriter writer(&file, "jpeg");
+  writer.setQuality(quality);
+  if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
+    file.cancelWriting();
+    return std::nullopt;
+  }
+  const qint64 size = file.size();
+  if (!file.commit()) return std::nullopt;
+  return static_cast<std::uint64_t>(size);
+}
+
+}  // namespace screens

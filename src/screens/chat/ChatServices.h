@@ -1,0 +1,79 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QImage>
+
+#include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
+#include "platform/RunLoop.h"
+#include "rtcsdk/CallViewController.h"
+#include "rtcsdk/RTCSdkDelegate.h"
+#include "rtcsdk/RtcParameter.h"
+
+namespace screens {
+
+// The multimedia manager as the chat screen uses it: the call ring, voice
+// playback and the thumbnails of sent pictures. The composition root hands
+// in the real manager (a thin adapter); tests a recorder.
+class ChatMedia {
+ public:
+  virtual ~ChatMedia() = default;
+  virtual void videoCallingPlay() = 0;
+  virtual void videoCallingStop() = 0;
+  // Stops a voice clip that plays (the screen goes away).
+  virtual void playSoundStop() {}
+  // Keeps a 150 x 150 thumbnail of the sent picture under its GUID.
+  virtual void generateThumb(const std::filesystem::path& /*picture*/, const std::string& /*guid*/) {}
+};
+
+// The call SDK's facade as the chat screen calls it: the call server's
+// address, placing a call (the screen presents the SDK's call screen and
+// serves its views), the peer's acceptance and the end. The program's is
+// the SDK's process-wide instance (RtcSdkChatCalls).
+class ChatCallService {
+ public:
+  virtual ~ChatCallService() = default;
+  virtual bool initWithURL(const std::string& address) = 0;
+  virtual bool callFrom(const std::string& peer, const std::string& own, const rtcsdk::RtcParameter& parameters,
+                        rtcsdk::CallPresenter* presenter, rtcsdk::RTCSdkDelegate* delegate) = 0;
+  virtual bool remoteAccept() = 0;
+  virtual bool stopCall() = 0;
+  // The screen that placed a call goes: the SDK forgets it.
+  virtual void resign(const rtcsdk::CallPresenter* /*presenter*/, const rtcsdk::RTCSdkDelegate* /*delegate*/) {}
+};
+
+// The desktop in place of the phone's facilities: the browser and mail
+// program (by URL), the clipboard, the picture file dialog and the camera.
+class ChatDesktop {
+ public:
+  virtual ~ChatDesktop() = default;
+  // Opens the URL in the program the desktop has for its scheme; false when none took it.
+  virtual bool openUrl(const std::string& url) = 0;
+  virtual void copyText(const std::string& text) = 0;
+  virtual std::string clipboardText() const = 0;
+  // A picture file the user picked; nothing when cancelled.
+  virtual std::optional<std::filesystem::path> pickPictureFile() = 0;
+  virtual bool isCameraAvailable() const { return false; }
+  // Takes a picture with the camera into `folder`; nothing when cancelled.
+  virtual std::optional<std::filesystem::path> takePicture(const std::filesystem::path& /*folder*/) {
+    return std::nullopt;
+  }
+};
+
+// What a chat screen is given besides the managers' class accessors.
+struct ChatServices {
+  platform::RunLoop& loop;
+  platform::NotificationCenter& notifications;
+  platform::GlobalPool& pool;
+  std::shared_ptr<ChatMedia> media;        // none: no ring, no thumbnails
+  std::shared_ptr<ChatCallService> calls;  // none: calls are not offered
+  std::shared_ptr<ChatDesktop> desktop;    // none: links, copy and pickers do nothing
+  // A person's picture by account (the directory's avatar); none: no picture.
+  std::function<QImage(const std::string& account)> avatarPicture;
+};
+
+}  // namespace screens

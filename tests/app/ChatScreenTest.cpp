@@ -1,0 +1,301 @@
+// The chat screen in the program's window, offscreen, against the fake
+// messaging and file servers: opened from the conversation list, typed into
+// and sent with the real input, paged by a drag, calls hung up from the call
+// views, and pictures of chats holding every message kind.
+#include <QPointer>
+
+#include "ProgramFixture.h"
+#include "chat/ChatFixture.h"
+#include "core/UserTexts.h"
+#include "peer/EveryKindMessages.h"
+#include "peer/FakeFileServer.h"
+#include "rtcsdk/RTCSdk.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/chat/ChatTextInputArea.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
+#include "ui/TextField.h"
+#include "ui/UiTestSupport.h"
+
+using screens::ChatDestination;
+using screens::ChatDetailViewController;
+
+namespace {
+
+class ChatScreen : public apptest::ProgramTest {
+ protected:
+  ChatScreen() { files.listen(world.network, "127.0.0.1", 6663); }
+
+  ui::NavigationController* messagesTab() {
+    auto* main = window.mainScreen();
+    main->setSelectedIndex(0);
+    return main->navigationControllerAt(0);
+  }
+  screens::ChatHistoryViewController* list() {
+    return qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+  }
+  // Taps the list's row of that conversation and answers the chat screen it opened.
+  ChatDetailViewController* openFromList(const std::string& conversationID) {
+    auto* history = list();
+    const auto& rows = history->rows();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i]->conversationID == conversationID) history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i)});
+    flush();
+    return qobject_cast<ChatDetailViewController*>(messagesTab()->topViewController());
+  }
+  // A chat screen with recording stand-ins for the call SDK, the ring and the desktop.
+  ChatDetailViewController* push(ChatDestination destination) {
+    screens::ChatServices services{world.loop, world.notifications, world.pool, media, calls, chatDesktop, {}};
+    auto* chat = new ChatDetailViewController(services, std::move(destination));
+    messagesTab()->pushViewController(chat, false);
+    flush();
+    return chat;
+  }
+  screens::ChatTextInputArea* input(ChatDetailViewController* chat) {
+    return qobject_cast<screens::ChatTextInputArea*>(chat->inputArea());
+  }
+  void deliverAll(const std::vector<peer::PeerMessage>& messages) {
+    for (const auto& m : messages) center.deliver(m);
+    run(2);
+  }
+
+  peer::FakeFileServer files;
+  std::shared_ptr<chattest::RecordingMedia> media = std::make_shared<chattest::RecordingMedia>();
+  std::shared_ptr<chattest::RecordingCalls> calls = std::make_shared<chattest::RecordingCalls>();
+  std::shared_ptr<chattest::FakeChatDesktop> chatDesktop = std::make_shared<chattest::FakeChatDesktop>();
+};
+
+}  // namespace
+
+TEST_F(ChatScreen, OpenedFromTheListATypedTextIsSentConfirmedAndStored) {
+  logIn();
+  deliver("M-1", "zhangwei");
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->title().toStdString(), "Zhang Wei");
+  EXPECT_EQ(chat->tableView()->numberOfRowsInSection(0), 2);  // a date row and the message
+  run(1);
+  // Opening the chat receipts its unread message and clears the count.
+  ASSERT_EQ(center.readReceipts().size(), 1u);
+  EXPECT_EQ(center.readReceipts()[0].GetArg(1), "M-1");
+
+  auto* bar = input(chat);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(bar->inputField()->accessibleName().toStdString(), core::texts::kMessageInput);
+  bar->inputField()->typeText("  Hello Zhang ");
+  uitest::tap(bar->sendButton());
+  EXPECT_TRUE(bar->inputField()->text().isEmpty());
+  const auto rows = chat->model().messageArray();
+  auto sent = chat->model().allSendMessageArray().at(0);
+  EXPECT_EQ(sent->status, data::MsgStatusSending);
+  run(1);
+  ASSERT_EQ(center.sentMessages().size(), 1u);
+  const auto& msg = center.sentMessages()[0];
+  EXPECT_EQ(msg.GetArg(1), "zhangwei");
+  EXPECT_EQ(msg.GetProp("msgtype"), "0");
+  EXPECT_EQ(msg.GetProp("msgID"), *sent->messageID);
+  EXPECT_EQ(sent->status, data::MsgStatusDone);
+  EXPECT_TRUE(chat->model().lastUnSyncTimeMessage().empty());
+  bool stored = false;
+  for (const auto& m : root.dao().getMessagesWithId(std::string("zhangwei")))
+    if (m->messageID == sent->messageID) {
+      stored = true;
+      EXPECT_EQ(m->content, "Hello Zhang");
+      EXPECT_EQ(m->status, data::MsgStatusDone);
+    }
+  EXPECT_TRUE(stored);
+
+  // Back to the list: its count follows, and the screen stops hearing the conversation manager.
+  messagesTab()->popViewController(false);
+  flush();
+  EXPECT_EQ(badge(), "");
+  deliver("M-2", "zhangwei");
+  EXPECT_EQ(center.readReceipts().size(), 1u);
+}
+
+TEST_F(ChatScreen, APullAtTheTopLoadsTheOlderPageUnderTheSpinner) {
+  logIn();
+  data::Conversation c;
+  c.conversationID = "lina";
+  c.conversationName = "Li Na";
+  ASSERT_TRUE(root.dao().addConversation(c));
+  data::RecordList<data::Message> stored;
+  for (int i = 0; i < 25; ++i)
+    stored.push_back(chattest::storedMessage("L" + std::to_string(i), "lina", 1780000000 + i * 60));
+  ASSERT_TRUE(root.dao().addMessagesToConversation(stored, std::string("lina")));
+  root.conversationManager().loadAllConversation();
+  ChatDetailViewController* chat = push(ChatDestination::make("lina", 0, "Li Na", false));
+  ASSERT_EQ(chat->model().messageArray().messageRowCount(), 10u);
+  ui::TableView* table = chat->tableView();
+  table->setContentOffset(QPointF(0, 0));
+  table->dragBy(QPointF(160, 40), QPointF(160, 140));
+  ASSERT_NE(table->tableHeaderView(), nullptr);
+  EXPECT_NE(ui::viewWithTag(table->tableHeaderView(), ChatDetailViewController::kPagingSpinnerTag), nullptr);
+  run(2.1);
+  EXPECT_EQ(chat->model().messageArray().messageRowCount(), 20u);
+  EXPECT_EQ(table->tableHeaderView(), nullptr);
+  EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(chat->model().messageArray().size()));
+}
+
+TEST_F(ChatScreen, TheInputAreasHeightMovesItAndInsetsTheTable) {
+  logIn();
+  ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob", false));
+  auto* area = chat->inputArea();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->y(), chat->height() - 45);
+  chat->chatToolViewWillChangeShowHeight(*area, 261, 0.25);
+  EXPECT_EQ(area->y(), chat->height() - 261);
+  EXPECT_EQ(chat->tableView()->contentInset().bottom, 217);
+  EXPECT_EQ(chat->mOldToolBarHeight(), 261);
+  chat->chatToolViewWillChangeShowHeight(*area, 45, 0.25);
+  EXPECT_EQ(area->y(), chat->height() - 45);
+  EXPECT_EQ(chat->tableView()->contentInset().bottom, 1);
+}
+
+TEST_F(ChatScreen, AFailedRowOffersTheResendAndItsConfirmResendsIt) {
+  logIn();
+  ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob", false));
+  root.appDelegate().setUserStatus(core::UserStatusReconnecting);
+  input(chat)->inputField()->typeText("try");
+  input(chat)->inputField()->pressReturn();
+  run(0.5);
+  root.appDelegate().setUserStatus(core::UserStatusOnline);
+  auto failed = chat->model().allSendMessageArray().at(0);
+  ASSERT_EQ(failed->status, data::MsgStatusFailed);
+  chat->failureMarkTapped(failed);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  ui::AlertView* alert = ui::AlertView::visibleAlerts().front();
+  EXPECT_EQ(alert->message().toStdString(), core::texts::kWhetherToResend);
+  EXPECT_EQ(alert->buttonTitleAtIndex(0).toStdString(), core::texts::kConfirm);
+  alert->tapButtonAtIndex(0);
+  flush();
+  run(1);
+  ASSERT_EQ(center.sentMessages().size(), 1u);
+  EXPECT_EQ(center.sentMessages()[0].GetProp("msgID"), *failed->messageID);
+  EXPECT_EQ(failed->status, data::MsgStatusDone);
+}
+
+TEST_F(ChatScreen, AGroupChatTheOwnAccountLeftAlertsAndHasNoInput) {
+  logIn();
+  auto group = std::make_shared<data::EnterpriseOrg>();
+  group->orgID = "777";
+  root.usersManager().groupArray()->push_back(group);
+  ChatDetailViewController* chat = push(ChatDestination::makeWithGroup("999", 1, "Gone", false, nullptr));
+  EXPECT_EQ(chat->inputArea(), nullptr);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message().toStdString(), core::texts::kKickedOutOfGroup);
+  ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(0);
+  flush();
+}
+
+TEST_F(ChatScreen, TheCallViewsShowThePeerAndEveryHangUpEndsTheCall) {
+  logIn();
+  ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob Baker", false));
+  ASSERT_TRUE(input(chat)->callItemsEnabled());
+  chat->chatToolViewAttachmentItemPressedAtIndex(*chat->inputArea(), 3);
+  ASSERT_EQ(calls->provider, chat);
+  EXPECT_EQ(calls->presenter, chat);
+  auto calling = calls->provider->requestRTCCallingView(true);
+  auto* callingView = dynamic_cast<screens::CallingView*>(calling.get());
+  ASSERT_NE(callingView, nullptr);
+  EXPECT_EQ(callingView->nameLabel()->text(), "Bob Baker");
+  EXPECT_TRUE(callingView->audioOnly);
+  EXPECT_EQ(calls->provider->requestRTCCalleeView(false), nullptr);
+  auto video = calls->provider->requestRTCVideoView();
+  auto audio = calls->provider->requestRTCAudioView();
+  EXPECT_EQ(dynamic_cast<screens::VideoCallView*>(video.get())->caller, "bob");
+  EXPECT_EQ(dynamic_cast<screens::AudioCallView*>(audio.get())->nameLabel()->text(), "Bob Baker");
+  run(1);
+  const std::size_t before = center.sentMessages().size();
+  for (rtcsdk::CallView* view : {calling.get(), static_cast<rtcsdk::CallView*>(video.get()), audio.get()}) {
+    auto* base = dynamic_cast<screens::CallViewBase*>(view);
+    base->resize(320, 480);
+    base->show();
+    EXPECT_EQ(base->hangUpButton()->accessibleName().toStdString(), core::texts::kHangUp);
+    uitest::tap(base->hangUpButton());
+  }
+  run(1);
+  ASSERT_EQ(center.sentMessages().size(), before + 3);
+  for (std::size_t i = before; i < center.sentMessages().size(); ++i)
+    EXPECT_EQ(center.sentMessages()[i].content.substr(0, 6), "AVEnd;");
+  EXPECT_EQ(std::count(calls->log.begin(), calls->log.end(), "stop"), 3);
+
+  // A group chat's board offers no calls.
+  ChatDetailViewController* group = push(ChatDestination::make("501", 1, "Club", false));
+  EXPECT_FALSE(input(group)->callItemsEnabled());
+  EXPECT_EQ(input(group)->offeredItems(), (std::vector<int>{0, 1, 2, 5}));
+}
+
+TEST_F(ChatScreen, NoDownloadedFileShowsTheNotice) {
+  logIn();
+  ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob", false));
+  chat->chatToolViewAttachmentItemPressedAtIndex(*chat->inputArea(), 2);
+  ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+  EXPECT_EQ(ui::ProgressNotice::current()->status().toStdString(), core::texts::kNoFileCanBeSent);
+}
+
+TEST_F(ChatScreen, PicturesOfASingleAndAGroupChatHoldingEveryMessageKind) {
+  logIn();
+  deliverAll(peer::messagesOfEveryKind({}, "ZW"));
+  peer::EveryKindTarget group;
+  group.sender = "lina";
+  group.senderName = "Li Na";
+  group.groupID = "501";
+  group.groupName = "Lunch club";
+  deliverAll(peer::messagesOfEveryKind(group, "GR"));
+
+  ChatDetailViewController* single = openFromList("zhangwei");
+  ASSERT_NE(single, nullptr);
+  // Every kind has a row of its own.
+  EXPECT_EQ(single->model().messageArray().messageRowCount(), 7u);
+  input(single)->inputField()->typeText("Thanks, all received.");
+  input(single)->inputField()->pressReturn();
+  run(1);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_single_every_kind"));
+  single->tableView()->setContentOffset(QPointF(0, 0));
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_single_every_kind_top"));
+  messagesTab()->popViewController(false);
+  flush();
+
+  ChatDetailViewController* groupChat = openFromList("501");
+  ASSERT_NE(groupChat, nullptr);
+  EXPECT_EQ(groupChat->title().toStdString(), "Lunch club");
+  EXPECT_EQ(groupChat->model().messageArray().messageRowCount(), 7u);
+  input(groupChat)->inputField()->typeText("See you at noon");
+  input(groupChat)->inputField()->pressReturn();
+  run(1);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_every_kind"));
+  groupChat->tableView()->setContentOffset(QPointF(0, 0));
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_every_kind_top"));
+}
+
+TEST_F(ChatScreen, AProgramsCallGoesThroughTheCallSdkAndItsHangUpEndsIt) {
+  logIn();
+  deliver("M-1", "zhangwei");
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto* sdk = rtcsdk::RTCSdk::sdkInstance();
+  ASSERT_NE(sdk, nullptr);
+  ASSERT_TRUE(input(chat)->callItemsEnabled());
+  chat->chatToolViewAttachmentItemPressedAtIndex(*chat->inputArea(), 4);
+  EXPECT_TRUE(sdk->hasCall());
+  EXPECT_EQ(sdk->delegate(), chat);
+  run(1);
+  ASSERT_FALSE(center.sentMessages().empty());
+  EXPECT_EQ(center.sentMessages().back().content.substr(0, 9), "AudioReq;");
+  chat->hangUpAudio();
+  EXPECT_FALSE(sdk->hasCall());
+  run(1);
+  EXPECT_EQ(center.sentMessages().back().content.substr(0, 6), "AVEnd;");
+  // A screen that goes leaves the SDK no delegate of its.
+  chat->chatToolViewAttachmentItemPressedAtIndex(*chat->inputArea(), 3);
+  EXPECT_EQ(sdk->delegate(), chat);
+  messagesTab()->popViewController(false);
+  flush();
+  EXPECT_EQ(sdk->delegate(), nullptr);
+  sdk->stopCall();
+}
