@@ -72,11 +72,12 @@ bool ChatSendRun::open() {
   main->setSelectedIndex(0);
   auto* nav = messagesTab(window_);
   auto* list = nav ? qobject_cast<screens::ChatHistoryViewController*>(nav->viewControllers().front()) : nullptr;
-  if (!list || !list->tableView()) return false;
-  const auto& rows = list->rows();
+  if (!list || !list->tableView() || !list->model()) return false;
+  // Row 0 is the announcements; the conversations follow.
+  const auto& rows = list->model()->conversations();
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i]->conversationID != conversationID_) continue;
-    list->tableView()->tapRowAtIndexPath({0, static_cast<int>(i)});
+    if (!rows[i] || rows[i]->conversationID != conversationID_) continue;
+    list->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
     if (!shownChat(window_)) return false;
     printLine("chat", "opened " + conversationID_);
     step_ = Step::Send;

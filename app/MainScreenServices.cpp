@@ -31,8 +31,19 @@ class ChatMediaAdapter : public screens::ChatMedia {
  public:
   explicit ChatMediaAdapter(data::MultimediaManager& media) : media_(media) {}
   void videoCallingPlay() override { media_.videoCallingPlay(); }
-  // The ring plays out by itself until the manager can stop it.
-  void videoCallingStop() override {}
+  void videoCallingStop() override { media_.videoCallingStop(); }
+  void playSoundStop() override { media_.playSoundStop(); }
+  screens::MessageRowMedia rowMedia() override {
+    data::MultimediaManager& media = media_;
+    screens::MessageRowMedia rows;
+    rows.thumbSize = [&media](const std::string& name) {
+      const data::ThumbSize size = media.getThumbSize(name);
+      return QSizeF(size.width, size.height);
+    };
+    rows.thumbnail = [&media](const std::string& fileName) { return pictureOf(media.getThumbWithFileID(fileName)); };
+    rows.duration = [&media](const std::string& name) { return media.durationOfFile(name); };
+    return rows;
+  }
 
  private:
   data::MultimediaManager& media_;

@@ -249,14 +249,7 @@ inline constexpr const char* kBoardFile = "File";
 inline constexpr const char* kBoardVideoCall = "视频";
 inline constexpr const char* kBoardAudioCall = "音频";
 inline constexpr const char* kBoardShortVideo = "视频留言";
-// The chat's stand-in rows: what a message holds, in words.
-inline constexpr const char* kRowPicture = "[Picture]";
-inline constexpr const char* kRowVoice = "[Voice]";
-inline constexpr const char* kRowFile = "[File]";
-inline constexpr const char* kRowFolder = "[Folder]";
-inline constexpr const char* kRowHtml = "[HTML]";
-inline constexpr const char* kRowMixed = "[Mixed message]";
-inline constexpr const char* kResend = "Resend";
+// The chat's input field and the call views' button.
 inline constexpr const char* kMessageInput = "Message";
 inline constexpr const char* kHangUp = "Hang up";
 }  // namespace texts

@@ -2,6 +2,8 @@
 // messaging and file servers: opened from the conversation list, typed into
 // and sent with the real input, paged by a drag, calls hung up from the call
 // views, and pictures of chats holding every message kind.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 
 #include "ProgramFixture.h"
@@ -13,9 +15,16 @@
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryViewController.h"
 #include "screens/chat/ChatTextInputArea.h"
+#include "screens/messages/FaceLabel.h"
+#include "screens/messages/FaceTextLayout.h"
+#include "screens/messages/MessageCell.h"
+#include "screens/messages/MessageRowFactory.h"
+#include "screens/messages/TextMessageCell.h"
+#include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
+#include "ui/LinkOpener.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressNotice.h"
 #include "ui/TextField.h"
@@ -41,9 +50,11 @@ class ChatScreen : public apptest::ProgramTest {
   // Taps the list's row of that conversation and answers the chat screen it opened.
   ChatDetailViewController* openFromList(const std::string& conversationID) {
     auto* history = list();
-    const auto& rows = history->rows();
+    // Row 0 is the announcements; the conversations follow.
+    const auto& rows = history->model()->conversations();
     for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]->conversationID == conversationID) history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i)});
+      if (rows[i]->conversationID == conversationID)
+        history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
     flush();
     return qobject_cast<ChatDetailViewController*>(messagesTab()->topViewController());
   }
@@ -54,6 +65,16 @@ class ChatScreen : public apptest::ProgramTest {
     messagesTab()->pushViewController(chat, false);
     flush();
     return chat;
+  }
+  // Each row's reuse identifier, top to bottom (the rows are made as the table asks for them).
+  static std::vector<QString> rowIdentifiers(ChatDetailViewController* chat) {
+    std::vector<QString> out;
+    ui::TableView* table = chat->tableView();
+    for (int i = 0; i < table->numberOfRowsInSection(0); ++i) {
+      std::unique_ptr<ui::TableViewCell> row(chat->cellForRowAtIndexPath(*table, {0, i}));
+      out.push_back(row->reuseIdentifier());
+    }
+    return out;
   }
   screens::ChatTextInputArea* input(ChatDetailViewController* chat) {
     return qobject_cast<screens::ChatTextInputArea*>(chat->inputArea());
@@ -166,7 +187,14 @@ TEST_F(ChatScreen, AFailedRowOffersTheResendAndItsConfirmResendsIt) {
   root.appDelegate().setUserStatus(core::UserStatusOnline);
   auto failed = chat->model().allSendMessageArray().at(0);
   ASSERT_EQ(failed->status, data::MsgStatusFailed);
-  chat->failureMarkTapped(failed);
+  // The failed row shows the failure mark; tapping it offers the resend.
+  const auto index = chat->model().messageArray().indexOfMessageID(*failed->messageID);
+  ASSERT_TRUE(index.has_value());
+  auto* row = dynamic_cast<screens::MessageCell*>(
+      chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->errorImageView()->isHidden());
+  uitest::tap(row->errorImageView());
   ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
   ui::AlertView* alert = ui::AlertView::visibleAlerts().front();
   EXPECT_EQ(alert->message().toStdString(), core::texts::kWhetherToResend);
@@ -250,8 +278,16 @@ TEST_F(ChatScreen, PicturesOfASingleAndAGroupChatHoldingEveryMessageKind) {
 
   ChatDetailViewController* single = openFromList("zhangwei");
   ASSERT_NE(single, nullptr);
-  // Every kind has a row of its own.
+  // Every kind has a row of its own: the message rows of each kind, under one date row.
   EXPECT_EQ(single->model().messageArray().messageRowCount(), 7u);
+  std::vector<QString> expected{"MessageDateCellID"};
+  for (const auto& row : single->model().messageArray().rows())
+    if (auto message = std::get_if<std::shared_ptr<data::Message>>(&row))
+      expected.push_back(screens::messageRowReuseIdentifier(**message));
+  EXPECT_EQ(rowIdentifiers(single), expected);
+  for (const char* kind : {"TextMessageCellID", "SoundMessageCellID", "ImageMessageCellID", "AttachmentMessageCellID",
+                           "htmlCell", ""})
+    EXPECT_NE(std::find(expected.begin(), expected.end(), QString(kind)), expected.end()) << kind;
   input(single)->inputField()->typeText("Thanks, all received.");
   input(single)->inputField()->pressReturn();
   run(1);
@@ -298,4 +334,67 @@ TEST_F(ChatScreen, AProgramsCallGoesThroughTheCallSdkAndItsHangUpEndsIt) {
   flush();
   EXPECT_EQ(sdk->delegate(), nullptr);
   sdk->stopCall();
+}
+
+// The centre of a link's first character in a row's text, in the label.
+QPoint linkPoint(screens::FaceLabel& label, const QString& text) {
+  const auto layout = label.drawnLayout();
+  for (const auto& link : layout->links()) {
+    if (link.text != text) continue;
+    for (int x = 0; x < label.width(); ++x)
+      for (int y = 0; y < label.height(); ++y) {
+        const auto* hit = layout->linkAt(QPointF(x, y) - label.layoutOrigin(), label.width(), label.textAlignment());
+        if (hit && hit->start == link.start) return QPoint(x + 2, y + 2);
+      }
+  }
+  return QPoint(-1, -1);
+}
+
+TEST_F(ChatScreen, LinksTappedInARealTextRowOpenCopyOrOfferMail) {
+  // The program's own desktop: links through the kit's opener, numbers to the clipboard.
+  std::vector<std::string> opened;
+  ui::setLinkOpener([&opened](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
+  QGuiApplication::clipboard()->clear();
+  logIn();
+  peer::PeerMessage m = peer::demoMessages().front();
+  m.id = "LINKS";
+  m.ack = "ACK-LINKS";
+  m.sender = "zhangwei";
+  m.body = peer::PeerMessage::vkfText("see www.korvex.cn, call 13800138000, mail a.b@korvex.com or @lina");
+  center.deliver(m);
+  run(1);
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  const auto index = chat->model().messageArray().indexOfMessageID("LINKS");
+  ASSERT_TRUE(index.has_value());
+  auto* row = dynamic_cast<screens::TextMessageCell*>(
+      chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+  ASSERT_NE(row, nullptr);
+  screens::FaceLabel* label = row->messageLabel();
+
+  struct Case {
+    QString link;
+    std::vector<std::string> opened;
+    QString clipboard;
+  };
+  const Case cases[] = {
+      {"www.korvex.cn", {"http://www.korvex.cn"}, ""},
+      {"13800138000", {"http://www.korvex.cn"}, "13800138000"},
+      // "@" names open nothing.
+      {"@lina", {"http://www.korvex.cn"}, "13800138000"},
+  };
+  for (const auto& c : cases) {
+    const QPoint at = linkPoint(*label, c.link);
+    ASSERT_GE(at.x(), 0) << c.link.toStdString();
+    uitest::tap(label, at);
+    EXPECT_EQ(opened, c.opened) << c.link.toStdString();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.link.toStdString();
+  }
+  // An e-mail address offers the mail sheet.
+  const QPoint mail = linkPoint(*label, "a.b@korvex.com");
+  ASSERT_GE(mail.x(), 0);
+  uitest::tap(label, mail);
+  flush();
+  EXPECT_NE(window.findChild<ui::ActionSheet*>(), nullptr);
+  ui::setLinkOpener({});
 }

@@ -54,7 +54,11 @@ class PagingSpinner : public ui::View {
 
 ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDestination destination,
                                                    QWidget* parent)
-    : ui::Screen(parent), model_(std::make_unique<ChatDetailModel>(std::move(services), std::move(destination))) {
+    : ui::Screen(parent),
+      model_(std::make_unique<ChatDetailModel>(std::move(services), std::move(destination))),
+      rowTaps_(*model_),
+      rowSetup_(chatRowSetup(*model_, rowTaps_)),
+      rowHeights_(rowSetup_.media) {
   setObjectName("ChatDetailViewController");
   setHidesBottomBarWhenPushed(true);
   model_->setView(this);
@@ -125,12 +129,12 @@ int ChatDetailViewController::numberOfRowsInSection(ui::TableView&, int) {
 ui::TableViewCell* ChatDetailViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
   const auto& row = model_->messageArray().rows().at(static_cast<std::size_t>(indexPath.row));
-  return makeChatRowCell(table, row, model_->destination().conversationType, *this);
+  return makeChatRowCell(table, row, rowSetup_);
 }
 
 double ChatDetailViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
   const auto& row = model_->messageArray().rows().at(static_cast<std::size_t>(indexPath.row));
-  return chatRowHeight(row, model_->destination().conversationType);
+  return chatRowHeight(row, rowSetup_, rowHeights_);
 }
 
 void ChatDetailViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -281,18 +285,6 @@ void ChatDetailViewController::chatToolViewDidSendText(ChatInputArea&, const std
 void ChatDetailViewController::chatToolViewDidSendSound(ChatInputArea&, const std::string& fileName,
                                                         const std::string& guid) {
   model_->sendVoice(fileName, guid);
-}
-
-// ---- Rows
-
-void ChatDetailViewController::copyItemMessage(const data::Message& message) { model_->copyItemMessage(message); }
-
-void ChatDetailViewController::failureMarkTapped(const std::shared_ptr<data::Message>& message) {
-  model_->offerResend(message);
-}
-
-void ChatDetailViewController::linkTapped(const std::string& link, int linkType) {
-  model_->linkTapped(link, linkType);
 }
 
 // ---- Call views

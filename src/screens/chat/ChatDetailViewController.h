@@ -22,7 +22,6 @@ class ChatDetailViewController : public ui::Screen,
                                  public ui::TableViewDelegate,
                                  public ChatDetailView,
                                  public DetailChatToolViewDelegate,
-                                 public ChatRowActions,
                                  public rtcsdk::RTCSdkDelegate,
                                  public rtcsdk::CallPresenter,
                                  public callingHangUpDelegate,
@@ -79,11 +78,6 @@ class ChatDetailViewController : public ui::Screen,
   void chatToolViewDidSendText(ChatInputArea& area, const std::string& text) override;
   void chatToolViewDidSendSound(ChatInputArea& area, const std::string& fileName, const std::string& guid) override;
 
-  // ChatRowActions
-  void copyItemMessage(const data::Message& message) override;
-  void failureMarkTapped(const std::shared_ptr<data::Message>& message) override;
-  void linkTapped(const std::string& link, int linkType) override;
-
   // The call SDK's delegate (views; the end of a call changes nothing here),
   // the presenter of its call screen, and the call views' hang-up.
   void closedCall(const std::optional<std::string>&) override {}
@@ -107,6 +101,10 @@ class ChatDetailViewController : public ui::Screen,
   void alertMembershipLost();
 
   std::unique_ptr<ChatDetailModel> model_;
+  // The rows' taps, how they are set up, and their kept heights.
+  ChatRowTaps rowTaps_;
+  MessageRowSetup rowSetup_;
+  MessageRowHeights rowHeights_;
   ui::TableView* tableView_ = nullptr;
   ChatInputArea* mChatToolView_ = nullptr;
   double mOldToolBarHeight_ = 0;

@@ -1,10 +1,11 @@
 #pragma once
-#include <cstdint>
-#include <memory>
-#include <string>
+#include <QString>
 
-#include "data/Message.h"
 #include "screens/chat/ChatRowList.h"
+#include "screens/messages/ConversationCellDelegate.h"
+#include "screens/messages/FaceLabel.h"
+#include "screens/messages/MessageRowFactory.h"
+#include "screens/messages/MessageRowHeights.h"
 
 namespace ui {
 class TableView;
@@ -13,27 +14,30 @@ class TableViewCell;
 
 namespace screens {
 
-// What a row's taps reach: the chat screen.
-class ChatRowActions {
+class ChatDetailModel;
+
+// What the rows' menus and links reach: the chat's model (the menu's Copy,
+// web addresses, e-mail addresses and phone numbers in text rows).
+class ChatRowTaps : public ConversationCellDelegate, public FaceLabelDelegate {
  public:
-  virtual ~ChatRowActions() = default;
-  // The text row menu's "Copy".
-  virtual void copyItemMessage(const data::Message& /*message*/) {}
-  // The failure mark of an outgoing row.
-  virtual void failureMarkTapped(const std::shared_ptr<data::Message>& /*message*/) {}
-  // A link in a text row: 0 web address, 1 e-mail address, 2 phone number.
-  virtual void linkTapped(const std::string& /*link*/, int /*linkType*/) {}
+  explicit ChatRowTaps(ChatDetailModel& model) : model_(model) {}
+  void copyItemMessage(const MessageObject& object) override;
+  void faceLabelDidSelectLink(FaceLabel& label, const QString& link, LinkType type) override;
+
+ private:
+  ChatDetailModel& model_;
 };
 
+// The chat's rows as the message rows show them: the conversation's type,
+// the media manager's thumbnails and lengths, the avatars (the own one for
+// outgoing messages), `taps` for the menus and links, and the failure mark's
+// resend offer.
+MessageRowSetup chatRowSetup(ChatDetailModel& model, ChatRowTaps& taps);
+
 // The one place where the chat's rows become widgets: the row for an element
-// of the row list (dequeued from the table's pool when one is free) and its
-// height. `conversationType` gives incoming rows of groups and temporary
-// groups their group look. Until the message row family takes its place,
-// each message shows in a plain stand-in row: its bubble, the sender's name
-// in groups, what it holds in words, a spinner mark while it is under way and
-// a failure mark that offers the resend.
-ui::TableViewCell* makeChatRowCell(ui::TableView& table, const ChatRow& row, std::int64_t conversationType,
-                                   ChatRowActions& actions);
-double chatRowHeight(const ChatRow& row, std::int64_t conversationType);
+// of the row list (a date row, or the message's row of its kind), taken from
+// the table's free rows when one is there, and its height.
+ui::TableViewCell* makeChatRowCell(ui::TableView& table, const ChatRow& row, const MessageRowSetup& setup);
+double chatRowHeight(const ChatRow& row, const MessageRowSetup& setup, MessageRowHeights& heights);
 
 }  // namespace screens

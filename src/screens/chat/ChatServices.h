@@ -13,6 +13,7 @@
 #include "rtcsdk/CallViewController.h"
 #include "rtcsdk/RTCSdkDelegate.h"
 #include "rtcsdk/RtcParameter.h"
+#include "screens/messages/MessageRowMedia.h"
 
 namespace screens {
 
@@ -28,6 +29,8 @@ class ChatMedia {
   virtual void playSoundStop() {}
   // Keeps a 150 x 150 thumbnail of the sent picture under its GUID.
   virtual void generateThumb(const std::filesystem::path& /*picture*/, const std::string& /*guid*/) {}
+  // The thumbnails and voice lengths the message rows show; none known by default.
+  virtual MessageRowMedia rowMedia() { return {}; }
 };
 
 // The call SDK's facade as the chat screen calls it: the call server's
