@@ -3,6 +3,8 @@
 // personal and group pages and a search, each saved as a picture under
 // <build>/screenshots/contacts/ for a person to look at.
 #include "ContactsFixture.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatTextInputArea.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/SearchBar.h"
@@ -54,6 +56,51 @@ TEST_F(ContactsEndToEnd, OrganisationDrillDownPersonalAndGroupPagesAndASearch) {
   run(0.5);
   EXPECT_EQ(titles(contacts->searchResultsTable()).front(), "Frank Fox");
   EXPECT_TRUE(screenshot("contacts_search"));
+}
+
+// A tap on a person opens the chat with them, a tap on a group the group's
+// chat, both in the program's real chat screen; a text typed there goes out.
+TEST_F(ContactsEndToEnd, APersonRowOpensTheirChatAndAGroupRowTheGroupsChat) {
+  auto* contacts = openContactsTab();
+  ASSERT_NE(contacts, nullptr);
+  auto shownChat = [&] { return qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController()); };
+  auto send = [&](screens::ChatDetailViewController* chat, const std::string& text) {
+    auto* input = qobject_cast<screens::ChatTextInputArea*>(chat->inputArea());
+    ASSERT_NE(input, nullptr);
+    input->inputField()->typeText(QString::fromStdString(text));
+    input->inputField()->pressReturn();
+    run(1);
+  };
+
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Alice Archer"));
+  run(0.5);
+  screens::ChatDetailViewController* chat = shownChat();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->model().destination().destinationID, "alice");
+  EXPECT_EQ(chat->model().destination().conversationType, 0);
+  EXPECT_FALSE(chat->model().destination().issearchChat);
+  EXPECT_EQ(chat->title().toStdString(), "Alice Archer");
+  const std::size_t before = center.sentMessages().size();
+  send(chat, "Hello Alice");
+  ASSERT_EQ(center.sentMessages().size(), before + 1);
+  EXPECT_EQ(center.sentMessages().back().GetArg(1), "alice");
+  contactsStack()->popViewController(false);
+  run(0.5);
+
+  uitest::tap(contacts->pageButton(ContactsPageGroup));
+  run(0.5);
+  ASSERT_TRUE(tapRow(ContactsPageGroup, "Lunch club"));
+  run(0.5);
+  chat = shownChat();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->model().destination().destinationID, "501");
+  EXPECT_EQ(chat->model().destination().conversationType, 1);
+  ASSERT_NE(chat->model().destination().group, nullptr);
+  EXPECT_EQ(chat->title().toStdString(), "Lunch club");
+  send(chat, "Lunch at noon?");
+  ASSERT_EQ(center.sentMessages().size(), before + 2);
+  ASSERT_FALSE(chat->model().allSendMessageArray().empty());
+  EXPECT_EQ(center.sentMessages().back().GetProp("msgID"), chat->model().allSendMessageArray().back()->messageID);
 }
 
 }  // namespace
