@@ -13,6 +13,7 @@
 #include "peer/FakeFileServer.h"
 #include "rtcsdk/RTCSdk.h"
 #include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatHistoryCell.h"
 #include "screens/chat/ChatHistoryViewController.h"
 #include "screens/chat/ChatTextInputArea.h"
 #include "screens/messages/FaceLabel.h"
@@ -397,4 +398,35 @@ TEST_F(ChatScreen, LinksTappedInARealTextRowOpenCopyOrOfferMail) {
   flush();
   EXPECT_NE(window.findChild<ui::ActionSheet*>(), nullptr);
   ui::setLinkOpener({});
+}
+
+// Opening a conversation from the list and coming back: its row's unread dot
+// goes and the messages tab's badge follows, while another conversation's
+// count stays.
+TEST_F(ChatScreen, OpeningAConversationAndComingBackClearsItsDotAndTheBadgeFollows) {
+  logIn();
+  deliver("M-1", "zhangwei");
+  deliver("M-2", "zhangwei");
+  deliver("M-3", "lina");
+  auto rowOf = [&](const std::string& id) {
+    auto* history = list();
+    const int row = history->model()->rowOfConversation(id);
+    return dynamic_cast<screens::ChatHistoryCell*>(history->tableView()->cellForRowAtIndexPath({0, row}));
+  };
+  auto* zhang = rowOf("zhangwei");
+  ASSERT_NE(zhang, nullptr);
+  EXPECT_FALSE(zhang->unReadImageV()->isHidden());
+  EXPECT_EQ(zhang->textLable()->text(), "2");
+  EXPECT_EQ(badge(), "3");
+
+  ASSERT_NE(openFromList("zhangwei"), nullptr);
+  messagesTab()->popViewController(false);
+  flush();
+  zhang = rowOf("zhangwei");
+  ASSERT_NE(zhang, nullptr);
+  EXPECT_TRUE(zhang->unReadImageV()->isHidden());
+  auto* lina = rowOf("lina");
+  ASSERT_NE(lina, nullptr);
+  EXPECT_FALSE(lina->unReadImageV()->isHidden());
+  EXPECT_EQ(badge(), "1");
 }
