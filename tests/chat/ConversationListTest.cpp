@@ -10,6 +10,8 @@
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "peer/DirectoryResponder.h"
+#include "platform/LocalizedStrings.h"
+#include "support/TempDir.h"
 #include "screens/messages/FaceLabel.h"
 #include "ui/Label.h"
 #include "ui/SearchBar.h"
@@ -174,6 +176,27 @@ TEST_F(ConversationListTest, SummaryTable) {
   data::Conversation single;
   single.conversationType = 0;
   EXPECT_EQ(screens::ConversationListModel::summaryOf(single, nullptr).toStdString(), "Offline");
+}
+
+// With the program's string table the presence word stands apart from the
+// text that follows it.
+TEST_F(ConversationListTest, TheShippedStringTableKeepsThePresenceWordApartFromTheText) {
+  ASSERT_TRUE(platform::LocalizedStrings::shared().load(testsupport::testDataPath("../../resources/Localizable.strings")));
+  data::Conversation conversation;
+  conversation.conversationID = "peer";
+  auto m = std::make_shared<data::Message>();
+  m->msgType = data::MsgTypeText;
+  m->content = "Thanks";
+  conversation.messages.push_back(m);
+  data::QZUser partner;
+  partner.userAccount = "peer";
+  partner.userOnlineStatus = 0;
+  const std::string offline = screens::ConversationListModel::summaryOf(conversation, &partner).toStdString();
+  partner.userOnlineStatus = 3;
+  const std::string online = screens::ConversationListModel::summaryOf(conversation, &partner).toStdString();
+  platform::LocalizedStrings::shared().clear();
+  EXPECT_EQ(offline, "[Offline] Thanks");
+  EXPECT_EQ(online, "[Online] Thanks");
 }
 
 // Presence for the list at load goes out in a few "RUS" requests naming many
