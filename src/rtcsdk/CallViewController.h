@@ -50,6 +50,8 @@ struct CallScreenSetup {
 // the screen then stops its session if it still has one.
 class CallViewController : public CallChannelDelegate {
  public:
+  // Presenting loads the screen: its first view, and on the invited side its media.
+  virtual void load() {}
   // The invited user accepted (invited side).
   virtual void localAccept() = 0;
   // The peer accepted (inviting side).

@@ -8,6 +8,7 @@
 #include "core/SharedInstance.h"
 #include "platform/HttpClient.h"
 #include "platform/RunLoop.h"
+#include "rtcsdk/CallAudioRoute.h"
 #include "rtcsdk/CallViewController.h"
 #include "rtcsdk/RTCSdkDelegate.h"
 #include "rtcsdk/RTCSession.h"
@@ -74,6 +75,9 @@ class RTCSdk : public RtcCallerDelegate {
   // The call attempt's screen; none when no factory was given.
   std::unique_ptr<CallViewController> makeCallScreen(const CallScreenSetup& setup) const;
 
+  // The running call's loudspeaker and mute state, for the views.
+  CallAudioRoute& audioRoute() { return audioRoute_; }
+
   const std::optional<std::string>& url() const { return url_; }
   const std::string& iceurl() const { return iceurl_; }
   bool hasCall() const { return caller_ != nullptr; }
@@ -111,6 +115,7 @@ class RTCSdk : public RtcCallerDelegate {
   RTCSdkDelegate* delegate_ = nullptr;
   CallScreenFactory screens_;
   SessionFactory sessions_;
+  CallAudioRoute audioRoute_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

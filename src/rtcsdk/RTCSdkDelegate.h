@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/VideoFrame.h"
+
 namespace rtcsdk {
 
 // The reasons a call ends with, besides the id of an unexpected message.
@@ -15,11 +17,18 @@ inline constexpr const char* kReasonShouldClose = "should close";
 class CallView {
  public:
   virtual ~CallView() = default;
+  // Once a second: "连接中..." or "请接听..." on a waiting view, the elapsed
+  // "mm:ss" on a view of an accepted call.
+  virtual void showCallStatus(const std::string& /*text*/) {}
 };
 
 // The view of an accepted video call: the call screen shows the remote and
-// the local video in it.
-class RTCVideoView : public CallView {};
+// the local video in it, picture by picture, on the main thread.
+class RTCVideoView : public CallView {
+ public:
+  virtual void showLocalVideo(const platform::VideoFrame& /*frame*/) {}
+  virtual void showRemoteVideo(const platform::VideoFrame& /*frame*/) {}
+};
 
 // The app's four views of a call, asked for by the call screen through the
 // call attempt and the SDK. A view may be absent (none to show).

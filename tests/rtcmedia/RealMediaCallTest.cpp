@@ -51,6 +51,10 @@ struct MediaClient {
   RtcRoot root;  // goes first: its call holds the screen, the session and the peer connection
 };
 
+// Bounds waits for media to arrive: generous, as DTLS and the first
+// pictures are slow on a loaded machine under the sanitizers.
+constexpr std::chrono::seconds kMediaWait{45};
+
 // Runs the event loop for `span` while the media flows.
 void letMediaFlow(std::chrono::milliseconds span) {
   spinEventLoopUntil([] { return false; }, span);
@@ -120,7 +124,7 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
         return from("alice").videoFrames > 15 && from("bob").videoFrames > 15 && from("alice").audioBuffers > 50 &&
                from("bob").audioBuffers > 50;
       },
-      std::chrono::seconds(15)))
+      kMediaWait))
       << "alice: " << from("alice").videoFrames << " pictures, bob: " << from("bob").videoFrames;
   for (const char* account : {"alice", "bob"}) {
     SCOPED_TRACE(account);
@@ -142,7 +146,7 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
         return from("alice").loudAudioBuffers > 10 && from("bob").loudAudioBuffers > 10 &&
                from("alice").nonBlackFrames > 5 && from("bob").nonBlackFrames > 5 && remoteWidth > 0;
       },
-      std::chrono::seconds(15)));
+      kMediaWait));
   EXPECT_NE(from("alice").lastMeanColour, from("bob").lastMeanColour) << "each client's own pattern";
   EXPECT_EQ(remoteWidth, 320);
   EXPECT_EQ(remoteHeight, 240);
@@ -183,8 +187,7 @@ TEST_F(RealMediaCallTest, AnAudioCallOffersNoVideoAndCarriesSoundBothWaysOnceAcc
   bob->sdk().localAccept();
   alice->sdk().remoteAccept();
   ASSERT_TRUE(spinEventLoopUntil(
-      [&] { return from("alice").loudAudioBuffers > 10 && from("bob").loudAudioBuffers > 10; },
-      std::chrono::seconds(15)));
+      [&] { return from("alice").loudAudioBuffers > 10 && from("bob").loudAudioBuffers > 10; }, kMediaWait));
   EXPECT_EQ(from("alice").videoPackets, 0);
   EXPECT_EQ(from("bob").videoPackets, 0);
   EXPECT_GT(alice->engine.newest()->packetsReceived(TrackKind::Audio), 0);

@@ -10,15 +10,20 @@
 
 namespace rtcsdktest {
 
-// A view that says which request made it.
+// A view that says which request made it, and writes down what it was shown.
 struct NamedView : rtcsdk::RTCVideoView {
   explicit NamedView(std::string n) : name(std::move(n)) {}
+  void showCallStatus(const std::string& text) override { statuses.push_back(text); }
+  void showLocalVideo(const platform::VideoFrame& frame) override { localFrames.push_back(frame.width); }
+  void showRemoteVideo(const platform::VideoFrame& frame) override { remoteFrames.push_back(frame.width); }
   std::string name;
+  std::vector<std::string> statuses;
+  std::vector<int> localFrames, remoteFrames;  // the widths shown
 };
 
 // The app's side of a call: the SDK's delegate (views and the end of the
 // call, written down) and the screen the call screen is presented over
-// (presenting loads a `TestCallScreen`).
+// (presenting loads the call screen).
 class RecordingApp : public rtcsdk::RTCSdkDelegate, public rtcsdk::CallPresenter {
  public:
   std::unique_ptr<rtcsdk::RTCVideoView> requestRTCVideoView() override { return view("video"); }
@@ -34,7 +39,7 @@ class RecordingApp : public rtcsdk::RTCSdkDelegate, public rtcsdk::CallPresenter
   }
   void presentCallScreen(rtcsdk::CallViewController& screen) override {
     ++presented;
-    if (auto* test = dynamic_cast<TestCallScreen*>(&screen)) test->load();
+    screen.load();
   }
   void dismissCallScreen() override { ++dismissed; }
 

@@ -29,7 +29,7 @@ class TestCallScreen : public rtcsdk::CallViewController,
   static rtcsdk::CallScreenFactory factory(Log log, TestCallScreen** newest = nullptr);
 
   // What presenting does: the first view; on the invited side the media.
-  void load();
+  void load() override;
 
   const std::string& role() const { return role_; }
   rtcsdk::RTCSession* session() const { return session_.get(); }

@@ -1,0 +1,250 @@
+#include "rtcsdk/CallScreen.h"
+
+#include <cstdio>
+
+#include "platform/Logger.h"
+#include "rtcsdk/CallChannel.h"
+#include "rtcsdk/RTCSdk.h"
+#include "rtcsdk/SignallingMessages.h"
+
+namespace rtcsdk {
+
+CallScreen::CallScreen(const CallScreenSetup& setup)
+    : sdk_(setup.sdk),
+      channel_(setup.channel),
+      delegate_(setup.delegate),
+      role_(setup.role),
+      name_(setup.name),
+      caller_(setup.caller),
+      callee_(setup.callee),
+      param_(setup.param),
+      transVideo_(!setup.param.audioOnly) {
+  sdk_.audioRoute().muted = false;
+  // The inviting side's video call starts on the loudspeaker.
+  if (role_ == kRoleCallee && transVideo_) sdk_.audioRoute().loudSpeak(true);
+}
+
+CallScreen::~CallScreen() { endSession(); }
+
+CallScreenFactory CallScreen::factory() {
+  return [](const CallScreenSetup& setup) -> std::unique_ptr<CallViewController> {
+    return std::make_unique<CallScreen>(setup);
+  };
+}
+
+std::string CallScreen::waitingText(const char* word, int seconds) {
+  return std::string(word) + std::string(static_cast<std::size_t>(((seconds % 4) + 4) % 4), '.');
+}
+
+std::string CallScreen::elapsedText(int seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
+  return text;
+}
+
+void CallScreen::load() {
+  if (role_ == kRoleCallee) {
+    view_ = delegate_.requestRTCCallingView(!transVideo_);
+    kind_ = ViewKind::Calling;
+  } else {
+    view_ = delegate_.requestRTCCalleeView(!transVideo_);
+    kind_ = ViewKind::Callee;
+  }
+  preferAudioCall_ = false;
+  // The invited side offers at once; the inviting side when the server calls.
+  if (role_ == kRoleCaller) startMedia();
+}
+
+void CallScreen::startMedia() {
+  if (session_ || ended_) return;
+  session_ = sdk_.makeSession(*this, *this, SessionParameter{!transVideo_, param_.frameRate, param_.quality});
+  if (!session_) {
+    LOG_ERROR("no media session could be made");
+    return;
+  }
+  session_->setICEServers(sdk_.getICEServers().value_or(std::vector<RTCICEServer>{}));
+  session_->present();
+}
+
+void CallScreen::sendOffer(const RTCSessionDescription& offer) {
+  if (role_ == kRoleCaller) channel_.callFrom(name_, callee_, offer, param_.quality);
+  else channel_.response(signalling::kAccept, caller_, offer);
+}
+
+void CallScreen::sendCandidate(const RTCICECandidate& candidate) { channel_.iceCandidate(candidate); }
+
+void CallScreen::callBy(const std::optional<std::string>&, const std::optional<std::string>&) {
+  if (role_ == kRoleCallee) startMedia();
+}
+
+void CallScreen::result(bool accepted, const std::optional<RTCSessionDescription>& answer) {
+  if (accepted && answer) {
+    if (session_) session_->channelDidReceiveAnswer(*answer);
+    return;
+  }
+  endRefused();
+}
+
+void CallScreen::callerResult(const std::optional<std::string>& response,
+                              const std::optional<RTCSessionDescription>& answer, const std::optional<std::string>&) {
+  result(response == signalling::kAccepted, answer);
+}
+
+void CallScreen::calleeResult(const std::string& response, const std::optional<RTCSessionDescription>& answer) {
+  result(response == signalling::kAccepted, answer);
+}
+
+void CallScreen::endRefused() {
+  if (ended_) return;
+  ended_ = true;
+  channel_.stop();
+  delegate_.shouldClose(*this);
+  endSession();
+  delegate_.shouldClose(*this);
+}
+
+void CallScreen::iceCandidate(const RTCICECandidate& candidate) {
+  if (session_) session_->channelDidReceiveCandidate(candidate);
+}
+
+void CallScreen::stopCommunacation() {
+  if (ended_) return;
+  ended_ = true;
+  endSession();
+  delegate_.shouldClose(*this);
+}
+
+void CallScreen::close() {
+  if (ended_) return;
+  ended_ = true;
+  accepted_ = false;
+  channel_.stop();
+  delegate_.shouldClose(*this);
+  endSession();
+  if (kind_ == ViewKind::Calling || kind_ == ViewKind::Callee) {
+    view_.reset();
+    kind_ = ViewKind::None;
+  }
+}
+
+void CallScreen::endSession() {
+  localStream_.reset();
+  remoteStream_.reset();
+  if (!session_) return;
+  session_->disconnect();
+  session_.reset();
+}
+
+void CallScreen::holdTracks() {
+  if (!session_) return;
+  session_->setVideoEnabled(false);
+  session_->setAudioEnabled(false);
+}
+
+void CallScreen::enableAccepted() {
+  if (!session_) return;
+  session_->setVideoEnabled(true);
+  session_->setAudioEnabled(!sdk_.audioRoute().muted);
+}
+
+void CallScreen::rtcSessionDidAddLocalStream(RTCSession&, const RTCMediaStream& stream) {
+  localStream_ = stream;
+  holdTracks();
+  if (accepted_) enableAccepted();
+}
+
+void CallScreen::rtcSessionDidAddRemoteStream(RTCSession&, const RTCMediaStream& stream) {
+  remoteStream_ = stream;
+  holdTracks();
+  if (!accepted_) return;
+  // The invited side shows the picture that arrived after acceptance; the
+  // inviting side keeps its view and takes the tracks up again.
+  if (role_ == kRoleCaller) switchView();
+  else enableAccepted();
+}
+
+void CallScreen::showVideoIn(RTCVideoView* view) {
+  if (!session_) return;
+  if (!view) {
+    session_->setLocalVideoRenderer({});
+    session_->setRemoteVideoRenderer({});
+    return;
+  }
+  session_->setLocalVideoRenderer([view](const platform::VideoFrame& frame) { view->showLocalVideo(frame); });
+  session_->setRemoteVideoRenderer([view](const platform::VideoFrame& frame) { view->showRemoteVideo(frame); });
+}
+
+void CallScreen::switchView() {
+  if (!transVideo_ || preferAudioCall_) {
+    showVideoIn(nullptr);
+    view_ = delegate_.requestRTCAudioView();
+    kind_ = ViewKind::Audio;
+  } else {
+    showVideoIn(nullptr);
+    std::unique_ptr<RTCVideoView> video = delegate_.requestRTCVideoView();
+    showVideoIn(video.get());
+    view_ = std::move(video);
+    kind_ = ViewKind::Video;
+  }
+  enableAccepted();
+}
+
+void CallScreen::localAccept() {
+  if (ended_) return;
+  accepted_ = true;
+  switchView();
+  if (session_) session_->resetTime();
+}
+
+void CallScreen::remoteAccept() {
+  if (ended_) return;
+  accepted_ = true;
+  if (session_) session_->resetTime();
+  switchView();
+}
+
+void CallScreen::muteAudio(bool mute) {
+  sdk_.audioRoute().muted = mute;
+  // Before acceptance nothing is sent either way; the mute is kept for it.
+  if (accepted_ && session_) session_->setAudioEnabled(!mute);
+}
+
+void CallScreen::loudSpeaker(bool on) { sdk_.audioRoute().loudSpeak(on); }
+
+void CallScreen::switchCamera() {
+  if (session_ && !preferAudioCall_ && transVideo_) session_->switchCamera();
+}
+
+void CallScreen::swithToAudio() {
+  if (preferAudioCall_) return;
+  preferAudioCall_ = true;
+  if (kind_ != ViewKind::Video) return;  // the next switch shows the audio view
+  showVideoIn(nullptr);
+  view_ = delegate_.requestRTCAudioView();
+  kind_ = ViewKind::Audio;
+  localStream_.reset();
+  remoteStream_.reset();
+  if (session_) session_->switchToAudio();
+}
+
+void CallScreen::rtcSessionDidChangeConnectionState(RTCSession&, IceConnectionState state) {
+  LOG_INFO("session did change connection state : " << static_cast<int>(state));
+  if (state == IceConnectionState::Completed && preferAudioCall_ && session_) {
+    LOG_INFO("switch to audio call.");
+    session_->switchToAudio();
+  }
+}
+
+void CallScreen::rtcSessionDidUpdateTimer(RTCSession&, int seconds) {
+  if (!view_) return;
+  if (kind_ == ViewKind::Calling) view_->showCallStatus(waitingText("连接中", seconds));
+  else if (kind_ == ViewKind::Callee) view_->showCallStatus(waitingText("请接听", seconds));
+  else view_->showCallStatus(elapsedText(seconds));
+}
+
+void CallScreen::rtcSessionDidFail(RTCSession&, const std::string& what) {
+  LOG_WARN("the call's media failed: " << what);
+  endRefused();
+}
+
+}  // namespace rtcsdk
