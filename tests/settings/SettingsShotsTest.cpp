@@ -1,7 +1,9 @@
 #include "SettingsFixture.h"
 #include "screens/settings/AbountUSViewController.h"
 #include "screens/settings/ModifyPasswordViewController.h"
+#include "screens/settings/ModifyPersoninformationViewController.h"
 #include "screens/settings/ModifySignViewController.h"
+#include "screens/settings/MoreWorkInforationViewController.h"
 #include "screens/settings/NewMessageNotifyViewController.h"
 
 namespace {
@@ -27,6 +29,12 @@ TEST_F(SettingsShots, PersonCentreAlertSettingsAboutAndTheSignatureEditor) {
   settingsStack()->popViewController(false);
   push(new screens::ModifyPasswordViewController(root.rememberedPassword(), world.preferences));
   EXPECT_TRUE(apptest::saveScreenshot(window, "settings_change_password"));
+  settingsStack()->popViewController(false);
+  push(new screens::ModifyPersoninformationViewController);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "settings_personal_information"));
+  settingsStack()->popViewController(false);
+  push(new screens::MoreWorkInforationViewController);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "settings_work_information"));
 }
 
 }  // namespace

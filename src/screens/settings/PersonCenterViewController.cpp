@@ -10,6 +10,7 @@
 #include "screens/settings/AbountUSViewController.h"
 #include "screens/settings/AvatarReplacement.h"
 #include "screens/settings/ModifyPasswordViewController.h"
+#include "screens/settings/ModifyPersoninformationViewController.h"
 #include "screens/settings/ModifySignViewController.h"
 #include "screens/settings/NewMessageNotifyViewController.h"
 #include "screens/settings/SettingsLooks.h"
@@ -205,7 +206,7 @@ ui::Screen* PersonCenterViewController::screenForRow(Row row) {
       return services_.rememberedPassword && services_.preferences
                  ? new ModifyPasswordViewController(*services_.rememberedPassword, *services_.preferences)
                  : nullptr;
-    case Row::PersonalInformation: return nullptr;
+    case Row::PersonalInformation: return new ModifyPersoninformationViewController;
   }
   return nullptr;
 }

@@ -1,0 +1,204 @@
+#include "screens/settings/ModifyPersoninformationViewController.h"
+
+#include <QDateEdit>
+
+#include "core/ProfileRequests.h"
+#include "core/UserTexts.h"
+#include "data/MyUserManager.h"
+#include "screens/settings/MoreWorkInforationViewController.h"
+#include "screens/settings/ProfileRequest.h"
+#include "screens/settings/SettingsLooks.h"
+#include "ui/Button.h"
+#include "ui/ColorWithHexString.h"
+#include "ui/Delays.h"
+#include "ui/Device.h"
+#include "ui/Fonts.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
+#include "ui/TableViewCell.h"
+
+namespace screens {
+
+namespace texts = core::texts;
+namespace looks = settingslooks;
+using looks::localized;
+
+namespace {
+
+const char* const kRowTexts[] = {texts::kPersonalAccount, texts::kName, texts::kSex, texts::kBirthday,
+                                 texts::kMoreInformation};
+constexpr int kPanelHeight = 240;
+
+data::QZUser& me() { return *data::MyUserManager::sharedManager().myUserInfo(); }
+
+}  // namespace
+
+ModifyPersoninformationViewController::ModifyPersoninformationViewController(QWidget* parent) : ui::Screen(parent) {
+  setObjectName("ModifyPersoninformationViewController");
+  setFrame(ui::Device::mainScreenBounds());
+}
+
+ModifyPersoninformationViewController::~ModifyPersoninformationViewController() {
+  if (tableView_) {
+    tableView_->setDataSource(nullptr);
+    tableView_->setTableDelegate(nullptr);
+  }
+}
+
+QString ModifyPersoninformationViewController::sexText(int sex) {
+  if (sex == 1) return QString::fromUtf8(texts::kMale);
+  if (sex == 2) return QString::fromUtf8(texts::kFemale);
+  return QString::fromUtf8(texts::kSexNotGiven);
+}
+
+void ModifyPersoninformationViewController::viewDidLoad() {
+  setBackgroundColor(looks::kBackground);
+  setTitle(localized(texts::kModifyPersonalInformation));
+  looks::installBackItem(this, [this] {
+    if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
+  });
+  tableView_ = new ui::TableView(rect(), ui::TableViewStyle::Grouped, this);
+  tableView_->setObjectName("personalTable");
+  tableView_->setBackgroundColor(looks::kBackground);
+  tableView_->setDataSource(this);
+  tableView_->setTableDelegate(this);
+
+  const int w = width();
+  bottomBgView_ = new ui::View(QRect(0, height() - kPanelHeight, w, kPanelHeight), this);
+  bottomBgView_->setObjectName("bottomBgView");
+  bottomBgView_->setBackgroundColor(ui::colorWithHex("#f1f2f3", 1.0));
+  auto makeButton = [this](int x, const char* title, std::function<void()> action) {
+    auto* button = new ui::Button(ui::ButtonType::Custom, bottomBgView_);
+    button->setFrame(QRect(x, 5, 60, 30));
+    button->setBackgroundImage(ui::Image::named("button_normal").stretchableImage(5, 5));
+    button->setBackgroundImage(ui::Image::named("QZButton_Select").stretchableImage(5, 5), ui::ControlStateHighlighted);
+    button->setTitle(localized(title));
+    button->setTitleColor(Qt::gray);
+    button->setTitleColor(Qt::white, ui::ControlStateHighlighted);
+    button->titleLabel()->setFont(ui::boldSystemFont(14));
+    button->setAccessibleName(localized(title));
+    button->addTarget(ui::TouchUpInside, [action](ui::Control*) { action(); });
+    return button;
+  };
+  makeButton(w - 80, texts::kConfirm, [this] { sureBtnClick(); });
+  makeButton(20, texts::kCancle, [this] { cancleBtnClick(); });
+  // Bounded by 1900-01-01 and the day the screen opened; starts there too,
+  // and keeps the last choice while the screen lives.
+  datePicker_ = new QDateEdit(QDate::currentDate(), bottomBgView_);
+  datePicker_->setObjectName("datePicker");
+  datePicker_->setAccessibleName(localized(texts::kBirthday));
+  datePicker_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+  datePicker_->setCalendarPopup(true);
+  datePicker_->setMinimumDate(QDate(1900, 1, 1));
+  datePicker_->setMaximumDate(QDate::currentDate());
+  datePicker_->setGeometry(20, 60, w - 40, 36);
+  bottomBgView_->hide();
+}
+
+void ModifyPersoninformationViewController::layoutSubviews() {
+  if (tableView_) tableView_->setFrame(rect());
+  if (bottomBgView_) bottomBgView_->setFrame(QRect(0, height() - kPanelHeight, width(), kPanelHeight));
+}
+
+void ModifyPersoninformationViewController::viewWillAppear(bool) { tableView_->reloadData(); }
+
+void ModifyPersoninformationViewController::viewWillDisappear(bool) { ui::ProgressNotice::dismiss(); }
+
+ui::TableViewCell* ModifyPersoninformationViewController::cellForRowAtIndexPath(ui::TableView&,
+                                                                               const ui::IndexPath& indexPath) {
+  auto* cell = new ui::TableViewCell(ui::CellStyle::Value1, kCellIdentifier);
+  const int row = indexPath.section;
+  cell->textLabel()->setText(localized(kRowTexts[row]));
+  cell->textLabel()->setFont(ui::systemFont(15));
+  cell->textLabel()->setTextColor(looks::textColor());
+  QString value;
+  if (row == AccountRow) value = QString::fromStdString(me().userAccount.value_or(""));
+  if (row == NameRow) value = QString::fromStdString(me().userName.value_or(""));
+  if (row == SexRow) value = sexText(me().sex);
+  if (row == BirthdayRow) value = QString::fromStdString(me().birthDay.value_or(""));
+  if (ui::Label* detail = cell->detailTextLabel()) {
+    detail->setText(value);
+    detail->setFont(ui::systemFont(15));
+    detail->setTextColor(looks::textColor());
+  }
+  if (row >= SexRow) cell->setAccessoryType(ui::CellAccessoryType::DisclosureIndicator);
+  cell->setBackgroundColor(Qt::white);
+  cell->setAccessibleName(localized(kRowTexts[row]));
+  return cell;
+}
+
+void ModifyPersoninformationViewController::didSelectRowAtIndexPath(ui::TableView& table,
+                                                                   const ui::IndexPath& indexPath) {
+  table.deselectRowAtIndexPath(indexPath, true);
+  if (!isBgViewHidden_) {
+    showDatePanel(false);
+    return;
+  }
+  switch (indexPath.section) {
+    case SexRow: {
+      auto* sheet = new ui::ActionSheet(localized(texts::kSexInformationModify), this, localized(texts::kCancle), {},
+                                        {localized(texts::kMan), localized(texts::kWoman)});
+      sheet->showInView(window());
+      break;
+    }
+    case BirthdayRow: showDatePanel(true); break;
+    case MoreRow:
+      if (ui::NavigationController* navigation = navigationController()) {
+        auto* work = new MoreWorkInforationViewController;
+        work->setHidesBottomBarWhenPushed(true);
+        navigation->pushViewController(work, true);
+      }
+      break;
+    default: break;
+  }
+}
+
+void ModifyPersoninformationViewController::showDatePanel(bool shown) {
+  isBgViewHidden_ = !shown;
+  bottomBgView_->setVisible(shown);
+  if (shown) bottomBgView_->raise();
+}
+
+void ModifyPersoninformationViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet&, int buttonIndex) {
+  if (buttonIndex != 0 && buttonIndex != 1) return;
+  const int sex = buttonIndex + 1;
+  send("SEX=" + std::to_string(sex), [sex] { me().sex = sex; });
+}
+
+void ModifyPersoninformationViewController::sureBtnClick() {
+  showDatePanel(false);
+  // The birthday applied on the reply is the one sent now.
+  const std::string birthday = datePicker_->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+  send("BIRTHDAY=" + birthday, [birthday] { me().birthDay = birthday; });
+}
+
+void ModifyPersoninformationViewController::cancleBtnClick() { showDatePanel(false); }
+
+void ModifyPersoninformationViewController::send(const std::string& info, std::function<void()> apply) {
+  if (pending_) return;
+  pending_ = true;
+  const core::RequestCHI request(info, me().userAccount.value_or(""));
+  sendProfileRequest<ModifyPersoninformationViewController>(
+      request.kvxCmd, this, std::move(apply),
+      [](ModifyPersoninformationViewController& self, bool ok, std::int64_t) { self.requestEnded(ok); });
+  ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
+}
+
+void ModifyPersoninformationViewController::requestEnded(bool succeeded) {
+  pending_ = false;
+  if (!isTopScreen()) return;
+  if (!succeeded) {
+    ui::ProgressNotice::showError(localized(texts::kModificationFailed), 1.0, this);
+    return;
+  }
+  ui::ProgressNotice::showSuccess(localized(texts::kModifiedSuccessfully), 1.0, this);
+  ui::after(this, 1.0, [this] { tableView_->reloadData(); });
+}
+
+bool ModifyPersoninformationViewController::isTopScreen() const {
+  ui::NavigationController* navigation = navigationController();
+  return navigation && navigation->topViewController() == this;
+}
+
+}  // namespace screens

@@ -1,0 +1,82 @@
+#pragma once
+#include <QDate>
+#include <functional>
+#include <string>
+
+#include "ui/ActionSheet.h"
+#include "ui/Screen.h"
+#include "ui/TableView.h"
+
+class QDateEdit;
+
+namespace ui {
+class Button;
+class View;
+}  // namespace ui
+
+namespace screens {
+
+// The own account, name, sex and birthday; the sex (an action sheet) and
+// the birthday (a date panel between 1900-01-01 and the day the screen
+// opened) each go to the server in one "CHI"; "More Information" opens the
+// work information editor. The own record takes the value that was sent
+// when the reply comes, whatever screen is on top then; a refusal or no
+// reply shows an error notice.
+class ModifyPersoninformationViewController : public ui::Screen,
+                                              public ui::TableViewDataSource,
+                                              public ui::TableViewDelegate,
+                                              public ui::ActionSheetDelegate {
+  Q_OBJECT
+ public:
+  enum Row { AccountRow = 0, NameRow, SexRow, BirthdayRow, MoreRow, RowCount };
+  static constexpr const char* kCellIdentifier = "ModifyPersoninformationTableViewCell";
+
+  explicit ModifyPersoninformationViewController(QWidget* parent = nullptr);
+  ~ModifyPersoninformationViewController() override;
+
+  // "男" for 1, "女" for 2, "--" otherwise.
+  static QString sexText(int sex);
+
+  ui::TableView* tableView() const { return tableView_; }
+  QDateEdit* datePicker() const { return datePicker_; }
+  bool isBgViewHidden() const { return isBgViewHidden_; }
+  bool isRequestPending() const { return pending_; }
+
+  void sureBtnClick();
+  void cancleBtnClick();
+
+  // ui::Screen
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+
+  // ui::TableViewDataSource, ui::TableViewDelegate
+  int numberOfSectionsInTableView(ui::TableView&) override { return RowCount; }
+  int numberOfRowsInSection(ui::TableView&, int) override { return 1; }
+  ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 44; }
+  double heightForHeaderInSection(ui::TableView&, int) override { return 0.1; }
+  double heightForFooterInSection(ui::TableView&, int) override { return 13; }
+  void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
+  // ui::ActionSheetDelegate
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, int buttonIndex) override;
+
+ protected:
+  void layoutSubviews() override;
+
+ private:
+  void showDatePanel(bool shown);
+  // Sends one "key=value" piece; `apply` changes the own record on the reply.
+  void send(const std::string& info, std::function<void()> apply);
+  void requestEnded(bool succeeded);
+  bool isTopScreen() const;
+
+  ui::TableView* tableView_ = nullptr;
+  ui::View* bottomBgView_ = nullptr;
+  QDateEdit* datePicker_ = nullptr;
+  bool isBgViewHidden_ = true;
+  bool pending_ = false;
+};
+
+}  // namespace screens

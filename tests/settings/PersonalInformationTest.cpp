@@ -1,0 +1,104 @@
+#include <QDateEdit>
+
+#include "SettingsFixture.h"
+#include "core/UserTexts.h"
+#include "screens/settings/ModifyPersoninformationViewController.h"
+#include "screens/settings/MoreWorkInforationViewController.h"
+#include "ui/ActionSheet.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+
+namespace {
+
+namespace texts = core::texts;
+using settingstest::SettingsTest;
+using Screen = screens::ModifyPersoninformationViewController;
+
+TEST(PersonalInformationRules, SexShowsAsItsWordOrDashes) {
+  EXPECT_EQ(Screen::sexText(1).toStdString(), "男");
+  EXPECT_EQ(Screen::sexText(2).toStdString(), "女");
+  EXPECT_EQ(Screen::sexText(0).toStdString(), "--");
+  EXPECT_EQ(Screen::sexText(3).toStdString(), "--");
+}
+
+class PersonalInformation : public SettingsTest {
+ protected:
+  Screen* open() {
+    openSettingsTab();
+    root.myUser().myUserInfo()->birthDay = "1990-05-06";
+    auto* screen = push(new Screen);
+    markSent();
+    return screen;
+  }
+  static std::string valueOf(Screen* screen, int row) {
+    ui::TableViewCell* cell = screen->tableView()->cellForRowAtIndexPath({row, 0});
+    return cell && cell->detailTextLabel() ? cell->detailTextLabel()->text().toStdString() : std::string();
+  }
+  static ui::ActionSheet* lastSheet() {
+    auto sheets = ui::ActionSheet::visibleSheets();
+    return sheets.empty() ? nullptr : sheets.back();
+  }
+};
+
+TEST_F(PersonalInformation, ChoosingWomanSendsSexTwoAndShowsItOneSecondAfterTheReply) {
+  auto* screen = open();
+  EXPECT_EQ(valueOf(screen, Screen::AccountRow), "demo");
+  EXPECT_EQ(valueOf(screen, Screen::SexRow), "--");
+  EXPECT_EQ(valueOf(screen, Screen::BirthdayRow), "1990-05-06");
+  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  run(0.3);
+  ASSERT_NE(lastSheet(), nullptr);
+  EXPECT_EQ(lastSheet()->title().toStdString(), texts::kSexInformationModify);
+  lastSheet()->tapButtonAtIndex(1);
+  run(0.3);
+  const auto sent = sentSinceMark("CHI");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].GetProp("infos").value_or(""), "SEX=2");
+  EXPECT_EQ(root.myUser().myUserInfo()->sex, 2);
+  EXPECT_EQ(noticeText(), texts::kModifiedSuccessfully);
+  run(1.0);
+  EXPECT_EQ(valueOf(screen, Screen::SexRow), "女");
+}
+
+TEST_F(PersonalInformation, TheBirthdayPanelIsBoundedAndSendsTheChosenDay) {
+  auto* screen = open();
+  EXPECT_EQ(screen->datePicker()->minimumDate(), QDate(1900, 1, 1));
+  EXPECT_EQ(screen->datePicker()->maximumDate(), QDate::currentDate());
+  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  run(0.3);
+  EXPECT_FALSE(screen->isBgViewHidden());
+  // With the panel open a tap on another row only closes it.
+  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  run(0.3);
+  EXPECT_TRUE(screen->isBgViewHidden());
+  EXPECT_EQ(lastSheet(), nullptr);
+  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  screen->datePicker()->setDate(QDate(1850, 1, 1));  // below the bound
+  EXPECT_EQ(screen->datePicker()->date(), QDate(1900, 1, 1));
+  screen->datePicker()->setDate(QDate(1988, 2, 29));
+  screen->sureBtnClick();
+  // Changing the picker before the reply does not change what is applied.
+  screen->datePicker()->setDate(QDate(2001, 1, 1));
+  run(0.3);
+  const auto sent = sentSinceMark("CHI");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].GetProp("infos").value_or(""), "BIRTHDAY=1988-02-29");
+  EXPECT_EQ(root.myUser().myUserInfo()->birthDay.value_or(""), "1988-02-29");
+}
+
+TEST_F(PersonalInformation, ARefusalShowsAnErrorAndMoreInformationOpensTheWorkEditor) {
+  auto* screen = open();
+  session.refuseNext("CHI", "500");
+  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  run(0.3);
+  lastSheet()->tapButtonAtIndex(0);
+  run(0.3);
+  EXPECT_EQ(noticeText(), texts::kModificationFailed);
+  EXPECT_EQ(root.myUser().myUserInfo()->sex, 0);
+  screen->tableView()->tapRowAtIndexPath({Screen::MoreRow, 0});
+  run(0.5);
+  EXPECT_NE(qobject_cast<screens::MoreWorkInforationViewController*>(topScreen()), nullptr);
+}
+
+}  // namespace
