@@ -158,6 +158,26 @@ svg("new_nav_menu", 44, 44,
 svg("nav_rightbg1", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.12))
 svg("nav_rightbg1_pressed", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.25))
 
+# The history viewer's page bar: first, previous, next and last, each "1"
+# while it can be pressed and "2" (grey) when it cannot.
+def page_button(name, arrows, bar, fill):
+    shapes = ''.join(f'<path d="M{x} 8 l-6 5.5 l6 5.5 z" fill="{fill}"/>' if d == "<" else
+                     f'<path d="M{x} 8 l6 5.5 l-6 5.5 z" fill="{fill}"/>' for x, d in arrows)
+    if bar is not None:
+        shapes += f'<rect x="{bar}" y="8" width="2" height="11" rx="0.5" fill="{fill}"/>'
+    svg(name, 32, 27, rounded(32, 27, 5, "#FFFFFF", "#D5D9DF") + shapes)
+
+
+for state, colour in (("1", BLUE), ("2", "#C4C8CE")):
+    page_button("firstbtn" + state, [(19, "<")], 11, colour)
+    page_button("probtn" + state, [(19, "<")], None, colour)
+    page_button("nextbtn" + state, [(13, ">")], None, colour)
+    page_button("lastbtn" + state, [(13, ">")], 20, colour)
+# The picture browser's back button (on the dark navigation bar).
+svg("new_nav_back1", 30, 44,
+    '<path d="M19 12.5 l-9 9.5 l9 9.5" fill="none" stroke="#FFFFFF" stroke-width="2.6" '
+    'stroke-linecap="round" stroke-linejoin="round"/>')
+
 # Small widgets.
 svg("inactive_page_image", 7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#5B636E"/>')
 svg("active_page_image", 7, 7, '<circle cx="3.5" cy="3.5" r="3.5" fill="#C9CDD3"/>')

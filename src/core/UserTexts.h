@@ -123,6 +123,15 @@ inline constexpr const char* kOnline = "Online";
 inline constexpr const char* kOffline = "Offline";
 inline constexpr const char* kCannotChatWithYourself = "You can\u2019t chat with yourself";
 inline constexpr const char* kNoUsers = "No users";
+// The chat history viewer, its page bar and the picture browser.
+inline constexpr const char* kChatRecord = "Chat record";
+inline constexpr const char* kSearchPlaceholder = "搜索";
+inline constexpr const char* kFirstPage = "First page";
+inline constexpr const char* kPreviousPage = "Previous page";
+inline constexpr const char* kNextPage = "Next page";
+inline constexpr const char* kLastPage = "Last page";
+inline constexpr const char* kReviewImages = "Review images";
+inline constexpr const char* kSave = "Save";
 
 // The media manager's alerts.
 inline constexpr const char* kMicrophoneWrong = "Microphone wrong";

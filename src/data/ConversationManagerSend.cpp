@@ -228,7 +228,12 @@ void ConversationManager::handleMSG(const core::KvxCommand& command) {
     m->status = MsgStatusDone;
     if (serverTime) m->dateTime = serverTime;
   }
-  if (found) tellDelegates([&](ConversationManagerDelegate& d) { d.didFinishSendMessage(found); });
+  // A chat message sent from a screen that holds it outside the
+  // conversation's loaded page (the history viewer's resend) is told about
+  // all the same; group control has no row to tell.
+  MessageRef told = found;
+  if (!told && held && held->msgSendType != MsgSendTypeGroupControl) told = held;
+  if (told) tellDelegates([&](ConversationManagerDelegate& d) { d.didFinishSendMessage(told); });
 }
 
 // ---- Sends whose confirmation will not come

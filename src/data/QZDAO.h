@@ -2,7 +2,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "data/Announcement.h"
 #include "data/Attachment.h"
@@ -177,6 +179,36 @@ class QZDAO {
   // oldest message on, oldest first; empty for an index out of range.
   RecordList<Message> getRecordMessagesWithIdPageIndex(const OptionalText& conversationID, std::int64_t pageIndex,
                                                        std::int64_t pageSize = kMessagePageSize);
+
+  // ---- The history viewer: pages and search over the messages of a
+  // conversation stored up to a row ID (`upTo`, the highest one when the
+  // viewer opened), so its page count and search stay those of that moment.
+  // Pages follow the paging order above; a position is where a message
+  // stands in it, so the next or previous page is one index step.
+  struct StoredPosition {
+    OptionalText dateTime;  // as stored; none sorts before every dated row
+    std::int64_t rowid = 0;
+    bool operator==(const StoredPosition&) const = default;
+  };
+  struct HistoryPage {
+    RecordList<Message> messages;  // oldest first
+    std::vector<StoredPosition> positions;  // one per message
+  };
+  std::int64_t lastMessageRowID();
+  std::int64_t numOfMessageWithConID(const OptionalText& conversationID, std::int64_t upTo);
+  // Up to `limit` messages right after the position (from the oldest without one).
+  HistoryPage historyPageAfter(const OptionalText& conversationID, const std::optional<StoredPosition>& after,
+                               std::int64_t limit, std::int64_t upTo);
+  // Up to `limit` messages right before the position (the newest without one).
+  HistoryPage historyPageBefore(const OptionalText& conversationID, const std::optional<StoredPosition>& before,
+                                std::int64_t limit, std::int64_t upTo);
+  // Up to `limit` messages from the `offset`-th on.
+  HistoryPage historyPageAtOffset(const OptionalText& conversationID, std::int64_t offset, std::int64_t limit,
+                                  std::int64_t upTo);
+  // The messages whose content holds `text` as it is written (case counts),
+  // oldest first; an empty text finds nothing.
+  RecordList<Message> searchMessagesWithId(const OptionalText& conversationID, const std::string& text,
+                                           std::int64_t upTo);
 
   // ---- Announcements (table Announcement).
   bool addAnnouncement(const RecordList<Announcement>& announcements);

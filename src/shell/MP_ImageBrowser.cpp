@@ -1,9 +1,6 @@
 #include "shell/MP_ImageBrowser.h"
 
-#include <QDir>
-#include <QFile>
 #include <QGraphicsOpacityEffect>
-#include <QStandardPaths>
 #include <cmath>
 
 #include "core/TextExtensions.h"
@@ -13,6 +10,7 @@
 #include "ui/Device.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/PageControl.h"
+#include "ui/PictureFiles.h"
 #include "ui/Window.h"
 
 namespace shell {
@@ -36,31 +34,6 @@ void fade(QWidget* view, double from, double to, std::function<void()> done) {
       });
 }
 
-// Writes the picture as a PNG under a name of its own in `folder`; an error
-// text when it could not. Never replaces a file that is there.
-std::optional<QString> writePicture(const ui::Image& image, const QString& folder) {
-  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return QStringLiteral("no picture to save");
-  if (folder.isEmpty()) return QStringLiteral("no Pictures folder");
-  if (!QDir().mkpath(folder)) return QStringLiteral("the Pictures folder cannot be created");
-  const QString base = QString::fromStdString(core::stringForDate());
-  const QImage bitmap = image.uprightBitmap();
-  for (int n = 1; n < 1000; ++n) {
-    const QString name = n == 1 ? base + ".png" : QStringLiteral("%1-%2.png").arg(base).arg(n);
-    QFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-      if (file.exists()) continue;
-      return file.errorString();
-    }
-    const bool written = bitmap.save(&file, "PNG") && file.flush();
-    file.close();
-    if (!written) {
-      file.remove();
-      return QStringLiteral("the picture could not be written");
-    }
-    return std::nullopt;
-  }
-  return QStringLiteral("no free file name");
-}
 
 }  // namespace
 
@@ -169,12 +142,11 @@ void MP_ImageBrowser::longTapTheImageView() {
   saveImageToPhotos(shown ? shown->loadedImage() : ui::Image());
 }
 
-QString MP_ImageBrowser::picturesFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-}
+QString MP_ImageBrowser::picturesFolder() { return ui::picturesFolder(); }
 
 void MP_ImageBrowser::saveImageToPhotos(const ui::Image& image) {
-  imageDidFinishSavingWithError(image, writePicture(image, picturesFolder()));
+  imageDidFinishSavingWithError(image, ui::writePictureToFolder(image, picturesFolder(),
+                                                               QString::fromStdString(core::stringForDate())));
 }
 
 void MP_ImageBrowser::imageDidFinishSavingWithError(const ui::Image&, const std::optional<QString>& error) {

@@ -155,7 +155,7 @@ TEST_F(ConversationSend, WithoutFileClientAnAttachmentFails) {
   EXPECT_EQ(delegate->failed.size(), 1u);
 }
 
-TEST_F(ConversationSend, ConfirmationForAMessageNotInMemoryStillUpdatesTheStore) {
+TEST_F(ConversationSend, ConfirmationForAMessageNotInMemoryUpdatesTheStoreAndTellsTheSender) {
   // Stored by a screen without being held in any conversation in memory.
   auto m = chatMessage();
   ASSERT_TRUE(store.addMessagesToConversation({m}, std::string("bob")));
@@ -166,7 +166,9 @@ TEST_F(ConversationSend, ConfirmationForAMessageNotInMemoryStillUpdatesTheStore)
   EXPECT_EQ(storedStatus(*m->messageID), data::MsgStatusDone);
   EXPECT_EQ(m->status, data::MsgStatusDone);
   EXPECT_TRUE(manager.destinationDict().empty());
-  EXPECT_TRUE(delegate->finished.empty());
+  // The screen that sent it hears of it, so its row stops showing the send.
+  ASSERT_EQ(delegate->finished.size(), 1u);
+  EXPECT_EQ(delegate->finished[0], m);
 }
 
 namespace {

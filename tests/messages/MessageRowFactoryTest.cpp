@@ -308,3 +308,49 @@ TEST_F(MessageRowFactoryTest, ReusedRowsKeepNothingOfTheirFormerMessage) {
 
 }  // namespace
 }  // namespace screens
+
+namespace screens {
+namespace {
+
+// The history viewer's rows are these rows with two settings turned off: no
+// avatar tap on incoming texts (other kinds keep it), and no name line or
+// group look on mixed rows of a group, also in their height.
+TEST_F(MessageRowFactoryTest, TheViewersSettingsDropTheTextAvatarTapAndTheMixedName) {
+  for (bool viewer : {false, true}) {
+    SCOPED_TRACE(viewer ? "viewer" : "chat");
+    MessageRowSetup setup = setupFor(1);
+    setup.textRowsTakeAvatarTap = !viewer;
+    setup.mixedRowsShowName = !viewer;
+    int avatarTaps = 0;
+    setup.avatarTap = [&](const MessageObject&) { ++avatarTaps; };
+
+    auto* text = qobject_cast<MessageCell*>(messageRow(nullptr, message(data::MsgTypeText, false), setup));
+    text->actionAvaterClick();
+    EXPECT_EQ(avatarTaps, viewer ? 0 : 1);
+    auto* file = qobject_cast<MessageCell*>(messageRow(nullptr, message(data::MsgTypeFile, false), setup));
+    file->actionAvaterClick();
+    EXPECT_EQ(avatarTaps, viewer ? 1 : 2);
+    // The text row still shows the sender's name in a group.
+    EXPECT_EQ(text->displayLabel()->text(), QString("Wang Fang"));
+
+    auto mixed = message(data::MsgTypeMixed, false);
+    auto* mix = qobject_cast<MixTableViewCell*>(messageRow(nullptr, mixed, setup));
+    ASSERT_NE(mix, nullptr);
+    EXPECT_EQ(mix->isGroupMessage(), !viewer);
+    EXPECT_EQ(mix->displayLabel() && !mix->displayLabel()->text().isEmpty(), !viewer);
+
+    MessageRowHeights heights(setup.media);
+    heights.setMixedRowsShowName(!viewer);
+    MessageRowHeights chatHeights(setup.media);
+    const double mixedHeight = heights.heightForMessage(*mixed, 1, 320);
+    if (viewer) EXPECT_LT(mixedHeight, chatHeights.heightForMessage(*mixed, 1, 320));
+    else EXPECT_EQ(mixedHeight, chatHeights.heightForMessage(*mixed, 1, 320));
+    EXPECT_EQ(heights.heightForMessage(*mixed, 0, 320), chatHeights.heightForMessage(*mixed, 0, 320));
+    delete text;
+    delete file;
+    delete mix;
+  }
+}
+
+}  // namespace
+}  // namespace screens

@@ -84,6 +84,7 @@ TextMessageCell* textRow(ui::TableView* table, const MessageObject& message, con
   row->setIsLoading(rowBusyState(*message).spinner);
   row->setMessageContant(bubbleTextOf(message->content));
   row->messageLabel()->setLinkDelegate(setup.linkDelegate);
+  if (!setup.textRowsTakeAvatarTap) row->avatarPressedBlock = {};
   row->bubbleTapBlock = setup.bubbleTap;
   return row;
 }
@@ -168,7 +169,7 @@ HtmlTableViewCell* htmlRow(ui::TableView* table, const MessageObject& message, c
 MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& setup) {
   // No reuse identifier: the table drops the row when it scrolls away.
   auto* row = new MixTableViewCell(QString());
-  const bool named = mixedRowHasName(*message, setup.conversationType);
+  const bool named = setup.mixedRowsShowName && mixedRowHasName(*message, setup.conversationType);
   row->setIsGroupMessage(named);
   row->cellAddImageView(mixDisplayPieces(*message, setup.media), setup.width);
   row->setObject(message);
@@ -176,7 +177,7 @@ MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& se
   row->setIsLeftDirection(!outgoing);
   row->avatarImageView()->setImage(avatarOf(*message, setup));
   row->avatarPressedBlock = outgoing ? MessageCellActionBlock() : setup.avatarTap;
-  if (row->displayLabel()) row->displayLabel()->setText(text(message->senderName));
+  if (row->displayLabel()) row->displayLabel()->setText(named ? text(message->senderName) : QString());
   row->bubbleTapBlock = setup.mixPicturesTap;
   auto fileTap = setup.mixFileTap;
   row->fileTapBlock = [fileTap, message](const QString& index) {

@@ -37,6 +37,11 @@ struct MessageRowSetup {
   ConversationCellDelegate* delegate = nullptr;
   // Link taps in text rows.
   FaceLabelDelegate* linkDelegate = nullptr;
+  // Where the history viewer's rows differ from the chat's: its incoming
+  // text rows take no avatar tap, and its mixed rows never show the
+  // sender's name nor the group look.
+  bool textRowsTakeAvatarTap = true;
+  bool mixedRowsShowName = true;
 
   // A tap on the bubble of a text, picture or file row.
   MessageCellActionBlock bubbleTap;

@@ -50,7 +50,7 @@ MessageRowHeights::Source MessageRowHeights::sourceOf(const data::Message& messa
       if (!s.unfetched) s.mediaSizes.push_back(media_.thumbSizeOf(message.attachmentName.value_or("")));
       break;
     case MessageRowKind::Mixed:
-      s.mixedName = mixedRowHasName(message, conversationType);
+      s.mixedName = mixedRowsShowName_ && mixedRowHasName(message, conversationType);
       s.pieces = message.mixArray;
       for (const MixDisplayPiece& piece : mixDisplayPieces(message, media_)) {
         if (piece.kind == rg::MixPieceKind::Picture) s.mediaSizes.push_back(mixPictureShownSize(piece.picture, width));

@@ -24,6 +24,8 @@ class MessageRowHeights {
   explicit MessageRowHeights(MessageRowMedia media = {}) : media_(std::move(media)) {}
   void setMedia(MessageRowMedia media) { media_ = std::move(media); }
   const MessageRowMedia& media() const { return media_; }
+  // Whether mixed rows of groups show the sender's name (the history viewer's never do).
+  void setMixedRowsShowName(bool shown) { mixedRowsShowName_ = shown; }
 
   // The row of a message in a conversation of that type (1 and 2: group
   // look for incoming messages) in a table `width` wide.
@@ -61,6 +63,7 @@ class MessageRowHeights {
   void forgetOldest();
 
   MessageRowMedia media_;
+  bool mixedRowsShowName_ = true;
   std::map<Key, Kept> kept_;
   std::uint64_t clock_ = 0;
   std::size_t measured_ = 0;

@@ -1,0 +1,58 @@
+#include "screens/chat/ChatRecordPages.h"
+
+namespace screens {
+
+ChatRecordPages::ChatRecordPages(data::QZDAO& store, std::string conversationID)
+    : store_(store), conversationID_(std::move(conversationID)) {}
+
+void ChatRecordPages::open() {
+  upTo_ = store_.lastMessageRowID();
+  count_ = store_.numOfMessageWithConID(conversationID_, upTo_);
+  index_ = -1;
+  page_ = {};
+  showLast();
+}
+
+std::int64_t ChatRecordPages::pageCount() const { return (count_ + kPageSize - 1) / kPageSize; }
+
+std::string ChatRecordPages::pageLabel() const {
+  if (pageCount() == 0) return "1/1";
+  return std::to_string(index_ + 1) + "/" + std::to_string(pageCount());
+}
+
+// Every page holds ten messages but the last, which holds the rest.
+std::int64_t ChatRecordPages::pageSize(std::int64_t index) const {
+  return index < pageCount() - 1 ? kPageSize : count_ - kPageSize * (pageCount() - 1);
+}
+
+void ChatRecordPages::show(std::int64_t index) {
+  if (index < 0 || index >= pageCount()) return;
+  const std::int64_t size = pageSize(index);
+  const auto& positions = page_.positions;
+  data::QZDAO::HistoryPage page;
+  if (index == 0) {
+    page = store_.historyPageAfter(conversationID_, std::nullopt, size, upTo_);
+  } else if (index == pageCount() - 1) {
+    page = store_.historyPageBefore(conversationID_, std::nullopt, size, upTo_);
+  } else if (index == index_ + 1 && !positions.empty()) {
+    page = store_.historyPageAfter(conversationID_, positions.back(), size, upTo_);
+  } else if (index == index_ - 1 && !positions.empty()) {
+    page = store_.historyPageBefore(conversationID_, positions.front(), size, upTo_);
+  } else {
+    page = store_.historyPageAtOffset(conversationID_, index * kPageSize, size, upTo_);
+  }
+  page_ = std::move(page);
+  index_ = index;
+}
+
+ChatRecordPages::MessageRef ChatRecordPages::pageMessageWithID(const std::string& messageID) const {
+  for (const auto& m : page_.messages)
+    if (m && m->messageID == messageID) return m;
+  return nullptr;
+}
+
+std::vector<ChatRecordPages::MessageRef> ChatRecordPages::search(const std::string& text) const {
+  return store_.searchMessagesWithId(conversationID_, text, upTo_);
+}
+
+}  // namespace screens

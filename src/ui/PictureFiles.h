@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+#include <optional>
+
+#include "ui/Image.h"
+
+namespace ui {
+
+// The user's Pictures folder, where saved pictures go (the phone's album).
+QString picturesFolder();
+
+// Writes the picture, upright, as a PNG named `baseName`.png in `folder`
+// (then `baseName`-2.png and on when that is taken); an error text when it
+// could not. Never replaces a file that is there.
+std::optional<QString> writePictureToFolder(const Image& image, const QString& folder, const QString& baseName);
+
+}  // namespace ui
