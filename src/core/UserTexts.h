@@ -214,6 +214,10 @@ inline constexpr const char* kEmail = "Email";
 inline constexpr const char* kDigitsPrompt = "提示";
 inline constexpr const char* kPhoneDigitsOnly = "手机或电话请输入数字";
 inline constexpr const char* kDigitsCancel = "取消";
+// The announcement screens and the group's shared files.
+inline constexpr const char* kLoading = "Loading...";
+inline constexpr const char* kFileDownloadNotSupported = "The file download isn\u2019t supported now";
+inline constexpr const char* kGroupShareFiles = "Group share files";
 }  // namespace texts
 
 }  // namespace core
