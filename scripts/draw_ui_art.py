@@ -236,6 +236,9 @@ svg("avatar_default", 60, 60,
 
 # The conversation list: the unread dot, a group's picture and the announcements row's picture.
 svg("tab_news_red", 15, 15, f'<circle cx="7.5" cy="7.5" r="7" fill="{RED}" stroke="#FFFFFF" stroke-width="1"/>')
+# The unread mark of an announcement row, and its read twin (kept hidden).
+svg("red_point", 8, 8, f'<circle cx="4" cy="4" r="4" fill="{RED}"/>')
+svg("grary_point", 8, 8, '<circle cx="4" cy="4" r="4" fill="#C7C7CC"/>')
 svg("fix_team", 44, 44,
     '<rect width="44" height="44" fill="#4A90D9"/>'
     '<circle cx="16" cy="17" r="6" fill="#DCE9F7"/><path d="M5 36 a11 10 0 0 1 22 0 z" fill="#DCE9F7"/>'

@@ -58,8 +58,8 @@ inline constexpr char kRenameGroup[] = "RenameGroup";
 inline constexpr char kGroupDeleteGroup[] = "GroupDeleteGroup";
 inline constexpr char kTransferGroup[] = "TransferGroup";
 // The last reply of an "LVF" list, or a list without files. Object:
-// std::shared_ptr<std::vector<std::shared_ptr<data::GroupAttachment>>>, the
-// manager's own `groupAttachArray`.
+// data::GroupAttachListing: the group the list answers and the manager's own
+// `groupAttachArray`.
 inline constexpr char kGroupAttachList[] = "GroupAttachList";
 // A "GVI" reply. Object: std::shared_ptr<data::QZGroup>.
 inline constexpr char kGroupGroupInfo[] = "GroupGroupInfo";

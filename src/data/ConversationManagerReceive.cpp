@@ -8,6 +8,7 @@
 #include "core/UserTexts.h"
 #include "core/Verbs.h"
 #include "data/AccountKey.h"
+#include "data/AnnouncementAttachInfo.h"
 #include "data/AppPrefsManager.h"
 #include "data/CallControl.h"
 #include "data/ConversationDirectory.h"
@@ -229,25 +230,7 @@ void ConversationManager::alertNewMessage(const core::KvxCommand& command) {
 void ConversationManager::receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message) {
   auto ann = std::make_shared<Announcement>();
   OptionalText attachInfo = command.GetProp("attachment");
-  if (attachInfo) {
-    std::string_view items = *attachInfo;
-    while (!items.empty()) {
-      std::size_t bar = items.find('|');
-      std::string_view item = items.substr(0, bar);
-      items = bar == std::string_view::npos ? std::string_view() : items.substr(bar + 1);
-      if (item.empty()) continue;
-      std::size_t slash = item.find('/');
-      if (slash == std::string_view::npos) {
-        LOG_WARN("announcement attachment without name/size dropped");
-        continue;
-      }
-      auto attachment = std::make_shared<Attachment>();
-      attachment->attachmentName = std::string(item.substr(0, slash));
-      std::string_view size = item.substr(slash + 1);
-      attachment->attachmentSize = std::string(size.substr(0, size.find('/')));
-      ann->attachments.push_back(std::move(attachment));
-    }
-  }
+  if (attachInfo) ann->attachments = attachmentsOfAttachInfo(*attachInfo);
   ann->annID = message.messageID;
   ann->subject = std::string(kConsoleAnnouncementSubject);
   ann->createName = command.GetArg(4);

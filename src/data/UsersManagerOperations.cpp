@@ -250,9 +250,9 @@ void UsersManager::handleLVF(const core::KvxCommand& command) {
   if (!hasArgs(command, 2)) return;
   std::string position = arg(command, 1), count = arg(command, 2);
   if (count == "0") {
-    finishOperation(verbs::kLVF);
+    OptionalText group = finishOperation(verbs::kLVF);
     groupAttachArray_->clear();
-    notifications_.post(notes::kGroupAttachList, groupAttachArray_);
+    notifications_.post(notes::kGroupAttachList, GroupAttachListing{std::move(group), groupAttachArray_});
     return;
   }
   if (position == "1") groupAttachArray_->clear();
@@ -269,8 +269,8 @@ void UsersManager::handleLVF(const core::KvxCommand& command) {
   file->groupAttachSendID = command.GetProp("sendid");
   groupAttachArray_->push_back(std::move(file));
   if (position == count) {
-    finishOperation(verbs::kLVF);
-    notifications_.post(notes::kGroupAttachList, groupAttachArray_);
+    OptionalText group = finishOperation(verbs::kLVF);
+    notifications_.post(notes::kGroupAttachList, GroupAttachListing{std::move(group), groupAttachArray_});
   }
 }
 

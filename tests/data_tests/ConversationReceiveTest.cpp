@@ -307,9 +307,12 @@ TEST_F(ConversationReceive, ConsoleAnnouncementIsKeptAndStored) {
   EXPECT_EQ(ann.annType, data::AnnTypeConsole);
   EXPECT_EQ(ann.content, "Maintenance tonight");
   EXPECT_EQ(ann.attachInfo, "a.doc/10|b.txt/20|broken|");
-  ASSERT_EQ(ann.attachments.size(), 2u);
+  // The same reader as the announcement screen's: an item without "/" is all name, of no size.
+  ASSERT_EQ(ann.attachments.size(), 3u);
   EXPECT_EQ(ann.attachments[1]->attachmentName, "b.txt");
   EXPECT_EQ(ann.attachments[1]->attachmentSize, "20");
+  EXPECT_EQ(ann.attachments[2]->attachmentName, "broken");
+  EXPECT_EQ(ann.attachments[2]->attachmentSize, "");
   auto stored = store.loadAllAnnouncement();
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0]->annType, data::AnnTypeConsole);

@@ -150,7 +150,7 @@ TEST_F(DirectoryOperationsTest, AServerWithoutViewsGetsOneRosterViewAndTheExchan
 TEST_F(DirectoryOperationsTest, SharedFilesAreListedAndAnnouncedOnce) {
   manager->loadAllGroupShareFile("501");
   EXPECT_EQ(sentSinceLast(), Lines{"LVF 501"});
-  EXPECT_EQ(postedSinceLast(), Lines{"GroupAttachList [menu.pdf,map.png]"});
+  EXPECT_EQ(postedSinceLast(), Lines{"GroupAttachList 501 [menu.pdf,map.png]"});
   const auto& files = *manager->groupAttachArray();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0]->groupAttachGuid, "f-1");
@@ -160,8 +160,23 @@ TEST_F(DirectoryOperationsTest, SharedFilesAreListedAndAnnouncedOnce) {
   auto list = manager->groupAttachArray();
   manager->loadAllGroupShareFile("502");
   sentSinceLast();
-  EXPECT_EQ(postedSinceLast(), Lines{"GroupAttachList []"});
+  EXPECT_EQ(postedSinceLast(), Lines{"GroupAttachList 502 []"});
   EXPECT_EQ(manager->groupAttachArray(), list);
+}
+
+// The replies name no group: each list is told with the group of the request
+// it answers, in the order the requests went out, so a screen can drop
+// another group's list.
+TEST_F(DirectoryOperationsTest, EachSharedFileListNamesTheGroupItAnswers) {
+  manager->loadAllGroupShareFile("502");
+  manager->loadAllGroupShareFile("501");
+  manager->loadAllGroupShareFile("502");
+  EXPECT_EQ(sentSinceLast(), (Lines{"LVF 502", "LVF 501", "LVF 502"}));
+  EXPECT_EQ(postedSinceLast(), (Lines{"GroupAttachList 502 []", "GroupAttachList 501 [menu.pdf,map.png]",
+                                      "GroupAttachList 502 []"}));
+  // A list nobody asked for names no group.
+  serverSends("LVF 0 0\n\n");
+  EXPECT_EQ(postedSinceLast(), Lines{"GroupAttachList - []"});
 }
 
 TEST_F(DirectoryOperationsTest, GroupInformationIsReadIntoAGroupRecord) {

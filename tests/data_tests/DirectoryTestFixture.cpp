@@ -119,9 +119,9 @@ std::string DirectoryTest::describe(const std::any& object) {
     for (const auto& org : **g) out += (out.size() > 1 ? "," : "") + org->orgID.value_or("?") + ":" + org->orgName.value_or("?");
     return out + "]";
   }
-  if (auto* a = std::any_cast<std::shared_ptr<data::UsersManager::AttachmentList>>(&object)) {
-    std::string out = "[";
-    for (const auto& f : **a) out += (out.size() > 1 ? "," : "") + f->groupAttachName.value_or("?");
+  if (auto* a = std::any_cast<data::GroupAttachListing>(&object)) {
+    std::string out = a->groupID.value_or("-") + " [";
+    for (const auto& f : *a->files) out += (out.back() == '[' ? "" : ",") + f->groupAttachName.value_or("?");
     return out + "]";
   }
   if (auto* g = std::any_cast<std::shared_ptr<data::QZGroup>>(&object))

@@ -6,6 +6,7 @@
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/announcements/AnnouncementListViewController.h"
 #include "screens/chat/ChatHistoryCell.h"
 #include "screens/messages/FaceLabel.h"
 #include "ui/ColorWithHexString.h"
@@ -204,7 +205,10 @@ void ChatHistoryViewController::didSelectRowAtIndexPath(ui::TableView& table, co
     push(services_.openSearchResult(r->userAccount.value_or(""), r->userName.value_or("")));
     return;
   }
-  // The announcement list is not built yet: its row opens nothing.
+  if (ConversationListModel::isAnnouncementsRow(indexPath.row)) {
+    push(new announcements::AnnouncementListViewController(services_.notifications));
+    return;
+  }
   auto conversation = model_->conversationAt(indexPath.row);
   if (conversation && services_.openChat) push(services_.openChat(*conversation));
 }
