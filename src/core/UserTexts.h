@@ -123,6 +123,13 @@ inline constexpr const char* kOnline = "Online";
 inline constexpr const char* kOffline = "Offline";
 inline constexpr const char* kCannotChatWithYourself = "You can\u2019t chat with yourself";
 inline constexpr const char* kNoUsers = "No users";
+// The group member screens and the text message to the members.
+inline constexpr const char* kGroupMembers = "Group members";
+inline constexpr const char* kLoading = "Loading...";
+inline constexpr const char* kNoContact = "No Contact";
+inline constexpr const char* kNoTextMessages = "The Device does not support SMS function";
+inline constexpr const char* kTextMessageFailed = "SMS send failed";
+inline constexpr const char* kTextMessage = "Text message";
 
 // The media manager's alerts.
 inline constexpr const char* kMicrophoneWrong = "Microphone wrong";
