@@ -156,6 +156,11 @@ svg("new_nav_back", 30, 44,
 svg("new_nav_menu", 44, 44,
     ''.join(f'<rect x="12" y="{y}" width="20" height="2.2" rx="1.1" fill="#FFFFFF"/>' for y in (14.5, 21, 27.5)))
 svg("nav_rightbg1", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.12))
+# The group members' text-message button: a speech bubble.
+svg("message", 44, 44,
+    '<path d="M11 15 a3 3 0 0 1 3-3 h16 a3 3 0 0 1 3 3 v10 a3 3 0 0 1-3 3 h-9 l-5 4 v-4 h-2 '
+    'a3 3 0 0 1-3-3 z" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linejoin="round"/>'
+    '<path d="M16 18 h12 M16 22 h8" stroke="#FFFFFF" stroke-width="1.8" stroke-linecap="round"/>')
 svg("nav_rightbg1_pressed", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.25))
 
 # The history viewer's page bar: first, previous, next and last, each "1"

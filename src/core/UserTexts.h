@@ -132,6 +132,13 @@ inline constexpr const char* kNextPage = "Next page";
 inline constexpr const char* kLastPage = "Last page";
 inline constexpr const char* kReviewImages = "Review images";
 inline constexpr const char* kSave = "Save";
+// The group member screens and the text message to the members.
+inline constexpr const char* kGroupMembers = "Group members";
+inline constexpr const char* kLoading = "Loading...";
+inline constexpr const char* kNoContact = "No Contact";
+inline constexpr const char* kNoTextMessages = "The Device does not support SMS function";
+inline constexpr const char* kTextMessageFailed = "SMS send failed";
+inline constexpr const char* kTextMessage = "Text message";
 
 // The media manager's alerts.
 inline constexpr const char* kMicrophoneWrong = "Microphone wrong";

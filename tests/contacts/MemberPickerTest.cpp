@@ -1,27 +1,225 @@
 // The member picker: the contacts tab in its picking mode, opened by another
 // screen through openMemberPicker, driven in the program's window.
+#include <QPointer>
+
 #include "ContactsFixture.h"
+#include "data/QZDAO.h"
+#include "data/UsersManager.h"
 #include "screens/contacts/MemberPicking.h"
+#include "ui/Button.h"
+#include "ui/DetailContactCell.h"
+#include "ui/NavigationBar.h"
+#include "ui/UiTestSupport.h"
 
 namespace {
 
 using contactstest::ContactsTest;
-using MemberPicker = ContactsTest;
+using screens::ContactsPageEnterprise;
+using screens::ContactsPageGroup;
+using screens::ContactsPagePersonal;
+using Accounts = std::vector<std::string>;
+
+class MemberPicker : public ContactsTest {
+ protected:
+  // Opens the picker from the contacts tab's own stack; `calls` counts the
+  // hand-backs and `handed` keeps the last one.
+  screens::EnterpriseContactsViewController* openPicker(screens::MemberPickRequest request) {
+    auto* contacts = this->contacts() ? this->contacts() : openContactsTab();
+    if (!contacts) return nullptr;
+    screens::openMemberPicker(*contacts, std::move(request));
+    run(1);
+    return qobject_cast<screens::EnterpriseContactsViewController*>(contactsStack()->topViewController());
+  }
+  screens::MemberPickRequest creation() {
+    screens::MemberPickRequest request;
+    request.title = "Pick people";
+    request.picked = [this](Accounts accounts) {
+      ++calls;
+      handed = std::move(accounts);
+    };
+    return request;
+  }
+  screens::EnterpriseContactsViewController* picker() {
+    return qobject_cast<screens::EnterpriseContactsViewController*>(contactsStack()->topViewController());
+  }
+  ui::DetailContactCell* personCell(int page, const std::string& title) {
+    ui::TableView* table = picker()->tableOfPage(page);
+    const Texts shown = titles(table);
+    for (std::size_t row = 0; row < shown.size(); ++row)
+      if (shown[row] == title)
+        return dynamic_cast<ui::DetailContactCell*>(table->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+    return nullptr;
+  }
+  // A tap on the person's row as the user makes it: on the clear button over the row.
+  bool tick(int page, const std::string& title) {
+    ui::DetailContactCell* cell = personCell(page, title);
+    if (!cell) return false;
+    uitest::tap(cell->bgBtn());
+    run(0.1);
+    return true;
+  }
+  bool checkBoxShown(int page, const std::string& title) {
+    ui::DetailContactCell* cell = personCell(page, title);
+    return cell && cell->checkBtn()->isVisible();
+  }
+  bool ticked(int page, const std::string& title) {
+    ui::DetailContactCell* cell = personCell(page, title);
+    return cell && cell->bgBtn()->isSelected();
+  }
+  bool confirmEnabled() { return picker()->finishPickButton()->isEnabled(); }
+  bool tapRowOfPicker(int page, const std::string& title) {
+    ui::TableView* table = picker()->tableOfPage(page);
+    const Texts shown = titles(table);
+    for (std::size_t row = 0; row < shown.size(); ++row) {
+      if (shown[row] != title) continue;
+      table->tapRowAtIndexPath({0, static_cast<int>(row)});
+      run(1);
+      return true;
+    }
+    return false;
+  }
+
+  static void storeMember(const std::string& groupID, const std::string& account) {
+    auto member = std::make_shared<data::QZUser>();
+    member->userAccount = account;
+    member->userID = account + "_1";
+    data::QZDAO::sharedDAO().addUsersToEnterpriseOrgAndOrgID({member}, groupID + "_4");
+  }
+
+  int calls = 0;
+  Accounts handed;
+};
 
 TEST_F(MemberPicker, OpensOnTheCallersStackInPickingMode) {
-  auto* contacts = openContactsTab();
-  ASSERT_NE(contacts, nullptr);
-  screens::MemberPickRequest request;
-  request.title = "Pick people";
-  screens::openMemberPicker(*contacts, std::move(request));
-  run(1);
-  ASSERT_EQ(contactsStack()->viewControllers().size(), 2u);
-  auto* picker = qobject_cast<screens::EnterpriseContactsViewController*>(contactsStack()->topViewController());
+  auto* picker = openPicker(creation());
   ASSERT_NE(picker, nullptr);
+  ASSERT_EQ(contactsStack()->viewControllers().size(), 2u);
   EXPECT_TRUE(picker->isGroupChoose());
-  EXPECT_FALSE(contacts->isGroupChoose());
+  EXPECT_FALSE(contacts()->isGroupChoose());
   EXPECT_EQ(picker->title().toStdString(), "Pick people");
   EXPECT_TRUE(picker->hidesBottomBarWhenPushed());
+  // The bar's two buttons, Confirm disabled until something is picked.
+  ASSERT_NE(picker->canclePickButton(), nullptr);
+  EXPECT_EQ(picker->canclePickButton()->accessibleName().toStdString(), "Cancle");
+  EXPECT_EQ(picker->finishPickButton()->accessibleName().toStdString(), "Confirm");
+  EXPECT_FALSE(confirmEnabled());
+  // Rows show no presence line while picking.
+  EXPECT_EQ(detail(picker->tableOfPage(ContactsPageEnterprise), 0), "");
+}
+
+// Who cannot be picked: the own account (listed as "demo" while "Demo" is
+// logged in), the preset person, the named accounts and the group's stored
+// members. Their rows show no check box and a tap changes nothing.
+TEST_F(MemberPicker, TheUnpickableRowsShowNoCheckBoxAndTakeNoTick) {
+  ASSERT_NE(openContactsTab(), nullptr);
+  // Sales' people reach the store when the unit is first listed.
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  storeMember("501", "carol");
+  screens::MemberPickRequest request;
+  request.presetAccount = "BOB";
+  request.groupID = "501";
+  request.groupName = "Lunch club";
+  request.unpickableAccounts = {"alice"};
+  auto* picker = openPicker(std::move(request));
+  ASSERT_NE(picker, nullptr);
+  EXPECT_FALSE(checkBoxShown(ContactsPageEnterprise, "Alice Archer"));
+  ASSERT_TRUE(tapRowOfPicker(ContactsPageEnterprise, "Sales"));
+  EXPECT_EQ(titles(picker->tableOfPage(ContactsPageEnterprise)),
+            (Texts{"Bob Baker", "Demo User", "Carol Cole", "Key Accounts"}));
+  for (const char* name : {"Bob Baker", "Demo User", "Carol Cole"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(checkBoxShown(ContactsPageEnterprise, name));
+    ASSERT_TRUE(tick(ContactsPageEnterprise, name));
+    EXPECT_FALSE(ticked(ContactsPageEnterprise, name));
+  }
+  EXPECT_TRUE(picker->pickState()->picked().empty());
+  EXPECT_FALSE(confirmEnabled());
+}
+
+TEST_F(MemberPicker, TickThenUntickLeavesConfirmDisabled) {
+  auto* picker = openPicker(creation());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Alice Archer"));
+  EXPECT_TRUE(ticked(ContactsPageEnterprise, "Alice Archer"));
+  EXPECT_TRUE(confirmEnabled());
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Alice Archer"));
+  EXPECT_FALSE(ticked(ContactsPageEnterprise, "Alice Archer"));
+  EXPECT_FALSE(confirmEnabled());
+  EXPECT_EQ(calls, 0);
+}
+
+// The same directory record lists on both pages: a tick on one shows on the
+// other, going down and back up keeps it, and an untick there removes it.
+TEST_F(MemberPicker, PicksSurvivePageSwitchesAndDrillDown) {
+  auto* picker = openPicker(creation());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(tapRowOfPicker(ContactsPageEnterprise, "Sales"));
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Bob Baker"));
+  ASSERT_TRUE(tapRowOfPicker(ContactsPageEnterprise, "Key Accounts"));
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Erin Eddy"));
+  uitest::tap(ui::leftNavBarItem(picker)->customView());
+  run(0.5);
+  ASSERT_EQ(contactsStack()->topViewController(), picker);
+  EXPECT_TRUE(ticked(ContactsPageEnterprise, "Bob Baker"));
+
+  picker->buttonAction(ContactsPagePersonal);
+  run(0.5);
+  ASSERT_TRUE(tapRowOfPicker(ContactsPagePersonal, "Friends"));
+  EXPECT_TRUE(ticked(ContactsPagePersonal, "Bob Baker"));
+  EXPECT_FALSE(ticked(ContactsPagePersonal, "Dave Dunn"));
+  ASSERT_TRUE(tick(ContactsPagePersonal, "Bob Baker"));
+  ASSERT_TRUE(tick(ContactsPagePersonal, "Dave Dunn"));
+  // A tap on the group page does nothing while picking.
+  picker->buttonAction(ContactsPageGroup);
+  run(0.5);
+  picker->tableOfPage(ContactsPageGroup)->tapRowAtIndexPath({0, 1});
+  run(1);
+  EXPECT_EQ(contactsStack()->topViewController(), picker);
+
+  EXPECT_EQ(screens::MemberPickState::accountsOf(picker->pickState()->picked()), (Accounts{"erin", "dave"}));
+  picker->buttonAction(ContactsPageEnterprise);
+  run(0.5);
+  EXPECT_FALSE(ticked(ContactsPageEnterprise, "Bob Baker"));
+}
+
+TEST_F(MemberPicker, ConfirmHandsThePicksBackOnceAndPops) {
+  auto* picker = openPicker(creation());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(tapRowOfPicker(ContactsPageEnterprise, "Sales"));
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Carol Cole"));
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Bob Baker"));
+  EXPECT_TRUE(screenshot("member_picker"));
+  uitest::tap(picker->finishPickButton());
+  run(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(handed, (Accounts{"carol", "bob"}));
+  EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
+}
+
+TEST_F(MemberPicker, CancleReturnsWithoutAHandBack) {
+  auto* picker = openPicker(creation());
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Alice Archer"));
+  uitest::tap(picker->canclePickButton());
+  run(1);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
+}
+
+// Members stored while the pick is open still count at Confirm.
+TEST_F(MemberPicker, ConfirmDropsMembersStoredDuringThePick) {
+  screens::MemberPickRequest request = creation();
+  request.groupID = "501";
+  auto* picker = openPicker(std::move(request));
+  ASSERT_NE(picker, nullptr);
+  ASSERT_TRUE(tapRowOfPicker(ContactsPageEnterprise, "Sales"));
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Carol Cole"));
+  ASSERT_TRUE(tick(ContactsPageEnterprise, "Bob Baker"));
+  storeMember("501", "carol");
+  uitest::tap(picker->finishPickButton());
+  run(1);
+  EXPECT_EQ(handed, (Accounts{"bob"}));
 }
 
 }  // namespace

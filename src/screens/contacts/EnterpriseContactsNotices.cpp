@@ -8,7 +8,9 @@
 #include "data/UnreadRecount.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/contacts/DirectoryNotices.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
+#include "ui/Button.h"
 #include "ui/CustomBarViews.h"
 #include "ui/Delays.h"
 #include "ui/ProgressNotice.h"
@@ -18,20 +20,9 @@ namespace screens {
 namespace names = core::notifications;
 
 namespace {
-using UserMap = std::map<std::string, std::shared_ptr<data::QZUser>>;
-using PictureMap = std::map<std::string, data::ImageRef>;
+using UserMap = DirectoryUserMap;
 using GroupListRef = std::shared_ptr<data::UsersManager::GroupList>;
 using MessageRef = std::shared_ptr<data::Message>;
-
-// The first account a details or avatar notice names; none for another object.
-std::optional<std::string> firstAccountOf(const platform::Notification& n) {
-  if (const auto* users = platform::objectAs<UserMap>(n)) {
-    if (!users->empty()) return users->begin()->first;
-  } else if (const auto* pictures = platform::objectAs<PictureMap>(n)) {
-    if (!pictures->empty()) return pictures->begin()->first;
-  }
-  return std::nullopt;
-}
 }  // namespace
 
 void EnterpriseContactsViewController::viewWillAppear(bool) {
@@ -161,6 +152,9 @@ void EnterpriseContactsViewController::refreshUserCell(const platform::Notificat
 
 void EnterpriseContactsViewController::addGroupMember(const platform::Notification&) {
   // Only the picker acts on an added member; the tab itself lists no members.
+  if (!isGroupChoose_ || !finishPickButton_) return;
+  finishPickButton_->setEnabled(false);
+  if (ui::TableView* table = tableOfPage(lastTickPage_)) table->reloadData();
 }
 
 void EnterpriseContactsViewController::loadGroupList(const platform::Notification& n) {

@@ -6,7 +6,10 @@
 
 namespace screens {
 
-bool EnterpriseContactsViewController::searchBarShouldBeginEditing(ui::SearchBar&) { return true; }
+bool EnterpriseContactsViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
+  // The picker searches in its overlay, not in the bar's own results.
+  return !isGroupChoose_;
+}
 
 void EnterpriseContactsViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {
   isSearchTableview_ = true;

@@ -19,6 +19,7 @@
 #include "ui/Fonts.h"
 #include "ui/NavBarItem.h"
 #include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressNotice.h"
 #include "ui/ScrollView.h"
 
@@ -37,6 +38,8 @@ constexpr int kPagesY = 88;
 // The search bar, the page bar, the gap under it and the bars around the screen.
 constexpr int kPagesHeight = H - 200;
 constexpr int kPageCount = 3;
+// The picker's bar of "Cancle" and "Confirm".
+constexpr int kPickBarHeight = 60;
 const QColor kCurrentPageColour(0x2b, 0x8c, 0xe0);
 
 QString qs(const std::string& text) { return QString::fromStdString(text); }
@@ -62,11 +65,6 @@ EnterpriseContactsViewController::~EnterpriseContactsViewController() {
   if (searchTable_) searchTable_->setDataSource(nullptr);
 }
 
-void EnterpriseContactsViewController::setMemberPickRequest(MemberPickRequest request) {
-  isGroupChoose_ = true;
-  pickRequest_ = std::move(request);
-}
-
 void EnterpriseContactsViewController::viewDidLoad() {
   mySearchBar_ = new ui::SearchBar(QRect(0, 0, W, kSearchBarHeight), this);
   mySearchBar_->setPlaceholder(localizedText(texts::kSearch));
@@ -82,6 +80,7 @@ void EnterpriseContactsViewController::viewDidLoad() {
   searchTable_->setDataSource(this);
   searchTable_->setTableDelegate(this);
   searchTable_->hide();
+  if (isGroupChoose_) setupBottomView();
   setupNavigationBar();
   layoutSubviews();
 }
@@ -136,6 +135,15 @@ void EnterpriseContactsViewController::buildPages() {
 
 void EnterpriseContactsViewController::layoutSubviews() {
   if (searchTable_) searchTable_->setFrame(QRect(0, kSearchBarHeight, width(), height() - kSearchBarHeight));
+  if (bottomBar_) {
+    bottomBar_->setFrame(QRect(0, height() - kPickBarHeight, width(), kPickBarHeight));
+    bottomBar_->raise();
+    // The pages end above the bar.
+    const int pagesHeight = std::max(0, height() - kPagesY - kPickBarHeight);
+    scrollView_->setFrame(QRect(0, kPagesY, W, pagesHeight));
+    scrollView_->setContentSize(QSizeF(W * kPageCount, pagesHeight));
+    for (ui::TableView* table : tableViewArray_) table->setFrame(QRect(table->x(), 0, W, pagesHeight));
+  }
 }
 
 ui::Button* EnterpriseContactsViewController::pageButton(int page) const {
@@ -181,6 +189,9 @@ void EnterpriseContactsViewController::scrollViewDidScroll(ui::ScrollView& scrol
 void EnterpriseContactsViewController::setupNavigationBar() {
   const ContactPages::NavigationBarState bar = pages_.navigationBar();
   setTitle(isGroupChoose_ && !pickRequest_.title.isEmpty() ? pickRequest_.title : qs(bar.title));
+  // The picker is pushed: its stack's own back button shows at the top of
+  // the trees and gives way to the pages' back button below it.
+  if (isGroupChoose_) navigationItem()->setHidesBackButton(bar.backButton);
   if (!bar.backButton) {
     ui::setLeftNavBarItem(this, nullptr);
     return;
@@ -247,6 +258,7 @@ ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::T
     if (const auto* user = std::get_if<std::shared_ptr<data::QZUser>>(&*entry); user && *user) {
       ui::DetailContactCell* cell = contact_rows::personRow(table, **user, personSources_);
       cell->setIndexPath(indexPath);
+      if (&table != searchTable_) preparePickerRow(*cell, **user, table.tag(), indexPath.row);
       return cell;
     }
   }
@@ -259,6 +271,15 @@ void EnterpriseContactsViewController::didSelectRowAtIndexPath(ui::TableView& ta
     const auto& results = searchResults_.results();
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(results.size())) return;
     loadInfoWithObj(results[static_cast<std::size_t>(indexPath.row)], 0, true);
+  } else if (isGroupChoose_) {
+    // Picking: a person's row ticks; units and categories still go down the
+    // trees; the group page does nothing.
+    auto entry = pages_.entryAt(table.tag(), indexPath.row);
+    if (!entry || table.tag() == ContactsPageGroup) return;
+    if (std::holds_alternative<std::shared_ptr<data::QZUser>>(*entry))
+      checkBtnClick(table.tag(), indexPath.row);
+    else
+      loadInfoWithObj(*entry, table.tag(), false);
   } else if (table.tag() == ContactsPageGroup && indexPath.row == 0) {
     if (services_.openings.groupCreation) push(services_.openings.groupCreation());
   } else if (auto entry = pages_.entryAt(table.tag(), indexPath.row)) {

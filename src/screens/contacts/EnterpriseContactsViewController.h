@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QtGlobal>
 #include <array>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "screens/contacts/ContactRows.h"
 #include "screens/contacts/ContactSearchResults.h"
 #include "screens/contacts/ContactsOpenings.h"
+#include "screens/contacts/MemberPickState.h"
 #include "screens/contacts/MemberPicking.h"
 #include "ui/RefreshHeaderView.h"
 #include "ui/Screen.h"
@@ -25,6 +27,7 @@ class Preferences;
 
 namespace ui {
 class Button;
+class DetailContactCell;
 class ScrollView;
 }  // namespace ui
 
@@ -83,9 +86,20 @@ class EnterpriseContactsViewController : public ui::Screen,
   const Services& services() const { return services_; }
 
   // ---- Picking mode (MemberPicking.h); set before the view loads.
-  void setMemberPickRequest(MemberPickRequest request);
+  // `opener` is the screen "Cancle" returns to.
+  void setMemberPickRequest(MemberPickRequest request, ui::Screen* opener = nullptr);
   bool isGroupChoose() const { return isGroupChoose_; }
   const MemberPickRequest& pickRequest() const { return pickRequest_; }
+  MemberPickState* pickState() const { return pickState_.get(); }
+  ui::Button* finishPickButton() const { return finishPickButton_; }
+  ui::Button* canclePickButton() const { return canclePickButton_; }
+  // A tick on the person at that row of the page's list.
+  void checkBtnClick(int page, int row);
+  void actionSureClick();
+  void actionCancleClick();
+  // The search overlay's hand-back: its ticked people (filtered here by the
+  // same rule), then the same ending as "Confirm".
+  void searchResultConfirmed(const MemberPickState::People& people);
 
   // ---- Pages and taps
   void buttonAction(int tag);
@@ -136,6 +150,13 @@ class EnterpriseContactsViewController : public ui::Screen,
   void openChatWithPerson(const data::QZUser& person);
   void push(ui::Screen* screen);
 
+  // Picking mode (EnterpriseContactsPicking.cpp).
+  void setupBottomView();
+  void preparePickerRow(ui::DetailContactCell& cell, const data::QZUser& person, int page, int row);
+  void finishPick(const MemberPickState::People& people);
+  void openMembersAfterPick(const MemberPickState::People& people);
+  void returnToOpener();
+
   // Notices (EnterpriseContactsNotices.cpp).
   void observeNotices();
   void updateAvatar(const platform::Notification& notification);
@@ -177,6 +198,12 @@ class EnterpriseContactsViewController : public ui::Screen,
 
   bool isGroupChoose_ = false;
   MemberPickRequest pickRequest_;
+  QPointer<ui::Screen> opener_;
+  std::unique_ptr<MemberPickState> pickState_;
+  ui::View* bottomBar_ = nullptr;
+  ui::Button* finishPickButton_ = nullptr;
+  ui::Button* canclePickButton_ = nullptr;
+  int lastTickPage_ = ContactsPageEnterprise;
 };
 
 }  // namespace screens

@@ -7,9 +7,6 @@
 
 namespace screens {
 
-namespace {
-
-// The program's contacts tab: the root of one of the tab container's stacks.
 EnterpriseContactsViewController* contactsTabOf(ui::Screen& from) {
   ui::TabBarController* tabs = from.tabBarController();
   if (!tabs) return nullptr;
@@ -22,14 +19,12 @@ EnterpriseContactsViewController* contactsTabOf(ui::Screen& from) {
   return nullptr;
 }
 
-}  // namespace
-
 void openMemberPicker(ui::Screen& from, MemberPickRequest request) {
   ui::NavigationController* navigation = from.navigationController();
   EnterpriseContactsViewController* tab = contactsTabOf(from);
   if (!navigation || !tab) return;
   auto* picker = new EnterpriseContactsViewController(tab->services());
-  picker->setMemberPickRequest(std::move(request));
+  picker->setMemberPickRequest(std::move(request), &from);
   picker->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(picker, true);
 }

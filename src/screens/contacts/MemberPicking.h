@@ -38,4 +38,9 @@ struct MemberPickRequest {
 // navigation stack or a contacts tab nothing opens.
 void openMemberPicker(ui::Screen& from, MemberPickRequest request);
 
+class EnterpriseContactsViewController;
+// The program's contacts tab, the root of one of the tab container's stacks
+// that `from` lies under; what screens opened from elsewhere are made with.
+EnterpriseContactsViewController* contactsTabOf(ui::Screen& from);
+
 }  // namespace screens

@@ -1,0 +1,89 @@
+#include "screens/contacts/MemberPickState.h"
+
+#include <algorithm>
+
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "platform/Text.h"
+
+namespace screens {
+
+namespace {
+
+std::string accountKey(const data::QZUser& person) {
+  return platform::toLowerAscii(person.userAccount.value_or(""));
+}
+
+bool holds(const std::vector<std::string>& accounts, const std::string& account) {
+  return std::find(accounts.begin(), accounts.end(), account) != accounts.end();
+}
+
+}  // namespace
+
+MemberPickState::MemberPickState(Sources sources, const MemberPickRequest& request)
+    : s_(sources), groupID_(request.groupID) {
+  for (const std::string& account : request.unpickableAccounts)
+    if (!account.empty()) fixedUnpickable_.push_back(platform::toLowerAscii(account));
+  if (!request.presetAccount.empty()) fixedUnpickable_.push_back(platform::toLowerAscii(request.presetAccount));
+  readGroupMembers();
+}
+
+void MemberPickState::readGroupMembers() {
+  members_.clear();
+  if (groupID_.empty()) return;
+  for (const auto& member : s_.store.userWithParentID(groupID_ + "_4"))
+    if (member) members_.push_back(accountKey(*member));
+}
+
+bool MemberPickState::isUnpickable(const data::QZUser& person) const {
+  const std::string account = accountKey(person);
+  // A record without an account is nobody to add.
+  if (account.empty()) return true;
+  const auto& me = s_.myUser.myUserInfo();
+  if (me && account == accountKey(*me)) return true;
+  return holds(fixedUnpickable_, account) || holds(members_, account);
+}
+
+bool MemberPickState::isPicked(const data::QZUser& person) const {
+  const std::string account = accountKey(person);
+  return std::any_of(picked_.begin(), picked_.end(), [&](const auto& p) { return accountKey(*p) == account; });
+}
+
+bool MemberPickState::toggle(const std::shared_ptr<data::QZUser>& person) {
+  if (!person) return false;
+  if (isPicked(*person)) {
+    const std::string account = accountKey(*person);
+    std::erase_if(picked_, [&](const auto& p) { return accountKey(*p) == account; });
+    return false;
+  }
+  if (isUnpickable(*person)) return false;
+  picked_.push_back(person);
+  return true;
+}
+
+MemberPickState::People MemberPickState::confirm() {
+  readGroupMembers();
+  std::erase_if(picked_, [this](const auto& p) { return isUnpickable(*p); });
+  return picked_;
+}
+
+MemberPickState::People MemberPickState::admissible(const People& people) const {
+  People out;
+  std::vector<std::string> seen;
+  for (const auto& person : people) {
+    if (!person || isUnpickable(*person)) continue;
+    const std::string account = accountKey(*person);
+    if (holds(seen, account)) continue;
+    seen.push_back(account);
+    out.push_back(person);
+  }
+  return out;
+}
+
+std::vector<std::string> MemberPickState::accountsOf(const People& people) {
+  std::vector<std::string> accounts;
+  for (const auto& person : people) accounts.push_back(person->userAccount.value_or(""));
+  return accounts;
+}
+
+}  // namespace screens

@@ -1,0 +1,60 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/QZUser.h"
+#include "screens/contacts/MemberPicking.h"
+
+namespace data {
+class MyUserManager;
+class QZDAO;
+}  // namespace data
+
+namespace screens {
+
+// What the member picker decides, without widgets: who cannot be picked
+// (the own account, the preset person, the accounts the caller names and
+// the group's stored members), the people ticked in the order they were
+// ticked, and what "Confirm" hands on. Accounts are compared without regard
+// to letter case, as the own account is elsewhere in the tab.
+class MemberPickState {
+ public:
+  struct Sources {
+    data::QZDAO& store;
+    data::MyUserManager& myUser;
+  };
+  using People = std::vector<std::shared_ptr<data::QZUser>>;
+
+  // Reads the group's stored members once for the picking session.
+  MemberPickState(Sources sources, const MemberPickRequest& request);
+
+  bool isUnpickable(const data::QZUser& person) const;
+  bool isPicked(const data::QZUser& person) const;
+  // Ticks a person who is not picked, unticks one who is; an unpickable
+  // person is never picked. True when the person is picked afterwards.
+  bool toggle(const std::shared_ptr<data::QZUser>& person);
+  const People& picked() const { return picked_; }
+  bool canConfirm() const { return !picked_.empty(); }
+
+  // "Confirm": the group's members are read from the store again (members
+  // stored during the pick count too) and dropped from the picks; answers
+  // what is left, in tick order.
+  People confirm();
+  // People picked elsewhere (the search overlay), filtered by the same rule
+  // and without a second record of the same account.
+  People admissible(const People& people) const;
+
+  static std::vector<std::string> accountsOf(const People& people);
+
+ private:
+  void readGroupMembers();
+
+  Sources s_;
+  std::string groupID_;
+  std::vector<std::string> fixedUnpickable_;  // lower case
+  std::vector<std::string> members_;          // lower case
+  People picked_;
+};
+
+}  // namespace screens
