@@ -33,6 +33,37 @@ std::string GroupControlMessage::dissolveContent() { return "DEG:Group"; }
 
 std::string GroupControlMessage::renameContent(const std::string& newName) { return "REG:" + newName; }
 
+namespace {
+
+// The second ":" field (up to the next ":" or the end), if there is one.
+std::optional<std::string_view> secondField(std::string_view content) {
+  std::size_t first = content.find(':');
+  if (first == std::string_view::npos) return std::nullopt;
+  std::string_view rest = content.substr(first + 1);
+  return rest.substr(0, rest.find(':'));
+}
+
+}  // namespace
+
+std::optional<std::string> GroupControlMessage::affectedAccountOf(std::string_view content) {
+  const Kind kind = kindOf(content);
+  if (kind != Kind::Add && kind != Kind::Delete) return std::nullopt;
+  auto field = secondField(content);
+  if (!field) return std::nullopt;
+  if (kind == Kind::Delete) {
+    std::size_t semicolon = field->find(';');
+    if (semicolon != std::string_view::npos) return std::string(field->substr(semicolon + 1));
+  }
+  return std::string(*field);
+}
+
+std::optional<std::string> GroupControlMessage::newNameOf(std::string_view content) {
+  if (kindOf(content) != Kind::Rename) return std::nullopt;
+  std::size_t last = content.rfind(':');
+  if (last == std::string_view::npos) return std::nullopt;
+  return core::blanksFromEscapes(content.substr(last + 1));
+}
+
 std::optional<std::string> GroupControlMessage::groupIDOf(const Message& message) {
   if (message.talkId && !message.talkId->empty()) {
     if (auto talk = GroupTalkID::read(*message.talkId)) return talk->groupID;

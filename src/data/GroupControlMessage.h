@@ -33,6 +33,16 @@ class GroupControlMessage {
   // "REG:<new name>": the group got a new name.
   static std::string renameContent(const std::string& newName);
 
+  // Readers of a received content; every observer reads it by these rules.
+  // The account an "ADD" or "DEL" names: for "ADD" the second ":" field,
+  // for "DEL" what follows the ";" in that field (the whole field when it
+  // holds none, as other clients may write it). Nothing for other kinds or
+  // when the content has no second field.
+  static std::optional<std::string> affectedAccountOf(std::string_view content);
+  // The new name of a "REG": its last ":" field with every "%20" a blank;
+  // nothing for other kinds.
+  static std::optional<std::string> newNameOf(std::string_view content);
+
   // The group a received control message is about: the last "_" part of its
   // talk ID, else what follows "Kvx_GroupDis:" in its receiver; nothing when
   // neither names one.

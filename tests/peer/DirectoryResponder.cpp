@@ -182,6 +182,39 @@ void DirectoryResponder::sendSignature(const std::string& account, const std::st
   send(command("NUI", {account, "0", signature}));
 }
 
+std::string DirectoryResponder::loggedInUserId() const {
+  const auto& received = server_.received();
+  for (auto it = received.rbegin(); it != received.rend(); ++it) {
+    if (it->cmdName != "USR") continue;
+    // "USR" "L" "ATEN" account password: the account as typed, maybe with "@domain".
+    std::string account = it->GetArg(3).value_or("");
+    account = account.substr(0, account.find('@'));
+    std::transform(account.begin(), account.end(), account.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    auto user = fixture_.users.find(account);
+    return user == fixture_.users.end() ? std::string() : user->second.id;
+  }
+  return {};
+}
+
+void DirectoryResponder::deliverControl(const core::KvxCommand& message) {
+  if (message.GetProp("msgtype").value_or("") != "14") return;
+  const std::string prefix = "Kvx_GroupDis:";
+  const std::string receiver = arg(message, 1);
+  if (receiver.rfind(prefix, 0) != 0) return;
+  const std::string groupID = receiver.substr(prefix.size());
+  const auto* group = fixture_.group(groupID);
+  if (!group) return;
+  const std::string senderId = loggedInUserId();
+  auto members = fixture_.lists.find(groupID);
+  if (members == fixture_.lists.end()) return;
+  for (const auto& item : members->second) {
+    if (!item.isUser) continue;
+    auto user = fixture_.users.find(item.key);
+    if (user != fixture_.users.end() && !senderId.empty() && user->second.id == senderId) continue;
+    deliveries_.push_back({item.key, groupID, message.content});
+  }
+}
+
 void DirectoryResponder::install() {
   FakeMessagingServer& s = server_;
   s.onCommand("LSV", [this](const core::KvxCommand& c) {
@@ -211,8 +244,11 @@ void DirectoryResponder::install() {
     if (failed(c)) return;
     std::string type = arg(c, 1), name = arg(c, 2), id = newId();
     if (type == "8") {
-      fixture_.groups.push_back({id, name, "", {}});
-      fixture_.lists[id];
+      // The creator is the owner and the first member.
+      const std::string creator = loggedInUserId();
+      fixture_.groups.push_back({id, name, creator, {}});
+      auto& members = fixture_.lists[id];
+      if (const auto* user = fixture_.userWithId(creator)) members.push_back({true, user->account});
     } else {
       fixture_.views.push_back({id, type, name, std::to_string(fixture_.views.size() + 1)});
       fixture_.lists[id];
@@ -324,6 +360,7 @@ void DirectoryResponder::install() {
   s.onCommand("GVS", [this](const core::KvxCommand& c) {
     if (!failed(c)) send(command("GVS", {arg(c, 1)}));
   });
+  s.watchCommand("MSG", [this](const core::KvxCommand& c) { deliverControl(c); });
   s.onCommand("UPF", [this](const core::KvxCommand& c) {
     if (!failed(c)) send(command("UPF", {"12"}));
   });

@@ -16,7 +16,11 @@ class FakeMessagingServer;
 // Makes a fake messaging server answer the directory requests from a
 // fixture, one record per command as the real server does: "LSV", "LIM",
 // "LGV", "USIM", "LVF", "GVI"; the group operations ("NEV", "NEG", "AUIX",
-// "REMX", "REV", "DEV", "UGO") change the fixture and answer; "AUI" and
+// "REMX", "REV", "DEV", "UGO") change the fixture and answer (a new group is
+// owned by the account that logged in last, by its plain user ID as the
+// login reply gives it); a group-control chat message (message type "14")
+// is delivered to the group's members other than its sender, as recorded
+// in `controlDeliveries`; "AUI" and
 // "REM" change the roster silently; "SHO" finds the users whose account or
 // name holds the text (letter case aside), their accounts in the form
 // account@`searchDomain`; "RUS" gets no answer (presence comes as notices,
@@ -50,6 +54,15 @@ class DirectoryResponder {
   std::vector<core::KvxCommand> groupReplies() const;
   core::KvxCommand detailsReply(const std::string& account) const;
 
+  // One group-control message handed on to one member of its group.
+  struct ControlDelivery {
+    std::string recipient, groupID, content;
+  };
+  const std::vector<ControlDelivery>& controlDeliveries() const { return deliveries_; }
+  // The user ID of the account that logged in last (empty before any login
+  // or when the fixture does not list it).
+  std::string loggedInUserId() const;
+
   // Every byte this responder sent.
   const std::string& sentBytes() const { return sent_; }
   std::size_t repliesSent() const { return repliesSent_; }
@@ -66,8 +79,11 @@ class DirectoryResponder {
   std::map<std::string, std::string> failNext_;  // verb -> code
   std::optional<std::size_t> cutAfter_;
   std::int64_t nextId_ = 9000;
+  void deliverControl(const core::KvxCommand& message);
+
   std::string sent_;
   std::size_t repliesSent_ = 0;
+  std::vector<ControlDelivery> deliveries_;
 };
 
 }  // namespace peer

@@ -103,6 +103,11 @@ void FakeMessagingServer::onCommand(const std::string& verb, std::function<void(
   handlers_[verb] = std::move(handler);
 }
 
+void FakeMessagingServer::watchCommand(const std::string& verb,
+                                       std::function<void(const core::KvxCommand&)> watcher) {
+  watchers_.emplace(verb, std::move(watcher));
+}
+
 bool FakeMessagingServer::sendNow(const std::string& bytes) {
   if (!isConnected()) return false;
   link_->send(bytes);
@@ -127,9 +132,12 @@ void FakeMessagingServer::onBytes(const std::string& bytes) {
   cutter_.parseDataStream(bytes, [this](core::KvxCommand& command) {
     if (!command.arrayParam.empty()) command.cmdName = command.arrayParam.front();
     received_.push_back(std::move(command));
+    const std::size_t index = received_.size() - 1;
     const core::KvxCommand& c = received_.back();
     if (onReceived) onReceived(c);
     if (auto it = handlers_.find(c.cmdName); it != handlers_.end()) it->second(core::KvxCommand(c));
+    auto [first, last] = watchers_.equal_range(received_[index].cmdName);
+    for (auto it = first; it != last; ++it) it->second(core::KvxCommand(received_[index]));
   });
   advance();
 }

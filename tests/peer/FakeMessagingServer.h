@@ -59,6 +59,9 @@ class FakeMessagingServer {
 
   // Answers every received command of `verb` (before the script looks at it).
   void onCommand(const std::string& verb, std::function<void(const core::KvxCommand&)> handler);
+  // Also sees every received command of `verb`, after its answering handler
+  // (several watchers may watch one verb; they never replace the handler).
+  void watchCommand(const std::string& verb, std::function<void(const core::KvxCommand&)> watcher);
   // Writes to the current connection now; false when there is none.
   bool sendNow(const std::string& bytes);
 
@@ -92,6 +95,7 @@ class FakeMessagingServer {
   std::vector<core::KvxCommand> received_;
   std::string receivedBytes_;
   std::map<std::string, std::function<void(const core::KvxCommand&)>> handlers_;
+  std::multimap<std::string, std::function<void(const core::KvxCommand&)>> watchers_;
   std::shared_ptr<PeerLink> link_;
   core::CommandStreamCutter cutter_{"fake server"};
   std::size_t connections_ = 0;
