@@ -234,7 +234,6 @@ inline constexpr const char* kDigitsCancel = "取消";
 inline constexpr const char* kDocument = "Document";
 inline constexpr const char* kPublicDocument = "Public Document";
 inline constexpr const char* kPersonalDocuments = "Personal Documents";
-inline constexpr const char* kLoading = "Loading...";
 inline constexpr const char* kRequestFailed = "Request failed";
 inline constexpr const char* kNoPermissionToDownload = "No permission to download";
 inline constexpr const char* kDocumentDetails = "Document details";
