@@ -5,6 +5,7 @@
 #include "data/ConversationManager.h"
 #include "data/GroupControlMessage.h"
 #include "data/Message.h"
+#include "data/GroupOperations.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
@@ -46,7 +47,7 @@ ContactgroupViewController::ContactgroupViewController(GroupMemberServices servi
     : ContactgroupViewController(std::move(services), std::move(groupID), std::move(groupType), std::move(groupName),
                                  returnTo, parent) {
   addMemberArr_ = std::move(addMembers);
-  group_member_changes::addMembers(this->groupID(), groupName_, addMemberArr_);
+  data::GroupOperations::shared().addMembers(this->groupID(), data::OptionalText(groupName_), addMemberArr_);
 }
 
 void ContactgroupViewController::viewDidLoad() {
@@ -138,7 +139,7 @@ void ContactgroupViewController::informationChange(const platform::Notification&
     case data::GroupControlMessage::Kind::Delete: {
       // The own removal is the settings screen's to handle.
       const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-      const auto account = group_member_changes::affectedAccountOf(content);
+      const auto account = data::GroupControlMessage::affectedAccountOf(content);
       if (me && account && *account == me->userAccount.value_or("")) return;
       memberRefresh();
       break;

@@ -4,6 +4,7 @@
 
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
+#include "data/GroupOperations.h"
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/groups/ContactgroupViewController.h"
@@ -127,7 +128,7 @@ void DeletGroupContactsViewController::checkBtnClick(int row) {
 
 void DeletGroupContactsViewController::actionFinishPick() {
   if (picked_.empty()) return;
-  group_member_changes::removeMembers(groupID(), groupName_, picked_);
+  data::GroupOperations::shared().removeMembers(groupID(), data::OptionalText(groupName_), picked_);
   list_.remove(picked_);
   // Sent once: a second Confirm has nothing to send.
   removed_.insert(removed_.end(), picked_.begin(), picked_.end());
