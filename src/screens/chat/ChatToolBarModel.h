@@ -1,0 +1,49 @@
+#pragma once
+#include <optional>
+#include <string_view>
+
+namespace screens {
+
+// The growing input bar's rules, without widgets: how tall the text input is
+// for its lines, what the Return key does, when the placeholder shows and
+// which keyboard changes are passed on.
+class ChatToolBarModel {
+ public:
+  static constexpr int kMinLines = 1;
+  static constexpr int kMaxLines = 5;
+  // The text input's one-line height (the taller frame of the newer look)
+  // and the height each further line adds.
+  static constexpr double kOneLineHeight = 34;
+  static constexpr double kOneLineHeightTall = 40;
+  static constexpr double kLineHeight = 18;
+  static constexpr double kInputTop = 6;
+
+  // The text input's height for that many lines of text (kept within 1 to 5).
+  static double inputHeightForLines(int lines, double oneLineHeight = kOneLineHeight);
+  // Return sends the text as typed when it holds more than spaces and tabs;
+  // it never inserts a line break.
+  static bool returnSends(std::string_view text);
+  // The placeholder shows exactly while the input is empty.
+  static bool placeholderShown(std::string_view text) { return text.empty(); }
+
+  // A keyboard change passed on to the bar's owner.
+  struct KeyboardReport {
+    double height = 0;
+    double duration = 0;
+    bool hidden = false;
+    bool operator==(const KeyboardReport&) const = default;
+  };
+  // Every show is passed on with its own height; a hide only after a show
+  // (whatever height that show had).
+  KeyboardReport keyboardWillShow(double height, double duration);
+  std::optional<KeyboardReport> keyboardWillHide(double height, double duration);
+  bool keyboardShown() const { return shown_; }
+  // The height of the keyboard last reported shown; 0 when none is.
+  double mLastKBSizeH() const { return mLastKBSizeH_; }
+
+ private:
+  double mLastKBSizeH_ = 0;
+  bool shown_ = false;
+};
+
+}  // namespace screens
