@@ -32,7 +32,18 @@ class ChatMediaAdapter : public screens::ChatMedia {
   explicit ChatMediaAdapter(data::MultimediaManager& media) : media_(media) {}
   void videoCallingPlay() override { media_.videoCallingPlay(); }
   void videoCallingStop() override { media_.videoCallingStop(); }
-  void playSoundStop() override { media_.playSoundStop(); }
+  void playVoice(const std::filesystem::path& file, const std::shared_ptr<data::Message>& message,
+                 data::PlayerDelegate* delegate) override {
+    media_.setPlayerDelegate(delegate);
+    media_.setCustomObject(message);
+    media_.playRecordUrl(file);
+  }
+  // The stopped clip's screen may be going: the manager forgets it.
+  void playSoundStop() override {
+    media_.playSoundStop();
+    media_.setPlayerDelegate(nullptr);
+    media_.setCustomObject({});
+  }
   screens::MessageRowMedia rowMedia() override {
     data::MultimediaManager& media = media_;
     screens::MessageRowMedia rows;

@@ -53,8 +53,16 @@ struct RecordingChatView : screens::ChatDetailView {
 
 struct RecordingMedia : screens::ChatMedia {
   std::vector<std::string> log;
+  std::shared_ptr<data::Message> playedMessage;
+  data::PlayerDelegate* player = nullptr;
   void videoCallingPlay() override { log.push_back("ring"); }
   void videoCallingStop() override { log.push_back("stop ring"); }
+  void playVoice(const std::filesystem::path& file, const std::shared_ptr<data::Message>& message,
+                 data::PlayerDelegate* delegate) override {
+    log.push_back("play " + file.filename().string());
+    playedMessage = message;
+    player = delegate;
+  }
   void playSoundStop() override { log.push_back("stop sound"); }
   void generateThumb(const std::filesystem::path&, const std::string& guid) override { log.push_back("thumb " + guid); }
 };

@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include "data/Message.h"
+#include "data/PlayerDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/RunLoop.h"
@@ -25,6 +27,11 @@ class ChatMedia {
   virtual ~ChatMedia() = default;
   virtual void videoCallingPlay() = 0;
   virtual void videoCallingStop() = 0;
+  // Plays a voice clip, stopping the one that plays; `delegate` (not owned)
+  // hears its start, end and failure with `message` as the clip's message.
+  // A delegate that goes away stops the clip first (playSoundStop).
+  virtual void playVoice(const std::filesystem::path& /*file*/, const std::shared_ptr<data::Message>& /*message*/,
+                         data::PlayerDelegate* /*delegate*/) {}
   // Stops a voice clip that plays (the screen goes away).
   virtual void playSoundStop() {}
   // Keeps a 150 x 150 thumbnail of the sent picture under its GUID.
