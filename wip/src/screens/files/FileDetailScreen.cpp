@@ -1,0 +1,349 @@
+#include "screens/files/FileDetailScreen.h"
+
+#include <QThread>
+#include <QUrl>
+#include <system_error>
+
+#include "core/FileManager.h"
+#include "core/FileTransfers.h"
+#include "core/NotificationNames.h"
+#include "core/UserTexts.h"
+#include "data/ArchiveManager.h"
+#include "platform/LocalizedStrings.h"
+#include "screens/files/BusinessCardCell.h"
+#include "screens/files/FilePreview.h"
+#include "screens/files/RadialProgressView.h"
+#include "screens/files/TextPreviewConversion.h"
+#include "screens/messages/MessageRowTexts.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/CustomBarViews.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/NavBarItem.h"
+#include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
+#include "ui/QZUIFont.h"
+#include "ui/RectSize.h"
+
+namespace screens {
+
+namespace texts = core::texts;
+using State = AttachmentDownloadState;
+
+namespace {
+
+constexpr int kIconX = 15, kIconY = 15, kIconSize = 60;
+constexpr int kNameX = 85, kNameWidth = 210;
+constexpr int kButtonHeight = 44;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString localizedText(const char* key) { return qs(platform::localized(key)); }
+
+const char* buttonText(State::Button button) {
+  switch (button) {
+    case State::Button::TooLarge: return texts::kFileTooLarge;
+    case State::Button::Download: return texts::kDownloadFile;
+    case State::Button::Wait: return texts::kWaitAMomentPlease;
+    case State::Button::Downloading: return texts::kDownloading;
+    case State::Button::Continue: return texts::kContinueDownload;
+    case State::Button::Preview: return texts::kPreviewFile;
+  }
+  return texts::kDownloadFile;
+}
+
+// The guid a transfer notice is about, when it names one.
+std::optional<std::string> noticeGuid(const platform::Notification& notification) {
+  if (const auto* record = platform::objectAs<core::FileTransferRecord>(notification)) return record->attachmentGuid;
+  return std::nullopt;
+}
+
+}  // namespace
+
+FileDetailScreen::FileDetailScreen(Flavour flavour, std::string fileID, std::string fileName, std::string fileSize,
+                                   std::string shownName, platform::NotificationCenter& notifications,
+                                   QWidget* parent)
+    : ui::Screen(parent),
+      flavour_(flavour),
+      fileID_(std::move(fileID)),
+      fileName_(std::move(fileName)),
+      fileSize_(std::move(fileSize)),
+      shownName_(std::move(shownName)),
+      notifications_(notifications) {
+  setBackgroundColor(QColor(250, 250, 250));
+}
+
+FileDetailScreen::~FileDetailScreen() {
+  observers_.clear();
+  if (tableView_) tableView_->setDataSource(nullptr);
+}
+
+void FileDetailScreen::viewDidLoad() {
+  setTitle(localizedText(texts::kFileDetails));
+  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] {
+    if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
+  });
+  if (ui::Button* button = back->customButton()) {
+    button->setObjectName("fileDetailBackButton");
+    button->setAccessibleName(localizedText(texts::kBack));
+  }
+  ui::setLeftNavBarItem(this, back);
+
+  const QString name = qs(shownName_);
+  avaterImageView_ = new ui::ImageView(this);
+  avaterImageView_->setObjectName("fileIcon");
+  avaterImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+  avaterImageView_->setImage(ui::Image::named(rowtexts::fileIconName(name, false)));
+  avaterImageView_->setFrame(QRect(kIconX, kIconY, kIconSize, kIconSize));
+
+  nameLabel_ = new ui::Label(this);
+  nameLabel_->setObjectName("fileName");
+  nameLabel_->setBackgroundColor(Qt::transparent);
+  nameLabel_->setFont(ui::QZFontWithSize(15));
+  nameLabel_->setNumberOfLines(0);
+  nameLabel_->setText(name);
+  const QSizeF measured = ui::sizeForAttrString(name, kNameWidth, nameLabel_->font());
+  const int height = qCeil(measured.height());
+  // Centred against the icon while it fits beside it.
+  const int y = height <= kIconSize ? kIconY + (kIconSize - height) / 2 : kIconY;
+  nameLabel_->setFrame(QRect(kNameX, y, qCeil(measured.width()), height));
+
+  tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
+  tableView_->setObjectName("fileDetailTable");
+  tableView_->setBackgroundColor(Qt::transparent);
+  tableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
+  tableView_->setScrollEnabled(false);
+  tableView_->setDataSource(this);
+  tableView_->setTableDelegate(this);
+
+  bottomButton_ = new ui::Button(ui::ButtonType::Custom, this);
+  bottomButton_->setObjectName("fileActionButton");
+  bottomButton_->setBackgroundImage(ui::Image::named("QZButton_Custom").stretchableImage(5, 5));
+  bottomButton_->setBackgroundImage(ui::Image::named("QZButton_Select").stretchableImage(5, 5),
+                                    ui::ControlStateHighlighted);
+  for (unsigned state : {ui::ControlStateNormal, ui::ControlStateHighlighted, ui::ControlStateDisabled})
+    bottomButton_->setTitleColor(Qt::white, state);
+  bottomButton_->titleLabel()->setFont(ui::boldSystemFont(15));
+  bottomButton_->titleLabel()->setNumberOfLines(2);
+  bottomButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { actionButtonPress(); });
+  radialView_ = new RadialProgressView(flavour_.ringFrame, bottomButton_);
+  radialView_->setObjectName("downloadRing");
+  radialView_->hide();
+
+  layoutSubviews();
+  refreshView();
+}
+
+int FileDetailScreen::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(rows().size()); }
+
+double FileDetailScreen::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return BusinessCardCell::kRowHeight;
+}
+
+ui::TableViewCell* FileDetailScreen::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+  const std::vector<Row> all = rows();
+  const Row row = indexPath.row >= 0 && indexPath.row < static_cast<int>(all.size())
+                      ? all[static_cast<std::size_t>(indexPath.row)]
+                      : Row{};
+  BusinessCardCell* cell = BusinessCardCell::row(table, row.title, row.value);
+  cell->prepareForTableViewIndexPath(&table, indexPath);
+  return cell;
+}
+
+void FileDetailScreen::layoutSubviews() {
+  if (!tableView_) return;
+  const int tableY = std::max(kIconY + kIconSize, nameLabel_->frame().bottom()) + 20;
+  const int tableHeight = static_cast<int>(rows().size()) * BusinessCardCell::kRowHeight;
+  tableView_->setFrame(QRect(0, tableY, width(), tableHeight));
+  // Taller views keep the button a little further down.
+  const int buttonY = tableY + tableHeight + 30 + (height() > 480 ? 20 : 0);
+  bottomButton_->setFrame(QRect(10, buttonY, width() - 20, kButtonHeight));
+}
+
+QString FileDetailScreen::buttonTitle() const { return bottomButton_ ? bottomButton_->currentTitle() : QString(); }
+
+std::optional<core::FileTransferRecord> FileDetailScreen::record() const {
+  core::FileManager* files = core::FileManager::sharedManager();
+  if (!files) return std::nullopt;
+  const auto all = files->attDict();
+  const auto found = all.find(fileID_);
+  if (found == all.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<std::filesystem::path> FileDetailScreen::localCopyPath() const {
+  const auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
+  if (!folder) return std::nullopt;
+  // The name the client writes: the file's name as the server gave it once known.
+  const auto known = record();
+  const std::optional<std::string> name =
+      known && known->attachmentName && !known->attachmentName->empty() ? known->attachmentName : shownName_;
+  return *folder / core::FileTransfers::downloadFileName(fileID_, name);
+}
+
+std::optional<std::uint64_t> FileDetailScreen::localSize() const {
+  const auto path = localCopyPath();
+  std::error_code error;
+  if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
+  const auto size = std::filesystem::file_size(*path, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
+State::Inputs FileDetailScreen::inputs() {
+  State::Inputs in;
+  in.localSize = localSize();
+  const auto known = record();
+  // With a local copy the client's size (from the server) replaces the caller's.
+  if (in.localSize && known && known->attachmentSize) fileSize_ = *known->attachmentSize;
+  in.declaredSize = State::sizeValue(fileSize_);
+  if (known) in.downloadState = known->downloadState();
+  return in;
+}
+
+void FileDetailScreen::setButton(State::Button button, bool enabled) {
+  const QString title = localizedText(buttonText(button));
+  bottomButton_->setTitle(title, enabled ? ui::ControlStateNormal : ui::ControlStateDisabled);
+  bottomButton_->setEnabled(enabled);
+  bottomButton_->setAccessibleName(title);
+}
+
+void FileDetailScreen::showRing(bool shown) {
+  if (radialView_) radialView_->setVisible(shown);
+}
+
+void FileDetailScreen::refreshView() {
+  if (!bottomButton_) return;
+  const State::View view = State::refresh(inputs());
+  setButton(view.button, view.enabled);
+  if (view.ring == State::Ring::Shown) {
+    radialView_->setProgress(view.ringCounter, view.ringTotal);
+    showRing(true);
+  } else if (view.ring == State::Ring::Hidden) {
+    showRing(false);
+  }
+}
+
+void FileDetailScreen::actionButtonPress() {
+  const State::Inputs in = inputs();
+  if (State::pressOpensPreview(in)) {
+    openPreview();
+    return;
+  }
+  if (core::FileManager* files = core::FileManager::sharedManager()) files->getFileInfoWithId(fileID_);
+  if (flavour_.showsRingOnPress) {
+    setButton(State::Button::Downloading, false);
+    showRing(true);
+  }
+}
+
+void FileDetailScreen::openPreview() {
+  const auto path = localCopyPath();
+  if (!path) return;
+  std::filesystem::path shown = *path;
+  if (isTextForConversion(fileName_))
+    if (auto converted = convertTextForPreview(*path, path->parent_path(), path->filename().string()))
+      shown = *converted;
+  FilePreview::current().preview(*this, {QUrl::fromLocalFile(qs(shown.string())), qs(shownName_)});
+}
+
+void FileDetailScreen::viewWillAppear(bool animated) {
+  ui::Screen::viewWillAppear(animated);
+  observeTransfers();
+}
+
+void FileDetailScreen::viewWillDisappear(bool animated) {
+  ui::Screen::viewWillDisappear(animated);
+  observers_.clear();
+  if (flavour_.dismissesNoticeOnLeaving) {
+    ui::ProgressNotice* notice = ui::ProgressNotice::current();
+    if (notice && notice->parentWidget() == this) ui::ProgressNotice::dismiss();
+  }
+}
+
+void FileDetailScreen::observeTransfers() {
+  namespace n = core::notifications;
+  observers_.clear();
+  // The information notice comes on the file client's own queue: its work is done on this screen's thread.
+  observers_.push_back(notifications_.observe(n::kNoticationFileInfoGetData, [this](const platform::Notification& note) {
+    const auto* guid = platform::objectAs<std::string>(note);
+    if (!guid || guid->empty() || *guid != fileID_) return;
+    if (QThread::currentThread() == thread()) {
+      downloadAttachinfo(*guid);
+    } else {
+      QMetaObject::invokeMethod(this, [this, id = *guid] { downloadAttachinfo(id); }, Qt::QueuedConnection);
+    }
+  }));
+  observers_.push_back(notifications_.observe(n::kNoticationFileGettingData,
+                                              [this](const platform::Notification& note) { downloadingAttach(note); }));
+  observers_.push_back(notifications_.observe(n::kNoticationFileGetData,
+                                              [this](const platform::Notification& note) { finishDownload(note); }));
+  observers_.push_back(notifications_.observe(n::kNoticationFileGetDataFail,
+                                              [this](const platform::Notification& note) { downloadAttachFail(note); }));
+  observers_.push_back(notifications_.observe(n::kNoticationFileUploadFail, [this](const platform::Notification& note) {
+    const auto guid = noticeGuid(note);
+    if (guid && *guid != fileID_) return;
+    transferCancelled();
+  }));
+}
+
+void FileDetailScreen::downloadAttachinfo(const std::string& guid) {
+  const auto known = record();
+  if (!known) return;
+  if (known->attachmentError.value_or("") != "0") {
+    informationRefused(known->attachmentError.value_or(""));
+    return;
+  }
+  // The server's size, never the caller's text.
+  const std::int32_t serverSize = State::sizeValue(known->attachmentSize);
+  const State::AfterInfo next = State::afterInfo(localSize(), serverSize);
+  core::FileManager* files = core::FileManager::sharedManager();
+  if (next.next == State::Next::Preview) {
+    openPreview();
+    return;
+  }
+  if (next.next != State::Next::RequestData || !files) return;
+  if (next.discardLocalCopy) {
+    if (const auto path = localCopyPath()) {
+      std::error_code error;
+      std::filesystem::remove(*path, error);
+    }
+  }
+  files->getFileDataWithId(guid, static_cast<std::int64_t>(next.offset));
+  if (next.offset > 0) {
+    setButton(State::Button::Downloading, false);
+    showRing(true);
+  }
+}
+
+void FileDetailScreen::downloadingAttach(const platform::Notification& notification) {
+  const auto* progress = platform::objectAs<std::map<std::string, std::uint64_t>>(notification);
+  if (!progress || progress->empty()) return;
+  const auto& [guid, bytes] = *progress->begin();
+  if (guid.empty() || guid != fileID_) return;
+  const std::int32_t total = State::sizeValue(fileSize_);
+  radialView_->setProgress(bytes, total > 0 ? static_cast<std::uint64_t>(total) : 0);
+  showRing(true);
+  setButton(State::Button::Downloading, false);
+}
+
+void FileDetailScreen::finishDownload(const platform::Notification& notification) {
+  const auto guid = noticeGuid(notification);
+  if (!guid || *guid != fileID_) return;
+  refreshView();
+  if (localSize()) {
+    ui::ProgressNotice::showSuccess(localizedText(texts::kDownloadedSuccessfully), 1, this);
+    showRing(false);
+  }
+}
+
+void FileDetailScreen::downloadAttachFail(const platform::Notification& notification) {
+  // Every file being fetched is told; another file's loss is not this one's.
+  const auto guid = noticeGuid(notification);
+  if (guid && *guid != fileID_) return;
+  ui::ProgressNotice::showError(localizedText(texts::kDownloadedFailed), 1.5, this);
+  setButton(State::Button::Continue, true);
+}
+
+}  // namespace screens
