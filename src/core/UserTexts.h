@@ -270,6 +270,20 @@ inline constexpr const char* kHangUp = "Hang up";
 // The announcement screens and the group's shared files.
 inline constexpr const char* kFileDownloadNotSupported = "The file download isn\u2019t supported now";
 inline constexpr const char* kGroupShareFiles = "Group share files";
+// The file download screens, the folder list and the downloaded-file picker.
+inline constexpr const char* kFileDetails = "File details";
+inline constexpr const char* kUploadPersonnel = "upload personnel";
+inline constexpr const char* kUploadTime = "upload time";
+inline constexpr const char* kWaitAMomentPlease = "Wait a moment please";
+inline constexpr const char* kContinueDownload = "Continue download";
+inline constexpr const char* kFileTooLarge = "The file size is greater than 100MB\uff0cwhich can\u2019t be downloaded";
+inline constexpr const char* kDownloadedFailed = "Downloaded failed";
+// Shown as it stands, without the string table.
+inline constexpr const char* kDownloadingNotSupported = "The downloading isn\u2019t supported now";
+inline constexpr const char* kFolderList = "Folder list";
+inline constexpr const char* kUnnamedFile = "Unnamed file";
+inline constexpr const char* kUnnamedFolders = "Unnamed folders";
+inline constexpr const char* kFileTooLargeToSend = "This file is too large, which can\u2019t be sended";
 }  // namespace texts
 
 }  // namespace core

@@ -8,6 +8,7 @@
 #include "data/ConversationManager.h"
 #include "data/QZDAO.h"
 #include "platform/Dates.h"
+#include "screens/files/AttachmentDetailViewController.h"
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 #include "ui/ProgressNotice.h"
@@ -211,6 +212,12 @@ TEST_F(AnnouncementsTest, ABoardAnnouncementsFileOpensByItsIDAndStoredName) {
   detail()->tableView()->tapRowAtIndexPath({0, 2});
   run(0.5);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  auto* download = top<screens::AttachmentDetailViewController>();
+  ASSERT_NE(download, nullptr);
+  EXPECT_EQ(download->fileID(), "F-9");
+  EXPECT_EQ(download->fileName(), "F-9_plan.pdf");
+  EXPECT_EQ(download->displayName(), "plan.pdf");
+  EXPECT_EQ(download->fileSize(), "1");
 }
 
 // An announcement the manager did not hold when the screen was made shows

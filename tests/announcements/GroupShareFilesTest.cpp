@@ -7,7 +7,13 @@
 #include "core/UserTexts.h"
 #include "data/AppPrefsManager.h"
 #include "data/UsersManager.h"
+#include "core/FileTransfers.h"
 #include "peer/DirectoryResponder.h"
+#include "peer/FakeFileServer.h"
+#include "platform/Files.h"
+#include "screens/files/GroupShareFileDetailViewController.h"
+#include "ui/Button.h"
+#include "ui/UiTestSupport.h"
 #include "screens/groupfiles/GroupShareFileCell.h"
 #include "screens/groupfiles/GroupShareFileViewController.h"
 #include "ui/ImageView.h"
@@ -176,6 +182,32 @@ TEST_F(GroupShareFilesTest, WithoutAListThePullEndsAfterFifteenSeconds) {
   run(1);
   EXPECT_FALSE(screen->header()->isRefreshing());
   EXPECT_EQ(names(screen).size(), 3u);
+}
+
+// A row opens the group's download screen for that file, which fetches it
+// from the file server into the account's File folder.
+TEST_F(GroupShareFilesTest, ARowOpensItsDownloadScreenAndTheFileDownloads) {
+  peer::FakeFileServer files;
+  files.listen(world.network, "127.0.0.1", 6663);
+  std::string bytes(2048, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 13);
+  files.putFile("f-1", "menu.pdf", bytes);
+  auto* screen = open("501");
+  run(0.3);
+  ASSERT_EQ(names(screen).size(), 3u);
+  screen->tableView()->tapRowAtIndexPath({0, 0});
+  run(0.5);
+  auto* detail = qobject_cast<screens::GroupShareFileDetailViewController*>(stack()->topViewController());
+  ASSERT_NE(detail, nullptr);
+  EXPECT_EQ(detail->fileID(), "f-1");
+  EXPECT_EQ(detail->groupID(), "501");
+  EXPECT_EQ(detail->attach()->groupAttachSendName, "Li");
+  EXPECT_EQ(detail->buttonTitle().toStdString(), "Download file");
+  uitest::tap(detail->bottomButton());
+  run(2);
+  const auto folder = *root.archive().absoluteFilePath();
+  EXPECT_EQ(platform::readWholeFile(folder / core::FileTransfers::downloadFileName("f-1", "menu.pdf")), bytes);
+  EXPECT_EQ(detail->buttonTitle().toStdString(), "Preview file");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
+#include "screens/files/AllFileDownLoadViewController.h"
 #include "screens/settings/AbountUSViewController.h"
 #include "screens/settings/ModifySignViewController.h"
 #include "screens/settings/NewMessageNotifyViewController.h"
@@ -108,7 +109,7 @@ TEST_F(PersonCenter, HeaderAndRowsShowTheOwnUserAndTheEntries) {
   EXPECT_FALSE(screen->avaterImageView()->image().isNull());
 }
 
-TEST_F(PersonCenter, RowsOpenTheirScreensAndTheDownloadedFilesRowOpensNothingYet) {
+TEST_F(PersonCenter, RowsOpenTheirScreensAndTheDownloadedFilesInBrowsingMode) {
   open();
   tapRow(Row::Settings);
   EXPECT_NE(qobject_cast<screens::NewMessageNotifyViewController*>(topScreen()), nullptr);
@@ -120,7 +121,10 @@ TEST_F(PersonCenter, RowsOpenTheirScreensAndTheDownloadedFilesRowOpensNothingYet
   settingsStack()->popViewController(false);
   run(0.5);
   tapRow(Row::DownloadedFiles);
-  EXPECT_EQ(topScreen(), personCenter());
+  auto* downloaded = qobject_cast<screens::AllFileDownLoadViewController*>(topScreen());
+  ASSERT_NE(downloaded, nullptr);
+  EXPECT_FALSE(downloaded->isChatVC());
+  EXPECT_EQ(downloaded->finishPickButton(), nullptr);
 }
 
 TEST_F(PersonCenter, ReturningFromTheSignatureEditorShowsTheNewSignature) {

@@ -7,6 +7,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/announcements/AnnouncementMessageCell.h"
 #include "screens/announcements/AttachmentCell.h"
+#include "screens/files/FileOpenings.h"
 #include "screens/messages/MessageRowTexts.h"
 #include "ui/AlertView.h"
 #include "ui/ColorWithHexString.h"
@@ -215,8 +216,8 @@ void AnnouncementDetailViewController::didSelectRowAtIndexPath(ui::TableView& ta
   openAttachment(opening);
 }
 
-// The download screens are not part of the program yet: a board
-// announcement's file opens nothing until they are.
-void AnnouncementDetailViewController::openAttachment(const AttachmentOpening&) {}
+void AnnouncementDetailViewController::openAttachment(const AttachmentOpening& opening) {
+  openAttachmentDetail(*this, notifications_, opening.attID, opening.storedName, opening.size);
+}
 
 }  // namespace screens::announcements

@@ -5,6 +5,7 @@
 #include "screens/chat/ChatHistoryViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/documents/DocumentsViewController.h"
+#include "screens/files/FileOpenings.h"
 #include "screens/settings/PersonCenterViewController.h"
 
 namespace screens {
@@ -66,7 +67,8 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false, services.notifications);
     if (name == n::kPersonCenter)
       return new PersonCenterViewController(
-          {services.notifications, services.logout, services.preferences, services.picture, {},
+          {services.notifications, services.logout, services.preferences, services.picture,
+           [&notifications = services.notifications] { return makeDownloadedFiles(notifications); },
            services.rememberedPassword});
     return nullptr;
   };

@@ -6,6 +6,7 @@
 #include "data/AppPrefsManager.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/files/FileOpenings.h"
 #include "screens/groupfiles/GroupShareFileCell.h"
 #include "screens/messages/MessageRowTexts.h"
 #include "ui/Delays.h"
@@ -135,8 +136,8 @@ void GroupShareFileViewController::didSelectRowAtIndexPath(ui::TableView& table,
   openFile(groupAttachArray_[static_cast<std::size_t>(indexPath.row)]);
 }
 
-// The download screens are not part of the program yet: a shared file opens
-// nothing until they are.
-void GroupShareFileViewController::openFile(const AttachmentRef&) {}
+void GroupShareFileViewController::openFile(const AttachmentRef& file) {
+  openGroupShareFileDetail(*this, notifications_, file, orgID_);
+}
 
 }  // namespace screens::groupfiles

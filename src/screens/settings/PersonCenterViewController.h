@@ -44,7 +44,7 @@ class PersonCenterViewController : public ui::Screen,
     platform::Preferences* preferences = nullptr;
     // The screens' picture of a data-layer image (avatars).
     std::function<ui::Image(const data::ImageRef&)> picture;
-    // The downloaded-files list; none yet, so its row opens nothing.
+    // The downloaded-files list its row pushes (nothing opens without it).
     std::function<ui::Screen*()> makeDownloadedFiles;
     // The keyring's remembered password, which a password change updates.
     data::RememberedPassword* rememberedPassword = nullptr;

@@ -59,6 +59,7 @@ class FileDetailScreen : public ui::Screen, public ui::TableViewDataSource, publ
   double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
  protected:
+  void layoutSubviews() override;
   // How the twins differ.
   struct Flavour {
     QRect ringFrame;

@@ -11,6 +11,7 @@
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/AttachmentDownloadState.h"
 #include "screens/files/DownLoadFileCell.h"
+#include "screens/files/FileOpenings.h"
 #include "screens/messages/MessageRowTexts.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -209,14 +210,7 @@ void AllFileDownLoadViewController::didSelectRowAtIndexPath(ui::TableView& table
   ui::NavigationController* navigation = navigationController();
   if (!navigation) return;
   if (file.isDocFile) {
-    auto document = std::make_shared<core::DocumentFile>();
-    document->name = file.attachmentName;
-    document->fileSize = file.attachmentSize;
-    document->ObjID = file.attachmentGuid;
-    document->createName = file.attachmentCreater;
-    document->createDate = file.attachmentCreateDate;
-    document->modifyDate = file.attachmentModifyDate;
-    navigation->pushViewController(new DocDetailViewController(document, notifications_), true);
+    navigation->pushViewController(new DocDetailViewController(documentFileOf(file), notifications_), true);
   } else {
     navigation->pushViewController(
         new AttachmentDetailViewController(file.attachmentGuid.value_or(""),

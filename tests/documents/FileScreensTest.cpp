@@ -8,6 +8,7 @@
 #include "core/NotificationNames.h"
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
+#include "platform/Text.h"
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/AttachmentListCell.h"
 #include "screens/files/AttachmentListlViewController.h"
@@ -57,7 +58,7 @@ class FileScreens : public doctest::DocumentsTest {
   std::vector<std::string> fstartPointers() const {
     std::vector<std::string> out;
     for (const auto& command : files.received)
-      if (command.cmdName == "fstart") out.push_back(command.GetProp("fpointer").value_or(""));
+      if (command.GetParam(0) == "fstart") out.push_back(command.GetProp("fpointer").value_or(""));
     return out;
   }
   bool screenshotOf(const QString& name) { return screenshot(name); }
@@ -103,6 +104,7 @@ TEST_F(FileScreens, DownloadIsInterruptedContinuesAndCompletesByteForByte) {
 
   uitest::tap(screen->bottomButton());
   run(2);
+  ASSERT_FALSE(fstartPointers().empty());
   EXPECT_EQ(fstartPointers().back(), std::to_string(partial));
   EXPECT_EQ(local("G7", "plan.pdf"), bytes);
   EXPECT_EQ(screen->buttonTitle().toStdString(), "Preview file");
@@ -149,7 +151,7 @@ TEST_F(FileScreens, SizeLimitAndMissingCopies) {
   run(1);
   EXPECT_TRUE(preview.shown.empty());
   bool asked = false;
-  for (const auto& command : files.received) asked = asked || command.cmdName == "fget";
+  for (const auto& command : files.received) asked = asked || command.GetParam(0) == "fget";
   EXPECT_TRUE(asked);
 }
 
@@ -192,6 +194,7 @@ TEST_F(FileScreens, BothTwinsOfferTheContinuationAfterAConnectionLoss) {
   EXPECT_EQ(group->buttonTitle().toStdString(), "Continue download");
   EXPECT_TRUE(group->bottomButton()->isEnabled());
   EXPECT_TRUE(screenshotOf("group_file_after_connection_loss"));
+  run(1);  // the failure notice has gone
   uitest::tap(group->bottomButton());
   run(2);
   EXPECT_EQ(local("G5", "team.txt"), patterned(5000));
@@ -207,6 +210,7 @@ TEST_F(FileScreens, TextFilesPreviewAsTheirTextWhateverTheirEncoding) {
     uitest::tap(screen->bottomButton());
     run(1);
     ASSERT_EQ(screen->buttonTitle().toStdString(), "Preview file") << guid;
+    run(1.5);  // the success notice has gone
     uitest::tap(screen->bottomButton());
     run(0.5);
     auto* preview = top<screens::FilePreviewViewController>();

@@ -38,6 +38,11 @@ class AllFileDownLoadViewController : public ui::Screen, public ui::TableViewDat
   ~AllFileDownLoadViewController() override;
 
   void setDelegate(AllFileDownLoadDelegate* delegate) { delegate_ = delegate; }
+  // A delegate that lives as long as the picker.
+  void setOwnedDelegate(std::unique_ptr<AllFileDownLoadDelegate> delegate) {
+    ownedDelegate_ = std::move(delegate);
+    delegate_ = ownedDelegate_.get();
+  }
   bool isChatVC() const { return isChatVC_; }
   const data::RecordList<data::Attachment>& allDocArray() const { return allDocArray_; }
   // The chosen file's ID while a file is chosen.
@@ -71,6 +76,7 @@ class AllFileDownLoadViewController : public ui::Screen, public ui::TableViewDat
   bool isChatVC_;
   platform::NotificationCenter& notifications_;
   AllFileDownLoadDelegate* delegate_ = nullptr;
+  std::unique_ptr<AllFileDownLoadDelegate> ownedDelegate_;
   data::RecordList<data::Attachment> allDocArray_;
   std::optional<std::string> chosenID_;
   bool isSelected_ = false;
