@@ -5,6 +5,7 @@
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/files/FileOpenings.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Animations.h"
@@ -270,8 +271,14 @@ void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInpu
       break;
     case Action::VideoCall: model_->startCall(true, this, this); break;
     case Action::AudioCall: model_->startCall(false, this, this); break;
-    // The downloaded-files picker and the short-video screen come with their own screens.
     case Action::PickDownloadedFile:
+      // The chosen file goes out as a file message of this chat, while the chat is still there.
+      openDownloadedFilePicker(*this, services.notifications,
+                               [chat = QPointer<ChatDetailViewController>(this)](const data::Attachment& file) {
+                                 if (chat) chat->model_->didGetDownLoadFile(file);
+                               });
+      break;
+    // The short-video screen comes with its own screen.
     case Action::ShortVideo:
     case Action::Nothing: break;
   }

@@ -125,7 +125,8 @@ void FileDetailScreen::viewDidLoad() {
   for (unsigned state : {ui::ControlStateNormal, ui::ControlStateHighlighted, ui::ControlStateDisabled})
     bottomButton_->setTitleColor(Qt::white, state);
   bottomButton_->titleLabel()->setFont(ui::boldSystemFont(15));
-  bottomButton_->titleLabel()->setNumberOfLines(2);
+  // The size-limit title is long: it shrinks to the button's width rather than being cut.
+  bottomButton_->titleLabel()->setAdjustsFontSizeToFitWidth(true);
   bottomButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { actionButtonPress(); });
   radialView_ = new RadialProgressView(flavour_.ringFrame, bottomButton_);
   radialView_->setObjectName("downloadRing");

@@ -20,6 +20,8 @@ void push(ui::Screen& from, ui::Screen* screen) {
     delete screen;
     return;
   }
+  // The file screens keep their bottom area (the download button, "Confirm") clear of the tab bar.
+  screen->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(screen, true);
 }
 
@@ -116,7 +118,9 @@ void openGroupShareFileDetail(ui::Screen& from, platform::NotificationCenter& no
 }
 
 ui::Screen* makeDownloadedFiles(platform::NotificationCenter& notifications) {
-  return new AllFileDownLoadViewController(false, notifications);
+  auto* screen = new AllFileDownLoadViewController(false, notifications);
+  screen->setHidesBottomBarWhenPushed(true);
+  return screen;
 }
 
 void openDownloadedFilePicker(ui::Screen& from, platform::NotificationCenter& notifications,
