@@ -3,6 +3,8 @@
 #include "data/UsersManager.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryViewController.h"
+#include "screens/chat/ChatRecordOpening.h"
+#include "screens/chat/ChatRecordViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/documents/DocumentsViewController.h"
 #include "screens/files/FileOpenings.h"
@@ -58,6 +60,9 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
           const std::string id = group->orgID.value_or("");
           return new ChatDetailViewController(
               chat, ChatDestination::makeWithGroup(id, 1, group->orgName.value_or(id), false, group));
+        };
+        openings.chatRecord = [chat = *services.chat](const ChatRecordSubject& subject) -> ui::Screen* {
+          return makeChatRecordViewer(chat, subject);
         };
       }
       return new EnterpriseContactsViewController({services.notifications, *services.preferences,

@@ -1,0 +1,177 @@
+#pragma once
+#include <QPointer>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "data/ConversationManagerDelegate.h"
+#include "data/EnterpriseOrg.h"
+#include "data/PlayerDelegate.h"
+#include "platform/NotificationCenter.h"
+#include "screens/chat/ChatRecordPages.h"
+#include "screens/chat/ChatRowList.h"
+#include "screens/chat/ChatServices.h"
+#include "screens/messages/ConversationCellDelegate.h"
+#include "screens/messages/FaceLabel.h"
+#include "screens/messages/MessageRowFactory.h"
+#include "screens/messages/MessageRowHeights.h"
+#include "shell/MP_ImageBrowser.h"
+#include "ui/Image.h"
+#include "ui/Screen.h"
+#include "ui/SearchBar.h"
+#include "ui/TableView.h"
+
+namespace screens {
+
+class ChatRecordToolView;
+
+// The screens the viewer's rows open that belong to other areas; an unset
+// one leaves its tap doing nothing.
+struct ChatRecordOpenings {
+  // A person's details (account, name), with the viewer's conversation.
+  std::function<ui::Screen*(const std::string& account, const std::string& name)> userDetails;
+  // A received file's details (attachment ID, stored name, size).
+  std::function<ui::Screen*(const std::string& id, const std::string& name, const std::string& size)> attachmentDetail;
+  // A folder's file list (the message holds the folder).
+  std::function<ui::Screen*(const data::Message& message, std::optional<int> type)> folderList;
+  // A document server file's details.
+  std::function<ui::Screen*(const data::Message& message)> documentDetail;
+};
+
+// The chat history viewer: the stored messages of one conversation ten a
+// page, opening on the newest page, with the page bar at the bottom and a
+// search over the conversation's texts at the top of the list. Pages live
+// in the viewer's own records (ChatRecordPages): the conversation manager's
+// records are never changed by it. The rows are the chat's message rows
+// with the viewer's differences (no avatar tap on incoming texts, no name on
+// mixed rows, the own avatar by account, no row menu).
+class ChatRecordViewController : public ui::Screen,
+                                 public ui::TableViewDataSource,
+                                 public ui::TableViewDelegate,
+                                 private ui::SearchBarDelegate,
+                                 private ConversationCellDelegate,
+                                 private FaceLabelDelegate,
+                                 private data::PlayerDelegate {
+  Q_OBJECT
+ public:
+  static constexpr int kTableTag = 100;
+
+  // `group` set: the initialiser with a group, which checks a group
+  // conversation's membership (an alert when the group is gone; the history
+  // shows all the same).
+  ChatRecordViewController(ChatServices services, std::string destinationID, std::int64_t conversationType,
+                           std::string destinationName, bool isSearch,
+                           std::optional<std::shared_ptr<data::EnterpriseOrg>> group = std::nullopt,
+                           QWidget* parent = nullptr);
+  ~ChatRecordViewController() override;
+
+  void setOpenings(ChatRecordOpenings openings) { openings_ = std::move(openings); }
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  // The list above the page bar, the bar at the bottom, whatever the height.
+  void layoutSubviews() override;
+
+  const ChatRecordPages& pages() const { return pages_; }
+  ui::TableView* tableView() const { return tableView_; }
+  ui::SearchBar* searchBar() const { return searchBar_; }
+  ChatRecordToolView* chatView() const { return chatView_; }
+  bool isSearchActive() const { return searchActive_; }
+  // The messages the search found (shown while the search is active).
+  const std::vector<MessageObject>& resultArray() const { return resultArray_; }
+  // The page's rows: date rows and messages.
+  const ChatRowList& messagesArray() const { return messagesArray_; }
+  const std::set<std::string>& mDownloadFileArray() const { return mDownloadFileArray_; }
+  // The image browser the last picture tap opened, while it shows.
+  shell::MP_ImageBrowser* imageBrowser() const { return imageBrowser_; }
+
+  // The page bar's buttons (tags 21 to 24).
+  void buttonClick(int tag);
+  // The back button: the viewer leaves.
+  void navBack();
+
+  // Row actions, as the rows' taps reach them.
+  void offerResend(const MessageObject& message);
+  void resendAlertClicked(int buttonIndex);
+  void tapImageWtihObject(const MessageObject& message);
+  void tapSoundCellWtihObject(const MessageObject& message);
+  void tapAttachmentCellWtihObject(const MessageObject& message);
+  void tapAction(const MessageObject& message, int pieceIndex);
+  void amplifyImage(const std::vector<ui::Image>& pictures);
+  void avatarClick(const MessageObject& message);
+  void linkTapped(const std::string& link, LinkType type);
+  // Rebuilds the row of the message on the list shown, without scrolling.
+  void _reloadCellForMessage(const std::string& messageID);
+
+  // A phone number is called only when it has exactly 11 characters.
+  static bool isCallableNumber(const std::string& text);
+
+  // The conversation manager's confirmation (while on screen).
+  void didFinishSendMessage(const MessageObject& message);
+
+  // TableViewDataSource / TableViewDelegate
+  int numberOfRowsInSection(ui::TableView& table, int section) override;
+  ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double heightForHeaderInSection(ui::TableView&, int) override { return 0; }
+  std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
+    return std::nullopt;
+  }
+
+ private:
+  class ManagerDelegate;
+
+  // SearchBarDelegate
+  void searchBarTextDidBeginEditing(ui::SearchBar&) override;
+  void searchBarTextDidChange(ui::SearchBar&, const QString& text) override;
+  void searchBarCancelButtonClicked(ui::SearchBar&) override;
+  // ConversationCellDelegate: the viewer offers no row menu.
+  std::optional<bool> canMenuEnabled() override { return false; }
+  // FaceLabelDelegate
+  void faceLabelDidSelectLink(FaceLabel& label, const QString& link, LinkType type) override;
+
+  MessageRowSetup rowSetup();
+  void _reloadConversation();
+  void toolbar();
+  void setSearchActive(bool active);
+  void runSearch();
+  // The element of the list shown at a row: a date row or a message.
+  ChatRow rowAt(int row) const;
+  // Starts the file's download unless this viewer has one under way.
+  void startDownload(const std::string& guid);
+  // Downloads a row needs when it is built (never when it is measured).
+  void startRowDownloads(const MessageObject& message);
+  void fileInfoArrived(const std::string& guid);
+  void fileArrived(const std::string& guid, bool failed);
+  void push(ui::Screen* screen);
+  std::vector<MessageObject> messagesShown() const;
+
+  ChatServices services_;
+  std::string destinationID_;
+  std::int64_t conversationType_ = 0;
+  std::string destinationName_;
+  bool issearchChat_ = false;
+  std::shared_ptr<data::EnterpriseOrg> group_;
+  ChatRecordOpenings openings_;
+  ChatRecordPages pages_;
+  ChatRowList messagesArray_;
+  std::vector<MessageObject> resultArray_;
+  bool searchActive_ = false;
+  QString searchText_;
+  MessageObject currentResendMessage_;
+  std::set<std::string> mDownloadFileArray_;
+  MessageRowHeights heights_;
+  ui::TableView* tableView_ = nullptr;
+  ui::SearchBar* searchBar_ = nullptr;
+  ChatRecordToolView* chatView_ = nullptr;
+  QPointer<shell::MP_ImageBrowser> imageBrowser_;
+  std::shared_ptr<ManagerDelegate> managerDelegate_;
+  std::vector<platform::ObserverToken> fileObservers_;
+};
+
+}  // namespace screens

@@ -1,0 +1,521 @@
+// The chat history viewer in the program's window, offscreen, against the
+// fake messaging and file servers: its pages turned with the page bar's real
+// buttons, the search typed into its bar, leaving it, confirmations, the
+// group check, the viewer's own row rules, and its pictures.
+#include <QBuffer>
+#include <QPointer>
+#include <fstream>
+
+#include "ProgramFixture.h"
+#include "chat/ChatFixture.h"
+#include "core/PropertyKeys.h"
+#include "core/UserTexts.h"
+#include "core/Verbs.h"
+#include "data/ArchiveManager.h"
+#include "data/ConversationManager.h"
+#include "peer/FakeFileServer.h"
+#include "data/UsersManager.h"
+#include "screens/chat/ChatRecordOpening.h"
+#include "screens/chat/ChatRecordToolView.h"
+#include "screens/chat/ChatRecordViewController.h"
+#include "screens/messages/AttachmentMessageCell.h"
+#include "screens/messages/FaceLabel.h"
+#include "screens/messages/ImageMessageCell.h"
+#include "screens/messages/MessageCell.h"
+#include "screens/messages/MixTableViewCell.h"
+#include "screens/messages/TextMessageCell.h"
+#include "shell/MP_ImageBrowser.h"
+#include "shell/MainTabViewController.h"
+#include "ui/CustomBarViews.h"
+#include "ui/ImageView.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TextField.h"
+#include "ui/UiTestSupport.h"
+
+using screens::ChatRecordToolView;
+using screens::ChatRecordViewController;
+
+namespace {
+
+constexpr data::Date kEpoch = 1780000000;
+
+std::vector<std::string> idsOf(const std::vector<std::shared_ptr<data::Message>>& messages) {
+  std::vector<std::string> ids;
+  for (const auto& m : messages) ids.push_back(m ? m->messageID.value_or("") : "(none)");
+  return ids;
+}
+
+std::vector<std::string> names(const std::string& prefix, int from, int to) {
+  std::vector<std::string> ids;
+  for (int i = from; i < to; ++i) ids.push_back(prefix + std::to_string(i));
+  return ids;
+}
+
+struct RecordingScreen : ui::Screen {
+  explicit RecordingScreen(std::string what) : what(std::move(what)) {}
+  std::string what;
+};
+
+class ChatRecordScreen : public apptest::ProgramTest {
+ public:
+  ChatRecordScreen() {
+    files.listen(world.network, "127.0.0.1", 6663);
+    logIn();
+  }
+
+  ui::NavigationController* messagesTab() {
+    auto* main = window.mainScreen();
+    main->setSelectedIndex(0);
+    return main->navigationControllerAt(0);
+  }
+
+  // Stores `count` messages of the conversation a minute apart (IDs prefix +
+  // index), with its record, and loads it as the manager does at login.
+  void storeConversation(const std::string& id, int count, std::int64_t type = 0, const std::string& prefix = "S",
+                         std::function<void(data::Message&, int)> shape = {}) {
+    data::Conversation c;
+    c.conversationID = id;
+    c.conversationName = "Name of " + id;
+    c.conversationType = type;
+    c.lastMsgDateTime = kEpoch + count * 60;
+    root.dao().addConversation(c);
+    data::RecordList<data::Message> messages;
+    for (int i = 0; i < count; ++i) {
+      auto m = chattest::storedMessage(prefix + std::to_string(i), id, kEpoch + i * 60, true,
+                                       static_cast<std::uint64_t>(type));
+      if (shape) shape(*m, i);
+      messages.push_back(m);
+    }
+    ASSERT_TRUE(root.dao().addMessagesToConversation(messages, id));
+    root.conversationManager().loadAllConversation();
+  }
+
+  screens::ChatServices services() {
+    screens::ChatServices s{world.loop, world.notifications, world.pool, media, nullptr, chatDesktop, {}};
+    s.avatarPicture = [this](const std::string& account) {
+      avatarAccounts.push_back(account);
+      QImage picture(44, 44, QImage::Format_ARGB32);
+      picture.fill(account == "demo" ? Qt::blue : Qt::darkRed);
+      return picture;
+    };
+    return s;
+  }
+
+  ChatRecordViewController* open(const std::string& id, std::int64_t type = 0,
+                                 std::optional<std::shared_ptr<data::EnterpriseOrg>> group = std::nullopt) {
+    auto* viewer = new ChatRecordViewController(services(), id, type, "Name of " + id, false, group);
+    screens::ChatRecordOpenings openings;
+    openings.userDetails = [this](const std::string& account, const std::string&) {
+      opened.push_back("user " + account);
+      return new RecordingScreen("user");
+    };
+    openings.attachmentDetail = [this](const std::string& guid, const std::string& name, const std::string& size) {
+      opened.push_back("file " + guid + " " + name + " " + size);
+      return new RecordingScreen("file");
+    };
+    openings.folderList = [this](const data::Message& m, std::optional<int> type) {
+      opened.push_back("folder " + m.attachmentName.value_or("") + (type ? " " + std::to_string(*type) : ""));
+      return new RecordingScreen("folder");
+    };
+    viewer->setOpenings(openings);
+    messagesTab()->pushViewController(viewer, false);
+    flush();
+    return viewer;
+  }
+
+  // The page bar shown now (rebuilt after every page change).
+  static ChatRecordToolView* bar(ChatRecordViewController* viewer) { return viewer->chatView(); }
+  static QString label(ChatRecordViewController* viewer) { return bar(viewer)->pageLable()->text(); }
+  static std::vector<ui::Button*> buttons(ChatRecordViewController* viewer) {
+    return {bar(viewer)->firstButton(), bar(viewer)->nextButton(), bar(viewer)->proButton(), bar(viewer)->lastButton()};
+  }
+  // Whether each of first, previous, next and last acts, checked on both
+  // its touches and its picture.
+  static std::vector<bool> acting(ChatRecordViewController* viewer) {
+    std::vector<bool> out;
+    for (ui::Button* b : buttons(viewer)) {
+      const QString picture = b->backgroundImageForState(ui::ControlStateNormal).name();
+      const bool enabled = b->isUserInteractionEnabled();
+      EXPECT_EQ(picture, ChatRecordToolView::pictureFamily(b->tag()) + (enabled ? "1" : "2"));
+      out.push_back(enabled);
+    }
+    return out;
+  }
+  void press(ChatRecordViewController* viewer, int tag) {
+    for (ui::Button* b : buttons(viewer))
+      if (b->tag() == tag) uitest::tap(b);
+    flush();
+  }
+  static std::vector<std::string> pageIDs(ChatRecordViewController* viewer) {
+    return idsOf(viewer->pages().pageMessages());
+  }
+  static bool startsWithDateRow(ChatRecordViewController* viewer) {
+    const auto& rows = viewer->messagesArray().rows();
+    return !rows.empty() && std::holds_alternative<screens::ChatDateRow>(rows.front());
+  }
+  std::vector<std::string> sharedRecordIDs(const std::string& id) {
+    auto conversation = root.conversationManager().conversationWithCustomerGID(id);
+    return conversation ? idsOf(conversation->messages) : std::vector<std::string>{};
+  }
+  void typeSearch(ChatRecordViewController* viewer, const QString& text) {
+    if (!viewer->searchBar()->isEditing()) ASSERT_TRUE(viewer->searchBar()->becomeFirstResponder());
+    viewer->searchBar()->textField()->setText(text);
+    flush();
+  }
+  // The file-information requests ("fget") the file server had for a file.
+  std::size_t infoRequests(const std::string& guid) const {
+    std::size_t n = 0;
+    for (const auto& c : files.received) {
+      const auto it = c.dicProperty.find(core::props::kFguid);
+      if (c.cmdName == core::verbs::kFget && it != c.dicProperty.end() && it->second == guid) ++n;
+    }
+    return n;
+  }
+  ui::TableViewCell* rowAt(ChatRecordViewController* viewer, int row) {
+    return viewer->tableView()->cellForRowAtIndexPath({0, row});
+  }
+
+  peer::FakeFileServer files;
+  std::shared_ptr<chattest::RecordingMedia> media = std::make_shared<chattest::RecordingMedia>();
+  std::shared_ptr<chattest::FakeChatDesktop> chatDesktop = std::make_shared<chattest::FakeChatDesktop>();
+  std::vector<std::string> avatarAccounts;
+  std::vector<std::string> opened;
+};
+
+}  // namespace
+
+TEST_F(ChatRecordScreen, PagesTurnWithTheBarAndItsButtonsStopAtTheEnds) {
+  constexpr int F = ChatRecordToolView::kFirstTag, P = ChatRecordToolView::kPreviousTag,
+                N = ChatRecordToolView::kNextTag, L = ChatRecordToolView::kLastTag;
+  struct Step {
+    int press;
+    const char* label;
+    std::vector<std::string> page;
+    std::vector<bool> acting;  // first, previous, next, last
+  };
+  struct Case {
+    int stored;
+    Step opened;
+    std::vector<Step> steps;
+  } cases[] = {
+      {0, {0, "1/1", {}, {false, false, false, false}}, {{F, "1/1", {}, {false, false, false, false}}}},
+      {10, {0, "1/1", names("S", 0, 10), {false, false, false, false}}, {{P, "1/1", names("S", 0, 10), {false, false, false, false}}}},
+      {11,
+       {0, "2/2", {"S10"}, {true, true, false, false}},
+       {{F, "1/2", names("S", 0, 10), {false, false, true, true}},
+        {N, "2/2", {"S10"}, {true, true, false, false}},
+        {N, "2/2", {"S10"}, {true, true, false, false}}}},
+      {25,
+       {0, "3/3", names("S", 20, 25), {true, true, false, false}},
+       {{P, "2/3", names("S", 10, 20), {true, true, true, true}},
+        {P, "1/3", names("S", 0, 10), {false, false, true, true}},
+        {P, "1/3", names("S", 0, 10), {false, false, true, true}},
+        {L, "3/3", names("S", 20, 25), {true, true, false, false}},
+        {F, "1/3", names("S", 0, 10), {false, false, true, true}},
+        {N, "2/3", names("S", 10, 20), {true, true, true, true}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    const std::string id = "peer" + std::to_string(c.stored);
+    if (c.stored > 0) storeConversation(id, c.stored);
+    ChatRecordViewController* viewer = open(id);
+    EXPECT_EQ(label(viewer), c.opened.label);
+    EXPECT_EQ(pageIDs(viewer), c.opened.page);
+    EXPECT_EQ(acting(viewer), c.opened.acting);
+    EXPECT_EQ(startsWithDateRow(viewer), c.stored > 0);
+    EXPECT_EQ(viewer->tableView()->numberOfRowsInSection(0), static_cast<int>(viewer->messagesArray().size()));
+    for (const auto& step : c.steps) {
+      SCOPED_TRACE(step.press);
+      press(viewer, step.press);
+      EXPECT_EQ(label(viewer), step.label);
+      EXPECT_EQ(pageIDs(viewer), step.page);
+      EXPECT_EQ(acting(viewer), step.acting);
+      // Every page starts with a date row (the messages are a minute apart).
+      EXPECT_EQ(startsWithDateRow(viewer), c.stored > 0);
+    }
+    messagesTab()->popToRootViewController(false);
+    flush();
+  }
+}
+
+TEST_F(ChatRecordScreen, LeavingInAnyWayLeavesTheSharedRecordAsItWas) {
+  storeConversation("bob", 25);
+  const std::vector<std::string> before = sharedRecordIDs("bob");
+  ASSERT_EQ(before, names("S", 15, 25));
+  struct Case {
+    const char* how;
+    std::function<void(ChatRecordScreen&, ChatRecordViewController*)> leave;
+  } cases[] = {
+      {"back button",
+       [](ChatRecordScreen&, ChatRecordViewController* viewer) {
+         uitest::tap(ui::leftNavBarItem(viewer)->customButton());
+       }},
+      {"to the root", [](ChatRecordScreen& t, ChatRecordViewController*) { t.messagesTab()->popToRootViewController(false); }},
+      {"covered", [](ChatRecordScreen& t, ChatRecordViewController*) {
+         t.messagesTab()->pushViewController(new RecordingScreen("other"), false);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    ChatRecordViewController* viewer = open("bob");
+    press(viewer, ChatRecordToolView::kFirstTag);
+    ASSERT_EQ(pageIDs(viewer), names("S", 0, 10));
+    EXPECT_EQ(sharedRecordIDs("bob"), before);
+    c.leave(*this, viewer);
+    flush();
+    EXPECT_EQ(sharedRecordIDs("bob"), before);
+    messagesTab()->popToRootViewController(false);
+    flush();
+  }
+}
+
+TEST_F(ChatRecordScreen, SearchFindsTheExactTextOnceAlsoAfterAPushedScreenReturns) {
+  const char* texts[] = {"xabcx", "ABC", "abc", "nothing here", "ab c"};
+  storeConversation("bob", 5, 0, "T", [&](data::Message& m, int i) { m.content = texts[i]; });
+  storeConversation("carol", 1, 0, "C", [](data::Message& m, int) { m.content = "abc"; });
+  ChatRecordViewController* viewer = open("bob");
+  EXPECT_FALSE(viewer->isSearchActive());
+
+  typeSearch(viewer, "abc");
+  EXPECT_TRUE(viewer->isSearchActive());
+  EXPECT_EQ(idsOf(viewer->resultArray()), (std::vector<std::string>{"T0", "T2"}));
+  // Message rows only, no date rows.
+  EXPECT_EQ(viewer->tableView()->numberOfRowsInSection(0), 2);
+  ASSERT_NE(qobject_cast<screens::TextMessageCell*>(rowAt(viewer, 0)), nullptr);
+
+  // A screen pushed over the viewer and closed again finds nothing twice.
+  messagesTab()->pushViewController(new RecordingScreen("details"), false);
+  flush();
+  messagesTab()->popViewController(false);
+  flush();
+  EXPECT_EQ(idsOf(viewer->resultArray()), (std::vector<std::string>{"T0", "T2"}));
+  EXPECT_EQ(viewer->tableView()->numberOfRowsInSection(0), 2);
+
+  // The page bar still turns the page behind the results.
+  typeSearch(viewer, "");
+  EXPECT_TRUE(viewer->isSearchActive());
+  EXPECT_TRUE(viewer->resultArray().empty());
+  EXPECT_EQ(viewer->tableView()->numberOfRowsInSection(0), 0);
+
+  uitest::tap(viewer->searchBar()->cancelButton());
+  flush();
+  EXPECT_FALSE(viewer->isSearchActive());
+  EXPECT_EQ(viewer->tableView()->numberOfRowsInSection(0), 6);  // a date row and the five messages
+}
+
+TEST_F(ChatRecordScreen, OnlyItsOwnConversationsConfirmationsReachItsRows) {
+  storeConversation("bob", 3, 0, "B", [](data::Message& m, int i) {
+    if (i == 2) {
+      m.direction = data::MsgDirectionOut;
+      m.status = data::MsgStatusFailed;
+    }
+  });
+  storeConversation("carol", 1, 0, "B2");
+  ChatRecordViewController* viewer = open("bob");
+  const auto failed = viewer->pages().pageMessageWithID("B2");
+  ASSERT_NE(failed, nullptr);
+
+  // A confirmation naming this message's ID but another conversation changes nothing.
+  auto other = std::make_shared<data::Message>(*failed);
+  other->destinationID = "carol";
+  other->status = data::MsgStatusDone;
+  viewer->didFinishSendMessage(other);
+  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+
+  // The failure mark offers the resend; "Confirm" sends it; the server's
+  // confirmation reaches the row although the message is not in memory.
+  auto* row = qobject_cast<screens::MessageCell*>(rowAt(viewer, 3));
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(row->isStatueFail());
+  row->actionErrorClick();
+  flush();
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  ui::AlertView* alert = ui::AlertView::visibleAlerts().front();
+  EXPECT_EQ(alert->message().toStdString(), core::texts::kWhetherToResend);
+  alert->tapButtonAtIndex(0);
+  flush();
+  EXPECT_EQ(failed->status, data::MsgStatusSending);
+  run(2);
+  EXPECT_EQ(failed->status, data::MsgStatusDone);
+  row = qobject_cast<screens::MessageCell*>(rowAt(viewer, 3));
+  EXPECT_FALSE(row->isStatueFail());
+  EXPECT_EQ(sharedRecordIDs("bob"), (std::vector<std::string>{"B0", "B1", "B2"}));
+}
+
+TEST_F(ChatRecordScreen, AGroupWhoseMembershipCheckFailsStillShowsItsHistory) {
+  storeConversation("G42", 3, 1);
+  auto group = std::make_shared<data::EnterpriseOrg>();
+  group->orgID = "G42";
+  ChatRecordViewController* viewer = open("G42", 1, group);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message().toStdString(), core::texts::kKickedOutOfGroup);
+  ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(0);
+  flush();
+  EXPECT_EQ(pageIDs(viewer), names("S", 0, 3));
+  EXPECT_EQ(label(viewer), "1/1");
+  // Without a group the check is not made.
+  open("G42", 1);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+}
+
+TEST_F(ChatRecordScreen, ItsRowsFollowTheViewersOwnRules) {
+  storeConversation("G7", 5, 1, "R", [](data::Message& m, int i) {
+    switch (i) {
+      case 0:  // outgoing text from another device: the own avatar, by the own account
+        m.direction = data::MsgDirectionOut;
+        m.sendID = "elsewhere";
+        m.content = "call 13812345678 or 1234567";
+        break;
+      case 1: m.content = "incoming text"; break;
+      case 2:
+        m.msgType = data::MsgTypeFile;
+        m.attachmentGuid = "F9";
+        m.attachmentName = "F9_plan.pdf";
+        m.attachmentSize = "2048";
+        break;
+      case 3: {
+        // Read from its body when the store loads it.
+        m.msgType = data::MsgTypeMixed;
+        m.contextType = data::kContentTypeVkf;
+        m.content = "<VKF><Text>see </Text><Text>the plan</Text></VKF>";
+        break;
+      }
+      default: m.content = "the last one"; break;
+    }
+  });
+  ChatRecordViewController* viewer = open("G7", 1);
+  // Rows: date, R0..R4.
+  avatarAccounts.clear();
+  viewer->tableView()->reloadRowsAtIndexPaths({ui::IndexPath{0, 1}});
+  flush();
+  auto* own = qobject_cast<screens::TextMessageCell*>(rowAt(viewer, 1));
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(std::find(avatarAccounts.begin(), avatarAccounts.end(), "demo"), avatarAccounts.end());
+  EXPECT_EQ(std::find(avatarAccounts.begin(), avatarAccounts.end(), "elsewhere"), avatarAccounts.end());
+  EXPECT_EQ(own->avatarImageView()->image().bitmap().pixelColor(1, 1), QColor(Qt::blue));
+
+  // No avatar action on an incoming text; the file row's opens the details.
+  auto* incoming = qobject_cast<screens::TextMessageCell*>(rowAt(viewer, 2));
+  ASSERT_NE(incoming, nullptr);
+  EXPECT_EQ(incoming->displayLabel()->text(), QString("Peer"));
+  incoming->actionAvaterClick();
+  EXPECT_TRUE(opened.empty());
+  auto* file = qobject_cast<screens::AttachmentMessageCell*>(rowAt(viewer, 3));
+  ASSERT_NE(file, nullptr);
+  file->actionAvaterClick();
+  flush();
+  EXPECT_EQ(opened, std::vector<std::string>{"user G7"});
+  messagesTab()->popViewController(false);
+  flush();
+
+  // A file opens its details: nothing records here, so nothing blocks it.
+  opened.clear();
+  qobject_cast<screens::AttachmentMessageCell*>(rowAt(viewer, 3))->actionBubbleTap();
+  flush();
+  EXPECT_EQ(opened, std::vector<std::string>{"file F9 F9_plan.pdf 2048"});
+  messagesTab()->popViewController(false);
+  flush();
+
+  // A mixed row of a group shows neither the name nor the group look.
+  ASSERT_NE(rowAt(viewer, 4), nullptr);
+  auto* mixed = qobject_cast<screens::MixTableViewCell*>(rowAt(viewer, 4));
+  ASSERT_NE(mixed, nullptr) << rowAt(viewer, 4)->metaObject()->className();
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_FALSE(mixed->isGroupMessage());
+
+  // No row offers a menu.
+  EXPECT_FALSE(own->canPerformAction(screens::MessageMenuAction::Copy));
+
+  // Phone links: 11 characters are called, 7 digits (though a number) are not.
+  viewer->linkTapped("13812345678", screens::LinkType::PhoneNumber);
+  viewer->linkTapped("1234567", screens::LinkType::PhoneNumber);
+  viewer->linkTapped("www.example.com", screens::LinkType::URL);
+  EXPECT_EQ(chatDesktop->opened, (std::vector<std::string>{"tel://13812345678", "http://www.example.com"}));
+  EXPECT_TRUE(ChatRecordViewController::isCallableNumber("13812345678"));
+  EXPECT_FALSE(ChatRecordViewController::isCallableNumber("1234567"));
+  EXPECT_FALSE(ChatRecordViewController::isCallableNumber("1381234567x"));
+
+  // Refreshing one row keeps the list where it is.
+  viewer->tableView()->setContentOffset(QPointF(0, 40));
+  const QPointF offset = viewer->tableView()->contentOffset();
+  viewer->_reloadCellForMessage("R4");
+  flush();
+  EXPECT_EQ(viewer->tableView()->contentOffset(), offset);
+}
+
+TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensInTheBrowser) {
+  QImage picture(64, 48, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+  }
+  files.putFile("P1", "photo.png", std::string(png.constData(), static_cast<std::size_t>(png.size())));
+  storeConversation("bob", 2, 0, "I", [](data::Message& m, int i) {
+    if (i != 1) return;
+    m.msgType = data::MsgTypeImage;
+    m.status = data::MsgStatusNew;
+    m.attachmentGuid = "P1";
+    m.attachmentName = "photo.png";
+  });
+  ChatRecordViewController* viewer = open("bob");
+  const auto image = viewer->pages().pageMessageWithID("I1");
+  ASSERT_NE(image, nullptr);
+  // Built (not measured) while online: one request, loading.
+  EXPECT_EQ(viewer->mDownloadFileArray(), std::set<std::string>{"P1"});
+  EXPECT_EQ(image->status, data::MsgStatusLoading);
+  const std::size_t requests = infoRequests("P1");
+  viewer->tableView()->reloadData();
+  flush();
+  EXPECT_EQ(infoRequests("P1"), requests);
+  run(3);
+  EXPECT_EQ(image->status, data::MsgStatusDone);
+  EXPECT_TRUE(viewer->mDownloadFileArray().empty());
+  auto* row = qobject_cast<screens::ImageMessageCell*>(rowAt(viewer, 2));
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->isLoadingMode());
+  row->actionBubbleTap();
+  flush();
+  ASSERT_NE(viewer->imageBrowser(), nullptr);
+  EXPECT_EQ(viewer->imageBrowser()->numberOfPages(), 1);
+  EXPECT_EQ(viewer->imageBrowser()->selectedIndex(), 0);
+}
+
+TEST_F(ChatRecordScreen, TheDetailsOpeningPushesTheConversationsViewerWithTheProgramsServices) {
+  storeConversation("G9", 12, 1);
+  auto group = std::make_shared<data::EnterpriseOrg>();
+  group->orgID = "G9";
+  root.usersManager().groupArray()->push_back(group);
+  shell::MainTabViewController* main = window.mainScreen();
+  main->setSelectedIndex(1);
+  ui::NavigationController* contacts = main->navigationControllerAt(1);
+  auto* details = new RecordingScreen("details");
+  contacts->pushViewController(details, false);
+  flush();
+
+  screens::openChatRecord(*details, {"G9", 1, "Group nine", false, group});
+  flush();
+  auto* viewer = qobject_cast<ChatRecordViewController*>(contacts->topViewController());
+  ASSERT_NE(viewer, nullptr);
+  // A listed group: no alert; its newest page with the senders' names.
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(label(viewer), "2/2");
+  EXPECT_EQ(pageIDs(viewer), names("S", 10, 12));
+  auto* row = qobject_cast<screens::TextMessageCell*>(rowAt(viewer, 1));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->displayLabel()->text(), QString("Peer"));
+  EXPECT_TRUE(viewer->hidesBottomBarWhenPushed());
+
+  // Without a destination, or from a screen on no stack, nothing opens.
+  screens::openChatRecord(*viewer, {"", 0, "", false, nullptr});
+  RecordingScreen loose("loose");
+  screens::openChatRecord(loose, {"G9", 1, "Group nine", false, group});
+  flush();
+  EXPECT_EQ(contacts->topViewController(), viewer);
+}
