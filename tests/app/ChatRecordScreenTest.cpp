@@ -519,3 +519,36 @@ TEST_F(ChatRecordScreen, TheDetailsOpeningPushesTheConversationsViewerWithThePro
   flush();
   EXPECT_EQ(contacts->topViewController(), viewer);
 }
+
+TEST_F(ChatRecordScreen, ScreenshotsOfAPageOfMixedMessagesAndOfASearchResult) {
+  storeConversation("G5", 14, 1, "M", [](data::Message& m, int i) {
+    m.dateTime = kEpoch + i * 600;  // ten minutes apart: date rows between
+    switch (i % 5) {
+      case 0:
+        m.direction = data::MsgDirectionOut;
+        m.sendID = "demo";
+        m.content = "Minutes of the review are at www.example.com, call 13812345678";
+        break;
+      case 1:
+        m.msgType = data::MsgTypeFile;
+        m.attachmentGuid = "F" + std::to_string(i);
+        m.attachmentName = "F" + std::to_string(i) + "_plan.pdf";
+        m.attachmentSize = "204800";
+        break;
+      case 2: m.content = "The plan for the quarter looks fine to me"; break;
+      case 3:
+        m.contextType = data::kContentTypeVkf;
+        m.msgType = data::MsgTypeMixed;
+        m.content = "<VKF><Text>See the </Text><Text>attached plan</Text></VKF>";
+        break;
+      default: m.content = "plan agreed"; break;
+    }
+  });
+  ChatRecordViewController* viewer = open("G5", 1);
+  flush();
+  EXPECT_TRUE(apptest::saveScreenshot(window, "history_viewer_page"));
+  typeSearch(viewer, "plan");
+  flush();
+  EXPECT_FALSE(viewer->resultArray().empty());
+  EXPECT_TRUE(apptest::saveScreenshot(window, "history_viewer_search"));
+}
