@@ -2,6 +2,7 @@
 
 #include "app/ClientRoot.h"
 #include "app/QtImageDecoder.h"
+#include "data/UnreadRecount.h"
 #include "screens/catalog/ScreenCatalog.h"
 #include "screens/chat/QtChatDesktop.h"
 #include "screens/chat/RtcSdkChatCalls.h"
@@ -83,8 +84,8 @@ screens::ChatServices makeChatServices(ClientRoot& root) {
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {
   auto& notifications = root.platform().notifications;
   // Nothing is stored before the account's database is open.
-  auto storedConversations = [&root] {
-    return root.dao().isOpen() ? root.dao().getAllConversations() : data::RecordList<data::Conversation>{};
+  auto storedUnreadCount = [&root] {
+    return root.dao().isOpen() ? data::UnreadRecount::unreadMessageCount(root.dao().getAllUnreadMsgCounts()) : 0;
   };
   auto storedAnnouncements = [&root] {
     return root.dao().isOpen() ? root.dao().loadAllAnnouncement() : data::RecordList<data::Announcement>{};
@@ -116,7 +117,7 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<voi
   shell::MainTabViewController::Services services{
       notifications,
       screens::makeScreenFactory(std::move(screenServices)),
-      storedConversations,
+      storedUnreadCount,
       storedAnnouncements,
       makeSlideMenu,
       [&root](const std::shared_ptr<data::ConversationManagerDelegate>& delegate) {

@@ -132,7 +132,8 @@ BENCHMARK(BM_ListScrollFrame)->Unit(benchmark::kMillisecond);
 void BM_NewMessageMovesItsConversationToTheTop(benchmark::State& state) {
   Program& p = program();
   p.list->tableView()->setContentOffset(QPointF(0, 0));
-  std::int64_t newest = 1764000000 + kConversations * 37;
+  // The benchmark runs this several times: each run starts after the newest so far.
+  std::int64_t newest = p.list->model()->conversations().front()->lastMsgDateTime.value_or(0);
   for (auto _ : state) {
     state.PauseTiming();
     // The oldest conversation takes a message (as the manager files it).

@@ -159,6 +159,11 @@ void ConversationManager::addConversation(const ConversationRef& conversation) {
 
 void ConversationManager::loadAllConversation() {
   if (!onMainThread([this] { loadAllConversation(); })) return;
+  // Every appearance of the list reloads: the whole rows are read only when
+  // the store holds a conversation not held yet.
+  const auto stored = store_.getAllConversationIDs();
+  if (std::all_of(stored.begin(), stored.end(), [this](const std::string& id) { return conversationDict_.count(id); }))
+    return;
   for (const auto& conversation : store_.getAllConversations()) {
     if (!conversation || !conversation->conversationID) continue;
     if (conversationDict_.count(*conversation->conversationID)) continue;

@@ -130,6 +130,10 @@ class QZDAO {
   bool addConversationWithMessage(const Conversation& conversation, const Message& message);
   RecordList<Conversation> getAllConversations();
   std::shared_ptr<Conversation> getConversationWithID(const OptionalText& conversationID);
+  // Single columns of every stored conversation, for the recounts and the
+  // reload that need no whole rows (a row's dates cost most of its reading).
+  std::vector<std::string> getAllConversationIDs();
+  std::vector<std::int32_t> getAllUnreadMsgCounts();
   bool updateConvWithDate(const OptionalText& conversationID, const OptionalDate& date);
   bool increaseUnreadMsgCount(const OptionalText& conversationID);
   // Both of a new message's bookkeeping writes in one transaction: the last

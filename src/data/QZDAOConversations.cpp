@@ -81,6 +81,25 @@ RecordList<Conversation> QZDAO::getAllConversations() {
   return readList<Conversation>("SELECT * FROM Conversation", {}, &StoreRows::rsToConversation);
 }
 
+std::vector<std::string> QZDAO::getAllConversationIDs() {
+  std::vector<std::string> ids;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT ConversationID FROM Conversation", {}, [&](const SqlRow& row) {
+      if (auto id = row.text("ConversationID")) ids.push_back(std::move(*id));
+    });
+  });
+  return ids;
+}
+
+std::vector<std::int32_t> QZDAO::getAllUnreadMsgCounts() {
+  std::vector<std::int32_t> counts;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT UnreadMsgCount FROM Conversation", {},
+             [&](const SqlRow& row) { counts.push_back(row.int32("UnreadMsgCount")); });
+  });
+  return counts;
+}
+
 std::shared_ptr<Conversation> QZDAO::getConversationWithID(const OptionalText& conversationID) {
   return readFirst<Conversation>("SELECT * FROM Conversation where ConversationID = ?", {sqlText(conversationID)},
                                  &StoreRows::rsToConversation);

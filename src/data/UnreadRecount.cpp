@@ -22,6 +22,12 @@ std::int32_t UnreadRecount::unreadMessageCount(const std::vector<std::shared_ptr
   return clampedTo32(sum);
 }
 
+std::int32_t UnreadRecount::unreadMessageCount(const std::vector<std::int32_t>& counts) {
+  std::int64_t sum = 0;
+  for (const std::int32_t count : counts) sum += count;
+  return clampedTo32(sum);
+}
+
 std::int32_t UnreadRecount::unreadMessageCount(
     const std::map<std::string, std::shared_ptr<Conversation>>& conversations) {
   std::int64_t sum = 0;

@@ -23,6 +23,8 @@ class UnreadRecount {
  public:
   static std::int32_t unreadMessageCount(const std::vector<std::shared_ptr<Conversation>>& conversations);
   static std::int32_t unreadMessageCount(const std::map<std::string, std::shared_ptr<Conversation>>& conversations);
+  // The same sum over the stored counts alone (QZDAO::getAllUnreadMsgCounts).
+  static std::int32_t unreadMessageCount(const std::vector<std::int32_t>& counts);
   static std::int32_t unreadOfAnnouncement(const std::vector<std::shared_ptr<Announcement>>& stored);
   // Messages plus announcements, never negative.
   static std::int32_t total(std::int64_t messages, std::int64_t announcements);

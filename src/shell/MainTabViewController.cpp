@@ -149,7 +149,7 @@ ui::NavigationController* MainTabViewController::navigationControllerAt(int inde
 }
 
 std::int32_t MainTabViewController::isExistenceUnreadMessage() const {
-  return services_.conversations ? data::UnreadRecount::unreadMessageCount(services_.conversations()) : 0;
+  return services_.unreadMessageCount ? services_.unreadMessageCount() : 0;
 }
 
 std::int32_t MainTabViewController::unreadOfAnnouncement() const {

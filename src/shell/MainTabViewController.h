@@ -41,8 +41,9 @@ class MainTabViewController : public ui::TabBarController, public QZTabBarDelega
   struct Services {
     platform::NotificationCenter& notifications;
     ScreenFactory makeScreen;
-    // The stored rows the count comes from (the account database).
-    std::function<data::RecordList<data::Conversation>()> conversations;
+    // What the count comes from (the account database): the stored
+    // conversations' unread messages, summed as data::UnreadRecount does.
+    std::function<std::int32_t()> unreadMessageCount;
     std::function<data::RecordList<data::Announcement>()> announcements;
     // Makes the slide menu put under the main screen; may be empty.
     std::function<ui::Screen*()> makeSlideMenu;

@@ -5,6 +5,7 @@
 
 #include "data/Announcement.h"
 #include "data/Conversation.h"
+#include "data/UnreadRecount.h"
 #include "platform/NotificationCenter.h"
 #include "shell/MainTabViewController.h"
 #include "shell/RootScreen.h"
@@ -62,7 +63,7 @@ inline shell::MainTabViewController::Services services(platform::NotificationCen
   shell::MainTabViewController::Services s{
       center,
       [&log](const std::string& name) -> ui::Screen* { return new RecordingScreen(name, log); },
-      [&store] { return store.conversations; },
+      [&store] { return data::UnreadRecount::unreadMessageCount(store.conversations); },
       [&store] { return store.announcements; },
       {}};
   if (menu) {

@@ -1,15 +1,14 @@
 #include "screens/settings/ModifyPasswordViewController.h"
 
-#include <QPointer>
 
 #include "core/AppDelegate.h"
-#include "core/CmdHelper.h"
 #include "core/ProfileRequests.h"
 #include "core/SharedInstance.h"
 #include "core/UserTexts.h"
 #include "data/AppPrefsManager.h"
 #include "data/MyUserManager.h"
 #include "data/RememberedSettings.h"
+#include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -170,25 +169,18 @@ void ModifyPasswordViewController::saveBtnPressed() {
 
 void ModifyPasswordViewController::savePassword(const std::string& oldPassword, const std::string& newPassword) {
   const std::string account = data::MyUserManager::sharedManager().myUserInfo()->userAccount.value_or("");
-  auto helper = core::CmdHelper::initWithRequest(core::RequestPSW(oldPassword, newPassword, account).kvxCmd);
-  QPointer<ModifyPasswordViewController> self(this);
   data::RememberedPassword* remembered = &rememberedPassword_;
   platform::Preferences* preferences = &preferences_;
-  helper->setResponseBlock([self, remembered, preferences, newPassword](const core::KvxCommand&) {
-    adoptNewPassword(newPassword, *remembered, *preferences);
-    if (self) self->requestEnded(true, nullptr);
-  });
-  helper->setErrorBlock([self](const core::CmdError& error) {
-    if (self)
-      self->requestEnded(false, error.code == kPasswordErrorCodeWrongOriginal ? texts::kOriginalPasswordWrong
-                                                                             : texts::kModificationFailed);
-  });
-  helper->setTimeoutBlock([self] {
-    if (self) self->requestEnded(false, texts::kModificationFailed);
-  });
   pending_ = true;
   finishPickButton_->setEnabled(false);
-  helper->send();
+  sendProfileRequest<ModifyPasswordViewController>(
+      core::RequestPSW(oldPassword, newPassword, account).kvxCmd, this,
+      [remembered, preferences, newPassword] { adoptNewPassword(newPassword, *remembered, *preferences); },
+      [](ModifyPasswordViewController& editor, bool succeeded, std::int64_t code) {
+        if (succeeded) return editor.requestEnded(true, nullptr);
+        editor.requestEnded(false, code == kPasswordErrorCodeWrongOriginal ? texts::kOriginalPasswordWrong
+                                                                          : texts::kModificationFailed);
+      });
   ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
 }
 

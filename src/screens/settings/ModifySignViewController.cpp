@@ -2,13 +2,13 @@
 
 #include <QPointer>
 
-#include "core/CmdHelper.h"
 #include "core/GroupRequests.h"
 #include "core/NotificationNames.h"
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
 #include "screens/settings/ProfileTextRules.h"
+#include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -197,21 +197,11 @@ void ModifySignViewController::sendGroupName(const QString& name) {
 }
 
 void ModifySignViewController::send(const core::KvxCommand& command, std::function<void()> accepted) {
-  auto helper = core::CmdHelper::initWithRequest(command);
-  QPointer<ModifySignViewController> self(this);
-  helper->setResponseBlock([self, accepted](const core::KvxCommand&) {
-    if (accepted) accepted();
-    if (self) self->requestEnded(true);
-  });
-  helper->setErrorBlock([self](const core::CmdError&) {
-    if (self) self->requestEnded(false);
-  });
-  helper->setTimeoutBlock([self] {
-    if (self) self->requestEnded(false);
-  });
   pending_ = true;
   finishPickButton_->setEnabled(false);
-  helper->send();
+  sendProfileRequest<ModifySignViewController>(
+      command, this, std::move(accepted),
+      [](ModifySignViewController& editor, bool succeeded, std::int64_t) { editor.requestEnded(succeeded); });
   ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
 }
 
