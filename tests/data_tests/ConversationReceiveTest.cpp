@@ -2,6 +2,7 @@
 
 #include "ConversationFixture.h"
 #include "data/LoginReply.h"
+#include "data/UnreadRecount.h"
 #include "support/TempDir.h"
 
 using namespace convtest;
@@ -180,6 +181,16 @@ TEST_F(ConversationReceive, LoadingHoldsStoredConversationsAndKeepsTheRecordsAlr
   manager.loadAllConversation();
   EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob")), bob);
   EXPECT_EQ(manager.conversationDict().size(), 2u);
+  // One stored by another path since is taken in by the next load, the others kept.
+  data::Conversation dave;
+  dave.conversationID = "dave";
+  dave.unreadMsgCount = 4;
+  ASSERT_TRUE(store.addConversation(dave));
+  manager.loadAllConversation();
+  EXPECT_EQ(manager.conversationDict().size(), 3u);
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob")), bob);
+  EXPECT_EQ(manager.unreadMessageCount(), 6);
+  EXPECT_EQ(data::UnreadRecount::unreadMessageCount(store.getAllUnreadMsgCounts()), 6);
 }
 
 TEST_F(ConversationReceive, AMessageWithoutAValidServerTimeIsDatedWhenItArrives) {
