@@ -8,7 +8,7 @@
 #include "core/AppDelegate.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryViewController.h"
-#include "screens/chat/ChatTextInputArea.h"
+#include "screens/chat/DetailChatToolView.h"
 #include "shell/MainTabViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -89,11 +89,12 @@ bool ChatSendRun::open() {
 // The text typed into the chat's input and Send tapped.
 bool ChatSendRun::send() {
   auto* chat = shownChat(window_);
-  auto* input = chat ? qobject_cast<screens::ChatTextInputArea*>(chat->inputArea()) : nullptr;
-  if (!input || !input->inputField()) return false;
-  input->inputField()->becomeFirstResponder();
-  input->inputField()->typeText(text_);
-  input->sendButton()->sendActionsForControlEvents(ui::TouchUpInside);
+  auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
+  ui::GrowingTextView* input = area ? area->inputTextView() : nullptr;
+  if (!input) return false;
+  input->becomeFirstResponder();
+  input->typeText(text_);
+  input->pressReturn();
   const auto& sent = chat->model().allSendMessageArray();
   if (sent.empty()) return false;
   messageID_ = sent.back()->messageID.value_or("");

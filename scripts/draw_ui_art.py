@@ -463,6 +463,68 @@ def recorder_level(index):
 for level in range(8):
     recorder_level(level)
 
+# The chat input bar: its background, the text input's frame (also the
+# hold-to-talk button), the round switch, faces and attachment buttons, and
+# the send key's skin.
+svg("bg_chat_bar", 40, 45, '<rect width="40" height="45" fill="#F4F4F6"/><rect width="40" height="1" fill="#CFD1D6"/>')
+svg("hvtoolbar_speech", 30, 34, rounded(30, 34, 5, "#FFFFFF", "#C8CAD0"))
+svg("hvtoolbar_speech_active", 30, 34, rounded(30, 34, 5, "#DCDEE2", "#B4B7BE"))
+button("bg_send", "#F7F7F9", "#C3C6CC", w=30, h=35)
+button("bg_send_pressed", "#E3E5E9", "#B4B7BE", w=30, h=35)
+
+GLYPHS = {
+    # A sound wave: the voice switch.
+    "chatBox_speech": '<path d="M13 12 a5 5 0 0 1 0 8 M16.5 9 a9.5 9.5 0 0 1 0 14 M20 6.5 a13 13 0 0 1 0 19" '
+                      'fill="none" stroke="{c}" stroke-width="1.8" stroke-linecap="round"/>'
+                      '<circle cx="10.5" cy="16" r="1.8" fill="{c}"/>',
+    # A keyboard: back to text.
+    "chatBox_text": '<rect x="7" y="10.5" width="18" height="11" rx="2" fill="none" stroke="{c}" stroke-width="1.6"/>'
+                    '<path d="M10 14 h1.5 M13.5 14 h1.5 M17 14 h1.5 M20.5 14 h1 M12 18 h8" stroke="{c}" '
+                    'stroke-width="1.5" stroke-linecap="round"/>',
+    # A smiling face: the faces board.
+    "chatBox_emotion": '<circle cx="12.5" cy="13.5" r="1.4" fill="{c}"/><circle cx="19.5" cy="13.5" r="1.4" fill="{c}"/>'
+                       '<path d="M11 18.5 a5.5 5.5 0 0 0 10 0" fill="none" stroke="{c}" stroke-width="1.7" '
+                       'stroke-linecap="round"/>',
+    # A plus: the attachment board.
+    "chatBox_accessory": '<path d="M16 9.5 V22.5 M9.5 16 H22.5" stroke="{c}" stroke-width="1.9" stroke-linecap="round"/>',
+}
+for glyph_name, glyph in GLYPHS.items():
+    for suffix, colour in (("", "#7D828C"), ("_pressed", "#4B5059")):
+        svg(glyph_name + suffix, 32, 32,
+            f'<circle cx="16" cy="16" r="14.5" fill="#FFFFFF" stroke="{colour}" stroke-width="1.4"/>'
+            + glyph.format(c=colour))
+
+# The attachment board: its tiled ground, the strip along its top, the
+# column lines and the six item pictures.
+svg("menuItemBg", 20, 20, '<rect width="20" height="20" fill="#F1F2F5"/>')
+svg("attachboard_top", 20, 2, '<rect width="20" height="1" fill="#D5D8DE"/><rect y="1" width="20" height="1" fill="#FFFFFF"/>')
+svg("vLineBg", 2, 20, '<rect width="1" height="20" fill="#DDE0E5"/><rect x="1" width="1" height="20" fill="#FFFFFF"/>')
+
+ITEMS = {
+    "hvtoobar_camera": '<rect x="11" y="17" width="26" height="18" rx="3" fill="none" stroke="#6F7786" stroke-width="2"/>'
+                       '<path d="M18 17 l2.5 -4 h7 l2.5 4" fill="none" stroke="#6F7786" stroke-width="2" stroke-linejoin="round"/>'
+                       '<circle cx="24" cy="26" r="5" fill="none" stroke="#6F7786" stroke-width="2"/>',
+    "pic": '<rect x="11" y="13" width="26" height="22" rx="3" fill="none" stroke="#6F7786" stroke-width="2"/>'
+           '<path d="M13 32 l7 -8 l5 5 l4 -4 l6 7" fill="none" stroke="#6F7786" stroke-width="2" stroke-linejoin="round"/>'
+           '<circle cx="30" cy="19" r="2.2" fill="#6F7786"/>',
+    "hvtoolbar_Blessing_Press": '<path d="M15 11 h12 l7 7 v19 h-19 z" fill="none" stroke="#6F7786" stroke-width="2" '
+                                'stroke-linejoin="round"/><path d="M27 11 v7 h7 M19 25 h11 M19 30 h11" fill="none" '
+                                'stroke="#6F7786" stroke-width="2"/>',
+    "hvtoolbar_video": '<rect x="9" y="16" width="21" height="16" rx="3" fill="none" stroke="#6F7786" stroke-width="2"/>'
+                       '<path d="M30 21 l9 -4 v14 l-9 -4 z" fill="none" stroke="#6F7786" stroke-width="2" stroke-linejoin="round"/>',
+    "hvtoolbar_audio": '<path d="M16 12 c-3 1 -5 4 -4 7 c2 7 7 13 14 16 c3 1 6 -1 7 -4 l-5 -4 l-3 2 c-3 -2 -6 -5 -7 -8 '
+                       'l2 -3 z" fill="none" stroke="#6F7786" stroke-width="2" stroke-linejoin="round"/>',
+    "hvtoolbar_videoCapture": '<rect x="9" y="16" width="21" height="16" rx="3" fill="none" stroke="#6F7786" stroke-width="2"/>'
+                              '<path d="M30 21 l9 -4 v14 l-9 -4 z" fill="none" stroke="#6F7786" stroke-width="2" '
+                              'stroke-linejoin="round"/><circle cx="19.5" cy="24" r="3" fill="#E64340"/>',
+}
+# Drawn on a 48-point grid and shown at 36 points, so the caption under
+# each button stays clear of it.
+for item_name, body in ITEMS.items():
+    art[item_name] = (f'<svg xmlns="http://www.w3.org/2000/svg" width="36" height="36" viewBox="0 0 48 48">'
+                      f'{rounded(48, 48, 8, "#FFFFFF", "#D3D6DC")}{body}</svg>\n')
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, text in sorted(art.items()):

@@ -266,6 +266,12 @@ inline constexpr const char* kBoardAudioCall = "音频";
 inline constexpr const char* kBoardShortVideo = "视频留言";
 // The chat's input field and the call views' button.
 inline constexpr const char* kMessageInput = "Message";
+// The chat input bar: the hold-to-talk button and the captions of the
+// picture-only switch and faces buttons.
+inline constexpr const char* kHoldToTalk = "Hold To Talk";
+inline constexpr const char* kVoiceInput = "Voice input";
+inline constexpr const char* kTextInput = "Text input";
+inline constexpr const char* kFaces = "Faces";
 inline constexpr const char* kHangUp = "Hang up";
 // The announcement screens and the group's shared files.
 inline constexpr const char* kFileDownloadNotSupported = "The file download isn\u2019t supported now";

@@ -15,7 +15,7 @@
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryCell.h"
 #include "screens/chat/ChatHistoryViewController.h"
-#include "screens/chat/ChatTextInputArea.h"
+#include "screens/chat/DetailChatToolView.h"
 #include "screens/messages/FaceLabel.h"
 #include "screens/messages/FaceTextLayout.h"
 #include "screens/messages/MessageCell.h"
@@ -77,8 +77,8 @@ class ChatScreen : public apptest::ProgramTest {
     }
     return out;
   }
-  screens::ChatTextInputArea* input(ChatDetailViewController* chat) {
-    return qobject_cast<screens::ChatTextInputArea*>(chat->inputArea());
+  screens::DetailChatToolView* input(ChatDetailViewController* chat) {
+    return qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
   }
   void deliverAll(const std::vector<peer::PeerMessage>& messages) {
     for (const auto& m : messages) center.deliver(m);
@@ -107,10 +107,10 @@ TEST_F(ChatScreen, OpenedFromTheListATypedTextIsSentConfirmedAndStored) {
 
   auto* bar = input(chat);
   ASSERT_NE(bar, nullptr);
-  EXPECT_EQ(bar->inputField()->accessibleName().toStdString(), core::texts::kMessageInput);
-  bar->inputField()->typeText("  Hello Zhang ");
-  uitest::tap(bar->sendButton());
-  EXPECT_TRUE(bar->inputField()->text().isEmpty());
+  EXPECT_EQ(bar->inputTextView()->accessibleName().toStdString(), core::texts::kMessageInput);
+  bar->inputTextView()->typeText("  Hello Zhang ");
+  bar->inputTextView()->pressReturn();
+  EXPECT_TRUE(bar->inputTextView()->text().isEmpty());
   const auto rows = chat->model().messageArray();
   auto sent = chat->model().allSendMessageArray().at(0);
   EXPECT_EQ(sent->status, data::MsgStatusSending);
@@ -182,8 +182,8 @@ TEST_F(ChatScreen, AFailedRowOffersTheResendAndItsConfirmResendsIt) {
   logIn();
   ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob", false));
   root.appDelegate().setUserStatus(core::UserStatusReconnecting);
-  input(chat)->inputField()->typeText("try");
-  input(chat)->inputField()->pressReturn();
+  input(chat)->inputTextView()->typeText("try");
+  input(chat)->inputTextView()->pressReturn();
   run(0.5);
   root.appDelegate().setUserStatus(core::UserStatusOnline);
   auto failed = chat->model().allSendMessageArray().at(0);
@@ -289,8 +289,8 @@ TEST_F(ChatScreen, PicturesOfASingleAndAGroupChatHoldingEveryMessageKind) {
   for (const char* kind : {"TextMessageCellID", "SoundMessageCellID", "ImageMessageCellID", "AttachmentMessageCellID",
                            "htmlCell", ""})
     EXPECT_NE(std::find(expected.begin(), expected.end(), QString(kind)), expected.end()) << kind;
-  input(single)->inputField()->typeText("Thanks, all received.");
-  input(single)->inputField()->pressReturn();
+  input(single)->inputTextView()->typeText("Thanks, all received.");
+  input(single)->inputTextView()->pressReturn();
   run(1);
   EXPECT_TRUE(apptest::saveScreenshot(window, "chat_single_every_kind"));
   single->tableView()->setContentOffset(QPointF(0, 0));
@@ -302,8 +302,8 @@ TEST_F(ChatScreen, PicturesOfASingleAndAGroupChatHoldingEveryMessageKind) {
   ASSERT_NE(groupChat, nullptr);
   EXPECT_EQ(groupChat->title().toStdString(), "Lunch club");
   EXPECT_EQ(groupChat->model().messageArray().messageRowCount(), 7u);
-  input(groupChat)->inputField()->typeText("See you at noon");
-  input(groupChat)->inputField()->pressReturn();
+  input(groupChat)->inputTextView()->typeText("See you at noon");
+  input(groupChat)->inputTextView()->pressReturn();
   run(1);
   EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_every_kind"));
   groupChat->tableView()->setContentOffset(QPointF(0, 0));

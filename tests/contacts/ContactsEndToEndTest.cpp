@@ -4,7 +4,7 @@
 // <build>/screenshots/contacts/ for a person to look at.
 #include "ContactsFixture.h"
 #include "screens/chat/ChatDetailViewController.h"
-#include "screens/chat/ChatTextInputArea.h"
+#include "screens/chat/DetailChatToolView.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/SearchBar.h"
@@ -65,10 +65,10 @@ TEST_F(ContactsEndToEnd, APersonRowOpensTheirChatAndAGroupRowTheGroupsChat) {
   ASSERT_NE(contacts, nullptr);
   auto shownChat = [&] { return qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController()); };
   auto send = [&](screens::ChatDetailViewController* chat, const std::string& text) {
-    auto* input = qobject_cast<screens::ChatTextInputArea*>(chat->inputArea());
+    auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
     ASSERT_NE(input, nullptr);
-    input->inputField()->typeText(QString::fromStdString(text));
-    input->inputField()->pressReturn();
+    input->inputTextView()->typeText(QString::fromStdString(text));
+    input->inputTextView()->pressReturn();
     run(1);
   };
 

@@ -11,6 +11,7 @@
 #include "ui/Animations.h"
 #include "ui/Delays.h"
 #include "ui/Label.h"
+#include "ui/NavigationItem.h"
 #include "ui/ProgressNotice.h"
 
 namespace screens {
@@ -97,9 +98,16 @@ void ChatDetailViewController::viewDidLoad() {
 void ChatDetailViewController::setupToolBar() {
   mChatToolView_ = makeChatInputArea(QRect(0, height() - kToolBarHeight, width(), kToolBarHeight), this);
   mChatToolView_->setDelegate(this);
+  mChatToolView_->setMyDelegate(this);
   mChatToolView_->setCallItemsEnabled(model_->callsOffered());
   mChatToolView_->reloadToolView();
   mChatToolView_->show();
+}
+
+void ChatDetailViewController::setOtherOperationsEnabled(bool enabled) {
+  for (ui::BarButtonItem* item : {navigationItem()->leftBarButtonItem(), navigationItem()->rightBarButtonItem()})
+    if (item) item->setEnabled(enabled);
+  if (tableView_) tableView_->setUserInteractionEnabled(enabled);
 }
 
 void ChatDetailViewController::layoutSubviews() {

@@ -22,6 +22,7 @@ class ChatDetailViewController : public ui::Screen,
                                  public ui::TableViewDelegate,
                                  public ChatDetailView,
                                  public DetailChatToolViewDelegate,
+                                 public ForbidOtherUserEnableDelegate,
                                  public rtcsdk::RTCSdkDelegate,
                                  public rtcsdk::CallPresenter,
                                  public callingHangUpDelegate,
@@ -77,6 +78,9 @@ class ChatDetailViewController : public ui::Screen,
   void chatToolViewAttachmentItemPressedAtIndex(ChatInputArea& area, int index) override;
   void chatToolViewDidSendText(ChatInputArea& area, const std::string& text) override;
   void chatToolViewDidSendSound(ChatInputArea& area, const std::string& fileName, const std::string& guid) override;
+  // While the record button is held, the bar's items and the rows take no presses.
+  void forbidOtherOperation() override { setOtherOperationsEnabled(false); }
+  void restoredOherOperation() override { setOtherOperationsEnabled(true); }
 
   // The call SDK's delegate (views; the end of a call changes nothing here),
   // the presenter of its call screen, and the call views' hang-up.
@@ -98,6 +102,7 @@ class ChatDetailViewController : public ui::Screen,
 
  private:
   void setupToolBar();
+  void setOtherOperationsEnabled(bool enabled);
   void alertMembershipLost();
 
   std::unique_ptr<ChatDetailModel> model_;

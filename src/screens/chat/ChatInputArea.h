@@ -22,6 +22,20 @@ class DetailChatToolViewDelegate {
   virtual void chatToolViewDidSendText(ChatInputArea&, const std::string& /*text*/) {}
   // A finished recording: the file's name after "<GUID>_" and the GUID.
   virtual void chatToolViewDidSendSound(ChatInputArea&, const std::string& /*fileName*/, const std::string& /*guid*/) {}
+  // Whether an edit of the typed text may happen (UTF-16 units).
+  virtual bool chatToolViewEditingShouldChangeTextInRange(ChatInputArea&, int /*location*/, int /*length*/,
+                                                         const std::string& /*replacement*/) {
+    return true;
+  }
+};
+
+// The owner again, told to block its other controls while the record button
+// is held and to unblock them after (both optional).
+class ForbidOtherUserEnableDelegate {
+ public:
+  virtual ~ForbidOtherUserEnableDelegate() = default;
+  virtual void forbidOtherOperation() {}
+  virtual void restoredOherOperation() {}
 };
 
 // The input area at the bottom of the chat screen. The screen makes it (see
@@ -35,6 +49,8 @@ class ChatInputArea : public ui::View {
 
   DetailChatToolViewDelegate* delegate() const { return delegate_; }
   void setDelegate(DetailChatToolViewDelegate* delegate) { delegate_ = delegate; }
+  ForbidOtherUserEnableDelegate* myDelegate() const { return myDelegate_; }
+  void setMyDelegate(ForbidOtherUserEnableDelegate* delegate) { myDelegate_ = delegate; }
   // Builds the bar and its boards; reports the bar's height.
   virtual void reloadToolView() = 0;
   // Boards and keyboard close; the bar's height is reported.
@@ -44,6 +60,7 @@ class ChatInputArea : public ui::View {
 
  private:
   DetailChatToolViewDelegate* delegate_ = nullptr;
+  ForbidOtherUserEnableDelegate* myDelegate_ = nullptr;
 };
 
 // Makes the chat screen's input area with that frame.

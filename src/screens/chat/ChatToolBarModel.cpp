@@ -7,8 +7,8 @@
 
 namespace screens {
 
-double ChatToolBarModel::inputHeightForLines(int lines, double oneLineHeight) {
-  return oneLineHeight + (std::clamp(lines, kMinLines, kMaxLines) - 1) * kLineHeight;
+double ChatToolBarModel::inputHeightForLines(int lines, double oneLineHeight, double lineHeight) {
+  return oneLineHeight + (std::clamp(lines, kMinLines, kMaxLines) - 1) * lineHeight;
 }
 
 bool ChatToolBarModel::returnSends(std::string_view text) { return !core::trim(text).empty(); }

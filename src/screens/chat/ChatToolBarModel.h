@@ -12,14 +12,14 @@ class ChatToolBarModel {
   static constexpr int kMinLines = 1;
   static constexpr int kMaxLines = 5;
   // The text input's one-line height (the taller frame of the newer look)
-  // and the height each further line adds.
+  // and the height each further line adds (the bar uses its font's).
   static constexpr double kOneLineHeight = 34;
   static constexpr double kOneLineHeightTall = 40;
   static constexpr double kLineHeight = 18;
   static constexpr double kInputTop = 6;
 
   // The text input's height for that many lines of text (kept within 1 to 5).
-  static double inputHeightForLines(int lines, double oneLineHeight = kOneLineHeight);
+  static double inputHeightForLines(int lines, double oneLineHeight = kOneLineHeight, double lineHeight = kLineHeight);
   // Return sends the text as typed when it holds more than spaces and tabs;
   // it never inserts a line break.
   static bool returnSends(std::string_view text);
