@@ -22,6 +22,10 @@ class DetailChatToolViewDelegate {
   virtual void chatToolViewDidSendText(ChatInputArea&, const std::string& /*text*/) {}
   // A finished recording: the file's name after "<GUID>_" and the GUID.
   virtual void chatToolViewDidSendSound(ChatInputArea&, const std::string& /*fileName*/, const std::string& /*guid*/) {}
+  // A voice recording starts: the owner locks the rest of the screen until
+  // it ends (restoredOherOperation).
+  virtual void forbidOtherOperation() {}
+  virtual void restoredOherOperation() {}
 };
 
 // The input area at the bottom of the chat screen. The screen makes it (see
@@ -41,6 +45,8 @@ class ChatInputArea : public ui::View {
   virtual void resignInput() = 0;
   // The board's call items (shown disabled when off).
   virtual void setCallItemsEnabled(bool /*enabled*/) {}
+  // Whether a voice clip is being recorded now.
+  virtual bool isRecordingSound() const { return false; }
 
  private:
   DetailChatToolViewDelegate* delegate_ = nullptr;
