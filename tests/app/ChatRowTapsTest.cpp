@@ -5,6 +5,7 @@
 // chat follows a rename and the own removal.
 #include <QBuffer>
 #include <QImage>
+#include <fstream>
 
 #include "ProgramFixture.h"
 #include "app/MainScreenServices.h"
