@@ -6,6 +6,7 @@
 #include "screens/catalog/ScreenCatalog.h"
 #include "screens/chat/QtChatDesktop.h"
 #include "screens/chat/RtcSdkChatCalls.h"
+#include "screens/documents/DocDetailViewController.h"
 #include "shell/SlideMenuViewController.h"
 
 namespace app {
@@ -72,13 +73,19 @@ QImage avatarPicture(ClientRoot& root, const std::string& account) {
 
 screens::ChatServices makeChatServices(ClientRoot& root) {
   auto& platform = root.platform();
-  return screens::ChatServices{platform.loop,
-                               platform.notifications,
-                               platform.pool,
-                               std::make_shared<ChatMediaAdapter>(root.multimediaManager()),
-                               std::make_shared<screens::RtcSdkChatCalls>(),
-                               std::make_shared<screens::QtChatDesktop>(),
-                               [&root](const std::string& account) { return avatarPicture(root, account); }};
+  screens::ChatServices services{platform.loop,
+                                 platform.notifications,
+                                 platform.pool,
+                                 std::make_shared<ChatMediaAdapter>(root.multimediaManager()),
+                                 std::make_shared<screens::RtcSdkChatCalls>(),
+                                 std::make_shared<screens::QtChatDesktop>(),
+                                 [&root](const std::string& account) { return avatarPicture(root, account); }};
+  // The screens of other areas the chat's rows and buttons open.
+  services.openings.documentDetail = [&notifications = platform.notifications](
+                                         std::shared_ptr<core::DocumentFile> file) -> ui::Screen* {
+    return new screens::DocDetailViewController(std::move(file), notifications);
+  };
+  return services;
 }
 
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {

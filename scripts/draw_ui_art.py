@@ -155,6 +155,18 @@ svg("new_nav_back", 30, 44,
     'stroke-linecap="round" stroke-linejoin="round"/>')
 svg("new_nav_menu", 44, 44,
     ''.join(f'<rect x="12" y="{y}" width="20" height="2.2" rx="1.1" fill="#FFFFFF"/>' for y in (14.5, 21, 27.5)))
+# The chat's right button: a person's card (single chat) and the group's
+# settings (a group chat), white on the bar.
+svg("new_nav_card", 44, 44,
+    '<rect x="9" y="13" width="26" height="18" rx="3" fill="none" stroke="#FFFFFF" stroke-width="2"/>'
+    '<circle cx="17" cy="20" r="3" fill="#FFFFFF"/>'
+    '<path d="M12.5 27.5 a4.5 4 0 0 1 9 0 z" fill="#FFFFFF"/>'
+    '<path d="M25 19 h6 M25 23 h6" stroke="#FFFFFF" stroke-width="1.8" stroke-linecap="round"/>')
+svg("new_GroupSetting", 44, 44,
+    '<circle cx="18" cy="18" r="4" fill="#FFFFFF"/>'
+    '<path d="M10 31 a8 7 0 0 1 16 0 z" fill="#FFFFFF"/>'
+    '<circle cx="29" cy="19" r="3" fill="none" stroke="#FFFFFF" stroke-width="1.8"/>'
+    '<path d="M27.5 30 a6 5.5 0 0 1 8.5-5" fill="none" stroke="#FFFFFF" stroke-width="1.8" stroke-linecap="round"/>')
 svg("nav_rightbg1", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.12))
 # The group members' text-message button: a speech bubble.
 svg("message", 44, 44,

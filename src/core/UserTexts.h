@@ -249,6 +249,9 @@ inline constexpr const char* kDownloadFailedReason = "Download failed,the reason
 // The chat screen.
 inline constexpr const char* kKickedOutOfGroup =
     "You have been kicked out of the group in addition to, or the group has been disbanded";
+// The chat's bar buttons, named for those who cannot see their pictures.
+inline constexpr const char* kContactDetails = "Contact details";
+inline constexpr const char* kGroupSettings = "Group settings";
 inline constexpr const char* kWhetherToResend = "Whether to Resend the message";
 inline constexpr const char* kNoFileCanBeSent = "No file can be sent";
 inline constexpr const char* kMayBeAnEmailAddress = "May be an Email address, you can";

@@ -1,8 +1,12 @@
 // The chat's photo browser on its own: paging through its data source, its
-// navigation bar with and without the Save button, and the save itself.
+// navigation bar with and without the Save button, the save itself, and a
+// picture of it with two photos.
 #include <QDir>
+#include <QFontMetrics>
+#include <QPainter>
 #include <fstream>
 
+#include "app/ProgramFixture.h"
 #include "core/UserTexts.h"
 #include "screens/chat/ChatPhotoBrowser.h"
 #include "support/TempDir.h"
@@ -127,6 +131,39 @@ TEST_F(ChatPhotoBrowserTest, SaveIsShownUnlessHiddenAndSavesThePhotoShown) {
     flush();
     EXPECT_EQ(navigation->topViewController(), root);
   }
+}
+
+}  // namespace
+}  // namespace screens
+
+namespace screens {
+namespace {
+
+// A picture a person can tell apart from another: a sky over a field.
+ui::Image landscape(QColor sky, QColor field) {
+  QImage bitmap(320, 240, QImage::Format_RGB32);
+  bitmap.fill(sky);
+  QPainter painter(&bitmap);
+  painter.fillRect(0, 150, 320, 90, field);
+  painter.setBrush(QColor(255, 220, 90));
+  painter.setPen(Qt::NoPen);
+  painter.drawEllipse(QPoint(250, 60), 28, 28);
+  return ui::Image(bitmap);
+}
+
+TEST_F(ChatPhotoBrowserTest, PictureOfTheBrowserWithTwoPhotos) {
+  photos.photos = {landscape(QColor(120, 180, 235), QColor(70, 150, 80)),
+                   landscape(QColor(250, 170, 110), QColor(190, 160, 90))};
+  ChatPhotoBrowser* browser = push(false);
+  EXPECT_EQ(browser->captionLabel()->text(), QString("1 of 2"));
+  // "Save" fits its 40-point button whole.
+  const ui::Label* save = browser->saveButton()->titleLabel();
+  EXPECT_LE(QFontMetrics(save->font()).horizontalAdvance(save->text()), 40);
+  EXPECT_TRUE(apptest::saveScreenshot(*window, "chat_photo_browser_first"));
+  browser->showNextPhoto();
+  flush();
+  EXPECT_EQ(browser->captionLabel()->text(), QString("2 of 2"));
+  EXPECT_TRUE(apptest::saveScreenshot(*window, "chat_photo_browser_second"));
 }
 
 }  // namespace

@@ -2,17 +2,30 @@
 
 #include <QPainter>
 
+#include "core/AppDelegate.h"
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
+#include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/files/FileOpenings.h"
+#include "screens/messages/SoundMessageCell.h"
+#include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Animations.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/CustomBarViews.h"
+#include "ui/Device.h"
+#include "ui/NavigationController.h"
+#include "ui/NavigationItem.h"
 #include "ui/Delays.h"
 #include "ui/Label.h"
 #include "ui/NavigationItem.h"
 #include "ui/ProgressNotice.h"
+#include "ui/TableViewCell.h"
+#include "ui/WebViewController.h"
 
 namespace screens {
 
@@ -64,12 +77,30 @@ ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDe
   setObjectName("ChatDetailViewController");
   setHidesBottomBarWhenPushed(true);
   model_->setView(this);
+  rowActions_ = std::make_unique<ChatRowActions>(model_->services(), static_cast<ChatRowActionsScreen&>(*this));
+  installRowActionTaps(
+      rowSetup_, *rowActions_, [this] { return shownMessages(); },
+      [] {
+        const auto* app = core::AppDelegate::shared();
+        return app && app->isOnline();
+      },
+      [this](SoundMessageCell& row) {
+        currentSoundCell_ = &row;
+        allSoundCellArray_.emplace_back(&row);
+      });
+  ishiddenToolBar_ = model_->ishiddenToolBar();
+  groupWatcher_ = std::make_unique<ChatGroupWatcher>(
+      model_->services().notifications, model_->destination().destinationID,
+      ChatGroupWatcher::Handlers{[this] { showRemoval(); }, [this] { showReadmission(); },
+                                 [this](const std::string& name) { setTitle(name); }});
   ui::Screen::setTitle(QString::fromStdString(model_->conversationTitle()));
   // Before the screen itself shows.
   if (model_->membership() == ChatDetailModel::Membership::NotMember) alertMembershipLost();
 }
 
 ChatDetailViewController::~ChatDetailViewController() {
+  groupWatcher_.reset();
+  rowActions_.reset();
   dismissCallScreen();
   if (model_->services().calls) model_->services().calls->resign(this, this);
   model_->setView(nullptr);
@@ -91,7 +122,9 @@ void ChatDetailViewController::viewDidLoad() {
   tableView_->setTableDelegate(this);
   tableView_->show();
   model_->viewDidLoad();
-  if (!model_->ishiddenToolBar()) setupToolBar();
+  ishiddenToolBar_ = model_->ishiddenToolBar();
+  if (!ishiddenToolBar_) setupToolBar();
+  setupNavBar();
   layoutSubviews();
 }
 
@@ -121,11 +154,13 @@ void ChatDetailViewController::viewWillAppear(bool animated) {
   ui::Screen::viewWillAppear(animated);
   if (mChatToolView_) mChatToolView_->resignInput();
   model_->viewWillAppear();
+  groupWatcher_->start();
 }
 
 void ChatDetailViewController::viewWillDisappear(bool animated) {
   ui::Screen::viewWillDisappear(animated);
   ui::ProgressNotice::dismiss();
+  groupWatcher_->stop();
   model_->viewWillDisappear();
 }
 
@@ -138,6 +173,11 @@ int ChatDetailViewController::numberOfRowsInSection(ui::TableView&, int) {
 ui::TableViewCell* ChatDetailViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
   const auto& row = model_->messageArray().rows().at(static_cast<std::size_t>(indexPath.row));
+  // Built for display (not when measured): a row may start its file's download.
+  if (const auto* message = std::get_if<std::shared_ptr<data::Message>>(&row)) {
+    const auto* app = core::AppDelegate::shared();
+    rowActions_->rowWillShow(*message, app && app->isOnline());
+  }
   return makeChatRowCell(table, row, rowSetup_);
 }
 
@@ -205,10 +245,9 @@ void ChatDetailViewController::alertMembershipLost() {
 }
 
 void ChatDetailViewController::membershipLost() {
-  if (mChatToolView_) {
-    mChatToolView_->deleteLater();
-    mChatToolView_ = nullptr;
-  }
+  ishiddenToolBar_ = true;
+  if (mChatToolView_) mChatToolView_->hide();
+  setCardButton(ChatCardButton::None);
   alertMembershipLost();
 }
 
@@ -240,6 +279,139 @@ void ChatDetailViewController::showEmailSheet(const std::string& title) {
     model_->emailSheetClicked(title, index - s.firstOtherButtonIndex());
   };
   sheet->showInView(this);
+}
+
+// ---- Navigation bar and group events
+
+namespace {
+
+// A bar button of the size of its picture, named for those who cannot see it.
+ui::BarButtonItem* pictureBarItem(const char* imageName, const char* caption, std::function<void()> action) {
+  auto* button = new ui::Button(ui::ButtonType::Custom);
+  const ui::Image picture = ui::Image::named(imageName);
+  button->setBackgroundImage(picture);
+  button->setFrame(QRect(QPoint(0, 0), picture.size().toSize()));
+  button->setAccessibleName(localizedText(caption));
+  button->addTarget(ui::TouchUpInside, [action = std::move(action)](ui::Control*) { action(); });
+  return new ui::BarButtonItem(button);
+}
+
+}  // namespace
+
+void ChatDetailViewController::setupNavBar() {
+  navigationItem()->setHidesBackButton(true);
+  backItem_ = pictureBarItem("new_nav_back", core::texts::kBack, [this] { naviBack(); });
+  ui::setLeftNavBarItem(this, backItem_);
+  setCardButton(chatCardButtonFor(model_->destination().conversationType, ishiddenToolBar_));
+}
+
+void ChatDetailViewController::setCardButton(ChatCardButton button) {
+  switch (button) {
+    case ChatCardButton::Card:
+      cardItem_ = pictureBarItem("new_nav_card", core::texts::kContactDetails, [this] { actionCardBtnPressed(); });
+      break;
+    case ChatCardButton::GroupSettings:
+      cardItem_ = pictureBarItem("new_GroupSetting", core::texts::kGroupSettings, [this] { actionCardBtnPressed(); });
+      break;
+    case ChatCardButton::None:
+      // Once gone (the own account left the group) it does not come back.
+      if (!cardItem_) return;
+      cardItem_ = nullptr;
+      break;
+  }
+  ui::setRightNavBarItem(this, cardItem_);
+}
+
+void ChatDetailViewController::actionCardBtnPressed() {
+  const ChatDestination& destination = model_->destination();
+  const ChatOpenings& openings = model_->services().openings;
+  ui::Screen* next = nullptr;
+  if (destination.isSingle() && openings.userDetails) {
+    next = openings.userDetails(destination.destinationID, destination.destinationName);
+  } else if (destination.isGroup() && !ishiddenToolBar_ && openings.groupSettings) {
+    next = openings.groupSettings(destination.group, destination.destinationID);
+  }
+  if (next) push(next);
+}
+
+void ChatDetailViewController::naviBack() {
+  ui::NavigationController* navigation = navigationController();
+  if (!navigation) return;
+  const auto& stack = navigation->viewControllers();
+  ChatStack seen;
+  seen.count = stack.size();
+  seen.rootIsConversationList = !stack.empty() && stack.front()->objectName() == "ChatHistoryViewController";
+  if (stack.size() >= 2 && stack.back() == this) {
+    const auto* below = qobject_cast<EnterpriseContactsViewController*>(stack[stack.size() - 2]);
+    seen.belowIsContactsPicker = below && below->pickState();
+  }
+  switch (chatBackActionFor(model_->destination(), seen)) {
+    case ChatBackAction::PopToRoot: navigation->popToRootViewController(true); break;
+    case ChatBackAction::PopOne: navigation->popViewController(true); break;
+  }
+}
+
+void ChatDetailViewController::showRemoval() {
+  ishiddenToolBar_ = true;
+  if (mChatToolView_) mChatToolView_->hide();
+  auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),
+                                  nullptr, localizedText(core::texts::kConfirm));
+  alert->show(window());
+  setCardButton(ChatCardButton::None);
+}
+
+void ChatDetailViewController::showReadmission() {
+  ishiddenToolBar_ = false;
+  if (!mChatToolView_) setupToolBar();
+  mChatToolView_->show();
+  layoutSubviews();
+}
+
+// ---- Row actions
+
+std::vector<MessageObject> ChatDetailViewController::shownMessages() const {
+  std::vector<MessageObject> messages;
+  for (const auto& row : model_->messageArray().rows())
+    if (const auto* message = std::get_if<std::shared_ptr<data::Message>>(&row)) messages.push_back(*message);
+  return messages;
+}
+
+void ChatDetailViewController::reloadRowOfMessage(const MessageObject& message) {
+  if (!message || !message->messageID) return;
+  if (auto index = model_->messageArray().indexOfMessageID(*message->messageID)) reloadRow(*index);
+}
+
+void ChatDetailViewController::showPictures(const std::vector<ui::Image>& pictures, int index) {
+  auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), pictures);
+  browser->setObjectName("ChatImageBrowser");
+  browser->setSelectedIndex(index);
+  browser->show();
+}
+
+void ChatDetailViewController::showHtml(const std::string& html) {
+  auto* web = new ui::WebViewController;
+  web->setUrlStr(QString::fromStdString(html));
+  push(web);
+}
+
+void ChatDetailViewController::push(ui::Screen* screen) {
+  if (ui::NavigationController* navigation = navigationController()) navigation->pushViewController(screen, true);
+  else delete screen;
+}
+
+bool ChatDetailViewController::isRecordingSound() const {
+  return mChatToolView_ && mChatToolView_->isRecordingSound();
+}
+
+void ChatDetailViewController::voicePlaying(const MessageObject& message) {
+  if (!message) {
+    if (currentSoundCell_) currentSoundCell_->stopAnimation();
+    return;
+  }
+  for (const auto& row : allSoundCellArray_)
+    if (row) row->stopAnimation();
+  std::erase_if(allSoundCellArray_, [](const auto& row) { return !row; });
+  if (currentSoundCell_) currentSoundCell_->startAnimation();
 }
 
 // ---- Input area

@@ -4,12 +4,20 @@
 
 #include "screens/calls/CallViews.h"
 #include "screens/chat/ChatDetailModel.h"
+#include "screens/chat/ChatGroupEvents.h"
 #include "screens/chat/ChatInputArea.h"
+#include "screens/chat/ChatRowActions.h"
 #include "screens/chat/ChatRowCells.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
+namespace ui {
+class BarButtonItem;
+}
+
 namespace screens {
+
+class SoundMessageCell;
 
 // The chat screen of one conversation: its rows in a table (date rows
 // between the messages, older pages pulled in from the top), the input area
@@ -27,7 +35,8 @@ class ChatDetailViewController : public ui::Screen,
                                  public rtcsdk::CallPresenter,
                                  public callingHangUpDelegate,
                                  public HangUpVideoDelegate,
-                                 public hangUpAudioDelegate {
+                                 public hangUpAudioDelegate,
+                                 private ChatRowActionsScreen {
   Q_OBJECT
  public:
   // The tag of the paging spinner's view in the table's header.
@@ -40,6 +49,7 @@ class ChatDetailViewController : public ui::Screen,
   ~ChatDetailViewController() override;
 
   ChatDetailModel& model() { return *model_; }
+  ChatRowActions& rowActions() { return *rowActions_; }
   ui::TableView* tableView() const { return tableView_; }
   ChatInputArea* inputArea() const { return mChatToolView_; }
   double mOldToolBarHeight() const { return mOldToolBarHeight_; }
@@ -73,6 +83,18 @@ class ChatDetailViewController : public ui::Screen,
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
   void showEmailSheet(const std::string& title) override;
 
+  // ---- Navigation and group events
+  // The bar's buttons: back, and the card (single chat) or group settings.
+  ui::BarButtonItem* backItem() const { return backItem_; }
+  ui::BarButtonItem* cardItem() const { return cardItem_; }
+  void naviBack();
+  void actionCardBtnPressed();
+  bool ishiddenToolBar() const { return ishiddenToolBar_; }
+  // The own account left the group, or the group was dissolved: no more input.
+  void showRemoval();
+  // The own account is a member again: the input area comes (back).
+  void showReadmission();
+
   // DetailChatToolViewDelegate
   void chatToolViewWillChangeShowHeight(ChatInputArea& area, double height, double duration) override;
   void chatToolViewAttachmentItemPressedAtIndex(ChatInputArea& area, int index) override;
@@ -104,10 +126,29 @@ class ChatDetailViewController : public ui::Screen,
   void setupToolBar();
   void setOtherOperationsEnabled(bool enabled);
   void alertMembershipLost();
+  void setupNavBar();
+  void setCardButton(ChatCardButton button);
+  std::vector<MessageObject> shownMessages() const;
+  // ChatRowActionsScreen
+  void reloadRowOfMessage(const MessageObject& message) override;
+  void showPictures(const std::vector<ui::Image>& pictures, int index) override;
+  void showHtml(const std::string& html) override;
+  void push(ui::Screen* screen) override;
+  bool isRecordingSound() const override;
+  void voicePlaying(const MessageObject& message) override;
 
   std::unique_ptr<ChatDetailModel> model_;
   // The rows' taps, how they are set up, and their kept heights.
   ChatRowTaps rowTaps_;
+  std::unique_ptr<ChatRowActions> rowActions_;
+  std::unique_ptr<ChatGroupWatcher> groupWatcher_;
+  bool ishiddenToolBar_ = false;
+  ui::BarButtonItem* backItem_ = nullptr;
+  ui::BarButtonItem* cardItem_ = nullptr;
+  // The voice rows tapped (their play animation stops when another starts)
+  // and the last one.
+  std::vector<QPointer<SoundMessageCell>> allSoundCellArray_;
+  QPointer<SoundMessageCell> currentSoundCell_;
   MessageRowSetup rowSetup_;
   MessageRowHeights rowHeights_;
   ui::TableView* tableView_ = nullptr;

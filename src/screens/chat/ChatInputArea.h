@@ -57,6 +57,8 @@ class ChatInputArea : public ui::View {
   virtual void resignInput() = 0;
   // The board's call items (shown disabled when off).
   virtual void setCallItemsEnabled(bool /*enabled*/) {}
+  // Whether a voice clip is being recorded now.
+  virtual bool isRecordingSound() const { return false; }
 
  private:
   DetailChatToolViewDelegate* delegate_ = nullptr;

@@ -5,6 +5,8 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
+#include "ui/Fonts.h"
+#include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 
@@ -35,6 +37,8 @@ void ChatPhotoBrowser::viewDidLoad() {
   saveButton_->setTitle(localizedText(core::texts::kSave));
   saveButton_->setTitleColor(QColor(0, 118, 255));
   saveButton_->setFrame(QRect(0, 0, 40, 40));
+  // The custom buttons' 18 points would cut "Save" short in its 40 points.
+  saveButton_->titleLabel()->setFont(ui::systemFont(15));
   saveButton_->setAccessibleName(saveButton_->titleForState(ui::ControlStateNormal));
   saveButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { saveToAlbumButtonPressed(); });
   ui::setRightNavBarItem(this, new ui::BarButtonItem(saveButton_));

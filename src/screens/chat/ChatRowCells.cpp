@@ -3,6 +3,8 @@
 #include "data/AppPrefsManager.h"
 #include "data/MyUserManager.h"
 #include "screens/chat/ChatDetailModel.h"
+#include "screens/chat/ChatRowActions.h"
+#include "screens/messages/MessageRowKinds.h"
 #include "screens/messages/BubbleCell.h"
 #include "screens/messages/MessageRowGeometry.h"
 #include "ui/TableViewCell.h"
@@ -45,6 +47,32 @@ MessageRowSetup chatRowSetup(ChatDetailModel& model, ChatRowTaps& taps) {
   setup.linkDelegate = &taps;
   setup.resendTap = [&model](const MessageObject& message) { model.offerResend(message); };
   return setup;
+}
+
+void installRowActionTaps(MessageRowSetup& setup, ChatRowActions& actions,
+                          std::function<std::vector<MessageObject>()> shown, std::function<bool()> online,
+                          std::function<void(SoundMessageCell& row)> voiceRowTapped) {
+  // Text, picture and file rows share the bubble tap: each kind acts on its own.
+  setup.bubbleTap = [&actions, shown, online](const MessageObject& message) {
+    if (!message) return;
+    switch (messageRowKind(*message)) {
+      case MessageRowKind::Picture: actions.tapImage(message, shown(), online()); break;
+      case MessageRowKind::Attachment: actions.tapAttachment(message); break;
+      default: break;
+    }
+  };
+  setup.voiceTap = [&actions, voiceRowTapped](const MessageObject& message, SoundMessageCell& row) {
+    if (voiceRowTapped) voiceRowTapped(row);
+    actions.tapSound(message);
+  };
+  setup.avatarTap = [&actions](const MessageObject& message) {
+    if (message) actions.avatarClick(message->sendID.value_or(""), message->senderName.value_or(""));
+  };
+  setup.htmlTap = [&actions](const MessageObject& message) { actions.tapHtml(message); };
+  setup.mixPicturesTap = [&actions](const std::vector<ui::Image>& pictures) { actions.amplifyImage(pictures); };
+  setup.mixFileTap = [&actions](const MessageObject& message, int pieceIndex) {
+    actions.tapMixPiece(message, pieceIndex);
+  };
 }
 
 ui::TableViewCell* makeChatRowCell(ui::TableView& table, const ChatRow& row, const MessageRowSetup& setup) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <functional>
+#include <vector>
 
 #include "screens/chat/ChatRowList.h"
 #include "screens/messages/ConversationCellDelegate.h"
@@ -15,6 +17,7 @@ class TableViewCell;
 namespace screens {
 
 class ChatDetailModel;
+class ChatRowActions;
 
 // What the rows' menus and links reach: the chat's model (the menu's Copy,
 // web addresses, e-mail addresses and phone numbers in text rows).
@@ -33,6 +36,15 @@ class ChatRowTaps : public ConversationCellDelegate, public FaceLabelDelegate {
 // outgoing messages), `taps` for the menus and links, and the failure mark's
 // resend offer.
 MessageRowSetup chatRowSetup(ChatDetailModel& model, ChatRowTaps& taps);
+
+// The row actions on the rows' taps: pictures, voice clips, files and
+// folders, HTML, mixed pieces and pictures, avatars. `shown` gives the
+// messages of the rows shown now (the picture viewer's), `online` the
+// client's state; `voiceRowTapped` hears which voice row was tapped (its
+// play animation).
+void installRowActionTaps(MessageRowSetup& setup, ChatRowActions& actions,
+                          std::function<std::vector<MessageObject>()> shown, std::function<bool()> online,
+                          std::function<void(SoundMessageCell& row)> voiceRowTapped);
 
 // The one place where the chat's rows become widgets: the row for an element
 // of the row list (a date row, or the message's row of its kind), taken from

@@ -15,6 +15,7 @@
 #include "rtcsdk/CallViewController.h"
 #include "rtcsdk/RTCSdkDelegate.h"
 #include "rtcsdk/RtcParameter.h"
+#include "screens/chat/ChatOpenings.h"
 #include "screens/messages/MessageRowMedia.h"
 
 namespace screens {
@@ -84,6 +85,8 @@ struct ChatServices {
   std::shared_ptr<ChatDesktop> desktop;    // none: links, copy and pickers do nothing
   // A person's picture by account (the directory's avatar); none: no picture.
   std::function<QImage(const std::string& account)> avatarPicture;
+  // The screens of other areas the chat's rows and bar buttons open.
+  ChatOpenings openings = {};
 };
 
 }  // namespace screens

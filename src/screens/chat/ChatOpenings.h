@@ -1,0 +1,38 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/DocumentFile.h"
+#include "data/EnterpriseOrg.h"
+#include "data/Message.h"
+
+namespace ui {
+class Screen;
+}
+
+namespace screens {
+
+// The screens of other areas that the chat screens open (from a row or a bar
+// button). Each makes the screen to push; unset, or answering none, the tap
+// opens nothing.
+struct ChatOpenings {
+  // A person's details (account, name): the avatar of an incoming row, the
+  // card button of a single chat.
+  std::function<ui::Screen*(const std::string& account, const std::string& name)> userDetails;
+  // A group's settings: the group-settings button of a group chat.
+  std::function<ui::Screen*(const std::shared_ptr<data::EnterpriseOrg>& group, const std::string& groupID)>
+      groupSettings;
+  // A received file's details: its attachment ID, its name as stored in the
+  // file folder (a safe file name) and its size.
+  std::function<ui::Screen*(const std::string& id, const std::string& name, const std::string& size)> attachmentDetail;
+  // A folder's listing: the message holds the folder (its content the
+  // listing, its host the file server); `type` 6 for a mixed message's folder piece.
+  std::function<ui::Screen*(const data::Message& message, std::optional<std::int64_t> type)> folderList;
+  // A file taken from the document server.
+  std::function<ui::Screen*(std::shared_ptr<core::DocumentFile> file)> documentDetail;
+};
+
+}  // namespace screens

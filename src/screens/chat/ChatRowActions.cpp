@@ -1,0 +1,293 @@
+#include "screens/chat/ChatRowActions.h"
+
+#include <QImage>
+#include <QString>
+#include <system_error>
+
+#include "core/FileTransfers.h"
+#include "core/SharedInstance.h"
+#include "data/ArchiveManager.h"
+#include "data/QZDAO.h"
+#include "data/StoredAttachmentFile.h"
+#include "screens/messages/MixPieces.h"
+
+namespace screens {
+
+namespace {
+
+std::optional<std::filesystem::path> fileFolder() {
+  auto* archive = core::SharedInstance<data::ArchiveManager>::get();
+  return archive ? archive->absoluteFilePath() : std::nullopt;
+}
+
+// A picture file as the viewer shows it; a null image when it does not read.
+ui::Image readPicture(const std::filesystem::path& file) {
+  QImage picture(QString::fromStdString(file.string()));
+  return picture.isNull() ? ui::Image() : ui::Image(std::move(picture));
+}
+
+// The downloaded-file record of a document-server file, the last one with its ID.
+std::shared_ptr<data::Attachment> downloadedRecordOf(const std::string& guid) {
+  auto* dao = core::SharedInstance<data::QZDAO>::get();
+  if (!dao || !dao->isOpen()) return nullptr;
+  std::shared_ptr<data::Attachment> found;
+  for (const auto& record : dao->getAllDownLoadFile())
+    if (record && record->attachmentGuid == guid) found = record;
+  return found;
+}
+
+// The listing of the folder piece at `pieceIndex`: the folder records stand
+// in the message's file records in the order of the folder pieces.
+std::optional<std::string> folderListingOf(const data::Message& message, const std::vector<data::MixModel>& pieces,
+                                           std::size_t pieceIndex) {
+  std::size_t folderNumber = 0;
+  for (std::size_t i = 0; i < pieceIndex; ++i)
+    if (pieces[i].fileType != kMixTextPiece && pieces[i].fileType != kMixPicturePiece && pieces[i].type == "2")
+      ++folderNumber;
+  for (const auto& entry : message.mMessageFileArr) {
+    const auto* folder = std::get_if<std::shared_ptr<data::AttachmentFolder>>(&entry);
+    if (!folder || !*folder) continue;
+    if (folderNumber-- == 0) return (*folder)->attachmentFolderContent;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool isFetchedElsewhere(const data::Message& message) {
+  return message.direction != data::MsgDirectionOut || message.isMoreDevieceMsg;
+}
+
+std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel>& pieces) {
+  std::vector<data::MixModel> kept;
+  kept.reserve(pieces.size());
+  bool lastWasText = false;
+  for (const data::MixModel& piece : pieces) {
+    const bool text = piece.fileType == kMixTextPiece;
+    if (text && lastWasText) {
+      kept.back().fileInfo = kept.back().fileInfo.value_or("") + piece.fileInfo.value_or("");
+      continue;
+    }
+    kept.push_back(piece);
+    lastWasText = text;
+  }
+  return kept;
+}
+
+std::optional<std::string> mixPieceGuid(const data::MixModel& piece) {
+  const std::string info = piece.fileInfo.value_or("");
+  const std::size_t semicolon = info.find(';');
+  if (semicolon == std::string::npos) return std::nullopt;
+  const std::string rest = info.substr(semicolon + 1);
+  std::string guid = rest.substr(0, rest.find(';'));
+  if (guid.empty()) return std::nullopt;
+  return guid;
+}
+
+std::optional<std::string> mixPieceStoredName(const data::MixModel& piece) {
+  auto guid = mixPieceGuid(piece);
+  if (!guid) return std::nullopt;
+  // A picture is named by its information ("name;GUID"), a file by its name.
+  const std::string info = piece.fileInfo.value_or("");
+  const data::OptionalText name =
+      piece.fileType == kMixPicturePiece ? data::OptionalText(info.substr(0, info.find(';'))) : piece.name;
+  return core::FileTransfers::downloadFileName(*guid, name);
+}
+
+ChatRowActions::ChatRowActions(ChatServices& services, ChatRowActionsScreen& screen)
+    : services_(services),
+      screen_(screen),
+      openings_(services.openings),
+      downloads_(services.notifications, services.loop) {}
+
+ChatRowActions::~ChatRowActions() { stopVoice(); }
+
+// ---- Rows built for display
+
+void ChatRowActions::rowWillShow(const MessageObject& message, bool online) {
+  if (!message) return;
+  data::Message& m = *message;
+  const std::string guid = m.attachmentGuid.value_or("");
+  if (m.msgType == data::MsgTypeImage && isFetchedElsewhere(m) && m.status == data::MsgStatusNew) {
+    if (!online) {
+      m.status = data::MsgStatusFailed;
+    } else if (downloads_.start(guid) || downloads_.isRunning(guid)) {
+      m.status = data::MsgStatusLoading;
+    }
+    return;
+  }
+  if (m.msgType == data::MsgTypeSound && m.direction != data::MsgDirectionOut && m.status == data::MsgStatusNew) {
+    // Asked for online or not: offline the request waits with the file client.
+    if (downloads_.start(guid) || downloads_.isRunning(guid)) m.status = data::MsgStatusLoading;
+    return;
+  }
+  if (m.msgType == data::MsgTypeMixed) {
+    m.mixArray = normalizedMixPieces(m.mixArray);
+    if (!online) return;
+    const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
+    for (const data::MixModel& piece : m.mixArray) {
+      if (piece.fileType != kMixPicturePiece) continue;
+      auto stored = mixPieceStoredName(piece);
+      if (stored && media.thumbnailOf(*stored).isNull()) downloads_.start(*mixPieceGuid(piece));
+    }
+  }
+}
+
+// ---- Taps
+
+void ChatRowActions::tapImage(const MessageObject& message, const std::vector<MessageObject>& rows, bool online) {
+  if (!message || message->msgType != data::MsgTypeImage) return;
+  data::Message& m = *message;
+  if (isFetchedElsewhere(m)) {
+    if (m.status == data::MsgStatusNew || m.status == data::MsgStatusFailed) {
+      if (online && downloads_.start(m.attachmentGuid.value_or(""), true)) m.status = data::MsgStatusLoading;
+      else m.status = data::MsgStatusFailed;
+      screen_.reloadRowOfMessage(message);
+      return;
+    }
+    if (m.status == data::MsgStatusLoading) return;
+  }
+  auto folder = fileFolder();
+  if (!folder) return;
+  Pictures pictures = picturesFor(rows, m, *folder);
+  photos_ = std::move(pictures.photos);
+  mIndexOfImage_ = pictures.index;
+  screen_.showPictures(photos_, mIndexOfImage_);
+}
+
+ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageObject>& rows,
+                                                     const data::Message& tapped,
+                                                     const std::filesystem::path& fileFolder) {
+  Pictures result;
+  for (const MessageObject& row : rows) {
+    if (!row || row->msgType != data::MsgTypeImage) continue;
+    if (row->attachmentGuid == tapped.attachmentGuid) result.index = static_cast<int>(result.photos.size());
+    auto file = data::storedAttachmentFile(fileFolder, *row);
+    if (!file) continue;
+    ui::Image picture = readPicture(*file);
+    if (!picture.isNull()) result.photos.push_back(std::move(picture));
+  }
+  return result;
+}
+
+ui::Image ChatRowActions::photoAtIndex(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= photos_.size()) return {};
+  return photos_[static_cast<std::size_t>(index)];
+}
+
+void ChatRowActions::tapSound(const MessageObject& message) {
+  if (!message || message->msgType != data::MsgTypeSound) return;
+  const std::string guid = message->attachmentGuid.value_or("");
+  if (message->status == data::MsgStatusFailed) {
+    downloads_.start(guid, true);
+    screen_.reloadRowOfMessage(message);
+    return;
+  }
+  auto folder = fileFolder();
+  auto file = folder ? data::storedAttachmentFile(*folder, *message) : std::nullopt;
+  if (!file) {
+    downloads_.fetchAgain(guid);
+    screen_.reloadRowOfMessage(message);
+    return;
+  }
+  if (!services_.media) return;
+  playedHere_ = true;
+  services_.media->playVoice(*file, message, this);
+}
+
+void ChatRowActions::tapAttachment(const MessageObject& message) {
+  if (!message || (message->msgType != data::MsgTypeFile && message->msgType != data::MsgTypeFolder)) return;
+  if (screen_.isRecordingSound()) return;
+  const data::Message& m = *message;
+  if (m.attachmentType == "2") {
+    if (openings_.folderList) open(openings_.folderList(m, std::nullopt));
+    return;
+  }
+  if (m.isDocFile) {
+    auto file = std::make_shared<core::DocumentFile>();
+    file->name = m.attachmentName;
+    file->ObjID = m.attachmentGuid;
+    file->fileSize = m.attachmentSize;
+    if (auto record = downloadedRecordOf(m.attachmentGuid.value_or(""))) {
+      file->createName = record->attachmentCreater;
+      file->createDate = record->attachmentCreateDate;
+      file->modifyDate = record->attachmentModifyDate;
+    }
+    if (openings_.documentDetail) open(openings_.documentDetail(file));
+    return;
+  }
+  if (openings_.attachmentDetail)
+    open(openings_.attachmentDetail(m.attachmentGuid.value_or(""), m.attachmentName.value_or(""),
+                                    m.attachmentSize.value_or("")));
+}
+
+void ChatRowActions::tapMixPiece(const MessageObject& message, int pieceIndex) {
+  if (!message || pieceIndex < 0) return;
+  // The row showed the normalised pieces, one each: the index names one of them.
+  const std::vector<data::MixModel> pieces = normalizedMixPieces(message->mixArray);
+  const auto index = static_cast<std::size_t>(pieceIndex);
+  if (index >= pieces.size()) return;
+  const data::MixModel& piece = pieces[index];
+  if (piece.fileType == kMixTextPiece || piece.fileType == kMixPicturePiece) return;
+  if (piece.type == "1") {
+    auto guid = mixPieceGuid(piece);
+    auto stored = mixPieceStoredName(piece);
+    // Without an ID there is nothing to fetch.
+    if (!guid || !stored || !openings_.attachmentDetail) return;
+    open(openings_.attachmentDetail(*guid, *stored, piece.size.value_or("")));
+  } else if (piece.type == "2") {
+    auto listing = folderListingOf(*message, pieces, index);
+    if (!listing || !openings_.folderList) return;
+    // The folder screen gets a copy: the chat's message keeps its own content.
+    data::Message folder = *message;
+    folder.attachmentHost = piece.fshost;
+    folder.content = *listing;
+    open(openings_.folderList(folder, 6));
+  }
+}
+
+void ChatRowActions::amplifyImage(const std::vector<ui::Image>& pictures) {
+  if (pictures.empty()) return;
+  screen_.showPictures(pictures, 0);
+}
+
+void ChatRowActions::tapHtml(const MessageObject& message) {
+  if (message) screen_.showHtml(message->content.value_or(""));
+}
+
+void ChatRowActions::avatarClick(const std::string& account, const std::string& name) {
+  if (openings_.userDetails && !account.empty()) open(openings_.userDetails(account, name));
+}
+
+void ChatRowActions::open(ui::Screen* screen) {
+  if (screen) screen_.push(screen);
+}
+
+// ---- Voice playback
+
+void ChatRowActions::stopVoice() {
+  if (!playedHere_) return;
+  playedHere_ = false;
+  if (services_.media) services_.media->playSoundStop();
+  if (playing_) {
+    playing_ = nullptr;
+    screen_.voicePlaying(nullptr);
+  }
+}
+
+void ChatRowActions::recorderDidStartPlay(const std::shared_ptr<data::Message>& message) {
+  playing_ = message;
+  screen_.voicePlaying(message);
+}
+
+void ChatRowActions::recorderDidStopPlay(const std::shared_ptr<data::Message>&) {
+  playing_ = nullptr;
+  screen_.voicePlaying(nullptr);
+}
+
+void ChatRowActions::recorderDidFailPlay(const std::shared_ptr<data::Message>&) {
+  playing_ = nullptr;
+  screen_.voicePlaying(nullptr);
+}
+
+}  // namespace screens

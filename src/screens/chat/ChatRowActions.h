@@ -1,0 +1,140 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "data/MixModel.h"
+#include "data/PlayerDelegate.h"
+#include "screens/chat/ChatOpenings.h"
+#include "screens/chat/ChatRowDownloads.h"
+#include "screens/chat/ChatRowList.h"
+#include "screens/chat/ChatServices.h"
+#include "screens/messages/ConversationCellDelegate.h"
+#include "ui/Image.h"
+
+namespace ui {
+class Screen;
+}
+
+namespace screens {
+
+// What the row actions ask of the screen that shows the rows; every
+// operation is optional, so tests drive the actions without widgets.
+class ChatRowActionsScreen {
+ public:
+  virtual ~ChatRowActionsScreen() = default;
+  // The message's row shows something new (a download started or failed).
+  virtual void reloadRowOfMessage(const MessageObject& /*message*/) {}
+  // The picture viewer over the window, on the picture at `index`.
+  virtual void showPictures(const std::vector<ui::Image>& /*pictures*/, int /*index*/) {}
+  // A message's HTML in a web view that runs no scripts and loads nothing remote.
+  virtual void showHtml(const std::string& /*html*/) {}
+  virtual void push(ui::Screen* /*screen*/) {}
+  // A voice clip is being recorded: file and folder taps wait.
+  virtual bool isRecordingSound() const { return false; }
+  // The clip of `message` started playing (its row animates), or stopped
+  // or failed (null: no row animates).
+  virtual void voicePlaying(const MessageObject& /*message*/) {}
+};
+
+// What a chat screen and the history viewer do when a row is built or
+// tapped: the downloads an unfetched picture or voice clip needs, the
+// picture viewer over the conversation's readable pictures, voice play and
+// stop, the HTML view, the file, folder and document screens, and the
+// pieces of mixed messages. No widget is made here: the screen hands in
+// what it shows and is told what to show.
+class ChatRowActions : private data::PlayerDelegate {
+ public:
+  // Opens what `services.openings` offers.
+  ChatRowActions(ChatServices& services, ChatRowActionsScreen& screen);
+  ~ChatRowActions() override;
+  ChatRowActions(const ChatRowActions&) = delete;
+  ChatRowActions& operator=(const ChatRowActions&) = delete;
+
+  void setOpenings(ChatOpenings openings) { openings_ = std::move(openings); }
+  ChatRowDownloads& downloads() { return downloads_; }
+  const ChatRowDownloads& downloads() const { return downloads_; }
+
+  // ---- When a row is built for display (never when it is only measured)
+  // An unfetched picture or voice clip starts its download (a picture only
+  // while online, marking itself failed offline); a mixed message's pieces
+  // are normalised and its pictures without a thumbnail are fetched while
+  // online. Each file is asked for at most once while it loads.
+  void rowWillShow(const MessageObject& message, bool online);
+
+  // ---- Taps
+  // A picture row: starts the download again, waits while it loads, or
+  // opens the viewer on this picture among the readable pictures of `rows`.
+  void tapImage(const MessageObject& message, const std::vector<MessageObject>& rows, bool online);
+  // A voice row: fetches a failed or missing clip, or plays it.
+  void tapSound(const MessageObject& message);
+  // A file or folder row (ignored while a voice clip is recorded).
+  void tapAttachment(const MessageObject& message);
+  // A mixed row's file or folder piece, by its index among the row's pieces
+  // (which are the normalised pieces, one each); an index past them opens nothing.
+  void tapMixPiece(const MessageObject& message, int pieceIndex);
+  // A mixed row's pictures: the viewer on the first.
+  void amplifyImage(const std::vector<ui::Image>& pictures);
+  // An HTML row.
+  void tapHtml(const MessageObject& message);
+  // An incoming row's avatar: the sender's details.
+  void avatarClick(const std::string& account, const std::string& name);
+
+  // ---- The viewer's pictures
+  // The readable pictures of the picture messages among `rows`, in order, and
+  // the index of `tapped` among them (the next readable one when its own
+  // file does not read; the last match when several rows carry its GUID).
+  struct Pictures {
+    std::vector<ui::Image> photos;
+    int index = 0;
+  };
+  static Pictures picturesFor(const std::vector<MessageObject>& rows, const data::Message& tapped,
+                              const std::filesystem::path& fileFolder);
+  // The last viewer's pictures (the photo browser's data source).
+  const std::vector<ui::Image>& photos() const { return photos_; }
+  // The picture at `index`; a null image at or past the count.
+  ui::Image photoAtIndex(int index) const;
+  int mIndexOfImage() const { return mIndexOfImage_; }
+
+  // The message whose clip plays now, if any.
+  const MessageObject& playingMessage() const { return playing_; }
+  // The screen goes: the clip stops and the media manager forgets it.
+  void stopVoice();
+
+ private:
+  void recorderDidStartPlay(const std::shared_ptr<data::Message>& message) override;
+  void recorderDidStopPlay(const std::shared_ptr<data::Message>& message) override;
+  void recorderDidFailPlay(const std::shared_ptr<data::Message>& message) override;
+  void open(ui::Screen* screen);
+
+  ChatServices& services_;
+  ChatRowActionsScreen& screen_;
+  ChatOpenings openings_;
+  ChatRowDownloads downloads_;
+  std::vector<ui::Image> photos_;
+  int mIndexOfImage_ = 0;
+  MessageObject playing_;
+  bool playedHere_ = false;
+};
+
+// ---- Mixed messages' pieces
+// The pieces as a mixed row shows them: a text piece takes on the texts of
+// the text pieces right after it, which go. Normalised pieces stay the same
+// when normalised again.
+std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel>& pieces);
+// The GUID of a picture or file piece ("name;GUID"); nothing without ";" or an ID.
+std::optional<std::string> mixPieceGuid(const data::MixModel& piece);
+// The name under which a piece's file is stored in the file folder: its
+// GUID, "_" and its name (a picture's from its information, a file's its
+// own), made one safe file name; nothing without a GUID.
+std::optional<std::string> mixPieceStoredName(const data::MixModel& piece);
+
+// Whether a message's file comes from elsewhere (received, or sent by the
+// own account from another device) and so must be downloaded to be shown.
+bool isFetchedElsewhere(const data::Message& message);
+
+}  // namespace screens

@@ -1,0 +1,61 @@
+#include "screens/chat/ChatRowDownloads.h"
+
+#include <algorithm>
+
+#include "core/FileManager.h"
+#include "core/FileTransferRecord.h"
+#include "core/NotificationNames.h"
+
+namespace screens {
+
+namespace names = core::notifications;
+
+ChatRowDownloads::ChatRowDownloads(platform::NotificationCenter& notifications, platform::RunLoop& loop)
+    : loop_(loop) {
+  observers_.push_back(notifications.observe(names::kNoticationFileInfoGetData, [this](const platform::Notification& n) {
+    const auto* guid = platform::objectAs<std::string>(n);
+    if (!guid) return;
+    // Posted on the file client's queue: the list is read on the main thread only.
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_), guid = *guid] {
+      if (auto flag = alive.lock(); flag && *flag) infoArrived(guid);
+    });
+  }));
+  auto ended = [this](const platform::Notification& n) { this->ended(n); };
+  observers_.push_back(notifications.observe(names::kNoticationFileGetData, ended));
+  observers_.push_back(notifications.observe(names::kNoticationFileGetDataFail, ended));
+}
+
+ChatRowDownloads::~ChatRowDownloads() { *alive_ = false; }
+
+bool ChatRowDownloads::begin(const std::string& guid, bool again) {
+  if (guid.empty() || (running_.contains(guid) && !again) || !core::FileManager::sharedManager()) return false;
+  running_.insert(guid);
+  if (std::find(started_.begin(), started_.end(), guid) == started_.end()) started_.push_back(guid);
+  return true;
+}
+
+bool ChatRowDownloads::start(const std::string& guid, bool again) {
+  if (!begin(guid, again)) return false;
+  core::FileManager::sharedManager()->getFileInfoWithId(guid);
+  return true;
+}
+
+bool ChatRowDownloads::fetchAgain(const std::string& guid) {
+  if (!begin(guid, false)) return false;
+  core::FileManager::sharedManager()->getFileWithId(guid);
+  return true;
+}
+
+void ChatRowDownloads::infoArrived(const std::string& guid) {
+  if (guid.empty() || std::find(started_.begin(), started_.end(), guid) == started_.end()) return;
+  if (auto* files = core::FileManager::sharedManager()) files->getFileDataWithId(guid, 0);
+}
+
+void ChatRowDownloads::ended(const platform::Notification& n) {
+  const auto* record = platform::objectAs<core::FileTransferRecord>(n);
+  // A failure that names no file ends with the connection: nothing runs any more.
+  if (!record) return running_.clear();
+  if (record->attachmentGuid) running_.erase(*record->attachmentGuid);
+}
+
+}  // namespace screens

@@ -1,0 +1,54 @@
+#pragma once
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/NotificationCenter.h"
+#include "platform/RunLoop.h"
+
+namespace screens {
+
+// The downloads one chat screen (or the history viewer) starts for its rows:
+// the file's information is asked for first; when the file client's
+// information notice arrives for a file started here, its data is asked for
+// from the start. Notices for other files are ignored. The information
+// notice comes on the file client's queue and is handled on the main
+// thread, where the rows add to the list.
+//
+// A file is asked for at most once while its download runs, however often
+// its row is built or measured; once it has failed (or finished) it may be
+// started again.
+class ChatRowDownloads {
+ public:
+  ChatRowDownloads(platform::NotificationCenter& notifications, platform::RunLoop& loop);
+  ~ChatRowDownloads();
+  ChatRowDownloads(const ChatRowDownloads&) = delete;
+  ChatRowDownloads& operator=(const ChatRowDownloads&) = delete;
+
+  // Asks for the file's information unless a download of it started here
+  // still runs; true when it asked. An empty GUID starts nothing. `again`
+  // (a tap on a failed row) asks even while one is thought to run.
+  bool start(const std::string& guid, bool again = false);
+  // A voice clip whose file is missing: asked for again without entering the
+  // file client's download list.
+  bool fetchAgain(const std::string& guid);
+  bool isRunning(const std::string& guid) const { return running_.contains(guid); }
+  // Every file started here, in the order started; entries stay for the
+  // screen's life, so a later information notice still fetches the data.
+  const std::vector<std::string>& mDownloadFileArray() const { return started_; }
+
+ private:
+  bool begin(const std::string& guid, bool again);
+  void infoArrived(const std::string& guid);
+  void ended(const platform::Notification& notification);
+
+  platform::RunLoop& loop_;
+  std::vector<std::string> started_;
+  std::set<std::string> running_;
+  std::vector<platform::ObserverToken> observers_;
+  // Main-thread hops check it, so none runs after the screen went.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace screens

@@ -1,0 +1,194 @@
+// The chat screen's row taps, bar buttons and group notices in the program's
+// window, offscreen, against the fake messaging and file servers: a received
+// picture downloads, shows its thumbnail and opens the picture viewer; a
+// received voice clip downloads and plays on the simulated media; a group
+// chat follows a rename and the own removal.
+#include <QBuffer>
+#include <QImage>
+#include <fstream>
+
+#include "ProgramFixture.h"
+#include "app/MainScreenServices.h"
+#include "chat/ChatFixture.h"
+#include "core/NotificationNames.h"
+#include "core/UserTexts.h"
+#include "data/ArchiveManager.h"
+#include "peer/DemoMessages.h"
+#include "peer/FakeFileServer.h"
+#include "platform/sim/SimMedia.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/messages/ImageMessageCell.h"
+#include "screens/messages/SoundMessageCell.h"
+#include "shell/MP_ImageBrowser.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/ImageView.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+
+using screens::ChatDestination;
+using screens::ChatDetailViewController;
+
+namespace {
+
+std::string pngBytes(int width, int height, QColor colour) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+class ChatRowTapsTest : public apptest::ProgramTest {
+ protected:
+  ChatRowTapsTest() { files.listen(world.network, "127.0.0.1", 6663); }
+
+  ui::NavigationController* messagesTab() {
+    auto* main = window.mainScreen();
+    main->setSelectedIndex(0);
+    return main->navigationControllerAt(0);
+  }
+  ChatDetailViewController* openFromList(const std::string& conversationID) {
+    auto* history = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+    const auto& rows = history->model()->conversations();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i]->conversationID == conversationID)
+        history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
+    flush();
+    return qobject_cast<ChatDetailViewController*>(messagesTab()->topViewController());
+  }
+  // A file message from Zhang Wei whose file the file server holds.
+  void deliverFile(const std::string& id, const std::string& name, const std::string& fileType,
+                   const std::string& fileID, const std::string& bytes) {
+    files.putFile(fileID, name, bytes);
+    peer::PeerMessage m = peer::demoMessages().front();
+    m.id = id;
+    m.ack = "ACK-" + id;
+    m.sender = "zhangwei";
+    m.contentType = "Text/Vkf";
+    m.body = peer::PeerMessage::vkfFile(name, std::to_string(bytes.size()), fileType, fileID);
+    center.deliver(m);
+    run(1);
+  }
+  template <typename Row>
+  Row* visibleRowOf(ChatDetailViewController* chat, const std::string& messageID) {
+    auto index = chat->model().messageArray().indexOfMessageID(messageID);
+    if (!index) return nullptr;
+    return qobject_cast<Row*>(chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+  }
+  std::filesystem::path fileFolder() { return *data::ArchiveManager::sharedManager().absoluteFilePath(); }
+
+  peer::FakeFileServer files;
+};
+
+}  // namespace
+
+TEST_F(ChatRowTapsTest, AReceivedPictureDownloadsShowsItsThumbnailAndATapOpensTheViewer) {
+  logIn();
+  deliverFile("P-1", "board.png", "262144", "PIC-1", pngBytes(120, 90, QColor(30, 140, 90)));
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto message = chat->model().messageArray().messageAt(*chat->model().messageArray().indexOfMessageID("P-1"));
+  // Shown: its download started, one information request.
+  EXPECT_EQ(message->status, data::MsgStatusLoading);
+  run(2);
+  EXPECT_EQ(message->status, data::MsgStatusDone);
+  EXPECT_TRUE(std::filesystem::exists(fileFolder() / "PIC-1_board.png"));
+  int fgets = 0;
+  for (const auto& c : files.received) fgets += c.GetParam(0) == "fget";
+  EXPECT_EQ(fgets, 1);
+
+  auto* row = visibleRowOf<screens::ImageMessageCell>(chat, "P-1");
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->isLoadingMode());
+  // The thumbnail keeps the picture's shape, not the placeholder's 68 x 50.
+  const QSize shown = row->messageImageView()->frame().size();
+  EXPECT_NE(shown, QSize(68, 50));
+  EXPECT_EQ(shown.width() * 90, shown.height() * 120);
+
+  row->actionBubbleTap();
+  flush();
+  auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser");
+  ASSERT_NE(viewer, nullptr);
+  EXPECT_EQ(viewer->numberOfPages(), 1);
+  EXPECT_EQ(viewer->selectedIndex(), 0);
+  EXPECT_EQ(viewer->allImageArray().front().size(), QSizeF(120, 90));
+  run(1);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_picture_viewer"));
+  viewer->dismiss();
+  run(1);
+}
+
+TEST_F(ChatRowTapsTest, AReceivedVoiceClipDownloadsAndPlaysWithItsAnimation) {
+  logIn();
+  const auto sample = dir.path() / "sample.amr";
+  ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(sample, 1.5));
+  std::ifstream in(sample, std::ios::binary);
+  deliverFile("V-1", "note.amr", "8192", "VOI-1", std::string(std::istreambuf_iterator<char>(in), {}));
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(2);
+  auto* row = visibleRowOf<screens::SoundMessageCell>(chat, "V-1");
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->isLoading());
+
+  row->actionBubbleTap();
+  flush();
+  EXPECT_EQ(world.media.playersMade(), 1);
+  run(0.5);
+  EXPECT_TRUE(row->isAnimating());
+  run(2);
+  // The simulated player reported the end: the animation stopped.
+  EXPECT_FALSE(row->isAnimating());
+}
+
+TEST_F(ChatRowTapsTest, AGroupChatFollowsARenameAndTheOwnRemoval) {
+  logIn();
+  auto group = std::make_shared<data::EnterpriseOrg>();
+  group->orgID = "501";
+  group->orgName = "Lunch club";
+  ChatDetailViewController* chat = nullptr;
+  {
+    screens::ChatServices services = app::makeChatServices(root);
+    auto destination = ChatDestination::makeCreatedGroup("501", 1, "Lunch club", true, group);
+    chat = new ChatDetailViewController(services, destination);
+    messagesTab()->pushViewController(chat, false);
+    flush();
+  }
+  ASSERT_NE(chat->cardItem(), nullptr);
+  EXPECT_EQ(chat->cardItem()->customButton()->accessibleName().toStdString(), core::texts::kGroupSettings);
+  ASSERT_NE(chat->inputArea(), nullptr);
+
+  const std::string me = root.myUser().myUserInfo()->userAccount.value_or("");
+  auto control = [](const std::string& content) {
+    auto m = std::make_shared<data::Message>();
+    m->talkId = "korvex.local_501_501";
+    m->content = content;
+    return std::any(m);
+  };
+  world.notifications.post(core::notifications::kNotificationGroupReName, control("REG:Lunch%20and%20tea"));
+  flush();
+  EXPECT_EQ(chat->title().toStdString(), "Lunch and tea");
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_renamed"));
+
+  world.notifications.post(core::notifications::kGroupInformationChange, control("DEL:1001;" + me + ":Demo"));
+  flush();
+  EXPECT_TRUE(chat->inputArea()->isHidden());
+  EXPECT_EQ(chat->cardItem(), nullptr);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message().toStdString(), core::texts::kKickedOutOfGroup);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_removed_alert"));
+  ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(0);
+  run(1);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_removed"));
+
+  // Added again: the input comes back, the settings button stays away.
+  world.notifications.post(core::notifications::kGroupInformationChange, control("ADD:" + me + ":Demo"));
+  flush();
+  EXPECT_FALSE(chat->inputArea()->isHidden());
+  EXPECT_EQ(chat->cardItem(), nullptr);
+}

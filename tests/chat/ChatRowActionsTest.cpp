@@ -1,0 +1,517 @@
+#include <QImage>
+#include <fstream>
+
+#include "chat/ChatFixture.h"
+#include "core/NotificationNames.h"
+#include "core/Verbs.h"
+#include "data/ArchiveManager.h"
+#include "data/QZDAO.h"
+#include "screens/chat/ChatRowActions.h"
+#include "screens/messages/MixPieces.h"
+#include "ui/Screen.h"
+
+using screens::ChatRowActions;
+using screens::MessageObject;
+
+namespace {
+
+namespace verbs = core::verbs;
+constexpr data::Date kWhen = 1780000000;
+
+// What the actions asked of their screen, as text.
+struct RecordingRowScreen : screens::ChatRowActionsScreen {
+  std::vector<std::string> log;
+  std::vector<ui::Image> pictures;
+  int pictureIndex = -1;
+  bool recording = false;
+  std::vector<std::unique_ptr<ui::Screen>> pushed;
+  void reloadRowOfMessage(const MessageObject& m) override { log.push_back("reload " + m->messageID.value_or("")); }
+  void showPictures(const std::vector<ui::Image>& p, int index) override {
+    pictures = p;
+    pictureIndex = index;
+    log.push_back("pictures " + std::to_string(p.size()) + " at " + std::to_string(index));
+  }
+  void showHtml(const std::string& html) override { log.push_back("html " + html); }
+  void push(ui::Screen* screen) override {
+    log.push_back("push " + screen->objectName().toStdString());
+    pushed.emplace_back(screen);
+  }
+  bool isRecordingSound() const override { return recording; }
+  void voicePlaying(const MessageObject& m) override {
+    log.push_back(m ? "playing " + m->messageID.value_or("") : "not playing");
+  }
+};
+
+// A screen named after what opened it, with what it was given.
+ui::Screen* namedScreen(const std::string& name) {
+  auto* screen = new ui::Screen;
+  screen->setObjectName(QString::fromStdString(name));
+  return screen;
+}
+
+MessageObject received(const std::string& id, std::uint64_t type, const std::string& guid, const std::string& name,
+                       std::uint64_t status = data::MsgStatusNew) {
+  auto m = chattest::storedMessage(id, "bob", kWhen);
+  m->msgType = type;
+  m->attachmentGuid = guid;
+  m->attachmentName = name;
+  m->attachmentSize = "3";
+  m->status = status;
+  return m;
+}
+
+data::MixModel piece(const std::string& fileType, const std::string& info, const std::string& type = "",
+                     const std::string& name = "") {
+  data::MixModel p;
+  p.fileType = fileType;
+  p.fileInfo = info;
+  if (!type.empty()) p.type = type;
+  if (!name.empty()) p.name = name;
+  p.size = "12";
+  return p;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+void writePicture(const std::filesystem::path& path, QColor colour, int width = 4) {
+  QImage picture(width, 3, QImage::Format_RGB32);
+  picture.fill(colour);
+  ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
+}
+
+// A media manager that knows the thumbnails of some file names.
+struct ThumbMedia : chattest::RecordingMedia {
+  std::set<std::string> thumbs;
+  screens::MessageRowMedia rowMedia() override {
+    screens::MessageRowMedia media;
+    media.thumbnail = [this](const std::string& name) {
+      if (!thumbs.contains(name)) return ui::Image();
+      QImage picture(2, 2, QImage::Format_RGB32);
+      picture.fill(Qt::green);
+      return ui::Image(picture);
+    };
+    return media;
+  }
+};
+
+class ChatRowActionsTest : public chattest::ChatTest {
+ protected:
+  void SetUp() override { logIn(); }
+
+  std::filesystem::path fileFolder() { return *data::ArchiveManager::sharedManager().absoluteFilePath(); }
+  std::vector<core::KvxCommand> serverGot(const std::string& verb) {
+    std::vector<core::KvxCommand> got;
+    for (const auto& c : files.received)
+      if (c.GetParam(0) == verb) got.push_back(c);
+    return got;
+  }
+  std::vector<std::string> fgetGuids() {
+    std::vector<std::string> guids;
+    for (const auto& c : serverGot(verbs::kFget)) guids.push_back(c.GetProp("fguid").value_or(""));
+    return guids;
+  }
+
+  std::shared_ptr<ThumbMedia> thumbMedia = std::make_shared<ThumbMedia>();
+  // The chat's media manager is the one that knows thumbnails.
+  screens::ChatServices chatServices = [this] {
+    media = thumbMedia;
+    return services();
+  }();
+  RecordingRowScreen screen;
+  ChatRowActions actions{chatServices, screen};
+};
+
+}  // namespace
+
+// ---- Downloads started by rows
+
+TEST_F(ChatRowActionsTest, AnUnfetchedIncomingPictureOnlineAsksOnceForItsInformationAndShowsLoading) {
+  auto picture = received("P1", data::MsgTypeImage, "G1", "G1_cat.jpg");
+  actions.rowWillShow(picture, true);
+  // Built again for every display (and the history viewer's) before the answer comes.
+  actions.rowWillShow(picture, true);
+  EXPECT_EQ(picture->status, data::MsgStatusLoading);
+  EXPECT_EQ(actions.downloads().mDownloadFileArray(), std::vector<std::string>{"G1"});
+  run(1);
+  EXPECT_EQ(fgetGuids(), std::vector<std::string>{"G1"});
+}
+
+TEST_F(ChatRowActionsTest, AnUnfetchedIncomingPictureOfflineIsMarkedFailedAndSendsNothing) {
+  auto picture = received("P1", data::MsgTypeImage, "G1", "G1_cat.jpg");
+  actions.rowWillShow(picture, false);
+  EXPECT_EQ(picture->status, data::MsgStatusFailed);
+  EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
+  run(1);
+  EXPECT_TRUE(files.received.empty());
+}
+
+TEST_F(ChatRowActionsTest, RowsThatNeedNoDownloadStartNone) {
+  // Sent here, already fetched, loading, failed, and a clip of this account.
+  auto own = received("O1", data::MsgTypeImage, "G1", "G1.jpg");
+  own->direction = data::MsgDirectionOut;
+  auto done = received("D1", data::MsgTypeImage, "G2", "G2.jpg", data::MsgStatusDone);
+  auto loading = received("L1", data::MsgTypeImage, "G3", "G3.jpg", data::MsgStatusLoading);
+  auto failed = received("F1", data::MsgTypeImage, "G4", "G4.jpg", data::MsgStatusFailed);
+  auto ownClip = received("C1", data::MsgTypeSound, "G5", "G5.m4a");
+  ownClip->direction = data::MsgDirectionOut;
+  for (const auto& m : {own, done, loading, failed, ownClip}) actions.rowWillShow(m, true);
+  EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
+  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+}
+
+TEST_F(ChatRowActionsTest, APictureSentFromAnotherDeviceIsFetchedLikeAReceivedOne) {
+  auto elsewhere = received("E1", data::MsgTypeImage, "G1", "G1.jpg");
+  elsewhere->direction = data::MsgDirectionOut;
+  elsewhere->isMoreDevieceMsg = true;
+  actions.rowWillShow(elsewhere, true);
+  EXPECT_EQ(elsewhere->status, data::MsgStatusLoading);
+  EXPECT_EQ(actions.downloads().mDownloadFileArray(), std::vector<std::string>{"G1"});
+}
+
+TEST_F(ChatRowActionsTest, ANewIncomingVoiceClipIsFetchedOnlineOrNot) {
+  auto clip = received("V1", data::MsgTypeSound, "G9", "G9_141201083000.m4a");
+  actions.rowWillShow(clip, false);
+  EXPECT_EQ(clip->status, data::MsgStatusLoading);
+  EXPECT_EQ(actions.downloads().mDownloadFileArray(), std::vector<std::string>{"G9"});
+}
+
+TEST_F(ChatRowActionsTest, TheInformationOfAFileStartedHereFetchesItsDataAndAnyOtherIsIgnored) {
+  files.putFile("G1", "cat.png", "PNGDATA");
+  files.putFile("G2", "dog.png", "OTHER");
+  auto picture = received("P1", data::MsgTypeImage, "G1", "G1_cat.png");
+  actions.rowWillShow(picture, true);
+  // Another screen asks for G2: its information notice reaches this screen too.
+  core::FileManager::sharedManager()->getFileInfoWithId("G2");
+  run(2);
+  const auto fstart = serverGot(verbs::kFstart);
+  ASSERT_EQ(fstart.size(), 1u);
+  EXPECT_EQ(fstart[0].GetProp("fguid"), "G1");
+  EXPECT_EQ(fstart[0].GetProp("fpointer"), "0");
+  std::ifstream in(fileFolder() / "G1_cat.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "PNGDATA");
+  // Done: a later build of a row that needs it again may ask anew.
+  EXPECT_FALSE(actions.downloads().isRunning("G1"));
+}
+
+TEST_F(ChatRowActionsTest, AnInformationNoticeHandledAfterTheScreenWentFetchesNothing) {
+  // The notice comes on the file client's queue and is handled on the main
+  // thread: the screen may be gone by then.
+  auto gone = std::make_unique<ChatRowActions>(chatServices, screen);
+  gone->rowWillShow(received("P1", data::MsgTypeImage, "G1", "G1_cat.png"), true);
+  world.notifications.post(core::notifications::kNoticationFileInfoGetData, std::string("G1"));
+  gone.reset();
+  run(1);
+  EXPECT_TRUE(serverGot(verbs::kFstart).empty());
+}
+
+TEST_F(ChatRowActionsTest, HostileAttachmentNamesWriteNothingOutsideTheFileFolder) {
+  // A peer names its picture so that a joined path would climb out.
+  files.putFile("G7", "../../../escaped.png", "EVIL");
+  data::Message body;
+  body.contextType = "Text/Vkf";
+  body.content = peer::PeerMessage::vkfFile("../../../escaped.png", "4", "262144", "G7");
+  body.parseMessageContent();
+  auto picture = std::make_shared<data::Message>(body);
+  picture->messageID = "H1";
+  picture->direction = data::MsgDirectionIn;
+  ASSERT_EQ(picture->msgType, data::MsgTypeImage);
+  actions.rowWillShow(picture, true);
+  run(2);
+  const auto account = fileFolder().parent_path();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+    if (entry.path().filename().string().find("escaped") == std::string::npos) continue;
+    EXPECT_EQ(entry.path().parent_path(), fileFolder()) << entry.path();
+  }
+  EXPECT_FALSE(std::filesystem::exists(account / "escaped.png"));
+  // A mixed piece's stored name is one plain file name.
+  auto stored = screens::mixPieceStoredName(piece("0", "../../x.txt;../G8", "1", "../../x.txt"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->find('/'), std::string::npos);
+  EXPECT_EQ(stored->find(".."), std::string::npos);
+}
+
+// ---- Mixed messages
+
+TEST_F(ChatRowActionsTest, MixedPiecesNormaliseToTheirDisplayRowsAndStayTheSame) {
+  thumbMedia->thumbs.insert("G5_pic.jpg");
+  auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  mixed->mixArray = {piece("1024", "one "), piece("1024", "two"), piece("262144", "pic.jpg;G5"), piece("1024", "end")};
+  actions.rowWillShow(mixed, true);
+  ASSERT_EQ(mixed->mixArray.size(), 3u);
+  EXPECT_EQ(mixed->mixArray[0].fileInfo, "one two");
+  EXPECT_EQ(mixed->mixArray[1].fileInfo, "pic.jpg;G5");
+  EXPECT_EQ(mixed->mixArray[2].fileInfo, "end");
+  // The display rows are the normalised pieces, one each.
+  EXPECT_EQ(screens::mixDisplayPieces(*mixed, thumbMedia->rowMedia()).size(), 3u);
+  const auto once = mixed->mixArray;
+  actions.rowWillShow(mixed, true);
+  EXPECT_EQ(mixed->mixArray, once);
+  // The picture had its thumbnail: nothing to fetch.
+  EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
+}
+
+TEST_F(ChatRowActionsTest, AMixedPictureWithoutThumbnailIsFetchedOnceOnlineAndNeverOffline) {
+  auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  mixed->mixArray = {piece("262144", "pic.jpg;G5"), piece("262144", "nosemicolon")};
+  actions.rowWillShow(mixed, false);
+  EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
+  actions.rowWillShow(mixed, true);
+  actions.rowWillShow(mixed, true);
+  EXPECT_EQ(actions.downloads().mDownloadFileArray(), std::vector<std::string>{"G5"});
+  // A picture piece leaves its message's status alone.
+  EXPECT_EQ(mixed->status, data::MsgStatusDone);
+  run(1);
+  EXPECT_EQ(fgetGuids(), std::vector<std::string>{"G5"});
+}
+
+TEST_F(ChatRowActionsTest, AMixedPieceTapOpensThePieceItShows) {
+  std::vector<std::string> opened;
+  screens::ChatOpenings openings;
+  openings.attachmentDetail = [&](const std::string& id, const std::string& name, const std::string& size) {
+    opened.push_back("file " + id + " " + name + " " + size);
+    return namedScreen("AttachmentDetail");
+  };
+  openings.folderList = [&](const data::Message& m, std::optional<std::int64_t> type) {
+    opened.push_back("folder " + m.content.value_or("") + " host " + m.attachmentHost.value_or("") + " type " +
+                     std::to_string(type.value_or(-1)));
+    return namedScreen("AttachmentList");
+  };
+  actions.setOpenings(openings);
+  auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  mixed->content = "the chat's own text";
+  auto folderPiece = piece("0", "docs;F1", "2", "docs");
+  folderPiece.fshost = "10.0.0.9";
+  mixed->mixArray = {piece("1024", "a"), piece("1024", "b"), piece("0", "report.pdf;1234", "1", "report.pdf"),
+                     folderPiece, piece("0", "nosemicolon", "1", "lost.txt")};
+  auto folder = std::make_shared<data::AttachmentFolder>();
+  folder->attachmentFolderContent = "docs;F1 listing";
+  mixed->mMessageFileArr = {std::string("ab"), folder};
+
+  struct Case {
+    int index;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {0, {}},                                          // a text
+      {1, {"file 1234 1234_report.pdf 12"}},            // the file after the joined texts
+      {2, {"folder docs;F1 listing host 10.0.0.9 type 6"}},
+      {3, {}},                                          // a file without its ID
+      {4, {}},                                          // past the pieces
+      {-1, {}},
+  };
+  for (const Case& c : cases) {
+    opened.clear();
+    actions.tapMixPiece(mixed, c.index);
+    EXPECT_EQ(opened, c.opened) << "piece " << c.index;
+  }
+  // The folder screen had a copy: the chat's message is unchanged.
+  EXPECT_EQ(mixed->content, "the chat's own text");
+  EXPECT_FALSE(mixed->attachmentHost);
+}
+
+TEST_F(ChatRowActionsTest, AFolderPieceWithoutItsRecordOpensNothing) {
+  int opened = 0;
+  screens::ChatOpenings openings;
+  openings.folderList = [&](const data::Message&, std::optional<std::int64_t>) {
+    ++opened;
+    return namedScreen("AttachmentList");
+  };
+  actions.setOpenings(openings);
+  auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  mixed->mixArray = {piece("0", "docs;F1", "2", "docs")};
+  actions.tapMixPiece(mixed, 0);
+  EXPECT_EQ(opened, 0);
+}
+
+// ---- Pictures
+
+TEST_F(ChatRowActionsTest, APictureTapOpensTheViewerAtItsIndexAmongTheReadablePictures) {
+  // One sent here (under its name), one downloaded (under ID and name), one
+  // whose file is not a picture, one missing.
+  auto sent = received("A", data::MsgTypeImage, "GA", "1-20261201083000.jpg", data::MsgStatusDone);
+  sent->direction = data::MsgDirectionOut;
+  writePicture(fileFolder() / "1-20261201083000.jpg", Qt::red);
+  auto fetched = received("B", data::MsgTypeImage, "GB", "b.png", data::MsgStatusDone);
+  writePicture(fileFolder() / "GB_b.png", Qt::blue, 6);
+  auto broken = received("C", data::MsgTypeImage, "GC", "GC_c.png", data::MsgStatusDone);
+  writeFile(fileFolder() / "GC_c.png", "not a picture");
+  auto missing = received("D", data::MsgTypeImage, "GD", "GD_d.png", data::MsgStatusDone);
+  auto last = received("E", data::MsgTypeImage, "GE", "GE_e.png", data::MsgStatusDone);
+  writePicture(fileFolder() / "GE_e.png", Qt::yellow, 8);
+  auto text = chattest::storedMessage("T", "bob", kEpoch);
+  const std::vector<MessageObject> rows{sent, text, fetched, broken, missing, last};
+
+  struct Case {
+    MessageObject tapped;
+    int index;
+  };
+  for (const Case& c : {Case{sent, 0}, Case{fetched, 1}, Case{broken, 2}, Case{missing, 2}, Case{last, 2}}) {
+    actions.tapImage(c.tapped, rows, true);
+    ASSERT_EQ(screen.pictures.size(), 3u);
+    EXPECT_EQ(screen.pictureIndex, c.index) << c.tapped->messageID.value_or("");
+  }
+  EXPECT_EQ(screen.pictures[0].size().width(), 4);
+  EXPECT_EQ(screen.pictures[1].size().width(), 6);
+  EXPECT_EQ(screen.pictures[2].size().width(), 8);
+  // The photo browser's data source.
+  EXPECT_EQ(actions.photos().size(), 3u);
+  EXPECT_FALSE(actions.photoAtIndex(2).isNull());
+  EXPECT_TRUE(actions.photoAtIndex(3).isNull());
+  EXPECT_TRUE(actions.photoAtIndex(-1).isNull());
+}
+
+TEST_F(ChatRowActionsTest, TappingAnUnfetchedPictureStartsItsDownloadAgainOrWaits) {
+  auto failed = received("F", data::MsgTypeImage, "GF", "GF_f.png", data::MsgStatusFailed);
+  actions.tapImage(failed, {failed}, false);
+  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+  EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
+
+  actions.tapImage(failed, {failed}, true);
+  EXPECT_EQ(failed->status, data::MsgStatusLoading);
+  EXPECT_EQ(actions.downloads().mDownloadFileArray(), std::vector<std::string>{"GF"});
+  EXPECT_EQ(screen.log, (std::vector<std::string>{"reload F", "reload F"}));
+
+  // Tapped again while it loads: nothing.
+  screen.log.clear();
+  actions.tapImage(failed, {failed}, true);
+  EXPECT_TRUE(screen.log.empty());
+  // Not a picture: ignored.
+  actions.tapImage(chattest::storedMessage("T", "bob", kEpoch), {}, true);
+  actions.tapImage(nullptr, {}, true);
+  EXPECT_TRUE(screen.log.empty());
+}
+
+TEST_F(ChatRowActionsTest, AMixedRowsPicturesOpenTheViewerOnTheFirst) {
+  QImage one(2, 2, QImage::Format_RGB32);
+  actions.amplifyImage({ui::Image(one), ui::Image(one)});
+  EXPECT_EQ(screen.log, std::vector<std::string>{"pictures 2 at 0"});
+  actions.amplifyImage({});
+  EXPECT_EQ(screen.log.size(), 1u);
+}
+
+// ---- Voice clips
+
+TEST_F(ChatRowActionsTest, ADownloadedClipPlaysUnderEitherStoredName) {
+  auto recorded = received("V1", data::MsgTypeSound, "G1", "G1_141201083000.m4a", data::MsgStatusDone);
+  recorded->direction = data::MsgDirectionOut;
+  writeFile(fileFolder() / "G1_141201083000.m4a", "clip");
+  auto downloaded = received("V2", data::MsgTypeSound, "F-2", "G2_141201083100.m4a", data::MsgStatusDone);
+  writeFile(fileFolder() / "F-2_G2_141201083100.m4a", "clip");
+
+  actions.tapSound(recorded);
+  actions.tapSound(downloaded);
+  EXPECT_EQ(thumbMedia->log, (std::vector<std::string>{"play G1_141201083000.m4a", "play F-2_G2_141201083100.m4a"}));
+  EXPECT_EQ(thumbMedia->playedMessage, downloaded);
+  ASSERT_NE(thumbMedia->player, nullptr);
+
+  // The media manager's reports move the play animation.
+  thumbMedia->player->recorderDidStartPlay(downloaded);
+  EXPECT_EQ(actions.playingMessage(), downloaded);
+  thumbMedia->player->recorderDidStopPlay(downloaded);
+  EXPECT_EQ(actions.playingMessage(), nullptr);
+  thumbMedia->player->recorderDidStartPlay(recorded);
+  thumbMedia->player->recorderDidFailPlay(recorded);
+  EXPECT_EQ(screen.log, (std::vector<std::string>{"playing V2", "not playing", "playing V1", "not playing"}));
+}
+
+TEST_F(ChatRowActionsTest, AMissingClipIsAskedForAgainAndAFailedOneDownloadedAgain) {
+  auto missing = received("V1", data::MsgTypeSound, "G1", "G1_141201083000.m4a", data::MsgStatusDone);
+  actions.tapSound(missing);
+  auto failed = received("V2", data::MsgTypeSound, "G2", "G2_141201083100.m4a", data::MsgStatusFailed);
+  actions.tapSound(failed);
+  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+  EXPECT_EQ(screen.log, (std::vector<std::string>{"reload V1", "reload V2"}));
+  EXPECT_EQ(actions.downloads().mDownloadFileArray(), (std::vector<std::string>{"G1", "G2"}));
+  run(1);
+  EXPECT_EQ(fgetGuids(), (std::vector<std::string>{"G1", "G2"}));
+  // The missing clip's request stays out of the client's download list.
+  const auto list = core::FileManager::sharedManager()->allDownLoadAttGuidArray();
+  EXPECT_EQ(std::count(list.begin(), list.end(), "G1"), 0);
+  EXPECT_TRUE(thumbMedia->log.empty());
+}
+
+TEST_F(ChatRowActionsTest, StoppingForgetsTheClipThisScreenPlayed) {
+  auto clip = received("V1", data::MsgTypeSound, "G1", "G1_1.m4a", data::MsgStatusDone);
+  actions.stopVoice();
+  EXPECT_TRUE(thumbMedia->log.empty());  // nothing played here
+  writeFile(fileFolder() / "G1_1.m4a", "clip");
+  actions.tapSound(clip);
+  thumbMedia->player->recorderDidStartPlay(clip);
+  actions.stopVoice();
+  EXPECT_EQ(thumbMedia->log.back(), "stop sound");
+  EXPECT_EQ(screen.log.back(), "not playing");
+}
+
+// ---- Files, folders, documents, HTML, avatars
+
+TEST_F(ChatRowActionsTest, AFileOrFolderTapOpensTheScreenOfItsKind) {
+  std::vector<std::string> opened;
+  screens::ChatOpenings openings;
+  openings.attachmentDetail = [&](const std::string& id, const std::string& name, const std::string& size) {
+    opened.push_back("file " + id + " " + name + " " + size);
+    return namedScreen("AttachmentDetail");
+  };
+  openings.folderList = [&](const data::Message& m, std::optional<std::int64_t> type) {
+    opened.push_back("folder " + m.messageID.value_or("") + (type ? " typed" : ""));
+    return namedScreen("AttachmentList");
+  };
+  openings.documentDetail = [&](std::shared_ptr<core::DocumentFile> doc) {
+    opened.push_back("doc " + doc->ObjID.value_or("") + " " + doc->name.value_or("") + " " +
+                     doc->fileSize.value_or("") + " by " + doc->createName.value_or("-"));
+    return namedScreen("DocDetail");
+  };
+  actions.setOpenings(openings);
+
+  // The document's downloaded-file record names its creator.
+  data::Attachment record;
+  record.attachmentGuid = "D9";
+  record.attachmentName = "plan.doc";
+  record.attachmentCreater = "Alice";
+  record.isDocFile = true;
+  ASSERT_TRUE(data::QZDAO::sharedDAO().addAttachmentWith(record));
+
+  auto file = received("M1", data::MsgTypeFile, "G1", "G1_a.txt", data::MsgStatusDone);
+  auto folder = received("M2", data::MsgTypeFolder, "", "docs", data::MsgStatusDone);
+  folder->attachmentType = "2";
+  auto doc = received("M3", data::MsgTypeFile, "D9", "plan.doc", data::MsgStatusDone);
+  doc->isDocFile = true;
+  auto unknownDoc = received("M4", data::MsgTypeFile, "D10", "memo.doc", data::MsgStatusDone);
+  unknownDoc->isDocFile = true;
+  for (const auto& m : {file, folder, doc, unknownDoc}) actions.tapAttachment(m);
+  EXPECT_EQ(opened, (std::vector<std::string>{"file G1 G1_a.txt 3", "folder M2", "doc D9 plan.doc 3 by Alice",
+                                               "doc D10 memo.doc 3 by -"}));
+  EXPECT_EQ(screen.log, (std::vector<std::string>{"push AttachmentDetail", "push AttachmentList", "push DocDetail",
+                                                   "push DocDetail"}));
+
+  // While a clip is recorded, and for other kinds, nothing opens.
+  opened.clear();
+  screen.recording = true;
+  actions.tapAttachment(file);
+  screen.recording = false;
+  actions.tapAttachment(received("P", data::MsgTypeImage, "G", "G_p.png", data::MsgStatusDone));
+  EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ChatRowActionsTest, UnsetOpeningsOpenNothingAndHtmlAndAvatarsReachTheirScreens) {
+  actions.tapAttachment(received("M1", data::MsgTypeFile, "G1", "G1_a.txt", data::MsgStatusDone));
+  actions.avatarClick("alice", "Alice");
+  EXPECT_TRUE(screen.log.empty());
+
+  std::vector<std::string> people;
+  screens::ChatOpenings openings;
+  openings.userDetails = [&](const std::string& account, const std::string& name) {
+    people.push_back(account + " " + name);
+    return namedScreen("UserDetail");
+  };
+  actions.setOpenings(openings);
+  actions.avatarClick("alice", "Alice");
+  actions.avatarClick("", "Nobody");
+  EXPECT_EQ(people, std::vector<std::string>{"alice Alice"});
+
+  auto html = received("H", data::MsgTypeHtml, "", "", data::MsgStatusDone);
+  html->content = "<b>hi</b>";
+  actions.tapHtml(html);
+  EXPECT_EQ(screen.log, (std::vector<std::string>{"push UserDetail", "html <b>hi</b>"}));
+}
