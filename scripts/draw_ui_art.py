@@ -535,6 +535,27 @@ ITEMS = {
 for item_name, body in ITEMS.items():
     art[item_name] = (f'<svg xmlns="http://www.w3.org/2000/svg" width="36" height="36" viewBox="0 0 48 48">'
                       f'{rounded(48, 48, 8, "#FFFFFF", "#D3D6DC")}{body}</svg>\n')
+# The group settings rows' icons (a blue tile with a white sign), the
+# disabled skin of the blue buttons and the shadowed white bar under a list.
+def group_icon(name, sign, tile=BLUE):
+    svg(name, 30, 30, rounded(30, 30, 7, tile) + sign)
+
+
+W2 = 'fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"'
+group_icon("Group_documents", f'<path d="M9 7 h8 l4 4 v12 h-12 z M17 7 v4 h4" {W2}/>')
+group_icon("Group_CheckMember", f'<circle cx="13" cy="11" r="3.5" {W2}/><path d="M7 22 a6 6 0 0 1 12 0" {W2}/>'
+                                f'<path d="M20 11 a3 3 0 0 1 0 6 M21 22 h2 a5 5 0 0 0-3-4.5" {W2}/>')
+group_icon("Group_AddMember", f'<circle cx="12" cy="11" r="3.5" {W2}/><path d="M6 22 a6 6 0 0 1 12 0" {W2}/>'
+                              f'<path d="M22 10 v6 M19 13 h6" {W2}/>', GREEN)
+group_icon("Group_DeleteMember", f'<circle cx="12" cy="11" r="3.5" {W2}/><path d="M6 22 a6 6 0 0 1 12 0" {W2}/>'
+                                 f'<path d="M19 13 h6" {W2}/>', "#F0A030")
+group_icon("Group_Rename", f'<path d="M8 22 l1-4 l9-9 l3 3 l-9 9 z M16 11 l3 3" {W2}/>', "#7A6FD8")
+group_icon("Group_transfer", f'<path d="M8 11 h13 l-3-3 M22 19 h-13 l3 3" {W2}/>', "#20A8A0")
+group_icon("Group_Delete", f'<path d="M8 10 h14 M12 10 v-2 h6 v2 M10 10 l1 13 h8 l1-13" {W2}/>', RED)
+button("QZButton_Disable", "#B3BAC3")
+svg("bg_white_shadow", 30, 30, '<rect width="30" height="30" fill="#FFFFFF"/>'
+                               '<rect width="30" height="1" fill="#000000" fill-opacity="0.12"/>'
+                               '<rect y="1" width="30" height="2" fill="#000000" fill-opacity="0.04"/>')
 
 
 def main():

@@ -139,6 +139,20 @@ inline constexpr const char* kNoContact = "No Contact";
 inline constexpr const char* kNoTextMessages = "The Device does not support SMS function";
 inline constexpr const char* kTextMessageFailed = "SMS send failed";
 inline constexpr const char* kTextMessage = "Text message";
+// The group screens: creation, settings with dissolving, and the transfer.
+inline constexpr const char* kCreateGroup = "Create Group";
+inline constexpr const char* kEnterGroupName = "Please enter the group name";
+inline constexpr const char* kNext = "NEXT";
+inline constexpr const char* kNoRightToCreateGroup = "没有权限创建群";
+inline constexpr const char* kGroupNameTooLong = "Group name must not exceed 18 characters";
+inline constexpr const char* kGroupSettings = "Group settings";
+inline constexpr const char* kCheckGroupShareFiles = "Check Group share files";
+inline constexpr const char* kCheckGroupMembers = "Check Group Members";
+inline constexpr const char* kAddGroupMembers = "Add Group Members";
+inline constexpr const char* kDeleteGroupMembers = "Delete Group Members";
+inline constexpr const char* kTransferGroup = "Transfer Group";
+inline constexpr const char* kDissolutionGroup = "Dissolution Group";
+inline constexpr const char* kConfirmDissolution = "To determine the dissolution of the Group";
 
 // The media manager's alerts.
 inline constexpr const char* kMicrophoneWrong = "Microphone wrong";

@@ -232,9 +232,10 @@ TEST_F(ContactsTab, GroupPageKeepsItsCreateRowFirstAndOutOfTheDirectorysList) {
   EXPECT_EQ(receivedVerbsFrom(mark, "LGV").size(), 1u);
   EXPECT_EQ(titles(ContactsPageGroup).front(), "Click on the create a group");
 
-  // Group creation is not part of the program yet: the create row opens nothing.
+  // The create row opens the group creation.
   contacts->tableOfPage(ContactsPageGroup)->tapRowAtIndexPath({0, 0});
-  EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
+  ASSERT_EQ(contactsStack()->viewControllers().size(), 2u);
+  EXPECT_EQ(contactsStack()->topViewController()->objectName(), "CreateGroupViewController");
 }
 
 TEST_F(ContactsTab, ThreeKeysWithinHalfASecondSendOneSearch) {

@@ -8,6 +8,7 @@
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/documents/DocumentsViewController.h"
 #include "screens/files/FileOpenings.h"
+#include "screens/groups/GroupScreenCatalog.h"
 #include "screens/settings/PersonCenterViewController.h"
 
 namespace screens {
@@ -65,6 +66,19 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
           return makeChatRecordViewer(chat, subject);
         };
       }
+      GroupScreenServices groups = programGroupServices(services.notifications, services.picture);
+      if (services.chat)
+        // The created-group variant, marked as opened right after the creation.
+        groups.openings.newGroupChat = [chat = *services.chat](const std::string& id,
+                                                               const std::string& name) -> ui::Screen* {
+          auto group = std::make_shared<data::EnterpriseOrg>();
+          group->orgID = id;
+          group->orgName = name;
+          ChatDestination destination = ChatDestination::makeCreatedGroup(id, 1, name, true, std::move(group));
+          destination.isFromGroup = true;
+          return new ChatDetailViewController(chat, std::move(destination));
+        };
+      openings.groupCreation = [groups] { return makeGroupCreation(groups); };
       return new EnterpriseContactsViewController({services.notifications, *services.preferences,
                                                    services.conversations, services.announcements, services.picture,
                                                    std::move(openings)});

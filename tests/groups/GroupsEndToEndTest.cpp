@@ -1,0 +1,246 @@
+// The group screens end to end in the program's window against the fake
+// messaging server: a group created from the contacts tab with two members,
+// its settings opened, renamed and dissolved; a second group created and
+// handed to a member. The server sees every command, and its record shows
+// the control messages handed to the members.
+#include <QPointer>
+
+#include "GroupsFixture.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/groups/CreateGroupViewController.h"
+#include "screens/groups/GroupManagerViewController.h"
+#include "screens/groups/GroupOpenings.h"
+#include "screens/groups/TransferGroupViewController.h"
+#include "screens/settings/ModifySignViewController.h"
+#include "ui/Button.h"
+#include "ui/DetailContactCell.h"
+#include "ui/TableViewCell.h"
+#include "ui/TextArea.h"
+#include "ui/TextField.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+using groupstest::GroupsTest;
+using Texts = std::vector<std::string>;
+using screens::ContactsPageEnterprise;
+using screens::ContactsPageGroup;
+
+class GroupsEndToEnd : public GroupsTest {
+ protected:
+  screens::EnterpriseContactsViewController* picker() {
+    return qobject_cast<screens::EnterpriseContactsViewController*>(top());
+  }
+  // A row of the picker's enterprise page by its title.
+  int pickerRow(const std::string& title) {
+    const Texts shown = titles(picker()->tableOfPage(ContactsPageEnterprise));
+    for (std::size_t row = 0; row < shown.size(); ++row)
+      if (shown[row] == title) return static_cast<int>(row);
+    return -1;
+  }
+  // Ticks a person on the picker's enterprise page, on the row's clear button as a person does.
+  bool tick(const std::string& name) {
+    const int row = pickerRow(name);
+    if (row < 0) return false;
+    auto* cell = dynamic_cast<ui::DetailContactCell*>(
+        picker()->tableOfPage(ContactsPageEnterprise)->cellForRowAtIndexPath({0, row}));
+    if (!cell) return false;
+    uitest::tap(cell->bgBtn());
+    run(0.1);
+    return true;
+  }
+  bool openUnit(const std::string& name) {
+    const int row = pickerRow(name);
+    if (row < 0) return false;
+    picker()->tableOfPage(ContactsPageEnterprise)->tapRowAtIndexPath({0, row});
+    run(1);
+    return true;
+  }
+  // From the group page's create row: the name typed, NEXT, the people
+  // ticked in the picker (`topLevel` on the first level, `inSales` in
+  // Sales), Confirm. Answers the screen on top afterwards (the new group's
+  // chat when all went well).
+  ui::Screen* createFromTheContactsTab(const QString& name, const Texts& topLevel, const Texts& inSales) {
+    contactsStack()->popToRootViewController(false);
+    run(0.5);
+    uitest::tap(contacts()->pageButton(ContactsPageGroup));
+    run(0.5);
+    if (!tapRow(ContactsPageGroup, "Click on the create a group")) return nullptr;
+    run(0.5);
+    auto* creation = qobject_cast<screens::CreateGroupViewController*>(top());
+    if (!creation) return nullptr;
+    creation->nameField()->typeText(name);
+    uitest::tap(creation->nextButton());
+    run(0.5);
+    if (!picker() || !picker()->isGroupChoose()) return nullptr;
+    uitest::tap(picker()->pageButton(ContactsPageEnterprise));
+    run(0.5);
+    for (const auto& person : topLevel)
+      if (!tick(person)) return nullptr;
+    if (!inSales.empty() && !openUnit("Sales")) return nullptr;
+    for (const auto& person : inSales)
+      if (!tick(person)) return nullptr;
+    uitest::tap(picker()->finishPickButton());
+    run(2);
+    return top();
+  }
+  Texts groupPageTitles() {
+    contactsStack()->popToRootViewController(false);
+    root.usersManager().prepareToGetGroupList();
+    run(1);
+    uitest::tap(contacts()->pageButton(ContactsPageGroup));
+    run(0.5);
+    return titles(ContactsPageGroup);
+  }
+  // The settings row with this title, tapped.
+  bool tapSettingsRow(screens::GroupManagerViewController* settings, const std::string& title) {
+    ui::TableView* table = settings->tableView();
+    for (int section = 0; section < table->numberOfSections(); ++section)
+      for (int row = 0; row < table->numberOfRowsInSection(section); ++row) {
+        ui::TableViewCell* cell = table->cellForRowAtIndexPath({section, row});
+        if (!cell || cell->textLabel()->text().toStdString() != title) continue;
+        table->tapRowAtIndexPath({section, row});
+        run(0.5);
+        return true;
+      }
+    return false;
+  }
+  // The settings as the group chat's card button opens them, over `from`.
+  screens::GroupManagerViewController* openSettings(ui::Screen& from, const std::string& id, const std::string& name) {
+    screens::openGroupSettings(from, id, name);
+    run(1);
+    return qobject_cast<screens::GroupManagerViewController*>(top());
+  }
+  Texts deliveries(const std::string& groupID) const {
+    Texts out;
+    for (const auto& d : responder.controlDeliveries())
+      if (d.groupID == groupID) out.push_back(d.recipient + " " + d.content);
+    return out;
+  }
+};
+
+TEST_F(GroupsEndToEnd, CreateRenameDissolveThenCreateAndTransfer) {
+  ASSERT_TRUE(openContactsTab());
+  responder.setNextNewId(800);
+  std::size_t mark = server.received().size();
+  auto* chat = qobject_cast<screens::ChatDetailViewController*>(
+      createFromTheContactsTab("Project X", {"Alice Archer"}, {"Bob Baker"}));
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX", "MSG"}),
+            (Texts{"NEV 8 Project X", "AUIX 1002 4 800", "MSG Kvx_GroupDis:800 ADD:alice:Alice Archer",
+                   "AUIX 1003 4 800", "MSG Kvx_GroupDis:800 ADD:bob:Bob Baker"}));
+  EXPECT_EQ(deliveries("800"), (Texts{"alice ADD:alice:Alice Archer", "alice ADD:bob:Bob Baker",
+                                      "bob ADD:bob:Bob Baker"}));
+  // The new group's chat, in its created-group variant.
+  EXPECT_EQ(chat->model().destination().destinationID, "800");
+  EXPECT_TRUE(chat->model().destination().isGroup());
+  EXPECT_TRUE(chat->model().destination().isCreateGroup);
+  EXPECT_TRUE(chat->model().destination().isFromGroup);
+
+  // Its settings from the chat: the owner's layout once the group list names demo.
+  auto* settings = openSettings(*chat, "800", "Project X");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(settings->settings().isOwnerLayout());
+  EXPECT_EQ(settings->settings().rowCount(), 7u);
+  EXPECT_TRUE(groupScreenshot("settings_owner_after_creation"));
+  // The contacts tab lists it.
+  EXPECT_EQ(groupPageTitles(), (Texts{"Click on the create a group", "Lunch club", "Release team", "Project X"}));
+
+  // Rename through the name editor.
+  settings = openSettings(*contacts(), "800", "Project X");
+  ASSERT_NE(settings, nullptr);
+  mark = server.received().size();
+  ASSERT_TRUE(tapSettingsRow(settings, "Rename Group"));
+  auto* editor = qobject_cast<screens::ModifySignViewController*>(top());
+  ASSERT_NE(editor, nullptr);
+  editor->mTextView()->setText("");
+  editor->mTextView()->becomeFirstResponder();
+  editor->mTextView()->insertText("Project Y");
+  uitest::tap(editor->finishPickButton());
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"REV"}), Texts{"REV 800 Project Y"});
+  EXPECT_EQ(responder.fixture().group("800")->name, "Project Y");
+  EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
+
+  // Dissolve it: the confirmation, "DEG" to the members, "DEV", back to the root.
+  settings = openSettings(*contacts(), "800", "Project Y");
+  ASSERT_NE(settings, nullptr);
+  mark = server.received().size();
+  ASSERT_TRUE(tapSettingsRow(settings, "Dissolution Group"));
+  ASSERT_NE(settings->dissolveAlert(), nullptr);
+  settings->dissolveAlert()->tapButtonAtIndex(0);
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"MSG", "DEV"}), (Texts{"MSG Kvx_GroupDis:800 DEG:Group", "DEV 800"}));
+  EXPECT_EQ(responder.fixture().group("800"), nullptr);
+  EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
+  const Texts told = deliveries("800");
+  ASSERT_GE(told.size(), 2u);
+  EXPECT_EQ(Texts(told.end() - 2, told.end()), (Texts{"alice DEG:Group", "bob DEG:Group"}));
+  EXPECT_EQ(groupPageTitles(), (Texts{"Click on the create a group", "Lunch club", "Release team"}));
+
+  // A second group, handed to carol from the transfer screen.
+  ASSERT_NE(qobject_cast<screens::ChatDetailViewController*>(createFromTheContactsTab("Handover", {}, {"Carol Cole"})),
+            nullptr);
+  settings = openSettings(*top(), "801", "Handover");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(tapSettingsRow(settings, "Transfer Group"));
+  run(1);
+  auto* transfer = qobject_cast<screens::TransferGroupViewController*>(top());
+  ASSERT_NE(transfer, nullptr);
+  int carol = -1;
+  for (std::size_t i = 0; i < transfer->transfer().rows().size(); ++i)
+    if (transfer->transfer().rows()[i]->userAccount == "carol") carol = static_cast<int>(i);
+  ASSERT_GE(carol, 0);
+  auto* carolRow = dynamic_cast<ui::DetailContactCell*>(transfer->tableView()->cellForRowAtIndexPath({0, carol}));
+  ASSERT_NE(carolRow, nullptr);
+  uitest::tap(carolRow->bgBtn());
+  mark = server.received().size();
+  uitest::tap(transfer->finishPickButton());
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"UGO", "MSG"}),
+            (Texts{"UGO 801 1004", "MSG Kvx_GroupDis:801 TRA:1004;carol;Carol Cole:"}));
+  EXPECT_EQ(top(), settings);
+  EXPECT_FALSE(settings->settings().isOwnerLayout());
+  EXPECT_EQ(responder.fixture().group("801")->ownerId, "1004");
+  EXPECT_EQ(deliveries("801").back(), "carol TRA:1004;carol;Carol Cole:");
+  EXPECT_TRUE(groupScreenshot("settings_member_after_transfer"));
+}
+
+// The rows of the settings the program opens reach the program's screens
+// for this group: the shared files, the members, the picker for additions,
+// the removal, the name editor and the transfer.
+TEST_F(GroupsEndToEnd, TheSettingsRowsOpenTheProgramsScreensForTheGroup) {
+  ASSERT_TRUE(openContactsTab());
+  auto* settings = openSettings(*contacts(), "501", "Lunch club");
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->settings().isOwnerLayout());
+  struct Row {
+    std::string title;
+    const char* screenClass;
+  };
+  const std::vector<Row> rows = {
+      {"Check Group share files", "screens::groupfiles::GroupShareFileViewController"},
+      {"Check Group Members", "screens::ContactgroupViewController"},
+      {"Add Group Members", "screens::EnterpriseContactsViewController"},
+      {"Delete Group Members", "screens::DeletGroupContactsViewController"},
+      {"Rename Group", "screens::ModifySignViewController"},
+      {"Transfer Group", "screens::TransferGroupViewController"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.title);
+    ASSERT_TRUE(tapSettingsRow(settings, row.title));
+    ASSERT_NE(top(), settings);
+    EXPECT_STREQ(top()->metaObject()->className(), row.screenClass);
+    contactsStack()->popToViewController(settings, false);
+    run(0.5);
+    ASSERT_EQ(top(), settings);
+  }
+  // The picker adds to this group.
+  ASSERT_TRUE(tapSettingsRow(settings, "Add Group Members"));
+  ASSERT_NE(picker(), nullptr);
+  EXPECT_EQ(picker()->pickRequest().groupID, "501");
+  EXPECT_FALSE(picker()->pickRequest().picked);
+}
+
+}  // namespace
