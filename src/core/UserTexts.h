@@ -139,6 +139,15 @@ inline constexpr const char* kNoContact = "No Contact";
 inline constexpr const char* kNoTextMessages = "The Device does not support SMS function";
 inline constexpr const char* kTextMessageFailed = "SMS send failed";
 inline constexpr const char* kTextMessage = "Text message";
+// The contact details screen (its field titles are the work information's).
+inline constexpr const char* kContactDetails = "Contact details";
+inline constexpr const char* kCreateGroup = "Create Group";
+inline constexpr const char* kChekMessage = "Chek message";
+inline constexpr const char* kSendMessage = "Send message";
+inline constexpr const char* kContact = "Contact";
+inline constexpr const char* kCall = "Call";
+inline constexpr const char* kSendSMS = "Send SMS";
+inline constexpr const char* kPersonalContact = "Personal contact";
 
 // The media manager's alerts.
 inline constexpr const char* kMicrophoneWrong = "Microphone wrong";
