@@ -174,6 +174,20 @@ svg("message", 44, 44,
     'a3 3 0 0 1-3-3 z" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linejoin="round"/>'
     '<path d="M16 18 h12 M16 22 h8" stroke="#FFFFFF" stroke-width="1.8" stroke-linecap="round"/>')
 svg("nav_rightbg1_pressed", 60, 30, rounded(60, 30, 5, "#FFFFFF", None, 0.25))
+# The contact details' personal-contact button: a person with a plus while
+# not among the personal contacts, with a tick once added.
+PERSON = ('<circle cx="19" cy="17" r="5" fill="none" stroke="#FFFFFF" stroke-width="2"/>'
+          '<path d="M10 31 a9 7.5 0 0 1 18 0" fill="none" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round"/>')
+svg("add_press", 44, 44, PERSON +
+    '<path d="M33 17 v8 M29 21 h8" stroke="#FFFFFF" stroke-width="2" stroke-linecap="round"/>')
+svg("add_ok", 44, 44, PERSON +
+    '<path d="M29 21.5 l2.8 2.8 l5-5.6" fill="none" stroke="#FFFFFF" stroke-width="2" '
+    'stroke-linecap="round" stroke-linejoin="round"/>')
+# The contact details' "Create Group" row: two people.
+svg("user_detail_create_groupdis", 24, 24,
+    '<circle cx="9" cy="9" r="3.2" fill="#459DE5"/><path d="M3 19 a6 5.5 0 0 1 12 0 z" fill="#459DE5"/>'
+    '<circle cx="16.5" cy="8" r="2.6" fill="#459DE5" fill-opacity="0.6"/>'
+    '<path d="M13.5 12.8 a5.5 5 0 0 1 8.5 5.2 h-5.5" fill="#459DE5" fill-opacity="0.6"/>')
 
 # The history viewer's page bar: first, previous, next and last, each "1"
 # while it can be pressed and "2" (grey) when it cannot.

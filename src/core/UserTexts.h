@@ -153,6 +153,14 @@ inline constexpr const char* kDeleteGroupMembers = "Delete Group Members";
 inline constexpr const char* kTransferGroup = "Transfer Group";
 inline constexpr const char* kDissolutionGroup = "Dissolution Group";
 inline constexpr const char* kConfirmDissolution = "To determine the dissolution of the Group";
+// The contact details screen (its field titles are the work information's).
+inline constexpr const char* kContactDetails = "Contact details";
+inline constexpr const char* kChekMessage = "Chek message";
+inline constexpr const char* kSendMessage = "Send message";
+inline constexpr const char* kContact = "Contact";
+inline constexpr const char* kCall = "Call";
+inline constexpr const char* kSendSMS = "Send SMS";
+inline constexpr const char* kPersonalContact = "Personal contact";
 
 // The media manager's alerts.
 inline constexpr const char* kMicrophoneWrong = "Microphone wrong";
@@ -263,9 +271,6 @@ inline constexpr const char* kDownloadFailedReason = "Download failed,the reason
 // The chat screen.
 inline constexpr const char* kKickedOutOfGroup =
     "You have been kicked out of the group in addition to, or the group has been disbanded";
-// The chat's bar buttons, named for those who cannot see their pictures.
-inline constexpr const char* kContactDetails = "Contact details";
-inline constexpr const char* kGroupSettings = "Group settings";
 inline constexpr const char* kWhetherToResend = "Whether to Resend the message";
 inline constexpr const char* kNoFileCanBeSent = "No file can be sent";
 inline constexpr const char* kMayBeAnEmailAddress = "May be an Email address, you can";

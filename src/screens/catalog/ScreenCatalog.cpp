@@ -81,7 +81,7 @@ shell::ScreenFactory makeScreenFactory(ScreenServices services) {
       openings.groupCreation = [groups] { return makeGroupCreation(groups); };
       return new EnterpriseContactsViewController({services.notifications, *services.preferences,
                                                    services.conversations, services.announcements, services.picture,
-                                                   std::move(openings)});
+                                                   std::move(openings), services.chat ? services.chat->desktop : nullptr});
     }
     if (name == n::kDocuments) return new DocumentsViewController("0", "", "", "", false, services.notifications);
     if (name == n::kPersonCenter)

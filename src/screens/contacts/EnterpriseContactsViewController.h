@@ -33,6 +33,8 @@ class ScrollView;
 
 namespace screens {
 
+class ChatDesktop;
+
 // The contacts tab: three pages side by side under a search bar and a bar of
 // page buttons: the organisation tree (units and the people in them), the
 // personal contact categories and their people, and the chat groups with a
@@ -59,6 +61,8 @@ class EnterpriseContactsViewController : public ui::Screen,
     std::function<ui::Image(const data::ImageRef&)> picture;
     // The chats and group creation a tap opens.
     ContactsOpenings openings = {};
+    // The mail program and the clipboard of the screens opened from here.
+    std::shared_ptr<ChatDesktop> desktop = {};
   };
 
   // Delays of the Part's life, in seconds.

@@ -1,0 +1,260 @@
+// The contact details screen, opened through openUserDetail in the program's
+// window against the fake messaging server: its rows, the personal-contact
+// button with its requests and stored links, "Send message", and the phone
+// and mail taps on the desktop.
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+
+#include "ContactsFixture.h"
+#include "core/NotificationNames.h"
+#include "data/QZDAO.h"
+#include "data/UsersManager.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/contacts/DirectoryNotices.h"
+#include "screens/contacts/UserDetailCell.h"
+#include "screens/contacts/UserDetailOpening.h"
+#include "screens/contacts/UserDetailViewController.h"
+#include "ui/ActionSheet.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/LinkOpener.h"
+#include "ui/ProgressNotice.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+using contactstest::ContactsTest;
+using screens::ContactsPageEnterprise;
+using screens::UserDetailViewController;
+
+class UserDetail : public ContactsTest {
+ protected:
+  UserDetail() {
+    ui::setLinkOpener([this](const QUrl& url) { opened.push_back(url.toString().toStdString()); });
+  }
+  ~UserDetail() override { ui::setLinkOpener({}); }
+
+  ui::Screen* top() { return contactsStack()->topViewController(); }
+  UserDetailViewController* details() { return qobject_cast<UserDetailViewController*>(top()); }
+  screens::ChatDetailViewController* chat() { return qobject_cast<screens::ChatDetailViewController*>(top()); }
+
+  // Opens the contacts tab and, from its organisation page, the chat with Bob.
+  screens::ChatDetailViewController* openBobsChat() {
+    if (!openContactsTab()) return nullptr;
+    if (!tapRow(ContactsPageEnterprise, "Sales")) return nullptr;
+    run(1);
+    if (!tapRow(ContactsPageEnterprise, "Bob Baker")) return nullptr;
+    run(1);
+    return chat();
+  }
+  // The details as a single chat's card button opens them.
+  UserDetailViewController* openFromChat(screens::ChatDetailViewController& from) {
+    const auto& d = from.model().destination();
+    screens::openUserDetail(from, {d.destinationID, d.destinationName, d.destinationID, d.destinationName,
+                                   d.conversationType, false, d.group});
+    run(1);
+    return details();
+  }
+  UserDetailViewController* openFromTab(screens::UserDetailSubject subject) {
+    auto* tab = contacts() ? contacts() : openContactsTab();
+    if (!tab) return nullptr;
+    screens::openUserDetail(*tab, std::move(subject));
+    run(1);
+    return details();
+  }
+  static std::string clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+  static std::vector<std::string> links(const std::string& account, const std::string& orgID) {
+    std::vector<std::string> out;
+    for (const auto& a : data::QZDAO::sharedDAO().linkedAccounts(orgID))
+      if (account.empty() || a == account) out.push_back(a);
+    return out;
+  }
+  std::string rowText(UserDetailViewController& screen, int row) {
+    auto* cell = dynamic_cast<screens::UserDetailCell*>(screen.tableView()->cellForRowAtIndexPath({0, row}));
+    return cell ? (cell->nameLabel()->text() + "=" + cell->detailLabel()->text()).toStdString() : std::string();
+  }
+  static std::string addLook(UserDetailViewController& screen) {
+    return screen.isPersonalContactShown() ? "add_ok" : "add_press";
+  }
+
+  std::vector<std::string> opened;
+};
+
+TEST_F(UserDetail, ShowsTheOpenersNameAndTheRecordsFieldsAndFollowsItsDetails) {
+  auto* screen = openFromTab({"bob", "Bobby", "bob", "Bobby"});
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->title().toStdString(), "Contact details");
+  ASSERT_TRUE(screen->user());
+  EXPECT_EQ(screen->user(), data::UsersManager::sharedManager().usersDict().at("bob"));
+  EXPECT_EQ(rowText(*screen, UserDetailViewController::DepartmentRow), "Department=Sales");
+  // The details were asked for as the screen loaded.
+  EXPECT_FALSE(receivedVerbsFrom(0, "USIM bob").empty());
+
+  // A details reply: the header keeps the opener's name, the signature and
+  // the rows follow the record.
+  screen->user()->userName = "Robert Baker";
+  screen->user()->signature = "Closing deals";
+  screen->user()->mobilePhone = "13800001111";
+  world.notifications.post(core::notifications::kUserInfoFinishNotification,
+                           screens::DirectoryUserMap{{"bob", screen->user()}});
+  EXPECT_EQ(screen->nameLabel()->text().toStdString(), "Bobby");
+  EXPECT_EQ(screen->signLabel()->text().toStdString(), "Closing deals");
+  EXPECT_EQ(rowText(*screen, UserDetailViewController::MobileRow), "Mobile phone=13800001111");
+  screen->user()->jobInfo = "Account manager";
+  screen->user()->email = "bob@korvex.example";
+  screen->user()->officePhone = "0755-1234567";
+  // Another person's reply redraws the rows without changing the record.
+  world.notifications.post(core::notifications::kUserInfoFinishNotification,
+                           screens::DirectoryUserMap{{"alice", data::UsersManager::sharedManager().usersDict().at("alice")}});
+  EXPECT_EQ(screen->user(), data::UsersManager::sharedManager().usersDict().at("bob"));
+  EXPECT_EQ(rowText(*screen, UserDetailViewController::PositionRow), "Position=Account manager");
+  EXPECT_TRUE(screenshot("user_detail"));
+}
+
+TEST_F(UserDetail, TheButtonRemovesAndAddsThePersonWithOnlyTheirLinkTouched) {
+  // The personal page's "Friends" (the first category) brings its links in.
+  auto* tab = openContactsTab();
+  ASSERT_NE(tab, nullptr);
+  uitest::tap(tab->pageButton(screens::ContactsPagePersonal));
+  run(0.5);
+  ASSERT_TRUE(tapRow(screens::ContactsPagePersonal, "Friends"));
+  run(1);
+  ASSERT_EQ(links("", "71_2"), (std::vector<std::string>{"bob", "dave"}));
+  uitest::tap(tab->pageButton(ContactsPageEnterprise));
+  run(0.5);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Bob Baker"));
+  run(1);
+  screens::ChatDetailViewController* bobsChat = chat();
+  ASSERT_NE(bobsChat, nullptr);
+  UserDetailViewController* screen = openFromChat(*bobsChat);
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(addLook(*screen), "add_ok");
+
+  const std::size_t before = server.received().size();
+  uitest::tap(screen->addFriendButton());
+  run(1);
+  // The user's ID, the category's type and ID; only Bob's link goes.
+  EXPECT_EQ(receivedVerbsFrom(before, "REM"), (Texts{"REM 1003 2 71_2"}));
+  EXPECT_EQ(addLook(*screen), "add_press");
+  EXPECT_EQ(links("", "71_2"), (std::vector<std::string>{"dave"}));
+
+  const std::size_t middle = server.received().size();
+  uitest::tap(screen->addFriendButton());
+  run(1);
+  EXPECT_EQ(receivedVerbsFrom(middle, "AUI"), (Texts{"AUI 1003 2 71_2"}));
+  EXPECT_EQ(addLook(*screen), "add_ok");
+  EXPECT_EQ(links("bob", "71_2"), (std::vector<std::string>{"bob"}));
+  EXPECT_EQ(links("dave", "71_2"), (std::vector<std::string>{"dave"}));
+
+  // "Send message" goes back to the chat it came from.
+  uitest::tap(screen->bottomButton());
+  run(1);
+  EXPECT_EQ(top(), bobsChat);
+  EXPECT_EQ(contactsStack()->viewControllers().size(), 2u);
+}
+
+TEST_F(UserDetail, SendMessageRefusesTheOwnAccountAndOtherwiseOpensTheChat) {
+  auto* own = openFromTab({"Demo", "Demo User", "501", "Lunch club", 1});
+  ASSERT_NE(own, nullptr);
+  uitest::tap(own->bottomButton());
+  run(0.1);
+  ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+  EXPECT_EQ(ui::ProgressNotice::current()->status().toStdString(), "You can\u2019t chat with yourself");
+  EXPECT_EQ(top(), own);
+  run(2);
+
+  // A record without a name: the chat opens under the opener's name.
+  auto* alice = openFromTab({"alice", "Alice A.", "501", "Lunch club", 1});
+  ASSERT_NE(alice, nullptr);
+  alice->user()->userName = "";
+  uitest::tap(alice->bottomButton());
+  run(1);
+  ASSERT_NE(chat(), nullptr);
+  EXPECT_EQ(chat()->model().destination().destinationID, "alice");
+  EXPECT_EQ(chat()->model().destination().destinationName, "Alice A.");
+  EXPECT_EQ(chat()->model().destination().conversationType, 0);
+}
+
+TEST_F(UserDetail, PhoneNumbersGoToTheClipboardAndTheAddressToTheMailProgram) {
+  auto* screen = openFromTab({"bob", "Bob Baker", "bob", "Bob Baker"});
+  ASSERT_NE(screen, nullptr);
+  screen->user()->mobilePhone = "";
+  screen->user()->officePhone = "0755-1234567";
+  screen->user()->email = "bob@korvex.example";
+  auto tapRowOf = [&](int row) {
+    screen->tableView()->tapRowAtIndexPath({0, row});
+    run(0.5);
+  };
+  // No mobile number: the "No Contact" alert.
+  tapRowOf(UserDetailViewController::MobileRow);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  ui::AlertView* alert = ui::AlertView::visibleAlerts().front();
+  EXPECT_EQ(alert->title().toStdString(), "Alert");
+  EXPECT_EQ(alert->message().toStdString(), "No Contact");
+  alert->tapButtonAtIndex(0);
+  run(0.5);
+
+  // The office number: "Confirm" copies it (the desktop cannot dial).
+  QGuiApplication::clipboard()->setText("");
+  tapRowOf(UserDetailViewController::TelRow);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  alert = ui::AlertView::visibleAlerts().front();
+  EXPECT_EQ(alert->title().toStdString(), "Contact 0755-1234567");
+  alert->tapButtonAtIndex(alert->firstOtherButtonIndex());
+  run(0.5);
+  EXPECT_EQ(clipboard(), "0755-1234567");
+
+  // The mobile sheet's "Send SMS" copies the number too.
+  screen->user()->mobilePhone = "13800001111";
+  tapRowOf(UserDetailViewController::MobileRow);
+  ASSERT_EQ(ui::ActionSheet::visibleSheets().size(), 1u);
+  ui::ActionSheet* sheet = ui::ActionSheet::visibleSheets().front();
+  EXPECT_EQ(sheet->title().toStdString(), "Contact 13800001111");
+  EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->firstOtherButtonIndex() + 1).toStdString(), "Send SMS");
+  sheet->tapButtonAtIndex(sheet->firstOtherButtonIndex() + 1);
+  run(0.5);
+  EXPECT_EQ(clipboard(), "13800001111");
+
+  // The e-mail sheet: "Send Email" opens the mail program, "Copy" copies.
+  tapRowOf(UserDetailViewController::EmailRow);
+  ASSERT_EQ(ui::ActionSheet::visibleSheets().size(), 1u);
+  sheet = ui::ActionSheet::visibleSheets().front();
+  EXPECT_EQ(sheet->title().toStdString(), "bob@korvex.example May be an Email address, you can");
+  sheet->tapButtonAtIndex(sheet->firstOtherButtonIndex());
+  run(0.5);
+  EXPECT_EQ(opened, (std::vector<std::string>{"mailto:bob@korvex.example"}));
+  tapRowOf(UserDetailViewController::EmailRow);
+  sheet = ui::ActionSheet::visibleSheets().front();
+  sheet->tapButtonAtIndex(sheet->firstOtherButtonIndex() + 1);
+  run(0.5);
+  EXPECT_EQ(clipboard(), "bob@korvex.example");
+}
+
+}  // namespace
+
+namespace {
+
+using contactstest::ContactsTest;
+
+class UserDetailWithoutID : public ContactsTest {};
+
+// Before the details reply a record may have no ID to name in "AUI": the
+// button waits for it and sends nothing.
+TEST_F(UserDetailWithoutID, TheButtonSendsNothingForARecordWithoutAnID) {
+  ASSERT_NE(openContactsTab(), nullptr);
+  data::UsersManager::sharedManager().usersDict().at("alice")->userID = "";
+  screens::openUserDetail(*contacts(), {"alice", "Alice Archer", "alice", "Alice Archer"});
+  auto* screen = qobject_cast<screens::UserDetailViewController*>(contactsStack()->topViewController());
+  ASSERT_NE(screen, nullptr);
+  screen->user()->userID = "";
+  const std::size_t before = server.received().size();
+  uitest::tap(screen->addFriendButton());
+  run(1);
+  EXPECT_TRUE(receivedVerbsFrom(before, "AUI").empty());
+  EXPECT_FALSE(screen->isPersonalContactShown());
+}
+
+}  // namespace
