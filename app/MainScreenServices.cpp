@@ -4,6 +4,7 @@
 #include "app/QtImageDecoder.h"
 #include "screens/catalog/ScreenCatalog.h"
 #include "screens/chat/QtChatDesktop.h"
+#include "screens/calls/CallServerAddress.h"
 #include "screens/chat/RtcSdkChatCalls.h"
 #include "shell/SlideMenuViewController.h"
 
@@ -78,6 +79,15 @@ screens::ChatServices makeChatServices(ClientRoot& root) {
                                std::make_shared<screens::RtcSdkChatCalls>(),
                                std::make_shared<screens::QtChatDesktop>(),
                                [&root](const std::string& account) { return avatarPicture(root, account); }};
+}
+
+screens::RTCViewController::Services makeIncomingCallServices(ClientRoot& root) {
+  screens::IncomingCallModel::Services call{root.conversationManager(), &root.multimediaManager(),
+                                            root.calls().sdk(), root.myUser().currentAccount(),
+                                            screens::callServerAddress(root.prefs().AVAddress, true,
+                                                                       screens::builtInFallbackHost())};
+  return {std::move(call), root.platform().notifications,
+          [&root](const std::string& account) { return avatarPicture(root, account); }};
 }
 
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {

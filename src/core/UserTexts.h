@@ -267,6 +267,8 @@ inline constexpr const char* kBoardShortVideo = "视频留言";
 // The chat's input field and the call views' button.
 inline constexpr const char* kMessageInput = "Message";
 inline constexpr const char* kHangUp = "Hang up";
+// A call when the login reply named no call server.
+inline constexpr const char* kNoCallServer = "No call server is set";
 // The announcement screens and the group's shared files.
 inline constexpr const char* kFileDownloadNotSupported = "The file download isn\u2019t supported now";
 inline constexpr const char* kGroupShareFiles = "Group share files";
