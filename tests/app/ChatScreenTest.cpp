@@ -320,6 +320,7 @@ TEST_F(ChatScreen, PicturesOfASingleAndAGroupChatHoldingEveryMessageKind) {
 
 TEST_F(ChatScreen, AProgramsCallGoesThroughTheCallSdkAndItsHangUpEndsIt) {
   logIn();
+  root.prefs().AVAddress = "ws://127.0.0.1:8089";
   deliver("M-1", "zhangwei");
   ChatDetailViewController* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);

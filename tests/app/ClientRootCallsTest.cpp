@@ -85,8 +85,9 @@ TEST(ClientRootCalls, TheRootShowsTheSdksCallScreenWithTheAppsViewsAndRunsTheMed
   inviter.sdk().setCallScreenFactory(rtcsdk::CallScreen::factory());
   inviter.sdk().setSessionFactory(rtcsdk::PeerConnectionSession::factory(world.loop, inviterEngine));
   inviter.sdk().initWithURL("ws://calls.test:8089");
-  ASSERT_TRUE(inviter.sdk().callFrom("bob", "alice", {false, 15, "base"}, &inviterApp, &inviterApp));
+  inviter.sdk().callFrom("bob", "alice", {false, 15, "base"}, &inviterApp, &inviterApp);  // NO, as always
   world.loop.runUntilIdle();
+  ASSERT_TRUE(inviter.sdk().hasCall());
 
   platform::sim::SimPeerConnectionFactory engine(world.loop);
   WidgetViews app;
@@ -95,7 +96,7 @@ TEST(ClientRootCalls, TheRootShowsTheSdksCallScreenWithTheAppsViewsAndRunsTheMed
     root.useCallMedia(engine);
     rtcsdk::RTCSdk& sdk = root.calls().sdk();
     sdk.initWithURL("ws://calls.test:8089");
-    ASSERT_TRUE(sdk.callBy("bob", "alice", {false, 15, "high"}, &app, &app));
+    sdk.callBy("bob", "alice", {false, 15, "high"}, &app, &app);
     world.loop.runUntilIdle();
 
     ASSERT_NE(app.shown, nullptr) << "the root's call screen has widgets";
