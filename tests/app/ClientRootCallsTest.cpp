@@ -63,6 +63,7 @@ struct WidgetViews : rtcsdk::RTCSdkDelegate, rtcsdk::CallPresenter {
   void presentCallScreen(rtcsdk::CallViewController& screen) override {
     shown = dynamic_cast<screens::CallScreenWidget*>(&screen);
     if (shown) shown->setFrame(QRect(0, 0, 320, 568));
+    screen.load();  // presenting loads the screen
   }
   void dismissCallScreen() override { shown = nullptr; }
   QString shownName() const { return shown && shown->shownView() ? shown->shownView()->objectName() : QString(); }
