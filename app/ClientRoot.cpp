@@ -1,6 +1,8 @@
 #include "app/ClientRoot.h"
 
 #include "core/NotificationNames.h"
+#include "rtcsdk/PeerConnectionSession.h"
+#include "screens/calls/CallScreenWidget.h"
 
 namespace app {
 
@@ -16,6 +18,13 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
   conversations_.setLocalNotifier([this](const std::string& text) { appDelegate_.addLocalNotif(text); });
   forcedLogout_ = platform_.notifications.observe(core::notifications::kNotificationLoginOut,
                                                   [this](const platform::Notification&) { logout(); });
+  // The SDK shows its call screen in the window; its media need an engine
+  // (useCallMedia) and until then the call has none.
+  calls_.sdk().setCallScreenFactory(screens::CallScreenWidget::factory());
+}
+
+void ClientRoot::useCallMedia(platform::PeerConnectionFactory& engine) {
+  calls_.sdk().setSessionFactory(rtcsdk::PeerConnectionSession::factory(platform_.loop, engine));
 }
 
 ClientRoot::~ClientRoot() { appDelegate_.detach(); }

@@ -23,6 +23,7 @@
 #include "data/RememberedPassword.h"
 #include "data/UsersManager.h"
 #include "data/VideoCaptureManager.h"
+#include "platform/PeerConnection.h"
 #include "platform/Platform.h"
 #include "platform/Timer.h"
 #include "rtcsdk/RtcRoot.h"
@@ -66,6 +67,8 @@ class ClientRoot {
   // The call SDK (`RTCSdk::sdkInstance()`), on the platform's WebSocket and
   // HTTP; the app hands it its call screen and media session factories.
   rtcsdk::RtcRoot& calls() { return calls_; }
+  // The calls' media from now on go through `engine`, which outlives the root.
+  void useCallMedia(platform::PeerConnectionFactory& engine);
   data::MultimediaManager& multimediaManager() { return media_; }
   data::VideoCaptureManager& videoCaptureManager() { return videoCapture_; }
 

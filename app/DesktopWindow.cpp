@@ -15,10 +15,14 @@
 namespace app {
 
 DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
-    : shell::ShellWindow(factories(this), parent), root_(root) {
+    : shell::ShellWindow(factories(this), parent),
+      root_(root),
+      incomingCalls_([this] { return topScreen(); }, [this] { return makeIncomingCallServices(root_); }) {
   setWindowTitle("KorvexIM");
   setWindowIcon(QIcon(QPixmap::fromImage(ui::Image::named("app_icon").bitmap())));
   ui::setRunLoop(&root_.platform().loop);
+  root_.conversationManager().setIncomingCallPresenter(&incomingCalls_);
+  root_.usersManager().setIncomingCallPresenter(&incomingCalls_);
   root_.setLogoutNotice([this](bool shown) {
     if (!shown) {
       ui::ProgressNotice::dismiss();
@@ -32,6 +36,8 @@ DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
 
 DesktopWindow::~DesktopWindow() {
   root_.setLogoutNotice({});
+  root_.conversationManager().setIncomingCallPresenter(nullptr);
+  root_.usersManager().setIncomingCallPresenter(nullptr);
   // The screens go first: their last calls may still reach the kit's clock.
   setRootViewController(nullptr);
   dismissAlerts();

@@ -1,4 +1,5 @@
 #pragma once
+#include "screens/calls/IncomingCallScreens.h"
 #include "screens/login/LoginViewController.h"
 #include "shell/ShellWindow.h"
 
@@ -31,11 +32,14 @@ class DesktopWindow : public shell::ShellWindow {
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
   using shell::ShellWindow::show;
   void show(const std::string& text, core::NoticeStyle style, std::optional<platform::Duration> shownFor) override;
+  screens::IncomingCallScreens& incomingCalls() { return incomingCalls_; }
 
  private:
   static Factories factories(DesktopWindow* self);
 
   ClientRoot& root_;
+  // Invitations to a call come up over the top screen.
+  screens::IncomingCallScreens incomingCalls_;
 };
 
 }  // namespace app

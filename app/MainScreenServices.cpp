@@ -5,6 +5,7 @@
 #include "data/UnreadRecount.h"
 #include "screens/catalog/ScreenCatalog.h"
 #include "screens/chat/QtChatDesktop.h"
+#include "screens/calls/CallServerAddress.h"
 #include "screens/chat/RtcSdkChatCalls.h"
 #include "screens/documents/DocDetailViewController.h"
 #include "shell/SlideMenuViewController.h"
@@ -86,6 +87,15 @@ screens::ChatServices makeChatServices(ClientRoot& root) {
     return new screens::DocDetailViewController(std::move(file), notifications);
   };
   return services;
+}
+
+screens::RTCViewController::Services makeIncomingCallServices(ClientRoot& root) {
+  screens::IncomingCallModel::Services call{root.conversationManager(), &root.multimediaManager(),
+                                            root.calls().sdk(), root.myUser().currentAccount(),
+                                            screens::callServerAddress(root.prefs().AVAddress, true,
+                                                                       screens::builtInFallbackHost())};
+  return {std::move(call), root.platform().notifications,
+          [&root](const std::string& account) { return avatarPicture(root, account); }};
 }
 
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 
+#include "screens/calls/RTCViewController.h"
 #include "screens/chat/ChatServices.h"
 #include "shell/MainTabViewController.h"
 
@@ -19,5 +20,9 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<voi
 // What the chat screens of the program are given: the platform's loop,
 // notifications and pool, the multimedia manager, the desktop, avatars.
 screens::ChatServices makeChatServices(ClientRoot& root);
+
+// What an incoming-call screen is given: the conversation manager, the ring,
+// the call SDK, the own account and the call server address as they are now.
+screens::RTCViewController::Services makeIncomingCallServices(ClientRoot& root);
 
 }  // namespace app

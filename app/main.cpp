@@ -6,9 +6,11 @@
 #include <cstring>
 #include <string>
 
+#include "app/CallMedia.h"
 #include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
 #include "app/DesktopNotices.h"
+#include "app/DesktopScreenSaver.h"
 #include "app/DesktopWindow.h"
 #include "app/HandOffArgument.h"
 #include "app/QtAlertSounds.h"
@@ -51,7 +53,10 @@ int main(int argc, char** argv) {
 
   app::QtPlatform qtPlatform;
   app::QtAlertSounds sounds;
+  app::CallMedia callMedia(qtPlatform.platform().loop);
   app::ClientRoot root(qtPlatform.platform(), &sounds);
+  root.useCallMedia(callMedia.engine());
+  app::useDesktopScreenSaverInhibition();
   root.connectionManager().setMilestoneListener([&](core::LoginMilestone m) {
     if (!printTiming || timing.complete()) return;
     timing.mark(m);

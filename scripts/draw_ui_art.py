@@ -570,6 +570,68 @@ button("QZButton_Disable", "#B3BAC3")
 svg("bg_white_shadow", 30, 30, '<rect width="30" height="30" fill="#FFFFFF"/>'
                                '<rect width="30" height="1" fill="#000000" fill-opacity="0.12"/>'
                                '<rect y="1" width="30" height="2" fill="#000000" fill-opacity="0.04"/>')
+# The call views: round 48-point buttons (a translucent white disc with a
+# white glyph when a switch is off, a white disc with a dark glyph when it is
+# on), the coloured answer buttons, the hang-up bar and the backdrop tile.
+SPEAKER = ('<path d="M14 20 h5 l7 -6 v20 l-7 -6 h-5 z" fill="{c}"/>')
+SPEAKER_WAVES = ('<path d="M30 19 a7 7 0 0 1 0 10 M33 15.5 a12 12 0 0 1 0 17" fill="none" stroke="{c}" '
+                 'stroke-width="2" stroke-linecap="round"/>')
+MIC = ('<rect x="20" y="12" width="8" height="15" rx="4" fill="{c}"/>'
+       '<path d="M15.5 23 a8.5 8.5 0 0 0 17 0 M24 31.5 V36 M19.5 36 H28.5" fill="none" stroke="{c}" '
+       'stroke-width="2" stroke-linecap="round"/>')
+SLASH = '<path d="M14 14 L34 34" stroke="{c}" stroke-width="2.5" stroke-linecap="round"/>'
+VIDEO = ('<rect x="12" y="17" width="17" height="14" rx="3" fill="{c}"/>'
+         '<path d="M30 22 l7 -4 v12 l-7 -4 z" fill="{c}"/>')
+HANDSET = ('<path d="M{x} {y} c0 -4 5 -6 {hw} -6 s{hw} 2 {hw} 6 l-0.5 2.5 c-0.2 1 -1.2 1.6 -2.2 1.4 l-3.2 -0.7 '
+           'c-0.9 -0.2 -1.5 -1 -1.5 -1.9 v-2 c-2.2 -0.8 -4.8 -0.8 -7 0 v2 c0 0.9 -0.6 1.7 -1.5 1.9 l-3.2 0.7 '
+           'c-1 0.2 -2 -0.4 -2.2 -1.4 z" fill="{c}"/>')
+
+
+def call_disc(name, on, glyph):
+    disc = ('<circle cx="24" cy="24" r="24" fill="#FFFFFF"/>' if on else
+            '<circle cx="24" cy="24" r="23.5" fill="#FFFFFF" fill-opacity="0.18" stroke="#FFFFFF" '
+            'stroke-opacity="0.6"/>')
+    colour = "#2A313B" if on else "#FFFFFF"
+    svg(name, 48, 48, disc + glyph.format(c=colour))
+
+
+call_disc("av_speaker_open", True, SPEAKER + SPEAKER_WAVES)
+call_disc("av_speaker_close", False, SPEAKER)
+call_disc("av_mute_open", True, MIC + SLASH)
+call_disc("av_mute_close", False, MIC)
+call_disc("av_video_close", False, VIDEO)
+call_disc("av_video_open", True, VIDEO + SLASH)
+
+
+def answer_button(name, fill, down):
+    """The green accept or red refuse disc with a handset (lifted or laid down)."""
+    handset = HANDSET.format(x=12.5, y=27, hw=11.5, c="#FFFFFF")
+    if down:
+        handset = f'<g transform="rotate(135 24 24)">{handset}</g>'
+    svg(name, 48, 48, f'<circle cx="24" cy="24" r="24" fill="{fill}"/>{handset}')
+
+
+answer_button("av_agree_normal", GREEN, False)
+answer_button("av_agree_press", GREEN_DOWN, False)
+answer_button("av_refuse_normal", RED, True)
+answer_button("av_refuse_press", RED_DOWN, True)
+
+for suffix, fill in (("normal", RED), ("press", RED_DOWN)):
+    svg(f"av_hang_up_{suffix}", 150, 44,
+        rounded(150, 44, 10, fill) + HANDSET.format(x=63.5, y=26, hw=11.5, c="#FFFFFF"))
+
+for suffix, opacity in (("nomal", 0.35), ("press", 0.6)):
+    svg(f"av_switch_camera_{suffix}", 32, 32,
+        f'<circle cx="16" cy="16" r="16" fill="#000000" fill-opacity="{opacity}"/>'
+        '<path d="M8 12 h4 l2 -2.5 h4 l2 2.5 h4 v11 h-16 z" fill="none" stroke="#FFFFFF" stroke-width="1.6" '
+        'stroke-linejoin="round"/>'
+        '<path d="M13 17 a3 3 0 0 1 5.2 -2 M19 17 a3 3 0 0 1 -5.2 2" fill="none" stroke="#FFFFFF" '
+        'stroke-width="1.4" stroke-linecap="round"/>')
+
+# The call views' backdrop, tiled: dark slate with faint diagonals.
+svg("av_background", 24, 24,
+    '<rect width="24" height="24" fill="#1E252E"/>'
+    '<path d="M-6 6 L6 -6 M0 24 L24 0 M18 30 L30 18" stroke="#FFFFFF" stroke-opacity="0.04" stroke-width="3"/>')
 
 
 def main():

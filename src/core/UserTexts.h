@@ -295,6 +295,8 @@ inline constexpr const char* kVoiceInput = "Voice input";
 inline constexpr const char* kTextInput = "Text input";
 inline constexpr const char* kFaces = "Faces";
 inline constexpr const char* kHangUp = "Hang up";
+// A call when the login reply named no call server.
+inline constexpr const char* kNoCallServer = "No call server is set";
 // The announcement screens and the group's shared files.
 inline constexpr const char* kFileDownloadNotSupported = "The file download isn\u2019t supported now";
 inline constexpr const char* kGroupShareFiles = "Group share files";

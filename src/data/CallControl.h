@@ -1,13 +1,16 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "data/Message.h"
 
 namespace data {
 
 // The call-control contents carried by messages of send type 10086: the kind,
 // ";", for an answer "1" (accepted) or "0" (refused) and ";", then a new UUID
-// text that nothing reads.
+// text that nothing reads. A content without ";" is none of them.
 struct CallControl {
   enum class Kind { AudioRequest, VideoRequest, AudioAnswer, VideoAnswer, End, Unknown };
 
@@ -32,6 +35,11 @@ struct CallControl {
   static std::string answerContent(bool video, bool accepted, const std::string& uuid);
   // "AVEnd;<uuid>".
   static std::string endContent(const std::string& uuid);
+
+  // The message that carries `content` to `peer`: a text of send type 10086
+  // from the own account, with a new message ID, sent now.
+  static std::shared_ptr<Message> makeMessage(const std::string& peer, const OptionalText& ownAccount,
+                                              const std::string& content);
 };
 
 }  // namespace data

@@ -136,6 +136,11 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void resendMessage(const MessageRef& message);
   // A call-control message; its confirmation is not awaited.
   void sendRTCMessage(const MessageRef& message);
+  // The call-control `content` to `peer` from the own account.
+  void sendCallControl(const std::string& peer, const std::string& content);
+  // The call in progress ended without a control message (the call SDK
+  // closed it): a new request may ring again.
+  void callEnded();
   void sendMessageAck(const OptionalText& ack);
   // The read receipt "SMR" of a received message.
   void sendMessageReaded(const MessageRef& message);
@@ -190,6 +195,8 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
   void alertNewMessage(const core::KvxCommand& command);
   bool isOneToOneFromPeer(const Message& message) const;
+  // Whether `account` is the other party of the call in progress.
+  bool isCallParty(const OptionalText& account) const;
 
   // Sending and transfers
   void sendChatPacket(const Message& message);

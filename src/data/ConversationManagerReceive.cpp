@@ -11,6 +11,7 @@
 #include "data/AnnouncementAttachInfo.h"
 #include "data/AppPrefsManager.h"
 #include "data/CallControl.h"
+#include "data/ChatPacker.h"
 #include "data/ConversationDirectory.h"
 #include "data/ConversationManager.h"
 #include "data/GroupControlMessage.h"
@@ -309,6 +310,10 @@ bool ConversationManager::isOneToOneFromPeer(const Message& message) const {
   return true;
 }
 
+bool ConversationManager::isCallParty(const OptionalText& account) const {
+  return callParty_ && sameAccountPart(account, callParty_);
+}
+
 void ConversationManager::handleAudioChatResponseWithMessage(const Message& message) {
   const CallControl call = CallControl::read(message.content.value_or(std::string()));
   if (call.kind == CallControl::Kind::Unknown) return;
@@ -317,6 +322,17 @@ void ConversationManager::handleAudioChatResponseWithMessage(const Message& mess
     return;
   }
   if (call.isRequest()) {
+    // Busy: a call is ringing or running. Nothing rings or shows; the
+    // inviter hears a refusal and the running call keeps its party.
+    if (callParty_) {
+      LOG_INFO("call request while a call is in progress answered busy");
+      // Straight to the queue: this refusal is no end of the running call,
+      // even when its party asked again.
+      const std::string busy =
+          CallControl::answerContent(call.kind == CallControl::Kind::VideoRequest, false, core::uuidString());
+      queue(ChatPacker::messageRTCPacket(*CallControl::makeMessage(*message.sendID, myUser_.currentAccount(), busy)));
+      return;
+    }
     callParty_ = message.sendID;
     media_.videoCallingPlay();
     IncomingCall incoming;
@@ -327,7 +343,7 @@ void ConversationManager::handleAudioChatResponseWithMessage(const Message& mess
       LOG_INFO("no screen to show the incoming call on");
     return;
   }
-  if (!sameAccountPart(message.sendID, callParty_)) {
+  if (!isCallParty(message.sendID)) {
     LOG_WARN("call control from someone outside the call in progress ignored");
     return;
   }

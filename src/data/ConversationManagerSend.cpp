@@ -122,7 +122,20 @@ void ConversationManager::sendRTCMessage(const MessageRef& message) {
 void ConversationManager::noteOutgoingCallControl(const Message& message) {
   const CallControl call = CallControl::read(message.content.value_or(std::string()));
   if (call.isRequest()) callParty_ = message.receiver;
-  else if (call.kind == CallControl::Kind::End || (call.isAnswer() && call.value != "1")) endCall();
+  // A refusal ends the call only when it goes to the call's party (a busy
+  // answer to someone else leaves the running call alone).
+  else if (call.kind == CallControl::Kind::End ||
+           (call.isAnswer() && call.value != "1" && isCallParty(message.receiver)))
+    endCall();
+}
+
+void ConversationManager::sendCallControl(const std::string& peer, const std::string& content) {
+  sendRTCMessage(CallControl::makeMessage(peer, myUser_.currentAccount(), content));
+}
+
+void ConversationManager::callEnded() {
+  if (!onMainThread([this] { callEnded(); })) return;
+  endCall();
 }
 
 void ConversationManager::endCall() {

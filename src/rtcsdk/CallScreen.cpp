@@ -43,13 +43,8 @@ std::string CallScreen::elapsedText(int seconds) {
 }
 
 void CallScreen::load() {
-  if (role_ == kRoleCallee) {
-    view_ = delegate_.requestRTCCallingView(!transVideo_);
-    kind_ = ViewKind::Calling;
-  } else {
-    view_ = delegate_.requestRTCCalleeView(!transVideo_);
-    kind_ = ViewKind::Callee;
-  }
+  if (role_ == kRoleCallee) setView(delegate_.requestRTCCallingView(!transVideo_), ViewKind::Calling);
+  else setView(delegate_.requestRTCCalleeView(!transVideo_), ViewKind::Callee);
   preferAudioCall_ = false;
   // The invited side offers at once; the inviting side when the server calls.
   if (role_ == kRoleCaller) startMedia();
@@ -121,10 +116,7 @@ void CallScreen::close() {
   channel_.stop();
   delegate_.shouldClose(*this);
   endSession();
-  if (kind_ == ViewKind::Calling || kind_ == ViewKind::Callee) {
-    view_.reset();
-    kind_ = ViewKind::None;
-  }
+  if (kind_ == ViewKind::Calling || kind_ == ViewKind::Callee) setView(nullptr, ViewKind::None);
 }
 
 void CallScreen::endSession() {
@@ -177,16 +169,23 @@ void CallScreen::showVideoIn(RTCVideoView* view) {
 void CallScreen::switchView() {
   if (!transVideo_ || preferAudioCall_) {
     showVideoIn(nullptr);
-    view_ = delegate_.requestRTCAudioView();
-    kind_ = ViewKind::Audio;
+    setView(delegate_.requestRTCAudioView(), ViewKind::Audio);
   } else {
     showVideoIn(nullptr);
     std::unique_ptr<RTCVideoView> video = delegate_.requestRTCVideoView();
     showVideoIn(video.get());
-    view_ = std::move(video);
-    kind_ = ViewKind::Video;
+    setView(std::move(video), ViewKind::Video);
   }
   enableAccepted();
+}
+
+// The view it replaces may be running its own button's tap (the video
+// button's switch to audio): it is kept until the next change.
+void CallScreen::setView(std::unique_ptr<CallView> view, ViewKind kind) {
+  retired_ = std::move(view_);
+  view_ = std::move(view);
+  kind_ = kind;
+  viewChanged();
 }
 
 void CallScreen::localAccept() {
@@ -220,8 +219,7 @@ void CallScreen::swithToAudio() {
   preferAudioCall_ = true;
   if (kind_ != ViewKind::Video) return;  // the next switch shows the audio view
   showVideoIn(nullptr);
-  view_ = delegate_.requestRTCAudioView();
-  kind_ = ViewKind::Audio;
+  setView(delegate_.requestRTCAudioView(), ViewKind::Audio);
   localStream_.reset();
   remoteStream_.reset();
   if (session_) session_->switchToAudio();

@@ -63,11 +63,19 @@ class CallScreen : public CallViewController, public RTCSignallingChannel, publi
   const std::string& role() const { return role_; }
   ViewKind viewKind() const { return kind_; }
   CallView* view() const { return view_.get(); }
+  // The view replaced last, until the next change.
+  CallView* retiredView() const { return retired_.get(); }
   RTCSession* session() const { return session_.get(); }
   bool accepted() const { return accepted_; }
   bool prefersAudio() const { return preferAudioCall_; }
 
+ protected:
+  // The view shown changed (another one, or none): a screen with widgets
+  // shows it.
+  virtual void viewChanged() {}
+
  private:
+  void setView(std::unique_ptr<CallView> view, ViewKind kind);
   void startMedia();
   void result(bool accepted, const std::optional<RTCSessionDescription>& answer);
   void endRefused();
@@ -90,6 +98,7 @@ class CallScreen : public CallViewController, public RTCSignallingChannel, publi
   std::unique_ptr<RTCSession> session_;
   std::optional<RTCMediaStream> localStream_, remoteStream_;
   std::unique_ptr<CallView> view_;
+  std::unique_ptr<CallView> retired_;
   ViewKind kind_ = ViewKind::None;
 };
 

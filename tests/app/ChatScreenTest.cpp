@@ -223,6 +223,7 @@ TEST_F(ChatScreen, AGroupChatTheOwnAccountLeftAlertsAndHasNoInput) {
 
 TEST_F(ChatScreen, TheCallViewsShowThePeerAndEveryHangUpEndsTheCall) {
   logIn();
+  root.prefs().AVAddress = "ws://127.0.0.1:8089";
   ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob Baker", false));
   ASSERT_TRUE(input(chat)->callItemsEnabled());
   chat->chatToolViewAttachmentItemPressedAtIndex(*chat->inputArea(), 3);
@@ -240,12 +241,19 @@ TEST_F(ChatScreen, TheCallViewsShowThePeerAndEveryHangUpEndsTheCall) {
   EXPECT_EQ(dynamic_cast<screens::AudioCallView*>(audio.get())->nameLabel()->text(), "Bob Baker");
   run(1);
   const std::size_t before = center.sentMessages().size();
+  auto hangUpOf = [](rtcsdk::CallView* view) -> std::pair<QWidget*, ui::Button*> {
+    if (auto* v = dynamic_cast<screens::CallingView*>(view)) return {v, v->hangUpButton()};
+    if (auto* v = dynamic_cast<screens::VideoCallView*>(view)) return {v, v->hangUpButton()};
+    if (auto* v = dynamic_cast<screens::AudioCallView*>(view)) return {v, v->hangUpButton()};
+    return {nullptr, nullptr};
+  };
   for (rtcsdk::CallView* view : {calling.get(), static_cast<rtcsdk::CallView*>(video.get()), audio.get()}) {
-    auto* base = dynamic_cast<screens::CallViewBase*>(view);
-    base->resize(320, 480);
-    base->show();
-    EXPECT_EQ(base->hangUpButton()->accessibleName().toStdString(), core::texts::kHangUp);
-    uitest::tap(base->hangUpButton());
+    auto [widget, hangUp] = hangUpOf(view);
+    ASSERT_NE(hangUp, nullptr);
+    widget->resize(320, 480);
+    widget->show();
+    EXPECT_EQ(hangUp->accessibleName().toStdString(), core::texts::kHangUp);
+    uitest::tap(hangUp);
   }
   run(1);
   ASSERT_EQ(center.sentMessages().size(), before + 3);
@@ -312,6 +320,7 @@ TEST_F(ChatScreen, PicturesOfASingleAndAGroupChatHoldingEveryMessageKind) {
 
 TEST_F(ChatScreen, AProgramsCallGoesThroughTheCallSdkAndItsHangUpEndsIt) {
   logIn();
+  root.prefs().AVAddress = "ws://127.0.0.1:8089";
   deliver("M-1", "zhangwei");
   ChatDetailViewController* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);

@@ -1,4 +1,5 @@
 // Calls placed from the chat, the peer's answers, links and copy.
+#include <functional>
 #include <regex>
 
 #include "ChatFixture.h"
@@ -75,6 +76,7 @@ TEST_F(ChatCalls, AVideoCallRingsSendsItsRequestAndStartsTheCallHangingUpEndsIt)
 
 TEST_F(ChatCalls, AnAudioCallAsksForAudioOnly) {
   logIn();
+  root.prefs().AVAddress = "ws://10.0.0.9:8443";
   auto model = open(ChatDestination::make("bob", 0, "Bob", false));
   model->startCall(false, &views, &views);
   EXPECT_TRUE(calls->parameters.audioOnly);
@@ -100,6 +102,60 @@ TEST_F(ChatCalls, OfflineOrOutsideSingleChatsNoCallStarts) {
   EXPECT_TRUE(media->log.empty());
   EXPECT_TRUE(calls->log.empty());
   EXPECT_TRUE(controls().empty());
+}
+
+TEST_F(ChatCalls, WithoutACallServerNoCallIsPlacedAndANoticeSaysWhy) {
+  logIn();
+  for (std::optional<std::string> address : {std::optional<std::string>(), std::optional<std::string>("")}) {
+    root.prefs().AVAddress = address;
+    auto model = open(ChatDestination::make("bob", 0, "Bob", false));
+    model->startCall(true, &views, &views);
+  }
+  run(1);
+  EXPECT_EQ(view.notices, (std::vector<std::string>{core::texts::kNoCallServer, core::texts::kNoCallServer}));
+  EXPECT_TRUE(media->log.empty()) << "no ring";
+  EXPECT_TRUE(calls->log.empty());
+  EXPECT_TRUE(controls().empty()) << "no invitation goes out";
+}
+
+TEST_F(ChatCalls, ACallTheSdkEndsByItselfTellsThePeerOnceAndFreesTheLineForTheNextInvitation) {
+  logIn();
+  root.prefs().AVAddress = "ws://10.0.0.9:8443";
+  calls->places = true;
+  auto model = open(ChatDestination::make("bob", 0, "Bob", false));
+  model->startCall(false, &views, &views);
+  run(1);
+  EXPECT_EQ(root.conversationManager().callParty(), "bob");
+  model->callClosed();  // say the registration was refused
+  model->callClosed();
+  run(1);
+  ASSERT_EQ(controls().size(), 2u);
+  EXPECT_EQ(controls()[1].substr(0, 6), "AVEnd;") << "the peer's screen would ring on";
+  EXPECT_EQ(media->log.back(), "stop ring");
+  EXPECT_FALSE(root.conversationManager().callParty());
+
+  // Ends that were somebody's decision send nothing more.
+  namespace names = core::notifications;
+  struct Ending {
+    const char* name;
+    std::function<void()> end;
+  } endings[] = {
+      {"own hang-up", [&] { model->hangUp(); }},
+      {"refusal", [&] { world.notifications.post(names::kRecieviCallingFromOthers, std::any(std::string("0"))); }},
+      {"peer's end", [&] { world.notifications.post(names::kAVEnd, std::any(std::string("AVEnd"))); }},
+  };
+  for (const auto& ending : endings) {
+    SCOPED_TRACE(ending.name);
+    model->startCall(false, &views, &views);
+    run(1);
+    const std::size_t sent = controls().size();
+    ending.end();
+    model->callClosed();
+    run(1);
+    EXPECT_EQ(controls().size(), sent + (std::string(ending.name) == "own hang-up" ? 1u : 0u));
+    EXPECT_EQ(media->log.back(), "stop ring");
+    EXPECT_EQ(calls->log.back(), "stop");
+  }
 }
 
 TEST_F(ChatCalls, ThePeersAnswerAcceptsOrEndsTheCall) {

@@ -82,8 +82,9 @@ struct RecordingCalls : screens::ChatCallService {
     parameters = p;
     presenter = controller;
     provider = views;
-    return false;
+    return places;
   }
+  bool places = false;  // whether the SDK takes the call
   bool remoteAccept() override {
     log.push_back("accept");
     return true;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "ConversationFixture.h"
 #include "core/TextExtensions.h"
 #include "support/TempDir.h"
@@ -64,7 +66,7 @@ TEST_F(ConversationControl, CallControlAsTheTableSays) {
   ASSERT_FALSE(rows.empty());
   int n = 0;
   for (const auto& r : rows) {
-    ASSERT_EQ(r.size(), 6u) << r[0];
+    ASSERT_EQ(r.size(), 7u) << r[0];
     SCOPED_TRACE(r[0]);
     reset();
     // End whatever call the previous row left.
@@ -73,10 +75,12 @@ TEST_F(ConversationControl, CallControlAsTheTableSays) {
     manager.sendRTCMessage(end);
     settle();
 
+    std::vector<std::string> answered;
     for (const auto& step : splitAt(r[1], " ; ")) {
       auto f = splitAt(step, ":");
       ASSERT_GE(f.size(), 3u) << step;
       if (f[0] == "in") {
+        const std::size_t sentBefore = center.sentMessages().size();
         peer::PeerMessage m;
         m.id = "C" + std::to_string(++n);
         m.wireType = "10086";
@@ -87,6 +91,16 @@ TEST_F(ConversationControl, CallControlAsTheTableSays) {
         if (f.size() > 3) m.talkid = f[3];
         if (f.size() > 4) m.receiveUsers = f[4];
         receive(m);
+        for (std::size_t i = sentBefore; i < center.sentMessages().size(); ++i) {
+          const auto& sent = center.sentMessages()[i];
+          EXPECT_EQ(sent.GetProp("msgtype"), "10086");
+          std::string content = sent.content;
+          // Every mark is new: 32 upper-case hexadecimal digits.
+          static const std::regex mark("[0-9A-F]{32}$");
+          EXPECT_TRUE(std::regex_search(content, mark)) << content;
+          content = std::regex_replace(content, mark, "<mark>");
+          answered.push_back(sent.GetArg(1).value_or("?") + ":" + content);
+        }
       } else {
         auto out = std::make_shared<Message>();
         out->messageID = core::uuidString();
@@ -115,6 +129,7 @@ TEST_F(ConversationControl, CallControlAsTheTableSays) {
     }
     EXPECT_EQ(joinedOrDash(shown), r[4]);
     EXPECT_EQ(manager.callParty().value_or("-"), r[5]);
+    EXPECT_EQ(joinedOrDash(answered), r[6]);
     EXPECT_TRUE(manager.conversationDict().empty());
     EXPECT_TRUE(store.getAllConversations().empty());
     EXPECT_TRUE(delegate->received.empty());

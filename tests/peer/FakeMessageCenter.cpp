@@ -135,6 +135,7 @@ void FakeMessageCenter::onMSG(const core::KvxCommand& command) {
   sent_.push_back(command);
   // Call control ("MsgFlag" 531) carries no message ID: nothing to confirm.
   if (confirmSends) server_.sendNow(wire(confirmation(command)));
+  if (onClientMessage) onClientMessage(command);
 }
 
 void FakeMessageCenter::onLBD(const core::KvxCommand&) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -97,6 +98,9 @@ class FakeMessageCenter {
   std::map<std::string, std::int64_t> presence;
   // "SHO" replies wait for `releaseSearchReplies` while true.
   bool holdSearchReplies = false;
+
+  // Told of each chat or call-control message the client sends.
+  std::function<void(const core::KvxCommand&)> onClientMessage;
 
   // What the client sent.
   const std::vector<std::string>& acks() const { return acks_; }

@@ -64,7 +64,7 @@ class RealMediaCallTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!rtcmediatest::testNetwork().ready) GTEST_SKIP() << rtcmediatest::testNetwork().why;
-    server.setMedia(&legs);
+    server.setMedia(&media());
     // A STUN server nobody answers: the sessions still connect on host candidates.
     server.setIceAnswer(200, R"({"iceServers":{"urls":["stun:192.0.2.1:3478"],"username":"u","credential":"p"}})");
     ASSERT_TRUE(loopback.listener().listen(QHostAddress::LocalHost, 0));
@@ -83,7 +83,11 @@ class RealMediaCallTest : public ::testing::Test {
     bob->sdk().callBy("bob", "alice", {audioOnly, 15, "high"}, &bob->app, &bob->app);
     return spinEventLoopUntil([&] { return alice->iceConnected() && bob->iceConnected(); }, std::chrono::seconds(60));
   }
-  peer::MediaCallLegs::Received from(const std::string& account) const { return legs.received(account); }
+  // The server's media: its own test media, or each leg's media forwarded to the other.
+  virtual peer::MediaCallLegs& media() { return legs; }
+  peer::MediaCallLegs::Received from(const std::string& account) {
+    return media().received(account);
+  }
   std::string serverLog() const {
     std::string text;
     for (const auto& line : server.log()) text += line + "\n";
@@ -95,13 +99,77 @@ class RealMediaCallTest : public ::testing::Test {
   platform::qt::QtWebSocketFactory sockets;
   peer::FakeCallServer server;
   peer::MediaCallLegs legs{loop, peer::MediaCallLegs::Mode::OwnTestMedia};
+  peer::MediaCallLegs forwardingLegs{loop, peer::MediaCallLegs::Mode::Forward};
   peer::FakeCallServerLoopback loopback{server};
   std::string address;
   std::unique_ptr<MediaClient> alice;
   std::unique_ptr<MediaClient> bob;
 };
 
+class ForwardingMediaCallTest : public RealMediaCallTest {
+ protected:
+  peer::MediaCallLegs& media() override { return forwardingLegs; }
+};
+
+// The mean colour of a picture, 0xRRGGBB.
+unsigned meanColour(const platform::VideoFrame& frame) {
+  unsigned long long r = 0, g = 0, b = 0, n = 0;
+  for (int y = 0; y < frame.height; y += 4)
+    for (int x = 0; x < frame.width; x += 4) {
+      const std::uint32_t p = frame.rgbaAt(x, y);
+      r += p >> 24;
+      g += (p >> 16) & 0xFF;
+      b += (p >> 8) & 0xFF;
+      ++n;
+    }
+  if (n == 0) return 0;
+  return static_cast<unsigned>(((r / n) << 16) | ((g / n) << 8) | (b / n));
+}
+
+int colourDistance(unsigned a, unsigned b) {
+  int d = 0;
+  for (int shift : {16, 8, 0}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
+  return d;
+}
+
 }  // namespace
+
+// Two clients call each other through the server's forwarding: each one's
+// far-end picture is the other's pattern.
+TEST_F(ForwardingMediaCallTest, EachSideSeesAndHearsTheOther) {
+  ASSERT_TRUE(aliceCallsBob(false)) << serverLog();
+  unsigned aliceSees = 0, bobSees = 0;
+  long alicePictures = 0, bobPictures = 0;
+  ASSERT_NE(alice->screen->session(), nullptr);
+  ASSERT_NE(bob->screen->session(), nullptr);
+  alice->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
+    aliceSees = meanColour(frame);
+    ++alicePictures;
+  });
+  bob->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
+    bobSees = meanColour(frame);
+    ++bobPictures;
+  });
+  bob->sdk().localAccept();
+  alice->sdk().remoteAccept();
+  ASSERT_TRUE(spinEventLoopUntil(
+      [&] {
+        return from("alice").nonBlackFrames > 5 && from("bob").nonBlackFrames > 5 && alicePictures > 10 &&
+               bobPictures > 10 && aliceSees != 0 && bobSees != 0;
+      },
+      kMediaWait))
+      << "alice saw " << alicePictures << " pictures, bob " << bobPictures;
+  letMediaFlow(std::chrono::milliseconds(1000));
+  const unsigned aliceSends = from("alice").lastMeanColour, bobSends = from("bob").lastMeanColour;
+  EXPECT_LT(colourDistance(aliceSees, bobSends), colourDistance(aliceSees, aliceSends)) << "alice sees bob's pattern";
+  EXPECT_LT(colourDistance(bobSees, aliceSends), colourDistance(bobSees, bobSends)) << "bob sees alice's pattern";
+  EXPECT_GT(alice->engine.newest()->packetsReceived(TrackKind::Audio), 0);
+  EXPECT_GT(bob->engine.newest()->packetsReceived(TrackKind::Audio), 0);
+  EXPECT_TRUE(alice->sdk().stopCall());
+  ASSERT_TRUE(spinEventLoopUntil([&] { return bob->app.closed.size() == 1; })) << serverLog();
+  EXPECT_EQ(alice->engine.elementsPlaying(), 0);
+  EXPECT_EQ(bob->engine.elementsPlaying(), 0);
+}
 
 TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitchesToAudioAndStops) {
   const auto started = std::chrono::steady_clock::now();

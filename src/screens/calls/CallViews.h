@@ -1,22 +1,32 @@
 #pragma once
 #include <QImage>
 #include <QString>
+#include <functional>
+#include <memory>
 
 #include "rtcsdk/RTCSdkDelegate.h"
+#include "screens/calls/ScreenSaverInhibition.h"
 #include "ui/View.h"
 
 namespace ui {
 class Button;
+class ImageView;
 class Label;
 }  // namespace ui
 
 namespace screens {
 
-// The hang-up delegates of the three views a caller's screen hands the call SDK.
+// What the call views' buttons tell the screen that made them.
 class callingHangUpDelegate {
  public:
   virtual ~callingHangUpDelegate() = default;
   virtual void callingHangup() = 0;
+};
+class ReceiveDelegate {
+ public:
+  virtual ~ReceiveDelegate() = default;
+  virtual void receiveAction() = 0;
+  virtual void refuseAction() = 0;
 };
 class HangUpVideoDelegate {
  public:
@@ -29,68 +39,183 @@ class hangUpAudioDelegate {
   virtual void hangUpAudio() = 0;
 };
 
-// The call views at their plainest, until the call screens are drawn: a dark
-// view with the peer's picture and name where it has them and a hang-up
-// button that tells the delegate. The call SDK's call screen shows them (and
-// owns them once given).
-class CallViewBase : public ui::View {
+// A round 48-point call button with its caption under it.
+struct CallButton {
+  ui::Button* button = nullptr;
+  ui::Label* caption = nullptr;
+  int gap = 3;
+  // Places the button's centre and its caption under it.
+  void place(double centreX, double centreY) const;
+};
+
+// The speaker and mute buttons of a view: they show the call's state when
+// the view is made and turn it from the call's state on a tap, through the
+// call SDK.
+class CallAudioButtons {
+ public:
+  // `speakerAtStart`: what the speaker shows when there is no call to read.
+  CallAudioButtons(QWidget* parent, int captionSize, int gap, bool speakerAtStart);
+  CallButton speaker, mute;
+  bool isSpeaker() const { return isSpeaker_; }
+  bool isMute() const { return isMute_; }
+
+ private:
+  void show();
+  bool isSpeaker_ = false;
+  bool isMute_ = false;
+};
+
+// The look the waiting and audio views share: the backdrop pattern, the
+// peer's avatar blurred behind everything, the round avatar and the name,
+// and a line for the call's status ("连接中..." / "请接听..." / "mm:ss").
+class CallBackdropView : public ui::View, public rtcsdk::CallView {
   Q_OBJECT
  public:
-  explicit CallViewBase(QWidget* parent = nullptr);
+  explicit CallBackdropView(QWidget* parent = nullptr);
+  QImage remoteAvatar;
   ui::Label* nameLabel() const { return nameLabel_; }
+  ui::Label* statusLabel() const { return status_; }
+  ui::ImageView* avatarView() const { return avatar_; }
+  void showCallStatus(const std::string& text) override;
+
+ protected:
+  void layoutSubviews() override;
+  void paintEvent(QPaintEvent* event) override;
+  // The round avatar's picture and centre, and the name's font size.
+  virtual QImage roundAvatar() const { return remoteAvatar; }
+  virtual double avatarCentreY() const { return height() / 2.0 - 140; }
+  // Places the name under the avatar (its frame as the view gives it).
+  virtual void placeName();
+
+ private:
+  ui::Label* nameLabel_;
+  ui::Label* status_;
+  ui::ImageView* avatar_;
+  QImage blurredFor_;  // the avatar the backdrop was made from
+  QImage backdrop_;
+};
+
+// Shown while a call is placed: "正在呼叫...", speaker, mute and hang up.
+class CallingView : public CallBackdropView {
+  Q_OBJECT
+ public:
+  explicit CallingView(QWidget* parent = nullptr);
+  bool audioOnly = false;
+  callingHangUpDelegate* myDelegate = nullptr;
+  CallAudioButtons& audioButtons() { return audio_; }
   ui::Button* hangUpButton() const { return hangUp_; }
 
  protected:
   void layoutSubviews() override;
-  virtual void hangUpPressed() = 0;
+  double avatarCentreY() const override { return height() / 2.0 - 100; }
 
  private:
-  ui::Label* nameLabel_;
+  ui::Label* calling_;
+  CallAudioButtons audio_;
   ui::Button* hangUp_;
 };
 
-// Shown while a call is placed.
-class CallingView : public CallViewBase, public rtcsdk::CallView {
+// Shown to the invited side while the call rings: accept and refuse.
+class CalleeView : public CallBackdropView {
   Q_OBJECT
  public:
-  using CallViewBase::CallViewBase;
-  QImage remoteAvatar;
+  explicit CalleeView(QWidget* parent = nullptr);
   bool audioOnly = false;
-  callingHangUpDelegate* myDelegate = nullptr;
+  ReceiveDelegate* myDelegate = nullptr;
+  ui::Button* acceptButton() const { return accept_.button; }
+  ui::Button* refuseButton() const { return refuse_.button; }
 
  protected:
-  void hangUpPressed() override {
-    if (myDelegate) myDelegate->callingHangup();
-  }
-  void paintEvent(QPaintEvent* event) override;
+  void layoutSubviews() override;
+
+ private:
+  CallButton accept_, refuse_;
 };
 
-// The view of an accepted video call.
-class VideoCallView : public CallViewBase, public rtcsdk::RTCVideoView {
+// The view of an accepted audio call: the peer's avatar from the directory,
+// the name, speaker, mute and hang up.
+class AudioCallView : public CallBackdropView {
   Q_OBJECT
  public:
-  using CallViewBase::CallViewBase;
+  explicit AudioCallView(QWidget* parent = nullptr);
+  QString caller;
+  hangUpAudioDelegate* myDelegate = nullptr;
+  // The directory's avatar of an account (the creator hands it in).
+  std::function<QImage(const QString& account)> directoryAvatar;
+  CallAudioButtons& audioButtons() { return audio_; }
+  ui::Button* hangUpButton() const { return hangUp_; }
+
+ protected:
+  void layoutSubviews() override;
+  QImage roundAvatar() const override;
+  void placeName() override;
+
+ private:
+  CallAudioButtons audio_;
+  ui::Button* hangUp_;
+};
+
+// A picture of a video as it arrives, drawn to fill the surface.
+class VideoSurface : public ui::View {
+  Q_OBJECT
+ public:
+  explicit VideoSurface(QWidget* parent = nullptr);
+  void showFrame(const platform::VideoFrame& frame);
+  QSize videoSize() const { return picture_.size(); }
+  const QImage& picture() const { return picture_; }
+  // Called when the size of the pictures changes.
+  std::function<void(QSize)> onSizeChange;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  QImage picture_;
+};
+
+// The view of an accepted video call: the far end's picture over the whole
+// view, the own picture (whole view until it has a size, then a 90 x 120
+// inset), the camera switch, and the bottom panel with speaker, mute, the
+// one-way switch to audio and hang up. While it lives the screen saver stays
+// away.
+class VideoCallView : public ui::View, public rtcsdk::RTCVideoView {
+  Q_OBJECT
+ public:
+  explicit VideoCallView(QWidget* parent = nullptr);
   QString caller;
   HangUpVideoDelegate* myDelegate = nullptr;
 
- protected:
-  void hangUpPressed() override {
-    if (myDelegate) myDelegate->hangUpVideo();
-  }
-};
+  void showLocalVideo(const platform::VideoFrame& frame) override { localVideoView_->showFrame(frame); }
+  void showRemoteVideo(const platform::VideoFrame& frame) override { remoteVideoView_->showFrame(frame); }
+  void showCallStatus(const std::string& text) override;
 
-// The view of an accepted audio call.
-class AudioCallView : public CallViewBase, public rtcsdk::CallView {
-  Q_OBJECT
- public:
-  using CallViewBase::CallViewBase;
-  QString caller;
-  hangUpAudioDelegate* myDelegate = nullptr;
+  VideoSurface* localVideoView() const { return localVideoView_; }
+  VideoSurface* remoteVideoView() const { return remoteVideoView_; }
+  CallAudioButtons& audioButtons() { return *audio_; }
+  ui::Button* videoButton() const { return video_.button; }
+  ui::Button* switchCameraButton() const { return switchCamera_; }
+  ui::Button* hangUpButton() const { return hangUp_; }
+  bool isVieoClose() const { return isVieoClose_; }
+  ui::Label* statusLabel() const { return status_; }
+
+  // A surface reports the size of its pictures.
+  void videoViewDidChangeVideoSize(VideoSurface* surface, QSize size);
 
  protected:
-  void hangUpPressed() override {
-    if (myDelegate) myDelegate->hangUpAudio();
-  }
+  void layoutSubviews() override;
+
+ private:
+  ScreenSaverInhibition awake_;
+  VideoSurface* remoteVideoView_;
+  VideoSurface* localVideoView_;
+  QSize localSize_, remoteSize_;
+  ui::Button* switchCamera_;
+  ui::View* panel_;
+  std::unique_ptr<CallAudioButtons> audio_;
+  CallButton video_;
+  bool isVieoClose_ = false;
+  ui::Button* hangUp_;
+  ui::Label* status_;
 };
 
 }  // namespace screens

@@ -19,6 +19,7 @@
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "platform/Text.h"
+#include "screens/calls/CallServerAddress.h"
 #include "screens/chat/ChatLinks.h"
 #include "screens/chat/ChatPictureFile.h"
 
@@ -158,11 +159,14 @@ void ChatDetailModel::viewDidLoad() {
         if (*answer == "1") {
           services_.calls->remoteAccept();
         } else if (*answer == "0") {
+          callRunning_ = false;
           if (services_.media) services_.media->videoCallingStop();
           services_.calls->stopCall();
         }
       }));
   loadObservers_.push_back(services_.notifications.observe(names::kAVEnd, [this](const platform::Notification&) {
+    callRunning_ = false;
+    if (services_.media) services_.media->videoCallingStop();
     if (services_.calls) services_.calls->stopCall();
   }));
 
@@ -559,8 +563,14 @@ void ChatDetailModel::startCall(bool video, rtcsdk::CallPresenter* presenter, rt
     if (view_) view_->showErrorNotice(platform::localized(core::texts::kPleaseCheckTheNetwork));
     return;
   }
+  // No fallback address on this side: without one the call is not placed.
+  const auto address = callServerAddress(data::AppPrefsManager::sharedManager().AVAddress, false, "");
+  if (!address) {
+    if (view_) view_->showErrorNotice(platform::localized(core::texts::kNoCallServer));
+    return;
+  }
   if (services_.media) services_.media->videoCallingPlay();
-  services_.calls->initWithURL(data::AppPrefsManager::sharedManager().AVAddress.value_or(""));
+  services_.calls->initWithURL(*address);
   const ChatSender me = sender();
   MessageRef request =
       send_table::callControlMessage(destination_, me, data::CallControl::requestContent(video, core::uuidString()));
@@ -569,16 +579,26 @@ void ChatDetailModel::startCall(bool video, rtcsdk::CallPresenter* presenter, rt
   parameters.audioOnly = !video;
   parameters.frameRate = 15;
   parameters.quality = rtcsdk::kQualityBase;
-  services_.calls->callFrom(request->destinationID.value_or(""), request->senderName.value_or(""), parameters,
-                            presenter, views);
+  callRunning_ = services_.calls->callFrom(request->destinationID.value_or(""), request->senderName.value_or(""),
+                                           parameters, presenter, views);
 }
 
 void ChatDetailModel::hangUp() {
+  callRunning_ = false;
   MessageRef end =
       send_table::callControlMessage(destination_, sender(), data::CallControl::endContent(core::uuidString()));
   ConversationManager::sharedManager().sendRTCMessage(end);
   if (services_.media) services_.media->videoCallingStop();
   if (services_.calls) services_.calls->stopCall();
+}
+
+void ChatDetailModel::callClosed() {
+  // Ended by the SDK (refused registration, transport lost) with nobody's
+  // decision: the peer's screen would ring on, so it hears the end.
+  if (callRunning_) hangUp();
+  callRunning_ = false;
+  if (services_.media) services_.media->videoCallingStop();
+  ConversationManager::sharedManager().callEnded();
 }
 
 // ---- Links and copy

@@ -127,6 +127,8 @@ class ChatDetailModel {
   // The screen presents the SDK's call screen and serves its views.
   void startCall(bool video, rtcsdk::CallPresenter* presenter, rtcsdk::RTCSdkDelegate* views);
   void hangUp();
+  // The SDK ended the call (`closedCall:`).
+  void callClosed();
 
   // ---- Links and copy
   void linkTapped(const std::string& link, int linkType);
@@ -164,6 +166,8 @@ class ChatDetailModel {
   bool ishiddenToolBar_ = false;
   bool registered_ = false;
   bool spinnerShown_ = false;
+  // A call placed here that neither side has ended yet.
+  bool callRunning_ = false;
   platform::DelayedCalls paging_;
 
   std::vector<MessageRef> lastUnSyncTimeMessage_;

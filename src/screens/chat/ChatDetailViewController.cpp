@@ -8,6 +8,7 @@
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/calls/CallScreenPlacement.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/messages/SoundMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
@@ -498,29 +499,17 @@ std::unique_ptr<rtcsdk::CallView> ChatDetailViewController::requestRTCAudioView(
   auto view = std::make_unique<AudioCallView>();
   view->myDelegate = this;
   view->caller = QString::fromStdString(destination.destinationID);
+  // No blurred backdrop here; the round avatar comes from the directory.
+  if (auto pictures = model_->services().avatarPicture)
+    view->directoryAvatar = [pictures](const QString& account) { return pictures(account.toStdString()); };
   view->nameLabel()->setText(QString::fromStdString(destination.destinationName));
   return view;
 }
 
-// The call screen lies over the whole window while the call runs; the SDK
-// keeps it, so it leaves the window again before it goes.
 void ChatDetailViewController::presentCallScreen(rtcsdk::CallViewController& screen) {
-  auto* widget = dynamic_cast<QWidget*>(&screen);
-  QWidget* top = window();
-  if (!widget || !top) return;
-  dismissCallScreen();
-  callScreen_ = widget;
-  widget->setParent(top);
-  widget->setGeometry(top->rect());
-  widget->show();
-  widget->raise();
+  placeCallScreen(this, screen, callScreen_);
 }
 
-void ChatDetailViewController::dismissCallScreen() {
-  if (!callScreen_) return;
-  callScreen_->hide();
-  callScreen_->setParent(nullptr);
-  callScreen_ = nullptr;
-}
+void ChatDetailViewController::dismissCallScreen() { takeAwayCallScreen(callScreen_); }
 
 }  // namespace screens

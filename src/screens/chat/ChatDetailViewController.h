@@ -104,9 +104,9 @@ class ChatDetailViewController : public ui::Screen,
   void forbidOtherOperation() override { setOtherOperationsEnabled(false); }
   void restoredOherOperation() override { setOtherOperationsEnabled(true); }
 
-  // The call SDK's delegate (views; the end of a call changes nothing here),
+  // The call SDK's delegate (views and the end of a call),
   // the presenter of its call screen, and the call views' hang-up.
-  void closedCall(const std::optional<std::string>&) override {}
+  void closedCall(const std::optional<std::string>&) override { model_->callClosed(); }
   std::unique_ptr<rtcsdk::RTCVideoView> requestRTCVideoView() override;
   std::unique_ptr<rtcsdk::CallView> requestRTCAudioView() override;
   std::unique_ptr<rtcsdk::CallView> requestRTCCallingView(bool audioOnly) override;

@@ -2,6 +2,7 @@
 
 #include "core/TextExtensions.h"
 #include "core/Utf16.h"
+#include "data/CallControl.h"
 #include "data/GroupControlMessage.h"
 
 namespace screens::send_table {
@@ -99,16 +100,7 @@ std::shared_ptr<data::Message> attachmentMessage(const ChatDestination& destinat
 
 std::shared_ptr<data::Message> callControlMessage(const ChatDestination& destination, const ChatSender& sender,
                                                   const std::string& content) {
-  auto m = std::make_shared<data::Message>();
-  m->destinationID = destination.destinationID;
-  m->receiver = destination.destinationID;
-  m->msgType = data::MsgTypeText;
-  m->msgSendType = data::MsgSendTypeAV;
-  m->senderName = sender.ownAccount;
-  m->dateTime = platform::nowUnix();
-  m->messageID = core::uuidString();
-  m->content = content;
-  return m;
+  return data::CallControl::makeMessage(destination.destinationID, sender.ownAccount, content);
 }
 
 }  // namespace screens::send_table

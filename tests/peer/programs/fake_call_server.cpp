@@ -1,11 +1,14 @@
 // The test call server on loopback, for end-to-end tests and the demo.
 // Usage:
 //   fake_call_server [--port N] [--port-file FILE] [--ice-status S] [--ice-body FILE]
-//                    [--refuse-register ACCOUNT] [--refuse-calls-to ACCOUNT]
+//                    [--refuse-register ACCOUNT] [--refuse-calls-to ACCOUNT] [--media own|forward]
 // One port serves "GET /iceservers" (default: a STUN and a TURN server, 200)
 // and the signalling WebSocket "/one2one". Prints "listening <port>" once it
 // accepts connections and one line per signalling message in or out
-// ("alice > register", "alice < registerResponse").
+// ("alice > register", "alice < registerResponse"). With "--media" each leg's
+// offer is answered by a webrtcbin of the server's own: "own" sends each
+// client test media, "forward" sends each client what the other one sends
+// (two clients can call each other through it).
 #include <QCoreApplication>
 #include <cstdio>
 #include <fstream>
@@ -15,6 +18,8 @@
 #include "peer/FakeCallServer.h"
 #include "peer/FakeCallServerLoopback.h"
 #include "peer/LoopbackListener.h"
+#include "peer/media/MediaCallLegs.h"
+#include "platform/qt/QtRunLoop.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
@@ -23,6 +28,7 @@ int main(int argc, char** argv) {
   std::string portFile;
   int iceStatus = 200;
   std::string iceBody = peer::FakeCallServer::defaultIceBody();
+  std::string media;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
@@ -36,10 +42,12 @@ int main(int argc, char** argv) {
       iceBody = bytes.str();
     } else if (a == "--refuse-register") server.refuseRegistration(next(), "registration refused");
     else if (a == "--refuse-calls-to") server.refuseCallsTo(next(), "user busy");
+    else if (a == "--media" && (i + 1 < argc) && (std::string(argv[i + 1]) == "own" || std::string(argv[i + 1]) == "forward"))
+      media = next();
     else {
       (a == "--help" ? std::cout : std::cerr)
           << "usage: fake_call_server [--port N] [--port-file FILE] [--ice-status S] [--ice-body FILE] "
-             "[--refuse-register ACCOUNT] [--refuse-calls-to ACCOUNT]\n";
+             "[--refuse-register ACCOUNT] [--refuse-calls-to ACCOUNT] [--media own|forward]\n";
       return a == "--help" ? 0 : 2;
     }
   }
@@ -48,6 +56,16 @@ int main(int argc, char** argv) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   };
+  platform::qt::QtRunLoop loop;
+  std::unique_ptr<peer::MediaCallLegs> legs;
+  if (!media.empty()) {
+    legs = std::make_unique<peer::MediaCallLegs>(
+        loop, media == "forward" ? peer::MediaCallLegs::Mode::Forward : peer::MediaCallLegs::Mode::OwnTestMedia);
+    server.setMedia(legs.get());
+  }
   peer::FakeCallServerLoopback loopback(server);
-  return peer::serveOnLoopback(app, loopback.listener(), port, portFile);
+  const int rc = peer::serveOnLoopback(app, loopback.listener(), port, portFile);
+  server.closeAll();
+  server.setMedia(nullptr);
+  return rc;
 }

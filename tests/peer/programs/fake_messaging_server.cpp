@@ -3,6 +3,7 @@
 //   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
 //                         [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N]
 //                         [--port-file FILE] [--exit-when-done] [--file-server-port N] [--document-server-port N]
+//                         [--call-server-port N] [--relay]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
@@ -16,6 +17,10 @@
 // "--directory" serves the directory of a fixture file (the format of
 // tests/data/directory_small.txt): views, units, people, personal categories,
 // groups and the server search, as peer::DirectoryResponder does.
+// "--call-server-port" names the test call server in the login reply
+// ("av_address", on 127.0.0.1). "--relay" serves several clients at once,
+// each on its own connection, and hands the chat and call-control messages
+// one sends to the client logged in as the receiver (no script then).
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -24,7 +29,9 @@
 #include <sys/socket.h>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -34,6 +41,7 @@
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
 #include "peer/LoopbackListener.h"
+#include "peer/MessageRelay.h"
 
 namespace {
 
@@ -60,6 +68,82 @@ class QtPeerLink : public peer::PeerLink {
   QTcpSocket* socket_;
 };
 
+
+// One client of the relaying server: its own connection, session and messages.
+struct RelayClient {
+  peer::FakeMessagingServer server;
+  std::unique_ptr<peer::FakeMessagingSession> session;
+  std::unique_ptr<peer::FakeMessageCenter> center;
+  std::unique_ptr<peer::DirectoryResponder> directory;
+  std::shared_ptr<QtPeerLink> link;
+};
+
+int runRelay(QCoreApplication& app, const std::vector<peer::FakeAccount>& accounts,
+             const std::map<std::string, std::string>& loginProperties, bool checkAfterLogin,
+             const std::string& directoryFile, bool demoMessages, quint16 port, const std::string& portFile) {
+  std::optional<peer::DirectoryFixture> fixture;
+  if (!directoryFile.empty()) {
+    try {
+      fixture = peer::DirectoryFixture::fromFile(directoryFile);
+    } catch (const std::exception& e) {
+      std::cerr << "cannot read " << directoryFile << ": " << e.what() << "\n";
+      return 2;
+    }
+  }
+  peer::MessageRelay relay;
+  std::map<int, std::unique_ptr<RelayClient>> clients;
+  int next = 0;
+  QTcpServer listener;
+  QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
+    while (QTcpSocket* socket = listener.nextPendingConnection()) {
+      const int id = ++next;
+      auto client = std::make_unique<RelayClient>();
+      client->session = std::make_unique<peer::FakeMessagingSession>(client->server);
+      for (const auto& account : accounts) client->session->addAccount(account);
+      client->session->checkAfterLogin = checkAfterLogin;
+      for (const auto& [key, value] : loginProperties) client->session->loginProperties[key] = value;
+      client->center = std::make_unique<peer::FakeMessageCenter>(client->server);
+      if (fixture) client->directory = std::make_unique<peer::DirectoryResponder>(client->server, *fixture);
+      client->server.schedule = [&app](double seconds, std::function<void()> task) {
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, std::move(task));
+      };
+      RelayClient* raw = client.get();
+      client->server.onReceived = [&app, id, raw, demoMessages](const core::KvxCommand& c) {
+        std::string line = "received " + std::to_string(id);
+        for (const auto& p : c.arrayParam) line += " " + p;
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        if (!demoMessages || c.GetParam(0) != "USR") return;
+        const int loginsBefore = raw->session->logins();
+        // The first accepted login of this connection finds the demo's messages.
+        QTimer::singleShot(500, &app, [raw, loginsBefore] {
+          if (raw->session->logins() != 1 || loginsBefore != 0 || !raw->server.isConnected()) return;
+          for (const auto& message : peer::demoMessages(1)) raw->center->deliver(message);
+        });
+      };
+      client->link = std::make_shared<QtPeerLink>(socket);
+      relay.add(id, *client->session, *client->center);
+      clients[id] = std::move(client);
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [raw, socket] {
+        QByteArray bytes = socket->readAll();
+        raw->server.onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      });
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&, id, socket] {
+        auto it = clients.find(id);
+        if (it == clients.end()) return;
+        it->second->link->forget();
+        socket->deleteLater();
+        relay.remove(id);
+        it->second->server.onClosed();
+        // Dropped once the event that ended it has unwound.
+        QTimer::singleShot(0, &app, [&clients, id] { clients.erase(id); });
+      });
+      raw->server.accept(raw->link);
+    }
+  });
+  return peer::serveOnLoopback(app, listener, port, portFile);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -70,6 +154,8 @@ int main(int argc, char** argv) {
   bool checkAfterLogin = false;
   bool demoMessages = false;
   bool demoOnce = false;
+  bool relayMode = false;
+  std::string callServerPort;
   std::string fileServerPort, documentServerPort, directoryFile;
   std::vector<peer::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
@@ -84,6 +170,8 @@ int main(int argc, char** argv) {
     else if (a == "--directory" && i + 1 < argc) directoryFile = argv[++i];
     else if (a == "--file-server-port" && i + 1 < argc) fileServerPort = argv[++i];
     else if (a == "--document-server-port" && i + 1 < argc) documentServerPort = argv[++i];
+    else if (a == "--call-server-port" && i + 1 < argc) callServerPort = argv[++i];
+    else if (a == "--relay") relayMode = true;
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
       std::string value = argv[++i];
       peer::FakeAccount account;
@@ -94,10 +182,22 @@ int main(int argc, char** argv) {
       std::cerr << "usage: fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]"
                    " [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N] [--port-file FILE]"
                    " [--exit-when-done]"
-                   " [--file-server-port N] [--document-server-port N]\n";
+                   " [--file-server-port N] [--document-server-port N] [--call-server-port N] [--relay]\n";
       return 2;
     }
   }
+  std::map<std::string, std::string> loginProperties;
+  if (!fileServerPort.empty()) {
+    loginProperties["fileserveraddr"] = "127.0.0.1";
+    loginProperties["fileserverport"] = fileServerPort;
+  }
+  if (!documentServerPort.empty()) {
+    loginProperties["adsserver"] = "127.0.0.1";
+    loginProperties["adsport"] = documentServerPort;
+  }
+  if (!callServerPort.empty()) loginProperties["av_address"] = "127.0.0.1:" + callServerPort;
+  if (relayMode) return runRelay(app, accounts, loginProperties, checkAfterLogin, directoryFile, demoMessages, port, portFile);
+
   std::string script;
   if (!scriptFile.empty()) {
     std::ifstream in(scriptFile);
@@ -116,14 +216,7 @@ int main(int argc, char** argv) {
     session = std::make_unique<peer::FakeMessagingSession>(server);
     for (auto& account : accounts) session->addAccount(account);
     session->checkAfterLogin = checkAfterLogin;
-    if (!fileServerPort.empty()) {
-      session->loginProperties["fileserveraddr"] = "127.0.0.1";
-      session->loginProperties["fileserverport"] = fileServerPort;
-    }
-    if (!documentServerPort.empty()) {
-      session->loginProperties["adsserver"] = "127.0.0.1";
-      session->loginProperties["adsport"] = documentServerPort;
-    }
+    for (const auto& [key, value] : loginProperties) session->loginProperties[key] = value;
   }
   std::unique_ptr<peer::FakeMessageCenter> center;
   if (demoMessages && session) center = std::make_unique<peer::FakeMessageCenter>(server);

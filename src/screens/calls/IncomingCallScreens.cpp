@@ -1,0 +1,26 @@
+#include "screens/calls/IncomingCallScreens.h"
+
+#include "platform/Logger.h"
+
+namespace screens {
+
+bool IncomingCallScreens::presentIncomingCall(const data::IncomingCall& call) {
+  if (!IncomingCallModel::isInvitation(call)) {
+    LOG_INFO("a call without an invitation shows nothing");
+    return false;
+  }
+  ui::Screen* top = topScreen_ ? topScreen_() : nullptr;
+  if (!top) return false;
+  auto* screen = new RTCViewController(call, services_());
+  top->addChildViewController(screen);
+  screen->setParent(top);
+  screen->setGeometry(top->rect());
+  screen->show();
+  screen->raise();
+  current_ = screen;
+  screen->beginAppearanceTransition(true, false);
+  screen->endAppearanceTransition();
+  return true;
+}
+
+}  // namespace screens
