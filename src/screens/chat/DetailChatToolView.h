@@ -67,7 +67,7 @@ class DetailChatToolView : public ChatInputArea,
   void setupToolBarInputType(ChatToolViewModel::Mode mode);
   // Sends the typed text when there is any (the expression board's send key).
   void sendText() override;
-  bool isRecordingSound() const;
+  bool isRecordingSound() const override;
 
   const ChatToolViewModel& model() const { return model_; }
   ChatToolBar* toolBar() const { return toolBar_; }
