@@ -7,7 +7,11 @@
 #include "screens/chat/QtChatDesktop.h"
 #include "screens/calls/CallServerAddress.h"
 #include "screens/chat/RtcSdkChatCalls.h"
+#include "screens/contacts/UserDetailOpening.h"
 #include "screens/documents/DocDetailViewController.h"
+#include "screens/files/FileOpenings.h"
+#include "screens/groups/GroupOpenings.h"
+#include "ui/NavigationController.h"
 #include "shell/SlideMenuViewController.h"
 
 namespace app {
@@ -70,6 +74,41 @@ QImage avatarPicture(ClientRoot& root, const std::string& account) {
   return {};
 }
 
+// The screens of other areas the chat's rows and buttons open.
+screens::ChatOpenings chatOpenings(platform::NotificationCenter& notifications) {
+  screens::ChatOpenings openings;
+  openings.userDetails = [](ui::Screen& from, const std::string& account, const std::string& name,
+                            const screens::ChatRecordSubject& conversation) {
+    // The details hand the chat on to its history, as a chat opened from no search.
+    screens::openUserDetail(from, {account, name, conversation.destinationID, conversation.destinationName,
+                                   conversation.conversationType, false, conversation.group});
+  };
+  openings.groupSettings = [](ui::Screen& from, const std::shared_ptr<data::EnterpriseOrg>& group,
+                              const std::string& groupID) {
+    if (group) screens::openGroupSettings(from, *group);
+    else screens::openGroupSettings(from, groupID, "");
+  };
+  openings.attachmentDetail = [&notifications](ui::Screen& from, const std::string& id, const std::string& name,
+                                               const std::string& size) {
+    screens::openAttachmentDetail(from, notifications, id, name, size);
+  };
+  openings.folderList = [&notifications](ui::Screen& from, const data::Message& message,
+                                         std::optional<std::int64_t> type) {
+    auto folder = std::make_shared<data::Message>(message);
+    // A mixed message's folder piece lists like a folder message.
+    if (type) folder->msgType = data::MsgTypeFolder;
+    screens::openFolderList(from, notifications, std::move(folder));
+  };
+  openings.documentDetail = [&notifications](ui::Screen& from, std::shared_ptr<core::DocumentFile> file) {
+    ui::NavigationController* navigation = from.navigationController();
+    if (!navigation) return;
+    auto* details = new screens::DocDetailViewController(std::move(file), notifications);
+    details->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(details, true);
+  };
+  return openings;
+}
+
 }  // namespace
 
 screens::ChatServices makeChatServices(ClientRoot& root) {
@@ -81,11 +120,7 @@ screens::ChatServices makeChatServices(ClientRoot& root) {
                                  std::make_shared<screens::RtcSdkChatCalls>(),
                                  std::make_shared<screens::QtChatDesktop>(),
                                  [&root](const std::string& account) { return avatarPicture(root, account); }};
-  // The screens of other areas the chat's rows and buttons open.
-  services.openings.documentDetail = [&notifications = platform.notifications](
-                                         std::shared_ptr<core::DocumentFile> file) -> ui::Screen* {
-    return new screens::DocDetailViewController(std::move(file), notifications);
-  };
+  services.openings = chatOpenings(platform.notifications);
   return services;
 }
 

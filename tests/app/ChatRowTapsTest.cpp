@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <fstream>
+#include <functional>
 
 #include "ProgramFixture.h"
 #include "app/MainScreenServices.h"
@@ -19,6 +20,7 @@
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryViewController.h"
 #include "screens/messages/ImageMessageCell.h"
+#include "screens/messages/MessageCell.h"
 #include "screens/messages/SoundMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/AlertView.h"
@@ -191,4 +193,50 @@ TEST_F(ChatRowTapsTest, AGroupChatFollowsARenameAndTheOwnRemoval) {
   flush();
   EXPECT_FALSE(chat->inputArea()->isHidden());
   EXPECT_EQ(chat->cardItem(), nullptr);
+}
+
+// The chat's bar button and row taps open the program's own screens of
+// other areas, each pushed on the chat's stack and left by its Back.
+TEST_F(ChatRowTapsTest, TheCardButtonAvatarsAndFileRowsOpenTheProgramsScreens) {
+  logIn();
+  deliverFile("F-1", "minutes.txt", "0", "DOC-1", "agreed: more tea");
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  ui::NavigationController* stack = messagesTab();
+  auto openedFrom = [&](const std::function<void()>& tap) {
+    tap();
+    run(1);
+    std::string opened = stack->topViewController()->objectName().toStdString();
+    if (stack->topViewController() != chat) stack->popViewController(false);
+    run(1);
+    return opened;
+  };
+
+  // A single chat's card button: the person's details.
+  ASSERT_NE(chat->cardItem(), nullptr);
+  EXPECT_EQ(openedFrom([&] { chat->cardItem()->customButton()->sendActionsForControlEvents(ui::TouchUpInside); }),
+            "UserDetailViewController");
+  EXPECT_EQ(openedFrom([&] {
+              if (auto* row = visibleRowOf<screens::MessageCell>(chat, "F-1")) row->actionAvaterClick();
+            }),
+            "UserDetailViewController");
+  EXPECT_EQ(openedFrom([&] {
+              if (auto* row = visibleRowOf<screens::MessageCell>(chat, "F-1")) row->actionBubbleTap();
+            }),
+            "AttachmentDetailViewController");
+  EXPECT_EQ(stack->topViewController(), chat);
+
+  // A group chat's settings button: the group's settings.
+  auto group = std::make_shared<data::EnterpriseOrg>();
+  group->orgID = "501";
+  group->orgName = "Lunch club";
+  auto* groupChat = new ChatDetailViewController(app::makeChatServices(root),
+                                                 ChatDestination::makeCreatedGroup("501", 1, "Lunch club", true, group));
+  stack->pushViewController(groupChat, false);
+  flush();
+  ASSERT_NE(groupChat->cardItem(), nullptr);
+  groupChat->cardItem()->customButton()->sendActionsForControlEvents(ui::TouchUpInside);
+  run(1);
+  EXPECT_EQ(stack->topViewController()->objectName().toStdString(), "GroupManagerViewController");
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_settings_opened"));
 }

@@ -24,7 +24,8 @@ struct RecordingRowScreen : screens::ChatRowActionsScreen {
   std::vector<ui::Image> pictures;
   int pictureIndex = -1;
   bool recording = false;
-  std::vector<std::unique_ptr<ui::Screen>> pushed;
+  // The screen the openings push on; cleared, there is none.
+  std::unique_ptr<ui::Screen> host = std::make_unique<ui::Screen>();
   void reloadRowOfMessage(const MessageObject& m) override { log.push_back("reload " + m->messageID.value_or("")); }
   void showPictures(const std::vector<ui::Image>& p, int index) override {
     pictures = p;
@@ -32,22 +33,17 @@ struct RecordingRowScreen : screens::ChatRowActionsScreen {
     log.push_back("pictures " + std::to_string(p.size()) + " at " + std::to_string(index));
   }
   void showHtml(const std::string& html) override { log.push_back("html " + html); }
-  void push(ui::Screen* screen) override {
-    log.push_back("push " + screen->objectName().toStdString());
-    pushed.emplace_back(screen);
+  ui::Screen* openingScreen() override { return host.get(); }
+  screens::ChatRecordSubject shownConversation() const override { return {"bob", 0, "Bob", false, nullptr}; }
+  // An opening pushed the screen `name` on `from`.
+  void pushed(ui::Screen& from, const std::string& name) {
+    log.push_back("push " + name + (&from == host.get() ? "" : " on another screen"));
   }
   bool isRecordingSound() const override { return recording; }
   void voicePlaying(const MessageObject& m) override {
     log.push_back(m ? "playing " + m->messageID.value_or("") : "not playing");
   }
 };
-
-// A screen named after what opened it, with what it was given.
-ui::Screen* namedScreen(const std::string& name) {
-  auto* screen = new ui::Screen;
-  screen->setObjectName(QString::fromStdString(name));
-  return screen;
-}
 
 MessageObject received(const std::string& id, std::uint64_t type, const std::string& guid, const std::string& name,
                        std::uint64_t status = data::MsgStatusNew) {
@@ -269,14 +265,14 @@ TEST_F(ChatRowActionsTest, AMixedPictureWithoutThumbnailIsFetchedOnceOnlineAndNe
 TEST_F(ChatRowActionsTest, AMixedPieceTapOpensThePieceItShows) {
   std::vector<std::string> opened;
   screens::ChatOpenings openings;
-  openings.attachmentDetail = [&](const std::string& id, const std::string& name, const std::string& size) {
+  openings.attachmentDetail = [&](ui::Screen& from, const std::string& id, const std::string& name, const std::string& size) {
     opened.push_back("file " + id + " " + name + " " + size);
-    return namedScreen("AttachmentDetail");
+    screen.pushed(from, "AttachmentDetail");
   };
-  openings.folderList = [&](const data::Message& m, std::optional<std::int64_t> type) {
+  openings.folderList = [&](ui::Screen& from, const data::Message& m, std::optional<std::int64_t> type) {
     opened.push_back("folder " + m.content.value_or("") + " host " + m.attachmentHost.value_or("") + " type " +
                      std::to_string(type.value_or(-1)));
-    return namedScreen("AttachmentList");
+    screen.pushed(from, "AttachmentList");
   };
   actions.setOpenings(openings);
   auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
@@ -314,9 +310,9 @@ TEST_F(ChatRowActionsTest, AMixedPieceTapOpensThePieceItShows) {
 TEST_F(ChatRowActionsTest, AFolderPieceWithoutItsRecordOpensNothing) {
   int opened = 0;
   screens::ChatOpenings openings;
-  openings.folderList = [&](const data::Message&, std::optional<std::int64_t>) {
+  openings.folderList = [&](ui::Screen& from, const data::Message&, std::optional<std::int64_t>) {
     ++opened;
-    return namedScreen("AttachmentList");
+    screen.pushed(from, "AttachmentList");
   };
   actions.setOpenings(openings);
   auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
@@ -449,18 +445,18 @@ TEST_F(ChatRowActionsTest, StoppingForgetsTheClipThisScreenPlayed) {
 TEST_F(ChatRowActionsTest, AFileOrFolderTapOpensTheScreenOfItsKind) {
   std::vector<std::string> opened;
   screens::ChatOpenings openings;
-  openings.attachmentDetail = [&](const std::string& id, const std::string& name, const std::string& size) {
+  openings.attachmentDetail = [&](ui::Screen& from, const std::string& id, const std::string& name, const std::string& size) {
     opened.push_back("file " + id + " " + name + " " + size);
-    return namedScreen("AttachmentDetail");
+    screen.pushed(from, "AttachmentDetail");
   };
-  openings.folderList = [&](const data::Message& m, std::optional<std::int64_t> type) {
+  openings.folderList = [&](ui::Screen& from, const data::Message& m, std::optional<std::int64_t> type) {
     opened.push_back("folder " + m.messageID.value_or("") + (type ? " typed" : ""));
-    return namedScreen("AttachmentList");
+    screen.pushed(from, "AttachmentList");
   };
-  openings.documentDetail = [&](std::shared_ptr<core::DocumentFile> doc) {
+  openings.documentDetail = [&](ui::Screen& from, std::shared_ptr<core::DocumentFile> doc) {
     opened.push_back("doc " + doc->ObjID.value_or("") + " " + doc->name.value_or("") + " " +
                      doc->fileSize.value_or("") + " by " + doc->createName.value_or("-"));
-    return namedScreen("DocDetail");
+    screen.pushed(from, "DocDetail");
   };
   actions.setOpenings(openings);
 
@@ -501,17 +497,23 @@ TEST_F(ChatRowActionsTest, UnsetOpeningsOpenNothingAndHtmlAndAvatarsReachTheirSc
 
   std::vector<std::string> people;
   screens::ChatOpenings openings;
-  openings.userDetails = [&](const std::string& account, const std::string& name) {
-    people.push_back(account + " " + name);
-    return namedScreen("UserDetail");
+  openings.userDetails = [&](ui::Screen& from, const std::string& account, const std::string& name,
+                             const screens::ChatRecordSubject& conversation) {
+    people.push_back(account + " " + name + " from " + conversation.destinationName);
+    screen.pushed(from, "UserDetail");
   };
   actions.setOpenings(openings);
   actions.avatarClick("alice", "Alice");
   actions.avatarClick("", "Nobody");
-  EXPECT_EQ(people, std::vector<std::string>{"alice Alice"});
+  EXPECT_EQ(people, std::vector<std::string>{"alice Alice from Bob"});
 
   auto html = received("H", data::MsgTypeHtml, "", "", data::MsgStatusDone);
   html->content = "<b>hi</b>";
   actions.tapHtml(html);
   EXPECT_EQ(screen.log, (std::vector<std::string>{"push UserDetail", "html <b>hi</b>"}));
+
+  // A screen that is not on a stack opens nothing.
+  screen.host.reset();
+  actions.avatarClick("alice", "Alice");
+  EXPECT_EQ(people.size(), 1u);
 }

@@ -325,13 +325,17 @@ void ChatDetailViewController::setCardButton(ChatCardButton button) {
 void ChatDetailViewController::actionCardBtnPressed() {
   const ChatDestination& destination = model_->destination();
   const ChatOpenings& openings = model_->services().openings;
-  ui::Screen* next = nullptr;
   if (destination.isSingle() && openings.userDetails) {
-    next = openings.userDetails(destination.destinationID, destination.destinationName);
+    openings.userDetails(*this, destination.destinationID, destination.destinationName, shownConversation());
   } else if (destination.isGroup() && !ishiddenToolBar_ && openings.groupSettings) {
-    next = openings.groupSettings(destination.group, destination.destinationID);
+    openings.groupSettings(*this, destination.group, destination.destinationID);
   }
-  if (next) push(next);
+}
+
+ChatRecordSubject ChatDetailViewController::shownConversation() const {
+  const ChatDestination& destination = model_->destination();
+  return {destination.destinationID, destination.conversationType, destination.destinationName,
+          destination.issearchChat, destination.group};
 }
 
 void ChatDetailViewController::naviBack() {
@@ -391,12 +395,8 @@ void ChatDetailViewController::showPictures(const std::vector<ui::Image>& pictur
 void ChatDetailViewController::showHtml(const std::string& html) {
   auto* web = new ui::WebViewController;
   web->setUrlStr(QString::fromStdString(html));
-  push(web);
-}
-
-void ChatDetailViewController::push(ui::Screen* screen) {
-  if (ui::NavigationController* navigation = navigationController()) navigation->pushViewController(screen, true);
-  else delete screen;
+  if (ui::NavigationController* navigation = navigationController()) navigation->pushViewController(web, true);
+  else delete web;
 }
 
 bool ChatDetailViewController::isRecordingSound() const {

@@ -133,7 +133,8 @@ class ChatDetailViewController : public ui::Screen,
   void reloadRowOfMessage(const MessageObject& message) override;
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
   void showHtml(const std::string& html) override;
-  void push(ui::Screen* screen) override;
+  ui::Screen* openingScreen() override { return this; }
+  ChatRecordSubject shownConversation() const override;
   bool isRecordingSound() const override;
   void voicePlaying(const MessageObject& message) override;
 

@@ -8,6 +8,7 @@
 #include "core/DocumentFile.h"
 #include "data/EnterpriseOrg.h"
 #include "data/Message.h"
+#include "screens/chat/ChatRecordSubject.h"
 
 namespace ui {
 class Screen;
@@ -16,23 +17,27 @@ class Screen;
 namespace screens {
 
 // The screens of other areas that the chat screens open (from a row or a bar
-// button). Each makes the screen to push; unset, or answering none, the tap
-// opens nothing.
+// button). Each pushes its screen on `from`'s navigation stack; unset, the
+// tap opens nothing.
 struct ChatOpenings {
   // A person's details (account, name): the avatar of an incoming row, the
-  // card button of a single chat.
-  std::function<ui::Screen*(const std::string& account, const std::string& name)> userDetails;
+  // card button of a single chat. `conversation` is the chat it was opened
+  // from, which the details hand on to the chat history.
+  std::function<void(ui::Screen& from, const std::string& account, const std::string& name,
+                     const ChatRecordSubject& conversation)>
+      userDetails;
   // A group's settings: the group-settings button of a group chat.
-  std::function<ui::Screen*(const std::shared_ptr<data::EnterpriseOrg>& group, const std::string& groupID)>
+  std::function<void(ui::Screen& from, const std::shared_ptr<data::EnterpriseOrg>& group, const std::string& groupID)>
       groupSettings;
   // A received file's details: its attachment ID, its name as stored in the
   // file folder (a safe file name) and its size.
-  std::function<ui::Screen*(const std::string& id, const std::string& name, const std::string& size)> attachmentDetail;
+  std::function<void(ui::Screen& from, const std::string& id, const std::string& name, const std::string& size)>
+      attachmentDetail;
   // A folder's listing: the message holds the folder (its content the
   // listing, its host the file server); `type` 6 for a mixed message's folder piece.
-  std::function<ui::Screen*(const data::Message& message, std::optional<std::int64_t> type)> folderList;
+  std::function<void(ui::Screen& from, const data::Message& message, std::optional<std::int64_t> type)> folderList;
   // A file taken from the document server.
-  std::function<ui::Screen*(std::shared_ptr<core::DocumentFile> file)> documentDetail;
+  std::function<void(ui::Screen& from, std::shared_ptr<core::DocumentFile> file)> documentDetail;
 };
 
 }  // namespace screens

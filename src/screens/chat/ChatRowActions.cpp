@@ -200,7 +200,7 @@ void ChatRowActions::tapAttachment(const MessageObject& message) {
   if (screen_.isRecordingSound()) return;
   const data::Message& m = *message;
   if (m.attachmentType == "2") {
-    if (openings_.folderList) open(openings_.folderList(m, std::nullopt));
+    open(openings_.folderList, m, std::nullopt);
     return;
   }
   if (m.isDocFile) {
@@ -213,12 +213,11 @@ void ChatRowActions::tapAttachment(const MessageObject& message) {
       file->createDate = record->attachmentCreateDate;
       file->modifyDate = record->attachmentModifyDate;
     }
-    if (openings_.documentDetail) open(openings_.documentDetail(file));
+    open(openings_.documentDetail, file);
     return;
   }
-  if (openings_.attachmentDetail)
-    open(openings_.attachmentDetail(m.attachmentGuid.value_or(""), m.attachmentName.value_or(""),
-                                    m.attachmentSize.value_or("")));
+  open(openings_.attachmentDetail, m.attachmentGuid.value_or(""), m.attachmentName.value_or(""),
+       m.attachmentSize.value_or(""));
 }
 
 void ChatRowActions::tapMixPiece(const MessageObject& message, int pieceIndex) {
@@ -233,16 +232,16 @@ void ChatRowActions::tapMixPiece(const MessageObject& message, int pieceIndex) {
     auto guid = mixPieceGuid(piece);
     auto stored = mixPieceStoredName(piece);
     // Without an ID there is nothing to fetch.
-    if (!guid || !stored || !openings_.attachmentDetail) return;
-    open(openings_.attachmentDetail(*guid, *stored, piece.size.value_or("")));
+    if (!guid || !stored) return;
+    open(openings_.attachmentDetail, *guid, *stored, piece.size.value_or(""));
   } else if (piece.type == "2") {
     auto listing = folderListingOf(*message, pieces, index);
-    if (!listing || !openings_.folderList) return;
+    if (!listing) return;
     // The folder screen gets a copy: the chat's message keeps its own content.
     data::Message folder = *message;
     folder.attachmentHost = piece.fshost;
     folder.content = *listing;
-    open(openings_.folderList(folder, 6));
+    open(openings_.folderList, folder, std::optional<std::int64_t>(6));
   }
 }
 
@@ -256,11 +255,13 @@ void ChatRowActions::tapHtml(const MessageObject& message) {
 }
 
 void ChatRowActions::avatarClick(const std::string& account, const std::string& name) {
-  if (openings_.userDetails && !account.empty()) open(openings_.userDetails(account, name));
+  if (!account.empty()) open(openings_.userDetails, account, name, screen_.shownConversation());
 }
 
-void ChatRowActions::open(ui::Screen* screen) {
-  if (screen) screen_.push(screen);
+template <typename Opening, typename... Args>
+void ChatRowActions::open(const Opening& opening, Args&&... args) {
+  ui::Screen* from = screen_.openingScreen();
+  if (opening && from) opening(*from, std::forward<Args>(args)...);
 }
 
 // ---- Voice playback

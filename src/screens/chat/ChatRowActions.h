@@ -33,7 +33,10 @@ class ChatRowActionsScreen {
   virtual void showPictures(const std::vector<ui::Image>& /*pictures*/, int /*index*/) {}
   // A message's HTML in a web view that runs no scripts and loads nothing remote.
   virtual void showHtml(const std::string& /*html*/) {}
-  virtual void push(ui::Screen* /*screen*/) {}
+  // The screen on whose navigation stack the openings push; none, nothing opens.
+  virtual ui::Screen* openingScreen() { return nullptr; }
+  // The conversation shown, handed on to a person's details.
+  virtual ChatRecordSubject shownConversation() const { return {}; }
   // A voice clip is being recorded: file and folder taps wait.
   virtual bool isRecordingSound() const { return false; }
   // The clip of `message` started playing (its row animates), or stopped
@@ -109,7 +112,9 @@ class ChatRowActions : private data::PlayerDelegate {
   void recorderDidStartPlay(const std::shared_ptr<data::Message>& message) override;
   void recorderDidStopPlay(const std::shared_ptr<data::Message>& message) override;
   void recorderDidFailPlay(const std::shared_ptr<data::Message>& message) override;
-  void open(ui::Screen* screen);
+  // Calls `opening` with the screen to push on, when both are there.
+  template <typename Opening, typename... Args>
+  void open(const Opening& opening, Args&&... args);
 
   ChatServices& services_;
   ChatRowActionsScreen& screen_;
