@@ -18,7 +18,9 @@
 #include "screens/messages/FaceBoard.h"
 #include "screens/messages/FaceButton.h"
 #include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/CustomBarViews.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressNotice.h"
@@ -138,9 +140,20 @@ TEST_F(ChatInput, PicturesOfTheBarAtFiveLinesAndOfTheAttachmentBoard) {
 TEST_F(ChatInput, AHeldClipGoesThroughTheFileServerAndItsMessageFollows) {
   ASSERT_NE(openChat(), nullptr);
   toVoiceMode();
+  // While recording, the list and the bar's Back and card buttons are locked.
+  auto barItemsEnabled = [&] {
+    std::vector<bool> enabled;
+    for (ui::BarButtonItem* item : {ui::leftNavBarItem(chat), ui::rightNavBarItem(chat)}) {
+      EXPECT_NE(item, nullptr);
+      if (item) enabled.push_back(item->isEnabled());
+    }
+    return enabled;
+  };
+  EXPECT_EQ(barItemsEnabled(), (std::vector<bool>{true, true}));
   press();
   EXPECT_TRUE(area->isRecordingSound());
   EXPECT_FALSE(chat->tableView()->isUserInteractionEnabled());
+  EXPECT_EQ(barItemsEnabled(), (std::vector<bool>{false, false}));
   run(2.05);
   EXPECT_EQ(overlay()->timeLabel()->text(), "0:02");
   EXPECT_EQ(overlay()->panelAlpha(), 1.0);
@@ -148,6 +161,7 @@ TEST_F(ChatInput, AHeldClipGoesThroughTheFileServerAndItsMessageFollows) {
   letGo();
   run(2);
   EXPECT_TRUE(chat->tableView()->isUserInteractionEnabled());
+  EXPECT_EQ(barItemsEnabled(), (std::vector<bool>{true, true}));
   EXPECT_TRUE(area->recordButton()->isEnabled());
   EXPECT_EQ(overlay()->panelAlpha(), 0.0);
   ASSERT_EQ(sentCount(), 1u);

@@ -138,7 +138,8 @@ void ChatDetailViewController::setupToolBar() {
 }
 
 void ChatDetailViewController::setOtherOperationsEnabled(bool enabled) {
-  for (ui::BarButtonItem* item : {navigationItem()->leftBarButtonItem(), navigationItem()->rightBarButtonItem()})
+  // The bar's Back and card buttons are this screen's own bar views.
+  for (ui::BarButtonItem* item : {ui::leftNavBarItem(this), ui::rightNavBarItem(this)})
     if (item) item->setEnabled(enabled);
   if (tableView_) tableView_->setUserInteractionEnabled(enabled);
 }
