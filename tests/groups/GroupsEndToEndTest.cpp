@@ -13,6 +13,7 @@
 #include "screens/groups/GroupOpenings.h"
 #include "screens/groups/TransferGroupViewController.h"
 #include "screens/settings/ModifySignViewController.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/DetailContactCell.h"
 #include "ui/TableViewCell.h"
@@ -138,8 +139,11 @@ TEST_F(GroupsEndToEnd, CreateRenameDissolveThenCreateAndTransfer) {
   EXPECT_TRUE(chat->model().destination().isCreateGroup);
   EXPECT_TRUE(chat->model().destination().isFromGroup);
 
-  // Its settings from the chat: the owner's layout once the group list names demo.
-  auto* settings = openSettings(*chat, "800", "Project X");
+  // Its settings from the chat's card button: the owner's layout once the group list names demo.
+  ASSERT_NE(chat->cardItem(), nullptr);
+  uitest::tap(chat->cardItem()->customButton());
+  run(1);
+  auto* settings = qobject_cast<screens::GroupManagerViewController*>(top());
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(settings->settings().isOwnerLayout());
   EXPECT_EQ(settings->settings().rowCount(), 7u);
