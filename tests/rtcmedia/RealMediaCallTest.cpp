@@ -135,10 +135,10 @@ int colourDistance(unsigned a, unsigned b) {
 }  // namespace
 
 // Two clients call each other through the server's forwarding: each one's
-// far-end picture is the other's pattern.
-// Off until the relay carries the media: in forwarding mode both ends
-// connect but neither receives a picture yet.
-TEST_F(ForwardingMediaCallTest, DISABLED_EachSideSeesAndHearsTheOther) {
+// far-end picture is the other's pattern. Acceptance comes at once, so the
+// far end's media (which the server forwards only once the other leg's
+// client sends) arrives after it and must still be shown.
+TEST_F(ForwardingMediaCallTest, EachSideSeesAndHearsTheOther) {
   ASSERT_TRUE(aliceCallsBob(false)) << serverLog();
   unsigned aliceSees = 0, bobSees = 0;
   long alicePictures = 0, bobPictures = 0;
@@ -160,7 +160,10 @@ TEST_F(ForwardingMediaCallTest, DISABLED_EachSideSeesAndHearsTheOther) {
                bobPictures > 10 && aliceSees != 0 && bobSees != 0;
       },
       kMediaWait))
-      << "alice saw " << alicePictures << " pictures, bob " << bobPictures;
+      << "alice saw " << alicePictures << " pictures of " << alice->engine.newest()->packetsReceived(TrackKind::Video)
+      << " video packets, bob " << bobPictures << " of " << bob->engine.newest()->packetsReceived(TrackKind::Video)
+      << "; the server decoded " << from("alice").nonBlackFrames << " of alice's pictures, "
+      << from("bob").nonBlackFrames << " of bob's";
   letMediaFlow(std::chrono::milliseconds(1000));
   const unsigned aliceSends = from("alice").lastMeanColour, bobSends = from("bob").lastMeanColour;
   EXPECT_LT(colourDistance(aliceSees, bobSends), colourDistance(aliceSees, aliceSends)) << "alice sees bob's pattern";

@@ -48,8 +48,8 @@ class CallScreenTest : public ::testing::Test {
   CallScreenTest() { server.listenOn(sockets, http, kAddress); }
 
   // alice (inviting) and bob (invited) up to both answers set, the far
-  // ends' streams arrived, nobody accepted yet.
-  void aliceCallsBob(bool audioOnly = false) {
+  // ends' streams arrived (unless `farEndsLate`), nobody accepted yet.
+  void aliceCallsBob(bool audioOnly = false, bool farEndsLate = false) {
     alice.sdk().initWithURL(kAddress);
     alice.sdk().callFrom("bob", "alice", {audioOnly, 15, "base"}, &alice.app, &alice.app);
     loop.runUntilIdle();
@@ -59,10 +59,13 @@ class CallScreenTest : public ::testing::Test {
     ASSERT_NE(alice.pc(), nullptr);
     ASSERT_NE(bob.pc(), nullptr);
     for (ScreenClient* c : {&alice, &bob}) {
-      c->pc()->addRemoteStream({"server", {"audio0"}, audioOnly ? std::vector<std::string>{} : std::vector<std::string>{"video0"}});
+      if (!farEndsLate) farEndArrives(*c, audioOnly);
       c->pc()->changeIceState(2);
     }
     loop.runUntilIdle();
+  }
+  void farEndArrives(ScreenClient& c, bool audioOnly = false) {
+    c.pc()->addRemoteStream({"server", {"audio0"}, audioOnly ? std::vector<std::string>{} : std::vector<std::string>{"video0"}});
   }
   bool sending(ScreenClient& c, TrackKind kind) { return c.pc() && c.pc()->sending(kind); }
   bool playing(ScreenClient& c, TrackKind kind) { return c.pc() && c.pc()->enabled(StreamSide::Remote, kind); }
@@ -107,6 +110,29 @@ TEST_F(CallScreenTest, NothingIsSentOrPlayedBeforeAcceptanceAndEverythingAfter) 
   loop.runUntilIdle();
   EXPECT_EQ(alice.view()->remoteFrames.size(), 1u) << "the far end's pictures reach the video view";
   EXPECT_EQ(alice.view()->localFrames.size(), 1u);
+}
+
+// The far end's media may arrive only after acceptance (a forwarding call
+// server sends once the other leg's client does): both sides then play it.
+TEST_F(CallScreenTest, AFarEndArrivingAfterAcceptanceIsPlayedAndShown) {
+  aliceCallsBob(false, true);
+  bob.sdk().localAccept();
+  alice.sdk().remoteAccept();
+  for (ScreenClient* c : {&alice, &bob}) {
+    farEndArrives(*c);
+    loop.runUntilIdle();
+    for (TrackKind kind : {TrackKind::Audio, TrackKind::Video}) {
+      EXPECT_TRUE(sending(*c, kind));
+      EXPECT_TRUE(playing(*c, kind)) << (c == &alice ? "alice" : "bob");
+    }
+    auto pixels = std::make_shared<const std::vector<std::uint8_t>>(4, 0);
+    c->pc()->showFrame(StreamSide::Remote, {1, 1, 4, pixels});
+    loop.runUntilIdle();
+    ASSERT_NE(c->view(), nullptr);
+    EXPECT_EQ(c->view()->remoteFrames.size(), 1u) << "the far end's picture reaches the video view";
+  }
+  EXPECT_EQ(bob.app.views, (std::vector<std::string>{"callee video", "video", "video"}))
+      << "the invited side shows its video view again with the far end";
 }
 
 TEST_F(CallScreenTest, AMuteMadeBeforeAcceptanceIsKeptByIt) {

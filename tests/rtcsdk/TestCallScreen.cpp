@@ -127,10 +127,20 @@ void TestCallScreen::switchView() {
   if (param_.audioOnly) view_ = delegate_.requestRTCAudioView();
   else view_ = delegate_.requestRTCVideoView();
   note(std::string(param_.audioOnly ? "audio view" : "video view") + (view_ ? "" : " (none)"));
-  if (session_) {
-    session_->setVideoEnabled(true);
-    session_->setAudioEnabled(true);
-  }
+  enableTracks();
+}
+
+void TestCallScreen::enableTracks() {
+  if (!session_) return;
+  session_->setVideoEnabled(true);
+  session_->setAudioEnabled(true);
+}
+
+// A far end that shows up after acceptance is heard and seen at once, as on
+// the program's call screen.
+void TestCallScreen::rtcSessionDidAddRemoteStream(rtcsdk::RTCSession&, const rtcsdk::RTCMediaStream&) {
+  note(accepted_ ? "remote stream after acceptance" : "remote stream");
+  if (accepted_) enableTracks();
 }
 
 void TestCallScreen::localAccept() {

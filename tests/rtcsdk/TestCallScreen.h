@@ -54,6 +54,7 @@ class TestCallScreen : public rtcsdk::CallViewController,
   void sendOffer(const rtcsdk::RTCSessionDescription& offer) override;
   void sendCandidate(const rtcsdk::RTCICECandidate& candidate) override;
   // RTCSessionDelegate
+  void rtcSessionDidAddRemoteStream(rtcsdk::RTCSession& session, const rtcsdk::RTCMediaStream& stream) override;
   void rtcSessionDidChangeConnectionState(rtcsdk::RTCSession& session, rtcsdk::IceConnectionState state) override;
   void rtcSessionDidFail(rtcsdk::RTCSession& session, const std::string& what) override;
 
@@ -63,6 +64,7 @@ class TestCallScreen : public rtcsdk::CallViewController,
   void result(const std::optional<std::string>& response, const std::optional<rtcsdk::RTCSessionDescription>& answer);
   void endSession();
   void switchView();
+  void enableTracks();
 
   rtcsdk::RTCSdk& sdk_;
   rtcsdk::CallChannel& channel_;
