@@ -13,6 +13,7 @@
 #include "screens/files/BusinessCardCell.h"
 #include "screens/files/FilePreview.h"
 #include "screens/files/TextPreviewConversion.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/messages/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -59,14 +60,7 @@ DocDetailViewController::~DocDetailViewController() {
 
 void DocDetailViewController::viewDidLoad() {
   setTitle(localizedText(texts::kDocumentDetails));
-  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] {
-    if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
-  });
-  if (ui::Button* button = back->customButton()) {
-    button->setObjectName("docDetailBackButton");
-    button->setAccessibleName(localizedText(texts::kBack));
-  }
-  ui::setLeftNavBarItem(this, back);
+  installBackItem(this);
 
   const QString name = qs(file_->name.value_or(""));
   avaterImageView_ = new ui::ImageView(this);

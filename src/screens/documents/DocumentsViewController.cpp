@@ -5,6 +5,7 @@
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/documents/DocDetailViewController.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/messages/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -88,14 +89,7 @@ void DocumentsViewController::viewDidLoad() {
     setTitle(localizedText(texts::kDocument));
   } else {
     setTitle(qs(level_.documentObjName()));
-    ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] {
-      if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
-    });
-    if (ui::Button* button = back->customButton()) {
-      button->setObjectName("documentsBackButton");
-      button->setAccessibleName(localizedText(texts::kBack));
-    }
-    ui::setLeftNavBarItem(this, back);
+    installBackItem(this);
   }
   layoutSubviews();
 

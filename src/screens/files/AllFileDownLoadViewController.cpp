@@ -12,6 +12,7 @@
 #include "screens/files/AttachmentDownloadState.h"
 #include "screens/files/DownLoadFileCell.h"
 #include "screens/files/FileOpenings.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/messages/MessageRowTexts.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -73,9 +74,7 @@ std::optional<std::string> AllFileDownLoadViewController::chosenFileID() const {
 
 void AllFileDownLoadViewController::viewDidLoad() {
   setTitle(localizedText(texts::kDownloadedFilesRow));
-  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] { close(); });
-  if (ui::Button* button = back->customButton()) button->setAccessibleName(localizedText(texts::kBack));
-  ui::setLeftNavBarItem(this, back);
+  installBackItem(this, [this] { close(); });
 
   tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
   tableView_->setObjectName("downloadedFilesTable");

@@ -6,6 +6,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/AttachmentListCell.h"
+#include "screens/looks/BackBarItem.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -55,11 +56,7 @@ bool AttachmentListlViewController::isMixed() const { return type_ == data::MsgT
 
 void AttachmentListlViewController::viewDidLoad() {
   setTitle(localizedText(texts::kFolderList));
-  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] {
-    if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
-  });
-  if (ui::Button* button = back->customButton()) button->setAccessibleName(localizedText(texts::kBack));
-  ui::setLeftNavBarItem(this, back);
+  installBackItem(this);
 
   attachFolderArr_ = isMixed() ? data::FolderListing::ParseFolderFromContent(folderContentArr_)
                                : data::FolderListing::ParseMessageFromContent(message_->content,

@@ -14,6 +14,7 @@
 #include "screens/files/FilePreview.h"
 #include "screens/files/RadialProgressView.h"
 #include "screens/files/TextPreviewConversion.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/messages/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -81,14 +82,7 @@ FileDetailScreen::~FileDetailScreen() {
 
 void FileDetailScreen::viewDidLoad() {
   setTitle(localizedText(texts::kFileDetails));
-  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] {
-    if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
-  });
-  if (ui::Button* button = back->customButton()) {
-    button->setObjectName("fileDetailBackButton");
-    button->setAccessibleName(localizedText(texts::kBack));
-  }
-  ui::setLeftNavBarItem(this, back);
+  installBackItem(this);
 
   const QString name = qs(shownName_);
   avaterImageView_ = new ui::ImageView(this);

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/files/TextPreviewConversion.h"
+#include "screens/looks/BackBarItem.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -27,12 +28,7 @@ FilePreviewViewController::FilePreviewViewController(BasicPreviewItem item, QWid
 
 void FilePreviewViewController::viewDidLoad() {
   setTitle(item_.previewItemTitle);
-  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [this] {
-    if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
-  });
-  if (ui::Button* button = back->customButton())
-    button->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kBack)));
-  ui::setLeftNavBarItem(this, back);
+  installBackItem(this);
 
   const QString path = item_.previewItemURL.toLocalFile();
   QImageReader reader(path);

@@ -6,6 +6,7 @@
 #include "data/UsersManager.h"
 #include "platform/Logger.h"
 #include "screens/groups/GroupLooks.h"
+#include "screens/looks/BackBarItem.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
@@ -36,7 +37,7 @@ void CreateGroupViewController::setUser(std::shared_ptr<data::QZUser> user) {
 }
 
 void CreateGroupViewController::viewDidLoad() {
-  addBackButton(this);
+  installBackItem(this);
   promptLabel_ = new ui::Label(this);
   promptLabel_->setFont(ui::systemFont(13));
   promptLabel_->setText(localizedText(texts::kEnterGroupName));

@@ -13,17 +13,6 @@ namespace screens::group_looks {
 
 QString localizedText(const char* key) { return qs(platform::localized(key)); }
 
-void addBackButton(ui::Screen* screen) {
-  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", [screen] {
-    if (ui::NavigationController* navigation = screen->navigationController()) navigation->popViewController(true);
-  });
-  if (ui::Button* button = back->customButton()) {
-    button->setObjectName("backButton");
-    button->setAccessibleName(localizedText(core::texts::kBack));
-  }
-  ui::setLeftNavBarItem(screen, back);
-}
-
 ui::View* selectedBackground() {
   auto* view = new ui::View;
   view->setBackgroundColor(kSelectedRow);

@@ -17,9 +17,6 @@ inline const QColor kSelectedRow(235, 235, 235);
 
 inline QString qs(const std::string& text) { return QString::fromStdString(text); }
 QString localizedText(const char* key);
-
-// The "new_nav_back" button on the left of the bar, popping the screen.
-void addBackButton(ui::Screen* screen);
 // A new view of the touched-row grey.
 ui::View* selectedBackground();
 // The blue main button: "QZButton_Custom" normal, "QZButton_Select"

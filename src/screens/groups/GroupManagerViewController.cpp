@@ -9,6 +9,7 @@
 #include "screens/groups/GroupLooks.h"
 #include "screens/groups/GroupManagerItemCell.h"
 #include "screens/groups/TransferGroupViewController.h"
+#include "screens/looks/BackBarItem.h"
 #include "ui/AlertView.h"
 #include "ui/Delays.h"
 #include "ui/ImageView.h"
@@ -34,7 +35,7 @@ GroupManagerViewController::GroupManagerViewController(GroupScreenServices servi
 }
 
 void GroupManagerViewController::viewDidLoad() {
-  addBackButton(this);
+  installBackItem(this);
   tableView_ = new ui::TableView(ui::TableViewStyle::Grouped, this);
   tableView_->setObjectName("groupSettingsTable");
   tableView_->setDataSource(this);

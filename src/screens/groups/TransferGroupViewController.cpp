@@ -9,6 +9,7 @@
 #include "data/UsersManager.h"
 #include "screens/contacts/ContactRows.h"
 #include "screens/groups/GroupLooks.h"
+#include "screens/looks/BackBarItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Delays.h"
@@ -51,7 +52,7 @@ TransferGroupViewController::TransferGroupViewController(GroupScreenServices ser
 }
 
 void TransferGroupViewController::viewDidLoad() {
-  addBackButton(this);
+  installBackItem(this);
   tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
   tableView_->setObjectName("transferTable");
   tableView_->setDataSource(this);

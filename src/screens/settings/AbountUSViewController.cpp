@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "core/UserTexts.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
@@ -47,7 +48,7 @@ void AbountUSViewController::viewDidLoad() {
   copyrightLab_->setFont(ui::systemFont(12));
   copyrightLab_->setTextColor(QColor(0xaa, 0xaa, 0xaa));
   copyrightLab_->setText(localized(texts::kCopyright));
-  looks::installBackItem(this, [this] {
+  installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
 

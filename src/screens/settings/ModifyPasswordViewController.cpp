@@ -8,6 +8,7 @@
 #include "data/AppPrefsManager.h"
 #include "data/MyUserManager.h"
 #include "data/RememberedSettings.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/AlertView.h"
@@ -79,7 +80,7 @@ ui::TextField* ModifyPasswordViewController::field(FieldTag tag) const {
 void ModifyPasswordViewController::viewDidLoad() {
   setBackgroundColor(ui::colorWithHex("#f1f2f3", 1.0));
   setTitle(localized(texts::kChangePassword));
-  looks::installBackItem(this, [this] {
+  installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
   const int w = width();

@@ -5,6 +5,7 @@
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/settings/MoreWorkInforationViewController.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
@@ -55,7 +56,7 @@ QString ModifyPersoninformationViewController::sexText(int sex) {
 void ModifyPersoninformationViewController::viewDidLoad() {
   setBackgroundColor(looks::kBackground);
   setTitle(localized(texts::kModifyPersonalInformation));
-  looks::installBackItem(this, [this] {
+  installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
   tableView_ = new ui::TableView(rect(), ui::TableViewStyle::Grouped, this);

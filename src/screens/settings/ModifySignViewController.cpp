@@ -7,6 +7,7 @@
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/settings/ProfileTextRules.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
@@ -54,7 +55,7 @@ QString ModifySignViewController::initialText() const {
 void ModifySignViewController::build() {
   setBackgroundColor(looks::kBackground);
   setTitle(localized(isRenameMode() ? texts::kRenameGroup : texts::kModifySignature));
-  looks::installBackItem(this, [this] { naviBack(); });
+  installBackItem(this, [this] { naviBack(); });
   const int w = width();
 
   auto* bgBtton = new ui::Button(ui::ButtonType::Custom, this);

@@ -5,6 +5,7 @@
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/ProfileTextRules.h"
 #include "screens/settings/SettingsLooks.h"
@@ -69,7 +70,7 @@ std::string MoreWorkInforationViewController::infosFor(const std::array<std::str
 void MoreWorkInforationViewController::viewDidLoad() {
   setBackgroundColor(looks::kBackground);
   setTitle(localized(texts::kWorkInformation));
-  looks::installBackItem(this, [this] {
+  installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
   const int w = width();

@@ -5,6 +5,7 @@
 #include "data/MultimediaManager.h"
 #include "data/MyUserManager.h"
 #include "data/RememberedSettings.h"
+#include "screens/looks/BackBarItem.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
@@ -60,7 +61,7 @@ void NewMessageNotifyViewController::viewDidLoad() {
   tableView_->setTableFooterView(new QWidget);
   tableView_->setDataSource(this);
   tableView_->setTableDelegate(this);
-  looks::installBackItem(this, [this] {
+  installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
 }

@@ -16,15 +16,6 @@ QColor textColor() { return ui::colorWithHex("#333333", 1.0); }
 
 QString localized(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
-void installBackItem(ui::Screen* screen, std::function<void()> action) {
-  ui::BarButtonItem* back = ui::leftBarButtonWithTitleImageName({}, "new_nav_back", std::move(action));
-  if (ui::Button* button = back->customButton()) {
-    button->setObjectName("backButton");
-    button->setAccessibleName(localized(core::texts::kBack));
-  }
-  ui::setLeftNavBarItem(screen, back);
-}
-
 void styleConfirmButton(ui::Button* button, const QString& title, double fontSize) {
   button->setBackgroundImage(ui::Image::named("QZButton_Custom").stretchableImage(5, 5));
   button->setBackgroundImage(ui::Image::named("QZButton_Select").stretchableImage(5, 5), ui::ControlStateHighlighted);

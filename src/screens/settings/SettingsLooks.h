@@ -15,8 +15,6 @@ namespace screens::settingslooks {
 inline const QColor kBackground(250, 250, 250);
 QColor textColor();  // "#333333"
 QString localized(const char* key);
-// Puts the "new_nav_back" item on the screen's bar; a tap runs `action`.
-void installBackItem(ui::Screen* screen, std::function<void()> action);
 // The wide blue "Confirm"-style button: stretchable "QZButton_Custom",
 // "QZButton_Select" when pressed, "Button" when disabled; bold white title.
 void styleConfirmButton(ui::Button* button, const QString& title, double fontSize);
