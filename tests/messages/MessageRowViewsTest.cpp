@@ -4,6 +4,7 @@
 #include <QImage>
 
 #include "screens/messages/AttachmentMessageCell.h"
+#include "screens/messages/BubbleText.h"
 #include "screens/messages/BubbleCell.h"
 #include "screens/messages/FaceLabel.h"
 #include "screens/messages/GroupMessageCell.h"
@@ -13,6 +14,7 @@
 #include "screens/messages/MixTableViewCell.h"
 #include "screens/messages/SafeHtmlDocument.h"
 #include "screens/messages/SoundMessageCell.h"
+#include "screens/messages/TextMessageCell.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/QZBadge.h"
@@ -186,6 +188,54 @@ TEST_F(MessageRowViewsTest, FileRowIconsAndTheMarkBesideItsBubble) {
   EXPECT_EQ(row->errorImageView()->frame(), QRect(bubble.left() - 8 - 18, 29, 18, 18));
   EXPECT_EQ(row->fileParts().name->text(), "plan.docx");
   EXPECT_EQ(row->fileParts().size->text(), "12 KB");
+}
+
+// The lines of a text row's label: its laid-out text cut at each line start.
+QStringList laidOutLines(const FaceTextLayout& layout) {
+  const InlineTextLayout& l = layout.layout();
+  QStringList lines;
+  for (int i = 0; i < l.lineCount(); ++i) {
+    const int end = i + 1 < l.lineCount() ? l.lineStart(i + 1) : static_cast<int>(l.displayText().size());
+    lines << l.displayText().mid(l.lineStart(i), end - l.lineStart(i));
+  }
+  return lines;
+}
+
+TEST_F(MessageRowViewsTest, TextRowsBreakLinesBetweenWordsThatFit) {
+  struct Case {
+    QString text;
+    bool wordsFit;  // every word fits the 180-wide label
+  };
+  const Case cases[] = {
+      {"Minutes of the review are at www.example.com, call 13812345678", true},
+      {"The plan for the quarter looks fine to me", true},
+      {"A long line of English text that has to wrap several times inside the bubble, word after word.", true},
+      {"Good morning [微笑] everyone, the meeting starts at nine o'clock sharp in room 301", true},
+      {"see https://korvex.example.com/documents/quarterly-review/2026/minutes-final.pdf today", false},
+      {"今天下午三点在三楼会议室开会请准时参加不要迟到谢谢大家的配合", false},
+  };
+  for (const Case& c : cases) {
+    auto* row = place(new TextMessageCell("TextMessageCellID"), 200);
+    row->setMessageContant(c.text);
+    row->layoutIfNeeded();
+    const auto layout = row->messageLabel()->drawnLayout();
+    const QStringList lines = laidOutLines(*layout);
+    ASSERT_GT(lines.size(), 1) << c.text.toStdString();
+    for (int i = 0; i < layout->lineCount(); ++i) {
+      EXPECT_LE(layout->layout().lineRect(i).width(), 180) << c.text.toStdString() << " line " << i;
+    }
+    if (c.wordsFit) {
+      for (int i = 1; i < lines.size(); ++i) {
+        const QChar before = lines[i - 1].back(), after = lines[i].front();
+        EXPECT_FALSE(before.isLetterOrNumber() && after.isLetterOrNumber())
+            << c.text.toStdString() << ": a word split as \"" << lines[i - 1].toStdString() << "|"
+            << lines[i].toStdString() << "\"";
+      }
+    }
+    // The row's height is measured with the same set-up as its label draws.
+    EXPECT_EQ(layout->size(), bubbleTextSize(c.text)) << c.text.toStdString();
+    delete row;
+  }
 }
 
 TEST_F(MessageRowViewsTest, GroupMessageRowFitsItsTextAndFile) {

@@ -13,11 +13,18 @@
 
 namespace screens {
 
+namespace {
+// Bubble text wraps between words; a word wider than the bubble (a long
+// address, a run of digits) still breaks inside it, so nothing runs out of
+// the bubble. Chinese text breaks between any two characters either way.
+constexpr ui::LineBreakMode kBubbleLineBreak = ui::LineBreakMode::WordWrap;
+}  // namespace
+
 FaceTextStyle bubbleTextStyle() {
   FaceTextStyle style;
   style.setFont(ui::systemFont(15));
   style.setNumberOfLines(0);
-  style.setLineBreakMode(ui::LineBreakMode::CharWrap);
+  style.setLineBreakMode(kBubbleLineBreak);
   style.setDetectsMentionsAndTopics(true);
   style.setFacePattern(QString::fromUtf16(patterns::kFaceName));
   style.setFaceImageMapName(QString::fromUtf8(kFaceImageMapResource));
@@ -30,7 +37,7 @@ void setUpBubbleLabel(FaceLabel& label) {
   label.setNumberOfLines(0);
   label.setTextColor(ui::colorWithHex("#333333", 1));
   label.setDetectsMentionsAndTopics(true);
-  label.setLineBreakMode(ui::LineBreakMode::CharWrap);
+  label.setLineBreakMode(kBubbleLineBreak);
   label.setUpFaces();
 }
 

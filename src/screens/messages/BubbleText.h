@@ -13,7 +13,7 @@ class FaceLabel;
 
 // The text of a message bubble: one set-up for the labels that show it and
 // for measuring it, so a text takes the same room measured and drawn (system
-// font 15, "#333333", any number of lines, character wrapping, the faces,
+// font 15, "#333333", any number of lines, wrapped between words, the faces,
 // "@" names and "#" topics), at most 180 wide.
 FaceTextStyle bubbleTextStyle();
 void setUpBubbleLabel(FaceLabel& label);

@@ -85,9 +85,12 @@ QSize FaceLabel::sizeThatFits(const QSize& size) const {
 }
 
 std::shared_ptr<const FaceTextLayout> FaceLabel::drawnLayout() const {
+  // Only the width matters: a row may give the label more height than the
+  // text (it is centred in it). Laying the text out again at the fitted width
+  // could wrap it differently, since the widest line's ink may reach past it.
   if (measuredWidth_ >= 0) {
     auto measured = FaceTextLayout::make(text_, measuredWidth_, style_);
-    if (measured->size() == QSizeF(size())) return measured;
+    if (measured->size().width() == width()) return measured;
   }
   return FaceTextLayout::make(text_, width(), style_);
 }

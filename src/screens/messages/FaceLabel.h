@@ -61,7 +61,7 @@ class FaceLabel : public ui::View {
   // a limit; the number of lines is).
   QSize sizeThatFits(const QSize& size) const override;
   // The layout drawn at the current frame: the one last measured when the
-  // frame is the size it fitted, else the text laid out at the frame's width.
+  // frame is as wide as it fitted, else the text laid out at the frame's width.
   std::shared_ptr<const FaceTextLayout> drawnLayout() const;
   // Where the drawn layout's top left is in the label.
   QPointF layoutOrigin() const;

@@ -197,6 +197,11 @@ QRectF InlineTextLayout::lineRect(int line) const {
   return QRectF(0, l.y(), l.naturalTextWidth(), l.height());
 }
 
+int InlineTextLayout::lineStart(int line) const {
+  if (line < 0 || line >= lines_) return -1;
+  return layout_.lineAt(line).textStart();
+}
+
 void InlineTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const {
   for (int i = 0; i < lines_; ++i) {
     layout_.lineAt(i).draw(&painter, origin + QPointF(lineOffset(i, boxWidth, alignment), 0));

@@ -71,6 +71,8 @@ class InlineTextLayout {
   // The x offset of a line drawn in a box of `boxWidth` with the alignment.
   double lineOffset(int line, double boxWidth, Qt::Alignment alignment) const;
   QRectF lineRect(int line) const;
+  // Where a kept line starts in displayText().
+  int lineStart(int line) const;
   // Draws the kept lines with their top left at `origin`, in the painter's
   // pen where no format sets a colour. Pictures are the caller's to draw.
   void draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const;
