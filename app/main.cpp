@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/CallMedia.h"
+#include "app/CallRun.h"
 #include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
 #include "app/DesktopNotices.h"
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
   auto screenshots = app::ScreenshotRun::fromEnvironment(window, root.appDelegate());
   // Hidden: a text typed into a chat and sent, for the end-to-end check.
   auto chatSend = app::ChatSendRun::fromEnvironment(window, root.appDelegate());
+  // Hidden: a video call placed or answered from a chat, for the end-to-end check.
+  auto call = app::CallRun::fromEnvironment(window, root, callMedia.engine());
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {

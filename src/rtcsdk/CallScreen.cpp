@@ -58,6 +58,9 @@ void CallScreen::startMedia() {
     return;
   }
   session_->setICEServers(sdk_.getICEServers().value_or(std::vector<RTCICEServer>{}));
+  // An acceptance that came before the media (the peer answered before the
+  // server called this side) already shows the video view: it gets the pictures.
+  if (kind_ == ViewKind::Video) showVideoIn(dynamic_cast<RTCVideoView*>(view_.get()));
   session_->present();
 }
 

@@ -135,6 +135,34 @@ TEST_F(CallScreenTest, AFarEndArrivingAfterAcceptanceIsPlayedAndShown) {
       << "the invited side shows its video view again with the far end";
 }
 
+// The invited side may accept before the server has called the inviting
+// side, whose media start only then: its video view still gets both pictures.
+TEST_F(CallScreenTest, AnAcceptanceBeforeTheInvitingSidesMediaStillShowsThePictures) {
+  alice.sdk().initWithURL(kAddress);
+  alice.sdk().callFrom("bob", "alice", {false, 15, "base"}, &alice.app, &alice.app);
+  loop.runUntilIdle();
+  alice.sdk().remoteAccept();
+  ASSERT_EQ(alice.screen->viewKind(), CallScreen::ViewKind::Video);
+  ASSERT_EQ(alice.pc(), nullptr) << "no media yet";
+  bob.sdk().initWithURL(kAddress);
+  bob.sdk().callBy("bob", "alice", {false, 15, "high"}, &bob.app, &bob.app);
+  loop.runUntilIdle();
+  ASSERT_NE(alice.pc(), nullptr);
+  farEndArrives(alice);
+  loop.runUntilIdle();
+  for (TrackKind kind : {TrackKind::Audio, TrackKind::Video}) {
+    EXPECT_TRUE(sending(alice, kind));
+    EXPECT_TRUE(playing(alice, kind));
+  }
+  auto pixels = std::make_shared<const std::vector<std::uint8_t>>(4, 0);
+  alice.pc()->showFrame(StreamSide::Remote, {1, 1, 4, pixels});
+  alice.pc()->showFrame(StreamSide::Local, {1, 1, 4, pixels});
+  loop.runUntilIdle();
+  ASSERT_NE(alice.view(), nullptr);
+  EXPECT_EQ(alice.view()->remoteFrames.size(), 1u);
+  EXPECT_EQ(alice.view()->localFrames.size(), 1u);
+}
+
 TEST_F(CallScreenTest, AMuteMadeBeforeAcceptanceIsKeptByIt) {
   aliceCallsBob();
   bob.sdk().muteAudio(true);

@@ -1,0 +1,242 @@
+#include "app/CallRun.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdio>
+
+#include "app/ClientRoot.h"
+#include "app/ConsoleLines.h"
+#include "app/DesktopWindow.h"
+#include "app/MainScreenServices.h"
+#include "core/AppDelegate.h"
+#include "platform/gst/GstPeerConnection.h"
+#include "screens/calls/CallScreenWidget.h"
+#include "screens/calls/CallViews.h"
+#include "screens/calls/RTCViewController.h"
+#include "screens/chat/ChatDestination.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/DetailChatToolView.h"
+#include "shell/MainTabViewController.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kVideoCallItem = 3;  // the chat board's video call
+constexpr int kBrightChannel = 60;  // a test pattern has pixels brighter than coding noise on black
+constexpr int kSteadyMs = 1000;     // the far picture shows this long before it is saved
+
+ui::NavigationController* messagesTab(DesktopWindow& window) {
+  shell::MainTabViewController* main = window.mainScreen();
+  return main ? main->navigationControllerAt(0) : nullptr;
+}
+
+std::string hexColour(unsigned colour) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%06X", colour & 0xFFFFFFu);
+  return text;
+}
+
+bool hasBrightPixel(const QImage& picture) {
+  for (int y = 0; y < picture.height(); y += 4)
+    for (int x = 0; x < picture.width(); x += 4) {
+      const QRgb p = picture.pixel(x, y);
+      if (qRed(p) > kBrightChannel || qGreen(p) > kBrightChannel || qBlue(p) > kBrightChannel) return true;
+    }
+  return false;
+}
+
+void tap(ui::Button* button) { button->sendActionsForControlEvents(ui::TouchUpInside); }
+
+}  // namespace
+
+CallRun::CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
+                 std::string peer, QString shots)
+    : window_(window), root_(root), media_(media), calling_(calling), peer_(std::move(peer)), shots_(std::move(shots)) {
+  poll_.setInterval(100);
+  connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
+  poll_.start();
+  waited_.start();
+}
+
+std::unique_ptr<CallRun> CallRun::fromEnvironment(DesktopWindow& window, ClientRoot& root,
+                                                  platform::gst::GstPeerConnectionFactory& media) {
+  const QString order = qEnvironmentVariable("KORVEXIM_CALL");
+  const qsizetype bar = order.indexOf('|');
+  if (bar <= 0 || bar + 1 >= order.size()) return nullptr;
+  const QString role = order.left(bar);
+  if (role != "call" && role != "answer") return nullptr;
+  return std::make_unique<CallRun>(window, root, media, role == "call", order.mid(bar + 1).toStdString(),
+                                   qEnvironmentVariable("KORVEXIM_CALL_SHOTS"));
+}
+
+unsigned CallRun::meanColour(const QImage& picture) {
+  unsigned long long r = 0, g = 0, b = 0, n = 0;
+  for (int y = 0; y < picture.height(); y += 2)
+    for (int x = 0; x < picture.width(); x += 2) {
+      const QRgb p = picture.pixel(x, y);
+      r += static_cast<unsigned>(qRed(p));
+      g += static_cast<unsigned>(qGreen(p));
+      b += static_cast<unsigned>(qBlue(p));
+      ++n;
+    }
+  if (n == 0) return 0;
+  return static_cast<unsigned>(((r / n) << 16) | ((g / n) << 8) | (b / n));
+}
+
+void CallRun::poll() {
+  bool done = false;
+  switch (step_) {
+    case Step::Open: done = open(); break;
+    case Step::Start: done = start(); break;
+    case Step::Accept: done = accept(); break;
+    case Step::Talk: done = talk(); break;
+    case Step::HangUp: done = hangUp(); break;
+    case Step::Ended: done = ended(); break;
+  }
+  if (done) {
+    waited_.restart();
+    return;
+  }
+  if (waited_.elapsed() >= kTimeoutMs) finish(1, "timed out " + state());
+}
+
+// What the window shows of the call, for a step that did not come.
+std::string CallRun::state() const {
+  std::string text = "(chat " + std::string(shownChat() ? "shown" : "not shown");
+  QWidget* view = shownCallView();
+  text += ", call view " + (view ? view->metaObject()->className() + std::string() : std::string("none"));
+  if (auto* video = shownVideoView()) {
+    const QImage& far = video->remoteVideoView()->picture();
+    const QImage& own = video->localVideoView()->picture();
+    text += ", far picture " + std::to_string(far.width()) + "x" + std::to_string(far.height()) + " " +
+            hexColour(meanColour(far)) + ", own picture " + std::to_string(own.width()) + "x" +
+            std::to_string(own.height());
+  }
+  return text + ", " + std::to_string(media_.elementsPlaying()) + " media elements playing)";
+}
+
+screens::ChatDetailViewController* CallRun::shownChat() const {
+  auto* nav = messagesTab(window_);
+  return nav ? qobject_cast<screens::ChatDetailViewController*>(nav->topViewController()) : nullptr;
+}
+
+QWidget* CallRun::shownCallView() const {
+  QWidget* screen = nullptr;
+  if (calling_) {
+    if (auto* chat = shownChat()) screen = chat->shownCallScreen();
+  } else if (auto* incoming = window_.incomingCalls().current()) {
+    screen = incoming->shownCallScreen();
+  }
+  auto* widget = qobject_cast<screens::CallScreenWidget*>(screen);
+  return widget ? widget->shownView() : nullptr;
+}
+
+screens::VideoCallView* CallRun::shownVideoView() const {
+  return qobject_cast<screens::VideoCallView*>(shownCallView());
+}
+
+// The peer's chat, pushed as its conversation row would, once online with
+// the call address known.
+bool CallRun::open() {
+  shell::MainTabViewController* main = window_.mainScreen();
+  if (!main || !root_.appDelegate().isOnline() || !window_.noticeText().isEmpty()) return false;
+  main->setSelectedIndex(0);
+  auto* nav = messagesTab(window_);
+  if (!nav) return false;
+  if (!shownChat())
+    nav->pushViewController(new screens::ChatDetailViewController(
+                                makeChatServices(root_), screens::ChatDestination::make(peer_, 0, peer_, false)),
+                            false);
+  auto* chat = shownChat();
+  auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
+  if (!area || !area->callItemsEnabled()) return false;
+  printLine("call", "opened the chat with " + peer_);
+  step_ = calling_ ? Step::Start : Step::Accept;
+  return true;
+}
+
+// The board's video call, tapped.
+bool CallRun::start() {
+  auto* chat = shownChat();
+  auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
+  if (!area) return false;
+  if (area->attachmentItems().size() <= kVideoCallItem) tap(area->attachmentButton());
+  if (area->attachmentItems().size() <= kVideoCallItem) return false;
+  tap(area->attachmentItems()[kVideoCallItem]);
+  printLine("call", "placed a video call to " + peer_);
+  step_ = Step::Talk;
+  return true;
+}
+
+// The incoming-call view, saved and accepted.
+bool CallRun::accept() {
+  auto* callee = qobject_cast<screens::CalleeView*>(shownCallView());
+  if (!callee) return false;
+  printLine("call", "ringing");
+  if (!save("call_ringing.png")) {
+    finish(1, "picture not written");
+    return true;
+  }
+  tap(callee->acceptButton());
+  printLine("call", "accepted");
+  step_ = Step::Talk;
+  return true;
+}
+
+// The far end's picture, shown steadily for a while, then saved.
+bool CallRun::talk() {
+  auto* video = shownVideoView();
+  if (!video || !hasBrightPixel(video->remoteVideoView()->picture()) || video->localVideoView()->picture().isNull()) {
+    steady_.invalidate();
+    return false;
+  }
+  if (!steady_.isValid()) steady_.start();
+  if (steady_.elapsed() < kSteadyMs) return false;
+  printLine("call", "far picture " + hexColour(meanColour(video->remoteVideoView()->picture())));
+  printLine("call", "own picture " + hexColour(meanColour(video->localVideoView()->picture())));
+  if (!save(calling_ ? "call_caller.png" : "call_answerer.png")) {
+    finish(1, "picture not written");
+    return true;
+  }
+  step_ = calling_ ? Step::HangUp : Step::Ended;
+  return true;
+}
+
+// Hung up once the other side has its picture too.
+bool CallRun::hangUp() {
+  if (!QFileInfo::exists(QDir(shots_).absoluteFilePath("call_answerer.png"))) return false;
+  auto* video = shownVideoView();
+  if (!video) return false;
+  tap(video->hangUpButton());
+  printLine("call", "hung up");
+  step_ = Step::Ended;
+  return true;
+}
+
+// Back in the chat, the call screen gone and no capture element playing.
+bool CallRun::ended() {
+  auto* chat = shownChat();
+  if (!chat || chat->shownCallScreen() || window_.incomingCalls().current()) return false;
+  if (media_.elementsPlaying() != 0) return false;
+  printLine("call", "back in the chat, capture stopped " + state());
+  finish(0, "done");
+  return true;
+}
+
+bool CallRun::save(const QString& name) {
+  if (shots_.isEmpty()) return true;
+  QApplication::processEvents();
+  return QDir().mkpath(shots_) && window_.grab().save(QDir(shots_).absoluteFilePath(name));
+}
+
+void CallRun::finish(int status, const std::string& line) {
+  poll_.stop();
+  printLine("call", line);
+  QCoreApplication::exit(status);
+}
+
+}  // namespace app

@@ -1,0 +1,78 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+#include <string>
+
+namespace platform::gst {
+class GstPeerConnectionFactory;
+}
+namespace screens {
+class ChatDetailViewController;
+class VideoCallView;
+}  // namespace screens
+
+namespace app {
+
+class ClientRoot;
+class DesktopWindow;
+
+// A hidden mode of the program for the end-to-end check of a video call
+// between two clients, turned on by KORVEXIM_CALL="call|<peer account>" or
+// "answer|<peer account>". Once online, each opens the peer's chat. The
+// calling side taps the board's video call; the answering side waits for
+// the incoming-call screen (saved as call_ringing.png) and taps accept. Once
+// the far end's picture shows, the window is saved in KORVEXIM_CALL_SHOTS as
+// call_caller.png or call_answerer.png, and the mean colours of the far and
+// the own picture are printed ("call: far picture RRGGBB", "call: own
+// picture RRGGBB"). The calling side hangs up once the other side's picture
+// is in the folder; both then wait to be back in the chat with no capture
+// element playing, and quit: status 0, or 1 when a step did not come within
+// the time limit. Each step prints a "call:" line.
+class CallRun : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kTimeoutMs = 60000;
+
+  CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
+          std::string peer, QString shots);
+  // Null unless KORVEXIM_CALL is set.
+  static std::unique_ptr<CallRun> fromEnvironment(DesktopWindow& window, ClientRoot& root,
+                                                  platform::gst::GstPeerConnectionFactory& media);
+
+  // The mean colour of a picture as 0xRRGGBB.
+  static unsigned meanColour(const QImage& picture);
+
+ private:
+  enum class Step { Open, Start, Accept, Talk, HangUp, Ended };
+  void poll();
+  bool open();
+  bool start();
+  bool accept();
+  bool talk();
+  bool hangUp();
+  bool ended();
+  screens::ChatDetailViewController* shownChat() const;
+  // The call view the window shows now, whichever side placed the call.
+  QWidget* shownCallView() const;
+  screens::VideoCallView* shownVideoView() const;
+  std::string state() const;
+  bool save(const QString& name);
+  void finish(int status, const std::string& line);
+
+  DesktopWindow& window_;
+  ClientRoot& root_;
+  platform::gst::GstPeerConnectionFactory& media_;
+  bool calling_;
+  std::string peer_;
+  QString shots_;
+  Step step_ = Step::Open;
+  QTimer poll_;
+  QElapsedTimer waited_;
+  QElapsedTimer steady_;  // since when the far picture shows
+};
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Two programs, offscreen, call each other with real media: "demo" and "bob"
+# log in to the fake messaging server (relaying between them), which names
+# the test call server (forwarding each leg's media to the other) in its
+# login reply. Each program sends a test pattern of its own (demo the colour
+# bars, bob plain blue: far apart in colour, whatever part of the picture a
+# view crops). Each opens the other's chat; demo taps the
+# board's video call, bob's incoming-call screen comes up and bob accepts
+# (the programs' hidden call mode taps as a person would). Each shows the
+# other's pattern as its far picture; demo hangs up, both are back in the
+# chat and neither keeps a capture element playing. The windows are saved
+# under BUILD_DIR/screenshots/calls/ (call_ringing.png, call_caller.png,
+# call_answerer.png).
+# Media needs an address ICE uses (it skips loopback), so the script runs in
+# a network namespace of its own with a veth pair on 192.0.2.0/24; without
+# root or namespaces it says so and skips.
+# Usage: two_clients_video_call.sh BUILD_DIR
+set -euo pipefail
+
+if [ "${KVX_CALL_NETWORK:-}" != "ready" ]; then
+  if [ "$(id -u)" -ne 0 ]; then echo "SKIP: not root: a network namespace cannot be made"; exit 77; fi
+  unshare -n true 2>/dev/null || { echo "SKIP: no network namespace"; exit 77; }
+  exec unshare -n env KVX_CALL_NETWORK=ready bash "$0" "$@"
+fi
+ip link set lo up
+ip link add kvxcall0 type veth peer name kvxcall1
+ip addr add 192.0.2.1/24 dev kvxcall0
+ip addr add 192.0.2.2/24 dev kvxcall1
+ip link set kvxcall0 up
+ip link set kvxcall1 up
+
+build="$(cd "${1:?build folder}" && pwd)"
+program="$build/app/korvexim"
+messaging="$build/tests/peer/fake_messaging_server"
+calls="$build/tests/peer/fake_call_server"
+for p in "$program" "$messaging" "$calls"; do [ -x "$p" ] || { echo "FAIL: missing $p"; exit 1; }; done
+
+shots="$build/screenshots/calls"
+source "$(dirname "$0")/../scripts/lib/loopback.sh"
+
+# A STUN server nobody answers, on the test network: no name to look up.
+printf '{"iceServers":{"urls":["stun:192.0.2.1:3478"],"username":"u","credential":"p"}}' >"$work/ice.json"
+"$calls" --media forward --ice-body "$work/ice.json" --port-file "$work/call_port" >"$work/call_server.log" 2>&1 &
+track "$!"
+wait_for_port "$work/call_port"
+call_port="$port"
+"$messaging" --relay --account demo:demo-pw --account bob:bob-pw --call-server-port "$call_port" \
+  --port-file "$work/port" >"$work/server.log" 2>&1 &
+track "$!"
+wait_for_port "$work/port"
+
+rm -f "$shots"/call_*.png
+# The programs' own limit bounds each step; `timeout` bounds the whole.
+client() {
+  local account="$1" password="$2" order="$3" sources="$4"
+  QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" \
+    KVX_CALL_TEST_SOURCES="$sources" KORVEXIM_CALL="$order" KORVEXIM_CALL_SHOTS="$shots" \
+    timeout 150 "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
+    >"$work/$account.log" 2>&1
+}
+# bob waits in demo's chat before demo calls.
+client bob bob-pw "answer|demo" "blue:660" &
+bob_pid=$!
+track "$bob_pid"
+wait_for "$work/bob.log" "^call: opened the chat with demo$" 60
+client demo demo-pw "call|bob" "smpte:440" &
+demo_pid=$!
+track "$demo_pid"
+status=0
+wait "$demo_pid" || status=$?
+[ "$status" -eq 0 ] || fail "demo's program exited with status $status"
+status=0
+wait "$bob_pid" || status=$?
+[ "$status" -eq 0 ] || fail "bob's program exited with status $status"
+
+for line in "placed a video call to bob" "hung up" "back in the chat, capture stopped .*"; do
+  grep -q "^call: $line$" "$work/demo.log" || fail "demo: no \"$line\""
+done
+for line in "ringing" "accepted" "back in the chat, capture stopped .*"; do
+  grep -q "^call: $line$" "$work/bob.log" || fail "bob: no \"$line\""
+done
+for picture in call_ringing call_caller call_answerer; do
+  [ -s "$shots/$picture.png" ] || fail "no $picture.png"
+done
+
+# Each far picture is closer to the other's own picture than to its own.
+colour() { sed -n "s/^call: $2 picture \([0-9A-F]\{6\}\)$/\1/p" "$work/$1.log"; }
+distance() {
+  local a=$((16#$1)) b=$((16#$2)) d=0 s x
+  for s in 16 8 0; do
+    x=$(((a >> s & 255) - (b >> s & 255)))
+    d=$((d + (x < 0 ? -x : x)))
+  done
+  echo "$d"
+}
+demo_far="$(colour demo far)" demo_own="$(colour demo own)" bob_far="$(colour bob far)" bob_own="$(colour bob own)"
+for c in "$demo_far" "$demo_own" "$bob_far" "$bob_own"; do [ -n "$c" ] || fail "a picture's colour is missing"; done
+[ "$(distance "$demo_far" "$bob_own")" -lt "$(distance "$demo_far" "$demo_own")" ] ||
+  fail "demo does not see bob's pattern (far $demo_far, bob's $bob_own, own $demo_own)"
+[ "$(distance "$bob_far" "$demo_own")" -lt "$(distance "$bob_far" "$bob_own")" ] ||
+  fail "bob does not see demo's pattern (far $bob_far, demo's $demo_own, own $bob_own)"
+
+echo "ok: demo saw $demo_far (bob sends $bob_own), bob saw $bob_far (demo sends $demo_own); pictures in $shots"
