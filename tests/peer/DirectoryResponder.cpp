@@ -167,6 +167,41 @@ core::KvxCommand DirectoryResponder::searchReply(const std::string& text) const 
   return c;
 }
 
+std::vector<core::KvxCommand> DirectoryResponder::contactSearchReplies(const std::string& where) const {
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return s;
+  };
+  // The text is the condition's first literal, up to its "%%'"; quotes in it are doubled.
+  const auto open = where.find('\'');
+  const auto close = open == std::string::npos ? open : where.find("%%'", open + 1);
+  std::string text;
+  if (close != std::string::npos)
+    for (std::size_t i = open + 1; i < close; ++i) {
+      text += where[i];
+      if (where[i] == '\'' && i + 1 < close && where[i + 1] == '\'') ++i;
+    }
+  const bool phone = where.rfind("(Col_o_Phone", 0) == 0;
+  auto begins = [&](const std::string& value) { return !text.empty() && lower(value).rfind(lower(text), 0) == 0; };
+  std::vector<const DirectoryFixture::User*> found;
+  for (const auto& [account, u] : fixture_.users) {
+    auto detail = [&u](const char* name) { return u.details.count(name) ? u.details.at(name) : std::string(); };
+    if (phone ? (begins(detail("MOBILE")) || begins(detail("OPHONE"))) : (begins(account) || begins(u.name)))
+      found.push_back(&u);
+  }
+  if (found.empty()) return {command("SHU", {"0", "0"})};
+  std::vector<core::KvxCommand> out;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    core::KvxCommand c = command("SHU", {std::to_string(i + 1), std::to_string(found.size())});
+    c.SetProp("name", found[i]->name);
+    c.SetProp("id", found[i]->id);
+    c.SetProp("loginname", found[i]->account);
+    c.SetProp("domainname", searchDomain);
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
 void DirectoryResponder::sendPresence(const std::string& account, std::int64_t code) {
   core::KvxCommand c = command("NTE", {"NUSS", std::to_string(code), account});
   if (auto it = fixture_.users.find(account.substr(0, account.find('@'))); it != fixture_.users.end()) {
@@ -356,6 +391,9 @@ void DirectoryResponder::install() {
   s.onCommand("REM", [rosterEdit](const core::KvxCommand& c) { rosterEdit(c, false); });
   s.onCommand("SHO", [this](const core::KvxCommand& c) {
     if (!failed(c)) send(searchReply(arg(c, 1)));
+  });
+  s.onCommand("SHU", [this](const core::KvxCommand& c) {
+    if (!failed(c) && answerContactSearch) sendAll(contactSearchReplies(c.GetProp("Where").value_or("")));
   });
   s.onCommand("GVS", [this](const core::KvxCommand& c) {
     if (!failed(c)) send(command("GVS", {arg(c, 1)}));

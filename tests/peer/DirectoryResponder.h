@@ -42,6 +42,12 @@ class DirectoryResponder {
   std::string searchDomain = "korvex.example";
   // The "SHO" reply for a search text.
   core::KvxCommand searchReply(const std::string& text) const;
+  // The "SHU" replies for a contact search's condition: one per user whose
+  // account or name (or, for the phone form, mobile or office number)
+  // begins with the condition's text, numbered from 1; "SHU 0 0" for none.
+  std::vector<core::KvxCommand> contactSearchReplies(const std::string& where) const;
+  // When false, "SHU" gets no answer.
+  bool answerContactSearch = true;
 
   // Server notices. A presence notice for account@domain updates that user
   // of the fixture too.

@@ -9,6 +9,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/groups/ContactgroupViewController.h"
+#include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/GroupMemberScreens.h"
 #include "screens/login/LoginLooks.h"
 #include "ui/Button.h"
@@ -132,6 +133,16 @@ void EnterpriseContactsViewController::openMembersAfterPick(const MemberPickStat
 }
 
 void EnterpriseContactsViewController::actionCancleClick() { returnToOpener(); }
+
+void EnterpriseContactsViewController::searchResult(SearchContactsResultViewController&) {
+  ui::NavigationController* navigation = navigationController();
+  if (!navigation) return;
+  for (ui::Screen* screen : navigation->viewControllers())
+    if (qobject_cast<GroupManagerViewController*>(screen)) {
+      navigation->popToViewController(screen, true);
+      return;
+    }
+}
 
 void EnterpriseContactsViewController::returnToOpener() {
   ui::NavigationController* navigation = navigationController();

@@ -8,7 +8,22 @@ namespace screens {
 
 bool EnterpriseContactsViewController::searchBarShouldBeginEditing(ui::SearchBar&) {
   // The picker searches in its overlay, not in the bar's own results.
-  return !isGroupChoose_;
+  if (!isGroupChoose_) return true;
+  openSearchOverlay();
+  return false;
+}
+
+void EnterpriseContactsViewController::openSearchOverlay() {
+  if (searchOverlay_ || !pickState_) return;
+  // The overlay ticks only whom the picker could take.
+  MemberPickState* state = pickState_.get();
+  QPointer<EnterpriseContactsViewController> self(this);
+  auto* overlay = new SearchContactsResultViewController(
+      {services_.notifications, services_.picture}, pickRequest_.groupID,
+      [self, state](const data::QZUser& person) { return self && self->pickState_.get() == state && state->isUnpickable(person); });
+  overlay->setDelegate(this);
+  searchOverlay_ = overlay;
+  presentViewController(overlay, false);
 }
 
 void EnterpriseContactsViewController::searchBarTextDidBeginEditing(ui::SearchBar&) {

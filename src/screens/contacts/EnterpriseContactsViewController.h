@@ -16,6 +16,7 @@
 #include "screens/contacts/ContactsOpenings.h"
 #include "screens/contacts/MemberPickState.h"
 #include "screens/contacts/MemberPicking.h"
+#include "screens/contacts/SearchContactsResultViewController.h"
 #include "ui/RefreshHeaderView.h"
 #include "ui/Screen.h"
 #include "ui/SearchBar.h"
@@ -47,7 +48,8 @@ class EnterpriseContactsViewController : public ui::Screen,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate,
                                          public ui::SearchBarDelegate,
-                                         public ui::RefreshHeaderDelegate {
+                                         public ui::RefreshHeaderDelegate,
+                                         public SearchResultDelegate {
   Q_OBJECT
  public:
   struct Services {
@@ -104,6 +106,15 @@ class EnterpriseContactsViewController : public ui::Screen,
   // The search overlay's hand-back: its ticked people (filtered here by the
   // same rule), then the same ending as "Confirm".
   void searchResultConfirmed(const MemberPickState::People& people);
+  // The search overlay the picker's search bar opens (while it shows).
+  SearchContactsResultViewController* searchOverlay() const { return searchOverlay_; }
+  void searchResultSureButtonclicked(SearchContactsResultViewController&,
+                                     const SearchContactsResultModel::People& ticked) override {
+    searchResultConfirmed(ticked);
+  }
+  // The overlay's bottom "Cancle": adding to a group ends there too, back at
+  // the group's settings; group creation stays in the picker.
+  void searchResult(SearchContactsResultViewController&) override;
 
   // ---- Pages and taps
   void buttonAction(int tag);
@@ -152,6 +163,7 @@ class EnterpriseContactsViewController : public ui::Screen,
   void startRefreshOfPage(int page);
   void loadInfoWithObj(const ContactEntry& entry, int tag, bool fromSearch);
   void openChatWithPerson(const data::QZUser& person);
+  void openSearchOverlay();
   void push(ui::Screen* screen);
 
   // Picking mode (EnterpriseContactsPicking.cpp).
@@ -203,6 +215,7 @@ class EnterpriseContactsViewController : public ui::Screen,
   bool isGroupChoose_ = false;
   MemberPickRequest pickRequest_;
   QPointer<ui::Screen> opener_;
+  QPointer<SearchContactsResultViewController> searchOverlay_;
   std::unique_ptr<MemberPickState> pickState_;
   ui::View* bottomBar_ = nullptr;
   ui::Button* finishPickButton_ = nullptr;

@@ -1,0 +1,61 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "data/QZUser.h"
+#include "screens/contacts/ContactSearchResults.h"
+
+namespace screens {
+
+// The class of a Return-key search, by the text's first character: a digit
+// "0" to "9" searches the phone columns ("NSNumber"), a CJK ideograph
+// U+4E00 to U+9FFF is "Chinese", a character from "A" to "z" in code order
+// is "PinYin"; anything else (or no text) has no class and searches the
+// name columns.
+std::optional<std::string> searchTextClass(std::string_view text);
+
+// What the picker's search overlay decides, without widgets: the last text
+// that started a search, the people found in the order shown (presence
+// moves them), and the ticks in tick order. A person is ticked once,
+// whichever search found them; people the picker cannot take are never
+// ticked. "Confirm" is on between a tap that leaves a tick and the next
+// text change.
+class SearchContactsResultModel {
+ public:
+  using People = ContactSearchResults::UserList;
+
+  explicit SearchContactsResultModel(std::function<bool(const data::QZUser&)> unpickable = {})
+      : unpickable_(std::move(unpickable)) {}
+
+  // A change of the field's text; true when a search is due (text not empty).
+  bool textChanged(const std::string& text);
+  const std::string& currentText() const { return currentText_; }
+
+  void setResults(const People& found) { results_.setResults(found); }
+  const People& results() const { return results_.results(); }
+  // A presence notice; true when a result moved.
+  bool applyPresence(const data::QZUser& changed) { return results_.applyPresence(changed); }
+  // The index of the first result with that account, if any.
+  std::optional<std::size_t> indexOfAccount(const std::string& account) const;
+
+  bool isTickable(const data::QZUser& person) const { return !unpickable_ || !unpickable_(person); }
+  bool isTicked(const data::QZUser& person) const;
+  // Ticks the result at `index` or takes its tick away; true when it is ticked afterwards.
+  bool toggle(std::size_t index);
+  const People& ticks() const { return ticks_; }
+  bool isConfirmEnabled() const { return confirmEnabled_; }
+
+ private:
+  std::function<bool(const data::QZUser&)> unpickable_;
+  std::string currentText_;
+  ContactSearchResults results_;
+  People ticks_;
+  bool confirmEnabled_ = false;
+};
+
+}  // namespace screens

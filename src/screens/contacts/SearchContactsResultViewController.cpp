@@ -1,0 +1,368 @@
+#include "screens/contacts/SearchContactsResultViewController.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+#include "core/NotificationNames.h"
+#include "core/UserTexts.h"
+#include "data/ContactOrderRules.h"
+#include "data/ConversationManager.h"
+#include "data/MyUserManager.h"
+#include "data/UsersManager.h"
+#include "platform/LocalizedStrings.h"
+#include "screens/contacts/ContactRows.h"
+#include "screens/contacts/DirectoryNotices.h"
+#include "screens/login/LoginLooks.h"
+#include "ui/Button.h"
+#include "ui/Delays.h"
+#include "ui/DetailContactCell.h"
+#include "ui/EdgeInsets.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/ProgressNotice.h"
+
+namespace screens {
+
+namespace names = core::notifications;
+namespace texts = core::texts;
+
+namespace {
+
+QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
+
+constexpr int kTopBarHeight = 66;
+constexpr int kBottomBarHeight = 60;
+
+void styleBarButton(ui::Button* button, const char* objectName) {
+  button->setObjectName(objectName);
+  button->titleLabel()->setFont(ui::boldSystemFont(15));
+  button->setBackgroundImage(ui::Image::named("QZButton_Disable").resizableImage(ui::EdgeInsets{5, 5, 5, 5}),
+                             ui::ControlStateDisabled);
+}
+
+}  // namespace
+
+SearchContactsResultViewController::SearchContactsResultViewController(
+    Services services, std::string groupID, std::function<bool(const data::QZUser&)> unpickable, QWidget* parent)
+    : ui::Screen(parent),
+      services_(std::move(services)),
+      groupIDStr_(std::move(groupID)),
+      model_(std::move(unpickable)) {
+  setObjectName("SearchContactsResultViewController");
+  setBackgroundColor(QColor(250, 250, 250));
+}
+
+SearchContactsResultViewController::~SearchContactsResultViewController() {
+  observers_.clear();
+  for (quint64 id : {pendingSearch_, pendingRedraw_, returnTimeout_})
+    if (id) ui::cancelDelayed(id);
+  if (tabView_) {
+    tabView_->setDataSource(nullptr);
+    tabView_->setTableDelegate(nullptr);
+  }
+  if (testTf_) testTf_->setDelegate(nullptr);
+}
+
+void SearchContactsResultViewController::viewDidLoad() {
+  topBar_ = new ui::View(this);
+  topBar_->setObjectName("searchTopBar");
+  topBar_->setBackgroundColor(QColor(189, 189, 195));
+
+  testTf_ = new ui::TextField(topBar_);
+  testTf_->setObjectName("searchField");
+  testTf_->setBorderStyle(ui::TextField::BorderStyle::RoundedRect);
+  testTf_->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  testTf_->setPlaceholder(localizedText(texts::kSearch));
+  testTf_->setAccessibilityLabel(localizedText(texts::kSearch));
+  testTf_->setFont(ui::systemFont(13));
+  testTf_->setClearButtonMode(ui::ClearButtonMode::WhileEditing);
+  testTf_->setDelegate(this);
+  // The magnifier sits in the field, before the text.
+  auto* icon = new ui::ImageView(testTf_);
+  icon->setObjectName("searchIcon");
+  icon->setImage(ui::Image::named("search_magnifier"));
+  icon->setContentMode(ui::ContentMode::Center);
+  icon->setFrame(QRect(4, 0, 18, 27));
+  icon->setUserInteractionEnabled(false);
+  testTf_->lineEdit()->setTextMargins(18, 0, 0, 0);
+  connect(testTf_, &ui::TextField::textChanged, this, [this](const QString& text) { textChanged(text); });
+
+  cancleBtn_ = new ui::Button(ui::ButtonType::Custom, topBar_);
+  cancleBtn_->setObjectName("searchTopCancelButton");
+  cancleBtn_->setTitle(localizedText(texts::kCancle));
+  cancleBtn_->setTitleColor(QColor(0, 106, 203));
+  cancleBtn_->titleLabel()->setFont(ui::systemFont(14));
+  cancleBtn_->setAccessibleName(localizedText(texts::kCancle));
+  cancleBtn_->addTarget(ui::TouchUpInside, [this](ui::Control*) { topCancel(); });
+
+  tabView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
+  tabView_->setObjectName("searchResultTable");
+  tabView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
+  tabView_->setShowsVerticalScrollIndicator(false);
+  tabView_->setContentInset(ui::EdgeInsets{0, 0, 166, 0});
+  tabView_->setDataSource(this);
+  tabView_->setTableDelegate(this);
+
+  bottomBar_ = new ui::View(this);
+  bottomBar_->setObjectName("searchPickBar");
+  bottomBar_->setBackgroundColor(Qt::white);
+  finishPickButton_ = new ui::Button(ui::ButtonType::Custom, bottomBar_);
+  loginlooks::styleMainButton(finishPickButton_, localizedText(texts::kConfirm));
+  styleBarButton(finishPickButton_, "searchConfirmButton");
+  finishPickButton_->setTitleColor(Qt::white, ui::ControlStateDisabled);
+  finishPickButton_->setTitleShadowColor(Qt::darkGray);
+  finishPickButton_->setEnabled(false);
+  finishPickButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { confirm(); });
+  canclePickButton_ = new ui::Button(ui::ButtonType::Custom, bottomBar_);
+  loginlooks::styleSecondButton(canclePickButton_, localizedText(texts::kCancle));
+  styleBarButton(canclePickButton_, "searchBottomCancelButton");
+  canclePickButton_->setTitleColor(Qt::white, ui::ControlStateDisabled);
+  canclePickButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { bottomCancel(); });
+  bottomBar_->raise();
+
+  layoutSubviews();
+}
+
+void SearchContactsResultViewController::layoutSubviews() {
+  ui::Screen::layoutSubviews();
+  if (!topBar_) return;
+  const int w = width(), h = height();
+  topBar_->setFrame(QRect(0, 0, w, kTopBarHeight));
+  testTf_->setFrame(QRect(5, 27, w - 65, 27));
+  cancleBtn_->setFrame(QRect(w - 50, 20, 48, 48));
+  tabView_->setFrame(QRect(0, kTopBarHeight, w, h - kBottomBarHeight));
+  bottomBar_->setFrame(QRect(0, h - kBottomBarHeight, w, kBottomBarHeight));
+  finishPickButton_->setFrame(QRect(w - 115, 18, 100, 30));
+  canclePickButton_->setFrame(QRect(15, 18, 100, 30));
+}
+
+// ---- Life cycle: the notices are followed while the overlay shows.
+
+void SearchContactsResultViewController::viewWillAppear(bool animated) {
+  ui::Screen::viewWillAppear(animated);
+  observers_.clear();
+  auto& center = services_.notifications;
+  auto watch = [&](const char* name, void (SearchContactsResultViewController::*handler)(const platform::Notification&)) {
+    observers_.push_back(center.observe(name, [this, handler](const platform::Notification& n) { (this->*handler)(n); }));
+  };
+  watch(names::kSearchFinishedeNotification, &SearchContactsResultViewController::searchFinished);
+  // The Return-key search's reply: its people are shown as well.
+  watch(names::kSearchContactChatDetailCtrl, &SearchContactsResultViewController::returnSearchFinished);
+  watch(names::kUserStatusNotification, &SearchContactsResultViewController::presenceChanged);
+  watch(names::kUserInfoFinishNotification, &SearchContactsResultViewController::detailsArrived);
+  watch(names::kDownloadAvatarNotification, &SearchContactsResultViewController::avatarArrived);
+}
+
+void SearchContactsResultViewController::viewDidAppear(bool animated) {
+  ui::Screen::viewDidAppear(animated);
+  if (testTf_ && !leaving_) testTf_->becomeFirstResponder();
+}
+
+void SearchContactsResultViewController::viewWillDisappear(bool animated) {
+  ui::Screen::viewWillDisappear(animated);
+  observers_.clear();
+  if (returnTimeout_) {
+    ui::cancelDelayed(returnTimeout_);
+    returnTimeout_ = 0;
+    ui::ProgressNotice::dismiss();
+  }
+}
+
+// ---- Searching
+
+void SearchContactsResultViewController::textChanged(const QString& text) {
+  if (settingText_) return;
+  if (model_.textChanged(text.toStdString())) {
+    if (pendingSearch_) ui::cancelDelayed(pendingSearch_);
+    pendingSearch_ = ui::after(this, kSearchDelay, [this] {
+      pendingSearch_ = 0;
+      data::ConversationManager::sharedManager().searchUSersFromServerWithSearchText(model_.currentText());
+    });
+  }
+  // The ticks stay; "Confirm" waits for the next tick.
+  finishPickButton_->setEnabled(model_.isConfirmEnabled());
+}
+
+void SearchContactsResultViewController::textFieldDidBeginEditing(ui::TextField& field) {
+  // The field starts again from the text of the last search.
+  settingText_ = true;
+  field.setText(QString::fromStdString(model_.currentText()));
+  settingText_ = false;
+}
+
+bool SearchContactsResultViewController::textFieldShouldReturn(ui::TextField& field) {
+  const std::string text = field.text().toStdString();
+  if (!text.empty()) {
+    // This search replaces the typed one still waiting: that one's reply
+    // (names only) would otherwise replace these results after them.
+    if (pendingSearch_) {
+      ui::cancelDelayed(pendingSearch_);
+      pendingSearch_ = 0;
+    }
+    ui::ProgressNotice::show(localizedText(texts::kLoading), true);
+    if (returnTimeout_) ui::cancelDelayed(returnTimeout_);
+    returnTimeout_ = ui::after(this, kReturnSearchTimeout, [this] {
+      returnTimeout_ = 0;
+      if (ui::ProgressNotice::current())
+        ui::ProgressNotice::showError(localizedText(texts::kRequestFailed), 1.5);
+    });
+    data::ConversationManager::sharedManager().searchContacterWithNameAndStringType(text, searchTextClass(text));
+  }
+  field.resignFirstResponder();
+  return true;
+}
+
+void SearchContactsResultViewController::searchFinished(const platform::Notification& n) {
+  const auto* found = platform::objectAs<SearchContactsResultModel::People>(n);
+  if (!found) return;
+  auto& directory = data::UsersManager::sharedManager();
+  for (const auto& person : *found)
+    if (person) directory.prepareToGetContactStatus(std::vector<std::string>{person->userAccount.value_or("")});
+  model_.setResults(*found);
+  tabView_->reloadData();
+}
+
+void SearchContactsResultViewController::returnSearchFinished(const platform::Notification& n) {
+  const auto* found = platform::objectAs<SearchContactsResultModel::People>(n);
+  if (!found) return;
+  if (returnTimeout_) {
+    ui::cancelDelayed(returnTimeout_);
+    returnTimeout_ = 0;
+    ui::ProgressNotice::dismiss();
+  }
+  // The reply's manager already asked for the presence of the people found.
+  model_.setResults(*found);
+  tabView_->reloadData();
+}
+
+// ---- Presence, details and avatars
+
+void SearchContactsResultViewController::presenceChanged(const platform::Notification& n) {
+  const auto* changed = platform::objectAs<std::shared_ptr<data::QZUser>>(n);
+  if (!changed || !*changed || !model_.applyPresence(**changed)) return;
+  // Changes that arrive together are drawn once.
+  if (pendingRedraw_) ui::cancelDelayed(pendingRedraw_);
+  pendingRedraw_ = ui::after(this, kRedrawDelay, [this] {
+    pendingRedraw_ = 0;
+    tabView_->reloadData();
+  });
+}
+
+void SearchContactsResultViewController::detailsArrived(const platform::Notification& n) {
+  const auto account = firstAccountOf(n);
+  if (!account || account->empty()) return;
+  const auto* users = platform::objectAs<DirectoryUserMap>(n);
+  if (!model_.indexOfAccount(*account)) return;
+  auto& dict = data::UsersManager::sharedManager().usersDict();
+  if (auto known = dict.find(*account); known != dict.end() && known->second && users) {
+    const auto& arrived = users->begin()->second;
+    if (arrived) known->second->avatarName = arrived->avatarName;
+  }
+  reloadRowOfAccount(*account);
+}
+
+void SearchContactsResultViewController::avatarArrived(const platform::Notification& n) {
+  const auto account = firstAccountOf(n);
+  if (account && !account->empty()) reloadRowOfAccount(*account);
+}
+
+void SearchContactsResultViewController::reloadRowOfAccount(const std::string& account) {
+  if (auto index = model_.indexOfAccount(account))
+    tabView_->reloadRowsAtIndexPaths({ui::IndexPath{0, static_cast<int>(*index)}});
+}
+
+// ---- The table
+
+int SearchContactsResultViewController::numberOfRowsInSection(ui::TableView&, int) {
+  return static_cast<int>(model_.results().size());
+}
+
+ui::TableViewCell* SearchContactsResultViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                            const ui::IndexPath& indexPath) {
+  const auto& result = *model_.results().at(static_cast<std::size_t>(indexPath.row));
+  contact_rows::PersonSources sources{data::UsersManager::sharedManager(), data::MyUserManager::sharedManager(),
+                                      services_.picture};
+  ui::DetailContactCell* cell = contact_rows::personRow(table, result, sources);
+  // The overlay shows the found record's own presence and department.
+  const bool online = data::UserOnlineRule::isOnline(result);
+  cell->avatarMaskView()->setVisible(!online);
+  cell->detailTextLabel()->setText(localizedText(online ? texts::kOnline : texts::kOffline) +
+                                   QString::fromStdString(result.deptInfo.value_or("")));
+  const bool ticked = model_.isTicked(result);
+  const bool tickable = model_.isTickable(result);
+  ui::Button* check = cell->checkBtn();
+  check->setVisible(tickable);
+  check->setUserInteractionEnabled(false);
+  check->setBackgroundImage(ui::Image::named(ticked ? "checkbox2_greenpressed" : "checkbox2"));
+  check->setAccessibleName(cell->textLabel()->text());
+  ui::Button* rowButton = cell->bgBtn();
+  rowButton->removeAllActions();
+  rowButton->setUserInteractionEnabled(tickable);
+  rowButton->setEnabled(true);
+  rowButton->setSelected(ticked);
+  rowButton->setTag(indexPath.row);
+  rowButton->setAccessibleName(cell->textLabel()->text());
+  const int row = indexPath.row;
+  rowButton->addTarget(ui::TouchUpInside, [this, row](ui::Control*) { checkBtnClick(row); });
+  return cell;
+}
+
+void SearchContactsResultViewController::didSelectRowAtIndexPath(ui::TableView& table,
+                                                                  const ui::IndexPath& indexPath) {
+  table.deselectRowAtIndexPath(indexPath, true);
+}
+
+void SearchContactsResultViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
+  if (testTf_) testTf_->resignFirstResponder();
+}
+
+void SearchContactsResultViewController::checkBtnClick(int row) {
+  if (testTf_) testTf_->resignFirstResponder();
+  if (row < 0) return;
+  model_.toggle(static_cast<std::size_t>(row));
+  tabView_->reloadRowsAtIndexPaths({ui::IndexPath{0, row}});
+  finishPickButton_->setEnabled(model_.isConfirmEnabled());
+}
+
+// ---- Leaving
+
+void SearchContactsResultViewController::topCancel() {
+  if (leaving_) return;
+  SearchResultDelegate* delegate = delegate_;
+  leave();
+  if (delegate) delegate->cancelButtonAction();
+}
+
+void SearchContactsResultViewController::bottomCancel() {
+  if (leaving_) return;
+  SearchResultDelegate* delegate = delegate_;
+  leave();
+  if (delegate) {
+    delegate->cancelButtonAction();
+    delegate->searchResult(*this);
+  }
+}
+
+void SearchContactsResultViewController::confirm() {
+  if (leaving_ || model_.ticks().empty()) return;
+  SearchResultDelegate* delegate = delegate_;
+  const SearchContactsResultModel::People ticked = model_.ticks();
+  leave();
+  if (delegate) delegate->searchResultSureButtonclicked(*this, ticked);
+}
+
+// The overlay goes first (its notice with it); what the picker does next
+// happens under it.
+void SearchContactsResultViewController::leave() {
+  leaving_ = true;
+  if (testTf_) testTf_->resignFirstResponder();
+  if (pendingSearch_) {
+    ui::cancelDelayed(pendingSearch_);
+    pendingSearch_ = 0;
+  }
+  ui::ProgressNotice::dismiss();
+  if (presentingViewController()) dismissViewController(false);
+}
+
+}  // namespace screens
