@@ -10,11 +10,16 @@
 #include "core/NotificationNames.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
+#include "chat/ChatFixture.h"
+#include "data/ConversationManager.h"
 #include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatRecordViewController.h"
 #include "screens/contacts/DirectoryNotices.h"
 #include "screens/contacts/UserDetailCell.h"
 #include "screens/contacts/UserDetailOpening.h"
 #include "screens/contacts/UserDetailViewController.h"
+#include "screens/groups/CreateGroupViewController.h"
+#include "screens/messages/MessageCell.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -176,6 +181,56 @@ TEST_F(UserDetail, SendMessageRefusesTheOwnAccountAndOtherwiseOpensTheChat) {
   EXPECT_EQ(chat()->model().destination().destinationID, "alice");
   EXPECT_EQ(chat()->model().destination().destinationName, "Alice A.");
   EXPECT_EQ(chat()->model().destination().conversationType, 0);
+}
+
+TEST_F(UserDetail, CreateGroupPresetsThePersonAndChekMessageOpensTheConversationItCameFrom) {
+  ASSERT_NE(openContactsTab(), nullptr);
+  // Two conversations stored: the group "501" the details are opened from,
+  // and Bob's single chat, which must not be the one shown.
+  data::Conversation group;
+  group.conversationID = "501";
+  group.conversationName = "Lunch club";
+  group.conversationType = data::MsgSendTypeGroup;
+  root.dao().addConversation(group);
+  data::RecordList<data::Message> groupMessages;
+  for (const char* id : {"G1", "G2"}) {
+    auto m = chattest::storedMessage(id, "501", 1780000000, true, data::MsgSendTypeGroup);
+    m->sendID = "bob";
+    m->senderName = "Bob Baker";
+    groupMessages.push_back(m);
+  }
+  ASSERT_TRUE(root.dao().addMessagesToConversation(groupMessages, "501"));
+  ASSERT_TRUE(root.dao().addMessagesToConversation({chattest::storedMessage("S1", "bob", 1780000100)}, "bob"));
+  root.conversationManager().loadAllConversation();
+
+  auto* screen = openFromTab({"bob", "Bob Baker", "501", "Lunch club", data::MsgSendTypeGroup});
+  ASSERT_NE(screen, nullptr);
+  const std::size_t depth = contactsStack()->viewControllers().size();
+
+  // "Create Group": the creation screen, with Bob's own record as the preset member.
+  screen->tableView()->tapRowAtIndexPath({0, UserDetailViewController::CreateGroupRow});
+  run(1);
+  auto* creation = qobject_cast<screens::CreateGroupViewController*>(top());
+  ASSERT_NE(creation, nullptr);
+  EXPECT_EQ(creation->creation().presetUser(), data::UsersManager::sharedManager().usersDict().at("bob"));
+  EXPECT_EQ(contactsStack()->viewControllers().size(), depth + 1);
+  contactsStack()->popViewController(false);
+  run(0.5);
+  ASSERT_EQ(top(), screen);
+
+  // "Chek message": the group's history, with its real type (sender names show).
+  uitest::tap(screen->chekMessageButton());
+  run(1);
+  auto* history = qobject_cast<screens::ChatRecordViewController*>(top());
+  ASSERT_NE(history, nullptr);
+  std::vector<std::string> shown;
+  for (const auto& m : history->pages().pageMessages()) shown.push_back(m ? m->messageID.value_or("") : "");
+  EXPECT_EQ(shown, (std::vector<std::string>{"G1", "G2"}));
+  std::vector<std::string> senders;
+  for (int row = 0; row < history->numberOfRowsInSection(*history->tableView(), 0); ++row)
+    if (auto* cell = dynamic_cast<screens::MessageCell*>(history->tableView()->cellForRowAtIndexPath({0, row})))
+      senders.push_back(cell->displayLabel()->text().toStdString());
+  EXPECT_EQ(senders, (std::vector<std::string>{"Bob Baker", "Bob Baker"}));
 }
 
 TEST_F(UserDetail, PhoneNumbersGoToTheClipboardAndTheAddressToTheMailProgram) {

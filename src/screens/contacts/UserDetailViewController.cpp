@@ -12,10 +12,12 @@
 #include "platform/Text.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatLinks.h"
+#include "screens/chat/ChatRecordOpening.h"
 #include "screens/chat/ChatServices.h"
 #include "screens/contacts/DirectoryNotices.h"
 #include "screens/contacts/PersonalContacts.h"
 #include "screens/contacts/UserDetailCell.h"
+#include "screens/groups/GroupOpenings.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -271,7 +273,8 @@ void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& table, con
   table.deselectRowAtIndexPath(indexPath, true);
   switch (indexPath.row) {
     case CreateGroupRow:
-      // Group creation with this person preset opens here once it is part of the program.
+      // The new group starts with this person among its members.
+      openGroupCreation(*this, user_);
       break;
     case TelRow:
       officePhoneTapped();
@@ -358,7 +361,9 @@ void UserDetailViewController::addFriendAction() {
 }
 
 void UserDetailViewController::chekMessage() {
-  // The chat history viewer opens here once it is part of the program.
+  // The history of the conversation this screen was opened from, as given.
+  openChatRecord(*this, ChatRecordSubject{subject_.destinationID, subject_.conversationType,
+                                          subject_.destinationName, subject_.isSearch, subject_.group});
 }
 
 void UserDetailViewController::sendMessage() {
