@@ -5,6 +5,8 @@
 #include "ContactsFixture.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/DetailChatToolView.h"
+#include "screens/contacts/UserDetailViewController.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ScrollView.h"
 #include "ui/SearchBar.h"
@@ -101,6 +103,52 @@ TEST_F(ContactsEndToEnd, APersonRowOpensTheirChatAndAGroupRowTheGroupsChat) {
   ASSERT_EQ(center.sentMessages().size(), before + 2);
   ASSERT_FALSE(chat->model().allSendMessageArray().empty());
   EXPECT_EQ(center.sentMessages().back().GetProp("msgID"), chat->model().allSendMessageArray().back()->messageID);
+}
+
+// From the contacts tab to a chat with a person, the chat's card button to
+// their details, there into the first personal category and out again (the
+// server's roster follows), and "Send message" back to the same chat.
+TEST_F(ContactsEndToEnd, TheChatsCardButtonOpensTheDetailsThatAddAndRemoveAPersonalContact) {
+  auto* contacts = openContactsTab();
+  ASSERT_NE(contacts, nullptr);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Carol Cole"));
+  run(1);
+  auto* chat = qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController());
+  ASSERT_NE(chat, nullptr);
+  ASSERT_NE(chat->cardItem(), nullptr);
+  uitest::tap(chat->cardItem()->customButton());
+  run(1);
+  auto* details = qobject_cast<screens::UserDetailViewController*>(contactsStack()->topViewController());
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->subject().account, "carol");
+  EXPECT_EQ(details->nameLabel()->text().toStdString(), "Carol Cole");
+  EXPECT_FALSE(details->isPersonalContactShown());
+
+  auto inFriends = [&] {
+    for (const auto& item : responder.fixture().lists["71"])
+      if (item.isUser && item.key == "carol") return true;
+    return false;
+  };
+  std::size_t mark = server.received().size();
+  uitest::tap(details->addFriendButton());
+  run(1);
+  EXPECT_EQ(receivedVerbsFrom(mark, "AUI"), (Texts{"AUI 1004 2 71_2"}));
+  EXPECT_TRUE(details->isPersonalContactShown());
+  EXPECT_TRUE(inFriends());
+
+  mark = server.received().size();
+  uitest::tap(details->addFriendButton());
+  run(1);
+  EXPECT_EQ(receivedVerbsFrom(mark, "REM"), (Texts{"REM 1004 2 71_2"}));
+  EXPECT_FALSE(details->isPersonalContactShown());
+  EXPECT_FALSE(inFriends());
+
+  uitest::tap(details->bottomButton());
+  run(1);
+  EXPECT_EQ(contactsStack()->topViewController(), chat);
+  EXPECT_EQ(contactsStack()->viewControllers().size(), 2u);
 }
 
 }  // namespace

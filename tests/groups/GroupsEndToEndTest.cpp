@@ -8,13 +8,16 @@
 #include "GroupsFixture.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/CreateGroupViewController.h"
+#include "screens/groups/DeletGroupContactsViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/GroupOpenings.h"
 #include "screens/groups/TransferGroupViewController.h"
 #include "screens/settings/ModifySignViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/CustomBarViews.h"
 #include "ui/DetailContactCell.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextArea.h"
@@ -245,6 +248,86 @@ TEST_F(GroupsEndToEnd, TheSettingsRowsOpenTheProgramsScreensForTheGroup) {
   ASSERT_NE(picker(), nullptr);
   EXPECT_EQ(picker()->pickRequest().groupID, "501");
   EXPECT_FALSE(picker()->pickRequest().picked);
+}
+
+// From the group's settings: the members, a member added through the
+// picker and one removed; the server sees each command, its roster and the
+// members screen follow, and every members screen's Back returns to the
+// settings.
+TEST_F(GroupsEndToEnd, AMemberAddedAndOneRemovedFromTheSettings) {
+  ASSERT_TRUE(openContactsTab());
+  auto* settings = openSettings(*contacts(), "501", "Lunch club");
+  ASSERT_NE(settings, nullptr);
+  auto members = [&]() { return qobject_cast<screens::ContactgroupViewController*>(top()); };
+  auto shownMembers = [&](screens::GroupMembersScreen& screen) {
+    Texts names;
+    for (const auto& m : screen.memberList().members()) names.push_back(m->userName.value_or(""));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto back = [&](ui::Screen* screen) {
+    ui::BarButtonItem* item = ui::leftNavBarItem(screen);
+    if (!item || !item->customButton()) return false;
+    uitest::tap(item->customButton());
+    run(1);
+    return true;
+  };
+  auto onServer = [&](const std::string& account) {
+    for (const auto& item : responder.fixture().lists["501"])
+      if (item.isUser && item.key == account) return true;
+    return false;
+  };
+
+  ASSERT_TRUE(tapSettingsRow(settings, "Check Group Members"));
+  run(1);
+  ASSERT_NE(members(), nullptr);
+  EXPECT_EQ(shownMembers(*members()), (Texts{"Alice Archer", "Bob Baker", "Carol Cole", "Demo User", "Erin Eddy"}));
+  ASSERT_TRUE(back(members()));
+  EXPECT_EQ(top(), settings);
+
+  // Dave (Research) added through the picker.
+  ASSERT_TRUE(tapSettingsRow(settings, "Add Group Members"));
+  ASSERT_NE(picker(), nullptr);
+  ASSERT_TRUE(openUnit("Research"));
+  ASSERT_TRUE(tick("Dave Dunn"));
+  std::size_t mark = server.received().size();
+  uitest::tap(picker()->finishPickButton());
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"AUIX", "MSG"}),
+            (Texts{"AUIX 1005 4 501", "MSG Kvx_GroupDis:501 ADD:dave:Dave Dunn"}));
+  EXPECT_TRUE(onServer("dave"));
+  ASSERT_NE(members(), nullptr);
+  EXPECT_EQ(shownMembers(*members()),
+            (Texts{"Alice Archer", "Bob Baker", "Carol Cole", "Dave Dunn", "Demo User", "Erin Eddy"}));
+  EXPECT_TRUE(groupScreenshot("members_after_adding"));
+  ASSERT_TRUE(back(members()));
+  EXPECT_EQ(top(), settings);
+
+  // Bob removed.
+  ASSERT_TRUE(tapSettingsRow(settings, "Delete Group Members"));
+  run(1);
+  auto* removal = qobject_cast<screens::DeletGroupContactsViewController*>(top());
+  ASSERT_NE(removal, nullptr);
+  const Texts rows = titles(removal->tableView());
+  const auto bob = std::find(rows.begin(), rows.end(), "Bob Baker");
+  ASSERT_NE(bob, rows.end());
+  auto* bobRow = dynamic_cast<ui::DetailContactCell*>(
+      removal->tableView()->cellForRowAtIndexPath({0, static_cast<int>(bob - rows.begin())}));
+  ASSERT_NE(bobRow, nullptr);
+  uitest::tap(bobRow->bgBtn());
+  run(0.1);
+  EXPECT_TRUE(groupScreenshot("member_removal_ticked"));
+  mark = server.received().size();
+  uitest::tap(removal->finishPickButton());
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"REMX", "MSG"}),
+            (Texts{"MSG Kvx_GroupDis:501 DEL:1003;bob:Bob Baker", "REMX 1003 4 501"}));
+  EXPECT_FALSE(onServer("bob"));
+  ASSERT_NE(members(), nullptr);
+  EXPECT_EQ(shownMembers(*members()), (Texts{"Alice Archer", "Carol Cole", "Dave Dunn", "Demo User", "Erin Eddy"}));
+  EXPECT_TRUE(groupScreenshot("members_after_removal"));
+  ASSERT_TRUE(back(members()));
+  EXPECT_EQ(top(), settings);
 }
 
 }  // namespace
