@@ -23,6 +23,7 @@
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/ImageView.h"
 #include "ui/LinkOpener.h"
 #include "ui/ProgressNotice.h"
 #include "ui/UiTestSupport.h"
@@ -93,6 +94,8 @@ TEST_F(UserDetail, ShowsTheOpenersNameAndTheRecordsFieldsAndFollowsItsDetails) {
   ASSERT_TRUE(screen->user());
   EXPECT_EQ(screen->user(), data::UsersManager::sharedManager().usersDict().at("bob"));
   EXPECT_EQ(rowText(*screen, UserDetailViewController::DepartmentRow), "Department=Sales");
+  // No avatar file yet: the default picture.
+  EXPECT_EQ(screen->avatarView()->image().name().toStdString(), "avatar_default");
   // The details were asked for as the screen loaded.
   EXPECT_FALSE(receivedVerbsFrom(0, "USIM bob").empty());
 

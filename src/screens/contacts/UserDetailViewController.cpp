@@ -189,10 +189,13 @@ void UserDetailViewController::setAddedLook(bool added) {
 }
 
 void UserDetailViewController::showAvatar() {
-  if (!avatarView_ || !services_.picture) return;
-  const data::ImageRef avatar = data::UsersManager::sharedManager().avatarWithAccountAndAvaterName(
-      subject_.account, user_ ? user_->avatarName : std::nullopt);
-  avatarView_->setImage(services_.picture(avatar));
+  if (!avatarView_) return;
+  auto& directory = data::UsersManager::sharedManager();
+  const data::ImageRef avatar =
+      directory.avatarWithAccountAndAvaterName(subject_.account, user_ ? user_->avatarName : std::nullopt);
+  // The directory's default avatar is drawn with the kit's own picture, as in the contact rows.
+  ui::Image picture = services_.picture && avatar != directory.mDefaultAvatar() ? services_.picture(avatar) : ui::Image();
+  avatarView_->setImage(picture.isNull() ? ui::Image::named("avatar_default") : picture);
 }
 
 // ---- Notifications
