@@ -603,11 +603,25 @@ call_disc("av_video_close", False, VIDEO)
 call_disc("av_video_open", True, VIDEO + SLASH)
 
 
+# A lifted handset: the earpiece up left, the mouthpiece down right, the
+# handle bowed down left between them (symmetric about the disc's rising
+# diagonal), large enough to read at a glance.
+LIFTED_HANDSET = ('<path d="M16 15 C14 26 22 34 33 32" fill="none" stroke="{c}" stroke-width="5.5" '
+                  'stroke-linecap="round"/>'
+                  '<rect x="-6.5" y="-3.5" width="13" height="7" rx="3.2" fill="{c}" '
+                  'transform="translate(16.3 13.2) rotate(10.3)"/>'
+                  '<rect x="-6.5" y="-3.5" width="13" height="7" rx="3.2" fill="{c}" '
+                  'transform="translate(34.8 31.7) rotate(79.7)"/>')
+
+
 def answer_button(name, fill, down):
-    """The green accept or red refuse disc with a handset (lifted or laid down)."""
-    handset = HANDSET.format(x=12.5, y=27, hw=11.5, c="#FFFFFF")
+    """The green accept disc with a lifted handset, or the red refuse disc
+    with one laid down."""
     if down:
+        handset = HANDSET.format(x=12.5, y=27, hw=11.5, c="#FFFFFF")
         handset = f'<g transform="rotate(135 24 24)">{handset}</g>'
+    else:
+        handset = LIFTED_HANDSET.format(c="#FFFFFF")
     svg(name, 48, 48, f'<circle cx="24" cy="24" r="24" fill="{fill}"/>{handset}')
 
 
