@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <ctime>
 
 #include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
@@ -51,11 +52,24 @@ bool hasBrightPixel(const QImage& picture) {
 
 void tap(ui::Button* button) { button->sendActionsForControlEvents(ui::TouchUpInside); }
 
+// The processor time the whole program has taken, in milliseconds.
+long long processorMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 }  // namespace
 
 CallRun::CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
-                 std::string peer, QString shots)
-    : window_(window), root_(root), media_(media), calling_(calling), peer_(std::move(peer)), shots_(std::move(shots)) {
+                 std::string peer, QString shots, int holdSeconds)
+    : window_(window),
+      root_(root),
+      media_(media),
+      calling_(calling),
+      peer_(std::move(peer)),
+      shots_(std::move(shots)),
+      holdMs_(holdSeconds * 1000) {
   poll_.setInterval(100);
   connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
   poll_.start();
@@ -70,7 +84,8 @@ std::unique_ptr<CallRun> CallRun::fromEnvironment(DesktopWindow& window, ClientR
   const QString role = order.left(bar);
   if (role != "call" && role != "answer") return nullptr;
   return std::make_unique<CallRun>(window, root, media, role == "call", order.mid(bar + 1).toStdString(),
-                                   qEnvironmentVariable("KORVEXIM_CALL_SHOTS"));
+                                   qEnvironmentVariable("KORVEXIM_CALL_SHOTS"),
+                                   qEnvironmentVariableIntValue("KORVEXIM_CALL_SECONDS"));
 }
 
 unsigned CallRun::meanColour(const QImage& picture) {
@@ -202,13 +217,16 @@ bool CallRun::talk() {
     finish(1, "picture not written");
     return true;
   }
+  talking_.start();
+  processorAtTalk_ = processorMs();
   step_ = calling_ ? Step::HangUp : Step::Ended;
   return true;
 }
 
-// Hung up once the other side has its picture too.
+// Hung up once the other side has its picture too and the call has run its time.
 bool CallRun::hangUp() {
   if (!QFileInfo::exists(QDir(shots_).absoluteFilePath("call_answerer.png"))) return false;
+  if (talking_.elapsed() < holdMs_) return false;
   auto* video = shownVideoView();
   if (!video) return false;
   tap(video->hangUpButton());
@@ -219,6 +237,11 @@ bool CallRun::hangUp() {
 
 // Back in the chat, the call screen gone and no capture element playing.
 bool CallRun::ended() {
+  if (!talkReported_ && !shownCallView()) {
+    talkReported_ = true;
+    printLine("call", "talked " + std::to_string(talking_.elapsed()) + " ms, processor " +
+                          std::to_string(processorMs() - processorAtTalk_) + " ms");
+  }
   auto* chat = shownChat();
   if (!chat || chat->shownCallScreen() || window_.incomingCalls().current()) return false;
   if (media_.elementsPlaying() != 0) return false;

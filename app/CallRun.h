@@ -29,16 +29,19 @@ class DesktopWindow;
 // call_caller.png or call_answerer.png, and the mean colours of the far and
 // the own picture are printed ("call: far picture RRGGBB", "call: own
 // picture RRGGBB"). The calling side hangs up once the other side's picture
-// is in the folder; both then wait to be back in the chat with no capture
-// element playing, and quit: status 0, or 1 when a step did not come within
-// the time limit. Each step prints a "call:" line.
+// is in the folder and the call has run KORVEXIM_CALL_SECONDS (default 0)
+// since its own; both then print how long they talked and the processor
+// time the program took meanwhile ("call: talked N ms, processor M ms"),
+// wait to be back in the chat with no capture element playing, and quit:
+// status 0, or 1 when a step did not come within the time limit. Each step
+// prints a "call:" line.
 class CallRun : public QObject {
   Q_OBJECT
  public:
   static constexpr int kTimeoutMs = 60000;
 
   CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
-          std::string peer, QString shots);
+          std::string peer, QString shots, int holdSeconds = 0);
   // Null unless KORVEXIM_CALL is set.
   static std::unique_ptr<CallRun> fromEnvironment(DesktopWindow& window, ClientRoot& root,
                                                   platform::gst::GstPeerConnectionFactory& media);
@@ -73,6 +76,10 @@ class CallRun : public QObject {
   QTimer poll_;
   QElapsedTimer waited_;
   QElapsedTimer steady_;  // since when the far picture shows
+  int holdMs_;
+  QElapsedTimer talking_;  // since the far picture was saved
+  long long processorAtTalk_ = 0;
+  bool talkReported_ = false;
 };
 
 }  // namespace app

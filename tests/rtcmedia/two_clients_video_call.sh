@@ -14,6 +14,9 @@
 # Media needs an address ICE uses (it skips loopback), so the script runs in
 # a network namespace of its own with a veth pair on 192.0.2.0/24; without
 # root or namespaces it says so and skips.
+# KVX_CALL_SECONDS (default 0) holds the call that long after demo's
+# picture is saved; each program reports the processor time it took while
+# the call ran (the timing report runs it on a Release build with 10).
 # Usage: two_clients_video_call.sh BUILD_DIR
 set -euo pipefail
 
@@ -55,6 +58,7 @@ client() {
   local account="$1" password="$2" order="$3" sources="$4"
   QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" \
     KVX_CALL_TEST_SOURCES="$sources" KORVEXIM_CALL="$order" KORVEXIM_CALL_SHOTS="$shots" \
+    KORVEXIM_CALL_SECONDS="${KVX_CALL_SECONDS:-0}" \
     timeout 150 "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
     >"$work/$account.log" 2>&1
 }
@@ -100,4 +104,9 @@ for c in "$demo_far" "$demo_own" "$bob_far" "$bob_own"; do [ -n "$c" ] || fail "
 [ "$(distance "$bob_far" "$demo_own")" -lt "$(distance "$bob_far" "$bob_own")" ] ||
   fail "bob does not see demo's pattern (far $bob_far, demo's $demo_own, own $bob_own)"
 
+for account in demo bob; do
+  talked="$(sed -n 's/^call: talked \([0-9]* ms, processor [0-9]* ms\)$/\1/p' "$work/$account.log")"
+  [ -n "$talked" ] || fail "$account: no talk time"
+  echo "$account talked $talked"
+done
 echo "ok: demo saw $demo_far (bob sends $bob_own), bob saw $bob_far (demo sends $demo_own); pictures in $shots"
