@@ -126,6 +126,18 @@ unsigned meanColour(const platform::VideoFrame& frame) {
   return static_cast<unsigned>(((r / n) << 16) | ((g / n) << 8) | (b / n));
 }
 
+// Whether a picture shows anything but black: the black frames sent before
+// acceptance (still in flight through the forwarding when it comes) show
+// nothing of either pattern.
+bool showsSomething(const platform::VideoFrame& frame) {
+  for (int y = 0; y < frame.height; y += 4)
+    for (int x = 0; x < frame.width; x += 4) {
+      const std::uint32_t p = frame.rgbaAt(x, y);
+      if ((p >> 24) > 60 || ((p >> 16) & 0xFF) > 60 || ((p >> 8) & 0xFF) > 60) return true;
+    }
+  return false;
+}
+
 int colourDistance(unsigned a, unsigned b) {
   int d = 0;
   for (int shift : {16, 8, 0}) d += std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF));
@@ -144,12 +156,13 @@ TEST_F(ForwardingMediaCallTest, EachSideSeesAndHearsTheOther) {
   long alicePictures = 0, bobPictures = 0;
   ASSERT_NE(alice->screen->session(), nullptr);
   ASSERT_NE(bob->screen->session(), nullptr);
+  // The mean colour of the newest far picture that shows something.
   alice->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
-    aliceSees = meanColour(frame);
+    if (showsSomething(frame)) aliceSees = meanColour(frame);
     ++alicePictures;
   });
   bob->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
-    bobSees = meanColour(frame);
+    if (showsSomething(frame)) bobSees = meanColour(frame);
     ++bobPictures;
   });
   bob->sdk().localAccept();
