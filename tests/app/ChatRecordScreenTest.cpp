@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QPointer>
 #include <fstream>
+#include <functional>
 
 #include "ProgramFixture.h"
 #include "chat/ChatFixture.h"
@@ -102,26 +103,32 @@ class ChatRecordScreen : public apptest::ProgramTest {
       picture.fill(account == "demo" ? Qt::blue : Qt::darkRed);
       return picture;
     };
+    // The openings record what they were asked and push a stand-in.
+    auto pushed = [](ui::Screen& from, const char* what) {
+      if (ui::NavigationController* navigation = from.navigationController())
+        navigation->pushViewController(new RecordingScreen(what), false);
+    };
+    s.openings.userDetails = [this, pushed](ui::Screen& from, const std::string& account, const std::string&,
+                                            const screens::ChatRecordSubject& conversation) {
+      opened.push_back("user " + account + " in " + conversation.destinationID + " type " +
+                       std::to_string(conversation.conversationType));
+      pushed(from, "user");
+    };
+    s.openings.attachmentDetail = [this, pushed](ui::Screen& from, const std::string& guid, const std::string& name,
+                                                 const std::string& size) {
+      opened.push_back("file " + guid + " " + name + " " + size);
+      pushed(from, "file");
+    };
+    s.openings.folderList = [this, pushed](ui::Screen& from, const data::Message& m, std::optional<std::int64_t> type) {
+      opened.push_back("folder " + m.attachmentName.value_or("") + (type ? " " + std::to_string(*type) : ""));
+      pushed(from, "folder");
+    };
     return s;
   }
 
   ChatRecordViewController* open(const std::string& id, std::int64_t type = 0,
                                  std::optional<std::shared_ptr<data::EnterpriseOrg>> group = std::nullopt) {
     auto* viewer = new ChatRecordViewController(services(), id, type, "Name of " + id, false, group);
-    screens::ChatRecordOpenings openings;
-    openings.userDetails = [this](const std::string& account, const std::string&) {
-      opened.push_back("user " + account);
-      return new RecordingScreen("user");
-    };
-    openings.attachmentDetail = [this](const std::string& guid, const std::string& name, const std::string& size) {
-      opened.push_back("file " + guid + " " + name + " " + size);
-      return new RecordingScreen("file");
-    };
-    openings.folderList = [this](const data::Message& m, std::optional<int> type) {
-      opened.push_back("folder " + m.attachmentName.value_or("") + (type ? " " + std::to_string(*type) : ""));
-      return new RecordingScreen("folder");
-    };
-    viewer->setOpenings(openings);
     messagesTab()->pushViewController(viewer, false);
     flush();
     return viewer;
@@ -408,7 +415,7 @@ TEST_F(ChatRecordScreen, ItsRowsFollowTheViewersOwnRules) {
   ASSERT_NE(file, nullptr);
   file->actionAvaterClick();
   flush();
-  EXPECT_EQ(opened, std::vector<std::string>{"user G7"});
+  EXPECT_EQ(opened, std::vector<std::string>{"user G7 in G7 type 0"});
   messagesTab()->popViewController(false);
   flush();
 
@@ -468,7 +475,8 @@ TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensI
   const auto image = viewer->pages().pageMessageWithID("I1");
   ASSERT_NE(image, nullptr);
   // Built (not measured) while online: one request, loading.
-  EXPECT_EQ(viewer->mDownloadFileArray(), std::set<std::string>{"P1"});
+  EXPECT_EQ(viewer->rowActions().downloads().mDownloadFileArray(), std::vector<std::string>{"P1"});
+  EXPECT_TRUE(viewer->rowActions().downloads().isRunning("P1"));
   EXPECT_EQ(image->status, data::MsgStatusLoading);
   const std::size_t requests = infoRequests("P1");
   viewer->tableView()->reloadData();
@@ -476,7 +484,7 @@ TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensI
   EXPECT_EQ(infoRequests("P1"), requests);
   run(3);
   EXPECT_EQ(image->status, data::MsgStatusDone);
-  EXPECT_TRUE(viewer->mDownloadFileArray().empty());
+  EXPECT_FALSE(viewer->rowActions().downloads().isRunning("P1"));
   auto* row = qobject_cast<screens::ImageMessageCell*>(rowAt(viewer, 2));
   ASSERT_NE(row, nullptr);
   EXPECT_FALSE(row->isLoadingMode());
@@ -517,6 +525,60 @@ TEST_F(ChatRecordScreen, TheDetailsOpeningPushesTheConversationsViewerWithThePro
   RecordingScreen loose("loose");
   screens::openChatRecord(loose, {"G9", 1, "Group nine", false, group});
   flush();
+  EXPECT_EQ(contacts->topViewController(), viewer);
+}
+
+TEST_F(ChatRecordScreen, TheProgramsViewerOpensTheDetailsFileFolderAndDocumentScreens) {
+  storeConversation("bob", 4, 0, "O", [](data::Message& m, int i) {
+    switch (i) {
+      case 0:
+        m.msgType = data::MsgTypeFile;
+        m.attachmentGuid = "F1";
+        m.attachmentName = "F1_plan.pdf";
+        m.attachmentSize = "2048";
+        break;
+      case 1:
+        m.msgType = data::MsgTypeFolder;
+        m.attachmentType = "2";
+        m.attachmentGuid = "D7";
+        m.attachmentName = "Designs";
+        break;
+      case 2:
+        m.msgType = data::MsgTypeFile;
+        m.isDocFile = true;
+        m.attachmentGuid = "DOC-3";
+        m.attachmentName = "report.docx";
+        m.attachmentSize = "4096";
+        break;
+      default: break;
+    }
+  });
+  auto* main = window.mainScreen();
+  main->setSelectedIndex(1);
+  ui::NavigationController* contacts = main->navigationControllerAt(1);
+  contacts->pushViewController(new RecordingScreen("details"), false);
+  flush();
+  screens::openChatRecord(*contacts->topViewController(), {"bob", 0, "Name of bob", false, nullptr});
+  flush();
+  auto* viewer = qobject_cast<ChatRecordViewController*>(contacts->topViewController());
+  ASSERT_NE(viewer, nullptr);
+  // Rows: the date, then O0 to O3. Each tap pushes the program's screen on
+  // the viewer's stack; back again, the viewer is on top.
+  auto openedFrom = [&](const std::function<void(screens::MessageCell&)>& tap, int row) {
+    auto* cell = qobject_cast<screens::MessageCell*>(rowAt(viewer, row));
+    if (!cell) return std::string("no row");
+    tap(*cell);
+    run(1);
+    std::string opened = contacts->topViewController()->objectName().toStdString();
+    if (contacts->topViewController() != viewer) contacts->popViewController(false);
+    run(1);
+    return opened;
+  };
+  auto bubble = [](screens::MessageCell& cell) { cell.actionBubbleTap(); };
+  EXPECT_EQ(openedFrom([](screens::MessageCell& cell) { cell.actionAvaterClick(); }, 1), "UserDetailViewController");
+  EXPECT_EQ(openedFrom(bubble, 1), "AttachmentDetailViewController");
+  EXPECT_EQ(openedFrom(bubble, 2), "AttachmentListlViewController");
+  EXPECT_EQ(openedFrom(bubble, 3), "DocDetailViewController");
   EXPECT_EQ(contacts->topViewController(), viewer);
 }
 

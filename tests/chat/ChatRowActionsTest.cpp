@@ -27,6 +27,9 @@ struct RecordingRowScreen : screens::ChatRowActionsScreen {
   // The screen the openings push on; cleared, there is none.
   std::unique_ptr<ui::Screen> host = std::make_unique<ui::Screen>();
   void reloadRowOfMessage(const MessageObject& m) override { log.push_back("reload " + m->messageID.value_or("")); }
+  // The messages whose download was asked for, once per request.
+  std::vector<std::string> started;
+  void downloadStarted(const MessageObject& m) override { started.push_back(m->messageID.value_or("")); }
   void showPictures(const std::vector<ui::Image>& p, int index) override {
     pictures = p;
     pictureIndex = index;
@@ -130,6 +133,7 @@ TEST_F(ChatRowActionsTest, AnUnfetchedIncomingPictureOnlineAsksOnceForItsInforma
   actions.rowWillShow(picture, true);
   EXPECT_EQ(picture->status, data::MsgStatusLoading);
   EXPECT_EQ(actions.downloads().mDownloadFileArray(), std::vector<std::string>{"G1"});
+  EXPECT_EQ(screen.started, std::vector<std::string>{"P1"});
   run(1);
   EXPECT_EQ(fgetGuids(), std::vector<std::string>{"G1"});
 }
@@ -139,6 +143,7 @@ TEST_F(ChatRowActionsTest, AnUnfetchedIncomingPictureOfflineIsMarkedFailedAndSen
   actions.rowWillShow(picture, false);
   EXPECT_EQ(picture->status, data::MsgStatusFailed);
   EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
+  EXPECT_TRUE(screen.started.empty());
   run(1);
   EXPECT_TRUE(files.received.empty());
 }
@@ -368,6 +373,7 @@ TEST_F(ChatRowActionsTest, TappingAnUnfetchedPictureStartsItsDownloadAgainOrWait
   EXPECT_EQ(failed->status, data::MsgStatusLoading);
   EXPECT_EQ(actions.downloads().mDownloadFileArray(), std::vector<std::string>{"GF"});
   EXPECT_EQ(screen.log, (std::vector<std::string>{"reload F", "reload F"}));
+  EXPECT_EQ(screen.started, std::vector<std::string>{"F"});
 
   // Tapped again while it loads: nothing.
   screen.log.clear();
@@ -420,6 +426,7 @@ TEST_F(ChatRowActionsTest, AMissingClipIsAskedForAgainAndAFailedOneDownloadedAga
   EXPECT_EQ(failed->status, data::MsgStatusFailed);
   EXPECT_EQ(screen.log, (std::vector<std::string>{"reload V1", "reload V2"}));
   EXPECT_EQ(actions.downloads().mDownloadFileArray(), (std::vector<std::string>{"G1", "G2"}));
+  EXPECT_EQ(screen.started, (std::vector<std::string>{"V1", "V2"}));
   run(1);
   EXPECT_EQ(fgetGuids(), (std::vector<std::string>{"G1", "G2"}));
   // The missing clip's request stays out of the client's download list.

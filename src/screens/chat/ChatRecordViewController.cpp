@@ -3,25 +3,21 @@
 #include <QImage>
 #include <algorithm>
 
-#include "core/FileManager.h"
 #include "core/FileTransferRecord.h"
 #include "core/NotificationNames.h"
 #include "core/AppDelegate.h"
 #include "core/SharedInstance.h"
 #include "core/UserTexts.h"
 #include "data/AppPrefsManager.h"
-#include "data/ArchiveManager.h"
 #include "data/ConversationManager.h"
 #include "data/MessageCodes.h"
 #include "data/MyUserManager.h"
-#include "data/StoredAttachmentFile.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatLinks.h"
 #include "screens/chat/ChatRecordToolView.h"
 #include "screens/chat/ChatRowCells.h"
 #include "screens/messages/MessageRowKinds.h"
-#include "screens/messages/MixPieces.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -51,20 +47,6 @@ std::string ownAccount() {
 bool isOnline() {
   auto* app = core::SharedInstance<core::AppDelegate>::get();
   return app && app->isOnline();
-}
-
-std::optional<std::filesystem::path> fileFolder() {
-  return data::ArchiveManager::sharedManager().absoluteFilePath();
-}
-
-// The parts of a piece's "name;GUID" information.
-std::vector<std::string> splitAtSemicolons(const std::string& text) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t at; (at = text.find(';', start)) != std::string::npos; start = at + 1)
-    parts.push_back(text.substr(start, at - start));
-  parts.push_back(text.substr(start));
-  return parts;
 }
 
 }  // namespace
@@ -97,7 +79,8 @@ ChatRecordViewController::ChatRecordViewController(ChatServices services, std::s
       issearchChat_(isSearch),
       group_(group.value_or(nullptr)),
       pages_(data::QZDAO::sharedDAO(), destinationID_),
-      managerDelegate_(std::make_shared<ManagerDelegate>(*this)) {
+      managerDelegate_(std::make_shared<ManagerDelegate>(*this)),
+      rowActions_(std::make_unique<ChatRowActions>(services_, static_cast<ChatRowActionsScreen&>(*this))) {
   if (group && conversationType_ == data::MsgSendTypeGroup) {
     const auto& groups = data::UsersManager::sharedManager().groupArray();
     const bool member = groups && std::any_of(groups->begin(), groups->end(), [&](const auto& org) {
@@ -115,6 +98,7 @@ ChatRecordViewController::ChatRecordViewController(ChatServices services, std::s
 ChatRecordViewController::~ChatRecordViewController() {
   if (auto* manager = core::SharedInstance<data::ConversationManager>::get())
     manager->unregisterConvDelegate(managerDelegate_.get());
+  rowActions_.reset();
 }
 
 void ChatRecordViewController::viewDidLoad() {
@@ -140,16 +124,6 @@ void ChatRecordViewController::viewDidLoad() {
   tableView_->setTableFooterView(new ui::View(QRect(0, 0, width, 0)));
   tableView_->show();
 
-  fileObservers_.push_back(services_.notifications.observe(names::kNoticationFileInfoGetData,
-                                                           [this](const platform::Notification& n) {
-    // Posted on the file client's queue: handled on the main thread.
-    const auto* guid = std::any_cast<std::string>(&n.object);
-    if (!guid) return;
-    QPointer<ChatRecordViewController> self(this);
-    services_.loop.post([self, guid = *guid] {
-      if (self) self->fileInfoArrived(guid);
-    });
-  }));
   fileObservers_.push_back(services_.notifications.observe(names::kNoticationFileGetData,
                                                            [this](const platform::Notification& n) {
     if (const auto* record = std::any_cast<core::FileTransferRecord>(&n.object))
@@ -184,7 +158,7 @@ void ChatRecordViewController::viewWillAppear(bool) {
 void ChatRecordViewController::viewWillDisappear(bool) {
   if (auto* manager = core::SharedInstance<data::ConversationManager>::get())
     manager->unregisterConvDelegate(managerDelegate_.get());
-  if (services_.media) services_.media->playSoundStop();
+  rowActions_->stopVoice();
 }
 
 // ---- Pages
@@ -276,14 +250,6 @@ ChatRow ChatRecordViewController::rowAt(int row) const {
   return index < messagesArray_.size() ? messagesArray_.rows()[index] : ChatRow(MessageObject());
 }
 
-std::vector<MessageObject> ChatRecordViewController::messagesShown() const {
-  if (searchActive_) return resultArray_;
-  std::vector<MessageObject> shown;
-  for (const ChatRow& row : messagesArray_.rows())
-    if (const auto* m = std::get_if<MessageObject>(&row)) shown.push_back(*m);
-  return shown;
-}
-
 int ChatRecordViewController::numberOfRowsInSection(ui::TableView&, int) {
   return static_cast<int>(searchActive_ ? resultArray_.size() : messagesArray_.size());
 }
@@ -304,33 +270,13 @@ MessageRowSetup ChatRecordViewController::rowSetup() {
   setup.linkDelegate = this;
   setup.textRowsTakeAvatarTap = false;
   setup.mixedRowsShowName = false;
+  installRowActionTaps(
+      setup, *rowActions_,
+      // The pictures browsed are the page's, also while the results show.
+      [this] { return pages_.pageMessages(); }, [] { return isOnline(); }, {});
   QPointer<ChatRecordViewController> self(this);
-  auto guarded = [self](void (ChatRecordViewController::*action)(const MessageObject&)) {
-    return [self, action](const MessageObject& m) {
-      if (self) (self.data()->*action)(m);
-    };
-  };
-  setup.bubbleTap = [self](const MessageObject& m) {
-    if (!self || !m) return;
-    if (m->msgType == data::MsgTypeImage) self->tapImageWtihObject(m);
-    else if (m->msgType == data::MsgTypeFile || m->msgType == data::MsgTypeFolder) self->tapAttachmentCellWtihObject(m);
-  };
-  setup.voiceTap = [self](const MessageObject& m, SoundMessageCell&) {
-    if (self) self->tapSoundCellWtihObject(m);
-  };
-  setup.avatarTap = guarded(&ChatRecordViewController::avatarClick);
-  setup.resendTap = guarded(&ChatRecordViewController::offerResend);
-  setup.htmlTap = [self](const MessageObject& m) {
-    if (!self || !m) return;
-    auto* web = new ui::WebViewController();
-    web->setUrlStr(QString::fromStdString(m->content.value_or("")));
-    self->push(web);
-  };
-  setup.mixPicturesTap = [self](const std::vector<ui::Image>& pictures) {
-    if (self) self->amplifyImage(pictures);
-  };
-  setup.mixFileTap = [self](const MessageObject& m, int index) {
-    if (self) self->tapAction(m, index);
+  setup.resendTap = [self](const MessageObject& m) {
+    if (self) self->offerResend(m);
   };
   return setup;
 }
@@ -338,7 +284,7 @@ MessageRowSetup ChatRecordViewController::rowSetup() {
 ui::TableViewCell* ChatRecordViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
   const ChatRow row = rowAt(indexPath.row);
-  if (const auto* message = std::get_if<MessageObject>(&row)) startRowDownloads(*message);
+  if (const auto* message = std::get_if<MessageObject>(&row)) rowActions_->rowWillShow(*message, isOnline());
   return makeChatRowCell(table, row, rowSetup());
 }
 
@@ -362,52 +308,8 @@ void ChatRecordViewController::_reloadCellForMessage(const std::string& messageI
 
 // ---- Downloads
 
-void ChatRecordViewController::startDownload(const std::string& guid) {
-  if (guid.empty() || mDownloadFileArray_.count(guid)) return;
-  auto* files = core::FileManager::sharedManager();
-  if (!files) return;
-  mDownloadFileArray_.insert(guid);
-  files->getFileInfoWithId(guid);
-}
-
-void ChatRecordViewController::startRowDownloads(const MessageObject& message) {
-  if (!message) return;
-  data::Message& m = *message;
-  const bool fromHere = isOutgoing(m) && !m.isMoreDevieceMsg;
-  auto track = [&] {
-    if (auto* manager = core::SharedInstance<data::ConversationManager>::get()) manager->willDownloadAttachment(message);
-  };
-  if (m.msgType == data::MsgTypeImage && !fromHere && m.status == data::MsgStatusNew) {
-    if (isOnline()) {
-      track();
-      startDownload(m.attachmentGuid.value_or(""));
-      m.status = data::MsgStatusLoading;
-    } else {
-      m.status = data::MsgStatusFailed;
-    }
-  } else if (m.msgType == data::MsgTypeSound && !isOutgoing(m) && m.status == data::MsgStatusNew) {
-    track();
-    startDownload(m.attachmentGuid.value_or(""));
-    m.status = data::MsgStatusLoading;
-  } else if (m.msgType == data::MsgTypeMixed && isOnline()) {
-    const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
-    for (const data::MixModel& piece : m.mixArray) {
-      if (piece.fileType != kMixPicturePiece) continue;
-      const auto parts = splitAtSemicolons(piece.fileInfo.value_or(""));
-      if (parts.size() < 2 || parts[1].empty()) continue;
-      if (media.thumbnailOf(parts[1] + "_" + parts[0]).isNull()) startDownload(parts[1]);
-    }
-  }
-}
-
-void ChatRecordViewController::fileInfoArrived(const std::string& guid) {
-  if (guid.empty() || !mDownloadFileArray_.count(guid)) return;
-  if (auto* files = core::FileManager::sharedManager()) files->getFileDataWithId(guid, 0);
-}
-
 void ChatRecordViewController::fileArrived(const std::string& guid, bool failed) {
   if (guid.empty()) return;
-  mDownloadFileArray_.erase(guid);
   // Rows of the file, on the page and among the results, show it now.
   std::vector<MessageObject> touched;
   for (const auto& list : {pages_.pageMessages(), resultArray_})
@@ -454,106 +356,34 @@ void ChatRecordViewController::didFinishSendMessage(const MessageObject& confirm
   _reloadCellForMessage(*confirmed->messageID);
 }
 
-void ChatRecordViewController::tapImageWtihObject(const MessageObject& message) {
-  if (!message || message->msgType != data::MsgTypeImage) return;
-  data::Message& m = *message;
-  const bool fromHere = isOutgoing(m) && !m.isMoreDevieceMsg;
-  if (!fromHere && (m.status == data::MsgStatusNew || m.status == data::MsgStatusFailed)) {
-    if (isOnline()) {
-      if (auto* manager = core::SharedInstance<data::ConversationManager>::get()) manager->willDownloadAttachment(message);
-      mDownloadFileArray_.erase(m.attachmentGuid.value_or(""));
-      startDownload(m.attachmentGuid.value_or(""));
-      m.status = data::MsgStatusLoading;
-    } else {
-      m.status = data::MsgStatusFailed;
-    }
-    if (m.messageID) _reloadCellForMessage(*m.messageID);
-    return;
-  }
-  if (!fromHere && m.status == data::MsgStatusLoading) return;
-
-  // The pictures of the page (also while the results show), in row order.
-  const auto folder = fileFolder();
-  std::vector<ui::Image> photos;
-  std::optional<int> index;
-  for (const auto& row : pages_.pageMessages()) {
-    if (!row || row->msgType != data::MsgTypeImage || !folder) continue;
-    if (row->attachmentGuid == m.attachmentGuid) index = static_cast<int>(photos.size());
-    const auto file = data::storedAttachmentFile(*folder, *row);
-    if (!file) continue;
-    const QImage picture(QString::fromStdString(file->string()));
-    if (!picture.isNull()) photos.emplace_back(picture);
-  }
-  if (photos.empty()) return;
-  const int selected = std::clamp(index.value_or(0), 0, static_cast<int>(photos.size()) - 1);
-  imageBrowser_ = new shell::MP_ImageBrowser(QRect(0, 0, ui::Device::kScreenWidth, ui::Device::kScreenHeight), photos);
-  imageBrowser_->setSelectedIndex(selected);
-  imageBrowser_->show();
+void ChatRecordViewController::reloadRowOfMessage(const MessageObject& message) {
+  if (message && message->messageID) _reloadCellForMessage(*message->messageID);
 }
 
-void ChatRecordViewController::amplifyImage(const std::vector<ui::Image>& pictures) {
+void ChatRecordViewController::downloadStarted(const MessageObject& message) {
+  // The viewer's messages are its own copies: the manager records the
+  // download's end in the store for them.
+  if (auto* manager = core::SharedInstance<data::ConversationManager>::get()) manager->willDownloadAttachment(message);
+}
+
+void ChatRecordViewController::showPictures(const std::vector<ui::Image>& pictures, int index) {
   if (pictures.empty()) return;
   imageBrowser_ = new shell::MP_ImageBrowser(QRect(0, 0, ui::Device::kScreenWidth, ui::Device::kScreenHeight), pictures);
-  imageBrowser_->setSelectedIndex(0);
+  imageBrowser_->setSelectedIndex(std::clamp(index, 0, static_cast<int>(pictures.size()) - 1));
   imageBrowser_->show();
 }
 
-void ChatRecordViewController::tapSoundCellWtihObject(const MessageObject& message) {
-  if (!message || message->msgType != data::MsgTypeSound) return;
-  const std::string guid = message->attachmentGuid.value_or("");
-  if (message->status == data::MsgStatusFailed) {
-    mDownloadFileArray_.erase(guid);
-    startDownload(guid);
-    if (message->messageID) _reloadCellForMessage(*message->messageID);
-    return;
-  }
-  const auto folder = fileFolder();
-  const auto file = folder ? data::storedAttachmentFile(*folder, *message) : std::nullopt;
-  if (file) {
-    if (services_.media) services_.media->playVoice(*file, message, this);
-    return;
-  }
-  // Missing: downloaded whole (the info step is the file client's).
-  if (auto* files = core::FileManager::sharedManager(); files && !guid.empty()) {
-    if (auto* manager = core::SharedInstance<data::ConversationManager>::get()) manager->willDownloadAttachment(message);
-    files->getFileWithId(guid);
-  }
-  if (message->messageID) _reloadCellForMessage(*message->messageID);
+void ChatRecordViewController::showHtml(const std::string& html) {
+  auto* web = new ui::WebViewController();
+  web->setUrlStr(QString::fromStdString(html));
+  if (ui::NavigationController* navigation = navigationController()) navigation->pushViewController(web, true);
+  else delete web;
 }
 
-void ChatRecordViewController::tapAttachmentCellWtihObject(const MessageObject& message) {
-  if (!message || (message->msgType != data::MsgTypeFile && message->msgType != data::MsgTypeFolder)) return;
-  // The viewer records nothing, so nothing blocks opening a file here.
-  if (message->attachmentType == "2") {
-    if (openings_.folderList) push(openings_.folderList(*message, std::nullopt));
-  } else if (message->isDocFile) {
-    if (openings_.documentDetail) push(openings_.documentDetail(*message));
-  } else if (openings_.attachmentDetail) {
-    push(openings_.attachmentDetail(message->attachmentGuid.value_or(""), message->attachmentName.value_or(""),
-                                    message->attachmentSize.value_or("")));
-  }
-}
-
-void ChatRecordViewController::tapAction(const MessageObject& message, int pieceIndex) {
-  if (!message || pieceIndex < 0 || static_cast<std::size_t>(pieceIndex) >= message->mixArray.size()) return;
-  const data::MixModel& piece = message->mixArray[static_cast<std::size_t>(pieceIndex)];
-  if (piece.type == "1") {
-    const auto parts = splitAtSemicolons(piece.fileInfo.value_or(""));
-    if (parts.size() < 2 || parts[1].empty() || !openings_.attachmentDetail) return;
-    push(openings_.attachmentDetail(parts[1], parts[1] + "_" + piece.name.value_or(""), piece.size.value_or("")));
-  } else if (piece.type == "2") {
-    if (static_cast<std::size_t>(pieceIndex) >= message->mMessageFileArr.size() || !openings_.folderList) return;
-    message->attachmentHost = piece.fshost;
-    const auto* folder =
-        std::get_if<std::shared_ptr<data::AttachmentFolder>>(&message->mMessageFileArr[static_cast<std::size_t>(pieceIndex)]);
-    message->content = folder && *folder ? (*folder)->attachmentFolderContent : std::nullopt;
-    push(openings_.folderList(*message, 6));
-  }
-}
-
-void ChatRecordViewController::avatarClick(const MessageObject& message) {
-  if (!message || !openings_.userDetails) return;
-  push(openings_.userDetails(message->sendID.value_or(""), message->senderName.value_or("")));
+ChatRecordSubject ChatRecordViewController::shownConversation() const {
+  // A sender's details are opened as from a single chat with the viewer's
+  // destination, handing on its group.
+  return {destinationID_, 0, destinationName_, false, group_};
 }
 
 bool ChatRecordViewController::isCallableNumber(const std::string& text) {
@@ -590,12 +420,6 @@ void ChatRecordViewController::linkTapped(const std::string& link, LinkType type
     }
     default: break;
   }
-}
-
-void ChatRecordViewController::push(ui::Screen* screen) {
-  if (!screen) return;
-  if (ui::NavigationController* navigation = navigationController()) navigation->pushViewController(screen, true);
-  else delete screen;
 }
 
 }  // namespace screens

@@ -4,15 +4,15 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "data/ConversationManagerDelegate.h"
 #include "data/EnterpriseOrg.h"
-#include "data/PlayerDelegate.h"
 #include "platform/NotificationCenter.h"
 #include "screens/chat/ChatRecordPages.h"
+#include "screens/chat/ChatRecordSubject.h"
+#include "screens/chat/ChatRowActions.h"
 #include "screens/chat/ChatRowList.h"
 #include "screens/chat/ChatServices.h"
 #include "screens/messages/ConversationCellDelegate.h"
@@ -29,33 +29,22 @@ namespace screens {
 
 class ChatRecordToolView;
 
-// The screens the viewer's rows open that belong to other areas; an unset
-// one leaves its tap doing nothing.
-struct ChatRecordOpenings {
-  // A person's details (account, name), with the viewer's conversation.
-  std::function<ui::Screen*(const std::string& account, const std::string& name)> userDetails;
-  // A received file's details (attachment ID, stored name, size).
-  std::function<ui::Screen*(const std::string& id, const std::string& name, const std::string& size)> attachmentDetail;
-  // A folder's file list (the message holds the folder).
-  std::function<ui::Screen*(const data::Message& message, std::optional<int> type)> folderList;
-  // A document server file's details.
-  std::function<ui::Screen*(const data::Message& message)> documentDetail;
-};
-
 // The chat history viewer: the stored messages of one conversation ten a
 // page, opening on the newest page, with the page bar at the bottom and a
 // search over the conversation's texts at the top of the list. Pages live
 // in the viewer's own records (ChatRecordPages): the conversation manager's
 // records are never changed by it. The rows are the chat's message rows
 // with the viewer's differences (no avatar tap on incoming texts, no name on
-// mixed rows, the own avatar by account, no row menu).
+// mixed rows, the own avatar by account, no row menu); their taps are the
+// chat's row actions, opening the screens of the services' openings (a
+// person's details with the viewer's conversation, as a single chat).
 class ChatRecordViewController : public ui::Screen,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  private ui::SearchBarDelegate,
                                  private ConversationCellDelegate,
                                  private FaceLabelDelegate,
-                                 private data::PlayerDelegate {
+                                 private ChatRowActionsScreen {
   Q_OBJECT
  public:
   static constexpr int kTableTag = 100;
@@ -68,8 +57,6 @@ class ChatRecordViewController : public ui::Screen,
                            std::optional<std::shared_ptr<data::EnterpriseOrg>> group = std::nullopt,
                            QWidget* parent = nullptr);
   ~ChatRecordViewController() override;
-
-  void setOpenings(ChatRecordOpenings openings) { openings_ = std::move(openings); }
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -86,7 +73,8 @@ class ChatRecordViewController : public ui::Screen,
   const std::vector<MessageObject>& resultArray() const { return resultArray_; }
   // The page's rows: date rows and messages.
   const ChatRowList& messagesArray() const { return messagesArray_; }
-  const std::set<std::string>& mDownloadFileArray() const { return mDownloadFileArray_; }
+  // The row actions: downloads, pictures, voice, files and folders, avatars.
+  ChatRowActions& rowActions() { return *rowActions_; }
   // The image browser the last picture tap opened, while it shows.
   shell::MP_ImageBrowser* imageBrowser() const { return imageBrowser_; }
 
@@ -95,15 +83,9 @@ class ChatRecordViewController : public ui::Screen,
   // The back button: the viewer leaves.
   void navBack();
 
-  // Row actions, as the rows' taps reach them.
+  // The resend offer of a failed outgoing row and its alert's answer.
   void offerResend(const MessageObject& message);
   void resendAlertClicked(int buttonIndex);
-  void tapImageWtihObject(const MessageObject& message);
-  void tapSoundCellWtihObject(const MessageObject& message);
-  void tapAttachmentCellWtihObject(const MessageObject& message);
-  void tapAction(const MessageObject& message, int pieceIndex);
-  void amplifyImage(const std::vector<ui::Image>& pictures);
-  void avatarClick(const MessageObject& message);
   void linkTapped(const std::string& link, LinkType type);
   // Rebuilds the row of the message on the list shown, without scrolling.
   void _reloadCellForMessage(const std::string& messageID);
@@ -134,6 +116,13 @@ class ChatRecordViewController : public ui::Screen,
   std::optional<bool> canMenuEnabled() override { return false; }
   // FaceLabelDelegate
   void faceLabelDidSelectLink(FaceLabel& label, const QString& link, LinkType type) override;
+  // ChatRowActionsScreen
+  void reloadRowOfMessage(const MessageObject& message) override;
+  void downloadStarted(const MessageObject& message) override;
+  void showPictures(const std::vector<ui::Image>& pictures, int index) override;
+  void showHtml(const std::string& html) override;
+  ui::Screen* openingScreen() override { return this; }
+  ChatRecordSubject shownConversation() const override;
 
   MessageRowSetup rowSetup();
   void _reloadConversation();
@@ -142,14 +131,8 @@ class ChatRecordViewController : public ui::Screen,
   void runSearch();
   // The element of the list shown at a row: a date row or a message.
   ChatRow rowAt(int row) const;
-  // Starts the file's download unless this viewer has one under way.
-  void startDownload(const std::string& guid);
-  // Downloads a row needs when it is built (never when it is measured).
-  void startRowDownloads(const MessageObject& message);
-  void fileInfoArrived(const std::string& guid);
+  // A file downloaded for rows of the page or the results: they show it.
   void fileArrived(const std::string& guid, bool failed);
-  void push(ui::Screen* screen);
-  std::vector<MessageObject> messagesShown() const;
 
   ChatServices services_;
   std::string destinationID_;
@@ -157,20 +140,19 @@ class ChatRecordViewController : public ui::Screen,
   std::string destinationName_;
   bool issearchChat_ = false;
   std::shared_ptr<data::EnterpriseOrg> group_;
-  ChatRecordOpenings openings_;
   ChatRecordPages pages_;
   ChatRowList messagesArray_;
   std::vector<MessageObject> resultArray_;
   bool searchActive_ = false;
   QString searchText_;
   MessageObject currentResendMessage_;
-  std::set<std::string> mDownloadFileArray_;
   MessageRowHeights heights_;
   ui::TableView* tableView_ = nullptr;
   ui::SearchBar* searchBar_ = nullptr;
   ChatRecordToolView* chatView_ = nullptr;
   QPointer<shell::MP_ImageBrowser> imageBrowser_;
   std::shared_ptr<ManagerDelegate> managerDelegate_;
+  std::unique_ptr<ChatRowActions> rowActions_;
   std::vector<platform::ObserverToken> fileObservers_;
 };
 

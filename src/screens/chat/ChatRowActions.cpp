@@ -111,14 +111,22 @@ void ChatRowActions::rowWillShow(const MessageObject& message, bool online) {
   if (m.msgType == data::MsgTypeImage && isFetchedElsewhere(m) && m.status == data::MsgStatusNew) {
     if (!online) {
       m.status = data::MsgStatusFailed;
-    } else if (downloads_.start(guid) || downloads_.isRunning(guid)) {
+    } else if (downloads_.start(guid)) {
+      m.status = data::MsgStatusLoading;
+      screen_.downloadStarted(message);
+    } else if (downloads_.isRunning(guid)) {
       m.status = data::MsgStatusLoading;
     }
     return;
   }
   if (m.msgType == data::MsgTypeSound && m.direction != data::MsgDirectionOut && m.status == data::MsgStatusNew) {
     // Asked for online or not: offline the request waits with the file client.
-    if (downloads_.start(guid) || downloads_.isRunning(guid)) m.status = data::MsgStatusLoading;
+    if (downloads_.start(guid)) {
+      m.status = data::MsgStatusLoading;
+      screen_.downloadStarted(message);
+    } else if (downloads_.isRunning(guid)) {
+      m.status = data::MsgStatusLoading;
+    }
     return;
   }
   if (m.msgType == data::MsgTypeMixed) {
@@ -140,8 +148,12 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
   data::Message& m = *message;
   if (isFetchedElsewhere(m)) {
     if (m.status == data::MsgStatusNew || m.status == data::MsgStatusFailed) {
-      if (online && downloads_.start(m.attachmentGuid.value_or(""), true)) m.status = data::MsgStatusLoading;
-      else m.status = data::MsgStatusFailed;
+      if (online && downloads_.start(m.attachmentGuid.value_or(""), true)) {
+        m.status = data::MsgStatusLoading;
+        screen_.downloadStarted(message);
+      } else {
+        m.status = data::MsgStatusFailed;
+      }
       screen_.reloadRowOfMessage(message);
       return;
     }
@@ -179,14 +191,14 @@ void ChatRowActions::tapSound(const MessageObject& message) {
   if (!message || message->msgType != data::MsgTypeSound) return;
   const std::string guid = message->attachmentGuid.value_or("");
   if (message->status == data::MsgStatusFailed) {
-    downloads_.start(guid, true);
+    if (downloads_.start(guid, true)) screen_.downloadStarted(message);
     screen_.reloadRowOfMessage(message);
     return;
   }
   auto folder = fileFolder();
   auto file = folder ? data::storedAttachmentFile(*folder, *message) : std::nullopt;
   if (!file) {
-    downloads_.fetchAgain(guid);
+    if (downloads_.fetchAgain(guid)) screen_.downloadStarted(message);
     screen_.reloadRowOfMessage(message);
     return;
   }

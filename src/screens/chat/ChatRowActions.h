@@ -29,6 +29,8 @@ class ChatRowActionsScreen {
   virtual ~ChatRowActionsScreen() = default;
   // The message's row shows something new (a download started or failed).
   virtual void reloadRowOfMessage(const MessageObject& /*message*/) {}
+  // The download of the message's file is asked for (again).
+  virtual void downloadStarted(const MessageObject& /*message*/) {}
   // The picture viewer over the window, on the picture at `index`.
   virtual void showPictures(const std::vector<ui::Image>& /*pictures*/, int /*index*/) {}
   // A message's HTML in a web view that runs no scripts and loads nothing remote.
