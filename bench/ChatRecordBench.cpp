@@ -1,19 +1,46 @@
-// The history viewer on a conversation of a million stored messages:
-// opening it (count and newest page), turning to the first, previous, next
-// and last page and to a page in the middle, and one search, each as the
-// viewer's pages do them against the production store.
+// The history viewer on a conversation of a million stored messages, in the
+// program's window and composition root on the simulated network, logged in
+// to the fake messaging server, offscreen:
+// - the screen: opening it from the contacts tab as the contact details do,
+//   up to its newest page painted; turning a page with each of the page bar's
+//   buttons, painted; a search typed into its bar, the results painted;
+// - the pages under it, against the same store: opening (count and newest
+//   page), turning to the first, previous, next and last page and to a page
+//   in the middle, and one search.
+// Run from a Release build:
+//   cmake --build build/release --target ChatRecordBench && build/release/bench/ChatRecordBench
+
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <memory>
 #include <random>
 
-#include "core/SharedInstance.h"
+#include "BenchScratch.h"
+#include "QtBenchMain.h"
+#include "app/ClientRoot.h"
+#include "app/DesktopWindow.h"
 #include "data/QZDAO.h"
 #include "data/StoreRows.h"
-#include "platform/ThreadQueues.h"
-#include "platform/sim/SimRunLoop.h"
+#include "peer/FakeMessageCenter.h"
+#include "peer/FakeMessagingServer.h"
+#include "peer/FakeMessagingSession.h"
+#include "platform/sim/SimWorld.h"
+#include "screens/chat/ChatRecordOpening.h"
 #include "screens/chat/ChatRecordPages.h"
-#include "BenchScratch.h"
+#include "screens/chat/ChatRecordToolView.h"
+#include "screens/chat/ChatRecordViewController.h"
+#include "shell/MainTabViewController.h"
+#include "support/FakeDesktop.h"
+#include "ui/Animations.h"
+#include "ui/Device.h"
+#include "ui/NavigationController.h"
+#include "ui/SearchBar.h"
+#include "ui/TextField.h"
 
 namespace {
 
@@ -21,16 +48,8 @@ using namespace data;
 
 constexpr Date kStart = 1425168000;
 constexpr std::int64_t kCount = 1000000;
-
-struct Store {
-  explicit Store(const std::filesystem::path& folder)
-      : dao(loop, std::make_unique<platform::ThreadSerialQueue>("QZDAO")), registration(&dao) {
-    if (!dao.initDatabaseInFolder(folder)) throw std::runtime_error(dao.lastOpenError());
-  }
-  platform::sim::SimRunLoop loop;
-  QZDAO dao;
-  core::SharedInstance<QZDAO>::Registration registration;
-};
+// One message in 100,000 holds the searched word.
+constexpr const char* kNeedle = "needle";
 
 const char* kRawInsert =
     "INSERT INTO Message (MessageID,ConversationID,DestinationID,SenderID,SenderName,Direction,Status,DateTime,"
@@ -38,21 +57,28 @@ const char* kRawInsert =
     "(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
 std::vector<SqlValue> rawRow(std::int64_t i, const std::string& conversation, const std::string& dateText) {
-  // One message in 100,000 holds the searched word.
   std::string content = "A stored message of ordinary length, number " + std::to_string(i);
-  if (i % 100000 == 7) content += " with the word needle in it";
+  if (i % 100000 == 7) content += std::string(" with the word ") + kNeedle + " in it";
   return {std::string("MSG-") + std::to_string(i), conversation, conversation, conversation, std::string("Bob"),
           std::int64_t{0}, std::int64_t{1}, dateText, std::string(kContentTypeText), std::int64_t{0}, content,
-          std::int64_t{0}, std::string(), std::string("alice"), std::int64_t{0}};
+          std::int64_t{0}, std::string(), std::string("demo"), std::int64_t{0}};
 }
 
-class MillionHistory : public benchmark::Fixture {
- public:
-  void SetUp(const benchmark::State&) override {
-    if (store_) return;
-    scratch_ = std::make_unique<Scratch>();
-    store_ = std::make_unique<Store>(scratch_->path);
-    bool ok = store_->dao.write([&](SqliteDatabase& db) {
+// The program logged in, its store holding a million messages of "bob"
+// (three a second) and, between them, a tenth as many of "carol"; a plain
+// screen on the contacts tab's stack stands for the contact details.
+struct Program {
+  Program() {
+    setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
+    ui::Animations::setEnabled(false);
+    server.listenOn(world.network, "127.0.0.1", 6660);
+    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
+    window.makeKeyAndVisible();
+    root.launch(core::DesktopServices{window, desktop, window, desktop});
+    root.appDelegate().applicationOpenURL("korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660");
+    run(2);
+    const bool filled = root.dao().write([](SqliteDatabase& db) {
       for (std::int64_t i = 0; i < kCount; ++i) {
         std::string date = *StoreRows::dateText(kStart + i / 3);
         if (!db.run(kRawInsert, rawRow(i, "bob", date))) return false;
@@ -60,31 +86,146 @@ class MillionHistory : public benchmark::Fixture {
       }
       return true;
     });
-    if (!ok) throw std::runtime_error("filling the conversation failed");
+    if (!filled) throw std::runtime_error("filling the conversation failed");
+    shell::MainTabViewController* main = window.mainScreen();
+    main->setSelectedIndex(1);
+    contacts = main->navigationControllerAt(1);
+    details = new ui::Screen;
+    contacts->pushViewController(details, false);
+    flush();
   }
-  static std::unique_ptr<Scratch> scratch_;
-  static std::unique_ptr<Store> store_;
+  static void flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void run(double s) {
+    world.loop.runFor(platform::seconds(s));
+    flush();
+  }
+  void paint() {
+    QPainter painter(&frame);
+    window.render(&painter);
+  }
+  screens::ChatRecordViewController* open() {
+    screens::openChatRecord(*details, {"bob", 0, "Bob", false, nullptr});
+    flush();
+    paint();
+    return qobject_cast<screens::ChatRecordViewController*>(contacts->topViewController());
+  }
+  void close() {
+    contacts->popToViewController(details, false);
+    flush();
+  }
+
+  Scratch scratch;
+  platform::sim::SimWorld world{scratch.path / "sim"};
+  peer::FakeMessagingServer server;
+  peer::FakeMessagingSession session{server};
+  peer::FakeMessageCenter center{server};
+  testsupport::FakeDesktop desktop;
+  app::ClientRoot root{world.platform()};
+  app::DesktopWindow window{root};
+  ui::NavigationController* contacts = nullptr;
+  ui::Screen* details = nullptr;
+  QImage frame{ui::Device::mainScreenSize(), QImage::Format_ARGB32_Premultiplied};
 };
-std::unique_ptr<Scratch> MillionHistory::scratch_;
-std::unique_ptr<Store> MillionHistory::store_;
+
+Program& program() {
+  static auto* p = new Program;  // lives until the process ends
+  return *p;
+}
+
+void checkViewer(benchmark::State& state, screens::ChatRecordViewController* viewer) {
+  if (!viewer) {
+    state.SkipWithError("the viewer did not open");
+  } else if (viewer->pages().pageMessages().size() != 10 || viewer->pages().pageCount() != kCount / 10) {
+    state.SkipWithError("wrong page");
+  }
+}
+
+// ---- The screen
+
+void BM_OpenTheViewer(benchmark::State& state) {
+  Program& p = program();
+  for (auto _ : state) {
+    auto* viewer = p.open();
+    state.PauseTiming();
+    checkViewer(state, viewer);
+    p.close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OpenTheViewer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Each iteration presses one button of the page bar from where the last left
+// off and paints the window: previous walks back from the newest page, next
+// forward from the first.
+void BM_TurnAPageOnScreen(benchmark::State& state) {
+  using Bar = screens::ChatRecordToolView;
+  const int tags[] = {Bar::kFirstTag, Bar::kPreviousTag, Bar::kNextTag, Bar::kLastTag};
+  const int tag = tags[state.range(0)];
+  Program& p = program();
+  auto* viewer = p.open();
+  checkViewer(state, viewer);
+  if (tag == Bar::kNextTag) viewer->buttonClick(Bar::kFirstTag);
+  for (auto _ : state) {
+    viewer->buttonClick(tag);
+    p.paint();
+    state.PauseTiming();
+    checkViewer(state, viewer);
+    Program::flush();  // the replaced page bar goes
+    if (tag == Bar::kPreviousTag && !viewer->pages().canGoBack()) viewer->buttonClick(Bar::kLastTag);
+    if (tag == Bar::kNextTag && !viewer->pages().canGoForward()) viewer->buttonClick(Bar::kFirstTag);
+    state.ResumeTiming();
+  }
+  p.close();
+}
+BENCHMARK(BM_TurnAPageOnScreen)
+    ->ArgName("first0_prev1_next2_last3")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The searched word typed at once into the search bar: the store searched and
+// the results painted.
+void BM_SearchOnScreen(benchmark::State& state) {
+  Program& p = program();
+  auto* viewer = p.open();
+  checkViewer(state, viewer);
+  if (!viewer->searchBar()->becomeFirstResponder()) state.SkipWithError("no search bar");
+  for (auto _ : state) {
+    viewer->searchBar()->textField()->setText(kNeedle);
+    p.paint();
+    state.PauseTiming();
+    if (viewer->resultArray().size() != kCount / 100000) state.SkipWithError("wrong results");
+    viewer->searchBar()->textField()->setText("");
+    Program::flush();
+    state.ResumeTiming();
+  }
+  p.close();
+}
+BENCHMARK(BM_SearchOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+// ---- The pages under the screen
 
 void checkPage(benchmark::State& state, const screens::ChatRecordPages& pages) {
   if (pages.pageMessages().size() != 10) state.SkipWithError("short page");
 }
 
-BENCHMARK_DEFINE_F(MillionHistory, OpenOnTheNewestPage)(benchmark::State& state) {
+void BM_PagesOpenOnTheNewestPage(benchmark::State& state) {
+  QZDAO& store = program().root.dao();
   for (auto _ : state) {
-    screens::ChatRecordPages pages(store_->dao, "bob");
+    screens::ChatRecordPages pages(store, "bob");
     pages.open();
     benchmark::DoNotOptimize(pages.pageMessages().data());
     if (pages.pageCount() != kCount / 10) state.SkipWithError("wrong page count");
   }
 }
-BENCHMARK_REGISTER_F(MillionHistory, OpenOnTheNewestPage)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PagesOpenOnTheNewestPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Each iteration turns one page from where the last left off.
-BENCHMARK_DEFINE_F(MillionHistory, TurnAPage)(benchmark::State& state) {
-  screens::ChatRecordPages pages(store_->dao, "bob");
+void BM_PagesTurnAPage(benchmark::State& state) {
+  screens::ChatRecordPages pages(program().root.dao(), "bob");
   pages.open();
   const int move = static_cast<int>(state.range(0));
   std::mt19937_64 random(7);
@@ -108,22 +249,22 @@ BENCHMARK_DEFINE_F(MillionHistory, TurnAPage)(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK_REGISTER_F(MillionHistory, TurnAPage)
+BENCHMARK(BM_PagesTurnAPage)
     ->ArgName("first0_prev1_next2_last3_middle4")
     ->DenseRange(0, 4)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_DEFINE_F(MillionHistory, Search)(benchmark::State& state) {
-  screens::ChatRecordPages pages(store_->dao, "bob");
+void BM_PagesSearch(benchmark::State& state) {
+  screens::ChatRecordPages pages(program().root.dao(), "bob");
   pages.open();
   for (auto _ : state) {
-    auto found = pages.search("needle");
+    auto found = pages.search(kNeedle);
     if (found.size() != kCount / 100000) state.SkipWithError("wrong results");
   }
 }
-BENCHMARK_REGISTER_F(MillionHistory, Search)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PagesSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }
