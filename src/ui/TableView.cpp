@@ -139,14 +139,11 @@ void TableView::clearSupplementaryViews() {
 void TableView::rebuildGeometry() {
   clearSupplementaryViews();
   sections_.clear();
-  rowTops_.clear();
   const int count = dataSource_ ? std::max(0, dataSource_->numberOfSectionsInTableView(*this)) : 0;
-  double y = tableHeaderView_ ? tableHeaderView_->height() : 0;
-  int global = 0;
+  std::vector<double> heights;
   sections_.reserve(count);
   for (int s = 0; s < count; ++s) {
     Section sec;
-    sec.top = y;
     const QString headerTitle = dataSource_->titleForHeaderInSection(*this, s);
     const QString footerTitle = dataSource_->titleForFooterInSection(*this, s);
     QWidget* headerView = tableDelegate_ ? tableDelegate_->viewForHeaderInSection(*this, s) : nullptr;
@@ -177,28 +174,61 @@ void TableView::rebuildGeometry() {
     }
     sec.headerHeight = hh;
     sec.footerHeight = fh;
-    y += hh;
-    sec.firstRow = global;
     sec.rowCount = std::max(0, dataSource_->numberOfRowsInSection(*this, s));
-    rowTops_.reserve(rowTops_.size() + sec.rowCount + 1);
+    heights.reserve(heights.size() + sec.rowCount);
+    for (int r = 0; r < sec.rowCount; ++r) heights.push_back(askedHeight(IndexPath{s, r}));
+    sections_.push_back(sec);
+  }
+  layoutRows(heights);
+}
+
+double TableView::askedHeight(const IndexPath& indexPath) {
+  const double h = tableDelegate_ ? tableDelegate_->heightForRowAtIndexPath(*this, indexPath) : -1;
+  return h < 0 ? rowHeight_ : h;
+}
+
+void TableView::layoutRows(const std::vector<double>& heights) {
+  rowTops_.clear();
+  rowTops_.reserve(heights.size() + 1);
+  double y = tableHeaderView_ ? tableHeaderView_->height() : 0;
+  int global = 0;
+  for (Section& sec : sections_) {
+    sec.top = y;
+    y += sec.headerHeight;
+    sec.firstRow = global;
     for (int r = 0; r < sec.rowCount; ++r) {
-      double h = tableDelegate_ ? tableDelegate_->heightForRowAtIndexPath(*this, IndexPath{s, r}) : -1;
-      if (h < 0) h = rowHeight_;
       rowTops_.push_back(y);
-      y += h;
+      y += heights[static_cast<std::size_t>(global + r)];
     }
     global += sec.rowCount;
-    y += fh;
-    sections_.push_back(sec);
+    y += sec.footerHeight;
   }
   sectionsEnd_ = y;
   // One more entry: where the last row ends (its section's footer follows).
-  if (!sections_.empty()) {
-    const Section& last = sections_.back();
-    rowTops_.push_back(y - last.footerHeight);
-  } else {
-    rowTops_.push_back(y);
-  }
+  rowTops_.push_back(sections_.empty() ? y : y - sections_.back().footerHeight);
+}
+
+std::vector<double> TableView::rowHeights() const {
+  std::vector<double> heights;
+  heights.reserve(rowTops_.size());
+  for (int s = 0; s < numberOfSections(); ++s)
+    for (int r = 0; r < sections_[s].rowCount; ++r) heights.push_back(rectForRowAtIndexPath({s, r}).height());
+  return heights;
+}
+
+std::vector<int> TableView::rowCounts() const {
+  std::vector<int> counts;
+  counts.reserve(sections_.size());
+  for (const Section& sec : sections_) counts.push_back(sec.rowCount);
+  return counts;
+}
+
+bool TableView::dataSourceHasRowCounts(const std::vector<int>& counts) {
+  if (!dataSource_ || std::max(0, dataSource_->numberOfSectionsInTableView(*this)) != static_cast<int>(counts.size()))
+    return false;
+  for (int s = 0; s < static_cast<int>(counts.size()); ++s)
+    if (std::max(0, dataSource_->numberOfRowsInSection(*this, s)) != counts[static_cast<std::size_t>(s)]) return false;
+  return true;
 }
 
 QRectF TableView::rectForRowAtIndexPath(const IndexPath& ip) const {
@@ -309,10 +339,14 @@ void TableView::reloadData() {
   selected_.reset();
   pressed_.reset();
   rebuildGeometry();
-  const double w = width();
   if (tableHeaderView_) {
-    tableHeaderView_->setGeometry(0, 0, static_cast<int>(w), tableHeaderView_->height());
+    tableHeaderView_->setGeometry(0, 0, width(), tableHeaderView_->height());
   }
+  contentChanged();
+}
+
+void TableView::contentChanged() {
+  const double w = width();
   setContentSize(QSizeF(w, contentHeight()));
   if (tableFooterView_) {
     tableFooterView_->setGeometry(0, static_cast<int>(contentHeight() - tableFooterView_->height()),
@@ -325,9 +359,72 @@ void TableView::reloadData() {
     setContentOffset(kept);  // updates the rows through contentOffsetChanged
   }
   updateVisibleRows();
+  placeSupplementaryViews();
 }
 
-void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
+void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+  if (!loaded_ || !dataSourceHasRowCounts(rowCounts())) return reloadData();
+  std::vector<int> rows;
+  for (const IndexPath& ip : indexPaths)
+    if (const int g = globalRow(ip); g >= 0) rows.push_back(g);
+  // A new height moves the rows below it.
+  std::vector<double> heights;
+  for (const int g : rows) {
+    const IndexPath ip = indexPathOfGlobalRow(g);
+    const double h = askedHeight(ip);
+    if (h == rectForRowAtIndexPath(ip).height()) continue;
+    if (heights.empty()) heights = rowHeights();
+    heights[static_cast<std::size_t>(g)] = h;
+  }
+  for (const int g : rows) {
+    if (auto it = displayed_.find(g); it != displayed_.end()) {
+      recycle(it->second);
+      displayed_.erase(it);
+    }
+  }
+  if (heights.empty()) {
+    updateVisibleRows();  // asks for the rows just given back
+    return;
+  }
+  layoutRows(heights);
+  contentChanged();
+}
+
+void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
+  const int source = globalRow(from);
+  if (!loaded_ || source < 0 || to.section < 0 || to.section >= numberOfSections()) return reloadData();
+  std::vector<int> counts = rowCounts();
+  --counts[static_cast<std::size_t>(from.section)];
+  ++counts[static_cast<std::size_t>(to.section)];
+  if (to.row < 0 || to.row >= counts[static_cast<std::size_t>(to.section)] || !dataSourceHasRowCounts(counts))
+    return reloadData();
+  if (from == to) return;
+  int target = to.row;
+  for (int s = 0; s < to.section; ++s) target += counts[static_cast<std::size_t>(s)];
+  // Where each row, by global index, is after the move.
+  auto follow = [source, target](int g) {
+    if (g == source) return target;
+    if (g > source) --g;
+    return g >= target ? g + 1 : g;
+  };
+  const int selected = selected_ ? globalRow(*selected_) : -1;
+  const int pressed = pressed_ ? globalRow(*pressed_) : -1;
+
+  std::vector<double> heights = rowHeights();
+  const double moved = heights[static_cast<std::size_t>(source)];
+  heights.erase(heights.begin() + source);
+  heights.insert(heights.begin() + target, moved);
+  for (std::size_t s = 0; s < sections_.size(); ++s) sections_[s].rowCount = counts[s];
+  layoutRows(heights);
+
+  std::map<int, TableViewCell*> displayed;
+  for (const auto& [g, cell] : displayed_) displayed.emplace(follow(g), cell);
+  displayed_.swap(displayed);
+  if (selected >= 0) selected_ = indexPathOfGlobalRow(follow(selected));
+  if (pressed >= 0) pressed_ = indexPathOfGlobalRow(follow(pressed));
+  contentChanged();
+}
+
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
   if (!appendRows(indexPaths)) reloadData();
 }
@@ -353,22 +450,13 @@ bool TableView::appendRows(const std::vector<IndexPath>& indexPaths) {
   rowTops_.pop_back();
   double y = sectionsEnd_ - sec.footerHeight;
   for (int r = sec.rowCount; r < sec.rowCount + count; ++r) {
-    double h = tableDelegate_ ? tableDelegate_->heightForRowAtIndexPath(*this, IndexPath{s, r}) : -1;
-    if (h < 0) h = rowHeight_;
     rowTops_.push_back(y);
-    y += h;
+    y += askedHeight(IndexPath{s, r});
   }
   rowTops_.push_back(y);
   sec.rowCount += count;
   sectionsEnd_ = y + sec.footerHeight;
-  const double w = width();
-  setContentSize(QSizeF(w, contentHeight()));
-  if (tableFooterView_) {
-    tableFooterView_->setGeometry(0, static_cast<int>(contentHeight() - tableFooterView_->height()),
-                                  static_cast<int>(w), tableFooterView_->height());
-  }
-  updateVisibleRows();
-  placeSupplementaryViews();
+  contentChanged();
   return true;
 }
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }

@@ -105,7 +105,17 @@ class TableView : public ScrollView {
   // Asks the data source again; keeps the scroll position (moved back inside
   // the new content when it is shorter).
   void reloadData();
+  // Asks the data source again for these rows only: their heights and, for
+  // those in view, new cells. The other rows keep their cells. The data
+  // source must not have changed its number of rows (if it has, the whole
+  // table is reloaded).
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
+  // The data source has moved one row from `from` to `to` (`to` as it is
+  // after the move, also into another section). The rows keep their heights
+  // and the cells in view stay with their rows; only rows that come into
+  // view are asked for. A moved row keeps its cell and content: reload it
+  // when that changed too.
+  void moveRowAtIndexPath(const IndexPath& from, const IndexPath& to);
   // Rows added at the end of the last section (new chat messages) only
   // extend the table: the other rows keep their heights and cells. Any other
   // insertion reloads the whole table.
@@ -173,6 +183,17 @@ class TableView : public ScrollView {
     int rowCount = 0;
   };
   void rebuildGeometry();
+  // Lays the rows out again from their heights (one per row, in order) and
+  // the sections' header and footer heights and row counts.
+  void layoutRows(const std::vector<double>& heights);
+  std::vector<double> rowHeights() const;
+  // The delegate's height for the row, or the table's own.
+  double askedHeight(const IndexPath& indexPath);
+  // Sizes the content to the rows, keeps the offset inside it and brings the rows in view up to date.
+  void contentChanged();
+  std::vector<int> rowCounts() const;
+  // Whether the data source has these sections with these numbers of rows.
+  bool dataSourceHasRowCounts(const std::vector<int>& counts);
   // The rows appended at the end of the last section; false when the insertion is any other.
   bool appendRows(const std::vector<IndexPath>& indexPaths);
   void updateVisibleRows();
