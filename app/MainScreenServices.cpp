@@ -135,9 +135,11 @@ screens::RTCViewController::Services makeIncomingCallServices(ClientRoot& root) 
 
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {
   auto& notifications = root.platform().notifications;
-  // Nothing is stored before the account's database is open.
-  auto storedUnreadCount = [&root] {
-    return root.dao().isOpen() ? data::UnreadRecount::unreadMessageCount(root.dao().getAllUnreadMsgCounts()) : 0;
+  // The conversation manager holds every stored conversation from login on,
+  // with the stored counts: the badge sums those instead of reading the
+  // store on every message.
+  auto heldUnreadCount = [&root] {
+    return data::UnreadRecount::unreadMessageCount(root.conversationManager().conversationDict());
   };
   auto storedAnnouncements = [&root] {
     return root.dao().isOpen() ? root.dao().loadAllAnnouncement() : data::RecordList<data::Announcement>{};
@@ -169,7 +171,7 @@ shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<voi
   shell::MainTabViewController::Services services{
       notifications,
       screens::makeScreenFactory(std::move(screenServices)),
-      storedUnreadCount,
+      heldUnreadCount,
       storedAnnouncements,
       makeSlideMenu,
       [&root](const std::shared_ptr<data::ConversationManagerDelegate>& delegate) {

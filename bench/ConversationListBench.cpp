@@ -6,7 +6,8 @@
 //   the visible rows built and painted;
 // - scrolling: one frame is moving the list 8 points and painting the window;
 // - a new message: its conversation (the oldest) moves to the top without
-//   the rows being rebuilt, the visible rows redrawn.
+//   the rows being rebuilt, only its row drawn again, and the tab's badge
+//   recounted.
 // Run from a Release build:
 //   cmake --build build/release --target ConversationListBench && build/release/bench/ConversationListBench
 
@@ -141,7 +142,8 @@ void BM_NewMessageMovesItsConversationToTheTop(benchmark::State& state) {
     oldest->lastMsgDateTime = ++newest;
     ++oldest->unreadMsgCount;
     state.ResumeTiming();
-    p.world.notifications.post(core::notifications::kNewIMNotification);
+    // As the manager posts it: with the conversation the message was filed under.
+    p.world.notifications.post(core::notifications::kNewIMNotification, oldest->conversationID.value_or(""));
     state.PauseTiming();
     if (p.list->model()->conversations().front() != oldest) state.SkipWithError("not moved to the top");
     state.ResumeTiming();

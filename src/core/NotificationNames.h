@@ -83,8 +83,8 @@ inline constexpr char kNotificationErrorDownloadDoc[] = "kNotificationErrorDownl
 // further mebibyte and once all bytes have come.
 inline constexpr char kNotificationDownloadingDoc[] = "kNotificationDownloadingDoc";
 
-// Conversation manager (received messages, sends, announcements, searches).
-// Object: none.
+// Conversation manager (received messages, sends, announcements, searches). Object: none, but
+// "kNewIMNotification" carries the ID (std::string) of the conversation the message was filed under.
 inline constexpr char kNewIMNotification[] = "kNewIMNotification";          // a received message was filed
 inline constexpr char kNotificationLoginOut[] = "NotificationLoginOut";      // the server sent "DPU"
 inline constexpr char kRefreshAnnoucementListCtrl[] = "RefreshAnnoucementListCtrl";  // announcements changed

@@ -213,7 +213,7 @@ void ConversationManager::handleRecvMessage(const MessageRef& message, const Opt
                                             std::int64_t type) {
   if (!message) return;
   addMessage(message, message->destinationID, conversationName, type);
-  notifications_.post(names::kNewIMNotification);
+  notifications_.post(names::kNewIMNotification, message->destinationID.value_or(std::string()));
 }
 
 void ConversationManager::alertNewMessage(const core::KvxCommand& command) {

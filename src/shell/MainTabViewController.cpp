@@ -156,10 +156,15 @@ std::int32_t MainTabViewController::unreadOfAnnouncement() const {
   return services_.announcements ? data::UnreadRecount::unreadOfAnnouncement(services_.announcements()) : 0;
 }
 
-void MainTabViewController::showNewsDocAtIndex(int index) {
+std::int32_t MainTabViewController::recountedTotal() const {
+  return data::UnreadRecount::total(isExistenceUnreadMessage(), unreadOfAnnouncement());
+}
+
+void MainTabViewController::showNewsDocAtIndex(int index) { showTotalAtIndex(index, recountedTotal()); }
+
+void MainTabViewController::showTotalAtIndex(int index, std::int32_t total) {
   QZTabBarItem* item = qzTabBar_ ? qzTabBar_->itemAtRow(index) : nullptr;
   if (!item) return;
-  const std::int32_t total = data::UnreadRecount::total(isExistenceUnreadMessage(), unreadOfAnnouncement());
   item->redLabel()->setText(QString::number(total));
   item->setShowNewsDot(total != 0);
 }
@@ -178,8 +183,10 @@ void MainTabViewController::unreadMsgCount(const platform::Notification& notific
     if (begin != end && *begin == '+') ++begin;
     std::from_chars(begin, end, n);
   }
-  if (data::UnreadRecount::total(n, unreadOfAnnouncement()) != 0)
-    showNewsDocAtIndex(0);
+  // Each part counted once per notice.
+  const std::int32_t announcements = unreadOfAnnouncement();
+  if (data::UnreadRecount::total(n, announcements) != 0)
+    showTotalAtIndex(0, data::UnreadRecount::total(isExistenceUnreadMessage(), announcements));
   else
     hideNewsDocAtIndex(0);
 }
@@ -187,10 +194,11 @@ void MainTabViewController::unreadMsgCount(const platform::Notification& notific
 void MainTabViewController::reloadUnreadMessage() { showNewsDocAtIndex(0); }
 
 bool MainTabViewController::receiveMessage(const data::Message&) {
-  if (data::UnreadRecount::total(isExistenceUnreadMessage(), unreadOfAnnouncement()) < 1)
+  const std::int32_t total = recountedTotal();
+  if (total < 1)
     hideNewsDocAtIndex(0);
   else
-    showNewsDocAtIndex(0);
+    showTotalAtIndex(0, total);
   return true;
 }
 

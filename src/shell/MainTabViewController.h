@@ -24,7 +24,7 @@ class QZTabBarItem;
 // (messages, contacts, documents, settings), each tab a plain
 // ui::NavigationController whose root is the tab's screen, under the
 // program's own tab bar whose first item carries the unread count
-// (data::UnreadRecount's rule over the stored conversations and
+// (data::UnreadRecount's rule over the conversations and the stored
 // announcements, recounted on every trigger). It is the top screen of the
 // window's sliding container and puts the slide menu under itself.
 //
@@ -41,8 +41,9 @@ class MainTabViewController : public ui::TabBarController, public QZTabBarDelega
   struct Services {
     platform::NotificationCenter& notifications;
     ScreenFactory makeScreen;
-    // What the count comes from (the account database): the stored
-    // conversations' unread messages, summed as data::UnreadRecount does.
+    // What the count comes from: the conversations' unread messages (the
+    // stored ones, as held in memory from login on), summed as
+    // data::UnreadRecount does, and the stored announcements.
     std::function<std::int32_t()> unreadMessageCount;
     std::function<data::RecordList<data::Announcement>()> announcements;
     // Makes the slide menu put under the main screen; may be empty.
@@ -95,6 +96,9 @@ class MainTabViewController : public ui::TabBarController, public QZTabBarDelega
   class MessageListener;
 
   void loadElements();
+  // Messages plus announcements as counted now.
+  std::int32_t recountedTotal() const;
+  void showTotalAtIndex(int index, std::int32_t total);
   ui::NavigationController* makeNavigationController(const std::string& className);
 
   Services services_;

@@ -127,6 +127,8 @@ TEST_F(ConversationListTest, ANewMessageMovesItsConversationToTheTopWithoutARebu
   deliverText("M-2", "chenjie", "two", "2026-12-01 09:00:00");
   ASSERT_EQ(rowIDs(), (std::vector<std::string>{"chenjie", "lina"}));
   const auto* before = model().conversations().data();
+  ui::TableViewCell* announcements = table().cellForRowAtIndexPath({0, 0});
+  ui::TableViewCell* chenjie = table().cellForRowAtIndexPath({0, 1});
   deliverText("M-3", "lina", "three", "2026-12-01 10:00:00");
   EXPECT_EQ(rowIDs(), (std::vector<std::string>{"lina", "chenjie"}));
   EXPECT_EQ(model().conversations().data(), before) << "the rows were rebuilt";
@@ -135,9 +137,25 @@ TEST_F(ConversationListTest, ANewMessageMovesItsConversationToTheTopWithoutARebu
   ASSERT_NE(top, nullptr);
   EXPECT_EQ(top->textLable()->text(), "2");
   EXPECT_TRUE(top->unReadImageV()->isVisibleTo(top));
+  EXPECT_EQ(top->messageContant().toStdString(), "Offlinethree");
+  // The rows whose conversations took no message keep their cells.
+  EXPECT_EQ(table().cellForRowAtIndexPath({0, 0}), announcements);
+  EXPECT_EQ(table().cellForRowAtIndexPath({0, 2}), chenjie);
+  // A message for the conversation already at the top redraws its row in place.
+  deliverText("M-5", "lina", "four", "2026-12-01 10:05:00");
+  top = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, 1}));
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->textLable()->text(), "3");
+  EXPECT_EQ(top->messageContant().toStdString(), "Offlinefour");
+  EXPECT_EQ(table().cellForRowAtIndexPath({0, 2}), chenjie);
+  EXPECT_EQ(lastUnread, "4");
+  EXPECT_EQ(badge(), "4") << "the tab counts what the manager holds";
   // A new conversation comes in at its place.
   deliverText("M-4", "bob", "hi", "2026-12-01 09:30:00");
   EXPECT_EQ(rowIDs(), (std::vector<std::string>{"lina", "bob", "chenjie"}));
+  auto* bob = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, 2}));
+  ASSERT_NE(bob, nullptr);
+  EXPECT_EQ(bob->textLabel()->text(), "bob");
 }
 
 // The summary of a conversation's last message by the conversation's type,

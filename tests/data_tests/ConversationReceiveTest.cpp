@@ -141,6 +141,11 @@ TEST_F(ConversationReceive, SecondMessageRaisesTheCountInMemoryAndStore) {
   EXPECT_EQ(store.getConversationWithID(std::string("bob"))->unreadMsgCount, 2);
   EXPECT_EQ(storedMessages("bob"), 2);
   EXPECT_EQ(manager.unreadMessageCount(), 2);
+  // The notice names the conversation that took the message (the list redraws only its row).
+  std::vector<std::string> filedUnder;
+  for (const auto& [name, object] : posted)
+    if (name == "kNewIMNotification") filedUnder.push_back(std::any_cast<std::string>(object));
+  EXPECT_EQ(filedUnder, (std::vector<std::string>{"bob", "bob"}));
 }
 
 TEST_F(ConversationReceive, AConversationOnlyInTheStoreIsHeldAgainWhenAMessageArrives) {

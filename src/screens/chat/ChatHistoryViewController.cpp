@@ -233,6 +233,10 @@ void ChatHistoryViewController::reloadConversationRow(int row) {
   if (table_ && row >= 0 && row < table_->numberOfRowsInSection(0)) table_->reloadRowsAtIndexPaths({{0, row}});
 }
 
+void ChatHistoryViewController::conversationRowMoved(int from, int to) {
+  if (table_) table_->moveRowAtIndexPath({0, from}, {0, to});
+}
+
 void ChatHistoryViewController::conversationRowDeleted(int row) {
   if (table_) table_->deleteRowsAtIndexPaths({{0, row}});
 }

@@ -68,6 +68,7 @@ class ChatHistoryViewController : public ui::Screen,
   // ConversationListView
   void reloadConversations() override;
   void reloadConversationRow(int row) override;
+  void conversationRowMoved(int from, int to) override;
   void conversationRowDeleted(int row) override;
   void reloadSearchResults() override;
   void reloadSearchResultRow(int row) override;

@@ -101,7 +101,10 @@ void ConversationListModel::observeDirectory() {
   auto on = [this](const char* name, std::function<void(const platform::Notification&)> handler) {
     observers_.push_back(notifications_.observe(name, std::move(handler)));
   };
-  on(names::kNewIMNotification, [this](const platform::Notification&) { newMessageArrived(); });
+  on(names::kNewIMNotification, [this](const platform::Notification& n) {
+    const auto* filedUnder = std::any_cast<std::string>(&n.object);
+    newMessageArrived(filedUnder ? *filedUnder : std::string());
+  });
   on(names::kRefreshAnnoucementListCtrl, [this](const platform::Notification&) { announcementsChanged(); });
   on(names::kUserStatusNotification, [this](const platform::Notification& n) {
     if (const auto* user = std::any_cast<UserRef>(&n.object); user && *user) refreshUserCell(*user);
@@ -184,26 +187,43 @@ void ConversationListModel::refreshTableView() {
   if (view_) view_->reloadConversations();
 }
 
-void ConversationListModel::newMessageArrived() {
+void ConversationListModel::newMessageArrived(const std::string& conversationID) {
   const auto& held = manager_.conversationDict();
   // A conversation the message started comes in at its place.
+  bool added = false;
   if (held.size() != rowIDs_.size())
     for (const auto& [id, conversation] : held) {
       if (!conversation || rowIDs_.count(id)) continue;
       rows_.insert(std::upper_bound(rows_.begin(), rows_.end(), conversation, listedBefore), conversation);
       rowIDs_.insert(id);
+      added = true;
     }
   if (rowIDs_.size() != held.size()) {
     refreshTableView();  // one went elsewhere: start again
-  } else {
-    // The conversation that took the message is now out of order: it moves up to its place.
-    for (std::size_t i = 1; i < rows_.size(); ++i) {
-      if (!listedBefore(rows_[i], rows_[i - 1])) continue;
-      ConversationRef moved = rows_[i];
-      auto at = std::upper_bound(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(i), moved, listedBefore);
-      std::rotate(at, rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    recountMessages();
+    return;
+  }
+  // The conversation that took the message is now out of order: it moves up to its place.
+  std::vector<ConversationRef> moved;
+  for (std::size_t i = 1; i < rows_.size(); ++i) {
+    if (!listedBefore(rows_[i], rows_[i - 1])) continue;
+    const auto from = rows_.begin() + static_cast<std::ptrdiff_t>(i);
+    auto at = std::upper_bound(rows_.begin(), from, *from, listedBefore);
+    const int to = static_cast<int>(at - rows_.begin());
+    moved.push_back(*from);
+    std::rotate(at, from, from + 1);
+    if (view_ && !added) view_->conversationRowMoved(static_cast<int>(i) + 1, to + 1);
+  }
+  if (view_) {
+    if (added || conversationID.empty()) {
+      view_->reloadConversations();
+    } else {
+      // The moved rows and the one that took the message show new times, counts and summaries.
+      std::unordered_set<std::string> changed{conversationID};
+      for (const auto& c : moved) changed.insert(c->conversationID.value_or(""));
+      for (std::size_t i = 0; i < rows_.size() && !changed.empty(); ++i)
+        if (changed.erase(rows_[i]->conversationID.value_or(""))) view_->reloadConversationRow(static_cast<int>(i) + 1);
     }
-    if (view_) view_->reloadConversations();
   }
   recountMessages();
 }
@@ -295,10 +315,10 @@ std::int32_t ConversationListModel::isExistenceUnreadMessage() {
   return data::UnreadRecount::isExistenceUnreadMessage(manager_, stored, notifications_);
 }
 
+// The rows hold the conversation manager's conversations: their list is quicker to go through than its dictionary.
 void ConversationListModel::recountMessages() {
   data::UnreadRecount::postUnreadMessage(
-      notifications_,
-      data::UnreadRecount::total(data::UnreadRecount::unreadMessageCount(manager_.conversationDict()), announcementRaw_));
+      notifications_, data::UnreadRecount::total(data::UnreadRecount::unreadMessageCount(rows_), announcementRaw_));
 }
 
 void ConversationListModel::announcementsChanged() {

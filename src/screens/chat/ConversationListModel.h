@@ -31,6 +31,8 @@ class ConversationListView {
   virtual ~ConversationListView() = default;
   virtual void reloadConversations() {}
   virtual void reloadConversationRow(int /*row*/) {}
+  // A conversation's row moved (the rows already are in their new order).
+  virtual void conversationRowMoved(int /*from*/, int /*to*/) {}
   virtual void conversationRowDeleted(int /*row*/) {}
   virtual void reloadSearchResults() {}
   virtual void reloadSearchResultRow(int /*row*/) {}
@@ -95,9 +97,11 @@ class ConversationListModel {
 
   // Rebuilds the rows from the conversation manager and tells the view.
   void refreshTableView();
-  // A message was filed: its conversation moves up (a new one comes in)
-  // without the rows being rebuilt.
-  void newMessageArrived();
+  // A message was filed under that conversation (unknown: empty): it moves
+  // up to its place (a new one comes in) and only its row is drawn again;
+  // the rows are not rebuilt. Without the conversation every row in view is
+  // drawn again.
+  void newMessageArrived(const std::string& conversationID = {});
 
   // ---- Unread counts
   // The announcements row's count: unread announcements by the client's
