@@ -135,8 +135,13 @@ std::vector<Screen*> TabBarController::appearanceChildren() const {
 
 bool TabBarController::barHiddenByTop() const {
   auto* nav = qobject_cast<NavigationController*>(selectedViewController());
-  if (!nav || nav->viewControllers().size() < 2) return false;
-  return nav->topViewController()->hidesBottomBarWhenPushed();
+  if (!nav) return false;
+  // A pushed screen that hides the bar keeps it hidden until it is popped,
+  // whatever is pushed over it.
+  const auto& stack = nav->viewControllers();
+  for (std::size_t i = 1; i < stack.size(); ++i)
+    if (stack[i]->hidesBottomBarWhenPushed()) return true;
+  return false;
 }
 
 void TabBarController::layoutSubviews() {

@@ -228,4 +228,22 @@ TEST_F(LifeCycleTest, AScreenThatHidesTheTabBarFillsTheTabDownToTheWindowsBottom
   }
 }
 
+TEST_F(LifeCycleTest, AHiddenTabBarStaysHiddenUnderFurtherPushesUntilItsScreenIsPopped) {
+  auto* tabs = new ui::TabBarController;
+  auto* nav = new ui::NavigationController(new Recorder("A", log));
+  tabs->setViewControllers({nav});
+  window->setRootViewController(tabs);
+  auto* hiding = new Recorder("B", log);
+  hiding->setHidesBottomBarWhenPushed(true);
+  nav->pushViewController(hiding, false);
+  auto* over = new Recorder("C", log);
+  nav->pushViewController(over, false);
+  EXPECT_FALSE(tabs->tabBar()->isVisible());
+  EXPECT_EQ(over->geometry(), QRect(0, 64, 320, 568 - 64));
+  nav->popViewController(false);
+  EXPECT_FALSE(tabs->tabBar()->isVisible());
+  nav->popViewController(false);
+  EXPECT_TRUE(tabs->tabBar()->isVisible());
+}
+
 }  // namespace
