@@ -12,32 +12,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QImage>
-#include <QPainter>
-#include <cstdlib>
 #include <memory>
 #include <random>
 
-#include "BenchScratch.h"
+#include "BenchProgram.h"
 #include "QtBenchMain.h"
-#include "app/ClientRoot.h"
-#include "app/DesktopWindow.h"
 #include "data/QZDAO.h"
 #include "data/StoreRows.h"
 #include "peer/FakeMessageCenter.h"
-#include "peer/FakeMessagingServer.h"
-#include "peer/FakeMessagingSession.h"
-#include "platform/sim/SimWorld.h"
 #include "screens/chat/ChatRecordOpening.h"
 #include "screens/chat/ChatRecordPages.h"
 #include "screens/chat/ChatRecordToolView.h"
 #include "screens/chat/ChatRecordViewController.h"
 #include "shell/MainTabViewController.h"
-#include "support/FakeDesktop.h"
 #include "ui/Animations.h"
-#include "ui/Device.h"
 #include "ui/NavigationController.h"
 #include "ui/SearchBar.h"
 #include "ui/TextField.h"
@@ -67,17 +55,10 @@ std::vector<SqlValue> rawRow(std::int64_t i, const std::string& conversation, co
 // The program logged in, its store holding a million messages of "bob"
 // (three a second) and, between them, a tenth as many of "carol"; a plain
 // screen on the contacts tab's stack stands for the contact details.
-struct Program {
+struct Program : BenchProgram {
   Program() {
-    setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
     ui::Animations::setEnabled(false);
-    server.listenOn(world.network, "127.0.0.1", 6660);
-    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
-    window.makeKeyAndVisible();
-    root.launch(core::DesktopServices{window, desktop, window, desktop});
-    root.appDelegate().applicationOpenURL("korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660");
-    run(2);
+    logIn();
     const bool filled = root.dao().write([](SqliteDatabase& db) {
       for (std::int64_t i = 0; i < kCount; ++i) {
         std::string date = *StoreRows::dateText(kStart + i / 3);
@@ -94,18 +75,6 @@ struct Program {
     contacts->pushViewController(details, false);
     flush();
   }
-  static void flush() {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  void run(double s) {
-    world.loop.runFor(platform::seconds(s));
-    flush();
-  }
-  void paint() {
-    QPainter painter(&frame);
-    window.render(&painter);
-  }
   screens::ChatRecordViewController* open() {
     screens::openChatRecord(*details, {"bob", 0, "Bob", false, nullptr});
     flush();
@@ -117,17 +86,9 @@ struct Program {
     flush();
   }
 
-  Scratch scratch;
-  platform::sim::SimWorld world{scratch.path / "sim"};
-  peer::FakeMessagingServer server;
-  peer::FakeMessagingSession session{server};
   peer::FakeMessageCenter center{server};
-  testsupport::FakeDesktop desktop;
-  app::ClientRoot root{world.platform()};
-  app::DesktopWindow window{root};
   ui::NavigationController* contacts = nullptr;
   ui::Screen* details = nullptr;
-  QImage frame{ui::Device::mainScreenSize(), QImage::Format_ARGB32_Premultiplied};
 };
 
 Program& program() {

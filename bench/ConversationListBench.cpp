@@ -13,45 +13,26 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QImage>
-#include <QPainter>
-#include <cstdlib>
 #include <memory>
 
-#include "BenchScratch.h"
+#include "BenchProgram.h"
 #include "QtBenchMain.h"
-#include "app/ClientRoot.h"
-#include "app/DesktopWindow.h"
 #include "core/NotificationNames.h"
 #include "data/ConversationManager.h"
 #include "data/QZDAO.h"
 #include "peer/FakeMessageCenter.h"
-#include "peer/FakeMessagingServer.h"
-#include "peer/FakeMessagingSession.h"
-#include "platform/sim/SimWorld.h"
 #include "screens/chat/ChatHistoryViewController.h"
-#include "support/FakeDesktop.h"
 #include "ui/Animations.h"
-#include "ui/Device.h"
 
 namespace {
 
 constexpr int kConversations = 5000;
 
 // The program logged in, its list holding the stored conversations.
-struct Program {
+struct Program : BenchProgram {
   Program() {
-    setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
     ui::Animations::setEnabled(false);
-    server.listenOn(world.network, "127.0.0.1", 6660);
-    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
-    window.makeKeyAndVisible();
-    root.launch(core::DesktopServices{window, desktop, window, desktop});
-    root.appDelegate().applicationOpenURL("korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660");
-    run(2);
+    logIn();
     // What earlier runs left: conversations with one or two people, a few
     // groups, each with its last message and some unread.
     for (int i = 0; i < kConversations; ++i) {
@@ -73,29 +54,13 @@ struct Program {
     list = window.findChild<screens::ChatHistoryViewController*>();
     appear();  // the first appearance loads every conversation with its messages
   }
-  void run(double s) {
-    world.loop.runFor(platform::seconds(s));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
   void appear() {
     list->viewWillAppear(false);
     paint();
   }
-  void paint() {
-    QPainter painter(&frame);
-    window.render(&painter);
-  }
 
-  Scratch scratch;
-  platform::sim::SimWorld world{scratch.path / "sim"};
-  peer::FakeMessagingServer server;
-  peer::FakeMessagingSession session{server};
   peer::FakeMessageCenter center{server};
-  testsupport::FakeDesktop desktop;
-  app::ClientRoot root{world.platform()};
-  app::DesktopWindow window{root};
   screens::ChatHistoryViewController* list = nullptr;
-  QImage frame{ui::Device::mainScreenSize(), QImage::Format_ARGB32_Premultiplied};
 };
 
 Program& program() {
