@@ -4,9 +4,10 @@
 // - the screen: opening it from the contacts tab as the contact details do,
 //   up to its newest page painted; turning a page with each of the page bar's
 //   buttons, painted; a search typed into its bar, the results painted;
-// - the pages under it, against the same store: opening (count and newest
-//   page), turning to the first, previous, next and last page and to a page
-//   in the middle, and one search.
+// - the pages under it, against the same store: opening (the kept message
+//   total and the newest page), turning to the first, previous, next and
+//   last page, jumping to a page picked at random (no button does; it walks
+//   the index from the oldest message), and one search.
 // Run from a Release build:
 //   cmake --build build/release --target ChatRecordBench && build/release/bench/ChatRecordBench
 
@@ -184,7 +185,7 @@ void BM_PagesOpenOnTheNewestPage(benchmark::State& state) {
 }
 BENCHMARK(BM_PagesOpenOnTheNewestPage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Each iteration turns one page from where the last left off.
+// Each iteration turns one page from where the last left off, or jumps.
 void BM_PagesTurnAPage(benchmark::State& state) {
   screens::ChatRecordPages pages(program().root.dao(), "bob");
   pages.open();

@@ -198,8 +198,14 @@ class QZDAO {
     RecordList<Message> messages;  // oldest first
     std::vector<StoredPosition> positions;  // one per message
   };
+  // The conversation as stored now: the highest row ID of all messages (the
+  // mark) and how many messages it holds, read together from the kept totals.
+  struct HistoryExtent {
+    std::int64_t upTo = 0;
+    std::int64_t count = 0;
+  };
+  HistoryExtent historyExtent(const OptionalText& conversationID);
   std::int64_t lastMessageRowID();
-  std::int64_t numOfMessageWithConID(const OptionalText& conversationID, std::int64_t upTo);
   // Up to `limit` messages right after the position (from the oldest without one).
   HistoryPage historyPageAfter(const OptionalText& conversationID, const std::optional<StoredPosition>& after,
                                std::int64_t limit, std::int64_t upTo);

@@ -31,7 +31,10 @@ const std::string kUndatedBefore = KVX_HISTORY_SELECT
 const std::string kAtOffset = KVX_HISTORY_SELECT "ORDER BY DateTime ASC, rowid ASC LIMIT ? OFFSET ?";
 // instr() compares the bytes as they are (LIKE would ignore case).
 const std::string kSearch = KVX_HISTORY_SELECT "AND instr(Content, ?) > 0 ORDER BY DateTime ASC, rowid ASC";
-const std::string kCount = "SELECT count(*) FROM Message WHERE ConversationID = ? AND rowid <= ?";
+// One statement, so no message can be stored between the mark and the total.
+const std::string kExtent =
+    "SELECT (SELECT max(rowid) FROM Message), "
+    "(SELECT Total FROM MessageCount WHERE ConversationID = ?)";
 
 #undef KVX_HISTORY_SELECT
 
@@ -63,12 +66,15 @@ std::int64_t QZDAO::lastMessageRowID() {
   return last;
 }
 
-std::int64_t QZDAO::numOfMessageWithConID(const OptionalText& conversationID, std::int64_t upTo) {
-  std::int64_t count = 0;
+QZDAO::HistoryExtent QZDAO::historyExtent(const OptionalText& conversationID) {
+  HistoryExtent extent;
   read([&](SqliteDatabase& db) {
-    db.query(kCount, {sqlText(conversationID), integer(upTo)}, [&](const SqlRow& row) { count = row.int64At(0); });
+    db.query(kExtent, {sqlText(conversationID)}, [&](const SqlRow& row) {
+      extent.upTo = row.int64At(0);
+      extent.count = std::max<std::int64_t>(row.int64At(1), 0);
+    });
   });
-  return count;
+  return extent;
 }
 
 // Undated messages come first in the paging order, oldest row first.

@@ -26,21 +26,55 @@ const std::array<StoreSchema::Table, 9> StoreSchema::kTables = {{
 
 const char* const StoreSchema::kMessagePagingIndex =
     "CREATE INDEX IF NOT EXISTS MessageConversationDateTime ON Message (ConversationID, DateTime)";
+const char* const StoreSchema::kMessageCountTable =
+    "CREATE TABLE IF NOT EXISTS MessageCount (ConversationID VARCHAR PRIMARY KEY NOT NULL, Total INTEGER NOT NULL)";
+// Messages are written with INSERT OR REPLACE, whose removal of the row it
+// replaces fires no delete trigger (recursive triggers are off), so the
+// insert takes the replaced row off its conversation's total first. A plain
+// INSERT that fails on the key undoes that with the rest of its statement.
+const std::array<const char*, 4> StoreSchema::kMessageCountTriggers = {
+    "CREATE TRIGGER IF NOT EXISTS MessageCountReplaced BEFORE INSERT ON Message BEGIN "
+    "UPDATE MessageCount SET Total = Total - 1 "
+    "WHERE ConversationID = (SELECT ConversationID FROM Message WHERE MessageID = NEW.MessageID); END",
+    "CREATE TRIGGER IF NOT EXISTS MessageCountInserted AFTER INSERT ON Message "
+    "WHEN NEW.ConversationID IS NOT NULL BEGIN "
+    "INSERT INTO MessageCount (ConversationID, Total) VALUES (NEW.ConversationID, 1) "
+    "ON CONFLICT (ConversationID) DO UPDATE SET Total = Total + 1; END",
+    "CREATE TRIGGER IF NOT EXISTS MessageCountDeleted AFTER DELETE ON Message BEGIN "
+    "UPDATE MessageCount SET Total = Total - 1 WHERE ConversationID = OLD.ConversationID; END",
+    "CREATE TRIGGER IF NOT EXISTS MessageCountMoved AFTER UPDATE OF ConversationID ON Message "
+    "WHEN OLD.ConversationID IS NOT NEW.ConversationID BEGIN "
+    "UPDATE MessageCount SET Total = Total - 1 WHERE ConversationID = OLD.ConversationID; "
+    "INSERT INTO MessageCount (ConversationID, Total) SELECT NEW.ConversationID, 1 "
+    "WHERE NEW.ConversationID IS NOT NULL ON CONFLICT (ConversationID) DO UPDATE SET Total = Total + 1; END",
+};
+const char* const StoreSchema::kMessageCountFill =
+    "INSERT INTO MessageCount (ConversationID, Total) SELECT ConversationID, count(*) FROM Message "
+    "WHERE ConversationID IS NOT NULL GROUP BY ConversationID";
 const char* const StoreSchema::kShowMobileProbe = "select ShowMobile from User";
 const char* const StoreSchema::kShowMobileAlter = "ALTER TABLE User ADD ShowMobile BOOLEAN;";
 
 namespace {
-bool userTableExists(SqliteDatabase& db) {
+bool tableExists(SqliteDatabase& db, const char* name) {
   bool exists = false;
-  db.query("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?", {std::string("table"), std::string("User")},
+  db.query("SELECT 1 FROM sqlite_master WHERE type = ? AND name = ?", {std::string("table"), std::string(name)},
            [&](const SqlRow&) { exists = true; });
   return exists;
+}
+
+bool keepMessageCounts(SqliteDatabase& db) {
+  const bool counted = tableExists(db, "MessageCount");
+  if (!db.execute(StoreSchema::kMessageCountTable)) return false;
+  for (const char* trigger : StoreSchema::kMessageCountTriggers) {
+    if (!db.execute(trigger)) return false;
+  }
+  return counted || db.execute(StoreSchema::kMessageCountFill);
 }
 }  // namespace
 
 bool StoreSchema::isUpdataUserTable(SqliteDatabase& db) {
   // A new database has no User table yet; its creation below brings the column.
-  return userTableExists(db) && !db.canPrepare(kShowMobileProbe);
+  return tableExists(db, "User") && !db.canPrepare(kShowMobileProbe);
 }
 
 bool StoreSchema::alertUserTable(SqliteDatabase& db) {
@@ -56,7 +90,7 @@ bool StoreSchema::createTables(SqliteDatabase& db) {
     for (const Table& table : kTables) {
       if (!db.execute(table.createStatement)) return false;
     }
-    return db.execute(kMessagePagingIndex);
+    return db.execute(kMessagePagingIndex) && keepMessageCounts(db);
   });
 }
 

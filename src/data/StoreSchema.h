@@ -18,11 +18,17 @@ class StoreSchema {
   static const std::array<Table, 9> kTables;
   // Keeps paging a conversation's messages from scanning the whole table.
   static const char* const kMessagePagingIndex;
+  // Each conversation's number of stored messages, kept by triggers on
+  // Message, so the history viewer knows its page count without counting.
+  static const char* const kMessageCountTable;
+  static const std::array<const char*, 4> kMessageCountTriggers;
+  // Fills the totals once, for a database made before they were kept.
+  static const char* const kMessageCountFill;
   static const char* const kShowMobileProbe;
   static const char* const kShowMobileAlter;
 
-  // The upgrade step, then every table and the paging index, all in one
-  // transaction. False (with the database's error text) at the first failure.
+  // The upgrade step, then every table, the paging index and the message
+  // totals, all in one transaction. False (with the database's error text) at the first failure.
   static bool createTables(SqliteDatabase& db);
   // Adds ShowMobile to a User table that lacks it.
   static bool uodateDataBaseStructe(SqliteDatabase& db);

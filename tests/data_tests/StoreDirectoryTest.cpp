@@ -279,8 +279,8 @@ TEST_F(StoreDirectoryTest, AwkwardTextsRoundTripAsValuesAndAsKeys) {
     ASSERT_TRUE(dao->removeOrg(text));
     EXPECT_FALSE(dao->getOrgByID(text));
   }
-  // The tables are all still there.
-  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 9);
+  // The tables are all still there: the nine and the message totals.
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 10);
 }
 
 TEST_F(StoreDirectoryTest, WithNoDatabaseWritesFailAndReadsAreEmpty) {

@@ -60,8 +60,9 @@ class StoreHistoryTest : public storetest::StoreFixture {
 TEST_F(StoreHistoryTest, PagesFromAnEdgeEqualPagesByOffset) {
   const std::vector<std::string> all = storeAwkwardHistory();
   ASSERT_EQ(all.size(), 13u);
-  const std::int64_t upTo = dao->lastMessageRowID();
-  EXPECT_EQ(dao->numOfMessageWithConID("bob", upTo), 13);
+  const auto [upTo, count] = dao->historyExtent("bob");
+  EXPECT_EQ(upTo, dao->lastMessageRowID());
+  EXPECT_EQ(count, 13);
   for (std::int64_t size : {1, 3, 4, 10}) {
     SCOPED_TRACE(size);
     std::vector<std::string> forward;
@@ -90,7 +91,6 @@ TEST_F(StoreHistoryTest, MessagesStoredAfterTheMarkStayOut) {
   store("bob", {message("a", kMorning), message("b", kMorning + 60)});
   const std::int64_t upTo = dao->lastMessageRowID();
   store("bob", {message("later", kMorning + 120, "abc later"), message("undated-later", std::nullopt, "abc")});
-  EXPECT_EQ(dao->numOfMessageWithConID("bob", upTo), 2);
   EXPECT_EQ(idsOf(dao->historyPageBefore("bob", std::nullopt, 10, upTo).messages), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(idsOf(dao->historyPageAfter("bob", std::nullopt, 10, upTo).messages), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(dao->searchMessagesWithId("bob", "abc", upTo).empty());
@@ -105,7 +105,8 @@ TEST_F(StoreHistoryTest, SearchIsACaseSensitiveSubstringOfTheConversation) {
   store("bob", {message("lower", kMorning + 1, "xabcx"), message("upper", kMorning + 2, "ABC"), noContent,
                 message("again", kMorning + 3, "abc at the start"), message("wild", kMorning + 4, "50 percent a_c")});
   store("carol", {message("other", kMorning, "abc")});
-  const std::int64_t upTo = dao->lastMessageRowID();
+  const auto [upTo, count] = dao->historyExtent("bob");
+  EXPECT_EQ(count, 5);
   struct Case {
     std::string text;
     std::vector<std::string> found;
@@ -123,7 +124,50 @@ TEST_F(StoreHistoryTest, SearchIsACaseSensitiveSubstringOfTheConversation) {
     SCOPED_TRACE(c.text);
     EXPECT_EQ(idsOf(dao->searchMessagesWithId("bob", c.text, upTo)), c.found);
   }
-  EXPECT_EQ(dao->numOfMessageWithConID("bob", upTo), 5);
+}
+
+// The totals the viewer pages by stay equal to counting the rows, whatever
+// writes the store makes: new messages, a message stored again under its ID
+// (in the same or another conversation), one without a conversation, a
+// conversation's messages removed, and a statement that fails.
+TEST_F(StoreHistoryTest, TheKeptTotalsFollowEveryWrite) {
+  auto totalsMatch = [&] {
+    for (const char* conversation : {"bob", "carol", "dave"}) {
+      SCOPED_TRACE(conversation);
+      EXPECT_EQ(dao->historyExtent(conversation).count, dao->numOfMessageWithConID(conversation));
+    }
+  };
+  store("bob", {message("a", kMorning), message("b", kMorning + 1), message("c", std::nullopt)});
+  store("carol", {message("x", kMorning)});
+  EXPECT_EQ(dao->historyExtent("bob").count, 3);
+  totalsMatch();
+
+  store("bob", {message("a", kMorning + 5, "edited")});  // stored again: no new message
+  EXPECT_EQ(dao->historyExtent("bob").count, 3);
+  store("carol", {message("b", kMorning)});  // the same ID now filed under carol
+  EXPECT_EQ(dao->historyExtent("bob").count, 2);
+  EXPECT_EQ(dao->historyExtent("carol").count, 2);
+  totalsMatch();
+
+  ASSERT_TRUE(dao->addMessagesToConversation({message("lost", kMorning)}, std::nullopt));
+  EXPECT_EQ(dao->historyExtent(std::nullopt).count, 0);
+  // A plain insert that breaks the key changes nothing, totals included.
+  EXPECT_FALSE(dao->write([](SqliteDatabase& db) {
+    return db.run("INSERT INTO Message (MessageID, ConversationID) VALUES (?, ?)",
+                  {std::string("a"), std::string("dave")});
+  }));
+  totalsMatch();
+  ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
+    return db.run("UPDATE Message SET ConversationID = ? WHERE MessageID = ?", {std::string("dave"), std::string("x")});
+  }));
+  EXPECT_EQ(dao->historyExtent("dave").count, 1);
+  totalsMatch();
+
+  ASSERT_TRUE(dao->removeAllMessageByConversationID("bob"));
+  EXPECT_EQ(dao->historyExtent("bob").count, 0);
+  totalsMatch();
+  EXPECT_EQ(dao->historyExtent("nobody").count, 0);
+  EXPECT_EQ(dao->historyExtent("nobody").upTo, dao->lastMessageRowID());
 }
 
 }  // namespace

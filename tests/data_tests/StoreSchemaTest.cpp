@@ -156,6 +156,40 @@ TEST_F(StoreSchemaTest, LegacyDatabaseGainsShowMobileAndKeepsItsRows) {
   EXPECT_EQ(schemaOf(file), schema);
 }
 
+// A database made before the message totals were kept gets them counted
+// once, and they go on following the messages.
+TEST_F(StoreSchemaTest, AnOlderDatabaseGetsItsMessageTotalsCountedOnce) {
+  auto folder = folderFor("older");
+  ASSERT_TRUE(platform::makeFolders(folder));
+  auto file = folder / "QZIMDatabase.sqlite";
+  std::string script;
+  for (const auto& table : data::StoreSchema::kTables) script += std::string(table.createStatement) + ";\n";
+  script +=
+      "INSERT INTO Message (MessageID, ConversationID) VALUES ('1', 'bob'), ('2', 'bob'), ('3', 'carol'), "
+      "('4', NULL);";
+  runRaw(file, script);
+
+  auto totals = [&] {
+    std::string text;
+    dao->read([&](SqliteDatabase& db) {
+      db.query("SELECT ConversationID, Total FROM MessageCount ORDER BY ConversationID", {},
+               [&](const SqlRow& row) { text += *row.text("ConversationID") + "=" + std::to_string(row.int64("Total")) + " "; });
+    });
+    return text;
+  };
+  ASSERT_TRUE(dao->initDatabaseInFolder(folder)) << dao->lastOpenError();
+  EXPECT_EQ(totals(), "bob=2 carol=1 ");
+  ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
+    return db.run("INSERT INTO Message (MessageID, ConversationID) VALUES (?, ?)", {std::string("5"), std::string("bob")});
+  }));
+  dao->closeDatabase();
+
+  ASSERT_TRUE(dao->initDatabaseInFolder(folder));
+  EXPECT_EQ(totals(), "bob=3 carol=1 ");
+  dao->closeDatabase();
+  EXPECT_EQ(schemaOf(file), goldenSchema());
+}
+
 TEST_F(StoreSchemaTest, AFolderThatCannotBeMadeFailsTheOpening) {
   // A file stands where the account folder should be.
   auto blocker = xdg.dataHome() / "accounts";

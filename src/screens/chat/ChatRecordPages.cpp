@@ -6,8 +6,9 @@ ChatRecordPages::ChatRecordPages(data::QZDAO& store, std::string conversationID)
     : store_(store), conversationID_(std::move(conversationID)) {}
 
 void ChatRecordPages::open() {
-  upTo_ = store_.lastMessageRowID();
-  count_ = store_.numOfMessageWithConID(conversationID_, upTo_);
+  const data::QZDAO::HistoryExtent extent = store_.historyExtent(conversationID_);
+  upTo_ = extent.upTo;
+  count_ = extent.count;
   index_ = -1;
   page_ = {};
   showLast();

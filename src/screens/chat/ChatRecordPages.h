@@ -11,8 +11,9 @@
 namespace screens {
 
 // The history viewer's pages, widget-free: the stored messages of one
-// conversation ten a page, oldest page first. Opening counts the messages
-// and marks how far the history goes; from then on the page count and the
+// conversation ten a page, oldest page first. Opening reads the number of
+// messages the store keeps for the conversation and marks how far the
+// history goes; from then on the page count and the
 // search cover the messages stored at that moment, and each page is read
 // from the store when it is shown (one index step from the page before, so
 // a page costs the same in any history). Nothing here touches the
@@ -24,7 +25,7 @@ class ChatRecordPages {
 
   ChatRecordPages(data::QZDAO& store, std::string conversationID);
 
-  // Counts the history and shows its newest page.
+  // Reads the history's size and shows its newest page.
   void open();
 
   std::int64_t messageCount() const { return count_; }
