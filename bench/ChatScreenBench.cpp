@@ -13,25 +13,15 @@
 //   cmake --build build/release --target ChatScreenBench && build/release/bench/ChatScreenBench
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QImage>
-#include <QPainter>
 #include <memory>
 
-#include "BenchScratch.h"
+#include "BenchProgram.h"
 #include "QtBenchMain.h"
-#include "app/ClientRoot.h"
-#include "app/DesktopWindow.h"
 #include "core/AppDelegate.h"
 #include "data/ConversationManager.h"
 #include "data/QZDAO.h"
-#include "peer/FakeMessagingServer.h"
-#include "peer/FakeMessagingSession.h"
-#include "platform/sim/SimWorld.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "shell/MainTabViewController.h"
-#include "support/FakeDesktop.h"
 #include "ui/Animations.h"
 #include "ui/NavigationController.h"
 
@@ -40,11 +30,6 @@ namespace {
 constexpr int kStored = 100000;
 constexpr const char* kPeer = "zhangwei";
 constexpr data::Date kEpoch = 1700000000;
-
-void flush() {
-  QCoreApplication::sendPostedEvents();
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 std::shared_ptr<data::Message> message(const std::string& id, data::Date at, bool incoming) {
   auto m = std::make_shared<data::Message>();
@@ -73,17 +58,10 @@ class CountingChat : public screens::ChatDetailViewController {
 
 // The program logged in, its store holding one conversation of 100,000
 // messages (every fourth one sent, a date row every few messages).
-class Program {
+class Program : public BenchProgram {
  public:
   Program() {
-    setenv("XDG_DATA_HOME", (scratch.path / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (scratch.path / "config").c_str(), 1);
-    server.listenOn(world.network, "127.0.0.1", 6660);
-    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
-    window.makeKeyAndVisible();
-    root.launch(core::DesktopServices{window, desktop, window, desktop});
-    root.appDelegate().applicationOpenURL("korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660");
-    run(2);
+    logIn();
     if (!root.appDelegate().isOnline()) throw std::runtime_error("not logged in");
     data::Conversation c;
     c.conversationID = kPeer;
@@ -96,10 +74,6 @@ class Program {
     root.conversationManager().loadAllConversation();
   }
 
-  void run(double s) {
-    world.loop.runFor(platform::seconds(s));
-    flush();
-  }
   ui::NavigationController* messagesTab() { return window.mainScreen()->navigationControllerAt(0); }
   // The conversation back to the newest page, as at login.
   void newestPageOnly() {
@@ -117,20 +91,8 @@ class Program {
     messagesTab()->popViewController(false);
     flush();
   }
-  void draw() {
-    QImage frame(window.size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&frame);
-    window.render(&painter);
-  }
 
-  Scratch scratch;
   ui::ScopedAnimationsOff animationsOff;
-  platform::sim::SimWorld world{scratch.path / "world"};
-  peer::FakeMessagingServer server;
-  peer::FakeMessagingSession session{server};
-  testsupport::FakeDesktop desktop;
-  app::ClientRoot root{world.platform()};
-  app::DesktopWindow window{root};
 };
 
 Program& program() {
@@ -145,7 +107,7 @@ void BM_OpenChatOf100000Messages(benchmark::State& state) {
     p.newestPageOnly();
     state.ResumeTiming();
     CountingChat* chat = p.open();
-    p.draw();
+    p.paint();
     state.PauseTiming();
     if (chat->model().messageArray().messageRowCount() != static_cast<std::size_t>(data::QZDAO::kMessagePageSize))
       state.SkipWithError("the newest page is not shown");
@@ -211,7 +173,7 @@ void BM_Receive1000IntoOpenChat(benchmark::State& state) {
     ++round;
     state.ResumeTiming();
     for (const auto& m : received) chat->model().receiveMessage(m);
-    flush();
+    Program::flush();
     state.PauseTiming();
     if (chat->fullReloads != 0) state.SkipWithError("the whole table was reloaded");
     if (chat->model().messageArray().messageRowCount() != static_cast<std::size_t>(data::QZDAO::kMessagePageSize + kReceived))
