@@ -35,22 +35,12 @@ class ChatInput : public apptest::ProgramTest {
  protected:
   ChatInput() { files.listen(world.network, "127.0.0.1", 6663); }
 
-  ui::NavigationController* messagesTab() {
-    auto* main = window.mainScreen();
-    main->setSelectedIndex(0);
-    return main->navigationControllerAt(0);
-  }
   // Logs in, lets a message from Zhang Wei arrive and opens his chat from the list.
   ChatDetailViewController* openChat() {
     logIn();
     deliver("M-1", "zhangwei");
-    auto* history = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
-    const auto& rows = history->model()->conversations();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]->conversationID == "zhangwei") history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
-    flush();
+    chat = openFromList("zhangwei");
     run(0.5);
-    chat = qobject_cast<ChatDetailViewController*>(messagesTab()->topViewController());
     area = chat ? qobject_cast<DetailChatToolView*>(chat->inputArea()) : nullptr;
     return chat;
   }

@@ -63,16 +63,13 @@ struct RecordingScreen : ui::Screen {
 
 class ChatRecordScreen : public apptest::ProgramTest {
  public:
+  using ProgramTest::messagesTab;  // the leaving cases use it
+
   ChatRecordScreen() {
     files.listen(world.network, "127.0.0.1", 6663);
     logIn();
   }
 
-  ui::NavigationController* messagesTab() {
-    auto* main = window.mainScreen();
-    main->setSelectedIndex(0);
-    return main->navigationControllerAt(0);
-  }
 
   // Stores `count` messages of the conversation a minute apart (IDs prefix +
   // index), with its record, and loads it as the manager does at login.

@@ -49,20 +49,6 @@ class ChatRowTapsTest : public apptest::ProgramTest {
  protected:
   ChatRowTapsTest() { files.listen(world.network, "127.0.0.1", 6663); }
 
-  ui::NavigationController* messagesTab() {
-    auto* main = window.mainScreen();
-    main->setSelectedIndex(0);
-    return main->navigationControllerAt(0);
-  }
-  ChatDetailViewController* openFromList(const std::string& conversationID) {
-    auto* history = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
-    const auto& rows = history->model()->conversations();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]->conversationID == conversationID)
-        history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
-    flush();
-    return qobject_cast<ChatDetailViewController*>(messagesTab()->topViewController());
-  }
   // A file message from Zhang Wei whose file the file server holds.
   void deliverFile(const std::string& id, const std::string& name, const std::string& fileType,
                    const std::string& fileID, const std::string& bytes) {

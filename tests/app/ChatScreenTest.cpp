@@ -40,24 +40,8 @@ class ChatScreen : public apptest::ProgramTest {
  protected:
   ChatScreen() { files.listen(world.network, "127.0.0.1", 6663); }
 
-  ui::NavigationController* messagesTab() {
-    auto* main = window.mainScreen();
-    main->setSelectedIndex(0);
-    return main->navigationControllerAt(0);
-  }
   screens::ChatHistoryViewController* list() {
     return qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
-  }
-  // Taps the list's row of that conversation and answers the chat screen it opened.
-  ChatDetailViewController* openFromList(const std::string& conversationID) {
-    auto* history = list();
-    // Row 0 is the announcements; the conversations follow.
-    const auto& rows = history->model()->conversations();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]->conversationID == conversationID)
-        history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
-    flush();
-    return qobject_cast<ChatDetailViewController*>(messagesTab()->topViewController());
   }
   // A chat screen with recording stand-ins for the call SDK, the ring and the desktop.
   ChatDetailViewController* push(ChatDestination destination) {

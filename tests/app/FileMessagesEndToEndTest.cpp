@@ -31,20 +31,12 @@ class FileMessages : public apptest::ProgramTest {
  protected:
   FileMessages() { files.listen(world.network, "127.0.0.1", 6663); }
 
-  ui::NavigationController* messagesTab() {
-    window.mainScreen()->setSelectedIndex(0);
-    return window.mainScreen()->navigationControllerAt(0);
-  }
   template <typename T>
   T* top() {
     return qobject_cast<T*>(messagesTab()->topViewController());
   }
   ChatDetailViewController* openChat(const std::string& conversationID) {
-    auto* history = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
-    const auto& rows = history->model()->conversations();
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (rows[i]->conversationID == conversationID)
-        history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
+    openFromList(conversationID);
     run(0.5);
     return top<ChatDetailViewController>();
   }

@@ -14,6 +14,8 @@
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
 #include "platform/sim/SimWorld.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatHistoryViewController.h"
 #include "shell/MainTabViewController.h"
 #include "shell/QZTabBar.h"
 #include "shell/QZTabBarItem.h"
@@ -22,6 +24,8 @@
 #include "support/TempDir.h"
 #include "ui/Animations.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
 
 namespace apptest {
 
@@ -78,6 +82,25 @@ class ProgramTest : public ::testing::Test {
     run(1);
   }
   QString badge() { return messagesBadge(window); }
+
+  // The messages tab's stack, its tab selected.
+  ui::NavigationController* messagesTab() {
+    auto* main = window.mainScreen();
+    main->setSelectedIndex(0);
+    return main->navigationControllerAt(0);
+  }
+  // Taps the conversation list's row of that conversation and answers the
+  // chat screen it opened (nullptr when none did).
+  screens::ChatDetailViewController* openFromList(const std::string& conversationID) {
+    auto* history = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+    // Row 0 is the announcements; the conversations follow.
+    const auto& rows = history->model()->conversations();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i]->conversationID == conversationID)
+        history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
+    flush();
+    return qobject_cast<screens::ChatDetailViewController*>(messagesTab()->topViewController());
+  }
 
   ui::ScopedAnimationsOff animationsOff;
   testsupport::ScopedXdgHome home;
