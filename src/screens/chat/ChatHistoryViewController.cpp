@@ -8,6 +8,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/announcements/AnnouncementListViewController.h"
 #include "screens/chat/ChatHistoryCell.h"
+#include "screens/looks/PersonAvatar.h"
 #include "screens/messages/FaceLabel.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Fonts.h"
@@ -134,11 +135,7 @@ ui::Image ChatHistoryViewController::avatarOf(const ConversationRowContent& cont
     case ConversationRowContent::Avatar::Group: return ui::Image::named("fix_team");
     case ConversationRowContent::Avatar::Person: break;
   }
-  auto& directory = data::UsersManager::sharedManager();
-  const data::ImageRef picture = directory.avatarWithAccountAndAvaterName(content.account, content.avatarName);
-  ui::Image avatar =
-      services_.picture && picture && picture != directory.mDefaultAvatar() ? services_.picture(picture) : ui::Image();
-  return avatar.isNull() ? ui::Image::named("avatar_default") : avatar;
+  return personAvatar(data::UsersManager::sharedManager(), content.account, content.avatarName, services_.picture);
 }
 
 ui::TableViewCell* ChatHistoryViewController::conversationCell(ui::TableView& table, int row) {

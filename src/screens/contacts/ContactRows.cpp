@@ -5,6 +5,7 @@
 #include "data/MyUserManager.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/PersonAvatar.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/CustomTableViewCell.h"
 #include "ui/DetailContactCell.h"
@@ -69,10 +70,7 @@ ui::DetailContactCell* personRow(ui::TableView& table, const data::QZUser& recor
   const auto& me = s.myUser.myUserInfo();
   const bool own = me && me->userAccount && *me->userAccount == account;
   data::OptionalText avatarName = own ? me->avatarName : shown.avatarName;
-  // The directory's default avatar is drawn with the kit's own picture.
-  const data::ImageRef picture = s.directory.avatarWithAccountAndAvaterName(account, avatarName);
-  ui::Image avatar = s.picture && picture != s.directory.mDefaultAvatar() ? s.picture(picture) : ui::Image();
-  cell->imageView()->setImage(avatar.isNull() ? ui::Image::named("avatar_default") : avatar);
+  cell->imageView()->setImage(personAvatar(s.directory, account, avatarName, s.picture));
 
   const bool online = data::UserOnlineRule::isOnline(shown);
   const std::string state = platform::localized(online ? core::texts::kOnline : core::texts::kOffline);

@@ -18,6 +18,7 @@
 #include "screens/contacts/PersonalContacts.h"
 #include "screens/contacts/UserDetailCell.h"
 #include "screens/groups/GroupOpenings.h"
+#include "screens/looks/PersonAvatar.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -190,12 +191,8 @@ void UserDetailViewController::setAddedLook(bool added) {
 
 void UserDetailViewController::showAvatar() {
   if (!avatarView_) return;
-  auto& directory = data::UsersManager::sharedManager();
-  const data::ImageRef avatar =
-      directory.avatarWithAccountAndAvaterName(subject_.account, user_ ? user_->avatarName : std::nullopt);
-  // The directory's default avatar is drawn with the kit's own picture, as in the contact rows.
-  ui::Image picture = services_.picture && avatar != directory.mDefaultAvatar() ? services_.picture(avatar) : ui::Image();
-  avatarView_->setImage(picture.isNull() ? ui::Image::named("avatar_default") : picture);
+  avatarView_->setImage(personAvatar(data::UsersManager::sharedManager(), subject_.account,
+                                     user_ ? user_->avatarName : std::nullopt, services_.picture));
 }
 
 // ---- Notifications
