@@ -1,5 +1,7 @@
 #include "screens/contacts/SearchContactsResultModel.h"
 
+#include <QList>
+#include <QString>
 #include <algorithm>
 
 #include "platform/Text.h"
@@ -8,20 +10,12 @@ namespace screens {
 
 namespace {
 
-// The first code point of a UTF-8 text; none for an empty or broken one.
+// The first character of a UTF-8 text; none for an empty one (broken bytes
+// read as U+FFFD, which has no class).
 std::optional<char32_t> firstCodePoint(std::string_view text) {
-  if (text.empty()) return std::nullopt;
-  const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return lead;
-  int length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-  if (length == 0 || text.size() < static_cast<std::size_t>(length)) return std::nullopt;
-  char32_t code = lead & (0x3F >> (length - 1));
-  for (int i = 1; i < length; ++i) {
-    const auto next = static_cast<unsigned char>(text[static_cast<std::size_t>(i)]);
-    if ((next & 0xC0) != 0x80) return std::nullopt;
-    code = (code << 6) | (next & 0x3F);
-  }
-  return code;
+  const QList<uint> codes = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
+  if (codes.isEmpty()) return std::nullopt;
+  return static_cast<char32_t>(codes.front());
 }
 
 bool sameAccount(const data::QZUser& a, const data::QZUser& b) {
