@@ -3,6 +3,7 @@
 #include <QTextBrowser>
 
 #include "ui/LinkOpener.h"
+#include "ui/NavigationController.h"
 
 namespace ui {
 
@@ -29,6 +30,14 @@ void WebViewController::setLinkOpener(std::function<void(const QUrl&)> opener) {
 bool WebViewController::isOpenableLink(const QUrl& url) { return ui::isOpenableLink(url); }
 
 void WebViewController::linkTapped(const QUrl& url) { openLink(url); }
+
+void WebViewController::push(Screen& from, const QString& html) {
+  NavigationController* navigation = from.navigationController();
+  if (!navigation) return;
+  auto* web = new WebViewController;
+  web->setUrlStr(html);
+  navigation->pushViewController(web, true);
+}
 
 void WebViewController::viewDidLoad() {
   webView_ = new SafeBrowser(this);

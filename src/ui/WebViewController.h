@@ -17,6 +17,9 @@ class WebViewController : public Screen {
   Q_OBJECT
  public:
   explicit WebViewController(QWidget* parent = nullptr);
+  // Pushes a view of `html` on the navigation stack of `from`; without a
+  // stack nothing shows.
+  static void push(Screen& from, const QString& html);
 
   // The HTML text (not an address).
   QString urlStr() const { return urlStr_; }

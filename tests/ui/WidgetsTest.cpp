@@ -8,6 +8,7 @@
 #include "ui/ImageView.h"
 #include "ui/MixGestureRecognizer.h"
 #include "ui/QZPickerCheckBox.h"
+#include "ui/NavigationController.h"
 #include "ui/TextView.h"
 #include "ui/WebViewController.h"
 
@@ -229,6 +230,21 @@ TEST_F(UiTest, WebScreenShowsHtmlWithoutLoadingAnything) {
   auto* empty = new ui::WebViewController;
   window->setRootViewController(empty);
   EXPECT_TRUE(empty->webView()->toPlainText().isEmpty());
+}
+
+TEST_F(UiTest, AWebScreenIsPushedOnTheStackOfTheScreenThatAsksAndNowhereWithoutOne) {
+  auto* chat = new ui::Screen;
+  auto* nav = new ui::NavigationController(chat);
+  window->setRootViewController(nav);
+  ui::WebViewController::push(*chat, "<p>Minutes</p>");
+  flush();
+  auto* web = qobject_cast<ui::WebViewController*>(nav->topViewController());
+  ASSERT_NE(web, nullptr);
+  EXPECT_TRUE(web->webView()->toPlainText().contains("Minutes"));
+
+  ui::Screen alone;
+  ui::WebViewController::push(alone, "<p>Nobody sees this</p>");
+  EXPECT_EQ(nav->viewControllers().size(), 2u);
 }
 
 }  // namespace

@@ -394,10 +394,7 @@ void ChatDetailViewController::showPictures(const std::vector<ui::Image>& pictur
 }
 
 void ChatDetailViewController::showHtml(const std::string& html) {
-  auto* web = new ui::WebViewController;
-  web->setUrlStr(QString::fromStdString(html));
-  if (ui::NavigationController* navigation = navigationController()) navigation->pushViewController(web, true);
-  else delete web;
+  ui::WebViewController::push(*this, QString::fromStdString(html));
 }
 
 bool ChatDetailViewController::isRecordingSound() const {

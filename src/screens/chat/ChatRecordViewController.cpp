@@ -374,10 +374,7 @@ void ChatRecordViewController::showPictures(const std::vector<ui::Image>& pictur
 }
 
 void ChatRecordViewController::showHtml(const std::string& html) {
-  auto* web = new ui::WebViewController();
-  web->setUrlStr(QString::fromStdString(html));
-  if (ui::NavigationController* navigation = navigationController()) navigation->pushViewController(web, true);
-  else delete web;
+  ui::WebViewController::push(*this, QString::fromStdString(html));
 }
 
 ChatRecordSubject ChatRecordViewController::shownConversation() const {
