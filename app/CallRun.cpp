@@ -1,6 +1,6 @@
 #include "app/CallRun.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -9,6 +9,7 @@
 #include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
+#include "app/HiddenRunSteps.h"
 #include "app/MainScreenServices.h"
 #include "core/AppDelegate.h"
 #include "platform/gst/GstPeerConnection.h"
@@ -29,11 +30,6 @@ namespace {
 constexpr int kVideoCallItem = 3;  // the chat board's video call
 constexpr int kBrightChannel = 60;  // a test pattern has pixels brighter than coding noise on black
 constexpr int kSteadyMs = 1000;     // the far picture shows this long before it is saved
-
-ui::NavigationController* messagesTab(DesktopWindow& window) {
-  shell::MainTabViewController* main = window.mainScreen();
-  return main ? main->navigationControllerAt(0) : nullptr;
-}
 
 std::string hexColour(unsigned colour) {
   char text[8];
@@ -121,7 +117,7 @@ void CallRun::poll() {
 
 // What the window shows of the call, for a step that did not come.
 std::string CallRun::state() const {
-  std::string text = "(chat " + std::string(shownChat() ? "shown" : "not shown");
+  std::string text = "(chat " + std::string(shownChat(window_) ? "shown" : "not shown");
   QWidget* view = shownCallView();
   text += ", call view " + (view ? view->metaObject()->className() + std::string() : std::string("none"));
   if (auto* video = shownVideoView()) {
@@ -134,15 +130,10 @@ std::string CallRun::state() const {
   return text + ", " + std::to_string(media_.elementsPlaying()) + " media elements playing)";
 }
 
-screens::ChatDetailViewController* CallRun::shownChat() const {
-  auto* nav = messagesTab(window_);
-  return nav ? qobject_cast<screens::ChatDetailViewController*>(nav->topViewController()) : nullptr;
-}
-
 QWidget* CallRun::shownCallView() const {
   QWidget* screen = nullptr;
   if (calling_) {
-    if (auto* chat = shownChat()) screen = chat->shownCallScreen();
+    if (auto* chat = shownChat(window_)) screen = chat->shownCallScreen();
   } else if (auto* incoming = window_.incomingCalls().current()) {
     screen = incoming->shownCallScreen();
   }
@@ -162,11 +153,11 @@ bool CallRun::open() {
   main->setSelectedIndex(0);
   auto* nav = messagesTab(window_);
   if (!nav) return false;
-  if (!shownChat())
+  if (!shownChat(window_))
     nav->pushViewController(new screens::ChatDetailViewController(
                                 makeChatServices(root_), screens::ChatDestination::make(peer_, 0, peer_, false)),
                             false);
-  auto* chat = shownChat();
+  auto* chat = shownChat(window_);
   auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
   if (!area || !area->callItemsEnabled()) return false;
   printLine("call", "opened the chat with " + peer_);
@@ -176,7 +167,7 @@ bool CallRun::open() {
 
 // The board's video call, tapped.
 bool CallRun::start() {
-  auto* chat = shownChat();
+  auto* chat = shownChat(window_);
   auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
   if (!area) return false;
   if (area->attachmentItems().size() <= kVideoCallItem) tap(area->attachmentButton());
@@ -242,7 +233,7 @@ bool CallRun::ended() {
     printLine("call", "talked " + std::to_string(talking_.elapsed()) + " ms, processor " +
                           std::to_string(processorMs() - processorAtTalk_) + " ms");
   }
-  auto* chat = shownChat();
+  auto* chat = shownChat(window_);
   if (!chat || chat->shownCallScreen() || window_.incomingCalls().current()) return false;
   if (media_.elementsPlaying() != 0) return false;
   printLine("call", "back in the chat, capture stopped " + state());
@@ -250,11 +241,7 @@ bool CallRun::ended() {
   return true;
 }
 
-bool CallRun::save(const QString& name) {
-  if (shots_.isEmpty()) return true;
-  QApplication::processEvents();
-  return QDir().mkpath(shots_) && window_.grab().save(QDir(shots_).absoluteFilePath(name));
-}
+bool CallRun::save(const QString& name) { return saveWindow(window_, shots_, name); }
 
 void CallRun::finish(int status, const std::string& line) {
   poll_.stop();

@@ -11,7 +11,6 @@ namespace platform::gst {
 class GstPeerConnectionFactory;
 }
 namespace screens {
-class ChatDetailViewController;
 class VideoCallView;
 }  // namespace screens
 
@@ -58,7 +57,6 @@ class CallRun : public QObject {
   bool talk();
   bool hangUp();
   bool ended();
-  screens::ChatDetailViewController* shownChat() const;
   // The call view the window shows now, whichever side placed the call.
   QWidget* shownCallView() const;
   screens::VideoCallView* shownVideoView() const;

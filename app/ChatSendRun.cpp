@@ -1,10 +1,10 @@
 #include "app/ChatSendRun.h"
 
-#include <QApplication>
-#include <QDir>
+#include <QCoreApplication>
 
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
+#include "app/HiddenRunSteps.h"
 #include "core/AppDelegate.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryViewController.h"
@@ -15,20 +15,6 @@
 #include "ui/TextField.h"
 
 namespace app {
-
-namespace {
-
-ui::NavigationController* messagesTab(DesktopWindow& window) {
-  shell::MainTabViewController* main = window.mainScreen();
-  return main ? main->navigationControllerAt(0) : nullptr;
-}
-
-screens::ChatDetailViewController* shownChat(DesktopWindow& window) {
-  auto* nav = messagesTab(window);
-  return nav ? qobject_cast<screens::ChatDetailViewController*>(nav->topViewController()) : nullptr;
-}
-
-}  // namespace
 
 ChatSendRun::ChatSendRun(DesktopWindow& window, core::AppDelegate& appDelegate, std::string conversationID,
                          QString text, QString shots)
@@ -113,11 +99,7 @@ bool ChatSendRun::confirmed() {
   // The picture waits until the chat has slid fully into place.
   if (chat->mapTo(&window_, QPoint(0, 0)).x() != 0) return false;
   printLine("chat", "confirmed " + messageID_);
-  bool saved = true;
-  if (!shots_.isEmpty()) {
-    QApplication::processEvents();
-    saved = QDir().mkpath(shots_) && window_.grab().save(QDir(shots_).absoluteFilePath("chat_sent.png"));
-  }
+  const bool saved = saveWindow(window_, shots_, "chat_sent.png");
   finish(saved ? 0 : 1, saved ? "done" : "picture not written");
   return true;
 }

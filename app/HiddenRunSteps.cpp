@@ -1,0 +1,29 @@
+#include "app/HiddenRunSteps.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include "app/DesktopWindow.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "shell/MainTabViewController.h"
+#include "ui/NavigationController.h"
+
+namespace app {
+
+ui::NavigationController* messagesTab(DesktopWindow& window) {
+  shell::MainTabViewController* main = window.mainScreen();
+  return main ? main->navigationControllerAt(0) : nullptr;
+}
+
+screens::ChatDetailViewController* shownChat(DesktopWindow& window) {
+  auto* nav = messagesTab(window);
+  return nav ? qobject_cast<screens::ChatDetailViewController*>(nav->topViewController()) : nullptr;
+}
+
+bool saveWindow(DesktopWindow& window, const QString& folder, const QString& name) {
+  if (folder.isEmpty()) return true;
+  QApplication::processEvents();
+  return QDir().mkpath(folder) && window.grab().save(QDir(folder).absoluteFilePath(name));
+}
+
+}  // namespace app
