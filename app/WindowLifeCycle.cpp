@@ -1,6 +1,8 @@
 #include "app/WindowLifeCycle.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QWindow>
 #include <QWidget>
 
 #include "core/AppDelegate.h"
@@ -10,22 +12,27 @@ namespace app {
 WindowLifeCycle::WindowLifeCycle(QWidget& window, core::AppDelegate& appDelegate)
     : QObject(&window), window_(window), appDelegate_(appDelegate) {
   window_.installEventFilter(this);
+  // The focus can also leave for another program from one of the window's
+  // own dialogs, which the window itself hears nothing of.
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] { follow(); });
+  follow();
+}
+
+bool WindowLifeCycle::isActive(const QWidget& window) {
+  if (!window.isVisible() || window.isMinimized()) return false;
+  for (const QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+    if (w->window() == &window) return true;
+  return false;
 }
 
 bool WindowLifeCycle::eventFilter(QObject* watched, QEvent* event) {
   if (watched != &window_) return false;
   switch (event->type()) {
     case QEvent::WindowStateChange:
-      if (window_.isMinimized())
-        resignActive();
-      else if (window_.isVisible())
-        becomeActive();
-      break;
+    case QEvent::ActivationChange:
     case QEvent::Hide:
-      resignActive();
-      break;
     case QEvent::Show:
-      if (!window_.isMinimized()) becomeActive();
+      follow();
       break;
     default:
       break;
@@ -33,16 +40,14 @@ bool WindowLifeCycle::eventFilter(QObject* watched, QEvent* event) {
   return false;
 }
 
-void WindowLifeCycle::resignActive() {
-  if (inactive_) return;
-  inactive_ = true;
-  appDelegate_.applicationWillResignActive();
-}
-
-void WindowLifeCycle::becomeActive() {
-  if (!inactive_) return;
-  inactive_ = false;
-  appDelegate_.applicationDidBecomeActive();
+void WindowLifeCycle::follow() {
+  const bool active = isActive(window_);
+  if (active == active_) return;
+  active_ = active;
+  if (active)
+    appDelegate_.applicationDidBecomeActive();
+  else
+    appDelegate_.applicationWillResignActive();
 }
 
 }  // namespace app

@@ -97,9 +97,15 @@ bool AppDelegate::applicationOpenURL(const std::string& url) {
 
 // --- life cycle ---
 
-void AppDelegate::applicationWillResignActive() { applicationState_ = ApplicationState::Inactive; }
+void AppDelegate::applicationWillResignActive() {
+  applicationState_ = ApplicationState::Inactive;
+  if (c_) c_->notifications.post(n::kApplicationWillResignActiveNotification);
+}
 
-void AppDelegate::applicationDidBecomeActive() { applicationState_ = ApplicationState::Active; }
+void AppDelegate::applicationDidBecomeActive() {
+  applicationState_ = ApplicationState::Active;
+  if (c_) c_->notifications.post(n::kApplicationDidBecomeActiveNotification);
+}
 
 void AppDelegate::applicationDidEnterBackground() {
   applicationState_ = ApplicationState::Background;

@@ -93,6 +93,7 @@ class AppDelegate {
   void applicationDidFinishLaunching();
   // A login hand-off URL; answers true whatever it holds.
   bool applicationOpenURL(const std::string& url);
+  // The window stopped or started being active; each posts its notification.
   void applicationWillResignActive();
   void applicationDidEnterBackground();
   void applicationWillEnterForeground();
@@ -117,6 +118,8 @@ class AppDelegate {
   void resetTopView();
 
   ApplicationState applicationState() const { return applicationState_; }
+  // Whether a person is looking at the window (app::WindowLifeCycle decides).
+  bool isApplicationActive() const { return applicationState_ == ApplicationState::Active; }
   bool mIsNetworkReachable() const { return isNetworkReachable_; }
 
  private:

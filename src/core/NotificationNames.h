@@ -20,6 +20,10 @@ inline constexpr char kNetworkConnecteTimeoutNotification[] =
 
 // Application delegate, after a login hand-off URL was taken. Object: none.
 inline constexpr char kLoginFromOtherApp[] = "loginFromOtherApp";
+// Application delegate, when the window becomes active or stops being active
+// (app::WindowLifeCycle holds the one definition). Object: none.
+inline constexpr char kApplicationDidBecomeActiveNotification[] = "UIApplicationDidBecomeActiveNotification";
+inline constexpr char kApplicationWillResignActiveNotification[] = "UIApplicationWillResignActiveNotification";
 
 
 // Directory manager (data::UsersManager). Objects are std::any holding the

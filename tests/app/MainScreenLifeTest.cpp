@@ -275,6 +275,7 @@ TEST_F(MainScreenLife, MinimisedWindowIsInactiveAndStaysConnected) {
   deliver("M-1", "zhangwei");
   EXPECT_EQ(desktop.localNotices.size(), 1u);
   window.showNormal();
+  QCoreApplication::processEvents();  // the window system gives it the focus again
   EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Active);
   EXPECT_EQ(session.logins(), 1);
 }
@@ -288,7 +289,55 @@ TEST_F(MainScreenLife, HiddenWindowIsInactiveUntilShownAgain) {
   run(200);
   EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOnline);
   window.QWidget::show();
+  QCoreApplication::processEvents();  // the window system gives it the focus again
   EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Active);
+  EXPECT_EQ(session.logins(), 1);
+}
+
+// Another program's window on top takes the focus: the window is inactive
+// although it is neither minimised nor hidden, so a new message raises the
+// local notice. A dialog the window opened keeps it active.
+TEST_F(MainScreenLife, UnfocusedWindowIsInactiveAndNewMessagesRaiseTheNotice) {
+  app::WindowLifeCycle lifeCycle(window, root.appDelegate());
+  logIn();
+  auto focus = [](QWidget& w) {
+    w.activateWindow();
+    QCoreApplication::processEvents();
+  };
+  focus(window);
+  ASSERT_TRUE(app::WindowLifeCycle::isActive(window));
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Active);
+
+  int becameActive = 0, resigned = 0;
+  auto activeToken = world.notifications.observe(names::kApplicationDidBecomeActiveNotification,
+                                                 [&](const platform::Notification&) { ++becameActive; });
+  auto resignToken = world.notifications.observe(names::kApplicationWillResignActiveNotification,
+                                                 [&](const platform::Notification&) { ++resigned; });
+  QWidget otherProgram;
+  otherProgram.show();
+  focus(otherProgram);
+  EXPECT_EQ(resigned, 1);
+  EXPECT_FALSE(window.isMinimized());
+  EXPECT_FALSE(app::WindowLifeCycle::isActive(window));
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Inactive);
+  deliver("M-1", "zhangwei");
+  EXPECT_EQ(desktop.localNotices.size(), 1u);
+
+  focus(window);
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Active);
+  EXPECT_EQ(becameActive, 1);
+  QWidget dialog(&window, Qt::Dialog);
+  dialog.show();
+  focus(dialog);
+  EXPECT_TRUE(app::WindowLifeCycle::isActive(window));
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Active);
+  deliver("M-2", "zhangwei");
+  EXPECT_EQ(desktop.localNotices.size(), 1u) << "the active window raises no local notice";
+  // The focus leaves for another program from the dialog.
+  focus(otherProgram);
+  EXPECT_EQ(root.appDelegate().applicationState(), core::ApplicationState::Inactive);
+  EXPECT_EQ(becameActive, 1);
+  EXPECT_EQ(resigned, 2);
   EXPECT_EQ(session.logins(), 1);
 }
 
