@@ -1,5 +1,7 @@
-// The demo's relaying messaging server: what one client sends reaches the
-// client logged in as its receiver, and nobody else.
+// The demo's relaying messaging server behaves as a real one: what one
+// client sends reaches the client logged in as its receiver and nobody
+// else, until it is acknowledged; presence is live; one directory serves
+// every connection.
 #include <gtest/gtest.h>
 
 #include "core/CipherKeys.h"
@@ -8,70 +10,273 @@
 #include "core/RequestFields.h"
 #include "data/CallControl.h"
 #include "data/ChatPacker.h"
-#include "peer/FakeMessageCenter.h"
-#include "peer/FakeMessagingServer.h"
-#include "peer/FakeMessagingSession.h"
 #include "peer/MessageRelay.h"
+#include "core/CommandStreamCutter.h"
+#include "support/TempDir.h"
 
 namespace {
 
 struct Wire : peer::PeerLink {
   std::string out;
+  bool open = true;
   void send(const std::string& bytes) override { out += bytes; }
-  void close() override {}
-  bool isOpen() const override { return true; }
+  void close() override { open = false; }
+  bool isOpen() const override { return open; }
+  std::string take() { return std::exchange(out, std::string()); }
 };
 
-// One client of the relay, talking the wire directly.
-struct Client {
-  explicit Client(const std::vector<peer::FakeAccount>& accounts) {
-    for (const auto& a : accounts) session.addAccount(a);
-    server.accept(wire);
+// One connection to the relay, talking the wire directly.
+struct Connection {
+  Connection(peer::MessageRelay& relay) : relay(relay), id(relay.connect(wire).id) {}
+  void send(const core::KvxCommand& command) {
+    relay.client(id)->server.onBytes(command.textForm(false, core::PercentEscaping::Doubled));
   }
-  void send(const core::KvxCommand& command) { server.onBytes(command.textForm(false, core::PercentEscaping::Doubled)); }
-  void logIn(const std::string& account, const std::string& password) {
+  void logIn(const std::string& account, const std::string& password = "demo") {
     send(core::makeCommand("USR", {"L", "ATEN", account,
                                    core::Encrypt().encrypt(password, core::kPasswordKeyString).value_or("")}));
   }
-  peer::FakeMessagingServer server;
-  peer::FakeMessagingSession session{server};
-  peer::FakeMessageCenter center{server};
+  void end() {
+    wire->open = false;
+    relay.disconnected(id);
+  }
+  // Every command received since the last look.
+  std::vector<core::KvxCommand> received() {
+    std::vector<core::KvxCommand> commands;
+    const std::string bytes = wire->take();
+    core::CommandStreamCutter cutter("test");
+    cutter.parseDataStream(bytes, [&](core::KvxCommand& c) { commands.push_back(c); });
+    return commands;
+  }
+  peer::MessageRelay& relay;
   std::shared_ptr<Wire> wire = std::make_shared<Wire>();
+  const int id;
 };
+
+peer::MessageRelay::Options demoOptions() {
+  peer::MessageRelay::Options options;
+  options.accounts = {{"demo", "demo", "1001", "Demo"}, {"bob", "demo", "1002", "Bob"}, {"alice", "demo", "1003", "Alice"}};
+  return options;
+}
+
+std::vector<std::string> notices(const std::vector<core::KvxCommand>& commands, const std::string& kind) {
+  std::vector<std::string> found;
+  for (const auto& c : commands)
+    if (c.cmdName == "NTE" && c.GetArg(1) == kind) {
+      std::string line;
+      for (std::size_t i = 2; i < c.arrayParam.size(); ++i) line += (line.empty() ? "" : " ") + c.arrayParam[i];
+      found.push_back(line);
+    }
+  return found;
+}
+
+std::string messageIdOf(const std::string& noticeLine) { return noticeLine.substr(0, noticeLine.find(' ')); }
+
+core::KvxCommand chat(const std::string& to, const std::string& id, const std::string& text) {
+  core::KvxCommand c = core::makeCommand("MSG", {to});
+  c.SetProp("msgType", "0");
+  c.SetProp("msgID", id);
+  c.SetProp("SenderName", "Demo");
+  c.content = text;
+  return c;
+}
 
 }  // namespace
 
 TEST(MessageRelay, AMessageReachesTheClientLoggedInAsItsReceiverFromTheSendersAccount) {
-  const std::vector<peer::FakeAccount> accounts = {{"demo", "demo", "1001", "Demo"}, {"bob", "demo", "1003", "Bob"}};
-  Client demo(accounts), bob(accounts), stranger(accounts);
-  peer::MessageRelay relay;
-  relay.add(1, demo.session, demo.center);
-  relay.add(2, bob.session, bob.center);
-  relay.add(3, stranger.session, stranger.center);
-  demo.logIn("demo", "demo");
-  bob.logIn("BOB", "demo");
-  ASSERT_EQ(demo.session.loggedInAccount(), "demo");
-  ASSERT_EQ(bob.session.loggedInAccount(), "BOB");
-  bob.wire->out.clear();
-  stranger.wire->out.clear();
+  peer::MessageRelay relay(demoOptions());
+  Connection demo(relay), bob(relay), stranger(relay);
+  demo.logIn("demo");
+  bob.logIn("BOB");
+  ASSERT_TRUE(relay.isOnline("bob"));
+  bob.received();
+  stranger.received();
 
   const std::string invitation = data::CallControl::requestContent(true, "0123456789ABCDEF0123456789ABCDEF");
   demo.send(data::ChatPacker::messageRTCPacket(*data::CallControl::makeMessage("bob", std::string("demo"), invitation)));
   EXPECT_EQ(relay.relayed(), 1);
-  EXPECT_NE(bob.wire->out.find("NTE NMSG R1 demo"), std::string::npos) << bob.wire->out;
-  EXPECT_NE(bob.wire->out.find("msgtype:10086"), std::string::npos) << bob.wire->out;
-  EXPECT_TRUE(stranger.wire->out.empty()) << "only the receiver hears of it";
+  const auto announced = bob.received();
+  const auto lines = notices(announced, "NMSG");
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string id = messageIdOf(lines[0]);
+  EXPECT_EQ(id.size(), 32u) << "an ID no other run of the relay hands out";
+  EXPECT_EQ(lines[0], id + " demo demo");
+  EXPECT_EQ(announced.back().GetProp("msgtype"), "10086");
+  EXPECT_TRUE(stranger.received().empty()) << "only the receiver hears of it";
 
   // The receiver fetches it: the content as sent, from the sender's account.
-  bob.send(core::makeCommand("RCM", {"R1"}));
-  EXPECT_NE(bob.wire->out.find("\n\n" + invitation), std::string::npos) << bob.wire->out;
-  EXPECT_NE(bob.wire->out.find("sender:demo"), std::string::npos) << bob.wire->out;
+  bob.send(core::makeCommand("RCM", {id}));
+  const auto reply = bob.received();
+  ASSERT_EQ(reply.size(), 1u);
+  EXPECT_EQ(reply[0].content, invitation);
+  EXPECT_EQ(reply[0].GetProp("sender"), "demo");
 
-  // Nobody logged in as the receiver, or a client not logged in: nothing.
+  // A client not logged in, or an account the relay does not know: nothing.
   demo.send(data::ChatPacker::messageRTCPacket(*data::CallControl::makeMessage("carol", std::string("demo"), invitation)));
   stranger.send(data::ChatPacker::messageRTCPacket(*data::CallControl::makeMessage("bob", std::string("x"), invitation)));
   EXPECT_EQ(relay.relayed(), 1);
-  relay.remove(2);
-  demo.send(data::ChatPacker::messageRTCPacket(*data::CallControl::makeMessage("bob", std::string("demo"), invitation)));
-  EXPECT_EQ(relay.relayed(), 1) << "a client that left gets nothing";
+}
+
+// A message waits for its receiver until the receiver acknowledges it: a
+// login finds it announced (again), a later login never.
+TEST(MessageRelay, AMessageIsAnnouncedAtEveryLoginUntilItsReceiverAcknowledgesIt) {
+  peer::MessageRelay::Options options = demoOptions();
+  options.demoMessages = true;
+  peer::MessageRelay relay(options);
+  Connection demo(relay);
+  demo.logIn("demo");
+  const auto demoNotices = notices(demo.received(), "NMSG");
+  ASSERT_EQ(demoNotices.size(), 6u) << "the demo's messages, at the account's first login";
+
+  demo.send(chat("bob", "M-1", "while you were away"));
+  EXPECT_EQ(relay.waiting("bob").size(), 1u) << "bob is not logged in: it waits";
+
+  // Bob fetches it, but the connection ends before the acknowledgement.
+  Connection bob(relay);
+  bob.logIn("bob");
+  auto lines = notices(bob.received(), "NMSG");
+  ASSERT_EQ(lines.size(), 7u) << "the demo's six and the waiting one";
+  const std::string id = messageIdOf(lines.back());
+  bob.send(core::makeCommand("RCM", {id}));
+  bob.end();
+
+  Connection again(relay);
+  again.logIn("bob");
+  lines = notices(again.received(), "NMSG");
+  ASSERT_EQ(lines.size(), 7u) << "nothing acknowledged: everything again, with the same IDs";
+  EXPECT_EQ(messageIdOf(lines.back()), id);
+  for (const auto& line : lines) again.send(core::makeCommand("ACK", {"ACK-" + messageIdOf(line)}));
+  EXPECT_TRUE(relay.waiting("bob").empty());
+  EXPECT_EQ(relay.acknowledged("bob").size(), 7u);
+  again.end();
+
+  Connection later(relay);
+  later.logIn("Bob");
+  EXPECT_TRUE(notices(later.received(), "NMSG").empty()) << "acknowledged messages are never announced again";
+  Connection demoAgain(relay);
+  demo.end();
+  demoAgain.logIn("demo");
+  EXPECT_EQ(notices(demoAgain.received(), "NMSG"), demoNotices) << "the demo account acknowledged none";
+}
+
+TEST(MessageRelay, RelayedMessagesAndConfirmationsCarryTheRelaysClock) {
+  peer::MessageRelay::Options options = demoOptions();
+  options.demoMessages = true;
+  peer::MessageRelay relay(options);
+  std::string now = "2026-12-14 09:00:00";
+  relay.clock = [&] { return now; };
+  Connection demo(relay), bob(relay);
+  demo.logIn("demo");
+  bob.logIn("bob");
+  const auto demoLines = notices(demo.received(), "NMSG");
+  ASSERT_EQ(demoLines.size(), 6u);
+  // The demo's messages were written in the minutes before the login.
+  demo.send(core::makeCommand("RCM", {messageIdOf(demoLines.front())}));
+  demo.send(core::makeCommand("RCM", {messageIdOf(demoLines.back())}));
+  auto replies = demo.received();
+  ASSERT_EQ(replies.size(), 2u);
+  EXPECT_EQ(replies[0].GetProp("senddate"), "2026-12-14 08:48:00");
+  EXPECT_EQ(replies[1].GetProp("senddate"), "2026-12-14 08:59:00");
+
+  now = "2026-12-14 09:05:30";
+  bob.received();
+  demo.send(chat("bob", "M-2", "now"));
+  const auto confirmation = demo.received();
+  ASSERT_EQ(confirmation.size(), 1u);
+  EXPECT_EQ(confirmation[0].cmdName, "MSG");
+  EXPECT_EQ(confirmation[0].GetArg(4), "2026-12-14 09:05:30");
+  const std::string id = messageIdOf(notices(bob.received(), "NMSG").at(0));
+  bob.send(core::makeCommand("RCM", {id}));
+  EXPECT_EQ(bob.received().at(0).GetProp("senddate"), "2026-12-14 09:05:30");
+}
+
+TEST(MessageRelay, PresenceIsLiveInNoticesAnswersAndListings) {
+  peer::MessageRelay::Options options = demoOptions();
+  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
+  peer::MessageRelay relay(options);
+  Connection demo(relay);
+  demo.logIn("demo");
+  demo.received();
+
+  auto rus = core::makeCommand("RUS");
+  rus.content = "bob;alice@korvex.example;carol";
+  demo.send(rus);
+  EXPECT_EQ(notices(demo.received(), "NUSS"),
+            (std::vector<std::string>{"0 bob", "0 alice@korvex.example", "0 carol"}))
+      << "nobody else is logged in, whatever the directory file says";
+
+  Connection bob(relay);
+  bob.logIn("BOB");
+  const auto told = demo.received();
+  EXPECT_EQ(notices(told, "NUSS"), (std::vector<std::string>{"3 bob"}));
+  EXPECT_EQ(told.at(0).GetProp("username"), "Bob Baker");
+  EXPECT_EQ(told.at(0).GetProp("userid"), "1002");
+  EXPECT_TRUE(notices(bob.received(), "NUSS").empty()) << "a client is not told of its own login";
+  demo.send(rus);
+  EXPECT_EQ(notices(demo.received(), "NUSS"),
+            (std::vector<std::string>{"3 bob", "0 alice@korvex.example", "0 carol"}));
+
+  // The listing of bob's unit shows who is logged in now.
+  demo.send(core::makeCommand("LIM", {"1", "34"}));
+  std::map<std::string, std::string> states;
+  for (const auto& c : demo.received())
+    if (c.cmdName == "LIM" && c.GetProp("loginname")) states[*c.GetProp("loginname")] = c.GetProp("onlinestate").value_or("");
+  EXPECT_EQ(states, (std::map<std::string, std::string>{{"bob", "3"}, {"carol", "0"}}));
+
+  // A second connection of bob's keeps him online; the end of the last one is told.
+  Connection bobToo(relay);
+  bobToo.logIn("bob");
+  EXPECT_TRUE(notices(demo.received(), "NUSS").empty());
+  bob.end();
+  EXPECT_TRUE(notices(demo.received(), "NUSS").empty());
+  bobToo.end();
+  EXPECT_EQ(notices(demo.received(), "NUSS"), (std::vector<std::string>{"0 bob"}));
+  EXPECT_FALSE(relay.isOnline("bob"));
+}
+
+// Groups made, renamed and filled on one connection are what every other
+// connection lists, also after a reconnect; a group's message reaches its
+// other members.
+TEST(MessageRelay, OneDirectoryServesEveryConnection) {
+  peer::MessageRelay::Options options = demoOptions();
+  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
+  peer::MessageRelay relay(options);
+  Connection alice(relay), bob(relay);
+  alice.logIn("alice");
+  bob.logIn("bob");
+  alice.received();
+  bob.received();
+
+  alice.send(core::makeCommand("NEV", {"8", "Tea"}));
+  const auto made = alice.received();
+  ASSERT_EQ(made.size(), 1u);
+  const std::string groupID = made[0].GetArg(3).value_or("");
+  auto member = core::makeCommand("AUIX", {"8", "0", groupID});
+  member.SetProp("LoginName", "bob");
+  alice.send(member);
+  alice.send(core::makeCommand("REV", {groupID, "Tea time"}));
+  alice.received();
+
+  auto groupNames = [](Connection& c) {
+    c.send(core::makeCommand("LGV"));
+    std::map<std::string, std::string> names;
+    for (const auto& g : c.received())
+      if (g.cmdName == "LGV" && g.arrayParam.size() > 4) names[g.arrayParam[3]] = g.arrayParam[4];
+    return names;
+  };
+  EXPECT_EQ(groupNames(bob)[groupID], "Tea time");
+  bob.end();
+  Connection bobAgain(relay);
+  bobAgain.logIn("bob");
+  bobAgain.received();
+  EXPECT_EQ(groupNames(bobAgain)[groupID], "Tea time");
+
+  // A second group made elsewhere gets an ID of its own.
+  bobAgain.send(core::makeCommand("NEV", {"8", "Coffee"}));
+  EXPECT_NE(bobAgain.received().at(0).GetArg(3), groupID);
+
+  auto toGroup = chat("Kvx_GroupDis:" + groupID, "G-1", "hello group");
+  toGroup.SetProp("msgType", "11");
+  alice.send(toGroup);
+  EXPECT_EQ(notices(bobAgain.received(), "NMSG").size(), 1u) << "a member";
+  EXPECT_TRUE(notices(alice.received(), "NMSG").empty()) << "not the sender";
 }

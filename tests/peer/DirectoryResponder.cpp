@@ -34,7 +34,10 @@ std::string xmlEscape(const std::string& text) {
 }  // namespace
 
 DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture)
-    : server_(server), fixture_(std::move(fixture)) {
+    : DirectoryResponder(server, std::make_shared<DirectoryState>(DirectoryState{std::move(fixture), 9000, {}})) {}
+
+DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, std::shared_ptr<DirectoryState> state)
+    : server_(server), state_(std::move(state)) {
   install();
 }
 
@@ -63,7 +66,7 @@ bool DirectoryResponder::failed(const core::KvxCommand& request) {
 
 std::vector<core::KvxCommand> DirectoryResponder::viewReplies(const std::string& viewType) const {
   std::vector<const DirectoryFixture::View*> views;
-  for (const auto& v : fixture_.views)
+  for (const auto& v : state_->fixture.views)
     if (v.type == viewType) views.push_back(&v);
   std::vector<core::KvxCommand> out;
   if (views.empty()) {
@@ -80,8 +83,8 @@ std::vector<core::KvxCommand> DirectoryResponder::viewReplies(const std::string&
 std::vector<core::KvxCommand> DirectoryResponder::listReplies(const std::string& itemType,
                                                               const std::string& listId) const {
   std::vector<core::KvxCommand> out;
-  auto it = fixture_.lists.find(listId);
-  if (it == fixture_.lists.end() || it->second.empty()) {
+  auto it = state_->fixture.lists.find(listId);
+  if (it == state_->fixture.lists.end() || it->second.empty()) {
     out.push_back(command("LIM", {itemType, listId, "0", "0"}));
     return out;
   }
@@ -91,18 +94,18 @@ std::vector<core::KvxCommand> DirectoryResponder::listReplies(const std::string&
   for (std::size_t i = 0; i < items.size(); ++i) {
     core::KvxCommand c = command("LIM", {itemType, listId, std::to_string(i + 1), count});
     if (items[i].isUser) {
-      auto u = fixture_.users.find(items[i].key);
-      if (u == fixture_.users.end()) continue;
+      auto u = state_->fixture.users.find(items[i].key);
+      if (u == state_->fixture.users.end()) continue;
       c.SetProp("itemtype", "1");
       c.SetProp("id", u->second.id);
       c.SetProp("loginname", u->second.account);
       c.SetProp("name", u->second.name);
       c.SetProp("note", u->second.note);
       c.SetProp("itemindex", u->second.itemIndex);
-      c.SetProp("onlinestate", u->second.onlineState);
+      c.SetProp("onlinestate", state_->livePresence ? state_->livePresence(u->second.account) : u->second.onlineState);
     } else {
-      auto unit = fixture_.units.find(items[i].key);
-      if (unit == fixture_.units.end()) continue;
+      auto unit = state_->fixture.units.find(items[i].key);
+      if (unit == state_->fixture.units.end()) continue;
       c.SetProp("itemtype", "2");
       c.SetProp("id", unit->second.id);
       c.SetProp("name", unit->second.name);
@@ -115,13 +118,13 @@ std::vector<core::KvxCommand> DirectoryResponder::listReplies(const std::string&
 
 std::vector<core::KvxCommand> DirectoryResponder::groupReplies() const {
   std::vector<core::KvxCommand> out;
-  if (fixture_.groups.empty()) {
+  if (state_->fixture.groups.empty()) {
     out.push_back(command("LGV", {"0", "0"}));
     return out;
   }
-  std::string count = std::to_string(fixture_.groups.size());
-  for (std::size_t i = 0; i < fixture_.groups.size(); ++i) {
-    const auto& g = fixture_.groups[i];
+  std::string count = std::to_string(state_->fixture.groups.size());
+  for (std::size_t i = 0; i < state_->fixture.groups.size(); ++i) {
+    const auto& g = state_->fixture.groups[i];
     core::KvxCommand c = command("LGV", {std::to_string(i + 1), count, g.id, g.name});
     c.SetProp("ownerid", g.ownerId);
     out.push_back(std::move(c));
@@ -131,9 +134,9 @@ std::vector<core::KvxCommand> DirectoryResponder::groupReplies() const {
 
 core::KvxCommand DirectoryResponder::detailsReply(const std::string& account) const {
   core::KvxCommand c = command("USIM", {account});
-  auto it = fixture_.users.find(account);
+  auto it = state_->fixture.users.find(account);
   std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Items>";
-  if (it != fixture_.users.end()) {
+  if (it != state_->fixture.users.end()) {
     auto item = [&](const std::string& name, const std::string& value) {
       body += "<Item Name=\"" + name + "\">" + xmlEscape(value) + "</Item>";
     };
@@ -153,7 +156,7 @@ core::KvxCommand DirectoryResponder::searchReply(const std::string& text) const 
   };
   const std::string wanted = lower(text);
   std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><users>";
-  for (const auto& [account, u] : fixture_.users) {
+  for (const auto& [account, u] : state_->fixture.users) {
     if (wanted.empty() || (lower(account).find(wanted) == std::string::npos &&
                            lower(u.name).find(wanted) == std::string::npos))
       continue;
@@ -184,7 +187,7 @@ std::vector<core::KvxCommand> DirectoryResponder::contactSearchReplies(const std
   const bool phone = where.rfind("(Col_o_Phone", 0) == 0;
   auto begins = [&](const std::string& value) { return !text.empty() && lower(value).rfind(lower(text), 0) == 0; };
   std::vector<const DirectoryFixture::User*> found;
-  for (const auto& [account, u] : fixture_.users) {
+  for (const auto& [account, u] : state_->fixture.users) {
     auto detail = [&u](const char* name) { return u.details.count(name) ? u.details.at(name) : std::string(); };
     if (phone ? (begins(detail("MOBILE")) || begins(detail("OPHONE"))) : (begins(account) || begins(u.name)))
       found.push_back(&u);
@@ -204,7 +207,7 @@ std::vector<core::KvxCommand> DirectoryResponder::contactSearchReplies(const std
 
 void DirectoryResponder::sendPresence(const std::string& account, std::int64_t code) {
   core::KvxCommand c = command("NTE", {"NUSS", std::to_string(code), account});
-  if (auto it = fixture_.users.find(account.substr(0, account.find('@'))); it != fixture_.users.end()) {
+  if (auto it = state_->fixture.users.find(account.substr(0, account.find('@'))); it != state_->fixture.users.end()) {
     it->second.onlineState = code;
     c.SetProp("username", it->second.name);
     c.SetProp("userid", it->second.id);
@@ -213,7 +216,7 @@ void DirectoryResponder::sendPresence(const std::string& account, std::int64_t c
 }
 
 void DirectoryResponder::sendSignature(const std::string& account, const std::string& signature) {
-  if (auto it = fixture_.users.find(account); it != fixture_.users.end()) it->second.note = signature;
+  if (auto it = state_->fixture.users.find(account); it != state_->fixture.users.end()) it->second.note = signature;
   send(command("NUI", {account, "0", signature}));
 }
 
@@ -225,8 +228,8 @@ std::string DirectoryResponder::loggedInUserId() const {
     std::string account = it->GetArg(3).value_or("");
     account = account.substr(0, account.find('@'));
     std::transform(account.begin(), account.end(), account.begin(), [](unsigned char ch) { return std::tolower(ch); });
-    auto user = fixture_.users.find(account);
-    return user == fixture_.users.end() ? std::string() : user->second.id;
+    auto user = state_->fixture.users.find(account);
+    return user == state_->fixture.users.end() ? std::string() : user->second.id;
   }
   return {};
 }
@@ -237,15 +240,15 @@ void DirectoryResponder::deliverControl(const core::KvxCommand& message) {
   const std::string receiver = arg(message, 1);
   if (receiver.rfind(prefix, 0) != 0) return;
   const std::string groupID = receiver.substr(prefix.size());
-  const auto* group = fixture_.group(groupID);
+  const auto* group = state_->fixture.group(groupID);
   if (!group) return;
   const std::string senderId = loggedInUserId();
-  auto members = fixture_.lists.find(groupID);
-  if (members == fixture_.lists.end()) return;
+  auto members = state_->fixture.lists.find(groupID);
+  if (members == state_->fixture.lists.end()) return;
   for (const auto& item : members->second) {
     if (!item.isUser) continue;
-    auto user = fixture_.users.find(item.key);
-    if (user != fixture_.users.end() && !senderId.empty() && user->second.id == senderId) continue;
+    auto user = state_->fixture.users.find(item.key);
+    if (user != state_->fixture.users.end() && !senderId.empty() && user->second.id == senderId) continue;
     deliveries_.push_back({item.key, groupID, message.content});
   }
 }
@@ -281,27 +284,27 @@ void DirectoryResponder::install() {
     if (type == "8") {
       // The creator is the owner and the first member.
       const std::string creator = loggedInUserId();
-      fixture_.groups.push_back({id, name, creator, {}});
-      auto& members = fixture_.lists[id];
-      if (const auto* user = fixture_.userWithId(creator)) members.push_back({true, user->account});
+      state_->fixture.groups.push_back({id, name, creator, {}});
+      auto& members = state_->fixture.lists[id];
+      if (const auto* user = state_->fixture.userWithId(creator)) members.push_back({true, user->account});
     } else {
-      fixture_.views.push_back({id, type, name, std::to_string(fixture_.views.size() + 1)});
-      fixture_.lists[id];
+      state_->fixture.views.push_back({id, type, name, std::to_string(state_->fixture.views.size() + 1)});
+      state_->fixture.lists[id];
     }
     send(command("NEV", {type, name, id}));
   });
   s.onCommand("NEG", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
     std::string type = arg(c, 1), view = arg(c, 2), name = arg(c, 3), id = newId();
-    fixture_.units[id] = {id, name, "1"};
-    fixture_.lists[view].push_back({false, id});
+    state_->fixture.units[id] = {id, name, "1"};
+    state_->fixture.lists[view].push_back({false, id});
     send(command("NEG", {type, view, name, id}));
   });
   s.onCommand("AUIX", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
     std::string gid = arg(c, 3);
     std::string account = c.GetProp("LoginName").value_or("");
-    auto& members = fixture_.lists[gid];
+    auto& members = state_->fixture.lists[gid];
     if (std::none_of(members.begin(), members.end(), [&](const auto& m) { return m.key == account; }))
       members.push_back({true, account});
     send(command("AUIX", {arg(c, 1), arg(c, 2), gid, "1"}));
@@ -310,32 +313,32 @@ void DirectoryResponder::install() {
     if (failed(c)) return;
     std::string gid = arg(c, 3);
     std::string account = c.GetProp("LoginName").value_or("");
-    auto& members = fixture_.lists[gid];
+    auto& members = state_->fixture.lists[gid];
     members.erase(std::remove_if(members.begin(), members.end(), [&](const auto& m) { return m.key == account; }),
                   members.end());
     send(command("REMX", {arg(c, 1), arg(c, 2), gid}));
   });
   s.onCommand("REV", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
-    if (auto* g = fixture_.group(arg(c, 1))) g->name = arg(c, 2);
+    if (auto* g = state_->fixture.group(arg(c, 1))) g->name = arg(c, 2);
     send(command("REV", {arg(c, 1), arg(c, 2)}));
   });
   s.onCommand("DEV", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
     std::string gid = arg(c, 1);
-    auto& groups = fixture_.groups;
+    auto& groups = state_->fixture.groups;
     groups.erase(std::remove_if(groups.begin(), groups.end(), [&](const auto& g) { return g.id == gid; }), groups.end());
-    fixture_.lists.erase(gid);
+    state_->fixture.lists.erase(gid);
     send(command("DEV", {gid}));
   });
   s.onCommand("UGO", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
-    if (auto* g = fixture_.group(arg(c, 1))) g->ownerId = arg(c, 2);
+    if (auto* g = state_->fixture.group(arg(c, 1))) g->ownerId = arg(c, 2);
     send(command("UGO", {arg(c, 1), arg(c, 2)}));
   });
   s.onCommand("LVF", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
-    const auto* g = fixture_.group(arg(c, 1));
+    const auto* g = state_->fixture.group(arg(c, 1));
     if (!g || g->files.empty()) {
       send(command("LVF", {"0", "0"}));
       return;
@@ -353,14 +356,14 @@ void DirectoryResponder::install() {
       r.SetProp("senddate", f.sendDate);
       r.SetProp("sendlogin", f.senderAccount);
       r.SetProp("sendname", f.senderName);
-      auto sender = fixture_.users.find(f.senderAccount);
-      r.SetProp("sendid", sender == fixture_.users.end() ? std::string() : sender->second.id);
+      auto sender = state_->fixture.users.find(f.senderAccount);
+      r.SetProp("sendid", sender == state_->fixture.users.end() ? std::string() : sender->second.id);
       send(r);
     }
   });
   s.onCommand("GVI", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
-    const auto* g = fixture_.group(arg(c, 1));
+    const auto* g = state_->fixture.group(arg(c, 1));
     if (!g) {
       core::KvxCommand err = command("ERR", {"404"});
       err.SetProp("method", "GVI");
@@ -368,12 +371,12 @@ void DirectoryResponder::install() {
       return;
     }
     core::KvxCommand r = command("GVI", {g->id, "8", g->name, "0", "1"});
-    const auto* owner = fixture_.userWithId(g->ownerId);
+    const auto* owner = state_->fixture.userWithId(g->ownerId);
     r.SetProp("description", "The group " + g->name);
     r.SetProp("diskspace", "104857600");
     r.SetProp("ownerid", g->ownerId);
     r.SetProp("ownerlogin", owner ? owner->account : std::string());
-    r.SetProp("usercount", std::to_string(fixture_.lists[g->id].size()));
+    r.SetProp("usercount", std::to_string(state_->fixture.lists[g->id].size()));
     r.SetProp("photo", "");
     r.SetProp("domainname", "korvex.example");
     send(r);
@@ -382,7 +385,7 @@ void DirectoryResponder::install() {
     if (failed(c)) return;
     std::string category = arg(c, 3).substr(0, arg(c, 3).find('_'));  // the typed ID of the category
     std::string account = c.GetProp("LoginName").value_or("");
-    auto& items = fixture_.lists[category];
+    auto& items = state_->fixture.lists[category];
     items.erase(std::remove_if(items.begin(), items.end(), [&](const auto& m) { return m.isUser && m.key == account; }),
                 items.end());
     if (add) items.push_back({true, account});

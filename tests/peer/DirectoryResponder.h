@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@ namespace peer {
 
 class FakeMessagingServer;
 
+// What the connections of one server share: the directory itself (groups
+// made or renamed on one connection are listed on every other), the IDs it
+// hands out and, when set, who is online now.
+struct DirectoryState {
+  DirectoryFixture fixture;
+  std::int64_t nextId = 9000;
+  // The presence code a user (by the fixture's account) shows in listings;
+  // unset: the fixture's own code.
+  std::function<std::int64_t(const std::string& account)> livePresence;
+};
+
 // Makes a fake messaging server answer the directory requests from a
 // fixture, one record per command as the real server does: "LSV", "LIM",
 // "LGV", "USIM", "LVF", "GVI"; the group operations ("NEV", "NEG", "AUIX",
@@ -23,20 +35,25 @@ class FakeMessagingServer;
 // in `controlDeliveries`; "AUI" and
 // "REM" change the roster silently; "SHO" finds the users whose account or
 // name holds the text (letter case aside), their accounts in the form
-// account@`searchDomain`; "RUS" gets no answer (presence comes as notices,
-// which a test sends with `sendPresence`).
+// account@`searchDomain`; "RUS" gets no answer here (presence comes as
+// notices, which a test sends with `sendPresence`; the relaying server
+// answers it). Several connections may share one directory (`DirectoryState`).
 class DirectoryResponder {
  public:
+  // A directory of its own.
   DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture);
+  // One connection's view of a directory that other connections share.
+  DirectoryResponder(FakeMessagingServer& server, std::shared_ptr<DirectoryState> state);
 
-  DirectoryFixture& fixture() { return fixture_; }
+  DirectoryFixture& fixture() { return state_->fixture; }
+  const DirectoryFixture& fixture() const { return state_->fixture; }
 
   // The next command of `verb` is answered with "ERR" `code` naming the verb.
   void failNext(const std::string& verb, const std::string& code);
   // The next "LIM" list stops after `items` replies and the server closes the connection.
   void cutNextListAfter(std::size_t items) { cutAfter_ = items; }
   // The new IDs the server hands out for groups, views and categories.
-  void setNextNewId(std::int64_t id) { nextId_ = id; }
+  void setNextNewId(std::int64_t id) { state_->nextId = id; }
 
   // The domain of the accounts "SHO" answers with.
   std::string searchDomain = "korvex.example";
@@ -78,13 +95,12 @@ class DirectoryResponder {
   void send(const core::KvxCommand& command);
   void sendAll(const std::vector<core::KvxCommand>& commands);
   bool failed(const core::KvxCommand& request);
-  std::string newId() { return std::to_string(nextId_++); }
+  std::string newId() { return std::to_string(state_->nextId++); }
 
   FakeMessagingServer& server_;
-  DirectoryFixture fixture_;
+  std::shared_ptr<DirectoryState> state_;
   std::map<std::string, std::string> failNext_;  // verb -> code
   std::optional<std::size_t> cutAfter_;
-  std::int64_t nextId_ = 9000;
   void deliverControl(const core::KvxCommand& message);
 
   std::string sent_;

@@ -125,7 +125,7 @@ core::KvxCommand FakeMessageCenter::confirmation(const core::KvxCommand& sent) c
     return it == sent.dicProperty.end() ? std::string() : it->second;
   };
   core::KvxCommand command =
-      reply("MSG", {find("msgID"), sent.GetArg(1).value_or(""), "0", serverTime});
+      reply("MSG", {find("msgID"), sent.GetArg(1).value_or(""), "0", clock ? clock() : serverTime});
   std::string type = find("msgtype");
   if (!type.empty()) command.dicProperty["msgtype"] = type;
   return command;

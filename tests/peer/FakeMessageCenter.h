@@ -90,6 +90,9 @@ class FakeMessageCenter {
   // Chat "MSG" commands are confirmed at once while true.
   bool confirmSends = true;
   std::string serverTime = "2026-12-01 08:31:00";
+  // When set, the server's time of each confirmation, read when it goes out
+  // (GMT "yyyy-MM-dd HH:mm:ss"), in place of `serverTime`.
+  std::function<std::string()> clock;
   std::vector<PeerBoard> boards;
   std::vector<PeerUser> users;
   std::string searchDomain = "korvex.local";

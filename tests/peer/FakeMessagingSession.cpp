@@ -107,6 +107,7 @@ void FakeMessagingSession::onLogin(const core::KvxCommand& command) {
       loggedIn_ = account;
       server_.sendNow(wire(loginReply(known)));
       if (checkAfterLogin) sendConnectionCheck();
+      if (onLoggedIn) onLoggedIn(account);
       return;
     }
   }

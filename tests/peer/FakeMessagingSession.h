@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ class FakeMessagingSession {
   std::string refusalCode = "401";
   // Named properties of the login reply (the server's addresses and flags).
   std::map<std::string, std::string> loginProperties;
+  // Told of each accepted login, after its reply went out, with the account as the client sent it.
+  std::function<void(const std::string& account)> onLoggedIn;
 
   // The login reply for an account, as this server writes it.
   core::KvxCommand loginReply(const FakeAccount& account) const;

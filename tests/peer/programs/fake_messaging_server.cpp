@@ -19,8 +19,11 @@
 // groups and the server search, as peer::DirectoryResponder does.
 // "--call-server-port" names the test call server in the login reply
 // ("av_address", on 127.0.0.1). "--relay" serves several clients at once,
-// each on its own connection, and hands the chat and call-control messages
-// one sends to the client logged in as the receiver (no script then).
+// each on its own connection, as peer::MessageRelay does (no script then):
+// messages reach their receivers until acknowledged, presence is live, one
+// directory serves every connection, and the relay's clock is the current
+// GMT time; "--demo-messages" then gives each account the demo's messages
+// at its first login.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -42,6 +45,7 @@
 #include "peer/FakeMessagingSession.h"
 #include "peer/LoopbackListener.h"
 #include "peer/MessageRelay.h"
+#include "platform/Dates.h"
 
 namespace {
 
@@ -69,76 +73,43 @@ class QtPeerLink : public peer::PeerLink {
 };
 
 
-// One client of the relaying server: its own connection, session and messages.
-struct RelayClient {
-  peer::FakeMessagingServer server;
-  std::unique_ptr<peer::FakeMessagingSession> session;
-  std::unique_ptr<peer::FakeMessageCenter> center;
-  std::unique_ptr<peer::DirectoryResponder> directory;
-  std::shared_ptr<QtPeerLink> link;
-};
-
-int runRelay(QCoreApplication& app, const std::vector<peer::FakeAccount>& accounts,
-             const std::map<std::string, std::string>& loginProperties, bool checkAfterLogin,
-             const std::string& directoryFile, bool demoMessages, quint16 port, const std::string& portFile) {
-  std::optional<peer::DirectoryFixture> fixture;
+int runRelay(QCoreApplication& app, peer::MessageRelay::Options options, const std::string& directoryFile,
+             quint16 port, const std::string& portFile) {
   if (!directoryFile.empty()) {
     try {
-      fixture = peer::DirectoryFixture::fromFile(directoryFile);
+      options.directory = peer::DirectoryFixture::fromFile(directoryFile);
     } catch (const std::exception& e) {
       std::cerr << "cannot read " << directoryFile << ": " << e.what() << "\n";
       return 2;
     }
   }
-  peer::MessageRelay relay;
-  std::map<int, std::unique_ptr<RelayClient>> clients;
-  int next = 0;
+  peer::MessageRelay relay(std::move(options));
+  // A real server's clock: what is relayed and confirmed is stamped now.
+  relay.clock = [] { return platform::formatGmt(platform::nowUnix(), platform::kDateTimePattern); };
+  relay.schedule = [&app](double seconds, std::function<void()> task) {
+    QTimer::singleShot(static_cast<int>(seconds * 1000), &app, std::move(task));
+  };
+  relay.onReceived = [](int client, const core::KvxCommand& c) {
+    std::string line = "received " + std::to_string(client);
+    for (const auto& p : c.arrayParam) line += " " + p;
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+  };
   QTcpServer listener;
   QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
     while (QTcpSocket* socket = listener.nextPendingConnection()) {
-      const int id = ++next;
-      auto client = std::make_unique<RelayClient>();
-      client->session = std::make_unique<peer::FakeMessagingSession>(client->server);
-      for (const auto& account : accounts) client->session->addAccount(account);
-      client->session->checkAfterLogin = checkAfterLogin;
-      for (const auto& [key, value] : loginProperties) client->session->loginProperties[key] = value;
-      client->center = std::make_unique<peer::FakeMessageCenter>(client->server);
-      if (fixture) client->directory = std::make_unique<peer::DirectoryResponder>(client->server, *fixture);
-      client->server.schedule = [&app](double seconds, std::function<void()> task) {
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &app, std::move(task));
-      };
-      RelayClient* raw = client.get();
-      client->server.onReceived = [&app, id, raw, demoMessages](const core::KvxCommand& c) {
-        std::string line = "received " + std::to_string(id);
-        for (const auto& p : c.arrayParam) line += " " + p;
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        if (!demoMessages || c.GetParam(0) != "USR") return;
-        const int loginsBefore = raw->session->logins();
-        // The first accepted login of this connection finds the demo's messages.
-        QTimer::singleShot(500, &app, [raw, loginsBefore] {
-          if (raw->session->logins() != 1 || loginsBefore != 0 || !raw->server.isConnected()) return;
-          for (const auto& message : peer::demoMessages(1)) raw->center->deliver(message);
-        });
-      };
-      client->link = std::make_shared<QtPeerLink>(socket);
-      relay.add(id, *client->session, *client->center);
-      clients[id] = std::move(client);
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [raw, socket] {
+      auto link = std::make_shared<QtPeerLink>(socket);
+      peer::RelayClient& client = relay.connect(link);
+      const int id = client.id;
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&relay, id, socket] {
         QByteArray bytes = socket->readAll();
-        raw->server.onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (auto* c = relay.client(id)) c->server.onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
       });
-      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&, id, socket] {
-        auto it = clients.find(id);
-        if (it == clients.end()) return;
-        it->second->link->forget();
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&relay, id, socket, link] {
+        link->forget();
         socket->deleteLater();
-        relay.remove(id);
-        it->second->server.onClosed();
-        // Dropped once the event that ended it has unwound.
-        QTimer::singleShot(0, &app, [&clients, id] { clients.erase(id); });
+        relay.disconnected(id);
       });
-      raw->server.accept(raw->link);
     }
   });
   return peer::serveOnLoopback(app, listener, port, portFile);
@@ -196,7 +167,14 @@ int main(int argc, char** argv) {
     loginProperties["adsport"] = documentServerPort;
   }
   if (!callServerPort.empty()) loginProperties["av_address"] = "127.0.0.1:" + callServerPort;
-  if (relayMode) return runRelay(app, accounts, loginProperties, checkAfterLogin, directoryFile, demoMessages, port, portFile);
+  if (relayMode) {
+    peer::MessageRelay::Options options;
+    options.accounts = accounts;
+    options.loginProperties = loginProperties;
+    options.checkAfterLogin = checkAfterLogin;
+    options.demoMessages = demoMessages;
+    return runRelay(app, std::move(options), directoryFile, port, portFile);
+  }
 
   std::string script;
   if (!scriptFile.empty()) {
