@@ -20,6 +20,8 @@ std::string accountKey(std::string_view account) {
   return out;
 }
 
+std::string directoryKey(std::string_view address) { return accountKey(address.substr(0, address.find('@'))); }
+
 bool sameAccount(const OptionalText& a, const OptionalText& b) {
   return a && b && !a->empty() && !b->empty() && accountKey(*a) == accountKey(*b);
 }

@@ -12,6 +12,11 @@ namespace data {
 // account's folder and database have always been named by this same rule.
 std::string accountKey(std::string_view account);
 
+// The directory's key of an address: the account before any "@domain", by
+// `accountKey`. The server searches answer with "account@domain" where the
+// directory's lists and presence notices name the plain account.
+std::string directoryKey(std::string_view address);
+
 // Both present, not empty, and the same account by `accountKey`.
 bool sameAccount(const OptionalText& a, const OptionalText& b);
 

@@ -1,6 +1,7 @@
 #include "data/GroupOperations.h"
 
 #include "core/RequestFields.h"
+#include "data/AccountKey.h"
 #include "data/ConversationManager.h"
 #include "data/DirectoryCodes.h"
 #include "data/GroupControlMessage.h"
@@ -62,7 +63,7 @@ bool GroupOperations::ownsGroup(const OptionalText& ownerID, const QZUser& me) {
 
 bool GroupOperations::namesOwnAccount(const std::string& content, const QZUser& me) {
   auto account = GroupControlMessage::affectedAccountOf(content);
-  return account && me.userAccount && *account == *me.userAccount;
+  return sameAccount(account, me.userAccount);
 }
 
 void GroupOperations::sendControl(const std::string& groupID, const OptionalText& groupName,

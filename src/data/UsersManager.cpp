@@ -224,8 +224,9 @@ void UsersManager::finishList(const std::string& parentID) {
 
 UsersManager::UserRef UsersManager::addUser(const UserRef& user) {
   if (!user || !user->userAccount) return user;
-  auto it = usersDict_.find(*user->userAccount);
-  if (it != usersDict_.end() && it->second && it->second->userAccount == user->userAccount) {
+  const std::string key = accountKey(*user->userAccount);
+  auto it = usersDict_.find(key);
+  if (it != usersDict_.end() && it->second) {
     QZUser& kept = *it->second;
     if (user->userOnlineStatus != 0) kept.userOnlineStatus = user->userOnlineStatus;
     if (user->signature) kept.signature = user->signature;
@@ -234,8 +235,16 @@ UsersManager::UserRef UsersManager::addUser(const UserRef& user) {
     kept.itemIndex = user->itemIndex;
     return it->second;
   }
-  usersDict_[*user->userAccount] = user;
+  usersDict_[key] = user;
   return user;
+}
+
+void UsersManager::addSearchResult(const std::shared_ptr<QZUser>& user) {
+  if (!user || !user->userAccount) return;
+  const std::string key = directoryKey(*user->userAccount);
+  if (key.empty()) return;
+  if (auto it = usersDict_.find(key); it != usersDict_.end() && it->second) return;
+  usersDict_[key] = user;
 }
 
 void UsersManager::addEnterpriseOrg(const OrgRef& org) {

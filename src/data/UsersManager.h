@@ -139,8 +139,9 @@ class UsersManager : public core::UnpacketParserDelegate,
   void checkGroupMember(const std::string& groupID, const std::string& account,
                         std::function<void(bool member)> decided) override;
   std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override;
-  // Kept in memory only.
-  void addSearchResult(const std::shared_ptr<QZUser>& user) override { addUser(user); }
+  // Kept in memory only, under the account the directory uses (without the
+  // result's "@domain"); a user the directory holds already keeps its record.
+  void addSearchResult(const std::shared_ptr<QZUser>& user) override;
 
   // ---- Avatars
   ImageRef avatarWithAccount(const std::string& account);

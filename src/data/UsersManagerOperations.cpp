@@ -340,6 +340,9 @@ void UsersManager::handleNTE(const core::KvxCommand& command) {
   std::string account = core::blanksFromEscapes(arg(command, 3));
   if (account.empty()) return;
   std::string key = accountKey(account);
+  // A notice that names a search result's "account@domain" is about the
+  // directory's record of that account when there is one.
+  if (!usersDict_.count(key) && usersDict_.count(directoryKey(account))) key = directoryKey(account);
   UserRef user;
   if (auto it = usersDict_.find(key); it != usersDict_.end() && it->second) {
     user = it->second;

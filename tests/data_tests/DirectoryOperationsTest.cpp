@@ -300,6 +300,44 @@ TEST_F(DirectoryOperationsTest, PresenceNoticesChangeOrAddUsersInMemoryOnly) {
   EXPECT_EQ(alice->userOnlineStatus, 3u);
 }
 
+// The server searches answer "account@domain"; the directory keys the plain
+// account, as its lists and presence notices name it, so a found person is
+// one record whatever names it.
+TEST_F(DirectoryOperationsTest, ASearchResultIsTheDirectoryRecordOfItsAccount) {
+  serverSends(limUser("4", "12", 1, 1, "1001", "alice", "Alice", "", "0"));
+  auto alice = manager->usersDict().at("alice");
+  auto found = [](const std::string& account) {
+    auto user = std::make_shared<data::QZUser>();
+    user->userAccount = account;
+    user->userName = "Found " + account;
+    user->isSearchInfo = true;
+    return user;
+  };
+  manager->addSearchResult(found("Alice@korvex.example"));
+  manager->addSearchResult(found("Zoe@korvex.example"));
+  EXPECT_EQ(manager->usersDict().at("alice"), alice) << "the listed record stays";
+  EXPECT_EQ(alice->userName, "Alice");
+  ASSERT_TRUE(manager->usersDict().count("zoe"));
+  EXPECT_FALSE(manager->usersDict().count("zoe@korvex.example"));
+  auto zoe = manager->usersDict().at("zoe");
+  postedSinceLast();
+
+  // Notices naming the account either way reach the one record.
+  for (const auto& [named, code] : std::vector<std::pair<std::string, int>>{
+           {"zoe", 3}, {"ZOE@korvex.example", 5}, {"alice@korvex.example", 6}}) {
+    serverSends(wire("NTE", {"NUSS", std::to_string(code), named}));
+  }
+  EXPECT_EQ(zoe->userOnlineStatus, 5u);
+  EXPECT_EQ(alice->userOnlineStatus, 6u);
+  EXPECT_EQ(manager->usersDict().size(), 2u) << "no second record";
+
+  // A listed user written with capitals is the same user.
+  auto capitals = found("ZOE");
+  capitals->isSearchInfo = false;
+  EXPECT_EQ(manager->addUser(capitals), zoe);
+  EXPECT_EQ(zoe->userName, "Found ZOE");
+}
+
 TEST_F(DirectoryOperationsTest, SignatureNoticesChangeOnlyACarriedSignature) {
   storeList("34_2", {"bob"});
   manager->loadAllGroupAndUser();

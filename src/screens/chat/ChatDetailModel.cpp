@@ -8,6 +8,7 @@
 #include "core/NotificationNames.h"
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
+#include "data/AccountKey.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/CallControl.h"
@@ -110,9 +111,9 @@ void ChatDetailModel::checkMembership() {
   if (auto it = users.groupUsersDict().find(key); it != users.groupUsersDict().end()) members = it->second;
   if (members.empty() && QZDAO::sharedDAO().isOpen()) members = QZDAO::sharedDAO().userWithParentID(key);
   if (!members.empty()) {
-    const std::string own = platform::toLowerAscii(sender().ownAccount);
+    const std::string own = data::accountKey(sender().ownAccount);
     const bool member = std::any_of(members.begin(), members.end(), [&](const auto& user) {
-      return user && user->userAccount && platform::toLowerAscii(*user->userAccount) == own;
+      return user && user->userAccount && data::accountKey(*user->userAccount) == own;
     });
     return membershipDecided(member ? Membership::Member : Membership::NotMember);
   }

@@ -2,18 +2,19 @@
 
 #include <algorithm>
 
+#include "data/AccountKey.h"
 #include "data/ContactOrderRules.h"
-#include "platform/Text.h"
 
 namespace screens {
 
 bool ContactSearchResults::applyPresence(const data::QZUser& changed) {
   if (!changed.userAccount) return false;
-  const std::string account = platform::toLowerAscii(*changed.userAccount);
+  // Results name "account@domain", the directory's notices may name the account alone.
+  const std::string account = data::directoryKey(*changed.userAccount);
   // The matching records first: moving them changes the positions.
   UserList matched;
   for (const auto& result : results_)
-    if (result && result->userAccount && platform::toLowerAscii(*result->userAccount) == account)
+    if (result && result->userAccount && data::directoryKey(*result->userAccount) == account)
       matched.push_back(result);
   for (const auto& result : matched) {
     result->userOnlineStatus = changed.userOnlineStatus;

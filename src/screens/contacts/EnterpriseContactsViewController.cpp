@@ -4,11 +4,11 @@
 #include "screens/contacts/EnterpriseContactsViewController.h"
 
 #include "core/UserTexts.h"
+#include "data/AccountKey.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
-#include "platform/Text.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
@@ -309,9 +309,9 @@ void EnterpriseContactsViewController::loadInfoWithObj(const ContactEntry& entry
 }
 
 void EnterpriseContactsViewController::openChatWithPerson(const data::QZUser& person) {
-  const std::string account = platform::toLowerAscii(person.userAccount.value_or(""));
+  const std::string account = data::accountKey(person.userAccount.value_or(""));
   const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  const std::string own = me ? platform::toLowerAscii(me->userAccount.value_or("")) : std::string();
+  const std::string own = me ? data::accountKey(me->userAccount.value_or("")) : std::string();
   if (account == own) {
     ui::ProgressNotice::showError(localizedText(texts::kCannotChatWithYourself), 1.5);
     return;

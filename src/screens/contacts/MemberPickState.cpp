@@ -2,16 +2,16 @@
 
 #include <algorithm>
 
+#include "data/AccountKey.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
-#include "platform/Text.h"
 
 namespace screens {
 
 namespace {
 
 std::string accountKey(const data::QZUser& person) {
-  return platform::toLowerAscii(person.userAccount.value_or(""));
+  return data::accountKey(person.userAccount.value_or(""));
 }
 
 bool holds(const std::vector<std::string>& accounts, const std::string& account) {
@@ -23,8 +23,8 @@ bool holds(const std::vector<std::string>& accounts, const std::string& account)
 MemberPickState::MemberPickState(Sources sources, const MemberPickRequest& request)
     : s_(sources), groupID_(request.groupID) {
   for (const std::string& account : request.unpickableAccounts)
-    if (!account.empty()) fixedUnpickable_.push_back(platform::toLowerAscii(account));
-  if (!request.presetAccount.empty()) fixedUnpickable_.push_back(platform::toLowerAscii(request.presetAccount));
+    if (!account.empty()) fixedUnpickable_.push_back(data::accountKey(account));
+  if (!request.presetAccount.empty()) fixedUnpickable_.push_back(data::accountKey(request.presetAccount));
   readGroupMembers();
 }
 

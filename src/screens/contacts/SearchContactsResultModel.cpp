@@ -4,7 +4,7 @@
 #include <QString>
 #include <algorithm>
 
-#include "platform/Text.h"
+#include "data/AccountKey.h"
 
 namespace screens {
 
@@ -19,7 +19,7 @@ std::optional<char32_t> firstCodePoint(std::string_view text) {
 }
 
 bool sameAccount(const data::QZUser& a, const data::QZUser& b) {
-  return platform::toLowerAscii(a.userAccount.value_or("")) == platform::toLowerAscii(b.userAccount.value_or(""));
+  return data::accountKey(a.userAccount.value_or("")) == data::accountKey(b.userAccount.value_or(""));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "screens/contacts/UserDetailOpening.h"
 
+#include "data/AccountKey.h"
 #include "data/UsersManager.h"
-#include "platform/Text.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/contacts/MemberPicking.h"
 #include "screens/contacts/UserDetailViewController.h"
@@ -24,7 +24,7 @@ void openUserDetail(ui::Screen& from, const std::string& account) {
   UserDetailSubject subject;
   subject.account = account;
   const auto& users = data::UsersManager::sharedManager().usersDict();
-  auto found = users.find(platform::toLowerAscii(account));
+  auto found = users.find(data::accountKey(account));
   if (found != users.end() && found->second) subject.name = found->second->userName.value_or("");
   subject.destinationID = account;
   subject.destinationName = subject.name;

@@ -5,11 +5,11 @@
 
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
+#include "data/AccountKey.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
-#include "platform/Text.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatLinks.h"
 #include "screens/chat/ChatRecordOpening.h"
@@ -53,7 +53,7 @@ std::shared_ptr<data::QZUser> directoryRecord(const std::string& account) {
   if (account.empty()) return nullptr;
   auto& users = data::UsersManager::sharedManager().usersDict();
   auto found = users.find(account);
-  if (found == users.end()) found = users.find(platform::toLowerAscii(account));
+  if (found == users.end()) found = users.find(data::accountKey(account));
   return found == users.end() ? nullptr : found->second;
 }
 
@@ -200,7 +200,7 @@ void UserDetailViewController::showAvatar() {
 void UserDetailViewController::userInfoFinished(const platform::Notification& n) {
   const auto account = firstAccountOf(n);
   if (!account) return;
-  if (*account == subject_.account || *account == platform::toLowerAscii(subject_.account)) lookUpUser();
+  if (*account == subject_.account || *account == data::accountKey(subject_.account)) lookUpUser();
   // Another person's details refresh the rows all the same.
   if (signLabel_) signLabel_->setText(qs(user_ ? text(user_->signature) : std::string()));
   if (tableView_) tableView_->reloadData();
@@ -209,7 +209,7 @@ void UserDetailViewController::userInfoFinished(const platform::Notification& n)
 
 void UserDetailViewController::avatarDownloaded(const platform::Notification& n) {
   const auto account = firstAccountOf(n);
-  if (account && (*account == subject_.account || *account == platform::toLowerAscii(subject_.account))) showAvatar();
+  if (account && (*account == subject_.account || *account == data::accountKey(subject_.account))) showAvatar();
 }
 
 void UserDetailViewController::membersListed() {
@@ -382,7 +382,7 @@ void UserDetailViewController::sendMessage() {
     }
   }
   const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  if (me && platform::toLowerAscii(subject_.account) == platform::toLowerAscii(text(me->userAccount))) {
+  if (me && data::accountKey(subject_.account) == data::accountKey(text(me->userAccount))) {
     ui::ProgressNotice::showError(localizedText(texts::kCannotChatWithYourself), kNoticeSeconds);
     return;
   }

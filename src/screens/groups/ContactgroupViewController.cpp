@@ -2,6 +2,7 @@
 
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
+#include "data/AccountKey.h"
 #include "data/ConversationManager.h"
 #include "data/GroupControlMessage.h"
 #include "data/Message.h"
@@ -10,7 +11,6 @@
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
-#include "platform/Text.h"
 #include "screens/groups/GroupMemberChanges.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -79,7 +79,7 @@ void ContactgroupViewController::didSelectRowAtIndexPath(ui::TableView& table, c
   const data::QZUser& member = *members[static_cast<std::size_t>(indexPath.row)];
   const std::string account = member.userAccount.value_or("");
   const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  if (me && platform::toLowerAscii(account) == platform::toLowerAscii(me->userAccount.value_or(""))) {
+  if (me && data::accountKey(account) == data::accountKey(me->userAccount.value_or(""))) {
     ui::ProgressNotice::showError(localizedText(core::texts::kCannotChatWithYourself), 1.5);
     return;
   }
