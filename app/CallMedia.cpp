@@ -5,16 +5,12 @@
 
 namespace app {
 
-namespace {
-
-platform::gst::GstCallSources chosenSources() {
-  if (auto test = CallMedia::testSourcesFrom(std::getenv("KVX_CALL_TEST_SOURCES"))) return *test;
-  return platform::gst::GstCallSources::desktop();
-}
-
-}  // namespace
-
-CallMedia::CallMedia(platform::RunLoop& loop) : engine_(loop, chosenSources()) {}
+CallMedia::CallMedia(platform::RunLoop& loop)
+    : test_(testSourcesFrom(std::getenv("KVX_CALL_TEST_SOURCES"))),
+      engine_(loop, [this] {
+        // The devices as they are now: read at each call, never probed here.
+        return test_ ? *test_ : platform::gst::GstCallSources::fromDevices(devices_.current());
+      }) {}
 
 std::optional<platform::gst::GstCallSources> CallMedia::testSourcesFrom(const char* setting) {
   if (!setting || !*setting) return std::nullopt;

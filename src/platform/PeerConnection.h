@@ -75,12 +75,18 @@ class PeerConnectionObserver {
   // The far end's stream; told again when more of its tracks arrived.
   virtual void peerConnectionAddedStream(const RemoteStreamInfo& stream) = 0;
   virtual void peerConnectionNeedsRenegotiation() {}
+  // The local device of a kind cannot capture: missing when capture was to
+  // start (`lost` false), or gone during the call (`lost` true). The track
+  // goes on with silence or black pictures.
+  virtual void peerConnectionDeviceUnavailable(TrackKind /*kind*/, bool /*lost*/) {}
 };
 
 // One peer connection with its local capture. Tracks of both sides start
-// disabled: a disabled local track sends no sound (silence) or no picture,
-// a disabled remote track is not played or shown. Main thread only.
-// Destroying it closes the connection and stops capture and playout.
+// disabled: a disabled local track sends silence or black pictures and its
+// device stays closed until the track is first enabled; a disabled remote
+// track is not played or shown, from the moment its media arrive. Main
+// thread only. Destroying it closes the connection and releases everything
+// it holds (capture, playout, sockets, threads).
 class PeerConnection {
  public:
   using DescriptionDone = std::function<void(std::optional<PeerSessionDescription> description, int errorCode)>;
@@ -88,10 +94,11 @@ class PeerConnection {
 
   virtual ~PeerConnection() = default;
 
-  // Starts capture for the stream and sends it; replaces a stream added before.
+  // Sends the stream (its tracks disabled until enabled); given once.
   virtual void addStream(const LocalStreamSpec& stream) = 0;
-  // Stops sending and capturing the local stream.
-  virtual void removeStream() = 0;
+  // Stops capturing and sending the local track of a kind for the rest of
+  // the call: its source and encoder leave.
+  virtual void removeTrack(TrackKind kind) = 0;
   virtual void createOffer(const MediaConstraints& constraints, DescriptionDone done) = 0;
   virtual void setLocalDescription(const PeerSessionDescription& description, Done done) = 0;
   virtual void setRemoteDescription(const PeerSessionDescription& description, Done done) = 0;
@@ -104,6 +111,8 @@ class PeerConnection {
   virtual void setVideoRenderer(StreamSide side, std::function<void(const VideoFrame&)> renderer) = 0;
   // Ends the connection, capture and playout at once; nothing is reported afterwards.
   virtual void close() = 0;
+  // RTP packets received from the far end so far (audio and video).
+  virtual long packetsReceived() const = 0;
 };
 
 // Makes peer connections: GStreamer's webrtcbin in the program, a scripted

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "core/CallTexts.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "rtcsdk/CallChannel.h"
 #include "rtcsdk/RTCSdk.h"
@@ -18,7 +20,8 @@ CallScreen::CallScreen(const CallScreenSetup& setup)
       caller_(setup.caller),
       callee_(setup.callee),
       param_(setup.param),
-      transVideo_(!setup.param.audioOnly) {
+      transVideo_(!setup.param.audioOnly),
+      disconnected_(setup.sdk.loop()) {
   sdk_.audioRoute().muted = false;
   // The inviting side's video call starts on the loudspeaker.
   if (role_ == kRoleCallee && transVideo_) sdk_.audioRoute().loudSpeak(true);
@@ -112,6 +115,13 @@ void CallScreen::stopCommunacation() {
   delegate_.shouldClose(*this);
 }
 
+void CallScreen::connectionLost() {
+  if (ended_) return;
+  LOG_WARN("the call's connection is lost");
+  endReason_ = kReasonConnectionLost;
+  endRefused();
+}
+
 void CallScreen::close() {
   if (ended_) return;
   ended_ = true;
@@ -123,6 +133,7 @@ void CallScreen::close() {
 }
 
 void CallScreen::endSession() {
+  disconnected_.stop();
   localStream_.reset();
   remoteStream_.reset();
   if (!session_) return;
@@ -186,8 +197,10 @@ void CallScreen::switchView() {
 // button's switch to audio): it is kept until the next change.
 void CallScreen::setView(std::unique_ptr<CallView> view, ViewKind kind) {
   retired_ = std::move(view_);
+  if (retired_) retired_->retire();
   view_ = std::move(view);
   kind_ = kind;
+  if (view_ && !notice_.empty()) view_->showCallNotice(notice_);
   viewChanged();
 }
 
@@ -230,6 +243,16 @@ void CallScreen::swithToAudio() {
 
 void CallScreen::rtcSessionDidChangeConnectionState(RTCSession&, IceConnectionState state) {
   LOG_INFO("session did change connection state : " << static_cast<int>(state));
+  if (ended_) return;
+  if (state == IceConnectionState::Failed) {
+    connectionLost();
+    return;
+  }
+  if (state == IceConnectionState::Disconnected) {
+    if (!disconnected_.isValid()) disconnected_.start(kDisconnectedLimit, false, [this] { connectionLost(); });
+  } else {
+    disconnected_.stop();
+  }
   if (state == IceConnectionState::Completed && preferAudioCall_ && session_) {
     LOG_INFO("switch to audio call.");
     session_->switchToAudio();
@@ -241,6 +264,17 @@ void CallScreen::rtcSessionDidUpdateTimer(RTCSession&, int seconds) {
   if (kind_ == ViewKind::Calling) view_->showCallStatus(waitingText("连接中", seconds));
   else if (kind_ == ViewKind::Callee) view_->showCallStatus(waitingText("请接听", seconds));
   else view_->showCallStatus(elapsedText(seconds));
+}
+
+void CallScreen::rtcSessionDidLoseMedia(RTCSession&) { connectionLost(); }
+
+void CallScreen::rtcSessionDeviceUnavailable(RTCSession&, bool video, bool lost) {
+  const char* text = video ? (lost ? core::texts::kCallCameraLost : core::texts::kCallNoCamera)
+                           : (lost ? core::texts::kCallMicrophoneLost : core::texts::kCallNoMicrophone);
+  (video ? cameraNotice_ : microphoneNotice_) = platform::localized(text);
+  notice_ = cameraNotice_;
+  if (!microphoneNotice_.empty()) notice_ += (notice_.empty() ? "" : "\n") + microphoneNotice_;
+  if (view_) view_->showCallNotice(notice_);
 }
 
 void CallScreen::rtcSessionDidFail(RTCSession&, const std::string& what) {

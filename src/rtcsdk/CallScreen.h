@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/Timer.h"
 #include "rtcsdk/CallViewController.h"
 #include "rtcsdk/RTCSession.h"
 
@@ -16,8 +17,11 @@ class RTCSdk;
 // as its channel and delegate, and turns the session's offer and candidates
 // into signalling. Every track stays disabled until the call is accepted;
 // acceptance keeps a mute made before it. A refused result or a failed
-// session ends the call with "stop"; every end disconnects the session, and
-// so does destroying the screen, whatever ended the call.
+// session ends the call with "stop"; so does a broken media path (ICE
+// failed, ICE disconnected for `kDisconnectedLimit`, or the far end's media
+// gone), with the reason "connection lost". Every end disconnects the
+// session, and so does destroying the screen, whatever ended the call. A
+// missing or lost device is told on every view shown from then on.
 class CallScreen : public CallViewController, public RTCSignallingChannel, public RTCSessionDelegate {
  public:
   enum class ViewKind { None, Calling, Callee, Video, Audio };
@@ -59,6 +63,14 @@ class CallScreen : public CallViewController, public RTCSignallingChannel, publi
   void rtcSessionDidAddRemoteStream(RTCSession& session, const RTCMediaStream& stream) override;
   void rtcSessionDidUpdateTimer(RTCSession& session, int seconds) override;
   void rtcSessionDidFail(RTCSession& session, const std::string& what) override;
+  void rtcSessionDidLoseMedia(RTCSession& session) override;
+  void rtcSessionDeviceUnavailable(RTCSession& session, bool video, bool lost) override;
+  std::optional<std::string> endReason() const override { return endReason_; }
+
+  // How long ICE may stay disconnected before the call ends.
+  static constexpr platform::Duration kDisconnectedLimit = platform::Duration(10000);
+  // The device notice shown, if any.
+  const std::string& notice() const { return notice_; }
 
   const std::string& role() const { return role_; }
   ViewKind viewKind() const { return kind_; }
@@ -85,6 +97,8 @@ class CallScreen : public CallViewController, public RTCSignallingChannel, publi
   void enableAccepted();
   void holdTracks();
   void showVideoIn(RTCVideoView* view);
+  // The media path broke: ends as a refused call does, "connection lost".
+  void connectionLost();
 
   RTCSdk& sdk_;
   CallChannel& channel_;
@@ -100,6 +114,9 @@ class CallScreen : public CallViewController, public RTCSignallingChannel, publi
   std::unique_ptr<CallView> view_;
   std::unique_ptr<CallView> retired_;
   ViewKind kind_ = ViewKind::None;
+  std::optional<std::string> endReason_;
+  platform::Timer disconnected_;
+  std::string cameraNotice_, microphoneNotice_, notice_;
 };
 
 }  // namespace rtcsdk

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "rtcsdk/CallChannelDelegate.h"
@@ -63,6 +64,9 @@ class CallViewController : public CallChannelDelegate {
   virtual void swithToAudio() = 0;
   // The app ends the call: "stop" goes out and the delegate hears `shouldClose`.
   virtual void close() = 0;
+  // Why the screen asked to close, when it was not the app's or the
+  // server's end ("connection lost"); none otherwise.
+  virtual std::optional<std::string> endReason() const { return std::nullopt; }
 };
 
 // Makes the call screen; the app hands the SDK one.

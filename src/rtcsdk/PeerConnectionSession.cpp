@@ -131,6 +131,8 @@ void PeerConnectionSession::remoteDescriptionSet(int error) {
     return;
   }
   gotRemoteSdp_ = true;
+  packetsSeen_ = peerConnection_ ? peerConnection_->packetsReceived() : 0;
+  quietTicks_ = 0;
   // In list order: the newest first.
   auto queued = std::move(candidates_);
   candidates_.clear();
@@ -157,7 +159,8 @@ void PeerConnectionSession::setEnabled(TrackKind kind, bool enabled) {
     peerConnection_->setTrackEnabled(StreamSide::Local, kind, enabled);
     if (kind == TrackKind::Audio) localAudioEnabled_ = enabled;
   }
-  if (has(remoteStream_)) peerConnection_->setTrackEnabled(StreamSide::Remote, kind, enabled);
+  // The far tracks, whether or not they have arrived: each takes the state when it does.
+  peerConnection_->setTrackEnabled(StreamSide::Remote, kind, enabled);
 }
 
 void PeerConnectionSession::setAudioEnabled(bool enabled) { setEnabled(TrackKind::Audio, enabled); }
@@ -168,16 +171,11 @@ void PeerConnectionSession::switchToAudio() {
   param_.audioOnly = true;
   localVideoOn_ = false;
   localAudioOn_ = true;
-  if (!localStream_ || !peerConnection_) return;
-  // The new audio-only stream keeps the microphone as it was: a muted user
-  // stays muted, and before acceptance nothing is sent.
-  const bool audioWasEnabled = localAudioEnabled_;
-  peerConnection_->removeStream();
-  const platform::LocalStreamSpec spec = localStreamSpec();
-  localStream_ = streamOf(spec);
-  peerConnection_->addStream(spec);
-  peerConnection_->setTrackEnabled(StreamSide::Local, TrackKind::Audio, audioWasEnabled);
-  localAudioEnabled_ = audioWasEnabled;
+  if (!localStream_ || !peerConnection_ || localStream_->videoTracks.empty()) return;
+  // The camera and the video encoder leave for the rest of the call; the
+  // microphone stays as it was (a muted user stays muted).
+  peerConnection_->removeTrack(TrackKind::Video);
+  localStream_ = streamOf(localStreamSpec());
 }
 
 void PeerConnectionSession::switchCamera() {
@@ -229,6 +227,10 @@ void PeerConnectionSession::peerConnectionNeedsRenegotiation() {
   LOG_INFO("peer connection on renegotiation needed.");
 }
 
+void PeerConnectionSession::peerConnectionDeviceUnavailable(platform::TrackKind kind, bool lost) {
+  if (!disconnected_) delegate_.rtcSessionDeviceUnavailable(*this, kind == TrackKind::Video, lost);
+}
+
 void PeerConnectionSession::fail(const std::string& what) {
   LOG_WARN("media session failed: " << what);
   candidates_.clear();
@@ -238,6 +240,20 @@ void PeerConnectionSession::fail(const std::string& what) {
 void PeerConnectionSession::tick() {
   delegate_.rtcSessionDidUpdateTimer(*this, seconds_);
   ++seconds_;
+  if (!gotRemoteSdp_ || !peerConnection_ || mediaLossTold_ || disconnected_) return;
+  const long packets = peerConnection_->packetsReceived();
+  if (packets != packetsSeen_) {
+    packetsSeen_ = packets;
+    quietTicks_ = 0;
+    return;
+  }
+  if (++quietTicks_ < kMediaSilenceLimitSeconds) return;
+  mediaLossTold_ = true;
+  LOG_WARN("no media from the far end for " << kMediaSilenceLimitSeconds << " s");
+  // Told on a later turn: the delegate may end the session, and this tick runs in its timer.
+  loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired() && !disconnected_) delegate_.rtcSessionDidLoseMedia(*this);
+  });
 }
 
 }  // namespace rtcsdk

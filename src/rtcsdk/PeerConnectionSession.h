@@ -26,8 +26,11 @@ inline constexpr const char* kLocalVideoTrackId = "ARDAMSv0";
 // Engine reports reach the delegate and the channel on the main thread in
 // the order the engine made them. A failure to make the offer or to set a
 // description is reported (`rtcSessionDidFail`) and queued candidates are
-// dropped. `disconnect` stops the tick and releases the peer connection,
-// so capture ends with it.
+// dropped. Once the answer is applied the far end's packets are watched:
+// none for `kMediaSilenceLimitSeconds` is reported (`rtcSessionDidLoseMedia`).
+// Remote tracks follow the enabled state from the moment they arrive.
+// `disconnect` stops the tick and releases the peer connection, so
+// capture, sockets and threads end with it.
 class PeerConnectionSession : public RTCSession, private platform::PeerConnectionObserver {
  public:
   PeerConnectionSession(platform::RunLoop& loop, platform::PeerConnectionFactory& engine,
@@ -72,6 +75,7 @@ class PeerConnectionSession : public RTCSession, private platform::PeerConnectio
   void peerConnectionIceConnectionChanged(int state) override;
   void peerConnectionAddedStream(const platform::RemoteStreamInfo& stream) override;
   void peerConnectionNeedsRenegotiation() override;
+  void peerConnectionDeviceUnavailable(platform::TrackKind kind, bool lost) override;
 
   void startLocalCapture();
   platform::LocalStreamSpec localStreamSpec() const;
@@ -101,6 +105,10 @@ class PeerConnectionSession : public RTCSession, private platform::PeerConnectio
   bool disconnected_ = false;
   platform::Timer timer_;
   int seconds_ = 0;
+  // Far media watch: the packet count last seen and for how many ticks it stood still.
+  long packetsSeen_ = -1;
+  int quietTicks_ = 0;
+  bool mediaLossTold_ = false;
   std::function<void(const platform::VideoFrame&)> localRenderer_;
   std::function<void(const platform::VideoFrame&)> remoteRenderer_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -76,6 +76,13 @@ bool RTCSdk::stopCall() {
   return true;
 }
 
+bool RTCSdk::endCall() {
+  if (!caller_) return false;
+  if (delegate_) delegate_->endCallForApp();
+  if (caller_) stopCall();
+  return true;
+}
+
 bool RTCSdk::swithToAudioCall() {
   if (!caller_) return false;
   caller_->switchToAudio();

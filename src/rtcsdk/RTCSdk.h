@@ -54,6 +54,10 @@ class RTCSdk : public RtcCallerDelegate {
   // NO without a call. Otherwise the call ends ("should close", heard by
   // the delegate while this runs) and YES.
   bool stopCall();
+  // The program ends the running call on the user's behalf (logout, exit):
+  // the app's delegate tells the peer and stops it (`endCallForApp`); a call
+  // still running after that is stopped. NO without a call.
+  bool endCall();
   // NO without a call; otherwise passed to the call screen (nothing before
   // it exists) and YES.
   bool swithToAudioCall();

@@ -11,6 +11,9 @@ namespace rtcsdk {
 inline constexpr const char* kReasonRegisterFailed = "register failed.";
 inline constexpr const char* kReasonChannelClosed = "channel closed";
 inline constexpr const char* kReasonShouldClose = "should close";
+// The media path broke: ICE failed or stayed disconnected, or the far end's
+// media stopped coming. The call screen sent "stop" as for a local end.
+inline constexpr const char* kReasonConnectionLost = "connection lost";
 
 // A view the app hands the call screen to show (the app's call views are
 // widgets that also derive from this). The call screen owns it once given.
@@ -20,6 +23,10 @@ class CallView {
   // Once a second: "连接中..." or "请接听..." on a waiting view, the elapsed
   // "mm:ss" on a view of an accepted call.
   virtual void showCallStatus(const std::string& /*text*/) {}
+  // A notice about the call (a device missing or lost), until replaced.
+  virtual void showCallNotice(const std::string& /*text*/) {}
+  // The call screen stopped showing this view; it may be destroyed a turn later.
+  virtual void retire() {}
 };
 
 // The view of an accepted video call: the call screen shows the remote and
@@ -45,11 +52,15 @@ class CallViewProvider {
 
 // What the app answers for the SDK: the views, and the end of the call,
 // heard once per call with its reason: "register failed.", "channel closed",
-// "should close", or the id of an unexpected signalling message (absent when
+// "should close", "connection lost", or the id of an unexpected signalling message (absent when
 // that message had no usable id).
 class RTCSdkDelegate : public CallViewProvider {
  public:
   virtual void closedCall(const std::optional<std::string>& reason) = 0;
+  // The program ends the call on the user's behalf (logout, exit): the app
+  // tells the peer as its own hang-up would and stops the call. By default
+  // only the SDK's call stops.
+  virtual void endCallForApp() {}
 };
 
 }  // namespace rtcsdk

@@ -54,7 +54,17 @@ class RTCSessionDelegate {
   // The offer could not be made, or a description could not be set: the
   // call has no media and ends as a refused one does.
   virtual void rtcSessionDidFail(RTCSession& /*session*/, const std::string& /*what*/) {}
+  // No packet of the far end's media has come for `kMediaSilenceLimit` since
+  // the answer was applied (told once).
+  virtual void rtcSessionDidLoseMedia(RTCSession& /*session*/) {}
+  // The camera (`video`) or the microphone cannot capture: missing when
+  // capture was to start, or `lost` during the call. Its track goes on with
+  // black pictures or silence.
+  virtual void rtcSessionDeviceUnavailable(RTCSession& /*session*/, bool /*video*/, bool /*lost*/) {}
 };
+
+// How long the far end's media may stay away once the answer was applied.
+inline constexpr int kMediaSilenceLimitSeconds = 10;
 
 // The media of one call over one peer connection, always the offering side
 // toward the call server. The call screen drives it in this order: made by

@@ -130,7 +130,7 @@ void RtcCaller::didClosed() { end(std::string(kReasonChannelClosed)); }
 
 void RtcCaller::shouldClose(CallViewController& screen) {
   if (&screen != call_.get()) return;
-  end(std::string(kReasonShouldClose));
+  end(screen.endReason().value_or(kReasonShouldClose));
 }
 
 void RtcCaller::end(const std::optional<std::string>& reason) {

@@ -116,6 +116,7 @@ TEST(ClientRootCalls, TheRootShowsTheSdksCallScreenWithTheAppsViewsAndRunsTheMed
     EXPECT_EQ(app.shownName(), "audio");
     ASSERT_NE(app.shown->retiredView(), nullptr) << "the video view outlives the tap that replaced it";
     EXPECT_FALSE(dynamic_cast<QWidget*>(app.shown->retiredView())->isVisibleTo(app.shown));
+    EXPECT_EQ(engine.newest()->stream->videoTrackId, std::nullopt) << "the camera left the call";
 
     EXPECT_TRUE(sdk.stopCall());
     world.loop.runUntilIdle();
@@ -143,7 +144,7 @@ TEST(ClientRootCalls, TheRootsCallSdkIsReachableAndSignalsOverThePlatformsWebSoc
     sdk->callFrom("bob", "alice", {}, &app, &app);
     world.loop.runUntilIdle();
     EXPECT_TRUE(server.isRegistered("alice"));
-    EXPECT_EQ(sdk->getICEServers()->size(), 2u);
+    EXPECT_EQ(sdk->getICEServers()->size(), 0u) << "the test server names no STUN or TURN server";
     EXPECT_EQ(app.presented, 1);
     EXPECT_TRUE(sdk->stopCall());
     world.loop.runUntilIdle();

@@ -29,10 +29,9 @@ FakeCallServer::~FakeCallServer() {
 }
 
 std::string FakeCallServer::defaultIceBody() {
-  return write({{"iceServers",
-                 {{"urls", {"stun:stun.calls.test:3478", "turn:turn.calls.test:3478?transport=udp"}},
-                  {"username", "1700000000:call"},
-                  {"credential", "c2VjcmV0"}}}});
+  // The test server runs no STUN or TURN server: it names none, so no
+  // client waits on a name that does not resolve.
+  return write({{"iceServers", {{"urls", nlohmann::json::array()}, {"username", ""}, {"credential", ""}}}});
 }
 
 std::string FakeCallServer::cannedAnswer(const std::string& account) {
@@ -49,7 +48,7 @@ void FakeCallServer::listenOn(platform::sim::SimWebSocketFactory& sockets, platf
   sockets.listen(signalling, [this, alive](std::shared_ptr<platform::sim::SimWebSocketServerSide> side) {
     if (alive.expired()) return;
     int connection = accept(Link{[side](const std::string& t) { side->sendText(t); },
-                                 [side] { side->close(1000, "bye"); }});
+                                 [side] { side->close(1000, "bye"); }, [side] { side->swallow(); }});
     side->onText = [this, alive, connection](const std::string& t) {
       if (!alive.expired()) onText(connection, t);
     };
@@ -82,6 +81,13 @@ void FakeCallServer::closeAll() {
     note((c.account.empty() ? "#" + std::to_string(connection) : c.account) + " closed by the server");
     if (c.link.close) c.link.close();
   }
+}
+
+void FakeCallServer::goSilent(const std::string& account) {
+  auto found = registered_.find(account);
+  if (found == registered_.end()) return;
+  auto connection = connections_.find(found->second);
+  if (connection != connections_.end() && connection->second.link.swallow) connection->second.link.swallow();
 }
 
 int FakeCallServer::accept(Link link) {

@@ -56,6 +56,8 @@ class FakeCallServer {
   struct Link {
     std::function<void(const std::string&)> send;
     std::function<void()> close;
+    // The connection goes silent both ways without closing (simulated only).
+    std::function<void()> swallow = {};
   };
   struct IceAnswer {
     int status = 200;
@@ -78,9 +80,11 @@ class FakeCallServer {
   IceAnswer answerIceRequest(const Headers& headers);
   // Ends every signalling connection with a closing handshake.
   void closeAll();
+  // `account`'s connection swallows everything from now on, without closing.
+  void goSilent(const std::string& account);
 
   // --- configuration
-  static std::string defaultIceBody();  // a STUN and a TURN server with one user name and credential
+  static std::string defaultIceBody();  // no STUN or TURN server (none runs)
   void setIceAnswer(int status, std::string body) { ice_ = {status, std::move(body)}; }
   void refuseRegistration(const std::string& account, std::string message) { refusedAccounts_[account] = std::move(message); }
   void refuseCallsTo(const std::string& account, std::string message) { refusedCallees_[account] = std::move(message); }

@@ -1,6 +1,7 @@
-// Two clients' call SDKs with webrtcbin media sessions on test sources,
-// against the test call server answering each leg with webrtcbin, inside the
-// test's own network namespace. Waits are bounded; they measure nothing.
+// Two clients' call SDKs with the program's call screen and webrtcbin media
+// sessions on test sources, against the test call server answering each leg
+// with webrtcbin, inside the test's own network namespace. Waits are
+// bounded; they measure nothing.
 #include <gtest/gtest.h>
 
 #include <QHostAddress>
@@ -10,7 +11,6 @@
 #include <string>
 
 #include "RecordingApp.h"
-#include "TestCallScreen.h"
 #include "TestNetwork.h"
 #include "peer/FakeCallServer.h"
 #include "peer/FakeCallServerLoopback.h"
@@ -19,6 +19,7 @@
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtRunLoop.h"
 #include "platform/qt/QtWebSocket.h"
+#include "rtcsdk/CallScreen.h"
 #include "rtcsdk/PeerConnectionSession.h"
 #include "rtcsdk/RtcRoot.h"
 #include "support/qt/SpinUntil.h"
@@ -32,21 +33,21 @@ using testsupport::spinEventLoopUntil;
 
 namespace {
 
-// One client: its SDK with widget-free call screens and webrtcbin sessions.
+// One client: its SDK with the program's call screen (without widgets) and
+// webrtcbin sessions.
 struct MediaClient {
   MediaClient(platform::RunLoop& loop, platform::HttpClient& http, platform::WebSocketFactory& sockets,
               GstCallSources sources)
       : engine(loop, std::move(sources)), root(loop, http, sockets) {
-    root.sdk().setCallScreenFactory(TestCallScreen::factory(log, &screen));
+    root.sdk().setCallScreenFactory(CallScreen::factory());
     root.sdk().setSessionFactory(PeerConnectionSession::factory(loop, engine));
   }
   RTCSdk& sdk() { return root.sdk(); }
-  bool logHas(const std::string& line) const { return std::find(log->begin(), log->end(), line) != log->end(); }
-  bool iceConnected() const { return logHas("ice 2") || logHas("ice 3"); }
+  CallScreen* screen() { return sdk().caller() ? dynamic_cast<CallScreen*>(sdk().caller()->call()) : nullptr; }
+  // The far end's packets arrive (black pictures and silence before the acceptance).
+  bool iceConnected() const { return engine.newest() && engine.newest()->packetsReceived() > 0; }
 
   GstPeerConnectionFactory engine;
-  TestCallScreen::Log log = std::make_shared<std::vector<std::string>>();
-  TestCallScreen* screen = nullptr;
   RecordingApp app;
   RtcRoot root;  // goes first: its call holds the screen, the session and the peer connection
 };
@@ -154,17 +155,17 @@ TEST_F(ForwardingMediaCallTest, EachSideSeesAndHearsTheOther) {
   ASSERT_TRUE(aliceCallsBob(false)) << serverLog();
   unsigned aliceSees = 0, bobSees = 0;
   long alicePictures = 0, bobPictures = 0;
-  ASSERT_NE(alice->screen->session(), nullptr);
-  ASSERT_NE(bob->screen->session(), nullptr);
-  // The mean colour of the newest far picture that shows something.
-  alice->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
+  ASSERT_NE(alice->screen()->session(), nullptr);
+  ASSERT_NE(bob->screen()->session(), nullptr);
+  // The mean colour of the newest far picture the video view shows that shows something.
+  alice->app.remotePictures = [&](const platform::VideoFrame& frame) {
     if (showsSomething(frame)) aliceSees = meanColour(frame);
     ++alicePictures;
-  });
-  bob->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
+  };
+  bob->app.remotePictures = [&](const platform::VideoFrame& frame) {
     if (showsSomething(frame)) bobSees = meanColour(frame);
     ++bobPictures;
-  });
+  };
   bob->sdk().localAccept();
   alice->sdk().remoteAccept();
   ASSERT_TRUE(spinEventLoopUntil(
@@ -204,7 +205,8 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
   EXPECT_LT(video, audio) << offer;
   EXPECT_NE(audio, std::string::npos) << offer;
 
-  // Before acceptance: silence and black pictures reach the server, nothing else.
+  // Before acceptance: silence and black pictures reach the server, nothing
+  // else, and neither camera nor microphone is open.
   ASSERT_TRUE(spinEventLoopUntil(
       [&] {
         return from("alice").videoFrames > 15 && from("bob").videoFrames > 15 && from("alice").audioBuffers > 50 &&
@@ -212,6 +214,10 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
       },
       kMediaWait))
       << "alice: " << from("alice").videoFrames << " pictures, bob: " << from("bob").videoFrames;
+  for (MediaClient* client : {alice.get(), bob.get()}) {
+    EXPECT_FALSE(client->engine.newest()->isPlaying("videocapture"));
+    EXPECT_FALSE(client->engine.newest()->isPlaying("audiocapture"));
+  }
   for (const char* account : {"alice", "bob"}) {
     SCOPED_TRACE(account);
     EXPECT_EQ(from(account).loudAudioBuffers, 0) << "no sound before acceptance";
@@ -220,11 +226,11 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
 
   // Accepted: both send sound and pictures; the far end's pictures reach the renderer.
   int remoteWidth = 0, remoteHeight = 0;
-  ASSERT_NE(alice->screen->session(), nullptr);
-  alice->screen->session()->setRemoteVideoRenderer([&](const platform::VideoFrame& frame) {
+  ASSERT_NE(alice->screen()->session(), nullptr);
+  alice->app.remotePictures = [&](const platform::VideoFrame& frame) {
     remoteWidth = frame.width;
     remoteHeight = frame.height;
-  });
+  };
   bob->sdk().localAccept();
   alice->sdk().remoteAccept();
   ASSERT_TRUE(spinEventLoopUntil(
@@ -247,8 +253,12 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
   EXPECT_TRUE(alice->sdk().muteAudio(false));
   EXPECT_TRUE(spinEventLoopUntil([&] { return from("alice").loudAudioBuffers > aliceLoud + 10; }));
 
-  // Audio only: alice's video packets stop; sound goes on both ways.
+  // Audio only: alice's camera and video encoder leave, her video packets
+  // stop; sound goes on both ways.
+  EXPECT_TRUE(alice->engine.newest()->isPlaying("videocapture"));
   EXPECT_TRUE(alice->sdk().swithToAudioCall());
+  EXPECT_FALSE(alice->engine.newest()->isPlaying("videocapture"));
+  EXPECT_FALSE(alice->engine.newest()->isPlaying("videoencoder"));
   letMediaFlow(std::chrono::milliseconds(1000));
   const long aliceVideo = from("alice").videoPackets, aliceAudio = from("alice").audioPackets;
   const long aliceHears = alice->engine.newest()->packetsReceived(TrackKind::Audio);
@@ -259,6 +269,8 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
   EXPECT_GT(from("alice").loudAudioBuffers, aliceLoud + 10);
   EXPECT_GT(alice->engine.newest()->packetsReceived(TrackKind::Audio), aliceHears + 20);
   EXPECT_GT(bob->engine.newest()->packetsReceived(TrackKind::Audio), bobHears + 20);
+  EXPECT_FALSE(alice->engine.newest()->isPlaying("videocapture")) << "until the end";
+  EXPECT_FALSE(alice->engine.newest()->isPlaying("videoencoder"));
 
   // Hang up: both calls end, no capture element keeps playing.
   EXPECT_TRUE(alice->sdk().stopCall());

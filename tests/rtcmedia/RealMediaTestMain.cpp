@@ -1,9 +1,9 @@
 // Calls with real media: the test process enters a network namespace of its
 // own before anything starts a thread, then runs Qt's event loop for the
-// signalling and GStreamer for the media.
+// signalling and the program's widgets, and GStreamer for the media.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include "TestNetwork.h"
 
@@ -17,7 +17,9 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   rtcmediatest::enterTestNetwork();
-  QCoreApplication app(argc, argv);
+  // Widgets: the program's own call screens are drawn offscreen.
+  if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

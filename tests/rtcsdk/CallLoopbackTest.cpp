@@ -71,7 +71,7 @@ class CallLoopbackTest : public ::testing::Test {
 TEST_F(CallLoopbackTest, ACallFromRegistrationToHangUpThroughQtsWebSocketAndHttp) {
   alice.sdk().initWithURL(address);
   ASSERT_TRUE(spinEventLoopUntil([&] { return alice.sdk().getICEServers().has_value(); })) << server.output();
-  EXPECT_EQ(alice.sdk().getICEServers()->size(), 2u) << "read from the program's HTTP reply";
+  EXPECT_EQ(alice.sdk().getICEServers()->size(), 0u) << "read from the program's HTTP reply: it runs no STUN or TURN";
 
   alice.sdk().callFrom("bob", "alice", {false, 15, "base"}, &alice.app, &alice.app);
   ASSERT_TRUE(spinEventLoopUntil([&] { return alice.app.presented == 1; })) << server.output();

@@ -41,6 +41,10 @@ class Screen : public RTCSignallingChannel, public RTCSessionDelegate {
   }
   void rtcSessionDidUpdateTimer(RTCSession&, int seconds) override { ticks.push_back(seconds); }
   void rtcSessionDidFail(RTCSession&, const std::string& what) override { failures.push_back(what); }
+  void rtcSessionDidLoseMedia(RTCSession&) override { ++mediaLost; }
+  void rtcSessionDeviceUnavailable(RTCSession&, bool video, bool lost) override {
+    log.push_back(std::string(video ? "camera " : "microphone ") + (lost ? "lost" : "missing"));
+  }
 
   std::vector<RTCSessionDescription> offers;
   std::vector<RTCICECandidate> candidates;
@@ -48,6 +52,7 @@ class Screen : public RTCSignallingChannel, public RTCSessionDelegate {
   std::vector<int> ticks;
   std::vector<std::string> failures;
   std::vector<std::string> log;
+  int mediaLost = 0;
 };
 
 class PeerConnectionSessionTest : public ::testing::Test {
@@ -256,7 +261,8 @@ TEST_F(PeerConnectionSessionTest, MuteDisablesTheLocalAndTheRemoteAudioTogether)
   auto session = presented();
   session->setAudioEnabled(true);
   EXPECT_TRUE(connection().enabled(StreamSide::Local, TrackKind::Audio));
-  EXPECT_FALSE(connection().enabled(StreamSide::Remote, TrackKind::Audio)) << "no remote stream yet: skipped";
+  EXPECT_TRUE(connection().enabled(StreamSide::Remote, TrackKind::Audio))
+      << "before the far stream is reported: each far track takes the state as it arrives";
 
   connection().addRemoteStream({"server", {"a"}, {"v"}});
   loop.runUntilIdle();
@@ -299,7 +305,7 @@ TEST_F(PeerConnectionSessionTest, SwitchToAudioDuringACallStopsVideoAndKeepsTheM
     connection().calls.clear();
 
     session->switchToAudio();
-    EXPECT_EQ(connection().calls, (std::vector<std::string>{"remove stream", "add stream"})) << "no new offer";
+    EXPECT_EQ(connection().calls, (std::vector<std::string>{"remove video"})) << "the camera goes, no new offer";
     EXPECT_FALSE(connection().stream->videoTrackId.has_value());
     EXPECT_EQ(connection().stream->audioTrackId, "ARDAMSa0");
     EXPECT_FALSE(connection().sending(TrackKind::Video));
@@ -310,6 +316,30 @@ TEST_F(PeerConnectionSessionTest, SwitchToAudioDuringACallStopsVideoAndKeepsTheM
     session->switchCamera();
     EXPECT_EQ(connection().cameraSwitches, 0) << "no camera in an audio-only call";
   }
+}
+
+TEST_F(PeerConnectionSessionTest, NoFarPacketsForTenSecondsAfterTheAnswerIsReportedOnce) {
+  auto session = presented();
+  loop.runFor(platform::seconds(30));
+  EXPECT_EQ(screen.mediaLost, 0) << "before the answer nothing is watched";
+  session->channelDidReceiveAnswer({"answer", "v=0\r\n"});
+  loop.runFor(platform::seconds(5));
+  connection().packets = 40;  // media came
+  loop.runFor(platform::seconds(9));
+  EXPECT_EQ(screen.mediaLost, 0);
+  loop.runFor(platform::seconds(2.5));
+  EXPECT_EQ(screen.mediaLost, 1) << "ten quiet seconds after the last packet";
+  loop.runFor(platform::seconds(20));
+  EXPECT_EQ(screen.mediaLost, 1) << "told once";
+}
+
+TEST_F(PeerConnectionSessionTest, AMissingOrLostDeviceIsReported) {
+  auto session = presented();
+  connection().deviceUnavailable(TrackKind::Video, false);
+  connection().deviceUnavailable(TrackKind::Audio, true);
+  loop.runUntilIdle();
+  EXPECT_EQ(std::vector<std::string>(screen.log.end() - 2, screen.log.end()),
+            (std::vector<std::string>{"camera missing", "microphone lost"}));
 }
 
 TEST_F(PeerConnectionSessionTest, SwitchToAudioBeforeAcceptanceSendsNothing) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,11 +13,16 @@ namespace rtcsdktest {
 
 // A view that says which request made it, and writes down what it was shown.
 struct NamedView : rtcsdk::RTCVideoView {
-  explicit NamedView(std::string n) : name(std::move(n)) {}
+  explicit NamedView(std::string n, std::function<void(const platform::VideoFrame&)> far = {})
+      : name(std::move(n)), onRemote(std::move(far)) {}
   void showCallStatus(const std::string& text) override { statuses.push_back(text); }
   void showLocalVideo(const platform::VideoFrame& frame) override { localFrames.push_back(frame.width); }
-  void showRemoteVideo(const platform::VideoFrame& frame) override { remoteFrames.push_back(frame.width); }
+  void showRemoteVideo(const platform::VideoFrame& frame) override {
+    remoteFrames.push_back(frame.width);
+    if (onRemote) onRemote(frame);
+  }
   std::string name;
+  std::function<void(const platform::VideoFrame&)> onRemote;
   std::vector<std::string> statuses;
   std::vector<int> localFrames, remoteFrames;  // the widths shown
 };
@@ -47,11 +53,15 @@ class RecordingApp : public rtcsdk::RTCSdkDelegate, public rtcsdk::CallPresenter
   std::vector<std::string> views;   // the views asked for, in order
   int presented = 0;
   int dismissed = 0;
+  // The far pictures the views show, as they come.
+  std::function<void(const platform::VideoFrame&)> remotePictures;
 
  private:
   std::unique_ptr<rtcsdk::RTCVideoView> view(const std::string& name) {
     views.push_back(name);
-    return std::make_unique<NamedView>(name);
+    return std::make_unique<NamedView>(name, [this](const platform::VideoFrame& frame) {
+      if (remotePictures) remotePictures(frame);
+    });
   }
 };
 

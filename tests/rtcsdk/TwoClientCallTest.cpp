@@ -19,7 +19,12 @@ constexpr const char* kAddress = "ws://calls.test:8089";
 
 class TwoClientCallTest : public ::testing::Test {
  protected:
-  TwoClientCallTest() { server.listenOn(sockets, http, kAddress); }
+  TwoClientCallTest() {
+    server.listenOn(sockets, http, kAddress);
+    // A STUN and a TURN server, which every session gets.
+    server.setIceAnswer(200, R"({"iceServers":{"urls":["stun:192.0.2.9:3478","turn:192.0.2.9:3478?transport=udp"],)"
+                             R"("username":"u","credential":"p"}})");
+  }
 
   // alice invites bob: alice's chat screen places the call, then bob's
   // incoming-call screen joins it.

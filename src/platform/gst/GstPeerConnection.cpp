@@ -6,6 +6,8 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/Logger.h"
@@ -42,9 +44,9 @@ struct GstPeerConnection::Core : std::enable_shared_from_this<Core> {
   GstElement* webrtc = nullptr;
   std::string speaker;
 
-  std::atomic<bool> localVideoEnabled{false};
   std::atomic<long> audioPackets{0};
   std::atomic<long> videoPackets{0};
+  std::atomic<long> loudSound{0};
 
   std::mutex mutex;  // guards what follows up to the main-thread-only fields
   GstElement* remoteVolume = nullptr;
@@ -53,6 +55,7 @@ struct GstPeerConnection::Core : std::enable_shared_from_this<Core> {
   std::vector<TrackKind> remotePads;
   bool remoteReported = false;
   std::string remoteLabel = "remote";
+  bool remoteVideoEnabled = false;
 
   // Main thread only.
   bool localVideoShown = false;
@@ -68,26 +71,31 @@ namespace {
 
 using Core = GstPeerConnection::Core;
 
-// Disabled local video leaves as black pictures.
-GstPadProbeReturn blackOut(GstPad* pad, GstPadProbeInfo* info, gpointer data) {
-  auto* core = static_cast<Core*>(data);
-  if (core->localVideoEnabled) return GST_PAD_PROBE_OK;
-  GstCaps* caps = gst_pad_get_current_caps(pad);
-  GstVideoInfo video;
-  const bool known = caps && gst_video_info_from_caps(&video, caps);
-  if (caps) gst_caps_unref(caps);
-  if (!known) return GST_PAD_PROBE_DROP;
-  GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
-  GST_PAD_PROBE_INFO_DATA(info) = buffer;
-  GstVideoFrame frame;
-  if (!gst_video_frame_map(&frame, &video, buffer, GST_MAP_WRITE)) return GST_PAD_PROBE_DROP;
-  for (guint plane = 0; plane < GST_VIDEO_FRAME_N_PLANES(&frame); ++plane) {
-    auto* row = static_cast<std::uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, plane));
-    const int stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, plane);
-    const int height = GST_VIDEO_FRAME_COMP_HEIGHT(&frame, plane);
-    for (int y = 0; y < height; ++y) std::memset(row + static_cast<std::size_t>(y) * stride, plane == 0 ? 16 : 128, stride);
-  }
-  gst_video_frame_unmap(&frame);
+// A capture branch's end of stream (a device that stopped) must not end the
+// call's stream: it is dropped here and reported as a lost device.
+struct CaptureEnd {
+  std::weak_ptr<Core> core;
+  TrackKind kind;
+  std::function<void(TrackKind)> lost;
+};
+GstPadProbeReturn dropCaptureEnd(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+  if (!event || GST_EVENT_TYPE(event) != GST_EVENT_EOS) return GST_PAD_PROBE_OK;
+  auto* end = static_cast<CaptureEnd*>(data);
+  if (auto core = end->core.lock()) core->post([kind = end->kind, lost = end->lost](Core&) { lost(kind); });
+  return GST_PAD_PROBE_DROP;
+}
+
+// Counts decoded far sound whose peak is above a whisper (S16 samples).
+GstPadProbeReturn countLoud(GstPad*, GstPadProbeInfo* info, gpointer data) {
+  GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+  GstMapInfo map;
+  if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) return GST_PAD_PROBE_OK;
+  const auto* samples = reinterpret_cast<const std::int16_t*>(map.data);
+  int peak = 0;
+  for (std::size_t i = 0; i < map.size / 2; ++i) peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+  gst_buffer_unmap(buffer, &map);
+  if (peak > 1000) ++*static_cast<std::atomic<long>*>(data);
   return GST_PAD_PROBE_OK;
 }
 
@@ -148,7 +156,8 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   const std::string description =
       video ? "queue ! rtpvp8depay ! vp8dec ! videoconvert ! video/x-raw,format=RGBA"
               " ! appsink name=remoteview sync=false max-buffers=1 drop=true"
-            : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audioresample ! volume name=remotevolume ! " +
+            : "queue ! rtpopusdepay ! opusdec ! audioconvert ! audio/x-raw,format=S16LE ! identity name=farsound"
+              " ! audioresample ! volume name=remotevolume ! " +
                   core->speaker;
   GError* error = nullptr;
   GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
@@ -165,6 +174,11 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
     gst_object_unref(sink);
   } else {
     GstElement* volume = gst_bin_get_by_name(GST_BIN(bin), "remotevolume");
+    GstElement* far = gst_bin_get_by_name(GST_BIN(bin), "farsound");
+    GstPad* farPad = gst_element_get_static_pad(far, "src");
+    gst_pad_add_probe(farPad, GST_PAD_PROBE_TYPE_BUFFER, countLoud, &core->loudSound, nullptr);
+    gst_object_unref(farPad);
+    gst_object_unref(far);
     std::lock_guard lock(core->mutex);
     g_object_set(volume, "mute", !core->remoteAudioEnabled, nullptr);
     core->remoteVolume = volume;  // keeps the reference
@@ -180,7 +194,7 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
   std::lock_guard lock(core->mutex);
   core->remotePads.push_back(video ? TrackKind::Video : TrackKind::Audio);
   const bool complete = core->expectedPads >= 0 && static_cast<int>(core->remotePads.size()) >= core->expectedPads;
-  if (complete || core->remoteReported) {
+  if (complete && !core->remoteReported) {
     core->remoteReported = true;
     core->post([info = remoteStreamOf(core->remoteLabel, core->remotePads)](Core& c) {
       c.observer->peerConnectionAddedStream(info);
@@ -219,6 +233,59 @@ bool failed(const GstStructure* reply) { return reply && gst_structure_has_field
 
 }  // namespace
 
+
+// One local kind's sending branch: blank source and capture into a
+// selector, then encoding, into one of webrtcbin's sink pads.
+struct GstPeerConnection::Branch {
+  TrackKind kind;
+  GstElement* bin = nullptr;       // in the pipeline; the pipeline keeps it
+  GstElement* selector = nullptr;  // the bin keeps it
+  GstPad* blankPad = nullptr;      // the selector's pad of the blank source (owned reference)
+  GstElement* capture = nullptr;   // the device's bin, while open
+  GstPad* capturePad = nullptr;    // its selector pad (owned reference)
+  std::string sources[2];          // the device descriptions (the cameras: both)
+  int source = 0;                  // which one opens
+  bool enabled = false;
+  bool missingTold = false;
+};
+
+namespace {
+
+constexpr const char* kBlankVideo = "videotestsrc is-live=true do-timestamp=true pattern=black";
+constexpr const char* kBlankSound = "audiotestsrc is-live=true do-timestamp=true wave=silence samplesperbuffer=960";
+
+std::string videoFormat(int rate) {
+  return "video/x-raw,format=I420,width=" + std::to_string(kCallVideoWidth) +
+         ",height=" + std::to_string(kCallVideoHeight) + ",framerate=" + std::to_string(rate) +
+         "/1,pixel-aspect-ratio=1/1";
+}
+constexpr const char* kSoundFormat = "audio/x-raw,format=S16LE,rate=48000,channels=1,layout=interleaved";
+
+GstElement* parseBin(const std::string& description, const char* what) {
+  GError* error = nullptr;
+  GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
+  if (!bin) LOG_ERROR("no " << what << ": " << (error ? error->message : "unknown error"));
+  if (error) g_error_free(error);
+  return bin;
+}
+
+// Links `source` (a bin with a "src" pad, added to `parent` here) to a new
+// pad of the selector; that pad, with a reference for the caller.
+GstPad* linkToSelector(GstElement* parent, GstElement* source, GstElement* selector) {
+  gst_bin_add(GST_BIN(parent), source);
+  GstPad* pad = gst_element_request_pad_simple(selector, "sink_%u");
+  GstPad* out = gst_element_get_static_pad(source, "src");
+  if (gst_pad_link(out, pad) != GST_PAD_LINK_OK) LOG_ERROR("a local source does not link");
+  gst_object_unref(out);
+  return pad;
+}
+
+void select(GstElement* selector, GstPad* pad) {
+  if (selector && pad) g_object_set(selector, "active-pad", pad, nullptr);
+}
+
+}  // namespace
+
 GstPeerConnection::GstPeerConnection(RunLoop& loop, GstCallSources sources,
                                      const std::vector<PeerIceServer>& iceServers, PeerConnectionObserver& observer)
     : loop_(loop), sources_(std::move(sources)), core_(std::make_shared<Core>(loop, observer)) {
@@ -233,9 +300,7 @@ GstPeerConnection::GstPeerConnection(RunLoop& loop, GstCallSources sources,
   }
   core_->pipeline = pipeline_->element();
   core_->webrtc = pipeline_->byName("webrtc");
-  pipeline_->setMessageHandler([](GstMessage* message) {
-    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) LOG_WARN("call media error: " << errorOf(message).description);
-  });
+  pipeline_->setMessageHandler([this](GstMessage* message) { onBusMessage(message); });
   const WebRtcIceUris uris = webrtcbinIceUris(iceServers);
   if (uris.stun) g_object_set(core_->webrtc, "stun-server", uris.stun->c_str(), nullptr);
   for (const auto& turn : uris.turn) {
@@ -251,7 +316,7 @@ GstPeerConnection::GstPeerConnection(RunLoop& loop, GstCallSources sources,
 
 GstPeerConnection::~GstPeerConnection() {
   close();
-  if (factory_ && factory_->newest_ == this) factory_->newest_ = nullptr;
+  if (factory_) std::erase(factory_->live_, this);
 }
 
 GstElement* GstPeerConnection::pipelineElement() const { return pipeline_ ? pipeline_->element() : nullptr; }
@@ -260,28 +325,50 @@ long GstPeerConnection::packetsReceived(TrackKind kind) const {
   return kind == TrackKind::Audio ? core_->audioPackets.load() : core_->videoPackets.load();
 }
 
+long GstPeerConnection::packetsReceived() const { return core_->audioPackets + core_->videoPackets; }
+
+long GstPeerConnection::loudSoundReceived() const { return core_->loudSound; }
+
+bool GstPeerConnection::isPlaying(const char* name) const {
+  if (!pipeline_) return false;
+  GstElement* element = pipeline_->byName(name);
+  return element && GST_STATE(element) == GST_STATE_PLAYING;
+}
+
+GstPeerConnection::Branch* GstPeerConnection::branch(TrackKind kind) {
+  return kind == TrackKind::Video ? video_.get() : audio_.get();
+}
+
 void GstPeerConnection::buildSendBranches(const LocalStreamSpec& stream) {
   built_ = true;
-  auto link = [this, &stream](const std::string& description, const char* kind) -> GstElement* {
-    GError* error = nullptr;
-    GstElement* bin = gst_parse_bin_from_description(description.c_str(), TRUE, &error);
-    if (!bin) {
-      LOG_ERROR("no local " << kind << ": " << (error ? error->message : "unknown error"));
-      if (error) g_error_free(error);
-      return nullptr;
-    }
+  auto make = [this, &stream](TrackKind kind, const std::string& description) -> std::unique_ptr<Branch> {
+    const bool video = kind == TrackKind::Video;
+    GstElement* bin = parseBin(description, video ? "local video" : "local sound");
+    if (!bin) return nullptr;
+    auto branch = std::make_unique<Branch>();
+    branch->kind = kind;
+    branch->bin = bin;
     gst_bin_add(GST_BIN(pipeline_->element()), bin);
+    branch->selector = gst_bin_get_by_name(GST_BIN(bin), video ? "camera" : "mic");
+    gst_object_unref(branch->selector);  // the bin keeps it
+    const std::string blank = std::string(video ? kBlankVideo : kBlankSound) + " ! " +
+                              (video ? videoFormat(kCallMaxFrameRate) : std::string(kSoundFormat)) + " ! queue";
+    GstElement* blankBin = parseBin(blank, "blank source");
+    if (blankBin) {
+      branch->blankPad = linkToSelector(bin, blankBin, branch->selector);
+      select(branch->selector, branch->blankPad);
+    }
     GstPad* sinkPad = gst_element_request_pad_simple(core_->webrtc, "sink_%u");
     if (g_object_class_find_property(G_OBJECT_GET_CLASS(sinkPad), "msid"))
       g_object_set(sinkPad, "msid", stream.label.c_str(), nullptr);
     GstPad* source = gst_element_get_static_pad(bin, "src");
-    if (gst_pad_link(source, sinkPad) != GST_PAD_LINK_OK) LOG_ERROR("the local " << kind << " does not link");
+    if (gst_pad_link(source, sinkPad) != GST_PAD_LINK_OK) LOG_ERROR("the local " << (video ? "video" : "sound") << " does not link");
     gst_object_unref(source);
     gst_object_unref(sinkPad);
-    return bin;
+    return branch;
   };
   // The video line comes first, as the stream lists its video track first.
-  if (stream.videoTrackId && !sources_.camera.empty()) {
+  if (stream.videoTrackId) {
     int rate = kCallMaxFrameRate;
     if (auto max = stream.videoConstraints.mandatoryValue("maxFrameRate")) {
       try {
@@ -289,44 +376,94 @@ void GstPeerConnection::buildSendBranches(const LocalStreamSpec& stream) {
       } catch (...) {
       }
     }
-    std::string cameras = sources_.camera + " ! queue ! camera.sink_0 ";
-    if (!sources_.secondCamera.empty()) cameras += sources_.secondCamera + " ! queue ! camera.sink_1 ";
     const std::string description =
-        cameras + "input-selector name=camera ! videoconvert ! videoscale ! videorate drop-only=true" +
-        " ! video/x-raw,width=" + std::to_string(kCallVideoWidth) + ",height=" + std::to_string(kCallVideoHeight) +
-        ",framerate=" + std::to_string(rate) + "/1,pixel-aspect-ratio=1/1 ! tee name=split" +
-        " split. ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=RGBA" +
-        " ! appsink name=localview sync=false max-buffers=1 drop=true" +
-        " split. ! queue ! videoconvert ! video/x-raw,format=I420 ! identity name=blackout" +
-        " ! vp8enc deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=300000 error-resilient=1" +
-        " ! rtpvp8pay pt=96 mtu=1200 picture-id-mode=2 ! valve name=videovalve ! capsfilter caps=\"" + kVideoRtpCaps + "\"";
-    if (GstElement* bin = link(description, "video")) {
-      hasVideo_ = true;
-      GstElement* view = gst_bin_get_by_name(GST_BIN(bin), "localview");
+        "input-selector name=camera ! videorate drop-only=true ! " + videoFormat(rate) +
+        " ! tee name=split"
+        " split. ! queue leaky=downstream max-size-buffers=2 ! videoconvert ! video/x-raw,format=RGBA"
+        " ! appsink name=localview sync=false max-buffers=1 drop=true"
+        " split. ! queue ! vp8enc name=videoencoder deadline=1 cpu-used=8 keyframe-max-dist=30 target-bitrate=300000"
+        " error-resilient=1 ! rtpvp8pay pt=96 mtu=1200 picture-id-mode=2 ! capsfilter caps=\"" +
+        std::string(kVideoRtpCaps) + "\"";
+    video_ = make(TrackKind::Video, description);
+    if (video_) {
+      video_->sources[0] = sources_.camera;
+      video_->sources[1] = sources_.secondCamera;
+      GstElement* view = gst_bin_get_by_name(GST_BIN(video_->bin), "localview");
       core_->localFrames->attach(view);
       gst_object_unref(view);
-      GstElement* blackout = gst_bin_get_by_name(GST_BIN(bin), "blackout");
-      GstPad* pad = gst_element_get_static_pad(blackout, "src");
-      gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, blackOut, core_.get(), nullptr);
-      gst_object_unref(pad);
-      gst_object_unref(blackout);
     }
   }
-  if (stream.audioTrackId && !sources_.microphone.empty()) {
-    const std::string description = sources_.microphone +
-                                    " ! audioconvert ! audioresample ! audio/x-raw,rate=48000,channels=1"
-                                    " ! volume name=microphone mute=true ! queue ! opusenc"
-                                    " ! rtpopuspay pt=111 ! valve name=audiovalve ! capsfilter caps=\"" +
-                                    kAudioRtpCaps + "\"";
-    if (link(description, "sound")) hasAudio_ = true;
+  if (stream.audioTrackId) {
+    const std::string description =
+        "input-selector name=mic ! volume name=microphone mute=true ! queue ! opusenc name=audioencoder"
+        " ! rtpopuspay pt=111 ! capsfilter caps=\"" +
+        std::string(kAudioRtpCaps) + "\"";
+    audio_ = make(TrackKind::Audio, description);
+    if (audio_) audio_->sources[0] = sources_.microphone;
   }
 }
 
-void GstPeerConnection::openValves(const LocalStreamSpec& stream) {
-  if (GstElement* valve = pipeline_->byName("videovalve"))
-    g_object_set(valve, "drop", !(stream.videoTrackId && hasVideo_), nullptr);
-  if (GstElement* valve = pipeline_->byName("audiovalve"))
-    g_object_set(valve, "drop", !(stream.audioTrackId && hasAudio_), nullptr);
+// The device opens: its branch joins the selector and is chosen.
+void GstPeerConnection::startCapture(Branch& b) {
+  const bool video = b.kind == TrackKind::Video;
+  const std::string& device = b.sources[b.source];
+  if (device.empty()) {
+    if (!std::exchange(b.missingTold, true))
+      core_->post([kind = b.kind](Core& c) { c.observer->peerConnectionDeviceUnavailable(kind, false); });
+    return;
+  }
+  const std::string description =
+      device + " ! " +
+      (video ? "videoconvert ! videoscale ! videorate drop-only=true ! " + videoFormat(kCallMaxFrameRate)
+             : std::string("audioconvert ! audioresample ! ") + kSoundFormat) +
+      " ! queue";
+  GstElement* capture = parseBin(description, video ? "camera" : "microphone");
+  if (!capture) {
+    if (!std::exchange(b.missingTold, true))
+      core_->post([kind = b.kind](Core& c) { c.observer->peerConnectionDeviceUnavailable(kind, false); });
+    return;
+  }
+  gst_object_set_name(GST_OBJECT(capture), video ? "videocapture" : "audiocapture");
+  b.capture = capture;
+  b.capturePad = linkToSelector(b.bin, capture, b.selector);
+  GstPad* out = gst_element_get_static_pad(capture, "src");
+  std::weak_ptr<GstPeerConnection::Core> weakCore = core_;
+  auto* end = new CaptureEnd{weakCore, b.kind, [this, weakCore](TrackKind kind) {
+                               if (weakCore.lock()) captureLost(kind);
+                             }};
+  gst_pad_add_probe(out, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM, dropCaptureEnd, end,
+                    [](gpointer p) { delete static_cast<CaptureEnd*>(p); });
+  gst_object_unref(out);
+  if (!gst_element_sync_state_with_parent(capture)) LOG_WARN("the " << (video ? "camera" : "microphone") << " does not start");
+  select(b.selector, b.capturePad);
+}
+
+// The device closes and leaves the branch; the blank source is chosen.
+void GstPeerConnection::stopCapture(Branch& b) {
+  if (!b.capture) return;
+  select(b.selector, b.blankPad);
+  GstElement* capture = std::exchange(b.capture, nullptr);
+  GstPad* pad = std::exchange(b.capturePad, nullptr);
+  gst_element_set_state(capture, GST_STATE_NULL);
+  gst_bin_remove(GST_BIN(b.bin), capture);
+  gst_element_release_request_pad(b.selector, pad);
+  gst_object_unref(pad);
+}
+
+void GstPeerConnection::captureLost(TrackKind kind) {
+  Branch* b = branch(kind);
+  if (!b || !b->capture || core_->closed) return;
+  LOG_WARN("the " << (kind == TrackKind::Video ? "camera" : "microphone") << " stopped during the call");
+  stopCapture(*b);
+  core_->observer->peerConnectionDeviceUnavailable(kind, true);
+}
+
+void GstPeerConnection::onBusMessage(GstMessage* message) {
+  if (GST_MESSAGE_TYPE(message) != GST_MESSAGE_ERROR) return;
+  LOG_WARN("call media error: " << errorOf(message).description);
+  for (Branch* b : {video_.get(), audio_.get()})
+    if (b && b->capture && gst_object_has_as_ancestor(GST_MESSAGE_SRC(message), GST_OBJECT(b->capture)))
+      captureLost(b->kind);
 }
 
 void GstPeerConnection::startPlaying() {
@@ -337,15 +474,28 @@ void GstPeerConnection::startPlaying() {
 }
 
 void GstPeerConnection::addStream(const LocalStreamSpec& stream) {
-  if (!pipeline_ || core_->closed) return;
-  if (!built_) buildSendBranches(stream);
-  openValves(stream);
+  if (!pipeline_ || core_->closed || built_) return;
+  buildSendBranches(stream);
   startPlaying();
 }
 
-void GstPeerConnection::removeStream() {
-  if (!pipeline_) return;
-  openValves(LocalStreamSpec{});
+void GstPeerConnection::removeTrack(TrackKind kind) {
+  auto& held = kind == TrackKind::Video ? video_ : audio_;
+  if (!pipeline_ || !held) return;
+  std::unique_ptr<Branch> b = std::move(held);
+  if (kind == TrackKind::Video) core_->localFrames->setHandler({});
+  // webrtcbin keeps its pad: no renegotiation, the line just goes quiet.
+  GstPad* out = gst_element_get_static_pad(b->bin, "src");
+  GstPad* peer = gst_pad_get_peer(out);
+  gst_element_set_state(b->bin, GST_STATE_NULL);
+  if (peer) {
+    gst_pad_unlink(out, peer);
+    gst_object_unref(peer);
+  }
+  gst_object_unref(out);
+  if (b->blankPad) gst_object_unref(b->blankPad);
+  if (b->capturePad) gst_object_unref(b->capturePad);
+  gst_bin_remove(GST_BIN(pipeline_->element()), b->bin);
 }
 
 void GstPeerConnection::addReceiveOnly(const char* caps) {
@@ -363,11 +513,11 @@ void GstPeerConnection::createOffer(const MediaConstraints& constraints, Descrip
     return;
   }
   // Lines for what is to be received but not sent.
-  if (constraints.mandatoryValue("OfferToReceiveVideo") == "true" && !hasVideo_ && !receivesVideo_) {
+  if (constraints.mandatoryValue("OfferToReceiveVideo") == "true" && !video_ && !receivesVideo_) {
     receivesVideo_ = true;
     addReceiveOnly(kVideoRtpCaps);
   }
-  if (constraints.mandatoryValue("OfferToReceiveAudio") == "true" && !hasAudio_ && !receivesAudio_) {
+  if (constraints.mandatoryValue("OfferToReceiveAudio") == "true" && !audio_ && !receivesAudio_) {
     receivesAudio_ = true;
     addReceiveOnly(kAudioRtpCaps);
   }
@@ -438,31 +588,37 @@ bool GstPeerConnection::addIceCandidate(const PeerIceCandidate& candidate) {
 }
 
 void GstPeerConnection::setTrackEnabled(StreamSide side, TrackKind kind, bool enabled) {
-  if (!pipeline_) return;
-  if (side == StreamSide::Local && kind == TrackKind::Audio) {
-    if (GstElement* microphone = pipeline_->byName("microphone")) g_object_set(microphone, "mute", !enabled, nullptr);
-  } else if (side == StreamSide::Local) {
-    core_->localVideoEnabled = enabled;
-    core_->localVideoShown = enabled;
-  } else if (kind == TrackKind::Audio) {
-    std::lock_guard lock(core_->mutex);
-    core_->remoteAudioEnabled = enabled;
-    if (core_->remoteVolume) g_object_set(core_->remoteVolume, "mute", !enabled, nullptr);
-  } else {
-    core_->remoteVideoShown = enabled;
+  if (!pipeline_ || core_->closed) return;
+  if (side == StreamSide::Remote) {
+    if (kind == TrackKind::Audio) {
+      std::lock_guard lock(core_->mutex);
+      core_->remoteAudioEnabled = enabled;
+      if (core_->remoteVolume) g_object_set(core_->remoteVolume, "mute", !enabled, nullptr);
+    } else {
+      core_->remoteVideoShown = enabled;
+    }
+    return;
+  }
+  Branch* b = branch(kind);
+  if (!b) return;
+  b->enabled = enabled;
+  if (kind == TrackKind::Video) core_->localVideoShown = enabled;
+  if (enabled && !b->capture) startCapture(*b);
+  if (kind == TrackKind::Video) {
+    select(b->selector, enabled && b->capture ? b->capturePad : b->blankPad);
+  } else if (GstElement* microphone = pipeline_->byName("microphone")) {
+    g_object_set(microphone, "mute", !enabled, nullptr);
   }
 }
 
 void GstPeerConnection::switchCamera() {
-  if (!pipeline_ || !hasVideo_ || sources_.secondCamera.empty()) return;
-  GstElement* selector = pipeline_->byName("camera");
-  if (!selector) return;
-  cameraSwitched_ = !cameraSwitched_;
-  GstPad* pad = gst_element_get_static_pad(selector, cameraSwitched_ ? "sink_1" : "sink_0");
-  if (pad) {
-    g_object_set(selector, "active-pad", pad, nullptr);
-    gst_object_unref(pad);
-  }
+  if (!pipeline_ || !video_ || video_->sources[1].empty()) return;
+  Branch& b = *video_;
+  const bool open = b.capture != nullptr;
+  stopCapture(b);
+  b.source = 1 - b.source;
+  if (open) startCapture(b);
+  select(b.selector, b.enabled && b.capture ? b.capturePad : b.blankPad);
 }
 
 void GstPeerConnection::setVideoRenderer(StreamSide side, std::function<void(const VideoFrame&)> renderer) {
@@ -492,37 +648,48 @@ void GstPeerConnection::close() {
   if (!pipeline_) return;
   g_signal_handlers_disconnect_by_data(core_->webrtc, core_.get());
   gst_element_set_state(pipeline_->element(), GST_STATE_NULL);
+  for (auto* held : {&video_, &audio_}) {
+    if (!*held) continue;
+    if ((*held)->blankPad) gst_object_unref((*held)->blankPad);
+    if ((*held)->capturePad) gst_object_unref((*held)->capturePad);
+    held->reset();
+  }
   {
     std::lock_guard lock(core_->mutex);
     if (core_->remoteVolume) gst_object_unref(core_->remoteVolume);
     core_->remoteVolume = nullptr;
   }
+  // The last reference: webrtcbin, its ICE agent, sockets and threads go with it.
   pipeline_.reset();
 }
 
-GstPeerConnectionFactory::GstPeerConnectionFactory(RunLoop& loop, GstCallSources sources)
+GstPeerConnectionFactory::GstPeerConnectionFactory(RunLoop& loop, Sources sources)
     : loop_(loop), sources_(std::move(sources)) {
   ensureInitialized();
 }
 
+GstPeerConnectionFactory::GstPeerConnectionFactory(RunLoop& loop, GstCallSources sources)
+    : GstPeerConnectionFactory(loop, [sources] { return sources; }) {}
+
 GstPeerConnectionFactory::~GstPeerConnectionFactory() {
-  for (GstElement* pipeline : pipelines_) gst_object_unref(pipeline);
+  for (GstPeerConnection* connection : live_) connection->factory_ = nullptr;
 }
 
 std::unique_ptr<PeerConnection> GstPeerConnectionFactory::peerConnection(const std::vector<PeerIceServer>& iceServers,
                                                                          const MediaConstraints&,
                                                                          PeerConnectionObserver& observer) {
   // DTLS-SRTP is webrtcbin's only way, so the peer connection's constraints ask nothing more of it.
-  auto connection = std::make_unique<GstPeerConnection>(loop_, sources_, iceServers, observer);
+  auto connection = std::make_unique<GstPeerConnection>(loop_, sources_(), iceServers, observer);
   connection->factory_ = this;
-  newest_ = connection.get();
-  if (GstElement* pipeline = connection->pipelineElement()) pipelines_.push_back(GST_ELEMENT(gst_object_ref(pipeline)));
+  live_.push_back(connection.get());
   return connection;
 }
 
 int GstPeerConnectionFactory::elementsPlaying() const {
   int playing = 0;
-  for (GstElement* pipeline : pipelines_) {
+  for (GstPeerConnection* connection : live_) {
+    GstElement* pipeline = connection->pipelineElement();
+    if (!pipeline) continue;
     if (GST_STATE(pipeline) == GST_STATE_PLAYING) ++playing;
     GstIterator* it = gst_bin_iterate_recurse(GST_BIN(pipeline));
     GValue item = G_VALUE_INIT;

@@ -79,6 +79,8 @@ class QtTcpSocket : public TcpSocket {
     QTcpSocket* old = socket_;
     socket_ = nullptr;
     old->disconnect();
+    // What was written last (a call's end before a logout) still leaves.
+    old->flush();
     old->abort();
     old->deleteLater();
   }

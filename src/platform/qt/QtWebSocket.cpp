@@ -4,6 +4,8 @@
 #include <QWebSocket>
 #include <utility>
 
+#include "platform/WebSocketLiveness.h"
+
 namespace platform::qt {
 
 namespace {
@@ -15,18 +17,23 @@ namespace {
 // opened reports "disconnected" before its error: that is a failure.
 class QtWebSocket : public WebSocket {
  public:
-  QtWebSocket() {
+  explicit QtWebSocket(RunLoop& loop)
+      : liveness_(loop, [this] { ping(); }, [this] { fail("the server stopped answering"); }) {
     QObject::connect(&socket_, &QWebSocket::connected, [this] {
       opened_ = true;
+      liveness_.heard();
       if (delegate_ && !ended_) delegate_->webSocketDidOpen();
     });
     QObject::connect(&socket_, &QWebSocket::textMessageReceived, [this](const QString& text) {
+      if (!ended_) liveness_.heard();
       if (delegate_ && !ended_) delegate_->webSocketDidReceiveText(text.toStdString());
     });
     QObject::connect(&socket_, &QWebSocket::binaryMessageReceived, [this](const QByteArray& bytes) {
+      if (!ended_) liveness_.heard();
       if (delegate_ && !ended_) delegate_->webSocketDidReceiveBinary(bytes.toStdString());
     });
     QObject::connect(&socket_, &QWebSocket::pong, [this](quint64, const QByteArray&) {
+      if (!ended_) liveness_.heard();
       if (delegate_ && !ended_) delegate_->webSocketDidReceivePong();
     });
     QObject::connect(&socket_, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error),
@@ -42,11 +49,13 @@ class QtWebSocket : public WebSocket {
         return;
       }
       ended_ = true;
+      liveness_.stop();
       if (delegate_) delegate_->webSocketDidClose(static_cast<int>(socket_.closeCode()), socket_.closeReason().toStdString());
     });
   }
   ~QtWebSocket() override {
     delegate_ = nullptr;
+    liveness_.stop();
     socket_.abort();
   }
   void setDelegate(WebSocketDelegate* delegate) override { delegate_ = delegate; }
@@ -64,15 +73,18 @@ class QtWebSocket : public WebSocket {
   void close() override {
     delegate_ = nullptr;
     ended_ = true;
+    liveness_.stop();
     socket_.close();
   }
 
  private:
   void fail(const std::string& error) {
     if (std::exchange(ended_, true)) return;
+    liveness_.stop();
     if (delegate_) delegate_->webSocketDidFail(error);
   }
 
+  WebSocketLiveness liveness_;
   QWebSocket socket_;
   WebSocketDelegate* delegate_ = nullptr;
   bool opened_ = false;
@@ -81,6 +93,6 @@ class QtWebSocket : public WebSocket {
 
 }  // namespace
 
-std::unique_ptr<WebSocket> QtWebSocketFactory::makeWebSocket() { return std::make_unique<QtWebSocket>(); }
+std::unique_ptr<WebSocket> QtWebSocketFactory::makeWebSocket() { return std::make_unique<QtWebSocket>(loop_); }
 
 }  // namespace platform::qt

@@ -9,6 +9,7 @@ struct SimLink {
   RunLoop* loop = nullptr;
   bool open = true;
   bool vanished = false;  // the server went away without a word
+  bool closedByClient = false;  // what the client wrote before its close still arrives
   TcpSocketDelegate* clientDelegate = nullptr;
   std::weak_ptr<SimServerSide> server;
   LinkWatch watch;
@@ -95,7 +96,7 @@ class SimTcpSocket : public TcpSocket {
       return;
     }
     net_.loop().post([link, bytes] {
-      if (!link->open || link->vanished) return;
+      if ((!link->open && !link->closedByClient) || link->vanished) return;
       if (auto server = link->server.lock()) {
         server->received += bytes;
         if (server->onData) server->onData(bytes);
@@ -112,6 +113,7 @@ class SimTcpSocket : public TcpSocket {
     link_.reset();
     if (!link->open) return;
     link->open = false;
+    link->closedByClient = true;
     link->clientDelegate = nullptr;
     if (!link->vanished)
       net_.loop().post([link] {

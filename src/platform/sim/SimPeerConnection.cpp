@@ -34,9 +34,10 @@ void SimPeerConnection::addStream(const LocalStreamSpec& s) {
   stream = s;
 }
 
-void SimPeerConnection::removeStream() {
-  calls.push_back("remove stream");
-  stream.reset();
+void SimPeerConnection::removeTrack(TrackKind kind) {
+  calls.push_back(kind == TrackKind::Audio ? "remove audio" : "remove video");
+  if (!stream) return;
+  (kind == TrackKind::Audio ? stream->audioTrackId : stream->videoTrackId).reset();
 }
 
 void SimPeerConnection::createOffer(const MediaConstraints& c, DescriptionDone done) {
@@ -113,6 +114,10 @@ void SimPeerConnection::changeIceState(int state) {
 
 void SimPeerConnection::addRemoteStream(RemoteStreamInfo s) {
   post([this, s] { observer_.peerConnectionAddedStream(s); });
+}
+
+void SimPeerConnection::deviceUnavailable(TrackKind kind, bool lost) {
+  post([this, kind, lost] { observer_.peerConnectionDeviceUnavailable(kind, lost); });
 }
 
 void SimPeerConnection::needRenegotiation() {

@@ -52,7 +52,7 @@ class SimPeerConnection : public PeerConnection {
   ~SimPeerConnection() override;
 
   void addStream(const LocalStreamSpec& stream) override;
-  void removeStream() override;
+  void removeTrack(TrackKind kind) override;
   void createOffer(const MediaConstraints& constraints, DescriptionDone done) override;
   void setLocalDescription(const PeerSessionDescription& description, Done done) override;
   void setRemoteDescription(const PeerSessionDescription& description, Done done) override;
@@ -61,6 +61,7 @@ class SimPeerConnection : public PeerConnection {
   void switchCamera() override;
   void setVideoRenderer(StreamSide side, std::function<void(const VideoFrame&)> renderer) override;
   void close() override;
+  long packetsReceived() const override { return packets; }
 
   // Reports as the engine would make them (posted, in this order).
   void gatherCandidate(PeerIceCandidate candidate);
@@ -68,6 +69,7 @@ class SimPeerConnection : public PeerConnection {
   void addRemoteStream(RemoteStreamInfo stream);
   void needRenegotiation();
   void showFrame(StreamSide side, VideoFrame frame);
+  void deviceUnavailable(TrackKind kind, bool lost);
   // Completes a held set-remote-description with `error`.
   void completeRemoteDescription(int error);
 
@@ -84,6 +86,7 @@ class SimPeerConnection : public PeerConnection {
   std::vector<PeerIceCandidate> candidates;  // added, in order
   std::vector<std::string> calls;            // every request, in order
   int cameraSwitches = 0;
+  long packets = 0;  // RTP packets from the far end, as a test sets them
   bool closed = false;
 
  private:

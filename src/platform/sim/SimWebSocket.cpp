@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/WebSocketLiveness.h"
+
 namespace platform::sim {
 
 // One connection: both ends refer to it; either may go away first.
@@ -12,12 +14,13 @@ struct SimWebSocketLink {
   std::weak_ptr<SimWebSocketServerSide> server;
   bool open = false;        // events may still reach the client
   bool serverOpen = false;  // what the client sent may still reach the server
+  bool swallowing = false;  // nothing gets through either way, and nothing closes
 
   // Runs `event` on the client one post later, unless the link has ended by then.
   void toClient(std::function<void(WebSocketDelegate&)> event, bool ends) {
     auto self = shared();
     loop->post([self, event = std::move(event), ends] {
-      if (!self->open) return;
+      if (!self->open || self->swallowing) return;
       if (ends) self->open = false;
       if (self->client) event(*self->client);
     });
@@ -26,16 +29,16 @@ struct SimWebSocketLink {
   std::weak_ptr<SimWebSocketLink> self_;
 };
 
-// The client end; reaches its server through the factory's listeners.
-class SimWebSocket : public WebSocket {
+// The client end; reaches its server through the factory's listeners. It
+// hears the link's events itself (for its liveness watch) and hands them on.
+class SimWebSocket : public WebSocket, private WebSocketDelegate {
  public:
-  explicit SimWebSocket(SimWebSocketFactory& factory) : factory_(factory) {}
+  explicit SimWebSocket(SimWebSocketFactory& factory)
+      : factory_(factory),
+        liveness_(factory.loop_, [this] { ping(); }, [this] { dead(); }) {}
   ~SimWebSocket() override { close(); }
 
-  void setDelegate(WebSocketDelegate* delegate) override {
-    delegate_ = delegate;
-    if (link_) link_->client = delegate;
-  }
+  void setDelegate(WebSocketDelegate* delegate) override { delegate_ = delegate; }
 
   void open(const std::string& url) override;
 
@@ -43,7 +46,7 @@ class SimWebSocket : public WebSocket {
     if (!link_ || !link_->open) return;
     auto link = link_;
     loopOf().post([link, text] {
-      if (!link->serverOpen) return;
+      if (!link->serverOpen || link->swallowing) return;
       if (auto server = link->server.lock(); server && server->onText) server->onText(text);
     });
   }
@@ -54,6 +57,7 @@ class SimWebSocket : public WebSocket {
   }
 
   void close() override {
+    liveness_.stop();
     if (!link_) return;
     auto link = std::exchange(link_, nullptr);
     link->client = nullptr;
@@ -68,10 +72,42 @@ class SimWebSocket : public WebSocket {
 
  private:
   RunLoop& loopOf();
+  // No answer to the ping: the connection is taken for dead, as the Qt socket does.
+  void dead() {
+    if (!link_ || !link_->open) return;
+    link_->open = false;
+    if (delegate_) delegate_->webSocketDidFail("the server stopped answering");
+  }
+  // What the link delivers: each is a sign of life, an ending ends the watch.
+  void webSocketDidOpen() override {
+    liveness_.heard();
+    if (delegate_) delegate_->webSocketDidOpen();
+  }
+  void webSocketDidReceiveText(const std::string& text) override {
+    liveness_.heard();
+    if (delegate_) delegate_->webSocketDidReceiveText(text);
+  }
+  void webSocketDidReceiveBinary(const std::string& bytes) override {
+    liveness_.heard();
+    if (delegate_) delegate_->webSocketDidReceiveBinary(bytes);
+  }
+  void webSocketDidReceivePong() override {
+    liveness_.heard();
+    if (delegate_) delegate_->webSocketDidReceivePong();
+  }
+  void webSocketDidFail(const std::string& error) override {
+    liveness_.stop();
+    if (delegate_) delegate_->webSocketDidFail(error);
+  }
+  void webSocketDidClose(int code, const std::string& reason) override {
+    liveness_.stop();
+    if (delegate_) delegate_->webSocketDidClose(code, reason);
+  }
 
   SimWebSocketFactory& factory_;
   WebSocketDelegate* delegate_ = nullptr;
   std::shared_ptr<SimWebSocketLink> link_;
+  WebSocketLiveness liveness_;
 };
 
 RunLoop& SimWebSocket::loopOf() { return factory_.loop_; }
@@ -83,7 +119,7 @@ void SimWebSocket::open(const std::string& url) {
   link_->self_ = link_;
   link_->loop = &factory_.loop_;
   link_->url = url;
-  link_->client = delegate_;
+  link_->client = this;
   link_->open = true;
   auto link = link_;
   SimWebSocketFactory* factory = &factory_;
@@ -129,6 +165,8 @@ void SimWebSocketServerSide::fail(const std::string& error) {
   link_->serverOpen = false;
   link_->toClient([error](WebSocketDelegate& d) { d.webSocketDidFail(error); }, true);
 }
+
+void SimWebSocketServerSide::swallow() { link_->swallowing = true; }
 
 bool SimWebSocketServerSide::isOpen() const { return link_->open && link_->serverOpen; }
 const std::string& SimWebSocketServerSide::url() const { return link_->url; }

@@ -24,6 +24,9 @@ class SimWebSocketServerSide {
   void close(int code, const std::string& reason);
   // Breaks the connection: the client hears a failure.
   void fail(const std::string& error);
+  // From now on the connection swallows everything, frames and pongs alike,
+  // both ways, without closing (a peer or network gone silent).
+  void swallow();
   bool isOpen() const;
   const std::string& url() const;
 

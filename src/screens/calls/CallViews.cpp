@@ -27,6 +27,22 @@ ui::Label* whiteLabel(QWidget* parent, const QFont& font, Qt::Alignment alignmen
   return label;
 }
 
+// A notice over the call: two lines of white on a dark band, hidden while empty.
+ui::Label* makeNoticeLabel(QWidget* parent) {
+  ui::Label* label = whiteLabel(parent, ui::systemFont(13));
+  label->setNumberOfLines(2);
+  label->setBackgroundColor(QColor(0, 0, 0, 150));
+  label->hide();
+  return label;
+}
+
+void showNotice(ui::Label* label, const std::string& text) {
+  label->setText(QString::fromStdString(text));
+  label->setAccessibleName(QString::fromStdString(text));
+  label->setVisible(!text.empty());
+  label->raise();
+}
+
 CallButton roundButton(QWidget* parent, const char* image, const char* caption, int captionSize, int gap,
                        bool asBackground = false) {
   CallButton b;
@@ -103,9 +119,11 @@ CallBackdropView::CallBackdropView(QWidget* parent) : ui::View(parent) {
   avatar_->setClipsToBounds(true);
   nameLabel_ = whiteLabel(this, ui::systemFont(18));
   status_ = whiteLabel(this, ui::systemFont(14));
+  notice_ = makeNoticeLabel(this);
 }
 
 void CallBackdropView::showCallStatus(const std::string& text) { status_->setText(QString::fromStdString(text)); }
+void CallBackdropView::showCallNotice(const std::string& text) { showNotice(notice_, text); }
 
 void CallBackdropView::placeName() {
   const QRect avatar = avatar_->frame();
@@ -118,6 +136,7 @@ void CallBackdropView::layoutSubviews() {
   avatar_->setFrame(ui::makeRect(width() / 2.0 - 48, avatarCentreY() - 48, 96, 96));
   placeName();
   status_->setFrame(QRect(0, nameLabel_->frame().bottom() + 1, width(), 24));
+  notice_->setFrame(ui::makeRect(10, 20, width() - 20, 48));
   if (remoteAvatar.cacheKey() != blurredFor_.cacheKey()) {
     blurredFor_ = remoteAvatar;
     backdrop_ = darkBlurred(remoteAvatar);
@@ -270,6 +289,7 @@ VideoCallView::VideoCallView(QWidget* parent) : ui::View(parent) {
   status_ = whiteLabel(this, ui::systemFont(14));
   status_->setShadowColor(QColor(0, 0, 0, 160));
   status_->setShadowOffset(QPointF(0, 1));
+  notice_ = makeNoticeLabel(this);
 
   panel_ = new ui::View(this);
   panel_->setBackgroundColor(QColor(0, 0, 0, static_cast<int>(0.35 * 255)));
@@ -287,6 +307,8 @@ VideoCallView::VideoCallView(QWidget* parent) : ui::View(parent) {
 }
 
 void VideoCallView::showCallStatus(const std::string& text) { status_->setText(QString::fromStdString(text)); }
+void VideoCallView::showCallNotice(const std::string& text) { showNotice(notice_, text); }
+void VideoCallView::retire() { awake_.reset(); }
 
 void VideoCallView::videoViewDidChangeVideoSize(VideoSurface* surface, QSize size) {
   if (surface == localVideoView_) {
@@ -306,6 +328,7 @@ void VideoCallView::layoutSubviews() {
   localVideoView_->setFrame(frameOf(CallVideoLayout::local(w, h, localSize_.width(), localSize_.height())));
   switchCamera_->setFrame(ui::makeRect(w - 64, 20, 32, 32));
   status_->setFrame(ui::makeRect(0, 24, w, 24));
+  notice_->setFrame(ui::makeRect(10, 52, w - 20, 48));
   panel_->setFrame(ui::makeRect(0, h - 200, w, 300));
   audio_->speaker.place(w / 4, 35);
   audio_->mute.place(w / 2, 35);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "rtcsdk/RTCSdkDelegate.h"
 #include "screens/calls/ScreenSaverInhibition.h"
@@ -75,8 +76,10 @@ class CallBackdropView : public ui::View, public rtcsdk::CallView {
   QImage remoteAvatar;
   ui::Label* nameLabel() const { return nameLabel_; }
   ui::Label* statusLabel() const { return status_; }
+  ui::Label* noticeLabel() const { return notice_; }
   ui::ImageView* avatarView() const { return avatar_; }
   void showCallStatus(const std::string& text) override;
+  void showCallNotice(const std::string& text) override;
 
  protected:
   void layoutSubviews() override;
@@ -90,6 +93,7 @@ class CallBackdropView : public ui::View, public rtcsdk::CallView {
  private:
   ui::Label* nameLabel_;
   ui::Label* status_;
+  ui::Label* notice_;
   ui::ImageView* avatar_;
   QImage blurredFor_;  // the avatar the backdrop was made from
   QImage backdrop_;
@@ -176,8 +180,8 @@ class VideoSurface : public ui::View {
 // The view of an accepted video call: the far end's picture over the whole
 // view, the own picture (whole view until it has a size, then a 90 x 120
 // inset), the camera switch, and the bottom panel with speaker, mute, the
-// one-way switch to audio and hang up. While it lives the screen saver stays
-// away.
+// one-way switch to audio and hang up. While it is shown the screen saver
+// stays away.
 class VideoCallView : public ui::View, public rtcsdk::RTCVideoView {
   Q_OBJECT
  public:
@@ -188,6 +192,10 @@ class VideoCallView : public ui::View, public rtcsdk::RTCVideoView {
   void showLocalVideo(const platform::VideoFrame& frame) override { localVideoView_->showFrame(frame); }
   void showRemoteVideo(const platform::VideoFrame& frame) override { remoteVideoView_->showFrame(frame); }
   void showCallStatus(const std::string& text) override;
+  void showCallNotice(const std::string& text) override;
+  // Out of sight: the screen saver may come again.
+  void retire() override;
+  bool keepsScreenAwake() const { return awake_.has_value(); }
 
   VideoSurface* localVideoView() const { return localVideoView_; }
   VideoSurface* remoteVideoView() const { return remoteVideoView_; }
@@ -197,6 +205,7 @@ class VideoCallView : public ui::View, public rtcsdk::RTCVideoView {
   ui::Button* hangUpButton() const { return hangUp_; }
   bool isVieoClose() const { return isVieoClose_; }
   ui::Label* statusLabel() const { return status_; }
+  ui::Label* noticeLabel() const { return notice_; }
 
   // A surface reports the size of its pictures.
   void videoViewDidChangeVideoSize(VideoSurface* surface, QSize size);
@@ -205,7 +214,7 @@ class VideoCallView : public ui::View, public rtcsdk::RTCVideoView {
   void layoutSubviews() override;
 
  private:
-  ScreenSaverInhibition awake_;
+  std::optional<ScreenSaverInhibition> awake_{std::in_place};
   VideoSurface* remoteVideoView_;
   VideoSurface* localVideoView_;
   QSize localSize_, remoteSize_;
@@ -216,6 +225,7 @@ class VideoCallView : public ui::View, public rtcsdk::RTCVideoView {
   bool isVieoClose_ = false;
   ui::Button* hangUp_;
   ui::Label* status_;
+  ui::Label* notice_;
 };
 
 }  // namespace screens

@@ -2,7 +2,7 @@
 // Usage:
 //   fake_call_server [--port N] [--port-file FILE] [--ice-status S] [--ice-body FILE]
 //                    [--refuse-register ACCOUNT] [--refuse-calls-to ACCOUNT] [--media own|forward]
-// One port serves "GET /iceservers" (default: a STUN and a TURN server, 200)
+// One port serves "GET /iceservers" (default: no STUN or TURN server, 200)
 // and the signalling WebSocket "/one2one". Prints "listening <port>" once it
 // accepts connections and one line per signalling message in or out
 // ("alice > register", "alice < registerResponse"). With "--media" each leg's

@@ -1,0 +1,32 @@
+#pragma once
+#include <functional>
+
+#include "platform/RunLoop.h"
+#include "platform/Timer.h"
+
+namespace platform {
+
+// Keeps an open WebSocket honest: after `kQuiet` without any frame from the
+// server it sends a ping, and when `kAnswerLimit` more pass without any
+// frame or pong the socket is taken for dead (a peer gone silently, a
+// network that swallows everything without closing). Both the Qt and the
+// simulated socket use it, on their run loop's clock.
+class WebSocketLiveness {
+ public:
+  static constexpr Duration kQuiet = Duration(15000);
+  static constexpr Duration kAnswerLimit = Duration(15000);
+
+  WebSocketLiveness(RunLoop& loop, std::function<void()> ping, std::function<void()> dead);
+
+  // The socket opened, or a frame or pong came: the quiet time starts again.
+  void heard();
+  // The socket ended or closed: nothing more is watched.
+  void stop();
+
+ private:
+  Timer timer_;
+  std::function<void()> ping_;
+  std::function<void()> dead_;
+};
+
+}  // namespace platform
