@@ -1,6 +1,7 @@
 #include "app/CallRun.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "app/DesktopWindow.h"
 #include "app/HiddenRunSteps.h"
 #include "app/MainScreenServices.h"
+#include "app/ProcessResources.h"
 #include "core/AppDelegate.h"
 #include "platform/gst/GstPeerConnection.h"
 #include "screens/calls/CallScreenWidget.h"
@@ -58,14 +60,15 @@ long long processorMs() {
 }  // namespace
 
 CallRun::CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
-                 std::string peer, QString shots, int holdSeconds)
+                 std::string peer, QString shots, int holdSeconds, int rounds)
     : window_(window),
       root_(root),
       media_(media),
       calling_(calling),
       peer_(std::move(peer)),
       shots_(std::move(shots)),
-      holdMs_(holdSeconds * 1000) {
+      holdMs_(holdSeconds * 1000),
+      rounds_(std::max(1, rounds)) {
   poll_.setInterval(100);
   connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
   poll_.start();
@@ -81,7 +84,8 @@ std::unique_ptr<CallRun> CallRun::fromEnvironment(DesktopWindow& window, ClientR
   if (role != "call" && role != "answer") return nullptr;
   return std::make_unique<CallRun>(window, root, media, role == "call", order.mid(bar + 1).toStdString(),
                                    qEnvironmentVariable("KORVEXIM_CALL_SHOTS"),
-                                   qEnvironmentVariableIntValue("KORVEXIM_CALL_SECONDS"));
+                                   qEnvironmentVariableIntValue("KORVEXIM_CALL_SECONDS"),
+                                   qEnvironmentVariableIntValue("KORVEXIM_CALL_ROUNDS"));
 }
 
 unsigned CallRun::meanColour(const QImage& picture) {
@@ -127,7 +131,8 @@ std::string CallRun::state() const {
             hexColour(meanColour(far)) + ", own picture " + std::to_string(own.width()) + "x" +
             std::to_string(own.height());
   }
-  return text + ", " + std::to_string(media_.elementsPlaying()) + " media elements playing)";
+  return text + ", " + std::to_string(media_.elementsPlaying()) + " media elements playing, " +
+         ProcessResources::now().line() + ")";
 }
 
 QWidget* CallRun::shownCallView() const {
@@ -160,6 +165,10 @@ bool CallRun::open() {
   auto* chat = shownChat(window_);
   auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
   if (!area || !area->callItemsEnabled()) return false;
+  const ProcessResources before = ProcessResources::now();
+  baselineUdp_ = before.udpSockets;
+  baselineThreads_ = before.mediaThreads;
+  printLine("call", "before the calls: " + before.line());
   printLine("call", "opened the chat with " + peer_);
   step_ = calling_ ? Step::Start : Step::Accept;
   return true;
@@ -173,6 +182,7 @@ bool CallRun::start() {
   if (area->attachmentItems().size() <= kVideoCallItem) tap(area->attachmentButton());
   if (area->attachmentItems().size() <= kVideoCallItem) return false;
   tap(area->attachmentItems()[kVideoCallItem]);
+  placed_.start();
   printLine("call", "placed a video call to " + peer_);
   step_ = Step::Talk;
   return true;
@@ -183,7 +193,7 @@ bool CallRun::accept() {
   auto* callee = qobject_cast<screens::CalleeView*>(shownCallView());
   if (!callee) return false;
   printLine("call", "ringing");
-  if (!save("call_ringing.png")) {
+  if (round_ == 1 && !save("call_ringing.png")) {
     finish(1, "picture not written");
     return true;
   }
@@ -195,16 +205,29 @@ bool CallRun::accept() {
 
 // The far end's picture, shown steadily for a while, then saved.
 bool CallRun::talk() {
+  // A later round may end before this side saw the far picture steadily.
+  if (round_ > 1 && !calling_ && !shownCallView() && steady_.isValid()) {
+    step_ = Step::Ended;
+    return true;
+  }
   auto* video = shownVideoView();
   if (!video || !hasBrightPixel(video->remoteVideoView()->picture()) || video->localVideoView()->picture().isNull()) {
     steady_.invalidate();
     return false;
   }
+  if (placed_.isValid()) {
+    printLine("call", "set-up to the first far picture " + std::to_string(placed_.elapsed()) + " ms");
+    placed_.invalidate();
+  }
   if (!steady_.isValid()) steady_.start();
   if (steady_.elapsed() < kSteadyMs) return false;
+  // The far end's sound is heard too (the test tone is loud).
+  const long loud = media_.newest() ? media_.newest()->loudSoundReceived() : 0;
+  if (loud < 5) return false;
+  printLine("call", "far sound " + std::to_string(loud) + " loud buffers");
   printLine("call", "far picture " + hexColour(meanColour(video->remoteVideoView()->picture())));
   printLine("call", "own picture " + hexColour(meanColour(video->localVideoView()->picture())));
-  if (!save(calling_ ? "call_caller.png" : "call_answerer.png")) {
+  if (round_ == 1 && !save(calling_ ? "call_caller.png" : "call_answerer.png")) {
     finish(1, "picture not written");
     return true;
   }
@@ -215,12 +238,34 @@ bool CallRun::talk() {
 }
 
 // Hung up once the other side has its picture too and the call has run its time.
+// The last call of several first goes over to audio only: the camera and
+// the video encoder stop and stay stopped while the sound goes on.
 bool CallRun::hangUp() {
-  if (!QFileInfo::exists(QDir(shots_).absoluteFilePath("call_answerer.png"))) return false;
+  if (round_ == 1 && !QFileInfo::exists(QDir(shots_).absoluteFilePath("call_answerer.png"))) return false;
   if (talking_.elapsed() < holdMs_) return false;
-  auto* video = shownVideoView();
-  if (!video) return false;
-  tap(video->hangUpButton());
+  if (auto* video = shownVideoView(); video && rounds_ > 1 && round_ == rounds_ && !switched_) {
+    loudAtSwitch_ = media_.newest() ? media_.newest()->loudSoundReceived() : 0;
+    tap(video->videoButton());
+    switched_ = true;
+    switchedAt_.start();
+    return false;
+  }
+  if (switched_) {
+    auto* audio = qobject_cast<screens::AudioCallView*>(shownCallView());
+    auto* connection = media_.newest();
+    if (!audio || !connection || switchedAt_.elapsed() < 1500) return false;
+    if (connection->isPlaying("videocapture") || connection->isPlaying("videoencoder")) {
+      finish(1, "the camera or the video encoder still plays after the switch to audio");
+      return true;
+    }
+    if (connection->loudSoundReceived() <= loudAtSwitch_ + 5) return false;
+    printLine("call", "switched to audio: camera and video encoder stopped, sound goes on");
+    tap(audio->hangUpButton());
+  } else {
+    auto* video = shownVideoView();
+    if (!video) return false;
+    tap(video->hangUpButton());
+  }
   printLine("call", "hung up");
   step_ = Step::Ended;
   return true;
@@ -235,7 +280,18 @@ bool CallRun::ended() {
   }
   auto* chat = shownChat(window_);
   if (!chat || chat->shownCallScreen() || window_.incomingCalls().current()) return false;
-  if (media_.elementsPlaying() != 0) return false;
+  if (media_.elementsPlaying() != 0 || media_.alive() != 0) return false;
+  // Every socket and thread of the call's media is gone again.
+  const ProcessResources now = ProcessResources::now();
+  if (now.udpSockets != baselineUdp_ || now.mediaThreads != baselineThreads_) return false;
+  printLine("call", "round " + std::to_string(round_) + " released: " + now.line());
+  if (round_ < rounds_) {
+    ++round_;
+    talkReported_ = false;
+    steady_.invalidate();
+    step_ = calling_ ? Step::Start : Step::Accept;
+    return true;
+  }
   printLine("call", "back in the chat, capture stopped " + state());
   finish(0, "done");
   return true;

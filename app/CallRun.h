@@ -31,16 +31,23 @@ class DesktopWindow;
 // is in the folder and the call has run KORVEXIM_CALL_SECONDS (default 0)
 // since its own; both then print how long they talked and the processor
 // time the program took meanwhile ("call: talked N ms, processor M ms"),
-// wait to be back in the chat with no capture element playing, and quit:
-// status 0, or 1 when a step did not come within the time limit. Each step
-// prints a "call:" line.
+// wait to be back in the chat with no capture element playing and with as
+// many UDP sockets and media threads as before the first call, and quit:
+// status 0, or 1 when a step did not come within the time limit. With
+// KORVEXIM_CALL_ROUNDS=N (default 1) the sides place and answer N calls in a
+// row. Each step prints a "call:" line; the far sound's loud buffers are
+// printed too ("call: far sound N loud buffers"), and on the calling side
+// the time from the tap to the first far picture ("call: set-up to the
+// first far picture N ms"). The calling side's last
+// call of several switches to audio first and checks that the camera and
+// the video encoder stopped while the far sound goes on.
 class CallRun : public QObject {
   Q_OBJECT
  public:
   static constexpr int kTimeoutMs = 60000;
 
   CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
-          std::string peer, QString shots, int holdSeconds = 0);
+          std::string peer, QString shots, int holdSeconds = 0, int rounds = 1);
   // Null unless KORVEXIM_CALL is set.
   static std::unique_ptr<CallRun> fromEnvironment(DesktopWindow& window, ClientRoot& root,
                                                   platform::gst::GstPeerConnectionFactory& media);
@@ -78,6 +85,13 @@ class CallRun : public QObject {
   QElapsedTimer talking_;  // since the far picture was saved
   long long processorAtTalk_ = 0;
   bool talkReported_ = false;
+  int rounds_ = 1;
+  int round_ = 1;
+  int baselineUdp_ = -1, baselineThreads_ = -1;
+  bool switched_ = false;
+  QElapsedTimer switchedAt_;
+  QElapsedTimer placed_;  // since the call item was tapped, until the far picture shows
+  long loudAtSwitch_ = 0;
 };
 
 }  // namespace app

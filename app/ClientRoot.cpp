@@ -45,6 +45,9 @@ screens::LoginController::Services ClientRoot::loginServices() {
 void ClientRoot::logout() {
   if (loggingOut_) return;
   loggingOut_ = true;
+  // A call ends first, while its end can still reach the peer.
+  calls_.sdk().endCall();
+  networkHandler_.flushSendQueue();
   connection_.disconnectFromServer();
   usersManager_.cleanup();
   conversations_.clean();

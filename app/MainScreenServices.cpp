@@ -3,6 +3,7 @@
 #include "app/ClientRoot.h"
 #include "app/QtImageDecoder.h"
 #include "data/UnreadRecount.h"
+#include "platform/Text.h"
 #include "screens/catalog/ScreenCatalog.h"
 #include "screens/chat/QtChatDesktop.h"
 #include "screens/calls/CallServerAddress.h"
@@ -130,7 +131,13 @@ screens::RTCViewController::Services makeIncomingCallServices(ClientRoot& root) 
                                             screens::callServerAddress(root.prefs().AVAddress, true,
                                                                        screens::builtInFallbackHost())};
   return {std::move(call), root.platform().notifications,
-          [&root](const std::string& account) { return avatarPicture(root, account); }};
+          [&root](const std::string& account) { return avatarPicture(root, account); },
+          [&root](const std::string& account) -> std::optional<std::string> {
+            const auto& users = root.usersManager().usersDict();
+            auto found = users.find(platform::toLowerAscii(account));
+            if (found == users.end() || !found->second) return std::nullopt;
+            return found->second->userName;
+          }};
 }
 
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout) {

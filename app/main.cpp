@@ -89,6 +89,11 @@ int main(int argc, char** argv) {
 
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] { appDelegate.applicationWillTerminate(); });
   int result = application.exec();
+  // A call still running ends as a hang-up; its end and "stop" get at most 1 s to leave.
+  if (root.calls().sdk().endCall()) {
+    root.networkHandler().flushSendQueue();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
+  }
   app::printLine("exit", std::to_string(result));
   return result;
 }

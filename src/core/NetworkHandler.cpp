@@ -70,6 +70,10 @@ void NetworkHandler::sendPacket(const KvxCommand& command) {
 
 void NetworkHandler::intoSendQueue(KvxCommand command) { mPackQueue.push_back(std::move(command)); }
 
+void NetworkHandler::flushSendQueue() {
+  while (!mPackQueue.empty() && appDelegate_.userStatus() == UserStatusOnline) checkSendQueue();
+}
+
 void NetworkHandler::startCheckSendQueue() {
   mPackQueueTimer.start(kSendQueueInterval, true, [this] { checkSendQueue(); });
 }

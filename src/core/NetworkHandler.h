@@ -75,6 +75,9 @@ class NetworkHandler : private platform::TcpSocketDelegate {
   void removeAllQueuePackets() { mPackQueue.clear(); }
 
   // Starts the repeating 0.1 s send-queue timer, replacing one that runs.
+  // Sends every queued command now, while online (a call's end before the
+  // connection closes); offline the queue is left to the timer's rule.
+  void flushSendQueue();
   void startCheckSendQueue();
   void stopCheckSendQueue() { mPackQueueTimer.stop(); }
   bool isSendQueueRunning() const { return mPackQueueTimer.isValid(); }

@@ -171,7 +171,26 @@ TEST_F(IncomingCallTest, AnInvitedCallThatCannotGoOnTellsTheInviter) {
   }
 }
 
-TEST_F(IncomingCallTest, AnAcceptedCallTheServerOrTransportEndsLeavesWithoutAnotherAnswer) {
+TEST_F(IncomingCallTest, TheInvitationShowsTheDirectorysNameOfTheSenderElseItsSenderName) {
+  logIn();
+  auto bobRecord = std::make_shared<data::QZUser>();
+  bobRecord->userAccount = "bob";
+  bobRecord->userName = "Bob Builder";
+  root.usersManager().addUser(bobRecord);
+  bobPlacesTheCall(false);
+  control("VideoReq;" + mark());
+  auto* callee = shownView<screens::CalleeView>();
+  ASSERT_NE(callee, nullptr);
+  EXPECT_EQ(callee->nameLabel()->text(), "Bob Builder") << "not the account or the sender name";
+  tap(callee->acceptButton());
+  run(0.5);
+  // The controls still carry the own account as sender name.
+  EXPECT_EQ(center.sentMessages().back().GetProp("sendername"), "demo");
+  tap(shownView<screens::VideoCallView>()->hangUpButton());
+  run(0.5);
+}
+
+TEST_F(IncomingCallTest, AnAcceptedCallTheServerOrTransportEndsTellsTheInviterItsEndAndLeaves) {
   logIn();
   for (bool transport : {false, true}) {
     SCOPED_TRACE(transport ? "transport lost" : "the inviter's SDK stops");
@@ -183,7 +202,8 @@ TEST_F(IncomingCallTest, AnAcceptedCallTheServerOrTransportEndsLeavesWithoutAnot
     if (transport) callServer.closeAll();
     else inviter.sdk().stopCall();
     run(1);
-    EXPECT_EQ(controls().size(), sent);
+    ASSERT_EQ(controls().size(), sent + 1) << "after the acceptance the end is an \"AVEnd\"";
+    EXPECT_EQ(controls().back(), "bob:AVEnd;<mark>");
     EXPECT_EQ(incoming(), nullptr);
     EXPECT_EQ(engine.newest(), nullptr);
     EXPECT_FALSE(root.conversationManager().callParty());

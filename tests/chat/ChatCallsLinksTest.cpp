@@ -4,7 +4,12 @@
 
 #include "ChatFixture.h"
 #include "core/NotificationNames.h"
+#include "core/CallTexts.h"
 #include "core/UserTexts.h"
+#include "platform/Timer.h"
+#include "rtcsdk/CallScreen.h"
+#include "rtcsdk/PeerConnectionSession.h"
+#include "rtcsdk/RtcRoot.h"
 #include "screens/chat/ChatLinks.h"
 
 using screens::ChatDestination;
@@ -47,6 +52,7 @@ TEST_F(ChatCalls, AVideoCallRingsSendsItsRequestAndStartsTheCallHangingUpEndsIt)
   model->startCall(true, &views, &views);
   EXPECT_EQ(media->log, (std::vector<std::string>{"ring"}));
   EXPECT_EQ(calls->log, (std::vector<std::string>{"init ws://10.0.0.9:8443", "call bob from demo"}));
+  EXPECT_TRUE(calls->hasCall()) << "the SDK holds the call, though it answers NO";
   EXPECT_FALSE(calls->parameters.audioOnly);
   EXPECT_EQ(calls->parameters.frameRate, 15);
   EXPECT_EQ(calls->parameters.quality, "base");
@@ -118,58 +124,199 @@ TEST_F(ChatCalls, WithoutACallServerNoCallIsPlacedAndANoticeSaysWhy) {
   EXPECT_TRUE(controls().empty()) << "no invitation goes out";
 }
 
-TEST_F(ChatCalls, ACallTheSdkEndsByItselfTellsThePeerOnceAndFreesTheLineForTheNextInvitation) {
-  logIn();
-  root.prefs().AVAddress = "ws://10.0.0.9:8443";
-  calls->places = true;
-  auto model = open(ChatDestination::make("bob", 0, "Bob", false));
-  model->startCall(false, &views, &views);
-  run(1);
-  EXPECT_EQ(root.conversationManager().callParty(), "bob");
-  model->callClosed();  // say the registration was refused
-  model->callClosed();
-  run(1);
-  ASSERT_EQ(controls().size(), 2u);
-  EXPECT_EQ(controls()[1].substr(0, 6), "AVEnd;") << "the peer's screen would ring on";
-  EXPECT_EQ(media->log.back(), "stop ring");
-  EXPECT_FALSE(root.conversationManager().callParty());
+// The chat's calls with the peer's SDK beside it: bob joins each call as
+// the invited side (no widgets), his answers and ends come as call-control
+// messages, and media "flow" while the test says so.
+class ChatCallEnds : public ChatCalls {
+ protected:
+  // The chat screen's part as the SDK's delegate: the end and the program's own end.
+  struct ScreenViews : NoViews {
+    screens::ChatDetailModel* model = nullptr;
+    void closedCall(const std::optional<std::string>& reason) override {
+      if (model) model->callClosed(reason);
+    }
+    void endCallForApp() override {
+      if (model) model->hangUp();
+    }
+    void presentCallScreen(rtcsdk::CallViewController& screen) override { screen.load(); }
+  };
+  struct Bob : NoViews {
+    void presentCallScreen(rtcsdk::CallViewController& screen) override { screen.load(); }
+  };
 
-  // Ends that were somebody's decision send nothing more.
-  namespace names = core::notifications;
+  ChatCallEnds() {
+    bob.sdk().setCallScreenFactory(rtcsdk::CallScreen::factory());
+    bob.sdk().setSessionFactory(rtcsdk::PeerConnectionSession::factory(world.loop, bobEngine));
+    // The far end's packets keep coming to demo while `mediaFlows`, and to bob always.
+    flow.start(platform::Duration(500), true, [this] {
+      if (mediaFlows && callEngine.newest()) callEngine.newest()->packets += 10;
+      if (bobEngine.newest()) bobEngine.newest()->packets += 10;
+    });
+  }
+  void SetUp() override {
+    logIn();
+    root.prefs().AVAddress = kCallAddress;
+    model = open(ChatDestination::make("bob", 0, "Bob", false));
+    screen.model = model.get();
+  }
+  // demo calls bob; bob's SDK joins; true once both sides' media sessions run.
+  bool call() {
+    model->startCall(true, &screen, &screen);
+    run(1);
+    bob.sdk().initWithURL(kCallAddress);
+    bob.sdk().callBy("bob", "demo", {false, 15, "high"}, &bobViews, &bobViews);
+    run(1);
+    if (!root.calls().sdk().hasCall() || !callEngine.newest() || !bob.sdk().hasCall())
+      ADD_FAILURE() << "demo call " << root.calls().sdk().hasCall() << ", its media " << (callEngine.newest() != nullptr)
+                    << ", bob call " << bob.sdk().hasCall() << ", server: " << [&] { std::string t; for (const auto& l : callServer.log()) t += l + "; "; return t; }() << " notices "
+                    << view.notices.size();
+    return root.calls().sdk().hasCall() && callEngine.newest() && bob.sdk().hasCall();
+  }
+  // A call-control message from bob reaches the client.
+  void fromBob(const std::string& content) {
+    peer::PeerMessage m;
+    m.id = "B" + std::to_string(++delivered);
+    m.wireType = "10086";
+    m.sender = "bob";
+    m.senderName = "bob";
+    m.contentType = "Text/Text";
+    m.body = content;
+    m.ack = "ACK-" + m.id;
+    center.deliver(m);
+    run(1);
+  }
+  // How many signalling messages of that id demo sent.
+  int signalled(const std::string& id) const {
+    int n = 0;
+    for (const auto& [account, text] : callServer.received())
+      if (account == "demo" && text.find("\"" + id + "\"") != std::string::npos) ++n;
+    return n;
+  }
+  int sent(const std::string& word) const {
+    int n = 0;
+    for (const auto& c : controls())
+      if (c.rfind(word + ";", 0) == 0) ++n;
+    return n;
+  }
+
+  ScreenViews screen;
+  Bob bobViews;
+  platform::sim::SimPeerConnectionFactory bobEngine{world.loop};
+  rtcsdk::RtcRoot bob{world.loop, world.http, world.webSockets};
+  std::unique_ptr<screens::ChatDetailModel> model;
+  bool mediaFlows = true;
+  platform::Timer flow{world.loop};
+  int delivered = 0;
+};
+
+TEST_F(ChatCallEnds, EveryEndStopsTheCallTellsThePeerOnceShowsItsNoticeAndTheNextCallWorks) {
+  const std::string mark = "0123456789ABCDEF0123456789ABCDEF";
   struct Ending {
     const char* name;
+    bool accepted;             // bob accepts first
     std::function<void()> end;
-  } endings[] = {
-      {"own hang-up", [&] { model->hangUp(); }},
-      {"refusal", [&] { world.notifications.post(names::kRecieviCallingFromOthers, std::any(std::string("0"))); }},
-      {"peer's end", [&] { world.notifications.post(names::kAVEnd, std::any(std::string("AVEnd"))); }},
+    int avEnd;                 // "AVEnd" sent by demo for this end
+    int stop;                  // "stop" sent on the signalling socket
+    const char* notice;        // shown for this end, if any
+  };
+  const Ending endings[] = {
+      {"own hang-up while it rings", false, [&] { model->hangUp(); }, 1, 1, nullptr},
+      {"own hang-up in the call", true, [&] { model->hangUp(); }, 1, 1, nullptr},
+      {"refusal", false, [&] { fromBob("VideoRet;0;" + mark); }, 0, 1, core::texts::kCallDeclined},
+      {"the peer's end while it rings", false, [&] { fromBob("AVEnd;" + mark); }, 0, 1, nullptr},
+      {"the peer's end in the call", true, [&] { fromBob("AVEnd;" + mark); }, 0, 1, nullptr},
+      {"no answer in 60 s", false, [&] { run(57); ASSERT_TRUE(root.calls().sdk().hasCall()); run(1.5); }, 1, 1,
+       core::texts::kCallNoAnswer},
+      {"ICE failed", true, [&] { callEngine.newest()->changeIceState(4); run(1); }, 1, 1,
+       core::texts::kCallConnectionLost},
+      {"ICE disconnected for 10 s", true,
+       [&] {
+         callEngine.newest()->changeIceState(5);
+         run(9);
+         ASSERT_TRUE(root.calls().sdk().hasCall()) << "not yet";
+         run(1.5);
+       },
+       1, 1, core::texts::kCallConnectionLost},
+      {"no far media for 10 s", true,
+       [&] {
+         mediaFlows = false;
+         run(8);
+         ASSERT_TRUE(root.calls().sdk().hasCall()) << "not yet";
+         run(4);
+       },
+       1, 1, core::texts::kCallConnectionLost},
+      {"the signalling closed", true, [&] { callServer.closeAll(); run(1); }, 1, 0, nullptr},
+      {"the signalling went silent", true,
+       [&] {
+         // Pinged after 15 quiet seconds, given up 15 s after the ping.
+         callServer.goSilent("demo");
+         run(14);
+         ASSERT_TRUE(root.calls().sdk().hasCall()) << "not yet given up";
+         run(17);
+       },
+       1, 0, nullptr},
+      {"logout", true, [&] { root.logout(); run(1); }, 1, 1, nullptr},
   };
   for (const auto& ending : endings) {
     SCOPED_TRACE(ending.name);
-    model->startCall(false, &views, &views);
-    run(1);
-    const std::size_t sent = controls().size();
+    mediaFlows = true;
+    view.notices.clear();
+    ASSERT_TRUE(call()) << "the call runs";
+    if (ending.accepted) {
+      fromBob("VideoRet;1;" + mark);
+      EXPECT_EQ(media->log.back(), "stop ring") << "the ring stops at the acceptance";
+      EXPECT_TRUE(root.calls().sdk().hasCall());
+    }
+    const int avEnds = sent("AVEnd"), stops = signalled("stop");
     ending.end();
-    model->callClosed();
     run(1);
-    EXPECT_EQ(controls().size(), sent + (std::string(ending.name) == "own hang-up" ? 1u : 0u));
+    EXPECT_FALSE(root.calls().sdk().hasCall()) << "the SDK's call ended";
+    EXPECT_EQ(callEngine.newest(), nullptr) << "its peer connection is gone";
     EXPECT_EQ(media->log.back(), "stop ring");
-    EXPECT_EQ(calls->log.back(), "stop");
+    EXPECT_EQ(sent("AVEnd") - avEnds, ending.avEnd);
+    EXPECT_EQ(signalled("stop") - stops, ending.stop);
+    EXPECT_EQ(view.notices, ending.notice ? std::vector<std::string>{ending.notice} : std::vector<std::string>{});
+    EXPECT_FALSE(root.conversationManager().callParty()) << "the line is free";
+    // Late words of the peer change nothing and show nothing.
+    if (root.appDelegate().userStatus() == core::UserStatusOnline) {
+      const std::size_t before = controls().size();
+      const std::size_t logged = calls->log.size();
+      fromBob("VideoRet;1;" + mark);
+      fromBob("VideoRet;0;" + mark);
+      fromBob("AVEnd;" + mark);
+      EXPECT_EQ(controls().size(), before);
+      EXPECT_EQ(calls->log.size(), logged);
+      EXPECT_EQ(view.notices, ending.notice ? std::vector<std::string>{ending.notice} : std::vector<std::string>{});
+    }
+    bob.sdk().stopCall();
+    run(1);
   }
+  // And the next call still works, after a new login.
+  run(3);
+  logIn();
+  ASSERT_TRUE(call());
+  model->hangUp();
+  run(1);
 }
 
-TEST_F(ChatCalls, ThePeersAnswerAcceptsOrEndsTheCall) {
-  logIn();
-  auto model = open(ChatDestination::make("bob", 0, "Bob", false));
-  namespace names = core::notifications;
-  world.notifications.post(names::kRecieviCallingFromOthers, std::any(std::string("1")));
-  EXPECT_EQ(calls->log, (std::vector<std::string>{"accept"}));
-  world.notifications.post(names::kRecieviCallingFromOthers, std::any(std::string("-1")));
-  world.notifications.post(names::kRecieviCallingFromOthers, std::any(1));
-  EXPECT_EQ(calls->log.size(), 1u);
-  world.notifications.post(names::kRecieviCallingFromOthers, std::any(std::string("0")));
-  EXPECT_EQ(media->log, (std::vector<std::string>{"stop ring"}));
-  EXPECT_EQ(calls->log.back(), "stop");
+TEST_F(ChatCallEnds, ASecondCallWhileOneIsPlacedIsRefusedWithANotice) {
+  model->startCall(true, &screen, &screen);
+  run(0.2);
+  model->startCall(false, &screen, &screen);
+  run(1);
+  EXPECT_EQ(view.notices, std::vector<std::string>{core::texts::kCallInProgress});
+  EXPECT_EQ(sent("VideoReq"), 1);
+  EXPECT_EQ(sent("AudioReq"), 0);
+  EXPECT_EQ(calls->log, (std::vector<std::string>{"init ws://10.0.0.9:8443", "call bob from demo"}));
+  // bob's answer still applies to the one call there is.
+  ASSERT_TRUE(bob.sdk().initWithURL(kCallAddress));
+  bob.sdk().callBy("bob", "demo", {false, 15, "high"}, &bobViews, &bobViews);
+  run(1);
+  fromBob("VideoRet;1;0123456789ABCDEF0123456789ABCDEF");
+  EXPECT_EQ(calls->log.back(), "accept");
+  model->hangUp();
+  run(1);
+  EXPECT_EQ(sent("AVEnd"), 1);
 }
 
 // ---- Links and copy

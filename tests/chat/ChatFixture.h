@@ -13,7 +13,10 @@
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
 #include "platform/sim/SimWorld.h"
+#include "peer/FakeCallServer.h"
+#include "platform/sim/SimPeerConnection.h"
 #include "screens/chat/ChatDetailModel.h"
+#include "screens/chat/RtcSdkChatCalls.h"
 #include "support/FakeDesktop.h"
 #include "support/TempDir.h"
 
@@ -67,14 +70,16 @@ struct RecordingMedia : screens::ChatMedia {
   void generateThumb(const std::filesystem::path&, const std::string& guid) override { log.push_back("thumb " + guid); }
 };
 
+// The program's calls (the root's call SDK) with each request written down.
 struct RecordingCalls : screens::ChatCallService {
   std::vector<std::string> log;
   rtcsdk::RtcParameter parameters;
   rtcsdk::CallPresenter* presenter = nullptr;
   rtcsdk::RTCSdkDelegate* provider = nullptr;
+  screens::RtcSdkChatCalls sdk;
   bool initWithURL(const std::string& address) override {
     log.push_back("init " + address);
-    return true;
+    return sdk.initWithURL(address);
   }
   bool callFrom(const std::string& peer, const std::string& own, const rtcsdk::RtcParameter& p,
                 rtcsdk::CallPresenter* controller, rtcsdk::RTCSdkDelegate* views) override {
@@ -82,17 +87,18 @@ struct RecordingCalls : screens::ChatCallService {
     parameters = p;
     presenter = controller;
     provider = views;
-    return places;
+    return sdk.callFrom(peer, own, p, controller, views);
   }
-  bool places = false;  // whether the SDK takes the call
   bool remoteAccept() override {
     log.push_back("accept");
-    return true;
+    return sdk.remoteAccept();
   }
   bool stopCall() override {
     log.push_back("stop");
-    return true;
+    return sdk.stopCall();
   }
+  bool hasCall() const override { return sdk.hasCall(); }
+  void resign(const rtcsdk::CallPresenter* p, const rtcsdk::RTCSdkDelegate* d) override { sdk.resign(p, d); }
 };
 
 struct FakeChatDesktop : screens::ChatDesktop {
@@ -131,12 +137,17 @@ inline std::shared_ptr<data::Message> storedMessage(const std::string& id, const
 class ChatTest : public ::testing::Test {
  protected:
   static constexpr const char* kHost = "127.0.0.1";
+  static constexpr const char* kCallAddress = "ws://10.0.0.9:8443";
 
   ChatTest() {
     server.listenOn(world.network, kHost, 6660);
     files.listen(world.network, kHost, 6663);
     session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
+    callServer.listenOn(world.webSockets, world.http, kCallAddress);
     root.launch(desktop.services());
+    root.useCallMedia(callEngine);
+    // The program's SDK, also when a test adds the peer's beside it.
+    calls->sdk = screens::RtcSdkChatCalls(&root.calls().sdk());
   }
 
   void logIn() {
@@ -191,6 +202,8 @@ class ChatTest : public ::testing::Test {
   peer::FakeMessageCenter center{server};
   peer::FakeFileServer files;
   testsupport::FakeDesktop desktop;
+  peer::FakeCallServer callServer;
+  platform::sim::SimPeerConnectionFactory callEngine{world.loop};
   app::ClientRoot root{world.platform()};
   RecordingChatView view;
   std::shared_ptr<RecordingMedia> media = std::make_shared<RecordingMedia>();

@@ -303,6 +303,10 @@ TEST_F(ChatConfirmations, OnceAScreenObservesTheOncePerScreenNoticesOnceWhatever
     model->viewWillDisappear();
     model->viewWillAppear();
   }
+  // A call placed here ends once on the peer's end, whatever the appearances.
+  root.prefs().AVAddress = kCallAddress;
+  model->startCall(true, nullptr, nullptr);
+  calls->log.clear();
   world.notifications.post(core::notifications::kAVEnd, std::any(std::string("AVEnd")));
   EXPECT_EQ(joined(calls->log), "stop");
   // Beside the conversation manager's own observer.

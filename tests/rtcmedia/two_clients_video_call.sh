@@ -8,7 +8,10 @@
 # board's video call, bob's incoming-call screen comes up and bob accepts
 # (the programs' hidden call mode taps as a person would). Each shows the
 # other's pattern as its far picture; demo hangs up, both are back in the
-# chat and neither keeps a capture element playing. The windows are saved
+# chat and neither keeps a capture element playing, nor a UDP socket or a
+# media thread more than before the first call (counted by each program in
+# its own /proc/self). Each also hears the other's tone. KVX_CALL_ROUNDS
+# (default 10) calls are made in a row. The windows are saved
 # under BUILD_DIR/screenshots/calls/ (call_ringing.png, call_caller.png,
 # call_answerer.png).
 # Media needs an address ICE uses (it skips loopback), so the script runs in
@@ -53,13 +56,14 @@ track "$!"
 wait_for_port "$work/port"
 
 rm -f "$shots"/call_*.png
+rounds="${KVX_CALL_ROUNDS:-10}"
 # The programs' own limit bounds each step; `timeout` bounds the whole.
 client() {
   local account="$1" password="$2" order="$3" sources="$4"
   QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" \
     KVX_CALL_TEST_SOURCES="$sources" KORVEXIM_CALL="$order" KORVEXIM_CALL_SHOTS="$shots" \
-    KORVEXIM_CALL_SECONDS="${KVX_CALL_SECONDS:-0}" \
-    timeout 150 "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
+    KORVEXIM_CALL_SECONDS="${KVX_CALL_SECONDS:-0}" KORVEXIM_CALL_ROUNDS="$rounds" \
+    timeout 280 "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
     >"$work/$account.log" 2>&1
 }
 # bob waits in demo's chat before demo calls.
@@ -77,11 +81,19 @@ status=0
 wait "$bob_pid" || status=$?
 [ "$status" -eq 0 ] || fail "bob's program exited with status $status"
 
-for line in "placed a video call to bob" "hung up" "back in the chat, capture stopped .*"; do
+for line in "placed a video call to bob" "hung up" "back in the chat, capture stopped .*" \
+  "switched to audio: camera and video encoder stopped, sound goes on"; do
   grep -q "^call: $line$" "$work/demo.log" || fail "demo: no \"$line\""
 done
 for line in "ringing" "accepted" "back in the chat, capture stopped .*"; do
   grep -q "^call: $line$" "$work/bob.log" || fail "bob: no \"$line\""
+done
+for account in demo bob; do
+  for round in $(seq 1 "$rounds"); do
+    grep -q "^call: round $round released: " "$work/$account.log" || fail "$account: round $round not released"
+  done
+  grep -q "^call: far sound [0-9]* loud buffers$" "$work/$account.log" || fail "$account: the far tone not heard"
+  grep "^call: \(before the calls\|round $rounds released\)" "$work/$account.log"
 done
 for picture in call_ringing call_caller call_answerer; do
   [ -s "$shots/$picture.png" ] || fail "no $picture.png"

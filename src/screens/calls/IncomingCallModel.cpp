@@ -1,9 +1,11 @@
 #include "screens/calls/IncomingCallModel.h"
 
+#include "core/CallTexts.h"
 #include "core/TextExtensions.h"
 #include "data/CallControl.h"
 #include "data/ConversationManager.h"
 #include "data/MultimediaManager.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "rtcsdk/RTCSdk.h"
 
@@ -73,6 +75,7 @@ void IncomingCallModel::hangUp() {
   if (over_) return;
   if (services_.media) services_.media->videoCallingStop();
   answered_ = true;
+  ended_ = true;
   send(data::CallControl::endContent(core::uuidString()));
   services_.sdk.stopCall();
   finish();
@@ -88,15 +91,19 @@ void IncomingCallModel::abandon() {
 void IncomingCallModel::remoteEnded() {
   if (over_) return;
   answered_ = true;  // the inviter is gone: nothing to tell
+  ended_ = true;
   services_.sdk.stopCall();
   finish();
 }
 
-void IncomingCallModel::sdkClosed() {
+void IncomingCallModel::sdkClosed(const std::optional<std::string>& reason) {
   if (over_) return;
-  // Ended before this side answered: the inviter would wait for ever.
-  answer(false);
+  // Ended with nobody's decision: the inviter would wait or talk on for ever.
+  if (accepted_ && !ended_) send(data::CallControl::endContent(core::uuidString()));
+  else if (!accepted_) answer(false);
   finish();
+  if (reason == rtcsdk::kReasonConnectionLost && onNotice)
+    onNotice(platform::localized(core::texts::kCallConnectionLost));
 }
 
 void IncomingCallModel::finish() {

@@ -23,8 +23,9 @@ namespace screens {
 // inviter ("VideoRet"/"AudioRet" with "1" or "0", "AVEnd", each with a new
 // mark), the ring, and when the screen is to leave. A call that ends before
 // the invited user answered (no call address, the registration refused, the
-// transport failed) is answered as refused, so the inviter's side ends too;
-// the ring stops whenever the call is over.
+// transport failed) is answered as refused, so the inviter's side ends too,
+// and one the SDK ends after the acceptance is ended with "AVEnd"; the ring
+// stops whenever the call is over.
 class IncomingCallModel {
  public:
   struct Services {
@@ -61,11 +62,14 @@ class IncomingCallModel {
   void abandon();
   // The inviter hung up ("AVEnd" from the call's party).
   void remoteEnded();
-  // The SDK ended the call (`closedCall:`).
-  void sdkClosed();
+  // The SDK ended the call (`closedCall:`) with this reason: the inviter
+  // hears a refusal before an acceptance and "AVEnd" after it.
+  void sdkClosed(const std::optional<std::string>& reason = std::nullopt);
 
   // Called once when the call is over and the screen is to leave.
   std::function<void()> onOver;
+  // A notice for the user about how the call ended ("Connection lost").
+  std::function<void(const std::string& text)> onNotice;
 
  private:
   void send(const std::string& content);
@@ -77,6 +81,7 @@ class IncomingCallModel {
   bool isAudio_ = false;
   bool answered_ = false;  // the inviter has heard this side's decision
   bool accepted_ = false;
+  bool ended_ = false;  // this side's end or the inviter's is under way: the inviter needs no word
   bool over_ = false;
 };
 

@@ -4,6 +4,7 @@
 #include "rtcsdk/RTCSdk.h"
 #include "screens/calls/CallScreenPlacement.h"
 #include "ui/Label.h"
+#include "ui/ProgressNotice.h"
 
 namespace screens {
 
@@ -13,11 +14,21 @@ RTCViewController::RTCViewController(const data::IncomingCall& call, Services se
   setBackgroundColor(Qt::transparent);
   setUserInteractionEnabled(false);
   model_.onOver = [this] { leave(); };
+  model_.onNotice = [this](const std::string& text) {
+    if (QWidget* shown = window()) ui::ProgressNotice::showError(QString::fromStdString(text), 1.0, shown);
+  };
+}
+
+std::string RTCViewController::callerName() const {
+  if (services_.displayName)
+    if (auto name = services_.displayName(model_.caller()); name && !name->empty()) return *name;
+  return model_.callerName();
 }
 
 RTCViewController::~RTCViewController() {
   // Going while the call runs (the window closes): the call ends as a hang-up.
   model_.onOver = nullptr;
+  model_.onNotice = nullptr;
   model_.abandon();
   dismissCallScreen();
   services_.call.sdk.resignDelegate(this);
@@ -33,14 +44,14 @@ void RTCViewController::viewWillAppear(bool) {
   model_.start(this, this);
 }
 
-void RTCViewController::closedCall(const std::optional<std::string>&) { model_.sdkClosed(); }
+void RTCViewController::closedCall(const std::optional<std::string>& reason) { model_.sdkClosed(reason); }
 
 std::unique_ptr<rtcsdk::CallView> RTCViewController::requestRTCCalleeView(bool audioOnly) {
   auto view = std::make_unique<CalleeView>();
   view->myDelegate = this;
   if (services_.avatarPicture) view->remoteAvatar = services_.avatarPicture(model_.caller());
   view->audioOnly = audioOnly;
-  view->nameLabel()->setText(QString::fromStdString(model_.callerName()));
+  view->nameLabel()->setText(QString::fromStdString(callerName()));
   return view;
 }
 
@@ -60,7 +71,7 @@ std::unique_ptr<rtcsdk::CallView> RTCViewController::requestRTCAudioView() {
       return pictures(account.toStdString());
     };
   }
-  view->nameLabel()->setText(QString::fromStdString(model_.callerName()));
+  view->nameLabel()->setText(QString::fromStdString(callerName()));
   view->myDelegate = this;
   return view;
 }

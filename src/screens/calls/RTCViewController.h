@@ -31,6 +31,8 @@ class RTCViewController : public ui::Screen,
     IncomingCallModel::Services call;
     platform::NotificationCenter& notifications;
     std::function<QImage(const std::string& account)> avatarPicture;
+    // The person's name in the directory, none when it holds no record of the account.
+    std::function<std::optional<std::string>(const std::string& account)> displayName;
   };
 
   RTCViewController(const data::IncomingCall& call, Services services, QWidget* parent = nullptr);
@@ -44,6 +46,9 @@ class RTCViewController : public ui::Screen,
 
   // RTCSdkDelegate
   void closedCall(const std::optional<std::string>& reason) override;
+  void endCallForApp() override { model_.abandon(); }
+  // The inviter's name as the views show it: the directory's, else the sender name.
+  std::string callerName() const;
   std::unique_ptr<rtcsdk::RTCVideoView> requestRTCVideoView() override;
   std::unique_ptr<rtcsdk::CallView> requestRTCAudioView() override;
   // This screen never places a call.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/AppDelegate.h"
+#include "core/CallTexts.h"
 #include "core/FileTransferRecord.h"
 #include "core/NotificationNames.h"
 #include "core/TextExtensions.h"
@@ -58,7 +59,10 @@ std::optional<std::string> transferGuidOf(const platform::Notification& n) {
 }  // namespace
 
 ChatDetailModel::ChatDetailModel(ChatServices services, ChatDestination destination)
-    : services_(std::move(services)), destination_(std::move(destination)), paging_(services_.loop) {
+    : services_(std::move(services)),
+      destination_(std::move(destination)),
+      noAnswer_(services_.loop),
+      paging_(services_.loop) {
   listener_ = std::make_shared<Listener>(*this);
   mConversation_ = ConversationManager::sharedManager().conversationWithCustomerGID(destination_.destinationID);
   if (destination_.checksMembership()) checkMembership();
@@ -155,21 +159,10 @@ void ChatDetailModel::viewDidLoad() {
   }));
   loadObservers_.push_back(
       services_.notifications.observe(names::kRecieviCallingFromOthers, [this](const platform::Notification& n) {
-        const auto* answer = platform::objectAs<std::string>(n);
-        if (!answer || !services_.calls) return;
-        if (*answer == "1") {
-          services_.calls->remoteAccept();
-        } else if (*answer == "0") {
-          callRunning_ = false;
-          if (services_.media) services_.media->videoCallingStop();
-          services_.calls->stopCall();
-        }
+        if (const auto* answer = platform::objectAs<std::string>(n)) peerAnswered(*answer);
       }));
-  loadObservers_.push_back(services_.notifications.observe(names::kAVEnd, [this](const platform::Notification&) {
-    callRunning_ = false;
-    if (services_.media) services_.media->videoCallingStop();
-    if (services_.calls) services_.calls->stopCall();
-  }));
+  loadObservers_.push_back(
+      services_.notifications.observe(names::kAVEnd, [this](const platform::Notification&) { peerEnded(); }));
 
   if (destination_.isGroup()) {
     auto& users = data::UsersManager::sharedManager();
@@ -564,6 +557,11 @@ void ChatDetailModel::startCall(bool video, rtcsdk::CallPresenter* presenter, rt
     if (view_) view_->showErrorNotice(platform::localized(core::texts::kPleaseCheckTheNetwork));
     return;
   }
+  // One call at a time: placed, ringing here, connecting or running.
+  if (callRunning_ || services_.calls->hasCall() || ConversationManager::sharedManager().callParty()) {
+    if (view_) view_->showErrorNotice(platform::localized(core::texts::kCallInProgress));
+    return;
+  }
   // No fallback address on this side: without one the call is not placed.
   const auto address = callServerAddress(data::AppPrefsManager::sharedManager().AVAddress, false, "");
   if (!address) {
@@ -580,26 +578,58 @@ void ChatDetailModel::startCall(bool video, rtcsdk::CallPresenter* presenter, rt
   parameters.audioOnly = !video;
   parameters.frameRate = 15;
   parameters.quality = rtcsdk::kQualityBase;
-  callRunning_ = services_.calls->callFrom(request->destinationID.value_or(""), request->senderName.value_or(""),
-                                           parameters, presenter, views);
+  // The SDK answers NO whatever happens: whether it holds the call is what counts.
+  services_.calls->callFrom(request->destinationID.value_or(""), request->senderName.value_or(""), parameters,
+                            presenter, views);
+  callRunning_ = true;
+  noAnswer_.start(kNoAnswerLimit, false, [this] {
+    LOG_INFO("the call was not answered in time");
+    hangUp();
+    if (view_) view_->showErrorNotice(platform::localized(core::texts::kCallNoAnswer));
+  });
+  // The SDK may have ended it at once (no call screen, no session...).
+  if (!services_.calls->hasCall()) callClosed();
 }
 
-void ChatDetailModel::hangUp() {
-  callRunning_ = false;
-  MessageRef end =
-      send_table::callControlMessage(destination_, sender(), data::CallControl::endContent(core::uuidString()));
-  ConversationManager::sharedManager().sendRTCMessage(end);
+void ChatDetailModel::endCall(bool tellPeer) {
+  const bool running = std::exchange(callRunning_, false);
+  noAnswer_.stop();
+  if (running && tellPeer) {
+    MessageRef end =
+        send_table::callControlMessage(destination_, sender(), data::CallControl::endContent(core::uuidString()));
+    ConversationManager::sharedManager().sendRTCMessage(end);
+  }
   if (services_.media) services_.media->videoCallingStop();
   if (services_.calls) services_.calls->stopCall();
+  if (running) ConversationManager::sharedManager().callEnded();
 }
 
-void ChatDetailModel::callClosed() {
-  // Ended by the SDK (refused registration, transport lost) with nobody's
-  // decision: the peer's screen would ring on, so it hears the end.
-  if (callRunning_) hangUp();
-  callRunning_ = false;
-  if (services_.media) services_.media->videoCallingStop();
-  ConversationManager::sharedManager().callEnded();
+void ChatDetailModel::hangUp() { endCall(true); }
+
+void ChatDetailModel::peerAnswered(const std::string& answer) {
+  if (!callRunning_ || !services_.calls) return;  // an answer after the end changes nothing
+  if (answer == "1") {
+    noAnswer_.stop();
+    if (services_.media) services_.media->videoCallingStop();
+    services_.calls->remoteAccept();
+  } else if (answer == "0") {
+    endCall(false);
+    if (view_) view_->showErrorNotice(platform::localized(core::texts::kCallDeclined));
+  }
+}
+
+void ChatDetailModel::peerEnded() {
+  if (!callRunning_) return;
+  endCall(false);
+}
+
+void ChatDetailModel::callClosed(const std::optional<std::string>& reason) {
+  // Ended by the SDK (refused registration, transport or connection lost)
+  // with nobody's decision: the peer's screen would ring on, so it hears the end.
+  if (!callRunning_) return;
+  endCall(true);
+  if (reason == rtcsdk::kReasonConnectionLost && view_)
+    view_->showErrorNotice(platform::localized(core::texts::kCallConnectionLost));
 }
 
 // ---- Links and copy

@@ -122,13 +122,24 @@ class ChatDetailModel {
   const std::vector<MessageRef>& allSendFileMessageArray() const { return allSendFileMessageArray_; }
   const MessageRef& currentResendMessage() const { return currentResendMessage_; }
 
-  // ---- Calls (single chats only, while online)
+  // ---- Calls (single chats only, while online, one at a time)
+  //
+  // A call placed here runs from its invitation until either side ends it;
+  // every end stops the ring and the SDK's call, and the peer hears the end
+  // once ("AVEnd" from this side unless the peer's own answer or end ended
+  // it). The peer's acceptance stops the ring; an invitation unanswered for
+  // `kNoAnswerLimit` ends as a hang-up with the notice "No answer"; a
+  // refusal shows "Declined"; a lost connection "Connection lost". Answers
+  // and ends that come after the end change nothing.
+  static constexpr platform::Duration kNoAnswerLimit = platform::Duration(60000);
   bool callsOffered() const;
-  // The screen presents the SDK's call screen and serves its views.
+  bool callRunning() const { return callRunning_; }
+  // The screen presents the SDK's call screen and serves its views. Refused
+  // with a notice while another call is placed, rings or runs.
   void startCall(bool video, rtcsdk::CallPresenter* presenter, rtcsdk::RTCSdkDelegate* views);
   void hangUp();
-  // The SDK ended the call (`closedCall:`).
-  void callClosed();
+  // The SDK ended the call (`closedCall:`) with this reason.
+  void callClosed(const std::optional<std::string>& reason = std::nullopt);
 
   // ---- Links and copy
   void linkTapped(const std::string& link, int linkType);
@@ -166,8 +177,14 @@ class ChatDetailModel {
   bool ishiddenToolBar_ = false;
   bool registered_ = false;
   bool spinnerShown_ = false;
+  // The end of a call placed here: ring, no-answer watch and SDK call stop.
+  void endCall(bool tellPeer);
+  void peerAnswered(const std::string& answer);
+  void peerEnded();
+
   // A call placed here that neither side has ended yet.
   bool callRunning_ = false;
+  platform::Timer noAnswer_;
   platform::DelayedCalls paging_;
 
   std::vector<MessageRef> lastUnSyncTimeMessage_;

@@ -101,6 +101,8 @@ ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDe
 ChatDetailViewController::~ChatDetailViewController() {
   groupWatcher_.reset();
   rowActions_.reset();
+  // A call placed here ends with the screen: the peer hears it, capture stops.
+  if (model_->callRunning()) model_->hangUp();
   dismissCallScreen();
   if (model_->services().calls) model_->services().calls->resign(this, this);
   model_->setView(nullptr);

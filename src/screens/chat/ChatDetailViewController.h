@@ -106,7 +106,8 @@ class ChatDetailViewController : public ui::Screen,
 
   // The call SDK's delegate (views and the end of a call),
   // the presenter of its call screen, and the call views' hang-up.
-  void closedCall(const std::optional<std::string>&) override { model_->callClosed(); }
+  void closedCall(const std::optional<std::string>& reason) override { model_->callClosed(reason); }
+  void endCallForApp() override { model_->hangUp(); }
   std::unique_ptr<rtcsdk::RTCVideoView> requestRTCVideoView() override;
   std::unique_ptr<rtcsdk::CallView> requestRTCAudioView() override;
   std::unique_ptr<rtcsdk::CallView> requestRTCCallingView(bool audioOnly) override;

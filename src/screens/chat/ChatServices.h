@@ -53,6 +53,8 @@ class ChatCallService {
                         rtcsdk::CallPresenter* presenter, rtcsdk::RTCSdkDelegate* delegate) = 0;
   virtual bool remoteAccept() = 0;
   virtual bool stopCall() = 0;
+  // Whether the SDK holds a call (of any screen).
+  virtual bool hasCall() const = 0;
   // The screen that placed a call goes: the SDK forgets it.
   virtual void resign(const rtcsdk::CallPresenter* /*presenter*/, const rtcsdk::RTCSdkDelegate* /*delegate*/) {}
 };

@@ -1,0 +1,66 @@
+#include "app/ProcessResources.h"
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace app {
+
+namespace {
+
+// The inodes of the UDP sockets of this network namespace (IPv4 and IPv6).
+std::set<std::string> udpInodes() {
+  std::set<std::string> inodes;
+  for (const char* table : {"/proc/self/net/udp", "/proc/self/net/udp6"}) {
+    std::ifstream in(table);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+      std::istringstream fields(line);
+      std::string field;
+      // sl local rem st tx:rx tr:when retrnsmt uid timeout inode
+      for (int i = 0; i < 10 && fields >> field; ++i) {
+      }
+      if (fields) inodes.insert(field);
+    }
+  }
+  return inodes;
+}
+
+// Threads of the call media: webrtcbin's own ("webrtc:pc", "webrtc:ice") and
+// the streaming threads of libnice's, DTLS's and SRTP's elements.
+bool isMediaThread(const std::string& name) {
+  for (const char* part : {"webrtc", "nice", "dtls", "srtp", "rtpbin", "rtpsession"})
+    if (name.find(part) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+ProcessResources ProcessResources::now() {
+  namespace fs = std::filesystem;
+  ProcessResources r;
+  const std::set<std::string> inodes = udpInodes();
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+    std::error_code linkError;
+    const std::string target = fs::read_symlink(entry.path(), linkError).string();
+    if (linkError || target.rfind("socket:[", 0) != 0) continue;
+    if (inodes.count(target.substr(8, target.size() - 9))) ++r.udpSockets;
+  }
+  for (const auto& entry : fs::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    r.threadNames.push_back(name);
+    if (isMediaThread(name)) ++r.mediaThreads;
+  }
+  return r;
+}
+
+std::string ProcessResources::line() const {
+  return "udp sockets " + std::to_string(udpSockets) + ", media threads " + std::to_string(mediaThreads);
+}
+
+}  // namespace app
