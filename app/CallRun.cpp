@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 #include <ctime>
@@ -87,6 +88,8 @@ std::unique_ptr<CallRun> CallRun::fromEnvironment(DesktopWindow& window, ClientR
                                    qEnvironmentVariableIntValue("KORVEXIM_CALL_SECONDS"),
                                    qEnvironmentVariableIntValue("KORVEXIM_CALL_ROUNDS"));
 }
+
+QString CallRun::releasedMark(int round) { return QString("call_released_%1").arg(round); }
 
 unsigned CallRun::meanColour(const QImage& picture) {
   unsigned long long r = 0, g = 0, b = 0, n = 0;
@@ -174,8 +177,10 @@ bool CallRun::open() {
   return true;
 }
 
-// The board's video call, tapped.
+// The board's video call, tapped; a later call once the answering side has
+// released the one before (it leaves a mark in the pictures' folder).
 bool CallRun::start() {
+  if (round_ > 1 && !QFileInfo::exists(QDir(shots_).absoluteFilePath(releasedMark(round_ - 1)))) return false;
   auto* chat = shownChat(window_);
   auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
   if (!area) return false;
@@ -285,6 +290,11 @@ bool CallRun::ended() {
   const ProcessResources now = ProcessResources::now();
   if (now.udpSockets != baselineUdp_ || now.mediaThreads != baselineThreads_) return false;
   printLine("call", "round " + std::to_string(round_) + " released: " + now.line());
+  if (!calling_ && !shots_.isEmpty()) {
+    QDir().mkpath(shots_);
+    QFile mark(QDir(shots_).absoluteFilePath(releasedMark(round_)));
+    mark.open(QIODevice::WriteOnly);
+  }
   if (round_ < rounds_) {
     ++round_;
     talkReported_ = false;

@@ -54,6 +54,8 @@ class CallRun : public QObject {
 
   // The mean colour of a picture as 0xRRGGBB.
   static unsigned meanColour(const QImage& picture);
+  // The file the answering side leaves once a round's call is released.
+  static QString releasedMark(int round);
 
  private:
   enum class Step { Open, Start, Accept, Talk, HangUp, Ended };

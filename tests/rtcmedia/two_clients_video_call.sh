@@ -55,7 +55,7 @@ call_port="$port"
 track "$!"
 wait_for_port "$work/port"
 
-rm -f "$shots"/call_*.png
+rm -f "$shots"/call_*.png "$shots"/call_released_*
 rounds="${KVX_CALL_ROUNDS:-10}"
 # The programs' own limit bounds each step; `timeout` bounds the whole.
 client() {
@@ -100,7 +100,7 @@ for picture in call_ringing call_caller call_answerer; do
 done
 
 # Each far picture is closer to the other's own picture than to its own.
-colour() { sed -n "s/^call: $2 picture \([0-9A-F]\{6\}\)$/\1/p" "$work/$1.log"; }
+colour() { sed -n "s/^call: $2 picture \([0-9A-F]\{6\}\)$/\1/p" "$work/$1.log" | head -n 1; }
 distance() {
   local a=$((16#$1)) b=$((16#$2)) d=0 s x
   for s in 16 8 0; do
@@ -117,8 +117,9 @@ for c in "$demo_far" "$demo_own" "$bob_far" "$bob_own"; do [ -n "$c" ] || fail "
   fail "bob does not see demo's pattern (far $bob_far, demo's $demo_own, own $bob_own)"
 
 for account in demo bob; do
-  talked="$(sed -n 's/^call: talked \([0-9]* ms, processor [0-9]* ms\)$/\1/p' "$work/$account.log")"
+  talked="$(sed -n 's/^call: talked \([0-9]* ms, processor [0-9]* ms\)$/\1/p' "$work/$account.log" | head -n 1)"
   [ -n "$talked" ] || fail "$account: no talk time"
   echo "$account talked $talked"
 done
+grep "^call: set-up to the first far picture" "$work/demo.log" | head -n 1
 echo "ok: demo saw $demo_far (bob sends $bob_own), bob saw $bob_far (demo sends $demo_own); pictures in $shots"
