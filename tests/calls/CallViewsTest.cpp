@@ -81,7 +81,7 @@ TEST(CallVideoLayout, TheFarEndsPictureFillsTheHeightOrTheWidthAndTheOwnPictureI
   EXPECT_FALSE(CallVideoLayout::localHidden(320, 240));
 }
 
-TEST(CallViews, TheVideoViewPlacesThePicturesAsTheyArriveAndKeepsTheScreenAwakeWhileItLives) {
+TEST(CallViews, TheVideoViewPlacesThePicturesAsTheyArriveAndKeepsTheScreenAwakeWhileItIsShown) {
   const int before = screens::ScreenSaverInhibition::active();
   {
     screens::VideoCallView view;
@@ -101,6 +101,12 @@ TEST(CallViews, TheVideoViewPlacesThePicturesAsTheyArriveAndKeepsTheScreenAwakeW
     EXPECT_EQ(view.localVideoView()->picture().pixelColor(5, 5), QColor(Qt::green));
   }
   EXPECT_EQ(screens::ScreenSaverInhibition::active(), before) << "the screen saver is back once the view goes";
+  // A view the call screen replaced (the switch to audio) lets it come back
+  // at once, though the view itself lives on until the next turn.
+  screens::VideoCallView retired;
+  EXPECT_EQ(screens::ScreenSaverInhibition::active(), before + 1);
+  retired.retire();
+  EXPECT_EQ(screens::ScreenSaverInhibition::active(), before);
 }
 
 TEST(CallViews, WithoutACallTheButtonsStartAsTheirViewSaysAndEachTapFlipsThem) {
