@@ -210,6 +210,7 @@ void ConnectionManager::handleMultiLogin() {
   LOG_INFO("login: the account was used on another device");
   account_.setBeingMultiLogin();
   disconnectFromServer();
+  if (kickOff_) kickOff_();
   appDelegate_.resetTopView();
   std::weak_ptr<int> alive = alive_;
   AppDelegate* appDelegate = &appDelegate_;

@@ -102,6 +102,9 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   ReconnectBackoff& serverReconnectBackoff() { return backoff_; }
   // Told each moment of a login (start-up timing).
   void setMilestoneListener(std::function<void(LoginMilestone)> listener) { milestones_ = std::move(listener); }
+  // Told when the server ended the login because the account was used
+  // elsewhere, once the messaging link is down (a running call ends then).
+  void setKickOffListener(std::function<void()> listener) { kickOff_ = std::move(listener); }
 
  private:
   // Login stages.
@@ -168,6 +171,7 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   bool serverReconnectRunning_ = false;
   platform::ObserverToken userInfoObserver_;
   std::function<void(LoginMilestone)> milestones_;
+  std::function<void()> kickOff_;
   // Expires with the manager: late lookups and posted steps check it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

@@ -256,10 +256,16 @@ TEST_F(ChatCallEnds, EveryEndStopsTheCallTellsThePeerOnceShowsItsNoticeAndTheNex
        },
        1, 0, nullptr},
       {"logout", true, [&] { root.logout(); run(1); }, 1, 1, nullptr},
+      // The messaging link is gone before the program hears of it: only "stop" can go.
+      {"kick-off", true, [&] { session.kickOff(); run(1); }, 0, 1, nullptr},
   };
   for (const auto& ending : endings) {
     SCOPED_TRACE(ending.name);
     mediaFlows = true;
+    if (root.appDelegate().userStatus() != core::UserStatusOnline) {
+      run(3);
+      logIn();
+    }
     view.notices.clear();
     ASSERT_TRUE(call()) << "the call runs";
     if (ending.accepted) {
