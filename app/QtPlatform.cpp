@@ -1,8 +1,22 @@
 #include "app/QtPlatform.h"
 
+#include <cstdlib>
+
+#include "app/CallMedia.h"
+
 namespace app {
 
-QtPlatform::QtPlatform() = default;
+namespace {
+// The calls' test switch gives the chat's camera items the same pattern.
+platform::gst::GstMediaDevices chatDevices() {
+  platform::gst::GstMediaDevices devices;
+  if (auto test = CallMedia::testSourcesFrom(std::getenv("KVX_CALL_TEST_SOURCES")))
+    devices.camera = test->camera + " ! " + platform::gst::GstMedia::kDesktopCameraShape;
+  return devices;
+}
+}  // namespace
+
+QtPlatform::QtPlatform() : media_(loop_, chatDevices()) {}
 
 platform::Platform QtPlatform::platform() {
   return platform::Platform{loop_, pool_, network_, http_, webSockets_, secrets_, notifications_, preferences_, media_,

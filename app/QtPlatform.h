@@ -16,7 +16,9 @@ namespace app {
 
 // The production platform: Qt's event loop, sockets, HTTP and WebSocket,
 // worker threads, the desktop keyring, the preferences file and media on
-// GStreamer (the desktop's microphone, speaker and camera).
+// GStreamer (the desktop's microphone, speaker and camera; a test camera for
+// the chat's photo and short-video items when KVX_CALL_TEST_SOURCES asks for
+// test media, as the calls do).
 class QtPlatform {
  public:
   QtPlatform();
@@ -31,7 +33,7 @@ class QtPlatform {
   platform::qt::KeychainSecretStore secrets_;
   platform::NotificationCenter notifications_;
   platform::Preferences preferences_;
-  platform::gst::GstMedia media_{loop_};
+  platform::gst::GstMedia media_;
 };
 
 }  // namespace app

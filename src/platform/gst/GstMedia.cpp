@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 #include "platform/Mp4Boxes.h"
+#include "platform/gst/DesktopDevices.h"
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/GstAudioRecorder.h"
 #include "platform/gst/GstPipeline.h"
@@ -18,8 +19,9 @@ namespace {
 // file that never answers.
 constexpr std::chrono::milliseconds kReadWait{10000};
 
-// Whether the desktop has a device of the class ("Audio/Source", "Video/Source").
-bool hasDevice(const char* deviceClass) {
+// Whether the desktop has a device of the class ("Audio/Source", "Video/Source"),
+// probed on the spot: only where no device monitor runs (some tests).
+bool probeDevice(const char* deviceClass) {
   ensureInitialized();
   GstDeviceMonitor* monitor = gst_device_monitor_new();
   gst_device_monitor_add_filter(monitor, deviceClass, nullptr);
@@ -57,14 +59,22 @@ GstMedia::GstMedia(RunLoop& loop, GstMediaDevices devices) : loop_(loop), device
 
 GstMedia::~GstMedia() = default;
 
+// The program's device monitor answers from its latest list; the probe
+// would hold up the caller (the main thread) for the device scan.
 std::string GstMedia::microphone() const {
   if (!devices_.microphone.empty()) return devices_.microphone;
-  return hasDevice("Audio/Source") ? kDesktopMicrophone : "";
+  if (const DesktopDevices* monitor = DesktopDevices::shared(); monitor && monitor->ready())
+    return monitor->current().microphoneDescription().empty() ? "" : kDesktopMicrophone;
+  return probeDevice("Audio/Source") ? kDesktopMicrophone : "";
 }
 
 std::string GstMedia::camera() const {
   if (!devices_.camera.empty()) return devices_.camera;
-  return hasDevice("Video/Source") ? kDesktopCamera : "";
+  if (const DesktopDevices* monitor = DesktopDevices::shared(); monitor && monitor->ready()) {
+    const std::string camera = monitor->current().cameraDescription();
+    return camera.empty() ? "" : camera + " ! " + kDesktopCameraShape;
+  }
+  return probeDevice("Video/Source") ? kDesktopCamera : "";
 }
 
 bool GstMedia::isAudioInputAvailable() { return !microphone().empty(); }

@@ -31,6 +31,9 @@ class GstMedia : public MediaBackend {
   static constexpr const char* kDesktopMicrophone = "autoaudiosrc";
   static constexpr const char* kDesktopCamera =
       "v4l2src ! videoconvert ! videoscale ! video/x-raw,width=480,height=360,pixel-aspect-ratio=1/1";
+  // What follows a camera source (the monitor's own device, or a test camera).
+  static constexpr const char* kDesktopCameraShape =
+      "videoconvert ! videoscale ! video/x-raw,width=480,height=360,pixel-aspect-ratio=1/1";
 
   GstMedia(RunLoop& loop, GstMediaDevices devices = {});
   ~GstMedia() override;
@@ -48,6 +51,8 @@ class GstMedia : public MediaBackend {
 
  private:
   // The microphone's or camera's description; empty when there is none.
+  // Without descriptions of its own it asks the program's device monitor
+  // (DesktopDevices) and probes only when none runs.
   std::string microphone() const;
   std::string camera() const;
 
