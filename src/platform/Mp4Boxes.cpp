@@ -7,9 +7,6 @@ namespace platform {
 
 namespace {
 
-// The movie box of a voice clip or a short video is a few kilobytes; one of
-// many megabytes is not one the client made or can use.
-constexpr std::uint64_t kMaxMovieBoxBytes = 32ull << 20;
 // Nesting is shallow in every file the client reads.
 constexpr int kMaxDepth = 12;
 
@@ -93,9 +90,10 @@ std::optional<BoxHeader> readHeader(Reader& r, std::uint64_t available) {
   return h;
 }
 
-// Calls `visit` with each child box of the view, in order.
+// Calls `visit` with each child box of the view, in order, up to
+// kMp4MaxChildBoxes of them.
 void eachBox(Reader r, const std::function<void(const BoxHeader&, Reader)>& visit) {
-  while (r.remaining() >= 8) {
+  for (std::size_t n = 0; n < kMp4MaxChildBoxes && r.remaining() >= 8; ++n) {
     auto h = readHeader(r, r.remaining());
     if (!h) return;
     visit(*h, r.sub(h->size - h->headerSize));
@@ -187,6 +185,7 @@ void parseMdhd(Reader r, Mp4Track& track) {
 }
 
 void parseTrak(Reader r, Mp4Info& info, int depth) {
+  if (info.tracks.size() >= kMp4MaxTracks) return;
   Mp4Track track;
   std::optional<Reader> stsd;
   std::function<void(const BoxHeader&, Reader, int)> walk = [&](const BoxHeader& h, Reader body, int level) {
@@ -227,7 +226,7 @@ void parseMoov(Reader r, Mp4Info& info) {
 void parseFtyp(Reader r, Mp4Info& info) {
   info.majorBrand = r.fourcc();
   r.skip(4);
-  while (r.remaining() >= 4) info.compatibleBrands.push_back(r.fourcc());
+  while (r.remaining() >= 4 && info.compatibleBrands.size() < kMp4MaxBrands) info.compatibleBrands.push_back(r.fourcc());
 }
 
 // Walks the top-level boxes through `readAt(offset, length)`, which answers
@@ -236,20 +235,24 @@ std::optional<Mp4Info> scanTopLevel(std::uint64_t fileSize,
                                     const std::function<std::string(std::uint64_t, std::size_t)>& readAt) {
   Mp4Info info;
   bool haveMovie = false;
+  bool haveBrands = false;
   std::uint64_t offset = 0;
-  while (offset + 8 <= fileSize) {
+  for (std::size_t n = 0; n < kMp4MaxTopLevelBoxes && offset + 8 <= fileSize; ++n) {
     const std::string head = readAt(offset, 16);
     Reader hr(head);
     auto h = readHeader(hr, fileSize - offset);
     if (!h) break;
-    if (h->type == "ftyp" || h->type == "moov") {
-      if (h->size > kMaxMovieBoxBytes) break;
+    // The first of each is read; a second movie or type box is passed over.
+    const bool wanted = (h->type == "ftyp" && !haveBrands) || (h->type == "moov" && !haveMovie);
+    if (wanted) {
+      if (h->size > kMp4MaxMovieBoxBytes) break;
       const std::string box = readAt(offset, static_cast<std::size_t>(h->size));
       if (box.size() != h->size) break;
       Reader body = Reader(box, offset);
       body.skip(static_cast<std::size_t>(h->headerSize));
       if (h->type == "ftyp") {
         parseFtyp(body.sub(body.remaining()), info);
+        haveBrands = true;
       } else {
         parseMoov(body.sub(body.remaining()), info);
         haveMovie = true;

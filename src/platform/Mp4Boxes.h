@@ -48,9 +48,20 @@ struct Mp4Info {
   double audioSeconds() const;
 };
 
+// What one file may make the reader keep or walk, whatever its boxes say:
+// the files the client reads have one movie box, two or three tracks, a few
+// brands and a handful of top-level boxes.
+inline constexpr std::size_t kMp4MaxTracks = 16;
+inline constexpr std::size_t kMp4MaxBrands = 32;
+inline constexpr std::size_t kMp4MaxTopLevelBoxes = 256;
+inline constexpr std::size_t kMp4MaxChildBoxes = 1024;
+inline constexpr std::uint64_t kMp4MaxMovieBoxBytes = 8ull << 20;
+
 // Reads the file's boxes (the movie box, never the media data); nothing when
 // the file cannot be read or holds no movie box. Damaged boxes end the walk
-// where they start, so a bad file gives what came before it.
+// where they start, so a bad file gives what came before it. Only the first
+// movie box is read; tracks and brands past the limits above are left out,
+// and a walk stops after that many boxes.
 std::optional<Mp4Info> readMp4Info(const std::filesystem::path& file);
 // The same for a whole file held in memory.
 std::optional<Mp4Info> parseMp4Info(std::string_view bytes);

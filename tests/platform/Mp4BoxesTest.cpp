@@ -4,6 +4,7 @@
 
 #include "platform/Files.h"
 #include "platform/Mp4Boxes.h"
+#include "support/HeapInUse.h"
 #include "support/TempDir.h"
 
 using namespace platform;
@@ -154,4 +155,46 @@ TEST(Mp4Boxes, ReadsFilesWithoutTheirMediaData) {
   ASSERT_TRUE(info);
   EXPECT_DOUBLE_EQ(info->audioSeconds(), 3.0);
   EXPECT_FALSE(readMp4Info(dir.path() / "missing.m4a"));
+}
+
+TEST(Mp4Boxes, HostileBoxCountsKeepTheReadingSmall) {
+  // Every box the walk may meet, many times over: empty tracks, brands,
+  // movie boxes and top-level boxes.
+  std::string manyTracks;
+  for (int i = 0; i < 1000000; ++i) manyTracks += box("trak", "");
+  std::string manyBrands(4000000, 'b');
+  std::string manyMovies;
+  for (int i = 0; i < 1000; ++i) manyMovies += box("moov", mvhd(1000, 1000 * (i + 1)) + soundTrack(8000, 1, 8000));
+  std::string manyFree;
+  for (int i = 0; i < 1000000; ++i) manyFree += box("free", "");
+
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t tracks;
+    std::size_t brands;
+    double seconds;
+  };
+  const Case cases[] = {
+      {"a million tracks", ftyp("M4A ") + box("moov", mvhd(1000, 2000) + manyTracks), kMp4MaxTracks, 2, 2.0},
+      {"a million brands", box("ftyp", "M4A " + be(0, 4) + manyBrands) + box("moov", mvhd(1000, 2000)), 0,
+       kMp4MaxBrands, 2.0},
+      {"a thousand movie boxes", ftyp("M4A ") + manyMovies, 1, 2, 1.0},
+      {"a million boxes before the movie", manyFree + box("moov", mvhd(1000, 2000)), 0, 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = testsupport::heapInUse();
+    auto info = parseMp4Info(c.bytes);
+    const std::size_t kept = testsupport::heapInUse() - std::min(before, testsupport::heapInUse());
+    if (c.seconds < 0) {
+      EXPECT_FALSE(info) << "the walk gives up before reaching the movie";
+      continue;
+    }
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->tracks.size(), c.tracks);
+    EXPECT_EQ(info->compatibleBrands.size(), c.brands);
+    EXPECT_DOUBLE_EQ(info->movieSeconds(), c.seconds) << "the first movie box is the one read";
+    EXPECT_LT(kept, 64u * 1024) << "what the reading keeps";
+  }
 }
