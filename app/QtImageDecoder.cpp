@@ -1,21 +1,19 @@
 #include "app/QtImageDecoder.h"
 
-#include <QImageReader>
 #include <QString>
+
+#include "ui/ReceivedPictures.h"
 
 namespace app {
 
 namespace {
-// Avatars are small; a file that claims more is not one.
-constexpr int kMaxAllocationMegabytes = 64;
 constexpr int kPlaceholderSide = 80;
 }  // namespace
 
 data::ImageRef QtImageDecoder::decodeFile(const std::filesystem::path& file) const {
-  QImageReader reader(QString::fromStdString(file.string()));
-  reader.setDecideFormatFromContent(true);
-  reader.setAllocationLimit(kMaxAllocationMegabytes);
-  QImage image = reader.read();
+  // Avatars and received pictures: only the formats a picture from
+  // another person may take, within the allocation limit.
+  QImage image = ui::receivedpictures::read(QString::fromStdString(file.string()), false);
   if (image.isNull()) return nullptr;
   return std::make_shared<QtImage>(std::move(image));
 }

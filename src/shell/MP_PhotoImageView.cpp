@@ -1,11 +1,10 @@
 #include "shell/MP_PhotoImageView.h"
 
-#include <QImageReader>
-
 #include "ui/Delays.h"
 #include "ui/ImageView.h"
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/PinchGestureRecognizer.h"
+#include "ui/ReceivedPictures.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace shell {
@@ -16,9 +15,7 @@ void loadLocalFile(const QUrl& url, QObject* context, std::function<void(ui::Ima
   const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
   // Answer later, as a download would, so the page is built before the picture lands.
   ui::after(context, 0, [path, done = std::move(done)] {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    done(path.isEmpty() ? ui::Image() : ui::Image(reader.read()));
+    done(ui::Image(ui::receivedpictures::read(path)));
   });
 }
 

@@ -10,6 +10,7 @@
 #include "data/QZDAO.h"
 #include "data/StoredAttachmentFile.h"
 #include "screens/messages/MixPieces.h"
+#include "ui/ReceivedPictures.h"
 
 namespace screens {
 
@@ -22,7 +23,7 @@ std::optional<std::filesystem::path> fileFolder() {
 
 // A picture file as the viewer shows it; a null image when it does not read.
 ui::Image readPicture(const std::filesystem::path& file) {
-  QImage picture(QString::fromStdString(file.string()));
+  QImage picture = ui::receivedpictures::read(QString::fromStdString(file.string()));
   return picture.isNull() ? ui::Image() : ui::Image(std::move(picture));
 }
 

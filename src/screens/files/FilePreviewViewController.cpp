@@ -1,7 +1,6 @@
 #include "screens/files/FilePreviewViewController.h"
 
 #include <QImage>
-#include <QImageReader>
 #include <QPlainTextEdit>
 
 #include "core/UserTexts.h"
@@ -17,6 +16,7 @@
 #include "ui/ImageView.h"
 #include "ui/NavBarItem.h"
 #include "ui/NavigationController.h"
+#include "ui/ReceivedPictures.h"
 
 namespace screens {
 
@@ -31,9 +31,7 @@ void FilePreviewViewController::viewDidLoad() {
   installBackItem(this);
 
   const QString path = item_.previewItemURL.toLocalFile();
-  QImageReader reader(path);
-  reader.setAutoTransform(true);
-  const QImage picture = QImageReader::imageFormat(path).isEmpty() ? QImage() : reader.read();
+  const QImage picture = ui::receivedpictures::read(path);
   if (!picture.isNull()) {
     imageView_ = new ui::ImageView(this);
     imageView_->setObjectName("previewPicture");
