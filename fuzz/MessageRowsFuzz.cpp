@@ -1,8 +1,10 @@
 // Feeds random HTML and random mixed bodies to the message rows: the HTML
-// row's safe reading, laying out and drawing, and the mixed row's pieces,
-// layout and widgets. Besides crashes, hangs and sanitizer reports it checks
-// that nothing named by the HTML is loaded (every picture left in a read
-// document is inline) and that the rows stay inside the sizes they promise.
+// row's safe reading, laying out and drawing, the web view that shows the
+// same HTML full screen, and the mixed row's pieces, layout and widgets.
+// Besides crashes, hangs and sanitizer reports it checks that nothing named
+// by the HTML is loaded (every picture left in a read document is inline,
+// and laying out and drawing ask for no resource at all) and that the rows
+// stay inside the sizes they promise.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -11,6 +13,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextFragment>
+#include <QTextBrowser>
 #include <QTextFrame>
 #include <cstdlib>
 #include <memory>
@@ -21,8 +24,9 @@
 #include "screens/messages/MessageRowGeometry.h"
 #include "screens/messages/MixPieces.h"
 #include "screens/messages/MixTableViewCell.h"
-#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/SafeHtmlDocument.h"
 #include "ui/Fonts.h"
+#include "ui/WebViewController.h"
 
 using namespace screens;
 
@@ -57,12 +61,23 @@ void html(const std::string& text) {
   bubble.document->documentLayout()->draw(&painter, context);
   painter.end();
   onlyInlinePictures(*bubble.document);
+  check(bubble.document->loadsAfterReading() == 0);
 
   // The row itself.
   HtmlTableViewCell row(QStringLiteral("htmlCell"));
   row.loadString(source);
   check(row.caculateCellHeight() >= 44 && row.caculateCellHeight() <= kMaxHtmlTextHeight);
   onlyInlinePictures(*row.document());
+
+  // The web view of the same message, laid out and painted.
+  ui::WebViewController web;
+  web.resize(320, 480);
+  web.setUrlStr(source);
+  web.viewDidLoad();
+  check(web.document() != nullptr);
+  web.webView()->grab();
+  onlyInlinePictures(*web.document());
+  check(web.document()->loadsAfterReading() == 0);
 }
 
 std::string piece(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(200); }

@@ -9,10 +9,13 @@ class QTextBrowser;
 
 namespace ui {
 
+class SafeHtmlDocument;
+
 // A screen that shows a piece of HTML text (a message's content) full
-// screen. The HTML comes from other people, so it runs no scripts and loads
-// nothing from the network or the disk (inline "data:" pictures only); a
-// link opens only when tapped, and only http, https, mailto and tel links.
+// screen. The HTML comes from other people, so it is read as the chat's
+// HTML rows read it (SafeHtmlDocument): it runs no scripts and loads nothing
+// from the network or the disk (inline "data:" pictures only); a link opens
+// only when tapped, and only http, https, mailto and tel links.
 class WebViewController : public Screen {
   Q_OBJECT
  public:
@@ -27,6 +30,8 @@ class WebViewController : public Screen {
 
   void viewDidLoad() override;
   QTextBrowser* webView() const { return webView_; }
+  // The document shown; none before the view loads or without HTML.
+  const SafeHtmlDocument* document() const;
 
   // Where tapped links go (the desktop's handler unless replaced).
   static void setLinkOpener(std::function<void(const QUrl&)> opener);

@@ -8,7 +8,7 @@
 
 #include "screens/messages/HtmlTableViewCell.h"
 #include "screens/messages/MessageRowFactory.h"
-#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/SafeHtmlDocument.h"
 #include "support/TempDir.h"
 #include "ui/UiTestSupport.h"
 

@@ -12,7 +12,7 @@
 #include "screens/messages/ImageMessageCell.h"
 #include "screens/messages/MessageArt.h"
 #include "screens/messages/MixTableViewCell.h"
-#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/SafeHtmlDocument.h"
 #include "screens/messages/SoundMessageCell.h"
 #include "screens/messages/TextMessageCell.h"
 #include "ui/ImageView.h"

@@ -4,7 +4,7 @@
 
 #include "screens/messages/FaceLabel.h"
 #include "screens/messages/MessageRowGeometry.h"
-#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/SafeHtmlDocument.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "screens/messages/text/FaceMaps.h"
 #include "screens/messages/text/MessagePatterns.h"
@@ -51,7 +51,7 @@ QSizeF bubbleTextSize(const QString& shownText) {
 
 HtmlBubbleText htmlBubbleText(const QString& html) {
   HtmlBubbleText text;
-  text.document = SafeHtmlDocument::fromMessageHtml(html, ui::systemFont(15), rowgeometry::kTextWidth);
+  text.document = ui::SafeHtmlDocument::fromMessageHtml(html, ui::systemFont(15), rowgeometry::kTextWidth);
   const QSizeF fitted = text.document->fitToWidth(rowgeometry::kTextWidth);
   text.size = QSizeF(fitted.width(), std::min(fitted.height(), kMaxHtmlTextHeight));
   return text;

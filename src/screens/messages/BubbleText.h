@@ -5,7 +5,7 @@
 
 #include "data/RecordTypes.h"
 #include "screens/messages/FaceTextLayout.h"
-#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/SafeHtmlDocument.h"
 
 namespace screens {
 
@@ -29,7 +29,7 @@ QSizeF bubbleTextSize(const QString& shownText);
 // taller text is cut off at the bubble's bottom).
 inline constexpr double kMaxHtmlTextHeight = 2000;
 struct HtmlBubbleText {
-  std::unique_ptr<SafeHtmlDocument> document;
+  std::unique_ptr<ui::SafeHtmlDocument> document;
   QSizeF size;
 };
 HtmlBubbleText htmlBubbleText(const QString& html);

@@ -7,7 +7,7 @@
 #include "screens/messages/BubbleText.h"
 #include "screens/messages/MessageRowGeometry.h"
 #include "screens/messages/MessageRowParts.h"
-#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/SafeHtmlDocument.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -20,7 +20,7 @@ namespace {
 // Draws the row's formatted text, clipped to its frame.
 class HtmlTextView : public ui::View {
  public:
-  const SafeHtmlDocument* document = nullptr;
+  const ui::SafeHtmlDocument* document = nullptr;
 
  protected:
   void paintEvent(QPaintEvent* event) override {

@@ -8,12 +8,11 @@
 
 namespace ui {
 class ImageView;
+class SafeHtmlDocument;
 class View;
 }  // namespace ui
 
 namespace screens {
-
-class SafeHtmlDocument;
 
 // An HTML message as formatted text in a white bubble, always on the left
 // whatever its direction; no failure mark, spinner or menu. The HTML is read
@@ -29,7 +28,7 @@ class HtmlTableViewCell : public ui::TableViewCell {
   ui::ImageView* bgImageView() const { return bgImageView_; }
   // The formatted text's view.
   ui::View* label() const { return label_; }
-  const SafeHtmlDocument* document() const { return document_.get(); }
+  const ui::SafeHtmlDocument* document() const { return document_.get(); }
 
   const MessageObject& object() const { return object_; }
   void setObject(MessageObject object) { object_ = std::move(object); }
@@ -53,7 +52,7 @@ class HtmlTableViewCell : public ui::TableViewCell {
   ui::ImageView* avatarImageView_;
   ui::ImageView* bgImageView_;
   ui::View* label_;
-  std::unique_ptr<SafeHtmlDocument> document_;
+  std::unique_ptr<ui::SafeHtmlDocument> document_;
   MessageObject object_;
   bool isLeftDirection_ = true;
 };

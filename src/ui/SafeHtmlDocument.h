@@ -4,16 +4,18 @@
 #include <QUrl>
 #include <memory>
 
-namespace screens {
+namespace ui {
 
 // A formatted text read from HTML that came in a message, safe to lay out
 // and draw: it loads nothing the HTML names (no network, no local file, no
 // resource of the program; style sheets and background pictures included)
 // and runs nothing (the importer knows no scripts). The only pictures shown
-// are inline "data:" PNG, JPEG, GIF or BMP pictures, scaled down to the
-// width the text is laid out in; any other picture is taken out of the text
-// before anything could try to load it. Outsized fonts and spacing are held
-// to sizes a chat row can show.
+// are inline "data:" PNG, JPEG, GIF, BMP or WebP pictures, kept at the size
+// they are drawn (at most the width the text is laid out in); any other
+// picture is taken out of the text before anything could try to load it:
+// Qt would otherwise read a picture's path itself, whatever loadResource
+// answers. Outsized fonts and spacing are held to sizes a chat row can
+// show. The chat's HTML rows and the web view both show messages through it.
 class SafeHtmlDocument : public QTextDocument {
   Q_OBJECT
  public:
@@ -40,9 +42,19 @@ class SafeHtmlDocument : public QTextDocument {
   int refusedLoads() const { return refusedLoads_; }
   int removedPictures() const { return removedPictures_; }
 
+  // How many resource loads were asked of the document once it was read
+  // (by layout or drawing): none, when every picture it kept is in hand.
+  int loadsAfterReading() const { return loadsAfterReading_; }
+
   // The picture of an inline "data:" address, decoded when it is one of
   // the allowed formats within the size limits; a null image otherwise.
   static QImage decodeInlinePicture(const QString& address);
+  // Inline pictures once decoded and scaled are kept, by their address and
+  // shown size, within this many bytes of pixels (rows measured again do
+  // not decode again).
+  static constexpr qsizetype kPictureCacheBytes = 16 * 1024 * 1024;
+  static qsizetype cachedPictureBytes();
+  static void clearPictureCache();
 
  protected:
   QVariant loadResource(int type, const QUrl& name) override;
@@ -56,6 +68,8 @@ class SafeHtmlDocument : public QTextDocument {
 
   int refusedLoads_ = 0;
   int removedPictures_ = 0;
+  int loadsAfterReading_ = 0;
+  bool read_ = false;
 };
 
-}  // namespace screens
+}  // namespace ui

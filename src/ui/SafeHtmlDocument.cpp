@@ -1,8 +1,9 @@
-#include "screens/messages/SafeHtmlDocument.h"
+#include "ui/SafeHtmlDocument.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QBuffer>
-#include <QImageReader>
+#include <QCache>
+#include <QCryptographicHash>
+#include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextFrame>
@@ -12,7 +13,9 @@
 #include <map>
 #include <vector>
 
-namespace screens {
+#include "ui/ReceivedPictures.h"
+
+namespace ui {
 
 namespace {
 
@@ -22,13 +25,52 @@ constexpr int kMaxFrameDepth = 12;
 // The tallest picture, as a multiple of the width it is fitted to.
 constexpr double kMaxPictureAspect = 4;
 
-const char* allowedFormat(const QString& mime) {
-  if (mime == u"image/png") return "png";
-  if (mime == u"image/jpeg" || mime == u"image/jpg") return "jpeg";
-  if (mime == u"image/gif") return "gif";
-  if (mime == u"image/bmp") return "bmp";
-  return nullptr;
+bool allowedType(const QString& mime) {
+  return mime == u"image/png" || mime == u"image/jpeg" || mime == u"image/jpg" || mime == u"image/gif" ||
+         mime == u"image/bmp" || mime == u"image/webp";
 }
+
+// Inline pictures as shown: decoded once, scaled to the size they are drawn
+// at (times the screen's pixel ratio), kept by the inputs of that work.
+struct ShownPicture {
+  QImage image;
+  QSize drawn;
+};
+
+QCache<QByteArray, ShownPicture>& shownPictures() {
+  static QCache<QByteArray, ShownPicture> pictures(SafeHtmlDocument::kPictureCacheBytes);
+  return pictures;
+}
+
+QByteArray shownPictureKey(const QString& address, const QTextImageFormat& format, double pictureWidth) {
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  hash.addData(QByteArrayView(reinterpret_cast<const char*>(address.constData()), address.size() * 2));
+  return hash.result() + QByteArray::number(format.width()) + 'x' + QByteArray::number(format.height()) + '/' +
+         QByteArray::number(pictureWidth);
+}
+
+// The picture at the size it is drawn: as the HTML asks, no wider than the
+// text and at most kMaxPictureAspect times as tall as that width.
+ShownPicture fitted(const QImage& image, const QTextImageFormat& format, double pictureWidth, double ratio) {
+  if (image.isNull()) return {};
+  double w = format.width() > 0 ? format.width() : image.width();
+  double h = format.height() > 0 ? format.height() : image.height() * (w / image.width());
+  if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) {
+    w = image.width();
+    h = image.height();
+  }
+  const double maxW = std::max(1.0, pictureWidth), maxH = maxW * kMaxPictureAspect;
+  const double scale = std::min({1.0, maxW / w, maxH / h});
+  ShownPicture shown;
+  shown.drawn = QSize(static_cast<int>(std::max(1.0, std::floor(w * scale))),
+                      static_cast<int>(std::max(1.0, std::floor(h * scale))));
+  // Kept at the size it is drawn: a large picture costs its shown pixels only.
+  shown.image = image.scaled((QSizeF(shown.drawn) * ratio).toSize().boundedTo(image.size().expandedTo(shown.drawn)),
+                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return shown;
+}
+
+double pixelRatio() { return qGuiApp ? std::clamp(qGuiApp->devicePixelRatio(), 1.0, 4.0) : 1.0; }
 
 int frameDepth(QTextFrame* frame, int depth) {
   int deepest = depth;
@@ -87,9 +129,10 @@ void SafeHtmlDocument::read(const QString& html, const QFont& font, double pictu
   setHtml(html.left(kMaxHtmlLength));
   if (frameDepth(rootFrame(), 0) > kMaxFrameDepth) {
     setPlainText(toPlainText());
-    return;
+  } else {
+    sanitize(pictureWidth);
   }
-  sanitize(pictureWidth);
+  read_ = true;
 }
 
 QSizeF SafeHtmlDocument::fitToWidth(double width) {
@@ -108,24 +151,29 @@ QImage SafeHtmlDocument::decodeInlinePicture(const QString& address) {
   QString header = address.mid(5, comma - 5).trimmed().toLower();
   const bool base64 = header.endsWith(QLatin1String(";base64"));
   if (base64) header.chop(7);
-  const char* format = allowedFormat(header.section(u';', 0, 0).trimmed());
-  if (!format) return {};
+  if (!allowedType(header.section(u';', 0, 0).trimmed())) return {};
   QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1).toLatin1());
   if (base64) payload = QByteArray::fromBase64(payload);
   if (payload.isEmpty() || payload.size() > kMaxPictureBytes) return {};
-  QBuffer buffer(&payload);
-  buffer.open(QIODevice::ReadOnly);
-  // Only the named format's reader: never one chosen from the content
-  // (an SVG could name files of its own).
-  QImageReader reader(&buffer, format);
-  reader.setAutoDetectImageFormat(false);
-  reader.setDecideFormatFromContent(false);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) return {};
-  return reader.read();
+  // Read by its own signature among the allowed formats, never as SVG (an
+  // SVG could name files of its own).
+  QImage image = receivedpictures::decode(payload);
+  if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) return {};
+  return image;
 }
 
+qsizetype SafeHtmlDocument::cachedPictureBytes() { return shownPictures().totalCost(); }
+
+void SafeHtmlDocument::clearPictureCache() { shownPictures().clear(); }
+
 QVariant SafeHtmlDocument::loadResource(int type, const QUrl& name) {
+  // Once read, every picture kept is a resource in hand: a load asked for
+  // now would come from layout or drawing, and is refused like any other.
+  if (read_) {
+    ++loadsAfterReading_;
+    ++refusedLoads_;
+    return QVariant();
+  }
   // Background pictures of the HTML come here while it is read; inline ones
   // may show, nothing else is fetched.
   if (type == QTextDocument::ImageResource) {
@@ -211,33 +259,32 @@ void SafeHtmlDocument::sanitize(double pictureWidth) {
     cursor.setBlockFormat(format);
   }
   // Pictures last, from the end, so that removals move nothing still to do.
-  std::map<QString, QImage> decoded;
+  const double ratio = pixelRatio();
   for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
     QTextImageFormat format = it->format.toImageFormat();
     const QString name = format.name();
-    auto found = decoded.find(name);
-    if (found == decoded.end()) found = decoded.emplace(name, decodeInlinePicture(name)).first;
-    const QImage& image = found->second;
+    const QByteArray key = shownPictureKey(name, format, pictureWidth);
+    ShownPicture shown;
+    if (const ShownPicture* kept = shownPictures().object(key)) {
+      shown = *kept;
+    } else {
+      shown = fitted(decodeInlinePicture(name), format, pictureWidth, ratio);
+      // A picture that does not decode is remembered too: it is not tried again.
+      // The cost counts the entry's own bookkeeping, so empty ones are bounded too.
+      shownPictures().insert(key, new ShownPicture(shown), shown.image.sizeInBytes() + key.size() + 128);
+    }
     select(it->position, it->length);
-    if (image.isNull()) {
+    if (shown.image.isNull()) {
       cursor.removeSelectedText();
       removedPictures_ += it->length;
       continue;
     }
-    addResource(QTextDocument::ImageResource, QUrl(name), image);
-    double w = format.width() > 0 ? format.width() : image.width();
-    double h = format.height() > 0 ? format.height() : image.height() * (w / image.width());
-    if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) {
-      w = image.width();
-      h = image.height();
-    }
-    const double maxW = std::max(1.0, pictureWidth), maxH = maxW * kMaxPictureAspect;
-    const double scale = std::min({1.0, maxW / w, maxH / h});
-    format.setWidth(std::max(1.0, std::floor(w * scale)));
-    format.setHeight(std::max(1.0, std::floor(h * scale)));
+    addResource(QTextDocument::ImageResource, QUrl(name), shown.image);
+    format.setWidth(shown.drawn.width());
+    format.setHeight(shown.drawn.height());
     cursor.setCharFormat(format);
   }
   holdFrame(rootFrame());
 }
 
-}  // namespace screens
+}  // namespace ui

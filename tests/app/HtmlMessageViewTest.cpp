@@ -1,0 +1,102 @@
+// A received HTML message opened in its web view, in the program's window
+// against the fake messaging server, as a person taps it: its pictures that
+// name local files (plain paths and "file:" addresses), a device and a
+// server on this machine are neither read nor requested; the inline
+// picture shows. The picture goes under <build>/screenshots/app/.
+#include <QBuffer>
+#include <QImage>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTextBrowser>
+
+#include "ProgramFixture.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/messages/HtmlTableViewCell.h"
+#include "support/FolderWatch.h"
+#include "ui/SafeHtmlDocument.h"
+#include "ui/WebViewController.h"
+
+namespace {
+
+QString pngDataAddress(const QColor& colour) {
+  QImage image(60, 40, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return "data:image/png;base64," + QString::fromLatin1(bytes.toBase64());
+}
+
+int pixelsOf(const QImage& image, const QColor& colour) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
+  return n;
+}
+
+class HtmlMessageViewTest : public apptest::ProgramTest {};
+
+TEST_F(HtmlMessageViewTest, TappingAnHtmlMessageOpensAViewThatReadsAndRequestsNothing) {
+  QTcpServer server;
+  int requests = 0;
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = server.nextPendingConnection()) {
+      ++requests;
+      s->deleteLater();
+    }
+  });
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  QImage magenta(60, 40, QImage::Format_RGB32);
+  magenta.fill(Qt::magenta);
+  const QString secret = folder.filePath("secret.png");
+  ASSERT_TRUE(magenta.save(secret));
+  testsupport::FolderWatch watch(folder.path());
+  ASSERT_TRUE(watch.ok());
+
+  const QString html = QString("<html><body><p><b>Release notes</b></p><p>Version 2.1 is out.</p>"
+                               "<img src=\"%1\"><img src=\"file://%1\"><img src=\"/dev/zero\">"
+                               "<img src=\"http://127.0.0.1:%2/tracker.png\"><p>Our new logo:</p><img src=\"%3\">"
+                               "</body></html>")
+                           .arg(secret)
+                           .arg(server.serverPort())
+                           .arg(pngDataAddress(QColor(20, 160, 60)));
+  logIn();
+  peer::PeerMessage m = peer::demoMessages().front();
+  m.id = "H-1";
+  m.ack = "ACK-H-1";
+  m.sender = "zhangwei";
+  m.contentType = "Text/Html";
+  m.body = html.toStdString();
+  center.deliver(m);
+  run(1);
+
+  screens::ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto index = chat->model().messageArray().indexOfMessageID("H-1");
+  ASSERT_TRUE(index);
+  auto* row = qobject_cast<screens::HtmlTableViewCell*>(
+      chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+  ASSERT_NE(row, nullptr);
+  row->tapAction();
+  run(1);
+  auto* web = qobject_cast<ui::WebViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(web, nullptr);
+  const QImage drawn = web->webView()->grab().toImage();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_TRUE(apptest::saveScreenshot(window, "html_message_view"));
+
+  EXPECT_TRUE(web->webView()->toPlainText().contains("Version 2.1 is out."));
+  ASSERT_NE(web->document(), nullptr);
+  EXPECT_EQ(web->document()->loadsAfterReading(), 0);
+  EXPECT_EQ(web->document()->removedPictures(), 4) << "every picture that is not inline";
+  EXPECT_EQ(pixelsOf(drawn, Qt::magenta), 0);
+  EXPECT_GT(pixelsOf(drawn, QColor(20, 160, 60)), 1000) << "the inline picture shows";
+  EXPECT_EQ(requests, 0);
+  EXPECT_EQ(watch.touched(), QStringList());
+}
+
+}  // namespace
