@@ -24,6 +24,15 @@ TEST(ColourEmoji, WholeClustersOfEmojiPresentation) {
       {u"\U0001F468\u200D\U0001F469\u200D\U0001F467", {{0, 8}}},
       {u"1\uFE0F\u20E3 ok", {{0, 3}}},
       {u"\U0001F600\U0001F602", {{0, 2}, {2, 2}}},
+      // U+FE0F asks for colour only after an emoji character: a letter, a
+      // Chinese character or a mark with it stays text.
+      {u"X️", {}},
+      {u"aX️b️中️", {}},
+      {u"é️😀", {{2, 2}}},
+      // A heart is an emoji character: with U+FE0F it is a picture.
+      {u"❤️", {{0, 2}}},
+      // A smiling face buried under a hundred marks is no emoji picture.
+      {u"😀" + std::u16string(100, u'́'), {}},
       // A lone surrogate is no emoji and breaks nothing.
       {std::u16string(u"a") + char16_t(0xD83D) + u"b", {}},
   };

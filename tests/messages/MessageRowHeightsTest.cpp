@@ -123,13 +123,17 @@ TEST(MessageRowHeightsTest, KeptPerMessageAndWidthUntilWhatItShowsChanges) {
   EXPECT_EQ(heights.keptCount(), kept);
 }
 
-TEST(MessageRowHeightsTest, KeepsABoundedNumber) {
+TEST(MessageRowHeightsTest, KeepsABoundedNumberOfBytes) {
   MessageRowHeights heights;
-  for (std::size_t i = 0; i < MessageRowHeights::kMaxKept + 10; ++i) {
+  std::size_t counted = 0;
+  for (std::size_t i = 0; heights.keptCount() == counted; ++i) {
     heights.heightForMessage(*message(data::MsgTypeFile, In, data::MsgStatusDone, "", "id" + std::to_string(i)), 0, 320);
+    if (heights.keptCount() == counted + 1) ++counted;
   }
-  EXPECT_LE(heights.keptCount(), MessageRowHeights::kMaxKept);
-  EXPECT_GT(heights.keptCount(), MessageRowHeights::kMaxKept / 4);
+  // The oldest half went once the bound was reached.
+  EXPECT_LE(heights.keptBytes(), MessageRowHeights::kMaxKeptBytes);
+  EXPECT_GT(heights.keptCount(), counted / 4);
+  EXPECT_GT(counted, 10000u) << "tens of thousands of rows fit";
 }
 
 TEST(MessageRowHeightsTest, MeasuringBuildsNoWidgetAndOnlyLooksMediaUp) {

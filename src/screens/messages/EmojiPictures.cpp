@@ -1,6 +1,6 @@
 #include "screens/messages/EmojiPictures.h"
 
-#include <QHash>
+#include <QCache>
 #include <QPainter>
 
 namespace screens {
@@ -30,14 +30,24 @@ QImage drawn(const QString& cluster, const QFont& font) {
   return box.isEmpty() ? QImage() : canvas.copy(box);
 }
 
+QCache<QString, QImage>& pictures() {
+  static QCache<QString, QImage> kept(kEmojiPictureBytes);
+  return kept;
+}
+
 }  // namespace
 
-const QImage& emojiPicture(const QString& cluster, const QFont& font) {
-  static QHash<QString, QImage> pictures;
+QImage emojiPicture(const QString& cluster, const QFont& font) {
   const QString key = font.key() + QChar(0x1F) + cluster;
-  auto it = pictures.find(key);
-  if (it == pictures.end()) it = pictures.insert(key, drawn(cluster, font));
-  return *it;
+  if (const QImage* kept = pictures().object(key)) return *kept;
+  QImage picture = drawn(cluster, font);
+  // The key and the entry count too, so that empty pictures are bounded as well.
+  pictures().insert(key, new QImage(picture), picture.sizeInBytes() + key.size() * 2 + 64);
+  return picture;
 }
+
+qsizetype emojiPictureBytes() { return pictures().totalCost(); }
+
+void clearEmojiPictures() { pictures().clear(); }
 
 }  // namespace screens

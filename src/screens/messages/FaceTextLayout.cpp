@@ -15,9 +15,16 @@ namespace screens {
 
 namespace {
 
-// Enough for every message of a long conversation; a layout without its
-// glyphs (Qt shapes again when drawing) takes well under a kilobyte.
-constexpr int kCacheLimit = 16384;
+// What a kept layout costs: its texts (the key's, the layout's and the
+// shown one) and Qt's shaping of each character, over a fixed part for the
+// lines, the pictures and the entry itself. Measured on long texts; an
+// estimate on the high side, so that the cache stays under its bound.
+constexpr qsizetype kFixedCost = 2048;
+constexpr qsizetype kCostPerCharacter = 160;
+
+qsizetype costOf(const QString& text, const QString& styleKey) {
+  return kFixedCost + (text.size() + styleKey.size()) * kCostPerCharacter;
+}
 
 std::u16string_view view(const QString& s) {
   return std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()));
@@ -37,7 +44,7 @@ struct CacheEntry {
 };
 
 QCache<CacheKey, CacheEntry>& cache() {
-  static QCache<CacheKey, CacheEntry> layouts(kCacheLimit);
+  static QCache<CacheKey, CacheEntry> layouts(FaceTextLayout::kCacheBytes);
   return layouts;
 }
 
@@ -101,13 +108,16 @@ std::shared_ptr<const FaceTextLayout> FaceTextLayout::make(const QString& text, 
   CacheKey key{style.key(), width, text};
   if (CacheEntry* hit = cache().object(key)) return hit->layout;
   auto layout = std::make_shared<const FaceTextLayout>(text, width, style);
-  cache().insert(std::move(key), new CacheEntry{layout});
+  const qsizetype cost = costOf(text, key.style);
+  cache().insert(std::move(key), new CacheEntry{layout}, cost);
   return layout;
 }
 
 void FaceTextLayout::clearCache() { cache().clear(); }
 
 int FaceTextLayout::cachedCount() { return static_cast<int>(cache().count()); }
+
+qsizetype FaceTextLayout::cachedBytes() { return cache().totalCost(); }
 
 FaceTextLayout::FaceTextLayout(const QString& text, int width, const FaceTextStyle& style) : text_(text), width_(width) {
   const std::u16string_view u = view(text);

@@ -65,12 +65,17 @@ struct FaceTextLink {
 // found and underlined.
 // Layouts are made once per text, width and style and kept in a cache, so a
 // row measured for its height draws the very layout it was measured with.
-// GUI thread only.
+// The cache holds at most kCacheBytes of layouts, the least recently used
+// going first (a text too long for it is laid out each time). GUI thread only.
 class FaceTextLayout {
  public:
+  static constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
+
   static std::shared_ptr<const FaceTextLayout> make(const QString& text, int width, const FaceTextStyle& style);
   static void clearCache();
   static int cachedCount();
+  // What the kept layouts cost, as the cache counts it.
+  static qsizetype cachedBytes();
 
   FaceTextLayout(const QString& text, int width, const FaceTextStyle& style);
 

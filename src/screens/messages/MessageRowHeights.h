@@ -15,11 +15,13 @@ namespace screens {
 // without widgets and without starting anything (no download, no thumbnail
 // made), and kept per message and width. A kept height is used again only
 // while what it was measured from is the same (kind, direction, status,
-// text, pieces, the thumbnail sizes the media manager reports).
+// text, pieces, the thumbnail sizes the media manager reports); the texts
+// themselves are not kept, only a digest of them, so each kept height costs
+// the same few bytes whatever the message.
 class MessageRowHeights {
  public:
-  // The most heights kept; past it the oldest half is forgotten.
-  static constexpr std::size_t kMaxKept = 20000;
+  // The bytes the kept heights take at most; past it the oldest half is forgotten.
+  static constexpr std::size_t kMaxKeptBytes = 4 * 1024 * 1024;
 
   explicit MessageRowHeights(MessageRowMedia media = {}) : media_(std::move(media)) {}
   void setMedia(MessageRowMedia media) { media_ = std::move(media); }
@@ -34,21 +36,25 @@ class MessageRowHeights {
   static double heightForDateRow();
 
   std::size_t keptCount() const { return kept_.size(); }
+  // What the kept heights cost: the entries and their message IDs.
+  std::size_t keptBytes() const { return keptBytes_; }
   // How many heights were measured rather than taken from the kept ones.
   std::size_t measuredCount() const { return measured_; }
-  void clear() { kept_.clear(); }
+  void clear() {
+    kept_.clear();
+    keptBytes_ = 0;
+  }
 
  private:
-  // What a height is measured from.
+  // What a height is measured from: the row's kind and state, and a digest
+  // of its text, pieces and picture sizes.
   struct Source {
     std::uint64_t msgType = 0;
     bool groupLook = false;
     bool mixedName = false;
     bool unfetched = false;
     std::uint64_t status = 0;
-    data::OptionalText content;
-    std::vector<data::MixModel> pieces;
-    std::vector<QSizeF> mediaSizes;
+    std::size_t digest = 0;
     bool operator==(const Source&) const = default;
   };
   struct Kept {
@@ -60,11 +66,13 @@ class MessageRowHeights {
 
   Source sourceOf(const data::Message& message, std::int64_t conversationType, double width) const;
   double measure(const data::Message& message, const Source& source, double width) const;
+  static std::size_t costOf(const Key& key);
   void forgetOldest();
 
   MessageRowMedia media_;
   bool mixedRowsShowName_ = true;
   std::map<Key, Kept> kept_;
+  std::size_t keptBytes_ = 0;
   std::uint64_t clock_ = 0;
   std::size_t measured_ = 0;
 };
