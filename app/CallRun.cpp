@@ -90,6 +90,7 @@ std::unique_ptr<CallRun> CallRun::fromEnvironment(DesktopWindow& window, ClientR
 }
 
 QString CallRun::releasedMark(int round) { return QString("call_released_%1").arg(round); }
+QString CallRun::seenMark(int round) { return QString("call_seen_%1").arg(round); }
 
 unsigned CallRun::meanColour(const QImage& picture) {
   unsigned long long r = 0, g = 0, b = 0, n = 0;
@@ -236,17 +237,24 @@ bool CallRun::talk() {
     finish(1, "picture not written");
     return true;
   }
+  // The calling side hangs up only once this side had its media too: on a
+  // loaded machine its pictures may come well after the caller's.
+  if (!calling_ && !shots_.isEmpty()) {
+    QDir().mkpath(shots_);
+    QFile mark(QDir(shots_).absoluteFilePath(seenMark(round_)));
+    mark.open(QIODevice::WriteOnly);
+  }
   talking_.start();
   processorAtTalk_ = processorMs();
   step_ = calling_ ? Step::HangUp : Step::Ended;
   return true;
 }
 
-// Hung up once the other side has its picture too and the call has run its time.
+// Hung up once the other side has its picture and sound too and the call has run its time.
 // The last call of several first goes over to audio only: the camera and
 // the video encoder stop and stay stopped while the sound goes on.
 bool CallRun::hangUp() {
-  if (round_ == 1 && !QFileInfo::exists(QDir(shots_).absoluteFilePath("call_answerer.png"))) return false;
+  if (!QFileInfo::exists(QDir(shots_).absoluteFilePath(seenMark(round_)))) return false;
   if (talking_.elapsed() < holdMs_) return false;
   if (auto* video = shownVideoView(); video && rounds_ > 1 && round_ == rounds_ && !switched_) {
     loudAtSwitch_ = media_.newest() ? media_.newest()->loudSoundReceived() : 0;

@@ -27,9 +27,9 @@ class DesktopWindow;
 // the far end's picture shows, the window is saved in KORVEXIM_CALL_SHOTS as
 // call_caller.png or call_answerer.png, and the mean colours of the far and
 // the own picture are printed ("call: far picture RRGGBB", "call: own
-// picture RRGGBB"). The calling side hangs up once the other side's picture
-// is in the folder and the call has run KORVEXIM_CALL_SECONDS (default 0)
-// since its own; both then print how long they talked and the processor
+// picture RRGGBB"). The calling side hangs up once the other side has seen
+// and heard it in this round (a mark in the folder) and the call has run
+// KORVEXIM_CALL_SECONDS (default 0) since its own; both then print how long they talked and the processor
 // time the program took meanwhile ("call: talked N ms, processor M ms"),
 // wait to be back in the chat with no capture element playing and with as
 // many UDP sockets and media threads as before the first call, and quit:
@@ -56,6 +56,8 @@ class CallRun : public QObject {
   static unsigned meanColour(const QImage& picture);
   // The file the answering side leaves once a round's call is released.
   static QString releasedMark(int round);
+  // The file the answering side leaves once it saw and heard the far end in a round.
+  static QString seenMark(int round);
 
  private:
   enum class Step { Open, Start, Accept, Talk, HangUp, Ended };

@@ -55,7 +55,7 @@ call_port="$port"
 track "$!"
 wait_for_port "$work/port"
 
-rm -f "$shots"/call_*.png "$shots"/call_released_*
+rm -f "$shots"/call_*.png "$shots"/call_released_* "$shots"/call_seen_*
 rounds="${KVX_CALL_ROUNDS:-10}"
 # The programs' own limit bounds each step; `timeout` bounds the whole.
 client() {
