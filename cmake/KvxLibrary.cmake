@@ -14,9 +14,10 @@ function(kvx_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# kvx_test(NAME LABEL DIR DEPS ...): one GoogleTest executable per folder.
+# kvx_test(NAME LABEL DIR DEPS ... [PROPERTIES ...]): one GoogleTest
+# executable per folder; PROPERTIES go to each of its tests as well.
 function(kvx_test name label dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
@@ -28,6 +29,6 @@ function(kvx_test name label dir)
     KVX_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/lsan.supp")
   gtest_discover_tests(${name}
     PROPERTIES LABELS ${label}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -6,6 +6,8 @@
 #include <QApplication>
 
 #include "TestNetwork.h"
+#include "platform/Logger.h"
+#include <cstdlib>
 
 // GLib and GStreamer are built without frame pointers: the fast unwinder cuts
 // their allocation stacks short, so the leak suppressions would not match.
@@ -17,6 +19,8 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
   rtcmediatest::enterTestNetwork();
+  // KVX_TEST_LOG=1 shows the program's log lines, to follow a failing call.
+  if (std::getenv("KVX_TEST_LOG")) platform::Logger::shared().installStderr(platform::LogLevel::Info);
   // Widgets: the program's own call screens are drawn offscreen.
   if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
