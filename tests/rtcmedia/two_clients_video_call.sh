@@ -81,10 +81,14 @@ status=0
 wait "$bob_pid" || status=$?
 [ "$status" -eq 0 ] || fail "bob's program exited with status $status"
 
-for line in "placed a video call to bob" "hung up" "back in the chat, capture stopped .*" \
-  "switched to audio: camera and video encoder stopped, sound goes on"; do
+for line in "placed a video call to bob" "hung up" "back in the chat, capture stopped .*"; do
   grep -q "^call: $line$" "$work/demo.log" || fail "demo: no \"$line\""
 done
+# The last of several calls goes over to audio first (a single call does not).
+if [ "$rounds" -gt 1 ]; then
+  line="switched to audio: camera and video encoder stopped, sound goes on"
+  grep -q "^call: $line$" "$work/demo.log" || fail "demo: no \"$line\""
+fi
 for line in "ringing" "accepted" "back in the chat, capture stopped .*"; do
   grep -q "^call: $line$" "$work/bob.log" || fail "bob: no \"$line\""
 done
