@@ -6,6 +6,7 @@
 
 #include "core/AccountServices.h"
 #include "core/ConnectionManager.h"
+#include "core/LoginErrorCodes.h"
 #include "core/NotificationNames.h"
 #include "core/PreferenceKeys.h"
 #include "core/UserTexts.h"
@@ -60,11 +61,14 @@ void AppDelegate::setupConnectionObserver() {
     observers_.push_back(centre.observe(name, [this, isLogining](const platform::Notification&) {
       showNotice(texts::kServerDisconnected, NoticeStyle::Dark, std::nullopt);
       c_->connection.disconnectFromServer();
-      // Without a network the reconnect waits for it to come back.
-      if (checkIfNetworkReachable())
+      if (checkIfNetworkReachable()) {
         c_->connection.prepareToReconnectServer(isLogining);
-      else
+      } else {
+        // The monitor is a hint: attempts go on, seldom, until one connects
+        // or the monitor reports the network back.
         c_->notifications.post(n::kNetworkDisconnectedNotification);
+        c_->connection.retryWhileUnreachable();
+      }
     }));
   };
   serverStop(n::kServerStopConnecteNotification, false);
@@ -156,10 +160,13 @@ void AppDelegate::reachabilityBeChanged() {
                                  platform::localized(texts::kConfirm));
   }
   if (applicationCurrentView_ == CurrentViewLogin) return;
-  if (isNetworkReachable_)
+  if (isNetworkReachable_) {
     c_->connection.prepareToReconnect();
-  else
+  } else {
     c_->connection.disconnectFromServer();
+    // Should the monitor be wrong, an attempt now and then still gets back in.
+    c_->connection.retryWhileUnreachable();
+  }
 }
 
 // --- screens ---
@@ -194,6 +201,25 @@ void AppDelegate::addLocalNotif(const std::string& text) {
   if (!c_ || applicationState_ == ApplicationState::Active) return;
   auto& notices = c_->desktop.localNotices;
   notices.postNow(text, notices.badge() + 1);
+}
+
+void AppDelegate::reconnectLoginRefused(std::int32_t code) {
+  if (!c_) return;
+  const std::string key = loginErrorTextKey(code);
+  if (code == LoginErrorCodeRetryConnect) {
+    // The reconnect tries again by itself.
+    showNotice(key.c_str(), NoticeStyle::Error, std::nullopt);
+    return;
+  }
+  c_->desktop.window.dismissAlerts();
+  // A wrong password is not tried again by the login screen's automatic login.
+  if (loginErrorRejectsCredentials(code))
+    swithToLoginViewFromLoginout();
+  else
+    switchToLoginView();
+  c_->desktop.window.showAlert(platform::localized(texts::kPrompt), platform::localized(key),
+                               platform::localized(texts::kConfirm));
+  c_->account.clearDirectoryAndConversations();
 }
 
 void AppDelegate::showMultiLoginAlert() {

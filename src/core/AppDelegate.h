@@ -112,6 +112,10 @@ class AppDelegate {
   void addLocalNotif(const std::string& text);
   // The account was used on another device: the login screen and an alert.
   void showMultiLoginAlert();
+  // The server refused a reconnect's login: a busy server ("929") is told in
+  // the status bar while the reconnect goes on; any other refusal ended the
+  // session and brings the login screen with an alert of the refusal.
+  void reconnectLoginRefused(std::int32_t code);
   // The download-complete notice, left out for pictures and sounds.
   void showFinishDownloadAttchement(const std::string& fileName);
   // Slides the root controller's top view back into place.

@@ -127,9 +127,7 @@ void ConnectionManager::sendLoginCMD() {
   account = account.substr(0, account.find('@'));
   auto password = Encrypt().encrypt(appDelegate_.userPassword().value_or(""), kPasswordKeyString);
   if (!password) {
-    stopLoginStageTimers();
-    handleLoginFailed(LoginErrorCodeUnusablePassword);
-    disconnectFromServer();
+    loginFailed(LoginErrorCodeUnusablePassword);
     return;
   }
   networkHandler_.sendPacket(account_.loginPacket(account, *password));
@@ -148,12 +146,8 @@ void ConnectionManager::handleResponse(const KvxCommand& command) {
   } else if (verb == verbs::kERR) {
     ResponseERR err;
     err.unpackResolve(command);
-    if (err.methodName == verbs::kUSR || err.methodName == verbs::kEUSR) {
-      stopLoginStageTimers();
-      handleLoginFailed(toCode(KvxBaseFun::integerValue(err.errCode.value_or(""))));
-      // After the callback: a connect the delegate started from it is closed too.
-      disconnectFromServer();
-    }
+    if (err.methodName == verbs::kUSR || err.methodName == verbs::kEUSR)
+      loginFailed(toCode(KvxBaseFun::integerValue(err.errCode.value_or(""))));
   } else if (verb == verbs::kSCL) {
     answerServerCheck();
   }
@@ -170,18 +164,18 @@ void ConnectionManager::handleLoginReply(const KvxCommand& reply) {
   // Items 2, 3, 4 and 9 are read: a shorter reply is outside the protocol.
   if (reply.GetParamCount() < 10) {
     LOG_WARN("login: reply with " << reply.GetParamCount() << " items, at least 10 expected");
-    handleLoginFailed(LoginErrorCodeUnreadableReply);
-    disconnectFromServer();
+    loginFailed(LoginErrorCodeUnreadableReply);
     return;
   }
   account_.applyLoginReply(reply);
   if (auto failure = account_.openAccount()) {
     // Going on without the account's own store would write into another's.
-    handleLoginFailed(*failure);
-    disconnectFromServer();
+    loginFailed(*failure);
     return;
   }
   milestone(LoginMilestone::AccountOpened);
+  // A new streak of reconnects counts its attempts from the start.
+  reconnectLoginCount_ = 0;
   appDelegate_.setUserStatus(UserStatusOnline);
   appDelegate_.setApplicationCurrentView(CurrentViewMain);
   account_.prepareOwnUser(reply);
@@ -192,9 +186,38 @@ void ConnectionManager::handleLoginReply(const KvxCommand& reply) {
   account_.downloadDirectory();
 }
 
-void ConnectionManager::handleLoginFailed(std::int32_t code) {
+void ConnectionManager::loginFailed(std::int32_t code) {
   LOG_INFO("login: failed with code " << code);
+  if (appDelegate_.applicationCurrentView() == CurrentViewMain) {
+    reconnectRefused(code);
+    return;
+  }
+  stopLoginStageTimers();
   if (loginViewDelegate_) loginViewDelegate_->connectionManagerFailedWithError(*this, code);
+  // After the callback: a connect the delegate started from it is closed too.
+  disconnectFromServer();
+}
+
+// A reconnect behind the main screen was refused: no login screen hears it.
+// A busy server ends only this attempt, the next follows as planned; any
+// other refusal ends the session, which the application delegate takes back
+// to the login screen with the refusal's notice.
+void ConnectionManager::reconnectRefused(std::int32_t code) {
+  if (code == LoginErrorCodeRetryConnect) {
+    abandonAttempt();
+    appDelegate_.setUserStatus(UserStatusOffline);
+    if (!serverReconnectRunning_) keepReconnecting(0);
+    appDelegate_.reconnectLoginRefused(code);
+    return;
+  }
+  stopLoginStageTimers();
+  disconnectFromServer();
+  // The screens change after this reply's dispatch, as for a kick-off.
+  std::weak_ptr<int> alive = alive_;
+  AppDelegate* appDelegate = &appDelegate_;
+  loop_.post([alive, appDelegate, code] {
+    if (!alive.expired()) appDelegate->reconnectLoginRefused(code);
+  });
 }
 
 void ConnectionManager::doneNormalLogin() {

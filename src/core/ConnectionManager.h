@@ -70,6 +70,11 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   void prepareToReconnect();
   // The server dropped an online connection: the first attempt 3 s later.
   void prepareToReconnectServer(bool isLogining);
+  // The connection is gone while the network monitor says there is no
+  // network. The monitor can be wrong (containers, some VPNs, no network
+  // manager), so attempts go on at the longest wait of the backoff, and the
+  // first that connects logs in; the monitor's return hastens the next.
+  void retryWhileUnreachable();
   // Back in the foreground with the network reachable: the first attempt now.
   void reconnectLoginServer();
   void reconnect();
@@ -122,7 +127,10 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   void handleResponse(const KvxCommand& command) override;
   void stopLoginStageTimers();
   void handleLoginReply(const KvxCommand& reply);
-  void handleLoginFailed(std::int32_t code);
+  // A login failed with the code: the login screen hears it, or, behind the
+  // main screen, `reconnectRefused`.
+  void loginFailed(std::int32_t code);
+  void reconnectRefused(std::int32_t code);
   void doneNormalLogin();
   void handleMultiLogin();
   void answerServerCheck();

@@ -34,6 +34,13 @@ void ConnectionManager::prepareToReconnectServer(bool isLogining) {
   reConnectServerLoginStageTimer_.start(kReconnectStageTime, false, [this] { reconnectTimeout(); });
 }
 
+void ConnectionManager::retryWhileUnreachable() {
+  if (appDelegate_.userStatus() == UserStatusReconnecting) return;
+  appDelegate_.setUserStatus(UserStatusOffline);
+  reconnectServerLoginCount_ = 0;
+  keepReconnecting(ReconnectBackoff::kAttemptsToTheLongestWait);
+}
+
 void ConnectionManager::keepReconnecting(int attemptsMade) {
   backoff_.reset();
   for (int i = 0; i < attemptsMade; ++i) backoff_.nextDelay();

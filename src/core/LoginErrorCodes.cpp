@@ -15,4 +15,6 @@ std::string loginErrorTextKey(std::int32_t code) {
   }
 }
 
+bool loginErrorRejectsCredentials(std::int32_t code) { return code == LoginErrorCodeWrongCredentials; }
+
 }  // namespace core

@@ -9,7 +9,8 @@ namespace core {
 // failures found by the client itself.
 enum LoginErrorCode : std::int32_t {
   LoginErrorCodeConnectFailed = 0,  // the connect request was refused at once
-  LoginErrorCodeRetryConnect = 929,
+  LoginErrorCodeWrongCredentials = 401,  // unknown account or wrong password
+  LoginErrorCodeRetryConnect = 929,      // the server is busy
   LoginErrorCodeUnreadableReply = -1,     // a "USR" reply with fewer items than the protocol has
   LoginErrorCodeUnusableAccount = -2,     // the account cannot name its folder
   LoginErrorCodeAccountFolder = -3,       // the account folders could not be made
@@ -20,5 +21,9 @@ enum LoginErrorCode : std::int32_t {
 // The string-table key that tells the user about a failed login: the decimal
 // code for the server's codes, the client's own text for the negative ones.
 std::string loginErrorTextKey(std::int32_t code);
+
+// Whether the code says the account or password is wrong, so they are not
+// to be sent again as they are.
+bool loginErrorRejectsCredentials(std::int32_t code);
 
 }  // namespace core

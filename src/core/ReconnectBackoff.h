@@ -14,6 +14,8 @@ class ReconnectBackoff {
   static constexpr platform::Duration kFirstDelay = platform::Duration(3000);
   static constexpr platform::Duration kMaxDelay = platform::Duration(60000);
   static constexpr double kJitter = 0.2;
+  // Waits after which every wait is the longest.
+  static constexpr int kAttemptsToTheLongestWait = 5;
 
   // `random01` gives numbers in [0, 1); by default a seeded generator.
   explicit ReconnectBackoff(std::function<double()> random01 = {});

@@ -148,21 +148,127 @@ TEST_F(ReconnectTest, ChangeBetweenReachableNetworksKeepsTheSession) {
   EXPECT_EQ(session.heartbeats(), 3);
 }
 
-TEST_F(ReconnectTest, LossWithoutANetworkWaitsForTheNetworkToComeBack) {
+// The monitor is a hint: it may say "no network" where there is one
+// (containers, some VPNs, no network manager). A loss while it says so keeps
+// trying at the longest wait of the backoff, and the first attempt that
+// connects logs in, the monitor never changing its mind.
+TEST_F(ReconnectTest, LossWhileTheMonitorSaysDownKeepsTryingAtTheLongestWait) {
   logInToMainScreen();
-  desktop.internet = false;  // not yet reported by the monitor
+  desktop.internet = false;  // not reported by the monitor
+  world.network.stopListening(kHost, kPort);
   server.close();
   world.loop.runUntilIdle();
   EXPECT_EQ(desktop.noticeTexts().back(), "No Internet connection");
-  EXPECT_FALSE(cm.mReConnectServerTimer().isValid());
-  world.loop.runFor(seconds(60));
-  EXPECT_EQ(server.connectionCount(), 1u);
-  desktop.setInternet(false);
-  desktop.setInternet(true);
-  world.loop.runFor(seconds(3.3));
-  EXPECT_EQ(app.userStatus(), UserStatusOnline);
+  Duration lostAt = world.loop.elapsed();
+  connectingAt.clear();
+  world.loop.runFor(seconds(130));
+  // Refused at 60 and 120 s.
+  EXPECT_EQ(connectingAt, (std::vector<Duration>{lostAt + seconds(60.2), lostAt + seconds(120.2)}));
+  EXPECT_NE(app.userStatus(), UserStatusOnline);
+  server.startListening();
+  ASSERT_TRUE(world.loop.runUntil([this] { return app.userStatus() == UserStatusOnline; }, seconds(70)));
+  EXPECT_EQ(world.loop.elapsed() - lostAt, seconds(180.3));
   EXPECT_EQ(session.logins(), 2);
+  EXPECT_FALSE(desktop.internet);
 }
+
+// The monitor reporting the network gone closes the session, as it did; it
+// reporting it back reconnects at once, and if it never does (it was wrong),
+// the attempts at the longest wait get back in anyway.
+TEST_F(ReconnectTest, MonitorGoingDownClosesTheSessionWhichComesBackEitherWay) {
+  for (bool monitorComesBack : {true, false}) {
+    SCOPED_TRACE(monitorComesBack ? "the monitor reports the network back" : "the monitor was wrong");
+    if (app.userStatus() != UserStatusOnline) logInToMainScreen();
+    const int logins = session.logins();
+    desktop.setInternet(false);
+    EXPECT_EQ(app.userStatus(), UserStatusOffline);
+    Duration downAt = world.loop.elapsed();
+    world.loop.runFor(seconds(5));
+    EXPECT_EQ(session.logins(), logins);
+    if (monitorComesBack) desktop.setInternet(true);
+    ASSERT_TRUE(world.loop.runUntil([this] { return app.userStatus() == UserStatusOnline; }, seconds(70)));
+    EXPECT_EQ(world.loop.elapsed() - downAt, monitorComesBack ? seconds(8.3) : seconds(60.3));
+    EXPECT_EQ(session.logins(), logins + 1);
+    world.loop.runFor(seconds(2));
+  }
+}
+
+// The "Wrong connection" notice of a server reconnect comes from the fourth
+// attempt of a streak on (and once from the stage time); a login ends the
+// streak, so the next one starts counting afresh.
+TEST_F(ReconnectTest, EachStreakOfAttemptsCountsFromTheStart) {
+  logInToMainScreen();
+  for (int streak = 0; streak < 2; ++streak) {
+    SCOPED_TRACE(streak);
+    world.network.stopListening(kHost, kPort);
+    server.close();
+    world.loop.runUntilIdle();
+    const Duration lostAt = world.loop.elapsed();
+    connectingAt.clear();
+    std::vector<Duration> timeouts;
+    const std::size_t posts = posted.size();
+    // Four refused attempts: 3, 9, 21 and 45 s after the loss.
+    world.loop.runFor(seconds(46));
+    ASSERT_EQ(connectingAt.size(), 4u);
+    for (std::size_t i = posts; i < posted.size(); ++i)
+      if (posted[i] == n::kNetworkConnecteTimeoutNotification) timeouts.push_back(postedAt[i] - lostAt);
+    // The stage time (15 s) and the fourth attempt (45 s), nothing at the first three.
+    EXPECT_EQ(timeouts, (std::vector<Duration>{seconds(15), seconds(45)}));
+    server.startListening();
+    ASSERT_TRUE(world.loop.runUntil([this] { return app.userStatus() == UserStatusOnline; }, seconds(60)));
+    world.loop.runFor(seconds(2));
+  }
+  EXPECT_EQ(session.logins(), 3);
+}
+
+// A reconnect's login refused behind the main screen: nobody but the
+// application delegate hears it. A busy server is told and tried again by
+// the reconnect; any other refusal ends the session on the login screen
+// with an alert of it, one that says the password is wrong without the
+// automatic login that would send it again.
+struct RefusalCase {
+  const char* code;
+  const char* screen;  // the screen shown afterwards
+};
+
+class ReconnectRefusalTest : public ReconnectTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(ReconnectRefusalTest, RefusalDuringAReconnectReachesTheLoginScreenUnlessTheServerIsBusy) {
+  const RefusalCase& c = GetParam();
+  logInToMainScreen();
+  session.refuseNext("USR", c.code);
+  server.close();
+  world.loop.runUntilIdle();
+  const Duration lostAt = world.loop.elapsed();
+  world.loop.runFor(seconds(4));
+  EXPECT_EQ(session.refusals(), 1);
+  EXPECT_EQ(desktop.screens.back(), c.screen);
+  if (std::string(c.code) == "929") {
+    EXPECT_EQ(desktop.notices.back().text, "929");
+    EXPECT_EQ(desktop.notices.back().style, NoticeStyle::Error);
+    EXPECT_TRUE(desktop.alerts.empty());
+    // The next attempt of the reconnect, 6 s after the refused one, logs in.
+    ASSERT_TRUE(world.loop.runUntil([this] { return app.userStatus() == UserStatusOnline; }, seconds(10)));
+    EXPECT_EQ(world.loop.elapsed() - lostAt, seconds(9.3));
+    EXPECT_EQ(session.logins(), 2);
+    return;
+  }
+  EXPECT_EQ(app.userStatus(), UserStatusOffline);
+  EXPECT_EQ(app.applicationCurrentView(), CurrentViewLogin);
+  ASSERT_EQ(desktop.alerts.size(), 1u);
+  EXPECT_EQ(desktop.alerts[0].title, "Prompt");
+  EXPECT_EQ(desktop.alerts[0].message, c.code);
+  EXPECT_EQ(account.calls.back(), "clearDirectoryAndConversations");
+  EXPECT_TRUE(delegate.codes.empty()) << "no login screen was there to hear it";
+  // The session is over: no attempt follows.
+  world.loop.runFor(seconds(300));
+  EXPECT_EQ(session.logins(), 1);
+  EXPECT_EQ(server.connectionCount(), 2u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, ReconnectRefusalTest,
+                         ::testing::Values(RefusalCase{"929", "main"}, RefusalCase{"401", "login after logout"},
+                                           RefusalCase{"500", "login"}));
 
 TEST_F(ReconnectTest, LogoutEndsARunningReconnect) {
   logInToMainScreen();

@@ -98,6 +98,8 @@ core::KvxCommand FakeMessagingSession::loginReply(const FakeAccount& account) co
 
 void FakeMessagingSession::onLogin(const core::KvxCommand& command) {
   if (!answerLogins) return;
+  if (refuseNext_.count(command.cmdName)) ++refusals_;
+  if (divertedAsAsked(command)) return;
   // Received: "USR" "L" "ATEN" account enciphered-password.
   std::string account = command.GetParam(3).value_or("");
   std::string password = core::Encrypt().decrypt(command.GetParam(4).value_or(""), core::kPasswordKeyString);
