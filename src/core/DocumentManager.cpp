@@ -88,7 +88,7 @@ DocumentManager::DocumentManager(platform::Network& network, platform::Notificat
       clientSocket_(network.makeSocket()),
       responseSlot_(std::make_shared<ResponseBlockToken::Slot>()) {
   clientSocket_->setDelegate(this);
-  clientSocket_->setLinkWatch(kIdleLinkWatch);
+  clientSocket_->setLinkWatch(kServerLinkWatch);
   cutter_.setBodyRouter([this](const KvxCommand& header) { return routeBody(header); });
 }
 

@@ -21,7 +21,7 @@ FileManager::FileManager(const platform::Platform& platform, AppDelegate& appDel
       transfers_(platform.notifications, context, [this](std::function<void()> task) { toMain(std::move(task)); }),
       fileHandleQueue_(platform.makeSerialQueue("GCD.FileHandleQueue")) {
   clientSocket_->setDelegate(this);
-  clientSocket_->setLinkWatch(kIdleLinkWatch);
+  clientSocket_->setLinkWatch(kServerLinkWatch);
 }
 
 FileManager::~FileManager() {
@@ -188,6 +188,15 @@ void FileManager::sendNextBatch() {
 
 std::map<std::string, FileTransferRecord> FileManager::attDict() const {
   return readState([this] { return transfers_.attDict(); });
+}
+
+std::optional<FileTransferRecord> FileManager::record(const std::string& guid) const {
+  return readState([this, &guid]() -> std::optional<FileTransferRecord> {
+    const auto& all = transfers_.attDict();
+    auto it = all.find(guid);
+    if (it == all.end()) return std::nullopt;
+    return it->second;
+  });
 }
 
 std::vector<std::string> FileManager::allDownLoadAttGuidArray() const {

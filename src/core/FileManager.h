@@ -71,8 +71,10 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // Writes the command's file form at once (main thread).
   void sendCMD(const KvxCommand& cmd);
 
-  // Copies of the transfer state, safe from any thread.
+  // Copies of the transfer state, safe from any thread. The records are
+  // never removed, so a screen that needs one file's looks it up alone.
   std::map<std::string, FileTransferRecord> attDict() const;
+  std::optional<FileTransferRecord> record(const std::string& guid) const;
   std::vector<std::string> allDownLoadAttGuidArray() const;
   std::optional<std::string> currentDownLoadFileID() const;
   std::optional<std::string> currentUploadFileID() const;

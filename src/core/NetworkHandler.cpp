@@ -22,7 +22,7 @@ NetworkHandler::NetworkHandler(platform::RunLoop& loop, platform::Network& netwo
       socket_(network.makeSocket()),
       mPackQueueTimer(loop) {
   socket_->setDelegate(this);
-  socket_->setLinkWatch(kMessagingLinkWatch);
+  socket_->setLinkWatch(kServerLinkWatch);
 }
 
 NetworkHandler::~NetworkHandler() {

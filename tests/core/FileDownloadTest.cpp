@@ -215,6 +215,39 @@ TEST_F(FileManagerTest, ResumeAfterADropAt40PercentIsByteIdentical) {
   EXPECT_EQ(context.stored.size(), 1u);
 }
 
+// The server's machine goes away mid-download: the idle link's keepalive
+// probes go unanswered and end the download with its notice within about
+// 90 s; asked again from the local size, it completes byte for byte.
+TEST_F(FileManagerTest, DownloadOnASilentLinkFailsWithinAboutNinetySecondsAndResumes) {
+  std::string data = randomBytes(100000, 32);
+  server.putFile("S", "clip.mp4", data);
+  server.dropSilently = true;
+  server.dropNextConnectionAfterSent(40000);
+  manager->getFileInfoWithId("S");
+  settle();
+  const platform::Duration start = world.loop.elapsed();
+  manager->getFileDataWithId("S", 0);
+  ASSERT_TRUE(world.loop.runUntil([this] { return !named(n::kNoticationFileGetDataFail).empty(); },
+                                  std::chrono::minutes(20)));
+  const platform::Duration failedAfter = world.loop.elapsed() - start;
+  EXPECT_GE(failedAfter, std::chrono::seconds(89));
+  EXPECT_LE(failedAfter, std::chrono::seconds(95));
+  EXPECT_EQ(stateOf("S"), transfer::kIsDownloadingUnFinished);
+  // One record is read without copying them all.
+  ASSERT_TRUE(manager->record("S"));
+  EXPECT_EQ(manager->record("S")->downloadState(), transfer::kIsDownloadingUnFinished);
+  EXPECT_FALSE(manager->record("no such file"));
+  const auto partial = fs::file_size(localFile("S", "clip.mp4"));
+  EXPECT_GT(partial, 0u);
+  EXPECT_LT(partial, 40000u);
+
+  server.dropSilently = false;
+  download("S", static_cast<std::int64_t>(partial));
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), std::to_string(partial));
+  EXPECT_EQ(platform::md5Hex(readFile(localFile("S", "clip.mp4"))), platform::md5Hex(data));
+}
+
 TEST_F(FileManagerTest, UnknownGuidGetsTheServersErrorAndACancel) {
   manager->getFileInfoWithId("NOPE");
   settle();

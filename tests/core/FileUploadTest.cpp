@@ -179,6 +179,39 @@ TEST_F(FileManagerTest, DroppedUploadFailsAndResumesWhereTheServerStopped) {
   EXPECT_EQ(world.network.connectionsMade(), 2);
 }
 
+// The server's machine goes away mid-upload without a word: the pieces
+// written after that stay unacknowledged, and the link's user time-out ends
+// the upload with its notice within about 90 s (not the quarter of an hour
+// of the system's retransmissions). Sent again, it goes on from the offset
+// the server names.
+TEST_F(FileManagerTest, UploadOnASilentLinkFailsWithinAboutNinetySecondsAndResumesAtTheServersOffset) {
+  std::string data = randomBytes(100000, 31);
+  fs::path path = *context.folder / "big.bin";
+  writeFile(path, data);
+  server.dropSilently = true;
+  server.dropNextConnectionAfterReceived(30000);
+  const platform::Duration start = world.loop.elapsed();
+  ASSERT_TRUE(manager->updateFileInfoWithPath(path.string(), "big.bin", "BIG", false));
+  ASSERT_TRUE(world.loop.runUntil([this] { return !named(n::kNoticationFileUploadFail).empty(); },
+                                  std::chrono::minutes(20)));
+  const platform::Duration failedAfter = world.loop.elapsed() - start;
+  EXPECT_GE(failedAfter, std::chrono::seconds(90));
+  EXPECT_LE(failedAfter, std::chrono::seconds(95));
+  EXPECT_EQ(named(n::kNoticationFileUploadFail).size(), 1u);
+  EXPECT_TRUE(named(n::kNoticationFileUploadData).empty());
+  const std::size_t held = server.file("BIG")->data.size();
+  EXPECT_GT(held, 0u);
+  EXPECT_LT(held, 30000u);
+
+  server.dropSilently = false;
+  server.received.clear();
+  ASSERT_TRUE(manager->updateFileInfoWithPath(path.string(), "big.bin", "BIG", false));
+  settle();
+  ASSERT_EQ(named(n::kNoticationFileUploadData).size(), 1u);
+  EXPECT_EQ(serverGot(verbs::kFdata).front().GetProp(props::kFpointer), std::to_string(held));
+  EXPECT_EQ(platform::md5Hex(server.file("BIG")->data), platform::md5Hex(data));
+}
+
 TEST_F(FileManagerTest, FileGoneBeforeTheGoAheadFailsTheUpload) {
   fs::path path = *context.folder / "gone.txt";
   writeFile(path, "soon gone");

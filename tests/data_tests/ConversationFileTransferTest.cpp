@@ -86,6 +86,46 @@ TEST_F(ConversationFileTransfer, CancelledUploadFailsTheMessage) {
   EXPECT_TRUE(manager.msgDict().empty());
 }
 
+// The file server's machine goes away mid-upload: within about 90 s the
+// link's user time-out ends it, the message fails (in memory, in the store
+// and on screen), and sent again it uploads from the offset the server
+// names, then goes out.
+TEST_F(ConversationFileTransfer, UploadOnASilentLinkFailsItsMessageAndTheResendGoesOnWhereTheServerStopped) {
+  std::string bytes(100000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 % 251);
+  files.dropSilently = true;
+  files.dropNextConnectionAfterReceived(30000);
+  auto m = imageMessage("IMG5", bytes);
+  const platform::Duration start = world.loop.elapsed();
+  manager.sendMessage(m);
+  ASSERT_TRUE(world.loop.runUntil([&] { return m->status == data::MsgStatusFailed; }, platform::seconds(20 * 60)));
+  const platform::Duration failedAfter = world.loop.elapsed() - start;
+  EXPECT_GE(failedAfter, platform::seconds(90));
+  EXPECT_LE(failedAfter, platform::seconds(95));
+  EXPECT_EQ(delegate->failed.size(), 1u);
+  EXPECT_TRUE(center.sentMessages().empty());
+  int storedFailed = 0;
+  for (const auto& stored : store.getMessagesWithId(std::string("bob")))
+    if (stored->messageID == m->messageID && stored->status == data::MsgStatusFailed) ++storedFailed;
+  EXPECT_EQ(storedFailed, 1);
+  const std::size_t held = files.file("IMG5")->data.size();
+  ASSERT_GT(held, 0u);
+  ASSERT_LT(held, bytes.size());
+
+  files.dropSilently = false;
+  files.received.clear();
+  manager.resendMessage(m);
+  settle();
+  EXPECT_EQ(m->status, data::MsgStatusDone);
+  ASSERT_EQ(center.sentMessages().size(), 1u);
+  EXPECT_EQ(files.file("IMG5")->data, bytes);
+  std::vector<std::string> pointers;
+  for (const auto& c : files.received)
+    if (c.GetParam(0) == "fdata") pointers.push_back(c.GetProp("fpointer").value_or(""));
+  ASSERT_FALSE(pointers.empty());
+  EXPECT_EQ(pointers.front(), std::to_string(held));
+}
+
 TEST_F(ConversationFileTransfer, CompletedDownloadIsStored) {
   files.putFile("DL1", "report.pdf", std::string(9000, 'r'));
   fileManager.getFileInfoWithId("DL1");

@@ -280,6 +280,7 @@ struct FakeFileServer::SimConnection {
 };
 
 void FakeFileServer::listen(platform::sim::SimNetwork& network, const std::string& host, std::uint16_t port) {
+  simLoop_ = &network.loop();
   network.listen(host, port, [this](std::shared_ptr<platform::sim::SimServerSide> side) {
     auto connection = std::make_shared<SimConnection>();
     connection->side = side;
@@ -304,7 +305,14 @@ void FakeFileServer::pumpSim(SimConnection& connection) {
       connection.side->send(bytes);
     }
   }
-  if (connection.session->shouldClose()) connection.side->close();
+  if (connection.session->shouldClose()) {
+    if (dropSilently) {
+      // Gone once what it sent has arrived.
+      simLoop_->post([side = connection.side] { side->vanish(); });
+    } else {
+      connection.side->close();
+    }
+  }
 }
 
 void FakeFileServer::sendToClient(const std::string& bytes) {

@@ -95,7 +95,10 @@ class FakeFileServer {
   // "fcancel" for this guid ("*": every guid), with "ferror" when given.
   void refuseUpload(const std::string& guid, std::optional<std::string> ferror);
   void refuseDownload(const std::string& guid, std::optional<std::string> ferror);
-  // The next connection is closed after the server sent / received so many bytes.
+  // The next connection is closed after the server sent / received so many
+  // bytes; with `dropSilently` the server's side just goes quiet instead (its
+  // machine gone), as the simulated network's `vanish`.
+  bool dropSilently = false;
   void dropNextConnectionAfterSent(std::uint64_t bytes) { dropAfterSent_ = bytes; }
   void dropNextConnectionAfterReceived(std::uint64_t bytes) { dropAfterReceived_ = bytes; }
 
@@ -125,6 +128,7 @@ class FakeFileServer {
   std::optional<std::uint64_t> dropAfterSent_;
   std::optional<std::uint64_t> dropAfterReceived_;
   std::shared_ptr<SimConnection> latest_;
+  platform::RunLoop* simLoop_ = nullptr;
 };
 
 }  // namespace peer

@@ -161,10 +161,7 @@ QString FileDetailScreen::buttonTitle() const { return bottomButton_ ? bottomBut
 std::optional<core::FileTransferRecord> FileDetailScreen::record() const {
   core::FileManager* files = core::FileManager::sharedManager();
   if (!files) return std::nullopt;
-  const auto all = files->attDict();
-  const auto found = all.find(fileID_);
-  if (found == all.end()) return std::nullopt;
-  return found->second;
+  return files->record(fileID_);
 }
 
 std::optional<std::filesystem::path> FileDetailScreen::localCopyPath() const {
