@@ -13,9 +13,6 @@ namespace core {
 
 namespace {
 
-// Received bytes are read in slices, so the reader never shifts a large buffer.
-constexpr std::size_t kParseSlice = 16 * 1024;
-
 // A piece's offset: a plain decimal number, no sign, within 64 bits.
 std::optional<std::uint64_t> parseOffset(const std::string& text) {
   if (text.empty()) return std::nullopt;
@@ -45,10 +42,8 @@ std::string safeComponent(const std::optional<std::string>& text) {
 }  // namespace
 
 FileTransfers::FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context,
-                             MainPoster toMain)
-    : notifications_(notifications), context_(context), toMain_(std::move(toMain)) {
-  bufferData_.reserve(1024);
-}
+                             MainPoster toMain, ReadLimits limits)
+    : notifications_(notifications), context_(context), toMain_(std::move(toMain)), reader_(limits) {}
 
 std::string FileTransfers::downloadFileName(const std::optional<std::string>& guid,
                                             const std::optional<std::string>& name) {
@@ -116,10 +111,7 @@ void FileTransfers::startUpload(const UploadStart& upload) {
 
 void FileTransfers::connectionOpened(std::optional<std::filesystem::path> fileFolder) {
   fileFolder_ = std::move(fileFolder);
-  bufferData_.clear();
-  readPos_ = 0;
-  recvCmd_.reset();
-  discarding_ = false;
+  reader_.reset();
 }
 
 void FileTransfers::connectionLost() {
@@ -154,33 +146,7 @@ void FileTransfers::connectionLost() {
 }
 
 bool FileTransfers::received(std::string_view bytes) {
-  while (!bytes.empty() && !discarding_) {
-    std::string_view slice = bytes.substr(0, kParseSlice);
-    bytes.remove_prefix(slice.size());
-    bufferData_.append(slice);
-    while (!bufferData_.empty() && readPos_ < bufferData_.size()) {
-      if (!recvCmd_) recvCmd_.emplace();
-      readPos_ = recvCmd_->loadFromDataForFile(bufferData_, readPos_);
-      if (recvCmd_->loadDataFailed()) {
-        recvCmd_.reset();
-        bufferData_.clear();
-        readPos_ = 0;
-        discarding_ = true;
-        return false;
-      }
-      if (recvCmd_->loadDataIsOK()) {
-        KvxCommand cmd = std::move(*recvCmd_);
-        recvCmd_.reset();
-        if (cmd.isDamaged())
-          LOG_WARN("file server: \"" << cmd.GetParam(0).value_or("") << "\" over the length limits dropped");
-        else
-          handleResponse(cmd);
-        continue;
-      }
-      if (recvCmd_->loadDataWait()) break;
-    }
-  }
-  return !discarding_;
+  return reader_.received(bytes, [this](KvxCommand& cmd) { handleResponse(cmd); });
 }
 
 std::string FileTransfers::takeOutgoing(std::size_t budget) {

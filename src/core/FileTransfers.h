@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/FileFormReader.h"
 #include "core/FileManagerContext.h"
 #include "core/FileServerCommands.h"
 #include "core/FileTransferRecord.h"
@@ -40,7 +41,8 @@ class FileTransfers {
   // Upload pieces are this long, the last one shorter.
   static constexpr std::size_t kPieceSize = 8096;
 
-  FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context, MainPoster toMain);
+  FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context, MainPoster toMain,
+                ReadLimits limits = {});
 
   // --- requests (queue their command) ---
   void getFileInfoWithId(const std::string& guid);
@@ -59,6 +61,8 @@ class FileTransfers {
   // Received bytes; false on a framing error, after which the rest of this
   // connection's bytes are ignored and the caller drops the connection.
   bool received(std::string_view bytes);
+  // Received bytes not yet taken by a complete reply.
+  std::size_t bufferedBytes() const { return reader_.buffer().size(); }
   // The file form of queued commands, oldest first, upload pieces read from
   // their files as they are reached, until about `budget` bytes.
   std::string takeOutgoing(std::size_t budget);
@@ -129,10 +133,7 @@ class FileTransfers {
 
   std::optional<std::filesystem::path> fileFolder_;
 
-  std::string bufferData_;
-  std::size_t readPos_ = 0;
-  std::optional<KvxCommand> recvCmd_;
-  bool discarding_ = false;  // a framing error: wait for the next connection
+  FileFormReader reader_;
 };
 
 }  // namespace core

@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,42 +22,3 @@ inline std::vector<core::KvxCommand> cutAll(const std::string& bytes, const std:
   cutter.parseDataStream(std::string_view(bytes).substr(from), sink);
   return out;
 }
-
-// Drives the file-form reader like the file-server client: one growing
-// buffer, the location it returns, and a fresh command after each one.
-// Commands over the limits are counted as dropped.
-struct FileFormDriver {
-  core::ReadLimits limits;
-  std::string buffer;
-  std::size_t readPos = 0;
-  std::optional<core::KvxCommand> cmd;
-  std::vector<core::KvxCommand> done;
-  int failures = 0;
-  int dropped = 0;
-  std::size_t largestBuffer = 0;
-
-  void feed(std::string_view bytes) {
-    buffer.append(bytes);
-    largestBuffer = std::max(largestBuffer, buffer.size());
-    for (int guard = 0; guard < 100000; ++guard) {
-      if (buffer.empty() || readPos >= buffer.size()) return;
-      if (!cmd) cmd.emplace();
-      readPos = cmd->loadFromDataForFile(buffer, readPos, limits);
-      if (cmd->loadDataFailed()) {
-        ++failures;
-        cmd.reset();
-        continue;
-      }
-      if (cmd->loadDataIsOK()) {
-        if (cmd->isDamaged())
-          ++dropped;
-        else
-          done.push_back(std::move(*cmd));
-        cmd.reset();
-        continue;
-      }
-      if (cmd->loadDataWait()) return;
-    }
-    ADD_FAILURE() << "file-form reader does not make progress";
-  }
-};

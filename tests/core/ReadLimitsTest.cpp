@@ -8,7 +8,10 @@
 
 #include "core/CommandReaders.h"
 #include "core/CommandStreamCutter.h"
+#include "core/FileTransfers.h"
 #include "core/KvxCommand.h"
+#include "core/NotificationNames.h"
+#include "core/FileManagerFixture.h"
 
 using namespace core;
 
@@ -103,55 +106,76 @@ TEST(ReadLimits, RoutedBodyBypassesTheCapAndTheCommand) {
   EXPECT_EQ(got[1].content, "xyz");  // not routed: read as usual
 }
 
-TEST(ReadLimits, FileFormCommandOverALimitIsSkippedWhereverTheStreamIsCut) {
-  auto frame = [](const std::string& text) {
-    auto n = static_cast<std::uint32_t>(text.size());
-    std::string out{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
-                    static_cast<char>(n)};
-    return out + text;
-  };
+namespace {
+
+std::string frame(const std::string& text) {
+  auto n = static_cast<std::uint32_t>(text.size());
+  std::string out{static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                  static_cast<char>(n)};
+  return out + text;
+}
+
+// The file client's transfer state with its own read loop, on the test
+// thread; replies it takes are seen in its records and its notices.
+struct FileReplies {
+  explicit FileReplies(ReadLimits limits = {})
+      : transfers(notifications, context, [](std::function<void()> task) { task(); }, limits) {
+    token = notifications.observe(notifications::kNoticationFileInfoGetData,
+                                  [this](const platform::Notification& n) { infos.push_back(*platform::objectAs<std::string>(n)); });
+  }
+  platform::NotificationCenter notifications;
+  filetest::RecordingContext context;
+  FileTransfers transfers;
+  platform::ObserverToken token;
+  std::vector<std::string> infos;  // guids of the "finfo" replies taken
+};
+
+}  // namespace
+
+// Each stream holds one "finfo" of the guid H over a limit between the
+// replies for A and Z: H is never taken, Z is, however the bytes arrive.
+TEST(ReadLimits, FileFormReplyOverALimitIsSkippedWhereverTheStreamIsCut) {
   std::string headerBlock;
   for (int i = 0; i < 10; ++i) headerBlock += "p" + std::to_string(i) + ":0123456789\n";
   const std::vector<LimitCase> cases = {
-      {"first line too long", frame(std::string(30, 'f') + "\nfguid:G\n\n")},
-      {"header line too long", frame("fdata\nfguid:" + std::string(30, 'g') + "\ncontent-length:3\n\nabc")},
-      {"header block too long", frame("fdata\n" + headerBlock + "content-length:3\n\nabc")},
-      {"body over the cap", frame("fdata\nfguid:G\ncontent-length:40\n\n" + std::string(40, '\n'))},
+      {"first line too long", frame("finfo " + std::string(30, 'f') + "\nfguid:H\n\n")},
+      {"header line too long", frame("finfo\nfguid:H\nfname:" + std::string(30, 'g') + "\n\n")},
+      {"header block too long", frame("finfo\nfguid:H\n" + headerBlock + "\n")},
+      {"body over the cap", frame("finfo\nfguid:H\ncontent-length:40\n\n" + std::string(40, '\n'))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string stream = frame("finfo\nfguid:A\n\n") + c.stream + frame("fok\nfguid:Z\n\n");
+    std::string stream = frame("finfo\nfguid:A\n\n") + c.stream + frame("finfo\nfguid:Z\n\n");
     for (bool byteByByte : {false, true}) {
       SCOPED_TRACE(byteByByte ? "byte by byte" : "whole");
-      FileFormDriver d;
-      d.limits = kSmall;
+      FileReplies replies(kSmall);
+      std::size_t largest = 0;
       if (byteByByte) {
-        for (char ch : stream) d.feed(std::string_view(&ch, 1));
+        for (char ch : stream) {
+          EXPECT_TRUE(replies.transfers.received(std::string_view(&ch, 1)));
+          largest = std::max(largest, replies.transfers.bufferedBytes());
+        }
       } else {
-        d.feed(stream);
+        EXPECT_TRUE(replies.transfers.received(stream));
       }
-      EXPECT_EQ(verbsOf(d.done).size(), 2u);
-      ASSERT_EQ(d.done.size(), 2u);
-      EXPECT_EQ(d.done[0].GetParam(0), "finfo");
-      EXPECT_EQ(d.done[1].GetParam(0), "fok");
-      EXPECT_EQ(d.dropped, 1);
-      EXPECT_EQ(d.failures, 0);
-      if (byteByByte) {
-        EXPECT_LE(d.largestBuffer, kSmall.line + 5);
-      }
+      EXPECT_EQ(replies.infos, (std::vector<std::string>{"A", "Z"}));
+      EXPECT_EQ(replies.transfers.attDict().count("H"), 0u);
+      EXPECT_EQ(replies.transfers.bufferedBytes(), 0u);
+      if (byteByByte) EXPECT_LE(largest, kSmall.line + 5);
     }
   }
 }
 
 TEST(ReadLimits, FileFormEndlessLineKeepsTheBufferBounded) {
-  FileFormDriver d;
-  d.feed(std::string("\0\0\0\x10", 4) + "fdata");
+  FileReplies replies;  // the real limits: 1 MiB a line
+  auto& transfers = replies.transfers;
+  EXPECT_TRUE(transfers.received(std::string("\0\0\0\x10", 4) + "finfo"));
   const std::string chunk(64 * 1024, 'x');
-  for (int i = 0; i < 40; ++i) d.feed(chunk);
-  EXPECT_LE(d.buffer.size(), ReadLimits{}.line + 4);
-  d.feed("\nfguid:G\n\n");
-  d.feed(std::string("\0\0\0\x0b", 4) + "fok\nfguid:Z\n\n");
-  ASSERT_EQ(d.done.size(), 1u);
-  EXPECT_EQ(d.done[0].GetParam(0), "fok");
-  EXPECT_EQ(d.dropped, 1);
+  for (int i = 0; i < 40; ++i) {
+    EXPECT_TRUE(transfers.received(chunk));
+    EXPECT_LE(transfers.bufferedBytes(), ReadLimits{}.line + 4);
+  }
+  EXPECT_TRUE(transfers.received("\nfguid:H\n\n"));
+  EXPECT_TRUE(transfers.received(frame("finfo\nfguid:Z\n\n")));
+  EXPECT_EQ(replies.infos, std::vector<std::string>{"Z"});
 }

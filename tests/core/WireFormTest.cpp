@@ -3,6 +3,7 @@
 #include <random>
 
 #include "core/CommandReaders.h"
+#include "core/FileFormReader.h"
 #include "core/CommandStreamCutter.h"
 #include "core/KvxBaseFun.h"
 #include "core/KvxCommand.h"
@@ -196,23 +197,36 @@ TEST(WireRead, BodyStopsAtItsLengthAndNoLengthMeansNoBody) {
   EXPECT_EQ(cmds[2].arrayParam, (std::vector<std::string>{"C", "1"}));
 }
 
+namespace {
+
+// The file client's read loop, collecting what it hands on.
+struct FileFormCommands {
+  FileFormReader reader;
+  std::vector<KvxCommand> done;
+  bool feed(std::string_view bytes) {
+    return reader.received(bytes, [this](KvxCommand& c) { done.push_back(std::move(c)); });
+  }
+};
+
+}  // namespace
+
 TEST(WireFileForm, TableReadWholeAndByteByByte) {
   for (const auto& r : testsupport::readTable("wire_file_form.tsv")) {
     const std::string& input = r.at(0);
     SCOPED_TRACE(input);
     WireRow w = parseWireFields(r, 1);
-    FileFormDriver whole;
+    FileFormCommands whole;
     whole.feed(input);
     ASSERT_EQ(whole.done.size(), 1u);
     expectCommand(whole.done[0], w);
     EXPECT_TRUE(whole.done[0].isFileCMD);
-    EXPECT_EQ(whole.buffer, w.rest);
+    EXPECT_EQ(whole.reader.buffer(), w.rest);
 
-    FileFormDriver bytewise;
+    FileFormCommands bytewise;
     for (char c : input) bytewise.feed(std::string_view(&c, 1));
     ASSERT_EQ(bytewise.done.size(), 1u);
     expectCommand(bytewise.done[0], w);
-    EXPECT_EQ(bytewise.buffer, w.rest);
+    EXPECT_EQ(bytewise.reader.buffer(), w.rest);
   }
 }
 
@@ -231,7 +245,7 @@ TEST(WireFileForm, WrittenFileFormReadsBackInSequence) {
     f.replace(pos, 14, "content-length");
     stream += f;
   }
-  FileFormDriver d;
+  FileFormCommands d;
   std::mt19937 rng(9);
   for (std::size_t i = 0; i < stream.size();) {
     std::size_t n = 1 + rng() % 40;
@@ -247,11 +261,13 @@ TEST(WireFileForm, WrittenFileFormReadsBackInSequence) {
 
 TEST(WireFileForm, BadContentLengthFailsAndDiscardsTheBuffer) {
   for (std::string bad : {"-1", "abc", "99999999999999999999"}) {
-    FileFormDriver d;
-    d.feed(std::string("\0\0\0\x10", 4) + "fget\ncontent-length:" + bad + "\n\nrest of stream");
-    EXPECT_EQ(d.failures, 1) << bad;
+    FileFormCommands d;
+    EXPECT_FALSE(d.feed(std::string("\0\0\0\x10", 4) + "fget\ncontent-length:" + bad + "\n\nrest of stream")) << bad;
     EXPECT_TRUE(d.done.empty());
-    EXPECT_TRUE(d.buffer.empty());
+    EXPECT_TRUE(d.reader.buffer().empty());
+    // The rest of that connection's bytes are ignored.
+    EXPECT_FALSE(d.feed(std::string("\0\0\0\x0b", 4) + "fok\nfguid:Z\n\n"));
+    EXPECT_TRUE(d.done.empty());
   }
 }
 
