@@ -25,13 +25,13 @@ void UnpackParse::add(Entry entry, const std::string& verb) {
 }
 
 void UnpackParse::registerResponseDelegate(UnpacketParserDelegate* receiver, const std::string& verb) {
-  if (receiver) add(Entry{receiver, nullptr}, verb);
+  if (receiver) add(Entry{receiver, nullptr, receiver->lifeToken()}, verb);
 }
 
 void UnpackParse::registerResponseDelegate(std::shared_ptr<UnpacketParserDelegate> receiver, const std::string& verb) {
   if (!receiver) return;
   auto* raw = receiver.get();
-  add(Entry{raw, std::move(receiver)}, verb);
+  add(Entry{raw, std::move(receiver), raw->lifeToken()}, verb);
 }
 
 void UnpackParse::unregisterResponseDelegate(UnpacketParserDelegate* receiver, const std::string& verb) {
@@ -83,7 +83,10 @@ void UnpackParse::parseUnpack(KvxCommand& command) {
   if (auto it = mResponseDelegates.find(command.cmdName); it != mResponseDelegates.end()) receivers = it->second;
   decipher(command);
   if (!receivers) return;
-  for (const Entry& e : *receivers) e.receiver->handleResponse(command);
+  // The snapshot keeps owned receivers alive; a receiver destroyed by one
+  // called before it is skipped.
+  for (const Entry& e : *receivers)
+    if (!e.alive.expired()) e.receiver->handleResponse(command);
 }
 
 }  // namespace core

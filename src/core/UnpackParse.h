@@ -16,7 +16,9 @@ namespace core {
 // Replies are matched by verb alone: the protocol carries no request id.
 //
 // A verb's list is replaced, never changed in place, so registrations made or
-// removed during a dispatch apply from the next command on.
+// removed during a dispatch apply from the next command on: a receiver removed
+// meanwhile still gets the command in hand. A receiver destroyed meanwhile is
+// skipped; one the dispatcher owns lives until the dispatch is over.
 class UnpackParse {
  public:
   UnpackParse() = default;
@@ -47,6 +49,7 @@ class UnpackParse {
   struct Entry {
     UnpacketParserDelegate* receiver;
     std::shared_ptr<UnpacketParserDelegate> owner;
+    std::weak_ptr<const void> alive;  // expires with the receiver
   };
   using List = std::vector<Entry>;
 

@@ -68,6 +68,43 @@ TEST(UnpackParse, ChangesDuringADispatchApplyFromTheNextCommand) {
   d.unregisterAllResponseDelegate(&late);
 }
 
+// A receiver destroyed during a dispatch by the one before it (as a manager
+// is, removing itself from its destructor) is not called; one merely removed
+// still gets the command in hand, and one the dispatcher owned lives until
+// the dispatch is over.
+TEST(UnpackParse, ReceiverDestroyedDuringADispatchIsNotCalledWhileARemovedOneIs) {
+  struct SelfRemoving : Named {
+    SelfRemoving(std::string n, std::vector<std::string>& log, UnpackParse& d) : Named(std::move(n), log), d(d) {}
+    ~SelfRemoving() override { d.unregisterAllResponseDelegate(this); }
+    UnpackParse& d;
+  };
+  UnpackParse d;
+  std::vector<std::string> log;
+  Named first("first", log), removed("removed", log), last("last", log);
+  auto doomed = std::make_unique<SelfRemoving>("doomed", log, d);
+  auto owned = std::make_shared<Named>("owned", log);
+  std::weak_ptr<Named> ownedAlive = owned;
+  first.during = [&] {
+    doomed.reset();
+    d.unregisterResponseDelegate(&removed, "OUT");
+    d.unregisterAllResponseDelegate(owned.get());  // the dispatcher held the only other reference
+    owned.reset();
+  };
+  for (UnpacketParserDelegate* r : std::initializer_list<UnpacketParserDelegate*>{&first, doomed.get(), &removed})
+    d.registerResponseDelegate(r, "OUT");
+  d.registerResponseDelegate(std::shared_ptr<UnpacketParserDelegate>(owned), "OUT");
+  d.registerResponseDelegate(&last, "OUT");
+  d.parseUnpack(received("OUT\n\n"));
+  EXPECT_EQ(log, (std::vector<std::string>{"first:OUT", "removed:OUT", "owned:OUT", "last:OUT"}));
+  EXPECT_TRUE(ownedAlive.expired());
+  log.clear();
+  first.during = nullptr;
+  d.parseUnpack(received("OUT\n\n"));
+  EXPECT_EQ(log, (std::vector<std::string>{"first:OUT", "last:OUT"}));
+  d.unregisterAllResponseDelegate(&first);
+  d.unregisterAllResponseDelegate(&last);
+}
+
 TEST(UnpackParse, CommandWithoutVerbIsDropped) {
   UnpackParse d;
   std::vector<std::string> log;
