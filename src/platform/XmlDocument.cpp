@@ -8,8 +8,11 @@ XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   if (text.empty() || text.size() > kMaxBytes) return;
   // XML_PARSE_NONET: no network; no XML_PARSE_NOENT and no XML_PARSE_DTDLOAD:
   // entities stay references and no external DTD is read. XML_PARSE_NOERROR
-  // keeps libxml2 from printing on stderr for every bad body.
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA;
+  // keeps libxml2 from printing on stderr for every bad body. The text was
+  // decoded before it got here: it is read in the given encoding whatever its
+  // declaration names (XML_PARSE_IGNORE_ENC), as the stream reader reads it.
+  const int options =
+      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC;
   doc_ = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, encoding, options);
 }
 

@@ -110,6 +110,35 @@ TEST(MessageBodyReader, RunningTwiceGivesTheSamePieces) {
   EXPECT_EQ(m.mixArray.size(), 3u);
 }
 
+// The body reaches the reader as the UTF-8 it was decoded to, whatever its
+// declaration names: both passes (the document behind the pieces' texts and
+// files, the stream behind the mixed pieces) read it so, unknown names too.
+TEST(MessageBodyReader, BothPassesReadTheTextAsUtf8WhateverItsDeclarationNames) {
+  const std::string pieces =
+      "<VKF><Font name=\"宋体\" size=\"13\" clr=\"0\" flags=\"0\" /><Text>你好 a &amp; b</Text>"
+      "<File name=\"报告.pdf\" size=\"12\" fshost=\"FileServer_Default\" filetype=\"0\" type=\"1\">"
+      "报告.pdf;G1</File></VKF>";
+  Message plain = received("Text/Vkf", pieces);
+  ASSERT_EQ(plain.parseMessageContent(), BodyReadResult::Read);
+  ASSERT_EQ(plain.msgType, MsgTypeMixed);
+  ASSERT_EQ(plain.mixArray.size(), 2u);
+  ASSERT_EQ(plain.mMessageFileArr.size(), 2u);
+  for (const char* encoding : {"UTF-8", "GB2312", "GB18030", "UTF-16", "x-no-such-encoding"}) {
+    SCOPED_TRACE(encoding);
+    Message m = received("Text/Vkf", std::string("<?xml version=\"1.0\" encoding=\"") + encoding + "\"?>" + pieces);
+    EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Read);
+    EXPECT_EQ(m.msgType, MsgTypeMixed);
+    EXPECT_EQ(joinMix(m.mixArray), joinMix(plain.mixArray));
+    EXPECT_EQ(joinFiles(m.mMessageFileArr), joinFiles(plain.mMessageFileArr));
+    // A single text piece goes through the document alone.
+    Message text = received("Text/Vkf", std::string("<?xml version=\"1.0\" encoding=\"") + encoding +
+                                            "\"?><VKF><Text>你好</Text></VKF>");
+    text.parseMessageContent();
+    EXPECT_EQ(text.msgType, MsgTypeText);
+    EXPECT_EQ(show(text.content), "你好");
+  }
+}
+
 TEST(MessageBodyReader, AbsentBodyStaysAbsent) {
   for (const char* type : {"Text/Vkf", "Text/Text", "Text/Rtf", "UTF-8", "Text/Html", "Other"}) {
     Message m = received(type, std::nullopt);
