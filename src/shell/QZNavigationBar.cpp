@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 
 #include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
@@ -100,11 +101,12 @@ ui::BarButtonItem* QZNavigationBar::navBtnWithTitle(const QString& title, const 
 }
 
 ui::BarButtonItem* QZNavigationBar::navBtnWithTitle(const QString& title, Action action) {
-  if (title == QString::fromUtf8(core::texts::kEdit)) {
-    return navBtnWithTitle(QString(), "nav_edit.png", std::move(action));
-  }
-  if (title == QString::fromUtf8(core::texts::kClear)) {
-    return navBtnWithTitle(QString(), "nav_clear.png", std::move(action));
+  // The two icons are read out by the title they stand for.
+  for (const auto& [key, icon] : {std::pair{core::texts::kEdit, "nav_edit.png"}, std::pair{core::texts::kClear, "nav_clear.png"}}) {
+    if (title != QString::fromUtf8(key)) continue;
+    ui::BarButtonItem* item = navBtnWithTitle(QString(), icon, std::move(action));
+    if (item->customView()) item->customView()->setAccessibleName(QString::fromStdString(platform::localized(key)));
+    return item;
   }
   return navBtnWithTitle(title, QString(), std::move(action));
 }

@@ -1,6 +1,7 @@
 #include "shell/QZTabBar.h"
 
 #include "shell/QZTabBarItem.h"
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/RenderMap.h"
@@ -16,6 +17,7 @@ QZTabBar::QZTabBar(const QRect& frame, const QString& backgroundImageName, QZTab
     : ui::View(frame, parent), delegate_(delegate) {
   setObjectName("qzTabBar");
   setUserInteractionEnabled(true);
+  ui::setAccessibleRole(this, QAccessible::PageTabList);
   background_ = ui::addBackgroundImageWithImageName(this, backgroundImageName);
   background_->setFrame(QRect(0, 0, width(), height()));
   ui::setAutoresizingMask(background_, ui::FlexibleWidth | ui::FlexibleHeight);
@@ -59,6 +61,7 @@ void QZTabBar::replaceItemWithRow(int row, QZTabBarItem* item) {
     item->setSelectedBackgroundImage(ui::Image::named(kDefaultSelectedBackground));
   const bool selected = selectItem_ && selectItem_->tag() == row;
   item->mBgImageView()->setVisible(selected);
+  item->mFgButton()->setSelected(selected);
   item->mImageView()->setImage(selected ? item->highlightImage() : item->normalImage());
   items_[static_cast<std::size_t>(row)] = item;
   if (old != item) {
@@ -84,8 +87,10 @@ void QZTabBar::touchUpInside(ui::Control* sender) {
   if (selectItem_) {
     selectItem_->mBgImageView()->hide();
     selectItem_->mImageView()->setImage(selectItem_->normalImage());
+    selectItem_->mFgButton()->setSelected(false);
   }
   item->mBgImageView()->show();
+  item->mFgButton()->setSelected(true);
   item->mImageView()->setImage(item->highlightImage());
   selectItem_ = item;
   if (delegate_) delegate_->didSelectRow(item->tag());

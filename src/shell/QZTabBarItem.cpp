@@ -1,5 +1,6 @@
 #include "shell/QZTabBarItem.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
@@ -32,6 +33,7 @@ void QZTabBarItem::initialize() {
   fgButton_->setFrame(rect());
   fgButton_->setContentMode(ui::ContentMode::Center);
   ui::setAutoresizingMask(fgButton_, flexible);
+  ui::setAccessibleRole(fgButton_, QAccessible::PageTab);
   redLabel_ = new ui::Label(QRect(0, 0, kRedLabelSize, kRedLabelSize), this);
   redLabel_->setBackgroundColor(QColor(255, 59, 48));
   redLabel_->setTextAlignment(Qt::AlignCenter);
@@ -68,6 +70,8 @@ void QZTabBarItem::setShowNewsDot(bool show) {
     redLabel_->raise();
   }
   redLabel_->setVisible(show);
+  // The count is read with the tab.
+  fgButton_->setAccessibleDescription(show ? redLabel_->text() : QString());
 }
 
 void QZTabBarItem::layoutSubviews() {

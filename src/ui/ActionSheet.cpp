@@ -5,7 +5,9 @@
 #include <QPointer>
 
 #include "ui/Animations.h"
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
+#include "ui/DialogKeys.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Window.h"
@@ -63,6 +65,26 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
     b->titleLabel()->setFont(i == cancelIndex_ ? boldSystemFont(20) : systemFont(20));
     b->addTarget(TouchUpInside, [this, i](Control*) { tapButtonAtIndex(i); });
     buttons_.push_back(b);
+  }
+  keys_ = new DialogKeys(
+      this, [this] { pressEscape(); }, [this] { tapButtonAtIndex(defaultButtonIndex()); });
+}
+
+int ActionSheet::defaultButtonIndex() const {
+  if (destructiveIndex_ >= 0 && cancelIndex_ >= 0) return cancelIndex_;
+  const int other = firstOtherButtonIndex();
+  return other >= 0 ? other : cancelIndex_;
+}
+
+Button* ActionSheet::buttonAtIndex(int index) const {
+  return index >= 0 && index < numberOfButtons() ? buttons_[index] : nullptr;
+}
+
+void ActionSheet::pressEscape() {
+  if (cancelIndex_ >= 0) {
+    tapButtonAtIndex(cancelIndex_);
+  } else {
+    dismissWithClickedButtonIndex(-1, true);
   }
 }
 
@@ -131,6 +153,8 @@ void ActionSheet::showInView(QWidget* view) {
   showing_ = true;
   sheets().emplace_back(this);
   update();
+  keys_->start(buttonAtIndex(defaultButtonIndex()));
+  announceAlert(this);
 }
 
 void ActionSheet::tapButtonAtIndex(int index) {
@@ -145,6 +169,7 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool) {
   if (!showing_) return;
   showing_ = false;
   std::erase_if(sheets(), [this](const QPointer<ActionSheet>& s) { return !s || s == this; });
+  keys_->stop();
   hide();
   if (delegate_) delegate_->actionSheetDidDismissWithButtonIndex(*this, index);
   deleteLater();

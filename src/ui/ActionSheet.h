@@ -9,6 +9,7 @@ namespace ui {
 
 class ActionSheet;
 class Button;
+class DialogKeys;
 
 // What an action sheet tells its delegate. Every method is optional.
 class ActionSheetDelegate {
@@ -43,6 +44,12 @@ class ActionSheet : public View {
   bool isShowing() const { return showing_; }
   void dismissWithClickedButtonIndex(int index, bool animated);
   void tapButtonAtIndex(int index);
+  // The choice Return presses: the cancel button when the sheet offers a
+  // destructive choice, else the first other choice (or the cancel button).
+  int defaultButtonIndex() const;
+  Button* buttonAtIndex(int index) const;
+  // Escape: the cancel button, or away without a choice.
+  void pressEscape();
 
   static std::vector<ActionSheet*> visibleSheets();
 
@@ -62,6 +69,7 @@ class ActionSheet : public View {
   View* cancelPanel_;
   std::vector<Button*> buttons_;
   bool showing_ = false;
+  DialogKeys* keys_;
 };
 
 }  // namespace ui

@@ -1,11 +1,14 @@
 #include "ui/AlertView.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 
 #include "ui/Animations.h"
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
+#include "ui/DialogKeys.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/TextField.h"
@@ -48,6 +51,8 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
   }
   titles_ << otherButtonTitles;
   rebuildButtons();
+  keys_ = new DialogKeys(
+      this, [this] { pressEscape(); }, [this] { tapButtonAtIndex(defaultButtonIndex()); });
 }
 
 int AlertView::addButtonWithTitle(const QString& title) {
@@ -78,6 +83,24 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
 }
 
 TextField* AlertView::textFieldAtIndex(int index) const { return index == 0 ? field_ : nullptr; }
+
+int AlertView::defaultButtonIndex() const {
+  if (safeIndex_ >= 0 && safeIndex_ < numberOfButtons()) return safeIndex_;
+  const int other = firstOtherButtonIndex();
+  return other >= 0 ? other : cancelIndex_;
+}
+
+int AlertView::escapeButtonIndex() const {
+  if (safeIndex_ >= 0 && safeIndex_ < numberOfButtons()) return safeIndex_;
+  if (cancelIndex_ >= 0) return cancelIndex_;
+  return numberOfButtons() == 1 ? 0 : -1;
+}
+
+Button* AlertView::buttonAtIndex(int index) const {
+  return index >= 0 && index < numberOfButtons() ? buttons_[index] : nullptr;
+}
+
+void AlertView::pressEscape() { tapButtonAtIndex(escapeButtonIndex()); }
 
 void AlertView::rebuildButtons() {
   for (Button* b : buttons_) delete b;
@@ -168,6 +191,9 @@ void AlertView::show(QWidget* window) {
     }
   }
   setAlpha(1.0);
+  // The text field of an input alert first, else the default button.
+  keys_->start(field_ ? static_cast<QWidget*>(field_->lineEdit()) : buttonAtIndex(defaultButtonIndex()));
+  announceAlert(this);
 }
 
 void AlertView::tapButtonAtIndex(int index) {
@@ -182,6 +208,7 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool) {
   if (!showing_) return;
   showing_ = false;
   std::erase_if(alerts(), [this](const QPointer<AlertView>& a) { return !a || a == this; });
+  keys_->stop();
   hide();
   if (delegate_) delegate_->alertViewDidDismissWithButtonIndex(*this, index);
   deleteLater();

@@ -9,6 +9,7 @@ namespace ui {
 
 class AlertView;
 class Button;
+class DialogKeys;
 class Label;
 class TextField;
 
@@ -45,6 +46,15 @@ class AlertView : public View {
   void setAlertViewStyle(AlertViewStyle style);
   // The text field of an input style (index 0), else nullptr.
   TextField* textFieldAtIndex(int index) const;
+  // The button Return presses: the first other button, or the cancel
+  // button when there is none.
+  int defaultButtonIndex() const;
+  // The button Escape presses: the cancel button, or the only button.
+  int escapeButtonIndex() const;
+  // A confirmation that destroys or discards something: Return and Escape
+  // both press the button that keeps things as they are.
+  void setSafeButtonIndex(int index) { safeIndex_ = index; }
+  Button* buttonAtIndex(int index) const;
 
   // Shows the alert in `window` (the key window when null).
   void show(QWidget* window = nullptr);
@@ -54,6 +64,8 @@ class AlertView : public View {
   void dismissWithClickedButtonIndex(int index, bool animated);
   // A tap on the button, as the user makes it.
   void tapButtonAtIndex(int index);
+  // Escape: presses the escape button.
+  void pressEscape();
 
   // The alerts on screen now, oldest first.
   static std::vector<AlertView*> visibleAlerts();
@@ -78,6 +90,8 @@ class AlertView : public View {
   TextField* field_ = nullptr;
   AlertViewStyle style_ = AlertViewStyle::Default;
   bool showing_ = false;
+  int safeIndex_ = -1;
+  DialogKeys* keys_;
 };
 
 }  // namespace ui

@@ -1,5 +1,6 @@
 #include "ui/Control.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 
@@ -18,13 +19,41 @@ ScrollView* enclosingScrollView(QWidget* w) {
 }
 }  // namespace
 
-Control::Control(QWidget* parent) : View(parent) {}
+Control::Control(QWidget* parent) : View(parent) { updateFocusPolicy(); }
 
 void Control::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (!enabled) highlighted_ = false;
+  updateFocusPolicy();
   stateChanged();
+}
+
+void Control::updateFocusPolicy() {
+  const bool reachable = enabled_ && isUserInteractionEnabled();
+  setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
+  if (!reachable && hasFocus()) clearFocus();
+}
+
+void Control::activate() {
+  if (!enabled_ || !isUserInteractionEnabled()) return;
+  QPointer<Control> self(this);
+  setHighlighted(true);
+  sendActionsForControlEvents(TouchDown);
+  if (!self) return;
+  setHighlighted(false);
+  sendActionsForControlEvents(TouchUpInside);
+}
+
+void Control::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
+      (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    event->accept();
+    activate();
+    return;
+  }
+  View::keyPressEvent(event);
 }
 
 void Control::setSelected(bool selected) {

@@ -62,11 +62,18 @@ class Control : public View {
   void sendActionsForControlEvents(unsigned events);
   bool hasActionsFor(unsigned events) const;
 
+  // A press from the keyboard (Space or Return while it has the focus) or
+  // from assistive technology: the events of a tap, when the control is
+  // enabled and takes touches.
+  virtual void activate();
+
  signals:
   void controlEvent(unsigned event);
 
  protected:
   virtual void stateChanged() { update(); }
+  void interactionChanged() override { updateFocusPolicy(); }
+  void keyPressEvent(QKeyEvent* event) override;
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -74,6 +81,9 @@ class Control : public View {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
 
  private:
+  // Enabled controls that take touches are reached with Tab.
+  void updateFocusPolicy();
+
   struct Target {
     int id;
     unsigned events;

@@ -1,7 +1,9 @@
 #include "ui/CustomSegmentedControl.h"
 
+
 #include <QPainter>
 
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Device.h"
@@ -22,6 +24,7 @@ CustomSegmentedControl::CustomSegmentedControl(const QList<QVariantMap>& segment
     : View(parent), delegate_(delegate), origin_(rect.topLeft()) {
   setTag(tag);
   setUserInteractionEnabled(true);
+  setAccessibleRole(this, QAccessible::PageTabList);
   buttons_.reserve(segments.size());
   for (int i = 0; i < segments.size(); ++i) {
     const QVariantMap& d = segments[i];
@@ -57,6 +60,7 @@ CustomSegmentedControl::CustomSegmentedControl(const QList<QVariantMap>& segment
     button->addTarget(TouchDragOutside | TouchDragInside,
                       [this](Control* c) { dimAllButtonsExcept(static_cast<Button*>(c)); });
     if (i == defaultSelect) button->setSelected(true);
+    setAccessibleRole(button, QAccessible::PageTab);
     buttons_.push_back(button);
   }
   layoutSegments();

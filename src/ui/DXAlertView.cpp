@@ -5,9 +5,11 @@
 #include <numbers>
 
 #include "platform/LocalizedStrings.h"
+#include "ui/Accessibility.h"
 #include "ui/Animations.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
+#include "ui/DialogKeys.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Screen.h"
@@ -127,6 +129,8 @@ DXAlertView::DXAlertView(const QString&, const QString& leftButtonTitle, const Q
   closeBtn_->setImage(Image::named("btn_close_selected.png"), ControlStateHighlighted);
   closeBtn_->setAccessibleName(localized("Close"));
   closeBtn_->addTarget(TouchUpInside, [this](Control*) { dismissAlert(); });
+  keys_ = new DialogKeys(
+      this, [this] { dismissAlert(); }, [this] { rightBtnClicked(); });
 }
 
 DXAlertView::~DXAlertView() {
@@ -179,6 +183,8 @@ void DXAlertView::show() {
   QWidget::show();
   raise();
   showing_ = true;
+  keys_->start(nullptr);
+  announceAlert(this);
   QPointer<DXAlertView> self(this);
   moveTilted(start, kInTilt, end, 0.0, Easing::In, [self, end] {
     if (!self || !self->showing_) return;
@@ -192,6 +198,7 @@ void DXAlertView::show() {
 void DXAlertView::dismissAlert() {
   if (!showing_) return;
   showing_ = false;
+  keys_->stop();
   serverIPTf_->resignFirstResponder();
   serverPortTf_->resignFirstResponder();
   if (backImageView_) backImageView_->deleteLater();

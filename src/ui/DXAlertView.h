@@ -10,6 +10,7 @@
 namespace ui {
 
 class Button;
+class DialogKeys;
 class DXAlertView;
 class Label;
 class Screen;
@@ -76,7 +77,8 @@ class DXAlertView : public View {
   // Puts the dialog over that screen and gives the address field the focus.
   void show();
   // Takes the dialog away (falling to the right unless the left button
-  // closed it), then runs dismissBlock.
+  // closed it), then runs dismissBlock. Escape does this too; Return presses
+  // the right button.
   void dismissAlert();
   void leftBtnClicked();
   void rightBtnClicked();
@@ -94,6 +96,7 @@ class DXAlertView : public View {
   Button* rightBtn_ = nullptr;
   Button* closeBtn_ = nullptr;
   QPointer<View> backImageView_;
+  DialogKeys* keys_ = nullptr;
   bool leftLeave_ = false;
   bool showing_ = false;
 };

@@ -57,6 +57,11 @@ class GrowingTextView : public View, private TextAreaDelegate {
   void setHeightForLines(std::function<double(int)> heightForLines);
 
   TextArea* internalTextView() const { return textView_; }
+  // The name a screen reader gives the text.
+  void setAccessibilityLabel(const QString& label) {
+    setAccessibleName(label);
+    textView_->setAccessibilityLabel(label);
+  }
   // The lines the text takes at the view's width (wrapped lines count).
   int numberOfLines() const;
   // The caret or selection, in UTF-16 units.

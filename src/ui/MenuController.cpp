@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <algorithm>
 
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
@@ -109,6 +110,7 @@ void MenuController::setMenuVisible(bool visible, bool) {
 
   auto* view = new EditMenuView(down, arrowX);
   view->setAccessibleName(QStringLiteral("menu"));
+  setAccessibleRole(view, QAccessible::PopupMenu);
   double x = 0;
   for (std::size_t i = 0; i < items_.size(); ++i) {
     auto* button = new Button(ButtonType::Custom, view);
@@ -117,6 +119,7 @@ void MenuController::setMenuVisible(bool visible, bool) {
     button->setTitleColor(QColor(255, 255, 255, 150), ControlStateHighlighted);
     button->titleLabel()->setFont(font);
     button->setAccessibleName(items_[i].title);
+    setAccessibleRole(button, QAccessible::MenuItem);
     button->setFrame(makeRect(x, down ? 0 : kArrowHeight, widths[i], kItemHeight));
     const int index = static_cast<int>(i);
     button->addTarget(TouchUpInside, [this, index](Control*) { tapItem(index); });

@@ -1,5 +1,7 @@
 #include "ui/QZPickerCheckBox.h"
 
+#include <QKeyEvent>
+
 #include "ui/Delays.h"
 #include "ui/ImageView.h"
 #include "ui/TapGestureRecognizer.h"
@@ -8,6 +10,7 @@ namespace ui {
 
 QZPickerCheckBox::QZPickerCheckBox(const QRect& frame, QWidget* parent) : View(parent) {
   setUserInteractionEnabled(true);
+  setFocusPolicy(Qt::TabFocus);
   setBackgroundColor(Qt::transparent);
   imageView_ = new ImageView(QRect(), this);
   imageView_->setImage(Image::named("checkbox2"));
@@ -33,6 +36,15 @@ void QZPickerCheckBox::actionTap() {
   after(this, 0, [self, target] {
     if (self && target && self->action_) self->action_(self);
   });
+}
+
+void QZPickerCheckBox::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    actionTap();
+    return;
+  }
+  View::keyPressEvent(event);
 }
 
 void QZPickerCheckBox::layoutSubviews() {

@@ -25,6 +25,8 @@ class QZPickerCheckBox : public View {
 
  protected:
   void layoutSubviews() override;
+  // Space or Return flips the box, as a tap does.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   bool checked_ = false;

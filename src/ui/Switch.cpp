@@ -36,6 +36,17 @@ void Switch::mouseReleaseEvent(QMouseEvent* event) {
   Control::mouseReleaseEvent(event);
 }
 
+void Switch::activate() {
+  if (!isEnabled() || !isUserInteractionEnabled()) return;
+  QPointer<Switch> self(this);
+  sendActionsForControlEvents(TouchDown);
+  if (!self) return;
+  setOn(!on_);
+  sendActionsForControlEvents(ValueChanged);
+  if (!self) return;
+  sendActionsForControlEvents(TouchUpInside);
+}
+
 void Switch::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);

@@ -14,6 +14,8 @@ class Switch : public Control {
   void setOn(bool on, bool animated = false);
   QColor onTintColor() const { return onTint_; }
   void setOnTintColor(const QColor& color);
+  // Flips the switch as a tap does.
+  void activate() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,11 +1,14 @@
 #include "ui/TableViewCell.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
 
 namespace ui {
 
@@ -20,6 +23,7 @@ TableViewCell::TableViewCell(CellStyle style, const QString& reuseIdentifier, QW
     : View(parent), style_(style), reuseIdentifier_(reuseIdentifier) {
   setBackgroundColor(Qt::white);
   setUserInteractionEnabled(true);
+  setFocusPolicy(Qt::TabFocus);
   contentView_ = new View(this);
   contentView_->setUserInteractionEnabled(true);
   // Presses on the content go on to the table, which tracks selection.
@@ -229,6 +233,37 @@ void TableViewCell::paintEvent(QPaintEvent*) {
     tick.lineTo(right, cy - 6);
     p.drawPath(tick);
   }
+}
+
+TableView* TableViewCell::table() const {
+  for (QWidget* p = parentWidget(); p; p = p->parentWidget()) {
+    if (auto* table = qobject_cast<TableView*>(p)) return table;
+  }
+  return nullptr;
+}
+
+void TableViewCell::activate() {
+  TableView* owner = table();
+  if (!owner) return;
+  if (const auto ip = owner->indexPathForCell(this)) owner->tapRowAtIndexPath(*ip);
+}
+
+void TableViewCell::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()) {
+    event->accept();
+    activate();
+    return;
+  }
+  View::keyPressEvent(event);
+}
+
+void TableViewCell::focusInEvent(QFocusEvent* event) {
+  View::focusInEvent(event);
+  if (event->reason() != Qt::TabFocusReason && event->reason() != Qt::BacktabFocusReason) return;
+  TableView* owner = table();
+  if (!owner) return;
+  if (const auto ip = owner->indexPathForCell(this)) owner->scrollToRowAtIndexPath(*ip, TableViewScrollPosition::None, false);
 }
 
 }  // namespace ui

@@ -7,6 +7,7 @@ namespace ui {
 
 class ImageView;
 class Label;
+class TableView;
 
 // The platform's cell styles.
 enum class CellStyle {
@@ -66,15 +67,24 @@ class TableViewCell : public View {
   // Called when the table hands the cell out again from its pool.
   virtual void prepareForReuse() {}
 
+  // Taps the cell's row in its table, as the keyboard (Space or Return while
+  // the row has the focus) and assistive technology do.
+  void activate();
+
  protected:
   void layoutSubviews() override;
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // A row reached with Tab scrolls into view.
+  void focusInEvent(QFocusEvent* event) override;
   // The platform's layout of the image view and the labels in the content view.
   void layoutStandardViews();
   void updateHighlightState();
 
  private:
   int accessoryWidth() const;
+  // The table the cell is shown in, or nullptr.
+  TableView* table() const;
 
   CellStyle style_;
   QString reuseIdentifier_;

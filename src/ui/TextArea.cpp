@@ -28,6 +28,11 @@ TextArea::~TextArea() {
   delegate_ = nullptr;
 }
 
+void TextArea::setAccessibilityLabel(const QString& label) {
+  setAccessibleName(label);
+  edit_->setAccessibleName(label);
+}
+
 QString TextArea::text() const { return edit_->toPlainText(); }
 
 void TextArea::setText(const QString& text) {

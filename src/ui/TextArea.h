@@ -45,6 +45,8 @@ class TextArea : public View {
   void insertText(const QString& text);
 
   QPlainTextEdit* editor() const { return edit_; }
+  // The name a screen reader gives the text (the editor's accessible name).
+  void setAccessibilityLabel(const QString& label);
 
  protected:
   void layoutSubviews() override;

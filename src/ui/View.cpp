@@ -7,6 +7,8 @@
 #include <QResizeEvent>
 #include <cmath>
 
+#include "ui/Accessibility.h"
+
 namespace ui {
 
 namespace {
@@ -43,6 +45,7 @@ QRect makeRect(double x, double y, double width, double height) {
 }
 
 View::View(QWidget* parent) : QWidget(parent) {
+  installAccessibility();
   setAttribute(Qt::WA_NoSystemBackground);
   resize(0, 0);
   setProperty(kLastSizeProperty, QSize(0, 0));
@@ -87,7 +90,10 @@ void View::setAlpha(double alpha) {
   update();
 }
 
-void View::setUserInteractionEnabled(bool enabled) { setAttribute(Qt::WA_TransparentForMouseEvents, !enabled); }
+void View::setUserInteractionEnabled(bool enabled) {
+  setAttribute(Qt::WA_TransparentForMouseEvents, !enabled);
+  interactionChanged();
+}
 
 QWidget* View::viewWithTag(int tag) { return ui::viewWithTag(this, tag); }
 

@@ -83,6 +83,8 @@ class View : public QWidget {
  protected:
   // Lays out the subviews; runs after every size change and on request.
   virtual void layoutSubviews() {}
+  // Runs after setUserInteractionEnabled.
+  virtual void interactionChanged() {}
 
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "ui/Device.h"
+#include "ui/FocusRing.h"
 #include "ui/Screen.h"
 
 namespace ui {
@@ -17,6 +18,7 @@ Window::Window(QWidget* parent) : View(parent) {
   setUserInteractionEnabled(true);
   setFrame(Device::mainScreenBounds());
   setFixedSize(Device::mainScreenSize());
+  new FocusRing(this);
   if (!gKeyWindow) gKeyWindow = this;
 }
 

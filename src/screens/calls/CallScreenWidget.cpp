@@ -1,10 +1,13 @@
 #include "screens/calls/CallScreenWidget.h"
 
+#include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
+
 namespace screens {
 
 CallScreenWidget::CallScreenWidget(const rtcsdk::CallScreenSetup& setup) : rtcsdk::CallScreen(setup) {
   setBackgroundColor(Qt::black);
-  setAccessibleName("call");
+  setAccessibleName(QString::fromStdString(platform::localized(core::texts::kCall)));
 }
 
 rtcsdk::CallScreenFactory CallScreenWidget::factory() {

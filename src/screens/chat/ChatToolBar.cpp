@@ -51,7 +51,7 @@ void ChatToolBar::_loadInputTextView() {
   const double oneLine = oneLineInputHeight();
   inputTextView_ = new ui::GrowingTextView(ui::makeRect(0, ChatToolBarModel::kInputTop, width(), oneLine), this);
   inputTextView_->setObjectName("ChatToolBarInput");
-  inputTextView_->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kMessageInput)));
+  inputTextView_->setAccessibilityLabel(QString::fromStdString(platform::localized(core::texts::kMessageInput)));
   inputTextView_->internalTextView()->editor()->setAccessibleName(inputTextView_->accessibleName());
   inputTextView_->setContentInset({0, 5, 0, 5});
   inputTextView_->setFont(ui::systemFont(15));

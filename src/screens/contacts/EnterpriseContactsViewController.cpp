@@ -9,6 +9,7 @@
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "ui/Accessibility.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
@@ -94,6 +95,7 @@ void EnterpriseContactsViewController::buildPageBar() {
     button->setFrame(ui::makeRect(W / 3.0 * i, 0, W / 3.0, kPageBarHeight));
     button->setTitle(localizedText(titles[i]));
     button->setAccessibleName(localizedText(titles[i]));
+    ui::setAccessibleRole(button, QAccessible::PageTab);
     button->titleLabel()->setFont(ui::systemFont(15));
     button->setTag(ContactsPageEnterprise + i);
     button->addTarget(ui::TouchUpInside, [this, i](ui::Control*) { buttonAction(ContactsPageEnterprise + i); });
@@ -164,8 +166,11 @@ ui::RefreshHeaderView* EnterpriseContactsViewController::headerOfPage(int page) 
 // ---------------------------------------------------------------- pages
 
 void EnterpriseContactsViewController::selectButtonColor(int page) {
-  for (ui::Button* button : buttonArray_)
-    if (button) button->setTitleColor(button->tag() == page ? kCurrentPageColour : QColor(Qt::black));
+  for (ui::Button* button : buttonArray_) {
+    if (!button) continue;
+    button->setTitleColor(button->tag() == page ? kCurrentPageColour : QColor(Qt::black));
+    button->setSelected(button->tag() == page);
+  }
   pages_.setButtonTag(page);
 }
 

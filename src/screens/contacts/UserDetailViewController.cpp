@@ -19,6 +19,7 @@
 #include "screens/contacts/UserDetailCell.h"
 #include "screens/groups/GroupOpenings.h"
 #include "screens/looks/PersonAvatar.h"
+#include "ui/Accessibility.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -111,6 +112,8 @@ void UserDetailViewController::viewDidLoad() {
   addFriendButton_ = new ui::Button(ui::ButtonType::Custom);
   addFriendButton_->setObjectName("addFriendButton");
   addFriendButton_->setAccessibleName(localizedText(texts::kPersonalContact));
+  // On while the person is one of the personal contacts.
+  ui::setAccessibleRole(addFriendButton_, QAccessible::CheckBox);
   addFriendButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { addFriendAction(); });
   setAddedLook(false);
   ui::setRightNavBarItem(this, new ui::BarButtonItem(addFriendButton_));
@@ -187,6 +190,7 @@ void UserDetailViewController::setAddedLook(bool added) {
   addFriendButton_->setBackgroundImage(image);
   addFriendButton_->setBackgroundImage(image, ui::ControlStateHighlighted);
   addFriendButton_->setFrame(QRect(0, 0, qRound(image.width()), qRound(image.height())));
+  addFriendButton_->setSelected(added);
 }
 
 void UserDetailViewController::showAvatar() {

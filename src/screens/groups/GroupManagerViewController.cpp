@@ -174,6 +174,8 @@ void GroupManagerViewController::confirmDissolve() {
   alert_ = new ui::AlertView(localizedText(texts::kAlert), localizedText(texts::kConfirmDissolution), nullptr,
                              localizedText(texts::kConfirm), {localizedText(texts::kCancle)});
   alert_->setObjectName("dissolveAlert");
+  // Dissolving cannot be undone: Return and Escape keep the group.
+  alert_->setSafeButtonIndex(1);
   QPointer<GroupManagerViewController> self(this);
   alert_->onClicked = [self](ui::AlertView&, int index) {
     if (!self || index != 0) return;

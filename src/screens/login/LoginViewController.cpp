@@ -7,6 +7,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/login/LoginChecks.h"
 #include "screens/login/LoginLooks.h"
+#include "ui/Accessibility.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Delays.h"
@@ -35,6 +36,7 @@ ui::Button* makeBackgroundButton(QWidget* parent, std::function<void()> endEditi
   button->setFrame(parent->rect());
   ui::setAutoresizingMask(button, ui::FlexibleWidth | ui::FlexibleHeight);
   button->addTarget(ui::TouchDown, [endEditing = std::move(endEditing)](ui::Control*) { endEditing(); });
+  button->setAccessibleName(localized(texts::kHideKeyboard));
   button->lower();
   return button;
 }
@@ -101,6 +103,8 @@ void LoginViewController::build() {
     button->setFrame(QRect(x, 318, width, 32));
     button->setContentHorizontalAlignment(Qt::AlignLeft);
     button->setAccessibleName(text);
+    // A check box: its selected state is whether the switch is on.
+    ui::setAccessibleRole(button, QAccessible::CheckBox);
     label = new ui::Label(QRect(x + kBox, 318, width - kBox, 32), superView_);
     label->setText(text);
     label->setFont(font);

@@ -68,7 +68,7 @@ void ModifySignViewController::build() {
   frame->setImage(ui::Image::named("textFieldBg").stretchableImage(20, 20));
   mTextView_ = new ui::TextArea(QRect(20, 45, w - 40, 100), this);
   mTextView_->setObjectName("mTextView");
-  mTextView_->setAccessibleName(title());
+  mTextView_->setAccessibilityLabel(title());
   mTextView_->setFont(ui::systemFont(14));
   mTextView_->setTextColor(looks::textColor());
   mTextView_->setDelegate(this);
@@ -150,6 +150,8 @@ void ModifySignViewController::showAlert(const char* messageKey, bool leavesOnCo
   auto* alert = new ui::AlertView(localized(texts::kAlert), localized(messageKey), nullptr, localized(texts::kCancle),
                                   {localized(texts::kConfirm)});
   if (leavesOnConfirm) {
+    // Leaving drops the unsaved name: Return and Escape stay.
+    alert->setSafeButtonIndex(0);
     QPointer<ModifySignViewController> self(this);
     alert->onClicked = [self](ui::AlertView&, int index) {
       if (self && index == 1) self->leave();

@@ -1,0 +1,43 @@
+#pragma once
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+namespace ui {
+
+// The keys of a dialog (alert, action sheet, the server dialog) while it
+// shows: Escape runs `escape` (its cancel button, or its only one), Return
+// presses the button that has the focus or else runs `confirm` (its default
+// button), Tab and Shift+Tab move the focus round the dialog's own buttons
+// and fields and nowhere else. Only the dialog shown last takes the keys.
+class DialogKeys : public QObject {
+ public:
+  DialogKeys(QWidget* dialog, std::function<void()> escape, std::function<void()> confirm);
+  ~DialogKeys() override;
+
+  // Takes the keys and gives the focus to `first` (the default button or
+  // the first field); `stop` gives them back, and the focus to where it was.
+  void start(QWidget* first);
+  void stop();
+  bool isActive() const { return active_; }
+
+  // The dialog's buttons and fields that take the focus, in reading order.
+  std::vector<QWidget*> focusables() const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void moveFocus(bool forward);
+  QWidget* focusInWindow() const;
+
+  QPointer<QWidget> dialog_;
+  std::function<void()> escape_;
+  std::function<void()> confirm_;
+  QPointer<QWidget> focusBefore_;
+  bool active_ = false;
+};
+
+}  // namespace ui
