@@ -14,6 +14,7 @@
 #include "app/DesktopScreenSaver.h"
 #include "app/DesktopWindow.h"
 #include "app/HandOffArgument.h"
+#include "app/ProgramLanguage.h"
 #include "app/QtAlertSounds.h"
 #include "app/QtPlatform.h"
 #include "app/QtReachability.h"
@@ -25,7 +26,6 @@
 #include "app/TerminationSignals.h"
 #include "app/WindowLifeCycle.h"
 #include "platform/Files.h"
-#include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 
 int main(int argc, char** argv) {
@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  platform::LocalizedStrings::shared().load((app::resourceFolder() + "/Localizable.strings").toStdString());
+  app::chooseProgramLanguage();
   app::quitOnTerminationSignals();
 
   app::QtPlatform qtPlatform;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string_view>
 
 namespace core {
 
@@ -50,16 +51,20 @@ inline constexpr const char* kCancle = "Cancle";
 inline constexpr const char* kIPAndPortEmpty = "IP is empty,Port is empty";
 inline constexpr const char* kIPEmpty = "IP is empty";
 inline constexpr const char* kPortEmpty = "Port is empty";
-// The product's name and the version every screen shows ("V 4.1.17" on the
-// login screens, "Version: 4.1.17" in About).
+// The product's name and the version the screens show: "V 4.1.17" on the
+// login screens, "Version: 4.1.17" in About (each a key as a whole).
 inline constexpr const char* kProductName = "KorvexIM";
-inline constexpr const char* kClientVersion = "4.1.17";
+inline constexpr const char* kLoginVersion = "V 4.1.17";
+inline constexpr const char* kAboutVersion = "Version: 4.1.17";
 // The progress notice while a logout runs.
 inline constexpr const char* kQuiting = "Quiting";
 // Logins that fail on the client's side (see LoginErrorCodes.h).
 inline constexpr const char* kUnreadableLoginReply = "The server's login reply could not be read";
 inline constexpr const char* kAccountDatabaseUnavailable = "The account's database could not be opened";
 inline constexpr const char* kPasswordNotUsable = "The password cannot be sent";
+// A refusal whose code the table has no sentence for: the sentence with the
+// code in place of "%@".
+inline constexpr const char* kLoginRefusedWithCode = "The login failed (error %@)";
 
 // The reason shown when a downloaded document could not be written.
 inline constexpr const char* kDocumentNotSaved = "The document could not be saved";
@@ -205,11 +210,9 @@ inline constexpr const char* kDisplaySettings = "Display Settings";
 inline constexpr const char* kDepartmentsFirst = "部门在前，人员在后";
 inline constexpr const char* kDepartmentsFirstDetail = "设置后组织架构排序部门在前，人在后";
 inline constexpr const char* kSettingNotSaved = "The setting could not be saved";
-// About: its title, the maker's copyright line and web address.
+// About: its title and the maker's copyright line.
 inline constexpr const char* kAbout = "About";
-inline constexpr const char* kVersionPrefix = "Version: ";
 inline constexpr const char* kCopyright = "Copyright \u00a9 Korvex Software. All rights reserved.";
-inline constexpr const char* kMakerWebAddress = "https://www.korvex.example";
 // The profile editors (signature, group name, password, personal and work
 // information).
 inline constexpr const char* kRenameGroup = "Rename Group";
@@ -258,6 +261,8 @@ inline constexpr const char* kPublicDocument = "Public Document";
 inline constexpr const char* kPersonalDocuments = "Personal Documents";
 inline constexpr const char* kRequestFailed = "Request failed";
 inline constexpr const char* kNoPermissionToDownload = "No permission to download";
+// A tap on a folder the user may not open.
+inline constexpr const char* kNoPermissionToOpenFolder = "No permission to open the folder";
 inline constexpr const char* kDocumentDetails = "Document details";
 inline constexpr const char* kCreator = "Creator";
 inline constexpr const char* kCreatedDate = "Created date";
@@ -267,6 +272,8 @@ inline constexpr const char* kDownloadFile = "Download file";
 inline constexpr const char* kDownloading = "Downloading";
 inline constexpr const char* kPreviewFile = "Preview file";
 inline constexpr const char* kDocumentBeingDownloaded = "The document is being downloaded,wait a moment";
+// Composed with ":" and the server's reason where the table has no sentence
+// for it; the English sentence takes the reason in place of "%@".
 inline constexpr const char* kDownloadFailedReason = "Download failed,the reason for the error:";
 // The chat screen.
 inline constexpr const char* kKickedOutOfGroup =
@@ -295,11 +302,25 @@ inline constexpr const char* kVoiceInput = "Voice input";
 inline constexpr const char* kTextInput = "Text input";
 inline constexpr const char* kFaces = "Faces";
 inline constexpr const char* kHangUp = "Hang up";
+// The call views: the placed call's line, the captions of their round
+// buttons and the status lines of a call that waits.
+inline constexpr const char* kCalling = "正在呼叫...";
+inline constexpr const char* kSpeaker = "免提";
+inline constexpr const char* kMute = "静音";
+inline constexpr const char* kAnswer = "接听";
+inline constexpr const char* kDecline = "拒绝";
+inline constexpr const char* kVideo = "视频";
+inline constexpr const char* kSwitchCamera = "切换摄像头";
+inline constexpr const char* kConnecting = "连接中";
+inline constexpr const char* kPleaseAnswer = "请接听";
 // A call when the login reply named no call server.
 inline constexpr const char* kNoCallServer = "No call server is set";
 // The announcement screens and the group's shared files.
 inline constexpr const char* kFileDownloadNotSupported = "The file download isn\u2019t supported now";
 inline constexpr const char* kGroupShareFiles = "Group share files";
+// Lists with nothing to show.
+inline constexpr const char* kNoAnnouncements = "No announcements";
+inline constexpr const char* kNoSharedFiles = "No shared files";
 // The file download screens, the folder list and the downloaded-file picker.
 inline constexpr const char* kFileDetails = "File details";
 inline constexpr const char* kUploadPersonnel = "upload personnel";
@@ -315,5 +336,15 @@ inline constexpr const char* kUnnamedFile = "Unnamed file";
 inline constexpr const char* kUnnamedFolders = "Unnamed folders";
 inline constexpr const char* kFileTooLargeToSend = "This file is too large, which can\u2019t be sended";
 }  // namespace texts
+
+// Facts of the product that are shown as they are, not looked up.
+namespace product {
+inline constexpr const char* kClientVersion = "4.1.17";
+inline constexpr const char* kMakerWebAddress = "https://www.korvex.example";
+}  // namespace product
+
+static_assert(std::string_view(texts::kLoginVersion).ends_with(product::kClientVersion) &&
+                  std::string_view(texts::kAboutVersion).ends_with(product::kClientVersion),
+              "the version keys name the client's version");
 
 }  // namespace core

@@ -57,7 +57,7 @@ void MultimediaManager::playRecordUrl(const std::filesystem::path& file) {
   }
   const bool prepared = mAudioPlayer_->prepareToPlay();
   if (mAudioPlayer_->error() || !prepared) {
-    if (prepared) alert(texts::kPlayError, texts::kUnsupportedFormat, localized(texts::kConfirm));
+    if (prepared) alert(localized(texts::kPlayError), localized(texts::kUnsupportedFormat), localized(texts::kConfirm));
     mAudioPlayer_.reset();
     tellPlayer(&PlayerDelegate::recorderDidFailPlay);
     return;

@@ -36,7 +36,7 @@ MultimediaManager::Preparation MultimediaManager::initRecorder() {
   auto recorder = s_.media.makeAudioRecorder(*folder / name, platform::AudioRecordingSettings{}, error);
   auto& session = s_.media.audioSession();
   if (!isRecordAvailable()) {
-    alert(texts::kVoiceInputError, texts::kVoiceInputUnavailable, localized(texts::kConfirm));
+    alert(localized(texts::kVoiceInputError), localized(texts::kVoiceInputUnavailable), localized(texts::kConfirm));
     return Preparation::Failed;
   }
   if (!recorder) {

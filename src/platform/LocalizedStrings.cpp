@@ -59,8 +59,43 @@ void LocalizedStrings::loadText(const std::string& text) {
 }
 
 std::string LocalizedStrings::lookup(const std::string& key) const {
+  if (recording_) {
+    std::lock_guard lock(recordedMutex_);
+    recorded_.insert(key);
+  }
   auto it = table_.find(key);
   return it == table_.end() || it->second.empty() ? key : it->second;
+}
+
+std::string LocalizedStrings::languageForDesktop(const std::string& desktopLanguage) {
+  const bool chinese = desktopLanguage.size() >= 2 && (desktopLanguage[0] == 'z' || desktopLanguage[0] == 'Z') &&
+                       (desktopLanguage[1] == 'h' || desktopLanguage[1] == 'H') &&
+                       (desktopLanguage.size() == 2 || desktopLanguage[2] == '-' || desktopLanguage[2] == '_');
+  return chinese ? kChinese : kEnglish;
+}
+
+bool LocalizedStrings::chooseLanguage(const std::string& language, const std::filesystem::path& englishTable) {
+  table_.clear();
+  language_ = language == kChinese ? kChinese : kEnglish;
+  return language_ == kChinese || load(englishTable);
+}
+
+void LocalizedStrings::recordLookups(bool record) {
+  std::lock_guard lock(recordedMutex_);
+  recording_ = record;
+  recorded_.clear();
+}
+
+std::set<std::string> LocalizedStrings::lookedUpKeys() const {
+  std::lock_guard lock(recordedMutex_);
+  return recorded_;
+}
+
+std::string localizedWithCode(const std::string& key, const std::string& code, const std::string& separator) {
+  std::string text = localized(key);
+  const std::size_t at = text.find("%@");
+  if (at == std::string::npos) return text + separator + code;
+  return text.replace(at, 2, code);
 }
 
 }  // namespace platform

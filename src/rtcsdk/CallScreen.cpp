@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/CallTexts.h"
+#include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "rtcsdk/CallChannel.h"
@@ -36,7 +37,7 @@ CallScreenFactory CallScreen::factory() {
 }
 
 std::string CallScreen::waitingText(const char* word, int seconds) {
-  return std::string(word) + std::string(static_cast<std::size_t>(((seconds % 4) + 4) % 4), '.');
+  return platform::localized(word) + std::string(static_cast<std::size_t>(((seconds % 4) + 4) % 4), '.');
 }
 
 std::string CallScreen::elapsedText(int seconds) {
@@ -261,8 +262,8 @@ void CallScreen::rtcSessionDidChangeConnectionState(RTCSession&, IceConnectionSt
 
 void CallScreen::rtcSessionDidUpdateTimer(RTCSession&, int seconds) {
   if (!view_) return;
-  if (kind_ == ViewKind::Calling) view_->showCallStatus(waitingText("连接中", seconds));
-  else if (kind_ == ViewKind::Callee) view_->showCallStatus(waitingText("请接听", seconds));
+  if (kind_ == ViewKind::Calling) view_->showCallStatus(waitingText(core::texts::kConnecting, seconds));
+  else if (kind_ == ViewKind::Callee) view_->showCallStatus(waitingText(core::texts::kPleaseAnswer, seconds));
   else view_->showCallStatus(elapsedText(seconds));
 }
 

@@ -34,7 +34,8 @@ class CallScreen : public CallViewController, public RTCSignallingChannel, publi
   // Makes call screens for the SDK.
   static CallScreenFactory factory();
 
-  // The status texts of a tick: "连接中" or "请接听" with 0 to 3 dots, and "mm:ss".
+  // The status texts of a tick: the table's text of "连接中" or "请接听" with 0
+  // to 3 dots, and "mm:ss".
   static std::string waitingText(const char* word, int seconds);
   static std::string elapsedText(int seconds);
 

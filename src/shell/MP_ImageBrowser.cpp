@@ -5,6 +5,7 @@
 
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
 #include "ui/Animations.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
@@ -150,10 +151,10 @@ void MP_ImageBrowser::saveImageToPhotos(const ui::Image& image) {
 }
 
 void MP_ImageBrowser::imageDidFinishSavingWithError(const ui::Image&, const std::optional<QString>& error) {
-  auto* alert = new ui::AlertView(QString::fromUtf8(core::texts::kImagePrompt),
-                                  QString::fromUtf8(error ? core::texts::kSaveImageFailed
-                                                          : core::texts::kSaveImageSucceeded),
-                                  this, QString::fromUtf8(core::texts::kImageConfirm));
+  auto text = [](const char* key) { return QString::fromStdString(platform::localized(key)); };
+  auto* alert = new ui::AlertView(text(core::texts::kImagePrompt),
+                                  text(error ? core::texts::kSaveImageFailed : core::texts::kSaveImageSucceeded), this,
+                                  text(core::texts::kImageConfirm));
   alert->show(window());
   saveAlert_ = alert;
   QPointer<ui::AlertView> guard(alert);

@@ -148,11 +148,11 @@ TEST_F(About, ShowsTheVersionAndOpensTheMakersPageInTheBrowser) {
   auto* about = push(new screens::AbountUSViewController);
   EXPECT_EQ(about->title().toStdString(), texts::kAbout);
   EXPECT_EQ(about->versionLab()->text(), "Version: 4.1.17");
-  EXPECT_EQ(about->messageLabel()->text().toStdString(), texts::kMakerWebAddress);
+  EXPECT_EQ(about->messageLabel()->text().toStdString(), core::product::kMakerWebAddress);
   about->faceLabelDidSelectLink(*about->messageLabel(), about->messageLabel()->text(), screens::LinkType::URL);
   ui::setLinkOpener({});
   ASSERT_EQ(opened.size(), 1u);
-  EXPECT_EQ(opened[0], QUrl(texts::kMakerWebAddress));
+  EXPECT_EQ(opened[0], QUrl(core::product::kMakerWebAddress));
 }
 
 TEST(AboutLinks, OnlyWebAddressesOverHttpOrHttpsOpen) {

@@ -1,12 +1,15 @@
 #include "screens/calls/CallViews.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 #include "rtcsdk/RTCSdk.h"
 #include "screens/calls/CallBackdrop.h"
 #include "screens/calls/CallViewRules.h"
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
 #include "ui/Image.h"
@@ -18,6 +21,8 @@ namespace screens {
 namespace {
 
 ui::Image art(const char* name) { return ui::Image::named(QString::fromLatin1(name)); }
+
+QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 ui::Label* whiteLabel(QWidget* parent, const QFont& font, Qt::Alignment alignment = Qt::AlignHCenter) {
   auto* label = new ui::Label(parent);
@@ -50,9 +55,9 @@ CallButton roundButton(QWidget* parent, const char* image, const char* caption, 
   if (asBackground) b.button->setBackgroundImage(art(image));
   else b.button->setImage(art(image));
   b.button->setCornerRadius(24);
-  b.button->setAccessibleName(QString::fromUtf8(caption));
+  b.button->setAccessibleName(text(caption));
   b.caption = whiteLabel(parent, ui::systemFont(captionSize));
-  b.caption->setText(QString::fromUtf8(caption));
+  b.caption->setText(text(caption));
   b.gap = gap;
   return b;
 }
@@ -63,7 +68,7 @@ ui::Button* makeHangUpButton(QWidget* parent, double cornerRadius) {
   button->setImage(art("av_hang_up_press"), ui::ControlStateHighlighted);
   button->setCornerRadius(cornerRadius);
   button->setClipsToBounds(true);
-  button->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kHangUp)));
+  button->setAccessibleName(text(core::texts::kHangUp));
   return button;
 }
 
@@ -77,15 +82,21 @@ rtcsdk::RTCSdk* runningCall() {
 
 void CallButton::place(double centreX, double centreY) const {
   button->setFrame(ui::makeRect(centreX - 24, centreY - 24, 48, 48));
-  caption->setFrame(ui::makeRect(centreX - 24, centreY + 24 + gap, 48, 44));
+  // At least the button's width, wider (still centred) where the caption
+  // needs it: "Speaker" and "Decline" do not fit in 48 points.
+  const double width = std::max(48.0, QFontMetricsF(caption->font()).horizontalAdvance(caption->text()) + 4);
+  caption->setFrame(ui::makeRect(centreX - width / 2, centreY + 24 + gap, width, 44));
   caption->setTextAlignment(Qt::AlignHCenter | Qt::AlignTop);
 }
 
 // ---- Speaker and mute
 
 CallAudioButtons::CallAudioButtons(QWidget* parent, int captionSize, int gap, bool speakerAtStart) {
-  speaker = roundButton(parent, "av_speaker_open", "免提", captionSize, gap);
-  mute = roundButton(parent, "av_mute_close", "静音", captionSize, gap, true);
+  speaker = roundButton(parent, "av_speaker_open", core::texts::kSpeaker, captionSize, gap);
+  mute = roundButton(parent, "av_mute_close", core::texts::kMute, captionSize, gap, true);
+  // Switches: a screen reader reads whether each is on.
+  ui::setAccessibleRole(speaker.button, QAccessible::CheckBox);
+  ui::setAccessibleRole(mute.button, QAccessible::CheckBox);
   // A new view shows what the call has now, whatever view set it.
   rtcsdk::RTCSdk* sdk = runningCall();
   isSpeaker_ = sdk ? sdk->audioRoute().speakerOn : speakerAtStart;
@@ -108,6 +119,8 @@ CallAudioButtons::CallAudioButtons(QWidget* parent, int captionSize, int gap, bo
 void CallAudioButtons::show() {
   speaker.button->setImage(art(CallSwitches::speakerImage(isSpeaker_)));
   mute.button->setBackgroundImage(art(CallSwitches::muteImage(isMute_)));
+  speaker.button->setSelected(isSpeaker_);
+  mute.button->setSelected(isMute_);
 }
 
 // ---- The shared backdrop
@@ -175,7 +188,7 @@ CallingView::CallingView(QWidget* parent)
   QFont roboto("Roboto");
   roboto.setPixelSize(16);
   calling_ = whiteLabel(this, roboto);
-  calling_->setText("正在呼叫...");
+  calling_->setText(text(core::texts::kCalling));
   hangUp_ = makeHangUpButton(this, 10);
   hangUp_->addTarget(ui::TouchUpInside, [this](ui::Control*) {
     if (myDelegate) myDelegate->callingHangup();
@@ -195,11 +208,11 @@ void CallingView::layoutSubviews() {
 // ---- CalleeView
 
 CalleeView::CalleeView(QWidget* parent) : CallBackdropView(parent) {
-  accept_ = roundButton(this, "av_agree_normal", "接听", 18, 5);
+  accept_ = roundButton(this, "av_agree_normal", core::texts::kAnswer, 18, 5);
   accept_.button->setImage(art("av_agree_press"), ui::ControlStateHighlighted);
   accept_.button->setBackgroundColor(QColor(26, 173, 25));
   accept_.button->setClipsToBounds(true);
-  refuse_ = roundButton(this, "av_refuse_normal", "拒绝", 18, 5);
+  refuse_ = roundButton(this, "av_refuse_normal", core::texts::kDecline, 18, 5);
   refuse_.button->setImage(art("av_refuse_press"), ui::ControlStateHighlighted);
   refuse_.button->setClipsToBounds(true);
   accept_.button->addTarget(ui::TouchUpInside, [this](ui::Control*) {
@@ -281,7 +294,7 @@ VideoCallView::VideoCallView(QWidget* parent) : ui::View(parent) {
   switchCamera_ = new ui::Button(ui::ButtonType::Custom, this);
   switchCamera_->setImage(art("av_switch_camera_nomal"));
   switchCamera_->setImage(art("av_switch_camera_press"), ui::ControlStateHighlighted);
-  switchCamera_->setAccessibleName("切换摄像头");
+  switchCamera_->setAccessibleName(text(core::texts::kSwitchCamera));
   switchCamera_->addTarget(ui::TouchUpInside, [](ui::Control*) {
     if (auto* sdk = rtcsdk::RTCSdk::sdkInstance()) sdk->switchCamera();
   });
@@ -294,11 +307,15 @@ VideoCallView::VideoCallView(QWidget* parent) : ui::View(parent) {
   panel_ = new ui::View(this);
   panel_->setBackgroundColor(QColor(0, 0, 0, static_cast<int>(0.35 * 255)));
   audio_ = std::make_unique<CallAudioButtons>(panel_, 16, 3, true);
-  video_ = roundButton(panel_, "av_video_close", "视频", 16, 3, true);
+  video_ = roundButton(panel_, "av_video_close", core::texts::kVideo, 16, 3, true);
+  // A switch that is on while the video is.
+  ui::setAccessibleRole(video_.button, QAccessible::CheckBox);
+  video_.button->setSelected(!isVieoClose_);
   video_.button->addTarget(ui::TouchUpInside, [this](ui::Control*) {
     if (auto* sdk = rtcsdk::RTCSdk::sdkInstance()) sdk->swithToAudioCall();
     video_.button->setBackgroundImage(art(isVieoClose_ ? "av_video_close" : "av_video_open"));
     isVieoClose_ = !isVieoClose_;
+    video_.button->setSelected(!isVieoClose_);
   });
   hangUp_ = makeHangUpButton(panel_, 10);
   hangUp_->addTarget(ui::TouchUpInside, [this](ui::Control*) {

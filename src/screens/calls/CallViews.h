@@ -45,7 +45,8 @@ struct CallButton {
   ui::Button* button = nullptr;
   ui::Label* caption = nullptr;
   int gap = 3;
-  // Places the button's centre and its caption under it.
+  // Places the button's centre and its caption under it, centred, as wide
+  // as the button or as its text needs.
   void place(double centreX, double centreY) const;
 };
 
@@ -68,7 +69,7 @@ class CallAudioButtons {
 
 // The look the waiting and audio views share: the backdrop pattern, the
 // peer's avatar blurred behind everything, the round avatar and the name,
-// and a line for the call's status ("连接中..." / "请接听..." / "mm:ss").
+// and a line for the call's status (connecting or answer, with dots, or "mm:ss").
 class CallBackdropView : public ui::View, public rtcsdk::CallView {
   Q_OBJECT
  public:
@@ -99,7 +100,7 @@ class CallBackdropView : public ui::View, public rtcsdk::CallView {
   QImage backdrop_;
 };
 
-// Shown while a call is placed: "正在呼叫...", speaker, mute and hang up.
+// Shown while a call is placed: the calling line, speaker, mute and hang up.
 class CallingView : public CallBackdropView {
   Q_OBJECT
  public:
@@ -108,6 +109,7 @@ class CallingView : public CallBackdropView {
   callingHangUpDelegate* myDelegate = nullptr;
   CallAudioButtons& audioButtons() { return audio_; }
   ui::Button* hangUpButton() const { return hangUp_; }
+  ui::Label* callingLabel() const { return calling_; }
 
  protected:
   void layoutSubviews() override;
@@ -128,6 +130,8 @@ class CalleeView : public CallBackdropView {
   ReceiveDelegate* myDelegate = nullptr;
   ui::Button* acceptButton() const { return accept_.button; }
   ui::Button* refuseButton() const { return refuse_.button; }
+  const CallButton& acceptCallButton() const { return accept_; }
+  const CallButton& refuseCallButton() const { return refuse_; }
 
  protected:
   void layoutSubviews() override;

@@ -67,7 +67,7 @@ void ChatHistoryViewController::viewDidLoad() {
 
   searchBar_ = new ui::SearchBar(QRect(0, 0, width(), kSearchBarHeight));
   searchBar_->setDelegate(this);
-  searchBar_->setPlaceholder(text(core::texts::kSearch));
+  searchBar_->setPlaceholder(text(core::texts::kSearchPlaceholder));
   table_->setTableHeaderView(searchBar_);
 
   results_ = new ui::TableView(ui::TableViewStyle::Plain, this);

@@ -1,6 +1,5 @@
 #include "screens/chat/ConversationListModel.h"
 
-#include <QLocale>
 #include <QStringList>
 #include <algorithm>
 #include <any>
@@ -56,12 +55,8 @@ std::string lastPiece(const std::string& text, char separator) {
   return at == std::string::npos ? text : text.substr(at + 1);
 }
 
-// The first preferred language as the relative dates know them.
-const std::optional<std::string>& dateLanguage() {
-  static const std::optional<std::string> language =
-      QLocale::system().uiLanguages().value(0).startsWith("zh") ? "zh-Hans" : "en";
-  return language;
-}
+// The relative dates speak the language the program chose at start.
+std::optional<std::string> dateLanguage() { return platform::LocalizedStrings::shared().language(); }
 
 }  // namespace
 

@@ -154,10 +154,11 @@ ContactPages::NavigationBarState ContactPages::navigationBar() const {
   if (buttonTag_ == ContactsPagePersonal && contactID_ == data::kTopParentID)
     return {platform::localized(texts::kPersonalContacts), false};
   if (buttonTag_ == ContactsPagePersonal) return {platform::localized(texts::kPersonalContacts), true};
-  // Inside a unit: its stored name, as a key of the string table.
+  // Inside a unit: its name as the server gave it (a name is never a key of
+  // the string table: a unit named "Test" reads "Test").
   auto stored = s_.store.enterpriseOrgWithEnterpriseID(orgID_);
   std::string name = !stored.empty() && stored.front() ? stored.front()->orgName.value_or("") : std::string();
-  return {name.empty() ? name : platform::localized(name), true};
+  return {name, true};
 }
 
 std::vector<ListRequest> ContactPages::refreshRequests(int page) const {

@@ -9,6 +9,7 @@
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "platform/LocalizedStrings.h"
+#include "platform/Logger.h"
 #include "screens/documents/DocumentLocalCopy.h"
 #include "screens/files/BusinessCardCell.h"
 #include "screens/files/FilePreview.h"
@@ -198,7 +199,10 @@ void DocDetailViewController::errorDownloadDoc(const platform::Notification& not
   bottomButton_->setTitle(offer);
   bottomButton_->setEnabled(true);
   bottomButton_->setAccessibleName(offer);
-  ui::ProgressNotice::showError(localizedText(texts::kDownloadFailedReason) + ":" + qs(reason), kNoticeSeconds, this);
+  // A sentence with the server's code in brackets; the code goes to the log too.
+  LOG_WARN("the document " << objID << " could not be downloaded: error " << reason);
+  ui::ProgressNotice::showError(qs(platform::localizedWithCode(texts::kDownloadFailedReason, reason, ":")), kNoticeSeconds,
+                                this);
 }
 
 int DocDetailViewController::numberOfRowsInSection(ui::TableView&, int) { return kRowCount; }

@@ -22,10 +22,9 @@ std::vector<FileDetailScreen::Row> AttachmentDetailViewController::rows() const 
 }
 
 void AttachmentDetailViewController::informationRefused(const std::string&) {
-  // These three texts are shown as they stand.
-  auto* alert = new ui::AlertView(QString::fromUtf8(core::texts::kPrompt),
-                                  QString::fromUtf8(core::texts::kDownloadingNotSupported), nullptr,
-                                  QString::fromUtf8(core::texts::kConfirm));
+  auto text = [](const char* key) { return QString::fromStdString(platform::localized(key)); };
+  auto* alert = new ui::AlertView(text(core::texts::kPrompt), text(core::texts::kDownloadingNotSupported), nullptr,
+                                  text(core::texts::kConfirm));
   alert->show();
   // The button offers the download again.
   refreshView();

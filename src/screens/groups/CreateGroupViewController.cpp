@@ -55,8 +55,7 @@ void CreateGroupViewController::viewDidLoad() {
   nextButton_->setCornerRadius(5);
   nextButton_->setClipsToBounds(true);
   if (data::AppPrefsManager::sharedManager().isGroupCreationForbidden()) {
-    // A fixed text, shown as it stands.
-    const QString title = QString::fromUtf8(texts::kNoRightToCreateGroup);
+    const QString title = localizedText(texts::kNoRightToCreateGroup);
     nextButton_->setTitle(title);
     nextButton_->setAccessibleName(title);
     nextButton_->setBackgroundColor(Qt::gray);

@@ -76,7 +76,7 @@ void slideContentTo(QWidget* content, int y) {
 ui::Label* makeVersionLabel(QWidget* parent, const QRect& frame) {
   auto* label = new ui::Label(frame, parent);
   label->setObjectName("versionLab");
-  label->setText(QString::fromStdString(platform::localized(std::string("V ") + core::texts::kClientVersion)));
+  label->setText(QString::fromStdString(platform::localized(core::texts::kLoginVersion)));
   label->setTextAlignment(Qt::AlignHCenter);
   label->setFont(ui::systemFont(12));
   label->setTextColor(textColor());

@@ -1,5 +1,6 @@
 #include "screens/messages/FaceLabel.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
@@ -124,6 +125,22 @@ void FaceLabel::mousePressEvent(QMouseEvent* event) {
   }
   pressedLink_ = link->start;
   event->accept();
+}
+
+void FaceLabel::press() {
+  const auto layout = drawnLayout();
+  if (!layout || layout->links().empty() || !delegate_) return;
+  const FaceTextLink& link = layout->links().front();
+  delegate_->faceLabelDidSelectLink(*this, link.text, link.type);
+}
+
+void FaceLabel::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
+    event->accept();
+    press();
+    return;
+  }
+  View::keyPressEvent(event);
 }
 
 void FaceLabel::mouseReleaseEvent(QMouseEvent* event) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "screens/messages/FaceTextLayout.h"
+#include "ui/Accessibility.h"
 #include "ui/View.h"
 
 namespace screens {
@@ -25,7 +26,7 @@ class FaceLabelDelegate {
 // underlined and reported when tapped. It sizes itself to fit a width and
 // draws the layout it measured. Presses outside a link pass to the views
 // below.
-class FaceLabel : public ui::View {
+class FaceLabel : public ui::View, public ui::Pressable {
   Q_OBJECT
  public:
   explicit FaceLabel(QWidget* parent = nullptr);
@@ -65,11 +66,15 @@ class FaceLabel : public ui::View {
   std::shared_ptr<const FaceTextLayout> drawnLayout() const;
   // Where the drawn layout's top left is in the label.
   QPointF layoutOrigin() const;
+  // Selects the text's first link, as a tap on it does (assistive
+  // technology's press; Return or Space while the label has the focus).
+  void press() override;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void styleChanged();

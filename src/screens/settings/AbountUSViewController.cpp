@@ -1,10 +1,12 @@
 #include "screens/settings/AbountUSViewController.h"
 
 #include <QUrl>
+#include <algorithm>
 
 #include "core/UserTexts.h"
 #include "screens/looks/BackBarItem.h"
 #include "screens/settings/SettingsLooks.h"
+#include "ui/Accessibility.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
@@ -40,7 +42,7 @@ void AbountUSViewController::viewDidLoad() {
   versionLab_->setTextAlignment(Qt::AlignCenter);
   versionLab_->setFont(ui::systemFont(15));
   versionLab_->setTextColor(looks::textColor());
-  versionLab_->setText(QString::fromUtf8(texts::kVersionPrefix) + QString::fromUtf8(texts::kClientVersion));
+  versionLab_->setText(localized(texts::kAboutVersion));
   copyrightLab_ = new ui::Label(QRect(10, 350, w - 20, 40), this);
   copyrightLab_->setObjectName("copyrightLab");
   copyrightLab_->setTextAlignment(Qt::AlignCenter);
@@ -58,8 +60,13 @@ void AbountUSViewController::viewDidLoad() {
   messageLabel_->setTextAlignment(Qt::AlignHCenter);
   messageLabel_->setUpFaces();
   messageLabel_->setLinkDelegate(this);
-  messageLabel_->setText(QString::fromUtf8(texts::kMakerWebAddress));
+  messageLabel_->setText(QString::fromUtf8(core::product::kMakerWebAddress));
   messageLabel_->setAccessibleName(messageLabel_->text());
+  // As tall as its font needs (21 points cut the descenders), and a link the
+  // keyboard and a screen reader reach.
+  messageLabel_->setFrame(QRect(21, 320, w - 42, std::max(21, messageLabel_->sizeThatFits(QSize(w - 42, 0)).height())));
+  ui::setAccessibleRole(messageLabel_, QAccessible::Link);
+  messageLabel_->setFocusPolicy(Qt::TabFocus);
 }
 
 bool AbountUSViewController::opensLink(const QString& link, LinkType type, QUrl* url) {

@@ -139,8 +139,8 @@ void MoreWorkInforationViewController::sureBtnClick() {
   const QString office = fields_[OfficePhone]->text();
   const QString mobile = fields_[MobilePhone]->text();
   if ((!mobile.isEmpty() && !jugdeNumberWithString(mobile)) || (!office.isEmpty() && !jugdeNumberWithString(office))) {
-    (new ui::AlertView(QString::fromUtf8(texts::kDigitsPrompt), QString::fromUtf8(texts::kPhoneDigitsOnly), nullptr,
-                       QString::fromUtf8(texts::kDigitsCancel)))
+    (new ui::AlertView(localized(texts::kDigitsPrompt), localized(texts::kPhoneDigitsOnly), nullptr,
+                       localized(texts::kDigitsCancel)))
         ->show(window());
     return;
   }

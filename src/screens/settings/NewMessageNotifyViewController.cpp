@@ -94,11 +94,10 @@ ui::TableViewCell* NewMessageNotifyViewController::cellForRowAtIndexPath(ui::Tab
   cell->setSelectionStyle(ui::CellSelectionStyle::None);
   const int tag = indexPath.section == 0 ? indexPath.row : DepartmentsFirstTag;
   static const char* const kTitles[] = {texts::kVoicePrompt, texts::kVibratingAlert, texts::kEarphoneMode};
-  // The display rows are fixed texts, the same in every language.
-  const QString title = tag == DepartmentsFirstTag ? QString::fromUtf8(texts::kDepartmentsFirst) : localized(kTitles[tag]);
+  const QString title = localized(tag == DepartmentsFirstTag ? texts::kDepartmentsFirst : kTitles[tag]);
   cell->textLabel()->setText(title);
   if (ui::Label* detail = cell->detailTextLabel())
-    detail->setText(tag == DepartmentsFirstTag ? QString::fromUtf8(texts::kDepartmentsFirstDetail) : QString());
+    detail->setText(tag == DepartmentsFirstTag ? localized(texts::kDepartmentsFirstDetail) : QString());
   cell->rightSwitch()->setTag(tag);
   cell->rightSwitch()->setAccessibleName(title);
   cell->rightSwitch()->setOn(*valueOf(config(), tag));

@@ -1,0 +1,134 @@
+// The program's window as a screen reader and the keyboard meet it, on an
+// English desktop: the login screen, the main tabs, an alert and the chat's
+// input bar report their roles, names and states; alerts take Escape and
+// Return.
+#include <QPlainTextEdit>
+
+#include "LoginScreenFixture.h"
+#include "ProgramFixture.h"
+#include "screens/chat/DetailChatToolView.h"
+#include "support/qt/EnglishScreens.h"
+#include "ui/AlertView.h"
+#include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/TextArea.h"
+#include "ui/TextField.h"
+
+namespace {
+
+using testsupport::readingOf;
+using testsupport::roleName;
+
+struct Expected {
+  QString what;
+  QObject* element;
+  QAccessible::Role role;
+  QString name;
+  bool checked = false;
+  bool selected = false;
+};
+
+void expectReadings(const std::vector<Expected>& table) {
+  for (const Expected& e : table) {
+    SCOPED_TRACE(e.what.toStdString());
+    ASSERT_NE(e.element, nullptr);
+    const testsupport::Reading r = readingOf(e.element);
+    EXPECT_EQ(roleName(r.role), roleName(e.role));
+    EXPECT_EQ(r.name, e.name);
+    EXPECT_EQ(r.checked, e.checked);
+    EXPECT_EQ(r.selected, e.selected);
+  }
+}
+
+class LoginForScreenReaders : public apptest::LoginScreenTest {
+ protected:
+  testsupport::ScopedEnglishTable english;
+};
+
+TEST_F(LoginForScreenReaders, TheLoginScreenReadsItsFieldsSwitchesAndButtons) {
+  launch();
+  auto& screen = login();
+  expectReadings({
+      {"account", screen.accountTextField()->lineEdit(), QAccessible::EditableText, "Account"},
+      {"password", screen.passwordTextField()->lineEdit(), QAccessible::EditableText, "Password"},
+      {"remember", screen.rememberPasswordButton(), QAccessible::CheckBox, "Remember password"},
+      {"log in", screen.loginButton(), QAccessible::Button, "Log In"},
+      {"server settings", screen.serverListButton(), QAccessible::Button, "Server Settings"},
+  });
+  EXPECT_TRUE(testsupport::unnamedControls(&window).isEmpty()) << testsupport::unnamedControls(&window).join("; ").toStdString();
+  EXPECT_TRUE(testsupport::englishProblems(&window).isEmpty()) << testsupport::englishProblems(&window).join("; ").toStdString();
+
+  // The remember switch is a check box that a screen reader turns on.
+  ASSERT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(screen.rememberPasswordButton()),
+                                              QAccessibleActionInterface::toggleAction()));
+  EXPECT_TRUE(readingOf(screen.rememberPasswordButton()).checked);
+}
+
+// The empty account's alert is in the window's tree with its button, and
+// both Escape and Return take it away.
+TEST_F(LoginForScreenReaders, TheLoginAlertIsReadAndClosesWithEscapeOrReturn) {
+  launch();
+  for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    login().accountTextField()->setText("");
+    uitest::tap(login().loginButton());
+    flush();
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    QAccessibleInterface* alert = testsupport::findShown(&window, QAccessible::AlertMessage, "No account entered");
+    ASSERT_NE(alert, nullptr) << "the alert is not in the window's tree";
+    EXPECT_EQ(alert->text(QAccessible::Description), "Please enter your account.");
+    EXPECT_NE(testsupport::findShown(alert->object(), QAccessible::Button, "OK"), nullptr);
+    testsupport::pressKey(&window, key);
+    flush();
+    EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  }
+}
+
+class ProgramForScreenReaders : public apptest::ProgramTest {
+ protected:
+  testsupport::ScopedEnglishTable english;
+};
+
+TEST_F(ProgramForScreenReaders, TheMainTabsArePageTabsWithTheSelectedOneMarked) {
+  logIn();
+  ASSERT_NE(window.mainScreen(), nullptr);
+  EXPECT_EQ(testsupport::shownNames(&window, QAccessible::PageTab),
+            (QStringList{"Messages", "Contacts", "Documents", "Settings"}));
+  QAccessibleInterface* contacts = testsupport::findShown(&window, QAccessible::PageTab, "Contacts");
+  ASSERT_NE(contacts, nullptr);
+  EXPECT_FALSE(contacts->state().selected);
+  EXPECT_TRUE(testsupport::findShown(&window, QAccessible::PageTab, "Messages")->state().selected);
+  // A screen reader's press switches the tab as a tap does.
+  ASSERT_TRUE(testsupport::doAccessibleAction(contacts, QAccessibleActionInterface::pressAction()));
+  flush();
+  EXPECT_EQ(window.mainScreen()->selectedIndex(), 1);
+  EXPECT_TRUE(testsupport::findShown(&window, QAccessible::PageTab, "Contacts")->state().selected);
+  for (int tab = 0; tab < 4; ++tab) {
+    window.mainScreen()->setSelectedIndex(tab);
+    flush();
+    SCOPED_TRACE(tab);
+    EXPECT_TRUE(testsupport::unnamedControls(&window).isEmpty()) << testsupport::unnamedControls(&window).join("; ").toStdString();
+  }
+}
+
+TEST_F(ProgramForScreenReaders, TheChatsInputBarNamesEachControl) {
+  logIn();
+  deliver("M-1", "zhangwei");
+  auto* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(0.5);
+  auto* bar = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+  ASSERT_NE(bar, nullptr);
+  expectReadings({
+      {"voice switch", bar->textSoundButton(), QAccessible::Button, "Voice input"},
+      {"message", bar->inputTextView()->internalTextView()->editor(), QAccessible::EditableText, "Message"},
+      {"faces", bar->expressionButton(), QAccessible::Button, "Emoji"},
+  });
+  EXPECT_FALSE(readingOf(bar->attachmentButton()).name.isEmpty());
+  EXPECT_TRUE(testsupport::unnamedControls(&window).isEmpty()) << testsupport::unnamedControls(&window).join("; ").toStdString();
+  EXPECT_TRUE(testsupport::englishProblems(&window, {"Zhang Wei", "Morning!"}).isEmpty())
+      << testsupport::englishProblems(&window, {"Zhang Wei", "Morning!"}).join("; ").toStdString();
+  EXPECT_TRUE(apptest::saveScreenshot(window, "english_chat"));
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The contacts tab and the contact details as an English desktop shows
+// them: server names as the server gave them (a unit named "Test" is no key
+// of the string table), no Chinese, every control named.
+#include "ContactsFixture.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/contacts/UserDetailOpening.h"
+#include "screens/contacts/UserDetailViewController.h"
+#include "support/qt/EnglishScreens.h"
+
+namespace {
+
+using contactstest::ContactsTest;
+using screens::ContactsPageEnterprise;
+
+class ContactsInEnglish : public ContactsTest {
+ protected:
+  ContactsInEnglish() {
+    // A unit whose name is also a key of the string table.
+    auto& directory = responder.fixture();
+    directory.units["99"] = {"99", "Test", "3"};
+    directory.lists["12"].push_back({false, "99"});
+    directory.users["gina"] = {"1008", "gina", "Gina Gale", "Trying things", "1", 5, {}};
+    directory.lists["99"].push_back({true, "gina"});
+  }
+  void expectEnglish(const QString& shot, const QStringList& content) {
+    flush();
+    const QStringList problems = testsupport::englishProblems(&window, content);
+    EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << ": " << problems.join("; ").toStdString();
+    const QStringList unnamed = testsupport::unnamedControls(&window);
+    EXPECT_TRUE(unnamed.isEmpty()) << shot.toStdString() << ": " << unnamed.join("; ").toStdString();
+    EXPECT_TRUE(screenshot(shot));
+  }
+
+  testsupport::ScopedEnglishTable english;
+};
+
+TEST_F(ContactsInEnglish, AUnitNamedTestShowsItsOwnName) {
+  ASSERT_NE(openContactsTab(), nullptr);
+  EXPECT_EQ(navigationTitle(), "Organization");
+  const Texts units = titles(ContactsPageEnterprise);
+  EXPECT_NE(std::find(units.begin(), units.end(), "Test"), units.end());
+  expectEnglish("english_contacts", {"Korvex Ltd", "Sales", "Research", "Test", "Alice Archer", "Head of everything"});
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Test"));
+  run(1);
+  EXPECT_EQ(navigationTitle(), "Test");
+  EXPECT_EQ(titles(ContactsPageEnterprise), Texts{"Gina Gale"});
+  expectEnglish("english_contacts_unit_test", {"Test", "Gina Gale", "Trying things"});
+}
+
+TEST_F(ContactsInEnglish, TheContactDetailsReadInEnglish) {
+  ASSERT_NE(openContactsTab(), nullptr);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Bob Baker"));
+  run(1);
+  auto* chat = qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController());
+  ASSERT_NE(chat, nullptr);
+  const auto& d = chat->model().destination();
+  screens::openUserDetail(*chat, {d.destinationID, d.destinationName, d.destinationID, d.destinationName,
+                                  d.conversationType, false, d.group});
+  run(1);
+  auto* details = qobject_cast<screens::UserDetailViewController*>(contactsStack()->topViewController());
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->title(), "Contact Details");
+  expectEnglish("english_contact_details", {"Bob Baker", "bob", "Sales", "Selling"});
+}
+
+}  // namespace
