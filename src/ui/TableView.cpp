@@ -9,6 +9,7 @@
 #include "platform/LocalizedStrings.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
+#include "ui/Switch.h"
 #include "ui/TableViewCell.h"
 
 namespace ui {
@@ -360,6 +361,49 @@ void TableView::contentChanged() {
   }
   updateVisibleRows();
   placeSupplementaryViews();
+  placeEmptyListLine();
+}
+
+void TableView::setEmptyListText(const QString& text, bool busy) {
+  emptyText_ = text;
+  emptyBusy_ = busy;
+  placeEmptyListLine();
+}
+
+QString TableView::shownEmptyListText() const {
+  return emptyLabel_ && !emptyLabel_->isHidden() ? emptyLabel_->text() : QString();
+}
+
+void TableView::placeEmptyListLine() {
+  const bool shown = !emptyText_.isEmpty() && loaded_ && rowTops_.size() <= 1;
+  if (!shown) {
+    if (emptyLabel_) emptyLabel_->hide();
+    if (emptySpinner_) emptySpinner_->stopAnimating();
+    return;
+  }
+  if (!emptyLabel_) {
+    emptyLabel_ = new Label(contentView());
+    emptyLabel_->setObjectName("emptyListLine");
+    emptyLabel_->setTextAlignment(Qt::AlignCenter);
+    emptyLabel_->setTextColor(QColor(0x99, 0x99, 0x99));
+    emptyLabel_->setFont(systemFont(15));
+    emptySpinner_ = new ActivityIndicator(contentView());
+  }
+  const int top = (tableHeaderView_ ? tableHeaderView_->height() : 0) + 60;
+  emptyLabel_->setText(emptyText_);
+  const int textWidth = std::min(width() - 40, emptyLabel_->sizeThatFits(QSize(width(), 0)).width());
+  const int spinnerRoom = emptyBusy_ ? 28 : 0;
+  const int left = (width() - textWidth - spinnerRoom) / 2;
+  emptySpinner_->setFrame(QRect(left, top + 2, 20, 20));
+  emptyLabel_->setFrame(QRect(left + spinnerRoom, top, textWidth, 24));
+  emptyLabel_->show();
+  emptyLabel_->raise();
+  if (emptyBusy_) {
+    emptySpinner_->startAnimating();
+    emptySpinner_->raise();
+  } else {
+    emptySpinner_->stopAnimating();
+  }
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {

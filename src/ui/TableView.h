@@ -12,6 +12,8 @@ class QMenu;
 
 namespace ui {
 
+class ActivityIndicator;
+class Label;
 class TableView;
 class TableViewCell;
 
@@ -165,6 +167,13 @@ class TableView : public ScrollView {
   // Taps the row as a user would (highlight, then select).
   void tapRowAtIndexPath(const IndexPath& indexPath);
 
+  // One line in the table while it has no rows ("No announcements"), with a
+  // spinner before it while `busy` (a list still loading); an empty text
+  // shows nothing.
+  void setEmptyListText(const QString& text, bool busy = false);
+  // The line shown now ("" when the table has rows or no line is set).
+  QString shownEmptyListText() const;
+
  protected:
   void contentOffsetChanged() override;
   void layoutSubviews() override;
@@ -208,6 +217,7 @@ class TableView : public ScrollView {
   QWidget* makeTitleView(const QString& title, bool header, double height) const;
   void selectAsUser(const IndexPath& indexPath);
   void clearSupplementaryViews();
+  void placeEmptyListLine();
 
   TableViewStyle style_;
   TableViewDataSource* dataSource_ = nullptr;
@@ -236,6 +246,10 @@ class TableView : public ScrollView {
   std::optional<IndexPath> pressed_;
   bool allowsSelection_ = true;
   bool editing_ = false;
+  QString emptyText_;
+  bool emptyBusy_ = false;
+  Label* emptyLabel_ = nullptr;
+  ActivityIndicator* emptySpinner_ = nullptr;
 };
 
 }  // namespace ui

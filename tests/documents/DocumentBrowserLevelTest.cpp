@@ -120,7 +120,7 @@ TEST(DocumentBrowserLevelTest, TopLevelAndTapsOnFolders) {
   EXPECT_EQ(child.documentClassID(), "102");
   EXPECT_EQ(child.documentParentAce(), "33");
   EXPECT_TRUE(child.isPersonDoc());
-  EXPECT_EQ(personal.select(1, "me").action, Action::Nothing);
+  EXPECT_EQ(personal.select(1, "me").action, Action::FolderLocked);
   EXPECT_EQ(personal.select(7, "me").action, Action::Nothing);
 }
 

@@ -36,9 +36,11 @@ TEST_F(DocumentsTab, WalksTheTreeDownloadsADocumentAndPreviewsIt) {
   EXPECT_EQ(noticeText(), "");
   EXPECT_TRUE(screenshot("documents_folder_with_locked_entry"));
 
-  // The locked folder opens nothing; the file without the right says so.
+  // The locked folder opens nothing and says so; so does the file without the right.
   ASSERT_TRUE(tapRow("Board"));
   EXPECT_EQ(top<DocumentsViewController>()->dodID(), "0100");
+  EXPECT_EQ(noticeText(), "No permission to open the folder");
+  run(2);
   ASSERT_TRUE(tapRow("Secret.pdf"));
   EXPECT_EQ(noticeText(), "No permission to download");
   EXPECT_EQ(top<DocDetailViewController>(), nullptr);

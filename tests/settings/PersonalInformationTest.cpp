@@ -1,10 +1,9 @@
-#include <QDateEdit>
-
 #include "SettingsFixture.h"
 #include "core/UserTexts.h"
 #include "screens/settings/ModifyPersoninformationViewController.h"
 #include "screens/settings/MoreWorkInforationViewController.h"
 #include "ui/ActionSheet.h"
+#include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"

@@ -40,6 +40,7 @@ void AnnouncementListViewController::viewDidLoad() {
   table_->setBackgroundColor(Qt::transparent);
   table_->setDataSource(this);
   table_->setTableDelegate(this);
+  table_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kNoAnnouncements)));
   layoutSubviews();
 }
 

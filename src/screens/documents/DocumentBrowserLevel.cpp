@@ -1,6 +1,7 @@
 #include "screens/documents/DocumentBrowserLevel.h"
 
 #include "core/DocumentRights.h"
+#include "platform/LocalizedStrings.h"
 
 namespace screens {
 
@@ -33,7 +34,7 @@ void DocumentBrowserLevel::applyRoots(const core::DocumentFolderList& roots) {
   datasource_.clear();
   for (const auto& root : roots) {
     if (!root || root->type.value_or("") != wanted) continue;
-    if (objID_ == kPersonalDocumentsID && root->name == kMyRootName) root->name = kMyRootShownName;
+    if (objID_ == kPersonalDocumentsID && root->name == kMyRootName) root->name = platform::localized(kMyRootShownName);
     datasource_.emplace_back(root);
   }
 }
@@ -62,7 +63,8 @@ DocumentBrowserLevel::Selection DocumentBrowserLevel::select(int row, const std:
   if (row < 0 || row >= static_cast<int>(datasource_.size())) return selection;
   const core::DocumentItem& item = datasource_[static_cast<std::size_t>(row)];
   if (const auto* folder = std::get_if<std::shared_ptr<core::DocumentFolder>>(&item)) {
-    if (*folder && (*folder)->isRead) selection = {Action::OpenFolder, *folder, nullptr};
+    // A folder the user may not read says so instead of doing nothing.
+    if (*folder) selection = {(*folder)->isRead ? Action::OpenFolder : Action::FolderLocked, *folder, nullptr};
     return selection;
   }
   const auto& file = std::get<std::shared_ptr<core::DocumentFile>>(item);

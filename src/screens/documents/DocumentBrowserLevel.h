@@ -49,7 +49,7 @@ class DocumentBrowserLevel {
   void settleFileRights(core::DocumentFile& file) const;
 
   // What a tap on a row does.
-  enum class Action { Nothing, OpenFolder, OpenFile, NoPermission };
+  enum class Action { Nothing, OpenFolder, FolderLocked, OpenFile, NoPermission };
   struct Selection {
     Action action = Action::Nothing;
     std::shared_ptr<core::DocumentFolder> folder;

@@ -205,6 +205,9 @@ void DocumentsViewController::didSelectRowAtIndexPath(ui::TableView& table, cons
       push(details);
       break;
     }
+    case DocumentBrowserLevel::Action::FolderLocked:
+      ui::ProgressNotice::showError(localizedText(texts::kNoPermissionToOpenFolder), kFailureNoticeSeconds, this);
+      break;
     case DocumentBrowserLevel::Action::NoPermission:
       ui::ProgressNotice::showError(localizedText(texts::kNoPermissionToDownload), kFailureNoticeSeconds, this);
       break;

@@ -55,6 +55,8 @@ void GroupShareFileViewController::viewDidLoad() {
   table_->setTableDelegate(this);
   header_ = new ui::RefreshHeaderView(table_);
   header_->setDelegate(this);
+  // Until the first listing arrives the list is loading, then it may be empty.
+  table_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kLoading)), true);
   layoutSubviews();
 }
 
@@ -98,7 +100,9 @@ void GroupShareFileViewController::loadAttachList(const platform::Notification& 
     ui::cancelDelayed(refreshTimeout_);
     removeFresh();
     groupAttachArray_ = std::move(files);
-    if (table_) table_->reloadData();
+    if (!table_) return;
+    table_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kNoSharedFiles)));
+    table_->reloadData();
   });
 }
 

@@ -67,6 +67,8 @@ void GroupMembersScreen::viewWillDisappear(bool) {
 
 void GroupMembersScreen::memberRefresh() {
   data::UsersManager::sharedManager().prepareToGetUserListAndType(groupID(), "4");
+  // An empty list is still loading until the server's list comes.
+  if (tableView_) tableView_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kLoading)), true);
 }
 
 void GroupMembersScreen::loadDataSource() {
@@ -101,7 +103,10 @@ void GroupMembersScreen::observeNotices() {
     if (!user || !*user) return;
     if (list_.applyPresence(**user)) tableView_->reloadData();
   });
-  observe(names::kLIMFinishNotification, [this](const platform::Notification&) { loadDataSource(); });
+  observe(names::kLIMFinishNotification, [this](const platform::Notification&) {
+    tableView_->setEmptyListText({});
+    loadDataSource();
+  });
   observeOwnNotices();
 }
 

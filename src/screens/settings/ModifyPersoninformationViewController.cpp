@@ -1,7 +1,5 @@
 #include "screens/settings/ModifyPersoninformationViewController.h"
 
-#include <QDateEdit>
-
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
@@ -11,6 +9,7 @@
 #include "screens/settings/SettingsLooks.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
+#include "ui/DatePicker.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
@@ -18,6 +17,7 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressNotice.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 
 namespace screens {
 
@@ -29,7 +29,7 @@ namespace {
 
 const char* const kRowTexts[] = {texts::kPersonalAccount, texts::kName, texts::kSex, texts::kBirthday,
                                  texts::kMoreInformation};
-constexpr int kPanelHeight = 240;
+constexpr int kPanelHeight = 300;
 
 data::QZUser& me() { return *data::MyUserManager::sharedManager().myUserInfo(); }
 
@@ -48,9 +48,9 @@ ModifyPersoninformationViewController::~ModifyPersoninformationViewController() 
 }
 
 QString ModifyPersoninformationViewController::sexText(int sex) {
-  if (sex == 1) return QString::fromUtf8(texts::kMale);
-  if (sex == 2) return QString::fromUtf8(texts::kFemale);
-  return QString::fromUtf8(texts::kSexNotGiven);
+  if (sex == 1) return localized(texts::kMale);
+  if (sex == 2) return localized(texts::kFemale);
+  return localized(texts::kSexNotGiven);
 }
 
 void ModifyPersoninformationViewController::viewDidLoad() {
@@ -85,15 +85,14 @@ void ModifyPersoninformationViewController::viewDidLoad() {
   makeButton(w - 80, texts::kConfirm, [this] { sureBtnClick(); });
   makeButton(20, texts::kCancle, [this] { cancleBtnClick(); });
   // Bounded by 1900-01-01 and the day the screen opened; starts there too,
-  // and keeps the last choice while the screen lives.
-  datePicker_ = new QDateEdit(QDate::currentDate(), bottomBgView_);
+  // and keeps the last choice while the screen lives. The typed field and
+  // the calendar both stay inside the panel.
+  datePicker_ = new ui::DatePicker(QDate::currentDate(), bottomBgView_);
   datePicker_->setObjectName("datePicker");
-  datePicker_->setAccessibleName(localized(texts::kBirthday));
-  datePicker_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-  datePicker_->setCalendarPopup(true);
+  datePicker_->dateField()->setAccessibilityLabel(localized(texts::kBirthday));
   datePicker_->setMinimumDate(QDate(1900, 1, 1));
   datePicker_->setMaximumDate(QDate::currentDate());
-  datePicker_->setGeometry(20, 60, w - 40, 36);
+  datePicker_->setFrame(QRect(10, 42, w - 20, kPanelHeight - 48));
   bottomBgView_->hide();
 }
 
@@ -168,6 +167,8 @@ void ModifyPersoninformationViewController::actionSheetClickedButtonAtIndex(ui::
 }
 
 void ModifyPersoninformationViewController::sureBtnClick() {
+  // A date typed in the field counts as well as a day chosen in the calendar.
+  datePicker_->takeTypedDate();
   showDatePanel(false);
   // The birthday applied on the reply is the one sent now.
   const std::string birthday = datePicker_->date().toString(QStringLiteral("yyyy-MM-dd")).toStdString();

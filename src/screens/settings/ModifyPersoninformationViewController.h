@@ -7,10 +7,9 @@
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
-class QDateEdit;
-
 namespace ui {
 class Button;
+class DatePicker;
 class View;
 }  // namespace ui
 
@@ -18,7 +17,8 @@ namespace screens {
 
 // The own account, name, sex and birthday; the sex (an action sheet) and
 // the birthday (a date panel between 1900-01-01 and the day the screen
-// opened) each go to the server in one "CHI"; "More Information" opens the
+// opened, a typed date or a day of its calendar, all inside the window)
+// each go to the server in one "CHI"; "More Information" opens the
 // work information editor. The own record takes the value that was sent
 // when the reply comes, whatever screen is on top then; a refusal or no
 // reply shows an error notice.
@@ -38,7 +38,8 @@ class ModifyPersoninformationViewController : public ui::Screen,
   static QString sexText(int sex);
 
   ui::TableView* tableView() const { return tableView_; }
-  QDateEdit* datePicker() const { return datePicker_; }
+  ui::DatePicker* datePicker() const { return datePicker_; }
+  ui::View* datePanel() const { return bottomBgView_; }
   bool isBgViewHidden() const { return isBgViewHidden_; }
   bool isRequestPending() const { return pending_; }
 
@@ -74,7 +75,7 @@ class ModifyPersoninformationViewController : public ui::Screen,
 
   ui::TableView* tableView_ = nullptr;
   ui::View* bottomBgView_ = nullptr;
-  QDateEdit* datePicker_ = nullptr;
+  ui::DatePicker* datePicker_ = nullptr;
   bool isBgViewHidden_ = true;
   bool pending_ = false;
 };
