@@ -50,7 +50,8 @@ void DialogKeys::start(QWidget* first) {
     activeDialogs().push_back(this);
     qApp->installEventFilter(this);
   }
-  if (first) first->setFocus(Qt::TabFocusReason);
+  // Not a keyboard move: the focus ring waits for the person's first key.
+  if (first) first->setFocus(Qt::OtherFocusReason);
 }
 
 void DialogKeys::stop() {

@@ -61,7 +61,12 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FocusIn: {
       auto* widget = qobject_cast<QWidget*>(watched);
       if (!widget || widget->window() != parentWidget() || widget == this) break;
-      if (keyboard_ && byKeyboard(static_cast<QFocusEvent*>(event)->reason())) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      // Tab and Shift+Tab are keyboard use even when a dialog's own key
+      // handling took the key press before it reached this filter.
+      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) keyboard_ = true;
+      // A dialog put up while the person works with the keys rings its first control too.
+      if (keyboard_ && (byKeyboard(reason) || reason == Qt::OtherFocusReason)) {
         follow(widget);
       } else if (widget != target_) {
         release();
