@@ -14,10 +14,7 @@ class DocumentsInEnglish : public doctest::DocumentsTest {
  protected:
   void expectEnglish(const QString& shot, const QStringList& content) {
     flush();
-    const QStringList problems = testsupport::englishProblems(&window, content);
-    EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << ": " << problems.join("; ").toStdString();
-    const QStringList unnamed = testsupport::unnamedControls(&window);
-    EXPECT_TRUE(unnamed.isEmpty()) << shot.toStdString() << ": " << unnamed.join("; ").toStdString();
+    testsupport::expectEnglishAndNamed(&window, shot, content);
     EXPECT_TRUE(screenshot(shot));
   }
   testsupport::ScopedEnglishTable english;

@@ -34,10 +34,7 @@ class SettingsInEnglish : public settingstest::SettingsTest {
   // The screen on top reads in English, every control named; its picture is saved.
   void expectEnglish(const QString& shot) {
     flush();
-    const QStringList problems = testsupport::englishProblems(&window, {"Demo User", "demo"});
-    EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << ": " << problems.join("; ").toStdString();
-    const QStringList unnamed = testsupport::unnamedControls(&window);
-    EXPECT_TRUE(unnamed.isEmpty()) << shot.toStdString() << ": " << unnamed.join("; ").toStdString();
+    testsupport::expectEnglishAndNamed(&window, shot, {"Demo User", "demo"});
     EXPECT_TRUE(apptest::saveScreenshot(window, shot));
   }
   static QString detailOf(ui::TableView* table, const ui::IndexPath& ip) {

@@ -63,4 +63,13 @@ inline QStringList englishProblems(QWidget* root, const QStringList& content = {
   return problems;
 }
 
+// Expects what is shown under `root` to read in English (outside `content`)
+// with every control named; `what` names the screen in a failure.
+inline void expectEnglishAndNamed(QWidget* root, const QString& what, const QStringList& content = {}) {
+  const QStringList problems = englishProblems(root, content);
+  EXPECT_TRUE(problems.isEmpty()) << what.toStdString() << ": " << problems.join("; ").toStdString();
+  const QStringList unnamed = unnamedControls(root);
+  EXPECT_TRUE(unnamed.isEmpty()) << what.toStdString() << ": " << unnamed.join("; ").toStdString();
+}
+
 }  // namespace testsupport
