@@ -1,6 +1,6 @@
 #include "data/FolderListing.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace data {
 
@@ -45,12 +45,14 @@ std::vector<FolderListRow> FolderListing::ParseMessageFromContent(const Optional
     file->attachmentSize = size;
     rows.emplace_back(std::move(file));
   }
-  std::vector<std::string> folders;
+  // A peer's listing may hold any number of entries: names already seen are
+  // looked up in a hash set, so the whole listing is read in linear time.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(folderPaths.size());
   for (std::string_view path : folderPaths) {
-    std::string name(path.substr(0, path.find(kPathSeparator)));
-    if (std::find(folders.begin(), folders.end(), name) != folders.end()) continue;
-    folders.push_back(name);
-    rows.emplace_back(std::move(name));
+    const std::string_view name = path.substr(0, path.find(kPathSeparator));
+    if (!seen.insert(name).second) continue;
+    rows.emplace_back(std::string(name));
   }
   return rows;
 }

@@ -60,6 +60,30 @@ TEST(FolderListingTest, ShortOrOddListings) {
     EXPECT_EQ(describe(FolderListing::ParseMessageFromContent(c.content, std::nullopt)), c.rows) << c.what;
 }
 
+// A peer may send a listing of any length: 100,000 entries, half of them
+// files and half spread over 25,000 folders met twice each, in an order that
+// puts a folder's second entry far from its first. The rows still keep the
+// files in their order and each folder once, at its first entry's place.
+// (How long this takes is measured in bench/FolderListingBench.)
+TEST(FolderListingTest, ALongListingKeepsEachFolderOnceInOrder) {
+  constexpr int kEntries = 100000;
+  constexpr int kFolders = kEntries / 4;
+  std::string content = "H\n";
+  for (int i = 0; i < kEntries; ++i) {
+    if (i % 2 == 0)
+      content += "f" + std::to_string(i) + ".txt;G" + std::to_string(i) + "\n";
+    else
+      content += "D" + std::to_string((i / 2) % kFolders) + "\\x" + std::to_string(i) + ";G" + std::to_string(i) + "\n";
+  }
+  content += "T";
+  const auto rows = FolderListing::ParseMessageFromContent(content, std::nullopt);
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kEntries / 2 + kFolders));
+  for (int i = 0; i < kEntries / 2; ++i)
+    ASSERT_EQ(std::get<std::shared_ptr<data::Attachment>>(rows[i])->attachmentGuid, "G" + std::to_string(2 * i));
+  for (int f = 0; f < kFolders; ++f)
+    ASSERT_EQ(std::get<std::string>(rows[kEntries / 2 + f]), "D" + std::to_string(f));
+}
+
 TEST(FolderListingTest, MixedPiecesKeepTheirFilesAndFoldersInOrder) {
   auto file = std::make_shared<data::Attachment>();
   file->attachmentName = "G1_a.doc";
