@@ -1,8 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
 namespace platform {
+
+// The largest message a WebSocket takes in: a larger one (or a frame of
+// one) fails the socket, `webSocketDidFail`, before it is held in memory.
+inline constexpr std::size_t kMaxWebSocketMessage = 1 << 20;
 
 // What a WebSocket reports, on the main thread. Exactly one of the two
 // ending events (`webSocketDidFail`, `webSocketDidClose`) ends a socket that

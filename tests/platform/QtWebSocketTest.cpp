@@ -108,3 +108,20 @@ TEST_F(QtWebSocketTest, ClosingProducesNoEventAndTheServerSeesTheEnd) {
   settle();
   EXPECT_EQ(recorder.events, std::vector<std::string>{"open"});
 }
+
+// A message up to the bound arrives whole; one above it (Qt would hold up
+// to about 2 GiB) fails the socket with one event, and the server sees the
+// connection end.
+TEST_F(QtWebSocketTest, AMessageAboveTheBoundFailsTheSocket) {
+  auto socket = openSocket();
+  bool peerGone = false;
+  QObject::connect(peer, &QWebSocket::disconnected, [&] { peerGone = true; });
+  peer->sendTextMessage(QString(static_cast<qsizetype>(kMaxWebSocketMessage), QChar('a')));
+  ASSERT_TRUE(spinUntil([&] { return recorder.events.size() == 2; }));
+  EXPECT_EQ(recorder.events[1].size(), std::string("text ").size() + kMaxWebSocketMessage);
+  peer->sendTextMessage(QString(static_cast<qsizetype>(kMaxWebSocketMessage) + 1, QChar('a')));
+  ASSERT_TRUE(spinUntil([&] { return recorder.events.size() == 3 && peerGone; }));
+  settle();
+  ASSERT_EQ(recorder.events.size(), 3u);
+  EXPECT_EQ(recorder.events[2], "fail message too large");
+}

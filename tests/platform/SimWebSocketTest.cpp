@@ -133,3 +133,19 @@ TEST_F(SimWebSocketTest, ADestroyedSocketHearsNothingAndTheServerSeesItGo) {
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"open"}));
   EXPECT_EQ(serverSawClose, 1);
 }
+
+// As the Qt socket: a text up to the bound arrives, a larger one fails the
+// socket and the server sees the connection end.
+TEST_F(SimWebSocketTest, AMessageAboveTheBoundFailsTheSocket) {
+  listen();
+  auto socket = openSocket();
+  server->sendText(std::string(kMaxWebSocketMessage, 'a'));
+  server->sendText(std::string(kMaxWebSocketMessage + 1, 'a'));
+  server->sendText("after the end");
+  loop.runUntilIdle();
+  ASSERT_EQ(recorder.events.size(), 3u);
+  EXPECT_EQ(recorder.events[1].size(), std::string("text ").size() + kMaxWebSocketMessage);
+  EXPECT_EQ(recorder.events[2], "fail message too large");
+  EXPECT_EQ(serverSawClose, 1);
+  EXPECT_FALSE(server->isOpen());
+}

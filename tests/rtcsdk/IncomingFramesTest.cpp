@@ -13,6 +13,14 @@
 using namespace rtcsdktest;
 using platform::sim::SimWebSocketServerSide;
 
+namespace {
+// {"id":"error","message":"xxx..."} of exactly `size` bytes.
+std::string paddedError(std::size_t size) {
+  const std::string head = R"({"id":"error","message":")", tail = R"("})";
+  return head + std::string(size - head.size() - tail.size(), 'x') + tail;
+}
+}  // namespace
+
 TEST(IncomingFrames, AnUnexpectedFrameEndsTheShownCallWithItsReason) {
   platform::sim::SimRunLoop loop;
   platform::sim::SimHttpClient http{loop};
@@ -37,6 +45,10 @@ TEST(IncomingFrames, AnUnexpectedFrameEndsTheShownCallWithItsReason) {
       {"an error message", [](SimWebSocketServerSide& s) { s.sendText(R"({"id":"error","message":"Invalid"})"); }, "error"},
       {"an unknown id", [](SimWebSocketServerSide& s) { s.sendText(R"({"id":"pause"})"); }, "pause"},
       {"a binary frame", [](SimWebSocketServerSide& s) { s.sendBinary(std::string("\0\1", 2)); }, "channel closed"},
+      // A message of 1 MiB is read; a byte more and it is refused unread.
+      {"an error message of 1 MiB", [](SimWebSocketServerSide& s) { s.sendText(paddedError(1 << 20)); }, "error"},
+      {"a message above 1 MiB", [](SimWebSocketServerSide& s) { s.sendText(paddedError((1 << 20) + 1)); },
+       "channel closed"},
       {"text that is not JSON", [](SimWebSocketServerSide& s) { s.sendText("hello"); }, "(none)"},
       {"JSON that is not an object", [](SimWebSocketServerSide& s) { s.sendText(R"(["id","error"])"); }, "(none)"},
       {"an object without an id", [](SimWebSocketServerSide& s) { s.sendText(R"({"response":"accepted"})"); }, "(none)"},

@@ -89,6 +89,8 @@ TEST_F(NetworkTest, EachEndingGivesItsCodeAndKeepsTheSocketUntilClose) {
   };
   const Case cases[] = {
       {"binary frame", [](SimWebSocketServerSide& s) { s.sendBinary("\x01"); }, {"code 0", "code 1"}},
+      {"text above 1 MiB", [](SimWebSocketServerSide& s) { s.sendText(std::string((1 << 20) + 1, ' ')); },
+       {"code 0", "code 1"}},
       {"failure", [](SimWebSocketServerSide& s) { s.fail("reset"); }, {"code 0", "code 1"}},
       {"close", [](SimWebSocketServerSide& s) { s.close(1000, "bye"); }, {"code 0", "code 2"}},
       {"pong", [](SimWebSocketServerSide& s) { s.sendPong(); }, {"code 0"}},

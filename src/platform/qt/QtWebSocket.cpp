@@ -19,6 +19,10 @@ class QtWebSocket : public WebSocket {
  public:
   explicit QtWebSocket(RunLoop& loop)
       : liveness_(loop, [this] { ping(); }, [this] { fail("the server stopped answering"); }) {
+    // Qt's own bound is about 2 GiB; Qt closes a socket whose peer sends
+    // more than this (close code 1009, "too much data").
+    socket_.setMaxAllowedIncomingMessageSize(kMaxWebSocketMessage);
+    socket_.setMaxAllowedIncomingFrameSize(kMaxWebSocketMessage);
     QObject::connect(&socket_, &QWebSocket::connected, [this] {
       opened_ = true;
       liveness_.heard();
@@ -46,6 +50,11 @@ class QtWebSocket : public WebSocket {
       if (!opened_) {
         // The error comes next; should it not, the ending is still told.
         QTimer::singleShot(0, &socket_, [this] { fail("connection failed"); });
+        return;
+      }
+      if (socket_.closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
+        // A message above the bound: it failed, as a frame we cannot take does.
+        fail("message too large");
         return;
       }
       ended_ = true;

@@ -143,7 +143,19 @@ void SimWebSocket::open(const std::string& url) {
 std::unique_ptr<WebSocket> SimWebSocketFactory::makeWebSocket() { return std::make_unique<SimWebSocket>(*this); }
 
 void SimWebSocketServerSide::sendText(const std::string& text) {
-  if (isOpen()) link_->toClient([text](WebSocketDelegate& d) { d.webSocketDidReceiveText(text); }, false);
+  if (!isOpen()) return;
+  if (text.size() > kMaxWebSocketMessage) {
+    // The client takes no message above the bound: it fails and ends the
+    // connection, which the server hears as the client's close.
+    link_->serverOpen = false;
+    link_->toClient([](WebSocketDelegate& d) { d.webSocketDidFail("message too large"); }, true);
+    auto link = link_;
+    link_->loop->post([link] {
+      if (auto server = link->server.lock(); server && server->onClosed) server->onClosed();
+    });
+    return;
+  }
+  link_->toClient([text](WebSocketDelegate& d) { d.webSocketDidReceiveText(text); }, false);
 }
 
 void SimWebSocketServerSide::sendBinary(const std::string& bytes) {

@@ -13,7 +13,8 @@ struct SimWebSocketLink;
 
 // The server's end of one simulated WebSocket. What the client sends arrives
 // through `onText`; what the server sends reaches the client one post later,
-// in order. `onClosed` tells that the client closed or went away.
+// in order (a text above kMaxWebSocketMessage fails the client, which ends
+// the connection). `onClosed` tells that the client closed or went away.
 class SimWebSocketServerSide {
  public:
   explicit SimWebSocketServerSide(std::shared_ptr<SimWebSocketLink> link) : link_(std::move(link)) {}
