@@ -31,7 +31,7 @@ class QtPlatform {
   platform::qt::QtHttpClient http_;
   platform::qt::QtWebSocketFactory webSockets_;
   platform::qt::KeychainSecretStore secrets_;
-  platform::NotificationCenter notifications_;
+  platform::NotificationCenter notifications_{loop_};
   platform::Preferences preferences_;
   platform::gst::GstMedia media_;
 };

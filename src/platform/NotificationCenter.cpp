@@ -10,9 +10,11 @@ struct ObserverToken::Entry {
   std::string name;
   NotificationCenter::Handler handler;
   std::atomic<bool> removed{false};
+  bool onMainThread = false;  // registered there: called there only
 };
 
 struct NotificationCenter::State {
+  RunLoop* mainLoop = nullptr;
   mutable std::recursive_mutex mutex;
   std::vector<std::shared_ptr<ObserverToken::Entry>> entries;
 
@@ -42,12 +44,16 @@ void ObserverToken::reset() {
 }
 
 NotificationCenter::NotificationCenter() : state_(std::make_shared<State>()) {}
+NotificationCenter::NotificationCenter(RunLoop& mainLoop) : state_(std::make_shared<State>()) {
+  state_->mainLoop = &mainLoop;
+}
 NotificationCenter::~NotificationCenter() = default;
 
 ObserverToken NotificationCenter::observe(std::string name, Handler handler) {
   auto entry = std::make_shared<ObserverToken::Entry>();
   entry->name = std::move(name);
   entry->handler = std::move(handler);
+  entry->onMainThread = state_->mainLoop && state_->mainLoop->isMainThread();
   {
     std::lock_guard lock(state_->mutex);
     state_->entries.push_back(entry);
@@ -66,11 +72,28 @@ void NotificationCenter::post(const std::string& name, std::any object) {
       if (e->name == name) targets.push_back(e);
   }
   Notification note{name, std::move(object)};
+  const bool offMain = state_->mainLoop && !state_->mainLoop->isMainThread();
+  std::vector<std::shared_ptr<ObserverToken::Entry>> forMain;
   for (auto& e : targets) {
+    if (offMain && e->onMainThread) {
+      forMain.push_back(e);
+      continue;
+    }
     if (e->removed) continue;
     auto handler = e->handler;  // the observer may remove itself while running
     handler(note);
   }
+  if (forMain.empty()) return;
+  // The main thread's observers, in their order, each unless removed by the
+  // time the main loop gets there. Only the main thread removes them, so
+  // none can be removed while it runs.
+  state_->mainLoop->post([forMain = std::move(forMain), note = std::move(note)] {
+    for (auto& e : forMain) {
+      if (e->removed) continue;
+      auto handler = e->handler;
+      handler(note);
+    }
+  });
 }
 
 std::size_t NotificationCenter::observerCount(const std::string& name) const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/RunLoop.h"
+
 namespace platform {
 
 struct Notification {
@@ -37,11 +39,21 @@ class ObserverToken {
 // registration order, on the posting thread, before it returns. Removing an
 // observer (even itself) during a post is safe: a removed observer is not
 // called again.
+//
+// With a main loop, observers registered on the main thread run on the main
+// thread only: a post from another thread hands them the notification
+// through the main loop, and whether they were removed meanwhile is checked
+// there. So an observer removed on the main thread is never called once its
+// removal has returned, and no removal waits for another thread. Observers
+// registered on other threads are called on the posting thread, as without
+// a main loop (they must not touch what the main thread may destroy).
 class NotificationCenter {
  public:
   using Handler = std::function<void(const Notification&)>;
 
+  // Without a main loop every observer is called on the posting thread.
   NotificationCenter();
+  explicit NotificationCenter(RunLoop& mainLoop);
   ~NotificationCenter();
   NotificationCenter(const NotificationCenter&) = delete;
   NotificationCenter& operator=(const NotificationCenter&) = delete;

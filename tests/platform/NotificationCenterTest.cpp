@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/NotificationCenter.h"
+#include "platform/sim/SimRunLoop.h"
 
 using namespace platform;
 
@@ -133,4 +136,88 @@ TEST(NotificationCenter, TokenOutlivingTheCentreIsHarmless) {
   EXPECT_TRUE(token);
   token.reset();
   EXPECT_FALSE(token);
+}
+
+// What a screen does with an observer of a notification that another thread
+// posts (the file client's "NoticationFileInfoGetData"): its handler reads
+// the screen; the screen removes the observer on the main thread and goes
+// at once, while the other thread keeps posting. Posts reach the handler on
+// the main thread only, and none after the removal has returned; the
+// sanitizers see any read of the freed screen.
+TEST(NotificationCenter, AnObserverRemovedOnTheMainThreadIsNeverCalledAfterwards) {
+  platform::sim::SimRunLoop loop;  // this thread is its main thread
+  NotificationCenter centre(loop);
+  constexpr int kIterations = 400, kBurst = 40;
+  std::atomic<int> asked{0}, posted{0};
+  std::atomic<bool> stop{false};
+  std::thread poster([&] {
+    int done = 0;
+    while (!stop) {
+      if (asked.load() == done) {
+        std::this_thread::yield();
+        continue;
+      }
+      for (int i = 0; i < kBurst; ++i) {
+        centre.post("InfoGetData", std::string("G"));
+        ++posted;
+      }
+      ++done;
+    }
+  });
+  struct Screen {
+    std::atomic<bool> shown{true};
+    int calls = 0;
+  };
+  int late = 0, offMain = 0;
+  for (int i = 0; i < kIterations; ++i) {
+    auto screen = std::make_unique<Screen>();
+    Screen* raw = screen.get();
+    ObserverToken token = centre.observe("InfoGetData", [raw, &late, &offMain, &loop](const Notification&) {
+      if (!loop.isMainThread()) ++offMain;
+      for (int k = 0; k < 2; ++k) {
+        if (!raw->shown) ++late;
+        std::this_thread::yield();
+      }
+      ++raw->calls;
+    });
+    // A burst while the screen shows: all of it reaches the screen.
+    const int before = posted;
+    ++asked;
+    while (posted < before + kBurst) std::this_thread::yield();
+    loop.runUntilIdle();
+    ASSERT_EQ(raw->calls, kBurst);
+    // A burst during which the screen goes.
+    ++asked;
+    while (posted < before + kBurst + kBurst / 2) std::this_thread::yield();
+    token.reset();
+    raw->shown = false;
+    screen.reset();
+    while (posted < before + 2 * kBurst) std::this_thread::yield();
+    loop.runUntilIdle();
+  }
+  stop = true;
+  poster.join();
+  loop.runUntilIdle();
+  EXPECT_EQ(late, 0);
+  EXPECT_EQ(offMain, 0);
+}
+
+// Observers registered on another thread are still called there, at once.
+TEST(NotificationCenter, AnObserverOfAnotherThreadIsCalledOnThePostingThread) {
+  platform::sim::SimRunLoop loop;
+  NotificationCenter centre(loop);
+  std::vector<std::string> log;
+  ObserverToken mine = centre.observe("X", [&](const Notification&) { log.push_back("main"); });
+  std::thread worker([&] {
+    ObserverToken theirs = centre.observe("X", [&](const Notification&) { log.push_back("worker"); });
+    centre.post("X");
+    log.push_back("posted");
+  });
+  worker.join();
+  EXPECT_EQ(log, (std::vector<std::string>{"worker", "posted"}));
+  loop.runUntilIdle();
+  EXPECT_EQ(log, (std::vector<std::string>{"worker", "posted", "main"}));
+  // From the main thread, every observer at once, in order.
+  centre.post("X");
+  EXPECT_EQ(log.back(), "main");
 }

@@ -28,7 +28,7 @@ class SimWorld {
   SimHttpClient http{loop};
   SimWebSocketFactory webSockets{loop};
   MemorySecretStore secrets;
-  NotificationCenter notifications;
+  NotificationCenter notifications{loop};
   Preferences preferences;
   SimMedia media{loop};
 
