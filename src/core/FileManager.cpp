@@ -43,32 +43,62 @@ void FileManager::onMain(std::function<void()> task) {
   else toMain(std::move(task));
 }
 
+// On the file queue the state itself; elsewhere what it published last,
+// read under a lock held only for the copy.
 template <typename F>
 auto FileManager::readState(F read) const {
-  decltype(read()) out{};
-  onFileQueue([&] { out = read(); });
-  return out;
+  if (fileHandleQueue_->isCurrent()) {
+    Published now;  // without the records, which `attDict` and `record` read
+    now.downloadList = transfers_.allDownLoadAttGuidArray();
+    now.currentDownload = transfers_.currentDownLoadFileID();
+    now.currentUpload = transfers_.currentUploadFileID();
+    now.isSendNextPack = transfers_.isSendNextPack();
+    now.fileOperationType = transfers_.fileOperationType();
+    return read(now);
+  }
+  std::lock_guard lock(publishedMutex_);
+  return read(published_);
+}
+
+void FileManager::publish() {
+  const std::set<std::string> changed = transfers_.takeChangedRecords();
+  std::lock_guard lock(publishedMutex_);
+  for (const std::string& guid : changed) {
+    const auto& records = transfers_.attDict();
+    if (auto it = records.find(guid); it != records.end()) published_.records[guid] = it->second;
+  }
+  published_.downloadList = transfers_.allDownLoadAttGuidArray();
+  published_.currentDownload = transfers_.currentDownLoadFileID();
+  published_.currentUpload = transfers_.currentUploadFileID();
+  published_.isSendNextPack = transfers_.isSendNextPack();
+  published_.fileOperationType = transfers_.fileOperationType();
 }
 
 // ---------------------------------------------------------------- operations
 
-void FileManager::onFileQueue(const std::function<void()>& task) const {
-  if (fileHandleQueue_->isCurrent()) task();
-  else fileHandleQueue_->sync(task);
+void FileManager::onFileQueue(std::function<void()> task) {
+  if (fileHandleQueue_->isCurrent()) {
+    task();  // published after the task it runs in
+    return;
+  }
+  fileHandleQueue_->async([this, task = std::move(task)] {
+    task();
+    publish();
+  });
 }
 
 void FileManager::getFileInfoWithId(const std::string& guid) {
-  onFileQueue([&] { transfers_.getFileInfoWithId(guid); });
+  onFileQueue([this, guid] { transfers_.getFileInfoWithId(guid); });
   onMain([this] { start(); });
 }
 
 void FileManager::getFileDataWithId(const std::string& guid, std::int64_t fpoint) {
-  onFileQueue([&] { transfers_.getFileDataWithId(guid, fpoint); });
+  onFileQueue([this, guid, fpoint] { transfers_.getFileDataWithId(guid, fpoint); });
   onMain([this] { start(); });
 }
 
 void FileManager::getFileWithId(const std::string& guid) {
-  onFileQueue([&] { transfers_.getFileWithId(guid); });
+  onFileQueue([this, guid] { transfers_.getFileWithId(guid); });
   onMain([this] { start(); });
 }
 
@@ -88,7 +118,7 @@ bool FileManager::updateFileInfoWithPath(const std::string& path, const std::str
   if (ec) return false;
 
   UploadStart upload{path, name, guid, isDocFile, static_cast<std::uint64_t>(size), *md5};
-  onFileQueue([&] { transfers_.startUpload(upload); });
+  onFileQueue([this, upload] { transfers_.startUpload(upload); });
   onMain([this] { start(); });
   return true;
 }
@@ -131,13 +161,13 @@ void FileManager::sendCMD(const KvxCommand& cmd) {
 void FileManager::socketDidConnect(const std::string& /*host*/, std::uint16_t /*port*/) {
   ++connectionSerial_;
   // Account changes go through a disconnection, so the folder holds for the whole connection.
-  fileHandleQueue_->async([this, folder = context_.absoluteFilePath()] { transfers_.connectionOpened(folder); });
+  onFileQueue([this, folder = context_.absoluteFilePath()] { transfers_.connectionOpened(folder); });
   startCheckSendQueue();
 }
 
 void FileManager::socketDidRead(const std::string& bytes) {
   std::uint64_t serial = connectionSerial_;
-  fileHandleQueue_->async([this, bytes = std::string(bytes), serial] {
+  onFileQueue([this, bytes = std::string(bytes), serial] {
     if (transfers_.received(bytes)) return;
     LOG_ERROR("file server stream out of step; dropping the connection");
     toMain([this, serial] {
@@ -154,7 +184,7 @@ void FileManager::socketDidDisconnect(platform::DisconnectCause /*cause*/, const
 
 void FileManager::connectionEnded() {
   ++connectionSerial_;
-  fileHandleQueue_->async([this] { transfers_.connectionLost(); });
+  onFileQueue([this] { transfers_.connectionLost(); });
 }
 
 // ---------------------------------------------------------------- send queue
@@ -172,7 +202,7 @@ void FileManager::sendNextBatch() {
   if (clientSocket_->bytesToWrite() >= kSendBacklog) return;  // the next tick tries again
   fillInFlight_ = true;
   std::uint64_t serial = connectionSerial_;
-  fileHandleQueue_->async([this, serial] {
+  onFileQueue([this, serial] {
     std::string bytes = transfers_.takeOutgoing(kSendBatch);
     bool more = transfers_.hasOutgoing();
     toMain([this, serial, more, bytes = std::move(bytes)] {
@@ -187,36 +217,40 @@ void FileManager::sendNextBatch() {
 // ---------------------------------------------------------------- state
 
 std::map<std::string, FileTransferRecord> FileManager::attDict() const {
-  return readState([this] { return transfers_.attDict(); });
+  if (fileHandleQueue_->isCurrent()) return transfers_.attDict();
+  std::lock_guard lock(publishedMutex_);
+  return published_.records;
 }
 
 std::optional<FileTransferRecord> FileManager::record(const std::string& guid) const {
-  return readState([this, &guid]() -> std::optional<FileTransferRecord> {
-    const auto& all = transfers_.attDict();
-    auto it = all.find(guid);
-    if (it == all.end()) return std::nullopt;
-    return it->second;
-  });
+  if (fileHandleQueue_->isCurrent()) {
+    const auto& records = transfers_.attDict();
+    auto it = records.find(guid);
+    return it == records.end() ? std::nullopt : std::optional<FileTransferRecord>(it->second);
+  }
+  std::lock_guard lock(publishedMutex_);
+  auto it = published_.records.find(guid);
+  return it == published_.records.end() ? std::nullopt : std::optional<FileTransferRecord>(it->second);
 }
 
 std::vector<std::string> FileManager::allDownLoadAttGuidArray() const {
-  return readState([this] { return transfers_.allDownLoadAttGuidArray(); });
+  return readState([](const Published& p) { return p.downloadList; });
 }
 
 std::optional<std::string> FileManager::currentDownLoadFileID() const {
-  return readState([this] { return transfers_.currentDownLoadFileID(); });
+  return readState([](const Published& p) { return p.currentDownload; });
 }
 
 std::optional<std::string> FileManager::currentUploadFileID() const {
-  return readState([this] { return transfers_.currentUploadFileID(); });
+  return readState([](const Published& p) { return p.currentUpload; });
 }
 
 bool FileManager::isSendNextPack() const {
-  return readState([this] { return transfers_.isSendNextPack(); });
+  return readState([](const Published& p) { return p.isSendNextPack; });
 }
 
 std::uint64_t FileManager::fileOperationType() const {
-  return readState([this] { return transfers_.fileOperationType(); });
+  return readState([](const Published& p) { return p.fileOperationType; });
 }
 
 }  // namespace core

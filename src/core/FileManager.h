@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,10 +26,12 @@ namespace core {
 //
 // Threads: every transfer state lives on the file queue ("GCD.FileHandleQueue");
 // the socket, its events and the send timer live on the main thread. The
-// public operations may be called from any thread: they change the transfer
-// state on the file queue (waiting for it, so the state is visible when they
-// return) and leave the socket to the main thread. The file queue never
-// waits for the main thread, so the main thread may wait for it.
+// public operations may be called from any thread: they hand their change
+// to the file queue without waiting for it (in the order they are called)
+// and leave the socket to the main thread. After each of its tasks the file
+// queue publishes the state, and the state getters read what was published
+// last: no thread ever waits for the file queue's work, the main thread
+// least of all. The file queue never waits for the main thread either.
 class FileManager : public FileUploader, private platform::TcpSocketDelegate {
  public:
   // A tick of the send timer (0.01 s) sends what is queued, a batch of about
@@ -71,7 +74,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // Writes the command's file form at once (main thread).
   void sendCMD(const KvxCommand& cmd);
 
-  // Copies of the transfer state, safe from any thread. The records are
+  // Copies of the transfer state, safe from any thread: as the file queue
+  // last published it (on the file queue itself, as it is). The records are
   // never removed, so a screen that needs one file's looks it up alone.
   std::map<std::string, FileTransferRecord> attDict() const;
   std::optional<FileTransferRecord> record(const std::string& guid) const;
@@ -95,8 +99,11 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // Runs the task on the main thread: now when already there.
   void onMain(std::function<void()> task);
   void toMain(std::function<void()> task);
-  // Runs the task on the file queue and waits for it: at once when already there.
-  void onFileQueue(const std::function<void()>& task) const;
+  // Runs the task on the file queue, without waiting: at once when already
+  // there. The state is published after it.
+  void onFileQueue(std::function<void()> task);
+  // On the file queue: makes the state after a task readable by the others.
+  void publish();
   template <typename F>
   auto readState(F read) const;
 
@@ -111,6 +118,18 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   platform::Timer mPackQueueTimer_;
   bool fillInFlight_ = false;
   std::uint64_t connectionSerial_ = 0;
+
+  // What the file queue published last, for the other threads.
+  struct Published {
+    std::map<std::string, FileTransferRecord> records;
+    std::vector<std::string> downloadList;
+    std::optional<std::string> currentDownload;
+    std::optional<std::string> currentUpload;
+    bool isSendNextPack = true;
+    std::uint64_t fileOperationType = 0;
+  };
+  mutable std::mutex publishedMutex_;
+  Published published_;
 
   // File queue.
   FileTransfers transfers_;

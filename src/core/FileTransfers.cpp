@@ -53,6 +53,7 @@ std::string FileTransfers::downloadFileName(const std::optional<std::string>& gu
 FileTransferRecord& FileTransfers::recordFor(const std::string& guid) {
   auto [it, made] = attDict_.try_emplace(guid);
   if (made) it->second.attachmentGuid = guid;
+  changed_.insert(guid);
   return it->second;
 }
 
@@ -77,13 +78,8 @@ void FileTransfers::getFileWithId(const std::string& guid) {
 void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoint) {
   currentDownLoadFileID_ = guid;
   enqueue(RequestFSTART(guid, fpoint).kvxCmd());
-  auto found = attDict_.find(guid);
-  if (found != attDict_.end()) {
-    found->second.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingGetData;
-  } else {
-    FileTransferRecord& record = recordFor(guid);
-    record.customInfo = {{transfer::kIsDownloading, transfer::kIsDownloadingGetData}};
-  }
+  // A new record has this one state; a known one keeps its other entries.
+  recordFor(guid).customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingGetData;
   ActiveDownload& download = downloads_[guid];
   download = ActiveDownload{};
   download.offset = download.next = static_cast<std::uint64_t>(std::max<std::int64_t>(fpoint, 0));
@@ -97,6 +93,7 @@ void FileTransfers::startUpload(const UploadStart& upload) {
   record.isDocFile = upload.isDocFile;
   record.customInfo = {{transfer::kIsUploadingKey, transfer::kIsUploadingGetData}};
   attDict_[upload.guid] = std::move(record);
+  changed_.insert(upload.guid);
   currentUploadFileID_ = upload.guid;
 
   ActiveUpload& active = uploads_[upload.guid];
@@ -129,7 +126,10 @@ void FileTransfers::connectionLost() {
       postOnMain(notifications::kNoticationFileGetDataFail, std::any{});
       continue;
     }
-    if (downloads_.count(guid)) it->second.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingUnFinished;
+    if (downloads_.count(guid)) {
+      it->second.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingUnFinished;
+      changed_.insert(guid);
+    }
     postOnMain(notifications::kNoticationFileGetDataFail, it->second);
   }
   for (const auto& [guid, upload] : uploads_) {
@@ -220,6 +220,7 @@ void FileTransfers::onFileInfo(const KvxCommand& cmd) {
     return;
   }
   std::string guid = *reply.att.attachmentGuid;
+  changed_.insert(guid);
   auto found = attDict_.find(guid);
   if (found != attDict_.end()) {
     FileTransferRecord& record = found->second;
@@ -256,6 +257,7 @@ void FileTransfers::onUploadStart(const KvxCommand& cmd) {
     return;
   }
   found->second.customInfo = {{transfer::kIsUploadingKey, transfer::kIsUploadingGetData}};
+  changed_.insert(guid);
   ActiveUpload& upload = it->second;
   std::int64_t offset = KvxBaseFun::integerValue(reply.fpointer.value_or(std::string()));
   if (offset < 0) {
@@ -280,6 +282,7 @@ void FileTransfers::onUploadDone(const KvxCommand& cmd) {
   auto found = attDict_.find(guid);
   if (found == attDict_.end()) return;
   found->second.customInfo = {{transfer::kIsUploadingKey, transfer::kIsUploadFininsh}};
+  changed_.insert(guid);
   uploads_.erase(guid);
   postOnMain(notifications::kNoticationFileUploadData, found->second);
 }
@@ -294,6 +297,7 @@ void FileTransfers::onCancel(const KvxCommand& cmd) {
   auto found = attDict_.find(guid);
   if (found == attDict_.end()) return;
   found->second.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingCancel;
+  changed_.insert(guid);
   postOnMain(notifications::kNoticationFileUploadFail, found->second);
 }
 

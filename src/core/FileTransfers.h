@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/FileFormReader.h"
@@ -70,6 +71,8 @@ class FileTransfers {
 
   // --- state, as the screens read it ---
   const std::map<std::string, FileTransferRecord>& attDict() const { return attDict_; }
+  // The guids whose records changed since the last call.
+  std::set<std::string> takeChangedRecords() { return std::exchange(changed_, {}); }
   const std::vector<std::string>& allDownLoadAttGuidArray() const { return downloadList_; }
   const std::optional<std::string>& currentDownLoadFileID() const { return currentDownLoadFileID_; }
   const std::optional<std::string>& currentUploadFileID() const { return currentUploadFileID_; }
@@ -121,6 +124,7 @@ class FileTransfers {
   MainPoster toMain_;
 
   std::map<std::string, FileTransferRecord> attDict_;
+  std::set<std::string> changed_;  // records changed since `takeChangedRecords`
   std::vector<std::string> downloadList_;
   std::set<std::string> infoPending_;  // "fget" of `getFileWithId`, no "finfo" yet
   std::map<std::string, ActiveDownload> downloads_;

@@ -45,6 +45,7 @@ TEST_F(FileManagerTest, UploadPiecesTable) {
     posted.clear();
 
     ASSERT_TRUE(manager->updateFileInfoWithPath(path.string(), name, guid, false));
+    world.loop.runUntilIdle();  // the file queue takes the upload; the caller did not wait for it
     EXPECT_EQ(manager->currentUploadFileID(), guid);
     settle();
 
@@ -85,6 +86,7 @@ TEST_F(FileManagerTest, UploadAnnouncementIsEscapedAndTheDocumentFlagKept) {
   fs::path path = *context.folder / "my 100% file.txt";
   writeFile(path, "hello");
   ASSERT_TRUE(manager->updateFileInfoWithPath(path.string(), "my 100% file.txt", "G-1", true));
+  world.loop.runUntilIdle();  // the file queue takes the upload
   auto pending = manager->attDict().at("G-1");
   EXPECT_TRUE(pending.isDocFile);
   EXPECT_EQ(pending.uploadState(), transfer::kIsUploadingGetData);
