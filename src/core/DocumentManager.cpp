@@ -80,13 +80,15 @@ DocumentManager::ResponseBlockToken DocumentManager::setResponseBlock(DocumentLi
 
 // ---------------------------------------------------------------- life
 
-DocumentManager::DocumentManager(platform::Network& network, platform::NotificationCenter& notifications,
-                                 AppDelegate& appDelegate, DocumentAccountSupport& account)
+DocumentManager::DocumentManager(platform::RunLoop& loop, platform::Network& network,
+                                 platform::NotificationCenter& notifications, AppDelegate& appDelegate,
+                                 DocumentAccountSupport& account)
     : notifications_(notifications),
       appDelegate_(appDelegate),
       account_(account),
       clientSocket_(network.makeSocket()),
-      responseSlot_(std::make_shared<ResponseBlockToken::Slot>()) {
+      responseSlot_(std::make_shared<ResponseBlockToken::Slot>()),
+      downloadSilence_(loop) {
   clientSocket_->setDelegate(this);
   clientSocket_->setLinkWatch(kServerLinkWatch);
   cutter_.setBodyRouter([this](const KvxCommand& header) { return routeBody(header); });
@@ -123,6 +125,7 @@ bool DocumentManager::disconnection() {
 }
 
 void DocumentManager::endConnection() {
+  downloadSilence_.stop();
   connecting_ = false;
   isLogin_ = false;
   waiting_.clear();
@@ -201,6 +204,7 @@ void DocumentManager::downloadDocument(const std::shared_ptr<DocumentFile>& file
     return RequestDDNF(kDownloadRootID, kDownloadClassID, objID, "", userID, kDownloadFlag).kvxCmd;
   });
   if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
+  else downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
 }
 
 void DocumentManager::downloadDocument(const std::string& rootID, const std::string& classID,
@@ -210,6 +214,16 @@ void DocumentManager::downloadDocument(const std::string& rootID, const std::str
   start();
   bool issued = issue([=] { return RequestDDNF(rootID, classID, objID, userName, userID, flag).kvxCmd; });
   if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
+  else downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
+}
+
+void DocumentManager::downloadWentSilent() {
+  LOG_WARN("document server: no answer to the download of " << downloadDocumentFileID_ << "; reconnecting");
+  // The answer may still come on this connection; it must not meet the next download there.
+  clientSocket_->close();
+  endConnection();
+  if (!downloadDocumentFileID_.empty()) failDownload(platform::localized(texts::kDocumentServerSilent));
+  start();
 }
 
 // ---------------------------------------------------------------- replies
@@ -231,7 +245,7 @@ void DocumentManager::handleResponse(const KvxCommand& command) {
       asked = std::move(listingRequests_.front());
       listingRequests_.pop_front();
     }
-    listedFolderObjID_ = reply.folderObjID.value_or(asked);
+    listedFolderObjID_ = asked;
     currentNum_ = 0;
     allDocArray_ = reply.documentArray;
     DocumentArray(allDocArray_);
@@ -274,6 +288,7 @@ void DocumentManager::handleError(const KvxCommand& command) {
 }
 
 void DocumentManager::failDownload(const std::string& reason) {
+  downloadSilence_.stop();
   std::map<std::string, std::string> failure{{std::exchange(downloadDocumentFileID_, std::string()), reason}};
   notifications_.post(notifications::kNotificationErrorDownloadDoc, failure);
 }
@@ -331,6 +346,7 @@ void DocumentManager::DocAce(std::string ace, std::string classID, std::string o
 
 CommandStreamCutter::BodyWriter DocumentManager::routeBody(const KvxCommand& header) {
   if (header.cmdName != verbs::kDDNF || downloadDocumentFileID_.empty()) return {};
+  downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
   incoming_.emplace();
   incoming_->objID = downloadDocumentFileID_;
   incoming_->total = header.m_nBodySize;
@@ -345,6 +361,7 @@ void DocumentManager::writeDocumentPiece(std::string_view piece) {
   IncomingDocument& doc = *incoming_;
   if (!doc.name.empty() && !doc.file.append(piece)) doc.name.clear();
   doc.received += static_cast<std::int64_t>(piece.size());
+  if (!piece.empty()) downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
   if (doc.name.empty()) return;
   if (doc.received - doc.announced >= kProgressStep || doc.received == doc.total) {
     doc.announced = doc.received;
@@ -376,6 +393,7 @@ void DocumentManager::storeDocument(const KvxCommand& command) {
     return;
   }
   const std::string objID = downloadDocumentFileID_;
+  downloadSilence_.stop();
   // The row that says whose file this is goes in before the notice, so the
   // screens that look for the copy on the notice find it.
   DownloadedDocument document;

@@ -16,6 +16,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Files.h"
 #include "platform/TcpSocket.h"
+#include "platform/Timer.h"
 
 namespace core {
 
@@ -43,7 +44,14 @@ struct DocumentDownloadProgress {
 // again. A downloaded document is written under a safe base name of the
 // reply's file name, its bytes going to the file as they arrive (documents
 // of any size, with progress notices); when it cannot be written the
-// download fails and nothing is stored.
+// download fails and nothing is stored. A download whose answer sends no
+// byte for `kDownloadSilence` fails, and the connection it was asked on is
+// closed and opened again, so its late answer can never be taken for
+// another document's.
+//
+// Listings are answered in the order asked on one connection: each "DLSD"
+// answer lists the folder of the oldest listing request still unanswered,
+// whatever folder ID the answer's own XML carries.
 class DocumentManager : private platform::TcpSocketDelegate {
  public:
   // Keeps the root-list callback set while it lives. The browser holds it and
@@ -67,8 +75,10 @@ class DocumentManager : private platform::TcpSocketDelegate {
     std::uint64_t id_ = 0;
   };
 
-  DocumentManager(platform::Network& network, platform::NotificationCenter& notifications, AppDelegate& appDelegate,
-                  DocumentAccountSupport& account);
+  static constexpr platform::Duration kDownloadSilence = platform::seconds(60);
+
+  DocumentManager(platform::RunLoop& loop, platform::Network& network, platform::NotificationCenter& notifications,
+                  AppDelegate& appDelegate, DocumentAccountSupport& account);
   ~DocumentManager() override;
   DocumentManager(const DocumentManager&) = delete;
   DocumentManager& operator=(const DocumentManager&) = delete;
@@ -85,9 +95,9 @@ class DocumentManager : private platform::TcpSocketDelegate {
   void downloadDocument(const std::string& rootID, const std::string& classID, const std::string& objID,
                         const std::string& userID, const std::string& userName, const std::string& flag);
   [[nodiscard]] ResponseBlockToken setResponseBlock(DocumentListBlock block);
-  // The folder the listing being posted belongs to (the reply's folder, or
-  // else the folder its request asked for): "kNotificationChildDocumentsListDoc"
-  // names none, so a screen compares this with its own folder.
+  // The folder the listing being posted belongs to (the folder its request
+  // asked for): "kNotificationChildDocumentsListDoc" names none, so a screen
+  // compares this with its own folder.
   const std::string& listedFolderObjID() const { return listedFolderObjID_; }
   // The name a document called `name` gets in the document folder: blanks
   // removed, only the part after the last separator, control characters
@@ -96,7 +106,10 @@ class DocumentManager : private platform::TcpSocketDelegate {
   static std::optional<std::string> documentFileName(const std::optional<std::string>& name);
   // The ObjID of the running download; empty when none.
   const std::string& downloadDocumentFileID() const { return downloadDocumentFileID_; }
-  void setDownloadDocumentFileID(std::string objID) { downloadDocumentFileID_ = std::move(objID); }
+  void setDownloadDocumentFileID(std::string objID) {
+    downloadDocumentFileID_ = std::move(objID);
+    if (downloadDocumentFileID_.empty()) downloadSilence_.stop();
+  }
 
   // --- connection
   // Closes the connection (logout); waiting requests are dropped. Answers true.
@@ -143,6 +156,8 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // Ends the connection's state: waiting requests go, the cutter forgets.
   void endConnection();
   void failDownload(const std::string& reason);
+  // The running download's answer has been silent too long.
+  void downloadWentSilent();
   void postListing();
 
   platform::NotificationCenter& notifications_;
@@ -179,6 +194,8 @@ class DocumentManager : private platform::TcpSocketDelegate {
   std::int32_t currentNum_ = 0;
   DocumentFileList allDownLoadDocFileArray_;
   std::string downloadDocumentFileID_;
+  // Runs while a download waits for the next byte of its answer.
+  platform::Timer downloadSilence_;
 };
 
 }  // namespace core

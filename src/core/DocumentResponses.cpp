@@ -98,13 +98,10 @@ void ResponseDLRI::unpackResolve(const KvxCommand& command) {
 
 void ResponseDLSD::unpackResolve(const KvxCommand& command) {
   documentArray.clear();
-  folderObjID.reset();
+  // The "FSML" element's own ObjID and ClassID are not read: which folder a
+  // listing is for follows from the request it answers.
   auto doc = parseListing(command.content);
   if (!doc) return;
-  for (xmlNodePtr node : elementsNamed(*doc, "FSML")) {
-    if (auto objID = attr(node, "ObjID"); !objID.empty()) folderObjID = objID;
-    break;
-  }
   for (xmlNodePtr node : elementsNamed(*doc, "FOLDER")) {
     auto folder = folderFrom(node);
     folder->mClassID = attr(node, "ClassID");

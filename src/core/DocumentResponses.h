@@ -29,8 +29,6 @@ class ResponseDLSD {
  public:
   void unpackResolve(const KvxCommand& command);
   DocumentItemList documentArray;
-  // The listed folder, as the listing's "FSML" element names it.
-  std::optional<std::string> folderObjID;
 };
 
 }  // namespace core

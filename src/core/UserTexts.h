@@ -66,8 +66,10 @@ inline constexpr const char* kPasswordNotUsable = "The password cannot be sent";
 // code in place of "%@".
 inline constexpr const char* kLoginRefusedWithCode = "The login failed (error %@)";
 
-// The reason shown when a downloaded document could not be written.
+// The reason shown when a downloaded document could not be written, and
+// when the document server sent nothing of it for a minute.
 inline constexpr const char* kDocumentNotSaved = "The document could not be saved";
+inline constexpr const char* kDocumentServerSilent = "The document server did not answer";
 
 // The local notification of a received message or announcement.
 inline constexpr const char* kReceivedANewMessage = "Received a new message";

@@ -233,6 +233,70 @@ TEST_F(DocumentDownloadTest, LostConnectionFailsTheRunningDownload) {
   EXPECT_EQ(manager.downloadDocumentFileID(), "");
 }
 
+// A download whose answer never comes ends after a minute with its notice;
+// the connection it was asked on is closed and a new one logs in, so the
+// answer, however late, never meets the next download: that one is written
+// to its own file, and the first one's to none.
+TEST_F(DocumentDownloadTest, AnUnansweredDownloadEndsAfterAMinuteAndItsLateAnswerGoesNowhere) {
+  auto first = listed(doc("0300", "first.txt", "first document"));
+  auto second = listed(doc("0301", "second.txt", "second document"));
+  server.hold("DDNF");
+  manager.downloadDocument(first);
+  run();
+  ASSERT_EQ(countReceived("DDNF"), 1u);
+  world.loop.runFor(DocumentManager::kDownloadSilence - platform::Duration(1));
+  EXPECT_TRUE(failures().empty());
+  EXPECT_EQ(manager.downloadDocumentFileID(), "0300");
+  const std::size_t connections = server.connectionCount();
+
+  world.loop.runFor(platform::Duration(1));
+  ASSERT_EQ(failures().size(), 1u);
+  EXPECT_EQ(failures()[0], (std::map<std::string, std::string>{{"0300", "The document server did not answer"}}));
+  EXPECT_EQ(manager.downloadDocumentFileID(), "");
+  // Closed and opened again: a new connection that logged in.
+  run();
+  EXPECT_EQ(server.connectionCount(), connections + 1);
+  EXPECT_TRUE(manager.isLogin());
+  EXPECT_EQ(server.receivedVerbs().back(), "DUSE");
+
+  // The held answer was on the closed connection; the next download is answered at once.
+  server.release("DDNF");
+  manager.downloadDocument(second);
+  run();
+  EXPECT_EQ(finished(), std::vector<std::string>{"0301"});
+  EXPECT_EQ(filesIn(docFolder()), std::vector<std::string>{"second.txt"});
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "second.txt"), "second document");
+  world.loop.runFor(platform::seconds(120));
+  EXPECT_EQ(failures().size(), 1u);
+  EXPECT_EQ(server.connectionCount(), connections + 1);
+}
+
+// An answer that keeps coming, however slowly, is not cut off: each of its
+// bytes gives it another minute.
+TEST_F(DocumentDownloadTest, AnAnswerArrivingSlowlyIsNotCutOff) {
+  auto file = listed(doc("0300", "slow.txt", ""));
+  server.hold("DDNF");
+  manager.downloadDocument(file);
+  run();
+  const std::string body(30, 'x');
+  const std::string reply =
+      peer::FakeDocumentServer::encodeReply("DDNF", {}, {{"filename", "slow.txt"}}, body);
+  const std::size_t header = reply.size() - body.size();
+  // The header after 50 s, then ten bytes every 50 s.
+  std::size_t sent = 0;
+  for (std::size_t upTo : {header, header + 10, header + 20, reply.size()}) {
+    world.loop.runFor(platform::seconds(50));
+    ASSERT_TRUE(server.sendNow(reply.substr(sent, upTo - sent)));
+    sent = upTo;
+    run();
+  }
+  EXPECT_TRUE(failures().empty());
+  EXPECT_EQ(finished(), std::vector<std::string>{"0300"});
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "slow.txt"), body);
+  world.loop.runFor(platform::seconds(120));
+  EXPECT_TRUE(failures().empty());
+}
+
 TEST_F(DocumentDownloadTest, DocumentOf100MiBGoesToItsFileAsItArrives) {
   constexpr std::int64_t kSize = 100LL * 1024 * 1024;
   peer::FakeDocFile big = doc("0900", "big image.iso", "");

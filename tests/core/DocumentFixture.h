@@ -110,7 +110,7 @@ class DocumentFixture : public ::testing::Test {
   core::AppDelegate appDelegate;
   TestAccount account{dir.path() / "alice" / "Document"};
   peer::FakeDocumentServer server;
-  core::DocumentManager manager{world.network, world.notifications, appDelegate, account};
+  core::DocumentManager manager{world.loop, world.network, world.notifications, appDelegate, account};
   std::vector<platform::ObserverToken> tokens;
   std::vector<std::pair<std::string, std::any>> posts;
 };

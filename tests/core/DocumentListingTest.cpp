@@ -254,6 +254,25 @@ TEST_F(DocumentListingTest, EachListingNamesTheFolderItWasAskedFor) {
   manager.getChildDocumentsListWithObjID("s1", "101");
   run();
   EXPECT_EQ(listed, (std::vector<std::string>{"s1"}));
+
+  // Whatever ID the listing writes for its folder, it lists the folder asked for.
+  struct Written {
+    const char* what;
+    std::function<std::string(const std::string&)> form;
+  } forms[] = {
+      {"padded", [](const std::string& id) { return "  " + id + " "; }},
+      {"without its leading zeros", [](const std::string& id) { return id.substr(id.find_first_not_of('0')); }},
+      {"another folder's", [](const std::string&) { return std::string("s1"); }},
+      {"empty", [](const std::string&) { return std::string(); }},
+  };
+  for (const auto& f : forms) {
+    SCOPED_TRACE(f.what);
+    listed.clear();
+    server.listingObjID = f.form;
+    manager.getChildDocumentsListWithObjID("0100", "102");
+    run();
+    EXPECT_EQ(listed, (std::vector<std::string>{"0100"}));
+  }
 }
 
 TEST_F(DocumentListingTest, RightsAnswersOfAnEarlierListingDoNotCountForTheCurrentOne) {

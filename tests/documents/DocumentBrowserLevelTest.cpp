@@ -76,6 +76,22 @@ TEST(DocumentBrowserLevelTest, OwnFilesOpenOnThePersonalSideOnly) {
   }
 }
 
+// An empty name is nobody's: an own user without a name owns no file, not
+// even one whose creator has no name either.
+TEST(DocumentBrowserLevelTest, AnEmptyOwnNameOwnsNothing) {
+  DocumentBrowserLevel level = folderLevel("16", true);
+  auto unnamed = makeFile("unnamed", "16", false, "");
+  auto noCreator = makeFile("noCreator", "16", false);
+  noCreator->createName.reset();
+  ASSERT_TRUE(level.applyListing("0110", {unnamed, noCreator, makeFile("bobs", "16", false, "Bob")}));
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(level.select(row, "").action, Action::NoPermission);
+  }
+  EXPECT_FALSE(unnamed->isDownLoad);
+  EXPECT_EQ(level.select(2, "Bob").action, Action::OpenFile);
+}
+
 TEST(DocumentBrowserLevelTest, EachSideShowsItsRootTypeInTheOrderReceived) {
   const core::DocumentFolderList roots = {makeFolder("a", "3", "Mine"), makeFolder("b", "1", "Handbooks"),
                                           makeFolder("c", "2", "Other"), makeFolder("d", "1", "Forms"),

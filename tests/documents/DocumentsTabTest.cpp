@@ -201,6 +201,48 @@ TEST_F(DocumentsTab, OneDocumentDownloadAtATimeInTheWholeClient) {
   EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
 }
 
+// A server that writes its folders' IDs its own way in the listings: each
+// level still shows the listing it asked for.
+TEST_F(DocumentsTab, ListingsFillTheLevelThatAskedWhateverIDTheyWrite) {
+  docServer.listingObjID = [](const std::string& id) { return " " + id.substr(id.find_first_not_of('0')) + " "; };
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks"}));
+  run(1);
+  EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()),
+            (Texts{"Policies", "Board", "Welcome.txt", "Secret.pdf"}));
+  ASSERT_TRUE(tapRow("Policies"));
+  run(1);
+  EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()), (Texts{"Annual report.pdf", "Travel.txt"}));
+  EXPECT_EQ(noticeText(), "");
+}
+
+// A download the server never answers ends after a minute with its notice,
+// and the next document downloads into its own file, never the first one's
+// late answer.
+TEST_F(DocumentsTab, ADownloadNeverAnsweredFailsAfterAMinute) {
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks", "Policies", "Annual report.pdf"}));
+  docServer.hold("DDNF");
+  auto* details = top<DocDetailViewController>();
+  uitest::tap(details->bottomButton());
+  run(59);
+  EXPECT_EQ(details->buttonTitle().toStdString(), "Downloading");
+  run(1);
+  EXPECT_EQ(noticeText(), "Download failed,the reason for the error::The document server did not answer");
+  EXPECT_EQ(details->buttonTitle().toStdString(), "Download file");
+  EXPECT_TRUE(details->bottomButton()->isEnabled());
+  EXPECT_TRUE(screenshot("document_download_not_answered"));
+  docServer.release("DDNF");
+  run(2);
+  back();
+  ASSERT_TRUE(tapRow("Travel.txt"));
+  uitest::tap(top<DocDetailViewController>()->bottomButton());
+  run(1);
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+  EXPECT_EQ(platform::readWholeFile(docFolder() / "Travel.txt"), "Grüße aus dem Büro\n");
+  EXPECT_FALSE(std::filesystem::exists(docFolder() / "Annualreport.pdf"));
+}
+
 TEST_F(DocumentsTab, ServerErrorShowsTheReasonAndOffersTheDownloadAgain) {
   peer::FakeDocFile broken = file("0113", "Broken.pdf", "x");
   broken.errorCode = "23";

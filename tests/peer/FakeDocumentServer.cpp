@@ -298,7 +298,8 @@ std::string FakeDocumentServer::rootsListing() const {
 }
 
 std::string FakeDocumentServer::folderListing(const std::string& objID, const std::string& classID) const {
-  std::string xml = std::string(kXmlHead) + "<FSML" + xmlAttr("ObjID", objID) + xmlAttr("ClassID", classID) + ">";
+  const std::string written = listingObjID ? listingObjID(objID) : objID;
+  std::string xml = std::string(kXmlHead) + "<FSML" + xmlAttr("ObjID", written) + xmlAttr("ClassID", classID) + ">";
   // Folders and files as they were added: the client puts the folders first.
   for (const auto& childID : nodes_.at(objID).children) {
     const Node& child = nodes_.at(childID);

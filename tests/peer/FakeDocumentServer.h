@@ -96,6 +96,8 @@ class FakeDocumentServer {
   void answerNextWith(const std::string& verb, std::string bytes);
   // Each reply goes out in pieces of this many bytes (0: whole).
   void setChunkSize(std::size_t bytes) { chunkSize_ = bytes; }
+  // How the listing's "FSML" element writes the folder's ID (as asked when unset).
+  std::function<std::string(const std::string& objID)> listingObjID;
   // Writes to the current connection now; false when there is none.
   bool sendNow(const std::string& bytes);
   void closeConnection();

@@ -70,7 +70,8 @@ DocumentBrowserLevel::Selection DocumentBrowserLevel::select(int row, const std:
   const auto& file = std::get<std::shared_ptr<core::DocumentFile>>(item);
   if (!file) return selection;
   settleFileRights(*file);
-  if (isPersonDoc_ && file->createName && *file->createName == ownUserName) file->isDownLoad = true;
+  // An empty name is nobody's: it never makes a file the own user's.
+  if (isPersonDoc_ && !ownUserName.empty() && file->createName == ownUserName) file->isDownLoad = true;
   selection.file = file;
   selection.action = file->isDownLoad ? Action::OpenFile : Action::NoPermission;
   return selection;

@@ -55,8 +55,8 @@ class DocumentBrowserLevel {
     std::shared_ptr<core::DocumentFolder> folder;
     std::shared_ptr<core::DocumentFile> file;
   };
-  // On the personal side a file created by the own user (by display name)
-  // may always be downloaded.
+  // On the personal side a file created by the own user (by display name,
+  // never an empty one) may always be downloaded.
   Selection select(int row, const std::string& ownUserName);
   // The level a readable folder of this one opens.
   DocumentBrowserLevel childLevel(const core::DocumentFolder& folder) const;

@@ -19,6 +19,7 @@
 #include "core/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/qt/QtNetwork.h"
+#include "platform/qt/QtRunLoop.h"
 
 namespace {
 
@@ -78,12 +79,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  platform::qt::QtRunLoop loop;
   platform::qt::QtNetwork network;
   platform::NotificationCenter notifications;
   core::AppDelegate appDelegate;
   appDelegate.setUserAccount(userAccount);
   appDelegate.setUserPassword(password);
-  core::DocumentManager manager(network, notifications, appDelegate, account);
+  core::DocumentManager manager(loop, network, notifications, appDelegate, account);
 
   int rc = 2;
   std::size_t depth = 1;  // the part of the path the next listing must hold
