@@ -7,7 +7,9 @@
 // - the pages under it, against the same store: opening (the kept message
 //   total and the newest page), turning to the first, previous, next and
 //   last page, jumping to a page picked at random (no button does; it walks
-//   the index from the oldest message), and one search.
+//   the index from the oldest message), and the search's first page: of a
+//   word every message holds, and of one that only 1 message in 100,000
+//   holds (the whole history walked, a stretch at a time).
 // Run from a Release build:
 //   cmake --build build/release --target ChatRecordBench && build/release/bench/ChatRecordBench
 
@@ -37,8 +39,9 @@ using namespace data;
 
 constexpr Date kStart = 1425168000;
 constexpr std::int64_t kCount = 1000000;
-// One message in 100,000 holds the searched word.
+// One message in 100,000 holds the rare word; every one the common word.
 constexpr const char* kNeedle = "needle";
+constexpr const char* kCommonWord = "ordinary";
 
 const char* kRawInsert =
     "INSERT INTO Message (MessageID,ConversationID,DestinationID,SenderID,SenderName,Direction,Status,DateTime,"
@@ -148,25 +151,30 @@ BENCHMARK(BM_TurnAPageOnScreen)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The searched word typed at once into the search bar: the store searched and
+// A word typed at once into the search bar: the store searched until the
+// first page of results is in (for the rare word, the whole history) and
 // the results painted.
 void BM_SearchOnScreen(benchmark::State& state) {
+  const bool common = state.range(0) == 1;
+  const char* word = common ? kCommonWord : kNeedle;
+  const std::size_t expected = common ? screens::ChatRecordPages::kSearchPageSize : kCount / 100000;
   Program& p = program();
   auto* viewer = p.open();
   checkViewer(state, viewer);
   if (!viewer->searchBar()->becomeFirstResponder()) state.SkipWithError("no search bar");
   for (auto _ : state) {
-    viewer->searchBar()->textField()->setText(kNeedle);
+    viewer->searchBar()->textField()->setText(word);
+    p.world.loop.runUntilIdle();
     p.paint();
     state.PauseTiming();
-    if (viewer->resultArray().size() != kCount / 100000) state.SkipWithError("wrong results");
+    if (viewer->resultArray().size() != expected) state.SkipWithError("wrong results");
     viewer->searchBar()->textField()->setText("");
     Program::flush();
     state.ResumeTiming();
   }
   p.close();
 }
-BENCHMARK(BM_SearchOnScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_SearchOnScreen)->ArgName("rare0_common1")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- The pages under the screen
 
@@ -217,15 +225,21 @@ BENCHMARK(BM_PagesTurnAPage)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_PagesSearch(benchmark::State& state) {
-  screens::ChatRecordPages pages(program().root.dao(), "bob");
+// The first page of a search, from the store of the program.
+void BM_PagesSearchFirstPage(benchmark::State& state) {
+  const bool common = state.range(0) == 1;
+  const std::size_t expected = common ? screens::ChatRecordPages::kSearchPageSize : kCount / 100000;
+  Program& p = program();
+  screens::ChatRecordPages pages(p.root.dao(), "bob");
   pages.open();
   for (auto _ : state) {
-    auto found = pages.search(kNeedle);
-    if (found.size() != kCount / 100000) state.SkipWithError("wrong results");
+    bool arrived = false;
+    pages.search(common ? kCommonWord : kNeedle, [&] { arrived = true; });
+    p.world.loop.runUntilIdle();
+    if (!arrived || pages.searchResults().size() != expected) state.SkipWithError("wrong results");
   }
 }
-BENCHMARK(BM_PagesSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_PagesSearchFirstPage)->ArgName("rare0_common1")->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

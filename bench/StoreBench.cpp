@@ -1,12 +1,14 @@
 // The store's speed: filing received messages one at a time through the calls
 // a received message takes (against one bulk transaction of raw inserts as
 // the baseline), and reading a page of older messages from a very long
-// conversation.
+// conversation, and the first page of a search there.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <thread>
 
 #include "core/SharedInstance.h"
 #include "data/Conversation.h"
@@ -149,6 +151,31 @@ BENCHMARK_DEFINE_F(MillionMessages, OlderPageOf25)(benchmark::State& state) {
   state.counters["bob messages"] = store_->dao.numOfMessageWithConID("bob");
 }
 BENCHMARK_REGISTER_F(MillionMessages, OlderPageOf25)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The history search's first page of 20 from the oldest message on, handed
+// back through the main loop: a word every message holds, and one only the
+// newest message holds (the whole conversation walked, a stretch at a time).
+BENCHMARK_DEFINE_F(MillionMessages, SearchFirstPage)(benchmark::State& state) {
+  const bool common = state.range(0) == 1;
+  const std::string text = common ? "ordinary" : "number " + std::to_string(kCount - 1);
+  const std::size_t expected = common ? 20 : 1;
+  const std::int64_t upTo = store_->dao.historyExtent("bob").upTo;
+  for (auto _ : state) {
+    std::optional<QZDAO::HistorySearchPage> page;
+    store_->dao.searchHistoryPage("bob", text, std::nullopt, 20, upTo, nullptr,
+                                  [&](QZDAO::HistorySearchPage p) { page = std::move(p); });
+    while (!page) {
+      store_->loop.runUntilIdle();
+      std::this_thread::yield();
+    }
+    if (page->messages.size() != expected) state.SkipWithError("wrong results");
+  }
+}
+BENCHMARK_REGISTER_F(MillionMessages, SearchFirstPage)
+    ->ArgName("rare0_common1")
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -29,7 +29,11 @@ bool isNull(const SqlValue& value) { return std::holds_alternative<std::monostat
 QZDAO::QZDAO(platform::RunLoop& mainLoop, std::unique_ptr<platform::SerialQueue> queue)
     : mainLoop_(mainLoop), queue_(std::move(queue)) {}
 
-QZDAO::~QZDAO() { closeDatabase(); }
+QZDAO::~QZDAO() {
+  closeDatabase();
+  // Whatever is still queued runs now, while the members it may read are here.
+  queue_.reset();
+}
 
 QZDAO& QZDAO::sharedDAO() { return core::SharedInstance<QZDAO>::require(); }
 
@@ -55,6 +59,7 @@ bool QZDAO::initDatabaseInFolder(const std::filesystem::path& folder) {
 bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
   // The previous account's connection goes first, whatever happens next.
   db_.reset();
+  ++dbGeneration_;
   path_.clear();
   openError_.clear();
   if (!platform::makeFolders(folder)) {
@@ -100,6 +105,7 @@ bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
 void QZDAO::closeDatabase() {
   queue_->sync([&] {
     db_.reset();
+    ++dbGeneration_;
     path_.clear();
   });
 }

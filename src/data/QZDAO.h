@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -215,10 +216,24 @@ class QZDAO {
   // Up to `limit` messages from the `offset`-th on.
   HistoryPage historyPageAtOffset(const OptionalText& conversationID, std::int64_t offset, std::int64_t limit,
                                   std::int64_t upTo);
-  // The messages whose content holds `text` as it is written (case counts),
-  // oldest first; an empty text finds nothing.
-  RecordList<Message> searchMessagesWithId(const OptionalText& conversationID, const std::string& text,
-                                           std::int64_t upTo);
+  // The search: the messages whose content holds `text` as it is written
+  // (case counts), in the paging order, a page of up to `limit` at a time
+  // from after `after` (none: from the oldest message); an empty text finds
+  // nothing. It runs on the store's queue a stretch of
+  // `kSearchStretch` messages per task, so the statements of others go
+  // between its stretches and a long history never holds the queue; a
+  // search whose `cancelled` is set stops at its next stretch and its page
+  // is never handed over. `done` gets the page on the main loop.
+  static constexpr std::int64_t kSearchStretch = 4096;
+  struct HistorySearchPage {
+    RecordList<Message> messages;  // oldest first
+    // Where the next page starts; none when the search reached the end.
+    std::optional<StoredPosition> resumeAfter;
+  };
+  using SearchCancelled = std::shared_ptr<const std::atomic<bool>>;
+  void searchHistoryPage(const OptionalText& conversationID, const std::string& text,
+                         const std::optional<StoredPosition>& after, std::int64_t limit, std::int64_t upTo,
+                         SearchCancelled cancelled, std::function<void(HistorySearchPage)> done);
 
   // ---- Announcements (table Announcement).
   bool addAnnouncement(const RecordList<Announcement>& announcements);
@@ -251,6 +266,10 @@ class QZDAO {
 
  private:
   bool openOnQueue(const std::filesystem::path& folder);
+  // One search in progress, and one stretch of it (on the store's queue).
+  struct HistorySearchRun;
+  void searchStretch(const std::shared_ptr<HistorySearchRun>& run);
+  void finishSearch(const std::shared_ptr<HistorySearchRun>& run);
   // A read turned into records row by row, in SQLite's order.
   template <typename T>
   RecordList<T> readList(const std::string& sql, const std::vector<SqlValue>& values,
@@ -272,6 +291,11 @@ class QZDAO {
   std::unique_ptr<platform::SerialQueue> queue_;
   // Touched only on `queue_`.
   std::unique_ptr<SqliteDatabase> db_;
+  // Changed on `queue_` at every open and close, so work begun on one
+  // database never goes on in the next one.
+  std::atomic<std::uint64_t> dbGeneration_{0};
+  // Expires with the store: work handed back through the main loop checks it.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::filesystem::path path_;
   std::string openError_;
 };

@@ -29,8 +29,27 @@ const std::string kDatedFromNewest = KVX_HISTORY_SELECT
 const std::string kUndatedBefore = KVX_HISTORY_SELECT
     "AND DateTime IS NULL AND rowid < ? ORDER BY rowid DESC LIMIT ?";
 const std::string kAtOffset = KVX_HISTORY_SELECT "ORDER BY DateTime ASC, rowid ASC LIMIT ? OFFSET ?";
-// instr() compares the bytes as they are (LIKE would ignore case).
-const std::string kSearch = KVX_HISTORY_SELECT "AND instr(Content, ?) > 0 ORDER BY DateTime ASC, rowid ASC";
+// The search walks the paging order a stretch at a time: the stretch's last
+// row is found on the index alone, then its messages are matched. instr()
+// compares the bytes as they are (LIKE would ignore case and read % and _).
+const std::string kUndatedStretchEnd =
+    "SELECT rowid FROM Message WHERE ConversationID = ? AND rowid <= ? AND DateTime IS NULL AND rowid > ? "
+    "ORDER BY rowid ASC LIMIT 1 OFFSET ?";
+const std::string kUndatedMatches = KVX_HISTORY_SELECT
+    "AND DateTime IS NULL AND rowid > ? AND instr(Content, ?) > 0 ORDER BY rowid ASC LIMIT ?";
+#define KVX_DATED_STRETCH_END \
+  "SELECT DateTime, rowid FROM Message WHERE ConversationID = ? AND rowid <= ? AND DateTime IS NOT NULL "
+const std::string kDatedStretchEndFromOldest = KVX_DATED_STRETCH_END
+    "ORDER BY DateTime ASC, rowid ASC LIMIT 1 OFFSET ?";
+const std::string kDatedStretchEndAfter = KVX_DATED_STRETCH_END
+    "AND (DateTime, rowid) > (?, ?) ORDER BY DateTime ASC, rowid ASC LIMIT 1 OFFSET ?";
+#undef KVX_DATED_STRETCH_END
+// Values: conversation, mark, [after: date, rowid], [up to: date, rowid], text, limit.
+std::string datedMatches(bool after, bool upTo) {
+  return std::string(KVX_HISTORY_SELECT "AND DateTime IS NOT NULL ") +
+         (after ? "AND (DateTime, rowid) > (?, ?) " : "") + (upTo ? "AND (DateTime, rowid) <= (?, ?) " : "") +
+         "AND instr(Content, ?) > 0 ORDER BY DateTime ASC, rowid ASC LIMIT ?";
+}
 // One statement, so no message can be stored between the mark and the total.
 const std::string kExtent =
     "SELECT (SELECT max(rowid) FROM Message), "
@@ -132,10 +151,108 @@ QZDAO::HistoryPage QZDAO::historyPageAtOffset(const OptionalText& conversationID
   return page;
 }
 
-RecordList<Message> QZDAO::searchMessagesWithId(const OptionalText& conversationID, const std::string& text,
-                                                std::int64_t upTo) {
-  if (text.empty()) return {};
-  return readList<Message>(kSearch, {sqlText(conversationID), integer(upTo), text}, &StoreRows::rsToMessage);
+struct QZDAO::HistorySearchRun {
+  SqlValue conversation;
+  std::string text;
+  std::int64_t limit = 0;
+  std::int64_t upTo = 0;
+  SearchCancelled cancelled;
+  std::function<void(HistorySearchPage)> done;
+  std::uint64_t generation = 0;  // of the database searched
+  // Where the walk stands: among the undated messages after a row, or among
+  // the dated ones after a position (none: from the oldest dated one).
+  bool dated = false;
+  std::int64_t undatedAfter = 0;
+  std::optional<StoredPosition> datedAfter;
+  HistoryPage found;
+  bool ended = false;  // the history was searched to its end
+
+  bool isCancelled() const { return cancelled && cancelled->load(); }
+  std::int64_t need() const { return remaining(found, limit); }
+};
+
+void QZDAO::searchHistoryPage(const OptionalText& conversationID, const std::string& text,
+                              const std::optional<StoredPosition>& after, std::int64_t limit, std::int64_t upTo,
+                              SearchCancelled cancelled, std::function<void(HistorySearchPage)> done) {
+  if (!done) return;
+  auto run = std::make_shared<HistorySearchRun>();
+  run->conversation = sqlText(conversationID);
+  run->text = text;
+  run->limit = limit;
+  run->upTo = upTo;
+  run->cancelled = std::move(cancelled);
+  run->done = std::move(done);
+  run->generation = dbGeneration_;
+  if (after && after->dateTime) {
+    run->dated = true;
+    run->datedAfter = after;
+  } else {
+    run->undatedAfter = after ? after->rowid : 0;
+  }
+  if (text.empty() || limit <= 0) {
+    // Nothing to look for: an empty last page, handed over later as any page is.
+    mainLoop_.post([run] {
+      if (!run->isCancelled()) run->done({});
+    });
+    return;
+  }
+  queue_->async([this, run] { searchStretch(run); });
+}
+
+void QZDAO::searchStretch(const std::shared_ptr<HistorySearchRun>& run) {
+  if (run->isCancelled()) return;
+  if (!db_ || dbGeneration_ != run->generation) {
+    run->ended = true;
+    return finishSearch(run);
+  }
+  if (!run->dated) {
+    // Undated messages come first, by row.
+    std::optional<std::int64_t> end;
+    db_->query(kUndatedStretchEnd,
+               {run->conversation, integer(run->upTo), integer(run->undatedAfter), integer(kSearchStretch - 1)},
+               [&](const SqlRow& row) { end = row.int64At(0); });
+    appendRows(*db_, kUndatedMatches,
+               {run->conversation, integer(end.value_or(run->upTo)), integer(run->undatedAfter), run->text,
+                integer(run->need())},
+               run->found);
+    if (end) run->undatedAfter = *end;
+    else run->dated = true;  // the dated messages follow, from the oldest, in this stretch
+  }
+  if (run->dated && run->need() > 0) {
+    const std::optional<StoredPosition> after = run->datedAfter;
+    std::vector<SqlValue> endValues{run->conversation, integer(run->upTo)};
+    if (after) endValues.insert(endValues.end(), {sqlText(after->dateTime), integer(after->rowid)});
+    endValues.push_back(integer(kSearchStretch - 1));
+    std::optional<StoredPosition> end;
+    db_->query(after ? kDatedStretchEndAfter : kDatedStretchEndFromOldest, endValues,
+               [&](const SqlRow& row) { end = StoredPosition{row.text("DateTime"), row.int64At(1)}; });
+    std::vector<SqlValue> values{run->conversation, integer(run->upTo)};
+    if (after) values.insert(values.end(), {sqlText(after->dateTime), integer(after->rowid)});
+    if (end) values.insert(values.end(), {sqlText(end->dateTime), integer(end->rowid)});
+    values.insert(values.end(), {run->text, integer(run->need())});
+    appendRows(*db_, datedMatches(after.has_value(), end.has_value()), values, run->found);
+    if (end) run->datedAfter = end;
+    else run->ended = true;
+  }
+  if (run->need() > 0 && !run->ended) {
+    // The next stretch is queued from the main loop: a statement someone
+    // waits for meanwhile goes first (a sync call waits for an empty queue).
+    mainLoop_.post([this, alive = std::weak_ptr<int>(alive_), run] {
+      if (!alive.expired() && !run->isCancelled()) queue_->async([this, run] { searchStretch(run); });
+    });
+    return;
+  }
+  finishSearch(run);
+}
+
+void QZDAO::finishSearch(const std::shared_ptr<HistorySearchRun>& run) {
+  HistorySearchPage page;
+  // A full page goes on after its last message; one that is not full ended the history.
+  if (run->need() <= 0) page.resumeAfter = run->found.positions.back();
+  page.messages = std::move(run->found.messages);
+  mainLoop_.post([run, page = std::move(page)]() mutable {
+    if (!run->isCancelled()) run->done(std::move(page));
+  });
 }
 
 }  // namespace data

@@ -17,6 +17,7 @@
 #include "peer/FakeFileServer.h"
 #include "data/UsersManager.h"
 #include "screens/chat/ChatRecordOpening.h"
+#include "screens/chat/ChatRecordPages.h"
 #include "screens/chat/ChatRecordToolView.h"
 #include "screens/chat/ChatRecordViewController.h"
 #include "screens/messages/AttachmentMessageCell.h"
@@ -168,7 +169,7 @@ class ChatRecordScreen : public apptest::ProgramTest {
   void typeSearch(ChatRecordViewController* viewer, const QString& text) {
     if (!viewer->searchBar()->isEditing()) ASSERT_TRUE(viewer->searchBar()->becomeFirstResponder());
     viewer->searchBar()->textField()->setText(text);
-    flush();
+    run(0);  // the search's stretches and its page, handed back on the main loop
   }
   // The file-information requests ("fget") the file server had for a file.
   std::size_t infoRequests(const std::string& guid) const {
@@ -309,6 +310,54 @@ TEST_F(ChatRecordScreen, SearchFindsTheExactTextOnceAlsoAfterAPushedScreenReturn
   flush();
   EXPECT_FALSE(viewer->isSearchActive());
   EXPECT_EQ(viewer->tableView()->numberOfRowsInSection(0), 6);  // a date row and the five messages
+}
+
+// Results come a page at a time, oldest first: the last result scrolled
+// into view asks for the next page, until the history ends. A newer text
+// cancels the search still running: only its own results ever show.
+TEST_F(ChatRecordScreen, SearchResultsComeAPageAtATimeAndANewerTextCancelsTheOneRunning) {
+  constexpr int kStored = 45;
+  constexpr int kPage = static_cast<int>(screens::ChatRecordPages::kSearchPageSize);
+  storeConversation("bob", kStored, 0, "S", [](data::Message& m, int i) {
+    m.content = i % 3 == 0 ? "three " + std::to_string(i) : "hit " + std::to_string(i);
+  });
+  std::vector<std::string> hits;
+  for (int i = 0; i < kStored; ++i)
+    if (i % 3 != 0) hits.push_back("S" + std::to_string(i));
+  ChatRecordViewController* viewer = open("bob");
+
+  typeSearch(viewer, "hit");
+  EXPECT_EQ(idsOf(viewer->resultArray()), std::vector<std::string>(hits.begin(), hits.begin() + kPage));
+  for (std::size_t shown = kPage; shown < hits.size(); shown = std::min(hits.size(), shown + kPage)) {
+    SCOPED_TRACE(shown);
+    EXPECT_TRUE(viewer->pages().searchHasMore());
+    viewer->tableView()->scrollToRowAtIndexPath({0, static_cast<int>(shown) - 1}, ui::TableViewScrollPosition::Bottom,
+                                                false);
+    run(0);
+    const std::size_t now = std::min(hits.size(), shown + kPage);
+    EXPECT_EQ(idsOf(viewer->resultArray()), std::vector<std::string>(hits.begin(), hits.begin() + now));
+    EXPECT_EQ(viewer->tableView()->numberOfRowsInSection(0), static_cast<int>(now));
+  }
+  EXPECT_FALSE(viewer->pages().searchHasMore());
+
+  // Typed one after the other before the store answers: the first search
+  // is cancelled and its results never show, now or later.
+  viewer->searchBar()->textField()->setText("hi");
+  EXPECT_TRUE(viewer->resultArray().empty());  // the earlier results went at once
+  EXPECT_TRUE(viewer->pages().isSearching());
+  viewer->searchBar()->textField()->setText("three");
+  run(0);
+  std::vector<std::string> threes;
+  for (int i = 0; i < kStored; i += 3) threes.push_back("S" + std::to_string(i));
+  EXPECT_EQ(idsOf(viewer->resultArray()), threes);
+  run(1);
+  EXPECT_EQ(idsOf(viewer->resultArray()), threes);
+
+  // Leaving cancels the search running: nothing reaches the viewer once it is gone.
+  viewer->searchBar()->textField()->setText("hit");
+  messagesTab()->popToRootViewController(false);
+  flush();
+  run(1);
 }
 
 TEST_F(ChatRecordScreen, OnlyItsOwnConversationsConfirmationsReachItsRows) {

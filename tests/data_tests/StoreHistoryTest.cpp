@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "data/MessageCodes.h"
 #include "data_tests/StoreFixture.h"
+#include "platform/ThreadQueues.h"
 
 namespace {
 
@@ -53,6 +56,34 @@ class StoreHistoryTest : public storetest::StoreFixture {
     store("bob", {list.begin() + 6, list.end()});
     return idsOf(dao->getRecordMessagesWithIdPageIndex("bob", 0, 100));
   }
+
+  // One page of a search, handed over on the main loop.
+  QZDAO::HistorySearchPage searchPage(QZDAO& store, const std::string& conversation, const std::string& text,
+                                      const std::optional<QZDAO::StoredPosition>& after, std::int64_t limit,
+                                      std::int64_t upTo) {
+    std::optional<QZDAO::HistorySearchPage> page;
+    store.searchHistoryPage(conversation, text, after, limit, upTo, nullptr,
+                            [&](QZDAO::HistorySearchPage p) { page = std::move(p); });
+    world.loop.runUntilIdle();
+    EXPECT_TRUE(page) << "no page for " << text;
+    return page ? std::move(*page) : QZDAO::HistorySearchPage{};
+  }
+  // Every page of a search, each of up to `limit`, joined.
+  std::vector<std::string> searchAll(const std::string& conversation, const std::string& text, std::int64_t upTo,
+                                     std::int64_t limit = 1000) {
+    std::vector<std::string> found;
+    std::optional<QZDAO::StoredPosition> after;
+    for (int pages = 0; pages < 100000; ++pages) {
+      auto page = searchPage(*dao, conversation, text, after, limit, upTo);
+      EXPECT_LE(static_cast<std::int64_t>(page.messages.size()), limit);
+      // Only a full page says where the next one starts.
+      EXPECT_EQ(page.resumeAfter.has_value(), static_cast<std::int64_t>(page.messages.size()) == limit);
+      for (const auto& id : idsOf(page.messages)) found.push_back(id);
+      if (!page.resumeAfter) break;
+      after = page.resumeAfter;
+    }
+    return found;
+  }
 };
 
 // Turning pages by their edges gives the same pages as counting from the
@@ -93,7 +124,7 @@ TEST_F(StoreHistoryTest, MessagesStoredAfterTheMarkStayOut) {
   store("bob", {message("later", kMorning + 120, "abc later"), message("undated-later", std::nullopt, "abc")});
   EXPECT_EQ(idsOf(dao->historyPageBefore("bob", std::nullopt, 10, upTo).messages), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(idsOf(dao->historyPageAfter("bob", std::nullopt, 10, upTo).messages), (std::vector<std::string>{"a", "b"}));
-  EXPECT_TRUE(dao->searchMessagesWithId("bob", "abc", upTo).empty());
+  EXPECT_TRUE(searchAll("bob", "abc", upTo).empty());
   // A status change keeps the row (and so its place in the history).
   ASSERT_TRUE(dao->updateMessageWithStatus("a", MsgStatusFailed));
   EXPECT_EQ(dao->historyPageAfter("bob", std::nullopt, 1, upTo).messages.at(0)->status, MsgStatusFailed);
@@ -122,7 +153,103 @@ TEST_F(StoreHistoryTest, SearchIsACaseSensitiveSubstringOfTheConversation) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(idsOf(dao->searchMessagesWithId("bob", c.text, upTo)), c.found);
+    EXPECT_EQ(searchAll("bob", c.text, upTo), c.found);
+    EXPECT_EQ(searchAll("bob", c.text, upTo, 1), c.found);
+  }
+}
+
+// A long history with undated messages (more than a stretch of them) and
+// many sharing a second, stored out of time order: the search's pages, of
+// any size, joined are the matches in the paging order, each once, also
+// where pages and stretches end in the middle of a second.
+TEST_F(StoreHistoryTest, SearchPagesJoinedAreTheMatchesInPagingOrder) {
+  constexpr int kUndated = QZDAO::kSearchStretch + 300;
+  constexpr int kDated = 2 * QZDAO::kSearchStretch + 500;
+  RecordList<Message> list;
+  for (int i = 0; i < kUndated + kDated; ++i) {
+    const bool undated = i < kUndated;
+    // Dated ones go backwards in time, five to a second.
+    auto m = message("m" + std::to_string(i), undated ? std::nullopt : std::optional<Date>(kMorning + (kDated - i) / 5),
+                     (i % 7 == 0 || i % 1000 < 3) ? "a hit " + std::to_string(i) : "a miss " + std::to_string(i));
+    list.push_back(m);
+  }
+  ASSERT_TRUE(dao->addMessagesToConversation(list, "bob"));
+  store("carol", {message("c-hit", kMorning, "a hit too")});
+  const std::int64_t upTo = dao->historyExtent("bob").upTo;
+  store("bob", {message("later-hit", kMorning, "a hit after the mark")});
+
+  std::vector<std::string> expected;
+  for (const auto& m : dao->getRecordMessagesWithIdPageIndex("bob", 0, 100000))
+    if (m->content && m->content->find("hit") != std::string::npos && m->messageID != "later-hit")
+      expected.push_back(*m->messageID);
+  ASSERT_GT(expected.size(), 1500u);
+  for (std::int64_t limit : {7, 20, 5000}) {
+    SCOPED_TRACE(limit);
+    EXPECT_EQ(searchAll("bob", "hit", upTo, limit), expected);
+  }
+  // A text found nowhere walks the whole history and ends with an empty page.
+  EXPECT_TRUE(searchAll("bob", "absent", upTo, 20).empty());
+}
+
+// How many stretches of searches the store has walked: each finds its end
+// with the one statement that reads "LIMIT 1 OFFSET".
+int stretchesRun(QZDAO& store) {
+  int runs = 0;
+  store.read([&](SqliteDatabase& db) {
+    for (sqlite3_stmt* s = sqlite3_next_stmt(db.handle(), nullptr); s; s = sqlite3_next_stmt(db.handle(), s))
+      if (std::string(sqlite3_sql(s)).find("LIMIT 1 OFFSET") != std::string::npos)
+        runs += sqlite3_stmt_status(s, SQLITE_STMTSTATUS_RUN, 0);
+  });
+  return runs;
+}
+
+// A search never holds the store: between its stretches others' statements
+// run, even while the main loop that queues its next stretch is busy; and a
+// cancelled search hands nothing over, whenever it is cancelled.
+TEST_F(StoreHistoryTest, ASearchLetsOthersThroughAndACancelledOneHandsNothingOver) {
+  QZDAO store(world.loop, std::make_unique<platform::ThreadSerialQueue>("QZDAO"));
+  ASSERT_TRUE(store.initDatabaseInFolder(folderFor("threaded")));
+  RecordList<Message> list;
+  for (int i = 0; i < 4 * QZDAO::kSearchStretch; ++i)
+    list.push_back(message("m" + std::to_string(i), kMorning + i, i == 4 * QZDAO::kSearchStretch - 1 ? "needle" : "hay"));
+  ASSERT_TRUE(store.addMessagesToConversation(list, "bob"));
+  const std::int64_t upTo = store.historyExtent("bob").upTo;
+  auto runUntil = [&](const std::function<bool()>& done) {
+    for (int spins = 0; spins < 1000000 && !done(); ++spins) {
+      world.loop.runUntilIdle();
+      std::this_thread::yield();
+    }
+  };
+
+  std::optional<QZDAO::HistorySearchPage> page;
+  store.searchHistoryPage("bob", "needle", std::nullopt, 20, upTo, nullptr,
+                          [&](QZDAO::HistorySearchPage p) { page = std::move(p); });
+  // The main loop does not turn here, so the search goes no further than its
+  // first stretch, and this statement gets through after that one stretch.
+  EXPECT_EQ(store.numOfMessageWithConID("bob"), 4 * QZDAO::kSearchStretch);
+  const int first = stretchesRun(store);  // the undated messages (none) and the first dated stretch
+  EXPECT_LE(first, 2);
+  EXPECT_FALSE(page);
+  runUntil([&] { return page.has_value(); });
+  ASSERT_TRUE(page);
+  EXPECT_GE(stretchesRun(store), first + 3);
+  EXPECT_EQ(idsOf(page->messages), (std::vector<std::string>{"m" + std::to_string(4 * QZDAO::kSearchStretch - 1)}));
+
+  // Cancelled at once, after its first stretch, or after its page is ready
+  // but before the main loop hands it over.
+  for (int turns : {0, 1, 2}) {
+    SCOPED_TRACE(turns);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    bool handed = false;
+    store.searchHistoryPage("bob", turns == 2 ? "hay" : "needle", std::nullopt, 20, upTo, cancelled,
+                            [&](QZDAO::HistorySearchPage) { handed = true; });
+    if (turns > 0) store.numOfUsers();  // the first stretch has run
+    *cancelled = true;
+    bool later = false;
+    store.searchHistoryPage("bob", "needle", std::nullopt, 20, upTo, nullptr, [&](QZDAO::HistorySearchPage) { later = true; });
+    runUntil([&] { return later; });
+    EXPECT_TRUE(later);
+    EXPECT_FALSE(handed);
   }
 }
 

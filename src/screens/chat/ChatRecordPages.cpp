@@ -5,6 +5,8 @@ namespace screens {
 ChatRecordPages::ChatRecordPages(data::QZDAO& store, std::string conversationID)
     : store_(store), conversationID_(std::move(conversationID)) {}
 
+ChatRecordPages::~ChatRecordPages() { cancelSearch(); }
+
 void ChatRecordPages::open() {
   const data::QZDAO::HistoryExtent extent = store_.historyExtent(conversationID_);
   upTo_ = extent.upTo;
@@ -52,8 +54,39 @@ ChatRecordPages::MessageRef ChatRecordPages::pageMessageWithID(const std::string
   return nullptr;
 }
 
-std::vector<ChatRecordPages::MessageRef> ChatRecordPages::search(const std::string& text) const {
-  return store_.searchMessagesWithId(conversationID_, text, upTo_);
+void ChatRecordPages::search(const std::string& text, std::function<void()> changed) {
+  cancelSearch();
+  searchText_ = text;
+  searchChanged_ = std::move(changed);
+  results_.clear();
+  resumeAfter_.reset();
+  if (text.empty()) return;
+  readSearchPage();
+}
+
+void ChatRecordPages::searchMore() {
+  if (!searching_ && resumeAfter_) readSearchPage();
+}
+
+void ChatRecordPages::cancelSearch() {
+  if (searching_) *searching_ = true;
+  searching_.reset();
+}
+
+void ChatRecordPages::readSearchPage() {
+  auto cancelled = std::make_shared<std::atomic<bool>>(false);
+  searching_ = cancelled;
+  // The page is handed over on the main thread and only while its search is
+  // the current one: a cancelled search (a newer text, the viewer gone)
+  // never reaches this object.
+  store_.searchHistoryPage(conversationID_, searchText_, resumeAfter_, kSearchPageSize, upTo_, cancelled,
+                           [this, cancelled](data::QZDAO::HistorySearchPage page) {
+                             if (*cancelled) return;
+                             searching_.reset();
+                             results_.insert(results_.end(), page.messages.begin(), page.messages.end());
+                             resumeAfter_ = page.resumeAfter;
+                             if (searchChanged_) searchChanged_();
+                           });
 }
 
 }  // namespace screens

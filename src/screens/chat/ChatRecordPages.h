@@ -1,5 +1,7 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +26,9 @@ class ChatRecordPages {
   static constexpr std::int64_t kPageSize = 10;
 
   ChatRecordPages(data::QZDAO& store, std::string conversationID);
+  ~ChatRecordPages();
+  ChatRecordPages(const ChatRecordPages&) = delete;
+  ChatRecordPages& operator=(const ChatRecordPages&) = delete;
 
   // Reads the history's size and shows its newest page.
   void open();
@@ -52,13 +57,24 @@ class ChatRecordPages {
   // The page's message with that ID, or nullptr.
   MessageRef pageMessageWithID(const std::string& messageID) const;
 
-  // The messages whose text holds `text` exactly as written, oldest first
-  // (nothing for an empty text). Read from the store every time, so a
-  // result list is never added to an earlier one.
-  std::vector<MessageRef> search(const std::string& text) const;
+  // The search: the messages whose text holds `text` exactly as written,
+  // oldest first (nothing for an empty text), read off the main thread a
+  // page of `kSearchPageSize` at a time. A new search drops the results and
+  // cancels the one running; `changed` is called on the main thread each
+  // time a page has been added (never for a cancelled search).
+  static constexpr std::int64_t kSearchPageSize = 20;
+  void search(const std::string& text, std::function<void()> changed);
+  // Asks for the next page of results, unless one is being read or the
+  // search has reached the end.
+  void searchMore();
+  void cancelSearch();
+  const std::vector<MessageRef>& searchResults() const { return results_; }
+  bool isSearching() const { return searching_ != nullptr; }
+  bool searchHasMore() const { return resumeAfter_.has_value(); }
 
  private:
   std::int64_t pageSize(std::int64_t index) const;
+  void readSearchPage();
 
   data::QZDAO& store_;
   std::string conversationID_;
@@ -66,6 +82,13 @@ class ChatRecordPages {
   std::int64_t count_ = 0;
   std::int64_t index_ = -1;
   data::QZDAO::HistoryPage page_;
+  // The search: its text, what it found, where its next page starts, and
+  // the cancel flag of the page being read (none while idle).
+  std::string searchText_;
+  std::function<void()> searchChanged_;
+  std::vector<MessageRef> results_;
+  std::optional<data::QZDAO::StoredPosition> resumeAfter_;
+  std::shared_ptr<std::atomic<bool>> searching_;
 };
 
 }  // namespace screens

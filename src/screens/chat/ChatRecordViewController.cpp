@@ -151,8 +151,8 @@ void ChatRecordViewController::layoutSubviews() {
 void ChatRecordViewController::viewWillAppear(bool) {
   if (auto* manager = core::SharedInstance<data::ConversationManager>::get())
     manager->registerConvDelegate(managerDelegate_);
-  // Back from a pushed screen the results are found again, never added to.
-  if (searchActive_) runSearch();
+  // Back from a pushed screen the results stay as they were: the search
+  // covers the messages stored when the viewer opened, each found once.
 }
 
 void ChatRecordViewController::viewWillDisappear(bool) {
@@ -222,7 +222,17 @@ void ChatRecordViewController::setSearchActive(bool active) {
 }
 
 void ChatRecordViewController::runSearch() {
-  resultArray_ = searchActive_ ? pages_.search(searchText_.toStdString()) : std::vector<MessageObject>{};
+  // The results of the text before go at once; the new ones come a page at
+  // a time, read off the main thread (a newer text cancels this search).
+  resultArray_.clear();
+  if (searchActive_) {
+    pages_.search(searchText_.toStdString(), [this] {
+      resultArray_ = pages_.searchResults();
+      tableView_->reloadData();
+    });
+  } else {
+    pages_.cancelSearch();
+  }
   tableView_->reloadData();
 }
 
@@ -285,6 +295,8 @@ ui::TableViewCell* ChatRecordViewController::cellForRowAtIndexPath(ui::TableView
                                                                   const ui::IndexPath& indexPath) {
   const ChatRow row = rowAt(indexPath.row);
   if (const auto* message = std::get_if<MessageObject>(&row)) rowActions_->rowWillShow(*message, isOnline());
+  // The last result in view asks for the next page of results.
+  if (searchActive_ && indexPath.row + 1 >= static_cast<int>(resultArray_.size())) pages_.searchMore();
   return makeChatRowCell(table, row, rowSetup());
 }
 

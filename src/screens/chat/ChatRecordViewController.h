@@ -69,7 +69,8 @@ class ChatRecordViewController : public ui::Screen,
   ui::SearchBar* searchBar() const { return searchBar_; }
   ChatRecordToolView* chatView() const { return chatView_; }
   bool isSearchActive() const { return searchActive_; }
-  // The messages the search found (shown while the search is active).
+  // The messages the search found so far, a page at a time (shown while
+  // the search is active).
   const std::vector<MessageObject>& resultArray() const { return resultArray_; }
   // The page's rows: date rows and messages.
   const ChatRowList& messagesArray() const { return messagesArray_; }
