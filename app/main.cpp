@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[i], "--timing") == 0) printTiming = true;
   }
 
-  app::SingleInstance instance(platform::documentsRoot());
+  app::SingleInstance instance(platform::documentsRoot(), app::SingleInstance::runtimeFolderFromEnvironment());
   if (!instance.claim(QString::fromStdString(handOffUrl))) {
     app::printLine("handed over", "to the program already running");
     return 0;
