@@ -2,8 +2,8 @@
 
 #include "app/ClientRoot.h"
 #include "app/QtImageDecoder.h"
+#include "data/AccountKey.h"
 #include "data/UnreadRecount.h"
-#include "platform/Text.h"
 #include "screens/catalog/ScreenCatalog.h"
 #include "screens/chat/QtChatDesktop.h"
 #include "screens/calls/CallServerAddress.h"
@@ -134,7 +134,7 @@ screens::RTCViewController::Services makeIncomingCallServices(ClientRoot& root) 
           [&root](const std::string& account) { return avatarPicture(root, account); },
           [&root](const std::string& account) -> std::optional<std::string> {
             const auto& users = root.usersManager().usersDict();
-            auto found = users.find(platform::toLowerAscii(account));
+            auto found = users.find(data::accountKey(account));
             if (found == users.end() || !found->second) return std::nullopt;
             return found->second->userName;
           }};

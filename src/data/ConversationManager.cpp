@@ -211,7 +211,9 @@ void ConversationManager::clean() {
   annDict_.clear();
   destinationDict_.clear();
   pendingSends_.clear();
-  unconfirmed_.clear();
+  sentMessages_.takeAll();
+  seenCallControl_.clear();
+  seenCallControlOrder_.clear();
   failedSends_.clear();
   mSearchResultArr_.clear();
   callParty_.reset();

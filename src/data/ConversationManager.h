@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/KvxCommand.h"
@@ -19,6 +20,7 @@
 #include "data/GroupControlMessage.h"
 #include "data/Message.h"
 #include "data/QZUser.h"
+#include "data/SentMessageLedger.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RunLoop.h"
 
@@ -46,10 +48,11 @@ struct CallControl;
 // the announcements and runs the server's two user searches.
 //
 // A sent message stays "sending" only while its confirmation can still
-// come: an "ERR" for "MSG" fails the oldest unconfirmed one (the reply names
-// no message), and the end of the connection fails every one whose "MSG" had
-// been queued, in memory, in the store and on screen. A confirmation that
-// still arrives for a failed message marks it sent after all.
+// come: an "ERR" for "MSG" settles the oldest "MSG" the connection sent and
+// has not seen answered (the reply names no message), failing it when it is
+// a chat or group-control message, and the end of the connection fails every
+// one whose "MSG" had been queued, in memory, in the store and on screen. A
+// confirmation that still arrives for a failed message marks it sent after all.
 //
 // Its state belongs to the main thread. The operations the screens call
 // (filing, sending, read receipts, delegates, conversation updates) may be
@@ -192,6 +195,13 @@ class ConversationManager : public core::UnpacketParserDelegate,
   bool placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType, const MessageRef& message,
                             OptionalText& conversationName, std::int64_t& conversationType);
   bool isOwnAccount(const OptionalText& account) const;
+  // Whether the account holds a message of that ID already: loaded in its
+  // conversation, or stored.
+  bool holdsMessage(const std::string& messageID, const OptionalText& conversationID);
+  // False for a call-control message seen already (in this session, or
+  // stored by an earlier one).
+  bool firstSightOfCallControl(const std::string& messageID);
+  static std::string ownCopyID(const std::string& replyID, const std::string& receiver);
   void fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
   void alertNewMessage(const core::KvxCommand& command);
   bool isOneToOneFromPeer(const Message& message) const;
@@ -200,6 +210,7 @@ class ConversationManager : public core::UnpacketParserDelegate,
 
   // Sending and transfers
   void sendChatPacket(const Message& message);
+  void queueMessagePacket(core::KvxCommand command, const std::string& messageID, SentMessageLedger::Kind kind);
   void noteOutgoingCallControl(const Message& message);
   void endCall();
   void failSend(const MessageRef& message);
@@ -247,12 +258,16 @@ class ConversationManager : public core::UnpacketParserDelegate,
   std::map<std::string, std::string> destinationDict_;
   // The records behind `destinationDict_`, so a dropped or refused send can be marked failed.
   std::map<std::string, MessageRef> pendingSends_;
-  // IDs of the pending chat messages whose "MSG" went to the send queue, oldest first.
-  std::deque<std::string> unconfirmed_;
+  // The "MSG" commands this connection sent and has not seen answered.
+  SentMessageLedger sentMessages_;
   // Messages failed while their confirmation could still have been under
   // way; a late confirmation marks them sent.
   std::map<std::string, MessageRef> failedSends_;
   OptionalText callParty_;
+  // The IDs of the call-control messages of this session, newest last.
+  static constexpr std::size_t kSeenCallControlLimit = 1024;
+  std::unordered_set<std::string> seenCallControl_;
+  std::deque<std::string> seenCallControlOrder_;
   // Call-control messages sent with `sendMessage`: their entries go when the call ends.
   std::vector<std::string> callSends_;
 

@@ -1,6 +1,10 @@
 // The receiving side: new-message notices, received messages of every wire
 // type, group control and call control.
+#include <algorithm>
+#include <cctype>
+
 #include "core/AppDelegate.h"
+#include "core/Md5.h"
 #include "core/NotificationNames.h"
 #include "core/PropertyKeys.h"
 #include "core/RequestFields.h"
@@ -94,7 +98,14 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
   message->talkId = command.GetProp(props::kTalkID);
   message->receiver = command.GetProp(props::kReceiveUsers);
 
-  if (wireType == MsgSendTypeAV) handleAudioChatResponseWithMessage(*message);
+  if (wireType == MsgSendTypeAV) {
+    // A call request delivered again (after a reconnect) rings no second time.
+    if (!firstSightOfCallControl(*message->messageID)) {
+      LOG_INFO("call control " << *message->messageID << " delivered again; dropped");
+      return;
+    }
+    handleAudioChatResponseWithMessage(*message);
+  }
 
   message->dateTime = AppPrefsManager::parseServerTimeToLocal(command.GetProp("senddate"));
   // Without a valid server time the message is dated when it arrived, so it
@@ -118,6 +129,12 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
   if (!placeReceivedMessage(command, wireType, message, conversationName, conversationType)) return;
   if (wireType == 1 && isOwnAccount(message->sendID)) {
     fileOwnMultiSendCopies(command, *message);
+    return;
+  }
+  // A server that did not see the acknowledgement delivers the message
+  // again (same ID, new ack value): it is the message already held.
+  if (holdsMessage(*message->messageID, message->destinationID)) {
+    LOG_INFO("message " << *message->messageID << " delivered again; dropped");
     return;
   }
 
@@ -171,10 +188,10 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
       std::string_view rest = users.substr(semicolon + 1);
       peerName = std::string(rest.substr(0, rest.find(';')));
     }
-    message->sendID = peer;
+    message->sendID = accountKey(peer);
     message->senderName = peerName;
     conversationName = peerName;
-    message->destinationID = peer;
+    message->destinationID = message->sendID;
   }
   message->isMoreDevieceMsg = true;
   message->direction = MsgDirectionOut;
@@ -186,12 +203,48 @@ bool ConversationManager::isOwnAccount(const OptionalText& account) const {
   return sameAccount(account, own);
 }
 
+bool ConversationManager::holdsMessage(const std::string& messageID, const OptionalText& conversationID) {
+  if (auto conversation = conversationWithCustomerGID(conversationID))
+    for (const auto& m : conversation->messages)
+      if (m && m->messageID == messageID) return true;
+  return store_.hasMessage(messageID);
+}
+
+bool ConversationManager::firstSightOfCallControl(const std::string& messageID) {
+  if (seenCallControl_.count(messageID)) return false;
+  // Seen in an earlier session over this store: a restart is no new call.
+  if (store_.noteCallControl(messageID) == false) return false;
+  seenCallControl_.insert(messageID);
+  seenCallControlOrder_.push_back(messageID);
+  // Redelivery follows soon after the first delivery; older IDs are let go.
+  if (seenCallControlOrder_.size() > kSeenCallControlLimit) {
+    seenCallControl_.erase(seenCallControlOrder_.front());
+    seenCallControlOrder_.pop_front();
+  }
+  return true;
+}
+
+// The ID of one receiver's record of an own message to several people: the
+// same for every delivery of that message, so a second delivery finds it.
+std::string ConversationManager::ownCopyID(const std::string& replyID, const std::string& receiver) {
+  std::string id = core::MD5(replyID + "\n" + accountKey(receiver));
+  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return id;
+}
+
 // One sent record per receiver of an own message to several people.
 void ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply) {
   for (const auto& entry : ReceiveUsers::entries(command.GetProp(props::kReceiveUsers).value_or(std::string()))) {
+    const std::string receiver = accountKey(entry.account);
+    if (receiver.empty()) continue;
+    const std::string id = ownCopyID(*reply.messageID, receiver);
+    if (holdsMessage(id, receiver)) {
+      LOG_INFO("own copy " << id << " delivered again; dropped");
+      continue;
+    }
     auto copy = std::make_shared<Message>();
-    copy->messageID = core::uuidString();
-    copy->sendID = entry.account;
+    copy->messageID = id;
+    copy->sendID = receiver;
     copy->senderName = entry.name;
     copy->direction = MsgDirectionOut;
     copy->content = command.content;
@@ -200,7 +253,7 @@ void ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command
     copy->subject = reply.subject;
     copy->talkId = reply.talkId;
     copy->status = MsgStatusDone;
-    copy->destinationID = entry.account;
+    copy->destinationID = receiver;
     copy->isMoreDevieceMsg = true;
     copy->parseMessageContent();
     if (copy->attachmentGuid && !copy->attachmentGuid->empty()) msgDict_[*copy->attachmentGuid] = copy;
@@ -229,6 +282,11 @@ void ConversationManager::alertNewMessage(const core::KvxCommand& command) {
 // ---- Console announcements (wire type "3")
 
 void ConversationManager::receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message) {
+  // Delivered again: the stored one stays as it is, read or not.
+  if (annDict_.count(*message.messageID) || store_.hasAnnouncement(*message.messageID)) {
+    LOG_INFO("announcement " << *message.messageID << " delivered again; dropped");
+    return;
+  }
   auto ann = std::make_shared<Announcement>();
   OptionalText attachInfo = command.GetProp("attachment");
   if (attachInfo) ann->attachments = attachmentsOfAttachInfo(*attachInfo);
@@ -330,7 +388,9 @@ void ConversationManager::handleAudioChatResponseWithMessage(const Message& mess
       // even when its party asked again.
       const std::string busy =
           CallControl::answerContent(call.kind == CallControl::Kind::VideoRequest, false, core::uuidString());
-      queue(ChatPacker::messageRTCPacket(*CallControl::makeMessage(*message.sendID, myUser_.currentAccount(), busy)));
+      queueMessagePacket(
+          ChatPacker::messageRTCPacket(*CallControl::makeMessage(*message.sendID, myUser_.currentAccount(), busy)), {},
+          SentMessageLedger::Kind::CallControl);
       return;
     }
     callParty_ = message.sendID;

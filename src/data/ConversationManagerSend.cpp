@@ -95,11 +95,16 @@ void ConversationManager::sendChatPacket(const Message& message) {
   std::vector<VkfBodyWriter::Member> members;
   if (message.msgSendType == MsgSendTypeGroup && message.destinationID)
     members = directory_.groupMembers(*message.destinationID);
-  queue(ChatPacker::messagePacket(message, members, prefs_.isMessageEncipheringOn()));
-  // Awaited from now on (call control keeps to its own bookkeeping).
-  if (message.msgSendType != MsgSendTypeAV && message.messageID && pendingSends_.count(*message.messageID) &&
-      std::find(unconfirmed_.begin(), unconfirmed_.end(), *message.messageID) == unconfirmed_.end())
-    unconfirmed_.push_back(*message.messageID);
+  const std::string id = message.messageID.value_or(std::string());
+  const auto kind =
+      message.msgSendType == MsgSendTypeAV ? SentMessageLedger::Kind::CallControl : SentMessageLedger::Kind::Chat;
+  queueMessagePacket(ChatPacker::messagePacket(message, members, prefs_.isMessageEncipheringOn()), id, kind);
+}
+
+void ConversationManager::queueMessagePacket(core::KvxCommand command, const std::string& messageID,
+                                             SentMessageLedger::Kind kind) {
+  sentMessages_.sent(messageID, kind);
+  queue(std::move(command));
 }
 
 void ConversationManager::resendMessage(const MessageRef& message) {
@@ -115,7 +120,7 @@ void ConversationManager::sendRTCMessage(const MessageRef& message) {
   if (!message) return;
   if (!onMainThread([this, message] { sendRTCMessage(message); })) return;
   noteOutgoingCallControl(*message);
-  queue(ChatPacker::messageRTCPacket(*message));
+  queueMessagePacket(ChatPacker::messageRTCPacket(*message), {}, SentMessageLedger::Kind::CallControl);
 }
 
 // The call in progress as this side's own call control changes it.
@@ -155,7 +160,7 @@ void ConversationManager::failSend(const MessageRef& message) {
     destinationDict_.erase(*message->messageID);
     pendingSends_.erase(*message->messageID);
     std::erase(callSends_, *message->messageID);
-    std::erase(unconfirmed_, *message->messageID);
+    sentMessages_.forget(*message->messageID);
     store_.updateMessageWithStatus(message->messageID, MsgStatusFailed);
   }
   tellDelegates([&](ConversationManagerDelegate& d) { d.didFailSendMessage(message); });
@@ -200,7 +205,7 @@ ConversationManager::MessageRef ConversationManager::findSentMessage(const std::
 void ConversationManager::handleMSG(const core::KvxCommand& command) {
   auto id = command.GetArg(1);
   if (!id) return;
-  std::erase(unconfirmed_, *id);
+  sentMessages_.confirmed(*id);
   auto entry = destinationDict_.find(*id);
   if (entry == destinationDict_.end() || entry->second.empty()) {
     // Failed here while the server had it after all.
@@ -256,25 +261,34 @@ void ConversationManager::handleERR(const core::KvxCommand& command) {
   err.unpackResolve(command);
   if (err.methodName != core::verbs::kMSG) return;
   // The reply names no message: the server answers in order, so it is about
-  // the oldest one still awaiting its confirmation.
-  while (!unconfirmed_.empty()) {
-    std::string id = unconfirmed_.front();
-    unconfirmed_.pop_front();
-    auto it = pendingSends_.find(id);
-    if (it == pendingSends_.end() || !it->second) continue;
-    MessageRef message = it->second;
-    LOG_INFO("message " << id << " refused by the server (" << err.errCode.value_or("") << "); marked failed");
-    failSend(message);
-    failedSends_[id] = message;
+  // the oldest "MSG" this connection sent and has not seen answered.
+  auto refused = sentMessages_.refused();
+  if (!refused) {
+    LOG_WARN("refusal of a message while none awaits an answer ignored");
     return;
   }
+  if (refused->kind == SentMessageLedger::Kind::CallControl) {
+    // The call's own signalling tells the call what became of it.
+    LOG_INFO("call-control message " << refused->messageID << " refused by the server ("
+                                     << err.errCode.value_or("") << ")");
+    return;
+  }
+  auto it = pendingSends_.find(refused->messageID);
+  if (it == pendingSends_.end() || !it->second) return;
+  MessageRef message = it->second;
+  LOG_INFO("message " << refused->messageID << " refused by the server (" << err.errCode.value_or("")
+                      << "); marked failed");
+  failSend(message);
+  failedSends_[refused->messageID] = message;
 }
 
 void ConversationManager::failUnconfirmedSends() {
   std::vector<MessageRef> lost;
-  for (const auto& id : unconfirmed_)
-    if (auto it = pendingSends_.find(id); it != pendingSends_.end() && it->second) lost.push_back(it->second);
-  unconfirmed_.clear();
+  for (const auto& entry : sentMessages_.takeAll()) {
+    if (entry.kind != SentMessageLedger::Kind::Chat) continue;
+    if (auto it = pendingSends_.find(entry.messageID); it != pendingSends_.end() && it->second)
+      lost.push_back(it->second);
+  }
   for (const auto& message : lost) {
     LOG_INFO("message " << message->messageID.value_or("") << " unconfirmed when the connection ended; marked failed");
     failSend(message);
@@ -295,6 +309,14 @@ void ConversationManager::willDownloadAttachment(const MessageRef& message) {
 // ---- Commands the send queue dropped while the client was not online
 
 void ConversationManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {
+  // The newest sends first: theirs are the newest entries awaiting an answer.
+  for (auto command = dropped.rbegin(); command != dropped.rend(); ++command) {
+    if (command->cmdName != core::verbs::kMSG) continue;
+    auto idProp = command->dicProperty.find(props::kMsgID);
+    const std::string id = idProp == command->dicProperty.end() ? std::string() : idProp->second;
+    const bool callControl = command->GetProp(props::kMsgType) == std::to_string(MsgSendTypeAV);
+    sentMessages_.dropped(id, callControl ? SentMessageLedger::Kind::CallControl : SentMessageLedger::Kind::Chat);
+  }
   for (const auto& command : dropped) {
     if (command.cmdName != core::verbs::kMSG) continue;
     auto idProp = command.dicProperty.find(props::kMsgID);

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "core/SharedInstance.h"
+#include "data/AccountKeyMigration.h"
 #include "data/ArchiveManager.h"
 #include "data/StoreSchema.h"
 #include "platform/Files.h"
@@ -97,6 +98,9 @@ bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
     LOG_ERROR("store: " << openError_);
     return false;
   }
+  // Before any row is read. A failure leaves the rows as they were (logged)
+  // and the account opens all the same; the next opening tries again.
+  AccountKeyMigration::run(*db);
   db_ = std::move(db);
   path_ = file;
   return true;

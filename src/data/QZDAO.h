@@ -165,6 +165,12 @@ class QZDAO {
   // `countAsUnread`), all in one write.
   bool addMessageWithBookkeeping(const Message& message, const OptionalText& conversationID, bool countAsUnread);
   bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
+  // Whether a message of that ID is stored, whichever conversation holds it.
+  bool hasMessage(const std::string& messageID);
+  // Records a received call-control message's ID: whether it is new to the
+  // account (none with no database open). The newest IDs are kept.
+  static constexpr std::int64_t kCallControlIDsKept = 1000;
+  std::optional<bool> noteCallControl(const std::string& messageID);
   // At termination: sending messages become failed, loading ones go back to
   // not fetched; nothing else changes.
   bool updateAllUploadingMsgToFailed();
@@ -243,6 +249,7 @@ class QZDAO {
                                                                           const OptionalText& createName,
                                                                           const OptionalText& attachInfo, bool isRead);
   bool updateAnnouncementReaded(const OptionalText& annID);
+  bool hasAnnouncement(const std::string& annID);
   bool clearAllAnnouncement();
   // Every stored announcement replaced by the list, in one write: all or nothing.
   bool replaceAllAnnouncement(const RecordList<Announcement>& announcements);

@@ -191,6 +191,26 @@ bool QZDAO::removeAllMessageByConversationID(const OptionalText& conversationID)
   return _deleteTable("Message", "ConversationID", sqlText(conversationID));
 }
 
+bool QZDAO::hasMessage(const std::string& messageID) {
+  bool found = false;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT 1 FROM Message WHERE MessageID = ?", {messageID}, [&](const SqlRow&) { found = true; });
+  });
+  return found;
+}
+
+std::optional<bool> QZDAO::noteCallControl(const std::string& messageID) {
+  bool fresh = false;
+  const bool written = write([&](SqliteDatabase& db) {
+    if (!db.run("INSERT OR IGNORE INTO CallControlSeen (MessageID) VALUES (?)", {messageID})) return false;
+    fresh = db.changes() == 1;
+    return !fresh || db.run("DELETE FROM CallControlSeen WHERE rowid <= (SELECT max(rowid) FROM CallControlSeen) - ?",
+                            {kCallControlIDsKept});
+  });
+  if (!written) return std::nullopt;
+  return fresh;
+}
+
 std::int32_t QZDAO::numOfMessageWithConID(const OptionalText& conversationID) {
   std::int32_t count = 0;
   read([&](SqliteDatabase& db) {

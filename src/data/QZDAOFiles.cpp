@@ -42,6 +42,14 @@ bool QZDAO::addAnnouncement(const RecordList<Announcement>& announcements) {
   return write([&](SqliteDatabase& db) { return insertAnnouncements(db, announcements); });
 }
 
+bool QZDAO::hasAnnouncement(const std::string& annID) {
+  bool found = false;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT 1 FROM Announcement WHERE AnnID = ?", {annID}, [&](const SqlRow&) { found = true; });
+  });
+  return found;
+}
+
 bool QZDAO::replaceAllAnnouncement(const RecordList<Announcement>& announcements) {
   return write([&](SqliteDatabase& db) {
     return db.run("delete from Announcement") && insertAnnouncements(db, announcements);

@@ -51,6 +51,8 @@ const std::array<const char*, 4> StoreSchema::kMessageCountTriggers = {
 const char* const StoreSchema::kMessageCountFill =
     "INSERT INTO MessageCount (ConversationID, Total) SELECT ConversationID, count(*) FROM Message "
     "WHERE ConversationID IS NOT NULL GROUP BY ConversationID";
+const char* const StoreSchema::kCallControlSeenTable =
+    "CREATE TABLE IF NOT EXISTS CallControlSeen (MessageID VARCHAR PRIMARY KEY NOT NULL)";
 const char* const StoreSchema::kShowMobileProbe = "select ShowMobile from User";
 const char* const StoreSchema::kShowMobileAlter = "ALTER TABLE User ADD ShowMobile BOOLEAN;";
 
@@ -90,7 +92,7 @@ bool StoreSchema::createTables(SqliteDatabase& db) {
     for (const Table& table : kTables) {
       if (!db.execute(table.createStatement)) return false;
     }
-    return db.execute(kMessagePagingIndex) && keepMessageCounts(db);
+    return db.execute(kMessagePagingIndex) && keepMessageCounts(db) && db.execute(kCallControlSeenTable);
   });
 }
 

@@ -24,11 +24,14 @@ class StoreSchema {
   static const std::array<const char*, 4> kMessageCountTriggers;
   // Fills the totals once, for a database made before they were kept.
   static const char* const kMessageCountFill;
+  // The IDs of the call-control messages received lately, so a call request
+  // delivered again (after a reconnect or a restart) rings no second time.
+  static const char* const kCallControlSeenTable;
   static const char* const kShowMobileProbe;
   static const char* const kShowMobileAlter;
 
-  // The upgrade step, then every table, the paging index and the message
-  // totals, all in one transaction. False (with the database's error text) at the first failure.
+  // The upgrade step, then every table, the paging index, the message
+  // totals and the call-control IDs, all in one transaction. False (with the database's error text) at the first failure.
   static bool createTables(SqliteDatabase& db);
   // Adds ShowMobile to a User table that lacks it.
   static bool uodateDataBaseStructe(SqliteDatabase& db);

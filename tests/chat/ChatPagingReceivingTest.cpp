@@ -119,6 +119,28 @@ TEST_F(ChatReceiving, APeersMessageIsAppendedAndReceiptedGroupMessagesAreNot) {
   EXPECT_EQ(single->messageArray().messageRowCount(), 4u);
 }
 
+// A server that did not see the acknowledgement delivers the message again
+// (same ID, new ack value): the open chat shows it once, receipts it once,
+// and the conversation counts nothing unread for it.
+TEST_F(ChatReceiving, AMessageDeliveredAgainShowsOnceAndIsReceiptedOnce) {
+  logIn();
+  auto model = open(ChatDestination::make("bob", 0, "Bob", false));
+  auto m = fromPeer("R1", "bob", "hi there");
+  center.deliver(m);
+  run(1);
+  ASSERT_EQ(model->messageArray().size(), 1u);
+  ASSERT_EQ(center.readReceipts().size(), 1u);
+  view.calls.clear();
+  m.ack = "ACK-again";
+  center.deliver(m);
+  run(1);
+  EXPECT_EQ(model->messageArray().size(), 1u);
+  EXPECT_TRUE(view.calls.empty()) << joined(view.calls);
+  EXPECT_EQ(center.readReceipts().size(), 1u);
+  EXPECT_EQ(root.dao().getRecordMessagesWithId(std::string("bob")).size(), 1u);
+  EXPECT_EQ(root.conversationManager().conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 0);
+}
+
 TEST_F(ChatReceiving, TheFirstReceivedMessageOfAnEmptyChatHasNoDateRowAndAnotherChatsMessageChangesNothing) {
   logIn();
   auto model = open(ChatDestination::make("bob", 0, "Bob", false));

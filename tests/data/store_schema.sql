@@ -13,3 +13,4 @@ CREATE TRIGGER MessageCountReplaced BEFORE INSERT ON Message BEGIN UPDATE Messag
 CREATE TRIGGER MessageCountInserted AFTER INSERT ON Message WHEN NEW.ConversationID IS NOT NULL BEGIN INSERT INTO MessageCount (ConversationID, Total) VALUES (NEW.ConversationID, 1) ON CONFLICT (ConversationID) DO UPDATE SET Total = Total + 1; END;
 CREATE TRIGGER MessageCountDeleted AFTER DELETE ON Message BEGIN UPDATE MessageCount SET Total = Total - 1 WHERE ConversationID = OLD.ConversationID; END;
 CREATE TRIGGER MessageCountMoved AFTER UPDATE OF ConversationID ON Message WHEN OLD.ConversationID IS NOT NEW.ConversationID BEGIN UPDATE MessageCount SET Total = Total - 1 WHERE ConversationID = OLD.ConversationID; INSERT INTO MessageCount (ConversationID, Total) SELECT NEW.ConversationID, 1 WHERE NEW.ConversationID IS NOT NULL ON CONFLICT (ConversationID) DO UPDATE SET Total = Total + 1; END;
+CREATE TABLE CallControlSeen (MessageID VARCHAR PRIMARY KEY NOT NULL);

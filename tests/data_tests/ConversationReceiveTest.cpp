@@ -263,6 +263,43 @@ TEST_F(ConversationReceive, TheOwnAccountIsRecognisedWhateverTheCaseOfItsLetters
   EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("älice")));
 }
 
+// The other device writes the peer as it was typed: "Bob", "bob" and "BÖB"
+// name one account each, one conversation each, whatever the copy.
+TEST_F(ConversationReceive, CopiesToAPeerWrittenInAnyCaseLandInThePeersConversation) {
+  struct Copy {
+    const char* id;
+    const char* wireType;
+    const char* receivers;
+  };
+  for (const Copy& copy : {Copy{"M-1", "0", "Bob;Bob"}, Copy{"M-2", "0", "bob;Bob"},
+                           Copy{"M-3", "1", "BOB;Bob|BÖB;Böb"}, Copy{"M-4", "0", "böb;Böb"}}) {
+    peer::PeerMessage m;
+    m.id = copy.id;
+    m.wireType = copy.wireType;
+    m.sender = "me";
+    m.senderName = "Me";
+    m.receiveUsers = copy.receivers;
+    m.body = peer::PeerMessage::vkfText(copy.id);
+    receive(m);
+  }
+  peer::PeerMessage reply;
+  reply.id = "M-5";
+  reply.sender = "BOB";
+  reply.body = peer::PeerMessage::vkfText("and mine");
+  receive(reply);
+
+  std::vector<std::string> ids;
+  for (const auto& [id, conversation] : manager.conversationDict()) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"bob", "böb"}));
+  EXPECT_EQ(storedMessages("bob"), 4);
+  EXPECT_EQ(storedMessages("böb"), 2);
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 1);
+  for (const auto& m : store.getRecordMessagesWithId(std::string("bob"))) {
+    EXPECT_EQ(m->destinationID, "bob");
+    EXPECT_EQ(m->sendID, "bob");
+  }
+}
+
 TEST_F(ConversationReceive, TemporaryGroupKeyComparesTheSetsOfAccounts) {
   auto held = std::make_shared<Message>();
   held->dateTime = 1;

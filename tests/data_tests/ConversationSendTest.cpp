@@ -216,6 +216,56 @@ TEST_F(ConversationSend, AServerErrorForMSGFailsTheOldestUnconfirmedMessage) {
   EXPECT_EQ(delegate->finished[0], first);
 }
 
+// The server answers every "MSG" in the order sent, call control included:
+// a refusal of a call-control message fails no chat message, and a
+// confirmation settles the call control sent before it as well.
+TEST_F(ConversationSend, RefusalsAreMatchedInSendOrderCallControlIncluded) {
+  auto confirm = [&](std::size_t sent) {
+    server.sendNow(center.confirmation(center.sentMessages().at(sent)).textForm(false, core::PercentEscaping::Doubled));
+  };
+  auto a = chatMessage();
+  screenSends(a);
+  manager.sendCallControl("bob", data::CallControl::requestContent(false, core::uuidString()));
+  auto b = chatMessage();
+  screenSends(b);
+  settle();
+  ASSERT_EQ(center.sentMessages().size(), 3u);
+  ASSERT_EQ(center.sentMessages()[1].GetProp("msgtype"), "10086");
+  confirm(0);
+  server.sendNow(serverError("MSG"));
+  confirm(2);
+  settle();
+  EXPECT_EQ(a->status, data::MsgStatusDone);
+  EXPECT_EQ(b->status, data::MsgStatusDone);
+  EXPECT_TRUE(delegate->failed.empty());
+  EXPECT_EQ(manager.callParty(), "bob") << "the call goes on; its own signalling tells what became of it";
+
+  auto d = chatMessage();
+  screenSends(d);
+  settle();
+  server.sendNow(serverError("MSG"));
+  settle();
+  EXPECT_EQ(d->status, data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*d->messageID), data::MsgStatusFailed);
+  ASSERT_EQ(delegate->failed.size(), 1u);
+  EXPECT_EQ(delegate->failed[0], d);
+
+  // Call control never answered: the next confirmation settles it, so a
+  // refusal after that is about the message it names.
+  manager.callEnded();
+  manager.sendCallControl("bob", data::CallControl::requestContent(false, core::uuidString()));
+  auto e = chatMessage(), f = chatMessage();
+  screenSends(e);
+  screenSends(f);
+  settle();
+  ASSERT_EQ(center.sentMessages().size(), 7u);
+  confirm(5);
+  server.sendNow(serverError("MSG"));
+  settle();
+  EXPECT_EQ(e->status, data::MsgStatusDone);
+  EXPECT_EQ(f->status, data::MsgStatusFailed);
+}
+
 TEST_F(ConversationSend, AMessageWrittenWhenTheConnectionIsLostFails) {
   auto written = chatMessage();
   screenSends(written);

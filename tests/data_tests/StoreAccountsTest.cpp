@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include "data/AccountKeyMigration.h"
 #include "data/ArchiveManager.h"
 #include "data/MyUserManager.h"
 #include "data_tests/StoreFixture.h"
@@ -70,6 +71,98 @@ TEST_F(StoreAccountsTest, AnAccountThatCannotNameAFolderFailsAndClosesThePreviou
   EXPECT_FALSE(dao->initDatabase(std::nullopt));
   dao->closeDatabase();
   EXPECT_TRUE(accountsInFile(fileOf("alice")).empty());
+}
+
+// A database written before the one account rule held one-to-one
+// conversations, their messages and users under accounts as received.
+class StoreAccountKeysTest : public storetest::StoreFixture {
+ protected:
+  // Writes rows as an older client did, and marks the file as not keyed yet.
+  void writeOldRows(const std::vector<std::string>& statements) {
+    open();
+    ASSERT_TRUE(dao->write([&](SqliteDatabase& db) {
+      for (const auto& sql : statements)
+        if (!db.execute(sql)) return false;
+      return db.execute("PRAGMA user_version = 0");
+    }));
+    dao->closeDatabase();
+  }
+  std::vector<std::string> column(const std::string& sql) {
+    std::vector<std::string> values;
+    dao->read([&](SqliteDatabase& db) {
+      db.query(sql, {}, [&](const SqlRow& row) { values.push_back(row.text("v").value_or("<null>")); });
+    });
+    return values;
+  }
+  static std::vector<std::string> oldRows() {
+    return {
+        "INSERT INTO Conversation VALUES ('Bob', 'Bob (old name)', 2, '2026-12-01 08:00:00', 0, '', 'Bob')",
+        "INSERT INTO Conversation VALUES ('bob', 'Bob Baker', 3, '2026-12-02 09:00:00', 0, '', 'bob')",
+        "INSERT INTO Conversation VALUES ('Älice', 'Alice', 1, '2026-12-01 07:00:00', 0, '', 'Älice')",
+        "INSERT INTO Conversation VALUES ('77', 'Sales', 4, '2026-12-01 06:00:00', 1, 'dom_Sales_77', 'Kvx_GroupDis:77')",
+        "INSERT INTO Conversation VALUES ('Bob;Carol', 'Bob,Carol', 1, '2026-12-01 05:00:00', 2, 'T-1', 'Bob;Carol')",
+        "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, Content) "
+        "VALUES ('M1', 'Bob', 'Bob', 'Bob', 0, '2026-12-01 08:00:00', 'one')",
+        "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, Content) "
+        "VALUES ('M2', 'bob', 'bob', 'bob', 0, '2026-12-02 09:00:00', 'two')",
+        "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, Content) "
+        "VALUES ('M3', 'Älice', 'Älice', 'Älice', 0, '2026-12-01 07:00:00', 'three')",
+        "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, Content) "
+        "VALUES ('G1', '77', '77', 'Bob', 0, '2026-12-01 06:00:00', 'group')",
+        "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, Content) "
+        "VALUES ('T1', 'Bob;Carol', 'Bob;Carol', 'Bob', 0, '2026-12-01 05:00:00', 'temporary')",
+        "INSERT INTO User (UserAccount, UserName) VALUES ('bob', 'Bob stored first')",
+        "INSERT INTO User (UserAccount, UserName) VALUES ('Bob', 'Bob stored last')",
+        "INSERT INTO User (UserAccount, UserName) VALUES ('Älice', 'Alice')",
+        "INSERT INTO OrgUserRelationship VALUES ('34', 'Bob', 1)",
+        "INSERT INTO OrgUserRelationship VALUES ('34', 'bob', 2)",
+        "INSERT INTO OrgUserRelationship VALUES ('35', 'Älice', 1)",
+    };
+  }
+};
+
+TEST_F(StoreAccountKeysTest, OpeningKeysTheAccountsAndMergesWhatMeetsUnderOneKey) {
+  writeOldRows(oldRows());
+  open();
+  EXPECT_EQ(column("SELECT ConversationID || '|' || ConversationName || '|' || UnreadMsgCount || '|' || LastDate "
+                   "AS v FROM Conversation ORDER BY ConversationID"),
+            (std::vector<std::string>{"77|Sales|4|2026-12-01 06:00:00", "Bob;Carol|Bob,Carol|1|2026-12-01 05:00:00",
+                                      "bob|Bob Baker|5|2026-12-02 09:00:00", "älice|Alice|1|2026-12-01 07:00:00"}));
+  // Both histories, in one conversation, with their senders keyed; group and
+  // temporary-group rows as they were.
+  EXPECT_EQ(column("SELECT MessageID || '|' || ConversationID || '|' || DestinationID || '|' || SenderID AS v "
+                   "FROM Message ORDER BY MessageID"),
+            (std::vector<std::string>{"G1|77|77|Bob", "M1|bob|bob|bob", "M2|bob|bob|bob", "M3|älice|älice|älice",
+                                      "T1|Bob;Carol|Bob;Carol|Bob"}));
+  EXPECT_EQ(dao->numOfMessageWithConID(std::string("bob")), 2);
+  EXPECT_EQ(dao->historyExtent(std::string("bob")).count, 2);
+  EXPECT_EQ(dao->getMessagesWithId(std::string("bob")).size(), 2u);
+  EXPECT_EQ(column("SELECT UserAccount || '|' || UserName AS v FROM User ORDER BY UserAccount"),
+            (std::vector<std::string>{"bob|Bob stored last", "älice|Alice"}));
+  EXPECT_EQ(column("SELECT OrgID || '|' || UserID AS v FROM OrgUserRelationship ORDER BY OrgID"),
+            (std::vector<std::string>{"34|bob", "35|älice"}));
+  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kKeyedAccountsVersion);
+
+  // Recorded: a row written later under another spelling is not touched again.
+  ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
+    return db.execute("INSERT INTO Conversation VALUES ('Carol', 'Carol', 0, '2026-12-03 08:00:00', 0, '', 'Carol')");
+  }));
+  dao->closeDatabase();
+  open();
+  EXPECT_EQ(count("SELECT count(*) FROM Conversation WHERE ConversationID = 'Carol'"), 1);
+}
+
+TEST_F(StoreAccountKeysTest, AFailedMigrationIsUndoneAndTheAccountOpensAnyway) {
+  auto rows = oldRows();
+  rows.push_back("CREATE TRIGGER KeepConversations BEFORE DELETE ON Conversation BEGIN SELECT RAISE(ABORT, 'kept'); END");
+  writeOldRows(rows);
+  ASSERT_TRUE(dao->initDatabaseInFolder(folderFor("alice"))) << dao->lastOpenError();
+  EXPECT_EQ(count("PRAGMA user_version"), 0) << "not recorded: the next opening tries again";
+  EXPECT_EQ(column("SELECT ConversationID AS v FROM Conversation WHERE ConversationType = 0 ORDER BY ConversationID"),
+            (std::vector<std::string>{"Bob", "bob", "Älice"}));
+  EXPECT_EQ(column("SELECT UserAccount AS v FROM User ORDER BY UserAccount"),
+            (std::vector<std::string>{"Bob", "bob", "Älice"}));
+  EXPECT_EQ(dao->getAllConversations().size(), 5u);
 }
 
 }  // namespace

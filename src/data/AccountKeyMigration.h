@@ -1,0 +1,28 @@
+#pragma once
+
+#include "data/SqliteDatabase.h"
+
+namespace data {
+
+// Brings the accounts a database stored under the old rule (ASCII lower
+// case, or as received) to the one account rule (`accountKey`): one-to-one
+// conversation IDs, their messages' conversation, destination and sender,
+// and the accounts of User and OrgUserRelationship. Rows that meet under one
+// key merge: a conversation keeps the later date, the summed unread count
+// and the newer name, and takes the other's messages; of several users (or
+// memberships) the most recently stored row stays. Group IDs and
+// temporary-group keys are left alone. Runs once per database, when it is
+// opened and before any row is read; its being done is recorded as the
+// database's `user_version`.
+class AccountKeyMigration {
+ public:
+  // The `user_version` of a database whose accounts are keyed by the rule.
+  static constexpr int kKeyedAccountsVersion = 1;
+
+  static int userVersion(SqliteDatabase& db);
+  // True when nothing was left to do or everything was done, in one
+  // transaction; false (logged, rolled back, not recorded) on a failure.
+  static bool run(SqliteDatabase& db);
+};
+
+}  // namespace data
