@@ -21,8 +21,8 @@ std::optional<std::string> textForDate(platform::UnixTime date, platform::UnixTi
   if (!language) return std::nullopt;
   if (*language == "zh-Hans" || *language == "zh-Hans-US" || *language == "zh-Hant")
     return platform::formatLocal(date, "MM-dd");
-  if (*language == "en") return platform::formatLocal(date, "MM") + "Mon" + platform::formatLocal(date, "dd") + "th";
-  if (*language == "en_US") return platform::formatLocal(date, "dd") + "Mon" + platform::formatLocal(date, "MM") + "th";
+  // English reads the month's short name and the day: "Mar 5".
+  if (*language == "en" || *language == "en_US") return platform::formatLocal(date, "MMM d");
   return std::nullopt;
 }
 

@@ -38,11 +38,8 @@ std::int32_t UnreadRecount::unreadMessageCount(
 
 std::int32_t UnreadRecount::unreadOfAnnouncement(const std::vector<std::shared_ptr<Announcement>>& stored) {
   std::int64_t count = 0;
-  for (const auto& ann : stored) {
-    if (!ann) continue;
-    if (!ann->isRead) ++count;
-    if (!ann->subject) --count;
-  }
+  for (const auto& ann : stored)
+    if (ann && !ann->isRead) ++count;
   return clampedTo32(count);
 }
 

@@ -15,8 +15,8 @@ class ConversationManager;
 
 // The client's one unread rule, used by the tab badge, the conversation
 // list and the contacts screen's recount: the unread messages of the
-// conversations plus the unread announcements (one for each unread, minus
-// one for each without subject), never below zero. Sums are taken wide, so
+// conversations plus the unread stored announcements, with or without
+// subject, never below zero. Sums are taken wide, so
 // no number of conversations overflows them; a total beyond 32 bits stops
 // at the largest 32-bit value. "UNREADMESSAGE" carries a total as decimal text.
 class UnreadRecount {

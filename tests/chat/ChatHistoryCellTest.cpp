@@ -1,9 +1,14 @@
 // The conversation list's rows: the summary's shortening and the 60-point layout.
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
+#include "core/DateExtensions.h"
+#include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatHistoryCell.h"
 #include "screens/messages/FaceLabel.h"
 #include "ui/ImageView.h"
+#include "support/TempDir.h"
 #include "ui/Label.h"
 
 namespace {
@@ -67,6 +72,27 @@ TEST(ChatHistoryCell, SixtyPointRowLayout) {
   EXPECT_FALSE(cell.textLable()->isVisibleTo(&cell));
   screens::showUnreadCount(cell.unReadImageV(), cell.textLable(), -1);
   EXPECT_TRUE(cell.textLable()->isVisibleTo(&cell));
+}
+
+// Every date text the list makes with the English table fits the row's
+// 60-point date label in the label's own font, which never shrinks.
+TEST(ChatHistoryCell, EnglishDatesFitTheDateLabel) {
+  ASSERT_TRUE(
+      platform::LocalizedStrings::shared().load(testsupport::testDataPath("../../resources/Localizable.strings")));
+  ChatHistoryCell cell(ui::CellStyle::Subtitle, ChatHistoryCell::kReuseIdentifier);
+  cell.setFrame(QRect(0, 0, 320, 60));
+  cell.layoutIfNeeded();
+  EXPECT_FALSE(cell.dateLabel()->adjustsFontSizeToFitWidth());
+  const QFontMetricsF metrics(cell.dateLabel()->font());
+  const platform::UnixTime now = 1796040000;  // 2026-11-30 12:00:00 UTC
+  std::vector<platform::UnixTime> dates{now - 10, now - 45, now - 9 * 60, now - (59 * 60 + 59), now - 2 * 3600};
+  for (int day = 1; day <= 365; ++day) dates.push_back(now - day * 86400);
+  for (const auto date : dates) {
+    const QString text = QString::fromStdString(core::textForDate(date, now, "en").value_or("<none>"));
+    EXPECT_LE(metrics.horizontalAdvance(text), cell.dateLabel()->frame().width()) << text.toStdString();
+  }
+  EXPECT_EQ(core::textForDate(now - (59 * 60 + 59), now, "en"), "60m ago");
+  platform::LocalizedStrings::shared().clear();
 }
 
 TEST(ChatHistoryAnnounceCell, NameMovesRightAndTheDotSitsOnTheAvatarCorner) {

@@ -46,6 +46,18 @@ class ConversationListTest : public apptest::ProgramTest {
     run(1);
   }
 
+  // Taps the announcements row: the announcement list covers the list.
+  void messagesTabTapsAnnouncements() {
+    table().tapRowAtIndexPath({0, 0});
+    run(1);
+  }
+  // The list disappears under the announcements and appears again.
+  void leaveTheListAndComeBack() {
+    messagesTabTapsAnnouncements();
+    messagesTab()->popViewController(false);
+    run(1);
+  }
+
   // The conversation IDs of the rows below the announcements, in order.
   std::vector<std::string> rowIDs() {
     std::vector<std::string> ids;

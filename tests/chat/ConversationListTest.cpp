@@ -50,9 +50,15 @@ TEST_F(ConversationListTest, WithoutConversationsTheOnlyRowIsTheAnnouncementsRow
   EXPECT_EQ(model().rowCount(), 1);
 }
 
-// The announcements row counts unread announcements by the client's one
-// rule (one for each unread, one less for each without subject), never
-// below zero; its dot shows for any count but 0.
+// The announcements row as the list shows it on coming back to it: nothing
+// here reloads the table, the list's appearance does.
+screens::ChatHistoryAnnounceCell* announcementsRow(ui::TableView& table) {
+  return qobject_cast<screens::ChatHistoryAnnounceCell*>(table.cellForRowAtIndexPath({0, 0}));
+}
+
+// The announcements row counts the unread stored announcements, with or
+// without subject; its dot shows for any count but 0. The count is read as
+// the list appears again (back from the announcements).
 TEST_F(ConversationListTest, AnnouncementCountTable) {
   struct Case {
     const char* name;
@@ -64,8 +70,8 @@ TEST_F(ConversationListTest, AnnouncementCountTable) {
       {"one unread with subject", {announcement("A", false, "Hi")}, 1},
       {"unread with, unread without, read without subject",
        {announcement("A", false, "Hi"), announcement("B", false, std::nullopt), announcement("C", true, std::nullopt)},
-       0},
-      {"a read one without subject alone stays at zero", {announcement("C", true, std::nullopt)}, 0},
+       2},
+      {"read ones without subject count nothing", {announcement("C", true, std::nullopt), announcement("D", true, std::nullopt)}, 0},
       {"two unread and one read", {announcement("A", false, "Hi"), announcement("B", false, "Ho"), announcement("C", true, "He")},
        2},
   };
@@ -73,36 +79,86 @@ TEST_F(ConversationListTest, AnnouncementCountTable) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(root.dao().replaceAllAnnouncement(c.stored));
-    list()->isExistenceUnreadMessage();
+    leaveTheListAndComeBack();
     EXPECT_EQ(model().unreadOfAnnouncement(), c.count);
     EXPECT_EQ(lastUnread, std::to_string(c.count));
-    table().reloadData();
-    auto* row = qobject_cast<screens::ChatHistoryAnnounceCell*>(table().cellForRowAtIndexPath({0, 0}));
+    EXPECT_EQ(badge(), c.count ? QString::number(c.count) : QString());
+    auto* row = announcementsRow(table());
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->unReadImageV()->isVisibleTo(row), c.count != 0);
     if (c.count != 0) EXPECT_EQ(row->textLable()->text(), QString::number(c.count));
   }
 }
 
-TEST_F(ConversationListTest, DeletingTheLastConversationPostsZeroWhateverTheAnnouncements) {
+// Reading an announcement and going back: the row, the badge and the store
+// agree as the list appears.
+TEST_F(ConversationListTest, AnAnnouncementReadShowsInTheRowOnComingBack) {
   logIn();
-  ASSERT_TRUE(root.dao().replaceAllAnnouncement({announcement("A", false, "Hi"), announcement("B", false, "Ho")}));
+  ASSERT_TRUE(root.dao().replaceAllAnnouncement({announcement("A", false, "Hi"), announcement("B", false, std::nullopt)}));
   deliverText("M-1", "zhangwei", "Hello");
-  list()->isExistenceUnreadMessage();
-  EXPECT_EQ(lastUnread, "3");
-  ASSERT_EQ(model().rowCount(), 2);
+  leaveTheListAndComeBack();
+  EXPECT_EQ(announcementsRow(table())->textLable()->text(), "2");
+  EXPECT_EQ(badge(), "3");
+
+  messagesTabTapsAnnouncements();
+  ASSERT_TRUE(root.dao().updateAnnouncementReaded(std::string("B")));  // what the details screen does
+  messagesTab()->popViewController(false);
+  run(1);
+  auto* row = announcementsRow(table());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->textLable()->text(), "1");
+  EXPECT_EQ(lastUnread, "2");
+  EXPECT_EQ(badge(), "2");
+}
+
+// Every delete recounts once the conversation is gone, the last one too:
+// unread messages of the conversations held plus unread announcements.
+TEST_F(ConversationListTest, DeletingRecountsOnceTheConversationIsGoneTheLastOneIncluded) {
+  logIn();
+  ASSERT_TRUE(root.dao().replaceAllAnnouncement({announcement("A", true, std::nullopt), announcement("B", true, std::nullopt)}));
+  deliverText("M-1", "zhangwei", "Hello", "2026-12-01 08:00:00");
+  deliverText("M-2", "lina", "Hi", "2026-12-01 09:00:00");
+  leaveTheListAndComeBack();
+  EXPECT_EQ(lastUnread, "2") << "two unread messages and two read announcements without subject";
+  EXPECT_EQ(badge(), "2");
+  ASSERT_TRUE(root.dao().replaceAllAnnouncement({announcement("A", false, "Hi"), announcement("B", false, std::nullopt)}));
+  leaveTheListAndComeBack();
+  EXPECT_EQ(lastUnread, "4");
+  ASSERT_EQ(rowIDs(), (std::vector<std::string>{"lina", "zhangwei"}));
 
   int recountsAsked = 0;
   auto recount = world.notifications.observe(names::kGetAllUnreadMessageCount,
                                              [&](const platform::Notification&) { ++recountsAsked; });
   EXPECT_TRUE(table().deleteRowAsUser({0, 1}));
   EXPECT_EQ(recountsAsked, 1);
-  EXPECT_EQ(lastUnread, "0");
+  EXPECT_EQ(lastUnread, "3");
+  EXPECT_EQ(badge(), "3");
+  EXPECT_TRUE(table().deleteRowAsUser({0, 1}));
+  EXPECT_EQ(lastUnread, "2") << "the last conversation gone, the unread announcements stay counted";
+  EXPECT_EQ(badge(), "2");
   EXPECT_EQ(model().rowCount(), 1);
   EXPECT_EQ(table().numberOfRowsInSection(0), 1);
   EXPECT_TRUE(root.conversationManager().conversationDict().empty());
   EXPECT_EQ(root.dao().getConversationWithID(std::string("zhangwei")), nullptr);
   EXPECT_TRUE(root.dao().getRecordMessagesWithId(std::string("zhangwei")).empty());
+  EXPECT_TRUE(root.dao().getAllUnreadMsgCounts().empty());
+}
+
+// After a reconnect the list recounts: badge, announcements row and store agree.
+TEST_F(ConversationListTest, AReconnectRecountsTheBadgeAndTheAnnouncementsRow) {
+  logIn();
+  deliverText("M-1", "zhangwei", "Hello");
+  ASSERT_TRUE(root.dao().replaceAllAnnouncement({announcement("A", false, "Hi")}));
+  EXPECT_EQ(announcementsRow(table())->textLable()->isVisibleTo(announcementsRow(table())), false);
+  server.latestSimSide()->close();
+  run(30);
+  ASSERT_TRUE(root.appDelegate().isOnline()) << "logged in again";
+  EXPECT_EQ(lastUnread, "2");
+  EXPECT_EQ(badge(), "2");
+  auto* row = announcementsRow(table());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->textLable()->text(), "1");
+  EXPECT_TRUE(row->unReadImageV()->isVisibleTo(row));
 }
 
 TEST_F(ConversationListTest, ConversationsAreNewestFirstAndEqualTimesGoByConversationID) {
@@ -213,8 +269,8 @@ TEST_F(ConversationListTest, TheShippedStringTableKeepsThePresenceWordApartFromT
   partner.userOnlineStatus = 3;
   const std::string online = screens::ConversationListModel::summaryOf(conversation, &partner).toStdString();
   platform::LocalizedStrings::shared().clear();
-  EXPECT_EQ(offline, "[Offline] Thanks");
-  EXPECT_EQ(online, "[Online] Thanks");
+  EXPECT_EQ(offline, "Off · Thanks");
+  EXPECT_EQ(online, "On · Thanks");
 }
 
 // Presence for the list at load goes out in a few "RUS" requests naming many
@@ -398,6 +454,38 @@ TEST_F(ConversationListSearch, PresenceAnswersRedrawTheResultsOnceAfterTheBurst)
   run(0.1);
   EXPECT_EQ(reloads, 1);
   model().setView(nullptr);
+}
+
+// Replies carry no search text, so the list counts its searches still
+// unanswered: one that got no answer within 12 s, and one whose answer came
+// while the list was covered, are not waited for; the next reply shows.
+TEST_F(ConversationListSearch, ALostOrMissedReplyDoesNotHoldBackTheNextOne) {
+  logIn();
+  center.holdSearchReplies = true;  // the server never answers this one
+  type("an");
+  run(1);
+  ASSERT_EQ(sent("SHO").size(), 1u);
+  EXPECT_EQ(model().searchesOutstanding(), 1);
+  run(11.6);
+  EXPECT_EQ(model().searchesOutstanding(), 0);
+  center.holdSearchReplies = false;
+  type("and");
+  run(1);
+  EXPECT_EQ(resultAccounts(), std::vector<std::string>{"andy@korvex.local"});
+
+  center.holdSearchReplies = true;
+  type("ant");
+  run(1);
+  messagesTabTapsAnnouncements();
+  center.releaseSearchReplies();  // answered while the list does not listen
+  run(1);
+  messagesTab()->popViewController(false);
+  run(1);
+  EXPECT_EQ(model().searchesOutstanding(), 0);
+  center.holdSearchReplies = false;
+  type("anna");
+  run(1);
+  EXPECT_EQ(resultAccounts(), std::vector<std::string>{"anna@korvex.local"});
 }
 
 TEST_F(ConversationListSearch, AReplyToASupersededSearchIsDropped) {

@@ -5,6 +5,7 @@
 #include "core/DateExtensions.h"
 #include "core/TextExtensions.h"
 #include "platform/Dates.h"
+#include "platform/LocalizedStrings.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -66,26 +67,44 @@ TEST(TextExtensions, ReversedArray) {
   EXPECT_EQ(v, (std::vector<int>{1, 2, 3}));
 }
 
+// With the program's string table the relative texts read as English
+// ("9m ago", "Mar 5"), for "en" and "en_US" alike; the Chinese forms stay.
 TEST(DateExtensions, RelativeTexts) {
   LocalZone zone("Asia/Shanghai");
   // now: 2015-03-01 20:00:00 UTC, 2015-03-02 04:00:00 in Shanghai.
   const platform::UnixTime now = 1425196800 + 12 * 3600;
-  auto text = [&](std::int64_t ago, std::optional<std::string> lang = "zh-Hans") {
+  auto text = [&](std::int64_t ago, std::optional<std::string> lang) {
     return core::textForDate(now - ago, now, lang).value_or("<none>");
   };
-  EXPECT_EQ(text(10), "30Seconds before");
-  EXPECT_EQ(text(30), "30Seconds before");
-  EXPECT_EQ(text(-500), "30Seconds before");  // a future date
-  EXPECT_EQ(text(31), "1Minutes before");
-  EXPECT_EQ(text(45), "1Minutes before");
-  EXPECT_EQ(text(60), "2Minutes before");
-  EXPECT_EQ(text(59 * 60), "60Minutes before");
-  EXPECT_EQ(text(2 * 3600), "02:00");           // same day of the month
-  EXPECT_EQ(text(5 * 3600), "03-01");           // yesterday, under a day
-  EXPECT_EQ(text(2 * 86400), "02-28");
-  EXPECT_EQ(text(2 * 86400, "en"), "02Mon28th");
-  EXPECT_EQ(text(2 * 86400, "en_US"), "28Mon02th");
-  EXPECT_EQ(text(2 * 86400, "zh-Hant"), "02-28");
-  EXPECT_EQ(text(2 * 86400, "fr"), "<none>");
-  EXPECT_EQ(text(2 * 86400, std::nullopt), "<none>");
+  struct Case {
+    std::int64_t ago;
+    std::optional<std::string> language;
+    const char* english;  // with the English table
+    const char* keys;     // with no table: the keys themselves show
+  };
+  const Case cases[] = {
+      {10, "en", "30s ago", "30Seconds before"},
+      {30, "en", "30s ago", "30Seconds before"},
+      {-500, "en", "30s ago", "30Seconds before"},  // a future date
+      {31, "en", "1m ago", "1Minutes before"},
+      {45, "en", "1m ago", "1Minutes before"},
+      {60, "en", "2m ago", "2Minutes before"},
+      {9 * 60, "en", "10m ago", "10Minutes before"},
+      {59 * 60, "en", "60m ago", "60Minutes before"},
+      {2 * 3600, "en", "02:00", "02:00"},  // the same day of the month
+      {5 * 3600, "en", "Mar 1", "Mar 1"},  // yesterday, under a day
+      {2 * 86400, "en", "Feb 28", "Feb 28"},
+      {2 * 86400, "en_US", "Feb 28", "Feb 28"},
+      {300 * 86400, "en", "May 6", "May 6"},
+      {5 * 3600, "zh-Hans", "03-01", "03-01"},
+      {2 * 86400, "zh-Hans", "02-28", "02-28"},
+      {2 * 86400, "zh-Hant", "02-28", "02-28"},
+      {2 * 86400, "fr", "<none>", "<none>"},
+      {2 * 86400, std::nullopt, "<none>", "<none>"},
+  };
+  ASSERT_TRUE(
+      platform::LocalizedStrings::shared().load(testsupport::testDataPath("../../resources/Localizable.strings")));
+  for (const auto& c : cases) EXPECT_EQ(text(c.ago, c.language), c.english) << c.ago << " " << c.language.value_or("-");
+  platform::LocalizedStrings::shared().clear();
+  for (const auto& c : cases) EXPECT_EQ(text(c.ago, c.language), c.keys) << c.ago << " " << c.language.value_or("-");
 }

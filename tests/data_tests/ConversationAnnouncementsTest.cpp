@@ -176,10 +176,12 @@ TEST_F(ConversationAnnouncements, UnreadTotalsCountMessagesAndAnnouncements) {
   ASSERT_EQ(postedNames(), (std::vector<std::string>{"UNREADMESSAGE", "UNREADMESSAGE"}));
   EXPECT_EQ(std::any_cast<std::string>(posted[0].second), "2");
   EXPECT_EQ(std::any_cast<std::string>(posted[1].second), "1");
-  // An announcement without subject takes one off.
+  // One without subject counts as any other: read, nothing; unread, one.
   auto bare = std::make_shared<data::Announcement>();
   bare->isRead = true;
-  EXPECT_EQ(data::UnreadRecount::unreadOfAnnouncement({bare}), -1);
+  EXPECT_EQ(data::UnreadRecount::unreadOfAnnouncement({bare}), 0);
+  bare->isRead = false;
+  EXPECT_EQ(data::UnreadRecount::unreadOfAnnouncement({bare}), 1);
 }
 
 // ---- Searches

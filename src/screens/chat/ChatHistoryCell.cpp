@@ -63,9 +63,6 @@ ChatHistoryCell::ChatHistoryCell(ui::CellStyle style, const QString& reuseIdenti
   dateLabel_->setTextColor(detailTextLabel()->textColor());
   dateLabel_->setBackgroundColor(Qt::transparent);
   dateLabel_->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  // A month-and-day text may be wider than its 60 points.
-  dateLabel_->setAdjustsFontSizeToFitWidth(true);
-  dateLabel_->setMinimumFontSize(9);
 
   messageLabel_ = new FaceLabel(contentView());
   messageLabel_->setBackgroundColor(Qt::transparent);

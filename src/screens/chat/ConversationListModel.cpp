@@ -82,15 +82,21 @@ void ConversationListModel::viewWillAppear() {
   groupListAsked_ = true;
   users_.prepareToGetGroupList();
   manager_.loadAllConversation();
+  // Counted before the rows are drawn: the announcements row shows the count
+  // of now (an announcement read meanwhile).
+  isExistenceUnreadMessage();
   refreshTableView();
   if (groupObservers_.empty()) observeGroupEvents();
-  isExistenceUnreadMessage();
   searchObserver_ = notifications_.observe(names::kSearchFinishedeNotification, [this](const platform::Notification& n) {
     if (const auto* users = std::any_cast<std::vector<UserRef>>(&n.object)) searchUsersFinished(*users);
   });
 }
 
-void ConversationListModel::viewWillDisappear() { searchObserver_.reset(); }
+void ConversationListModel::viewWillDisappear() {
+  searchObserver_.reset();
+  // Replies to these come while the list does not listen.
+  searchesSent_.clear();
+}
 
 void ConversationListModel::observeDirectory() {
   auto on = [this](const char* name, std::function<void(const platform::Notification&)> handler) {
@@ -114,7 +120,10 @@ void ConversationListModel::observeDirectory() {
     presenceAsked_.clear();
     detailsAsked_.clear();
     groupListAsked_ = false;
-    searchesOutstanding_ = 0;
+    searchesSent_.clear();
+    // The badge, the announcements row and the store agree again.
+    isExistenceUnreadMessage();
+    if (view_) view_->reloadConversationRow(0);
   });
 }
 
@@ -234,6 +243,8 @@ ConversationListModel::UserRef ConversationListModel::partnerOf(const data::Conv
 ConversationListModel::UserRef ConversationListModel::directoryUser(const std::string& account) const {
   const auto& dict = users_.usersDict();
   auto it = dict.find(data::accountKey(account));
+  // A search result's "account@domain" is the directory's record of the account.
+  if (it == dict.end()) it = dict.find(data::directoryKey(account));
   return it == dict.end() ? nullptr : it->second;
 }
 
@@ -340,7 +351,8 @@ void ConversationListModel::deleteRow(int row) {
   rows_.erase(rows_.begin() + (row - 1));
   rowIDs_.erase(c->conversationID.value_or(""));
   if (view_) view_->conversationRowDeleted(row);
-  if (rows_.empty()) data::UnreadRecount::postUnreadMessage(notifications_, 0);
+  // Recounted once the conversation is gone, the last one included.
+  isExistenceUnreadMessage();
 }
 
 // ------------------------------------------------------------------ requests
@@ -384,7 +396,8 @@ void ConversationListModel::refreshUserCell(const UserRef& user) {
   presenceAsked_.erase(account);
   if (isSearchTableview_) {
     for (std::size_t i = 0; i < searchResults_.size(); ++i) {
-      if (searchResults_[i]->userAccount != user->userAccount) continue;
+      // Results name "account@domain"; the notice may name the account alone.
+      if (data::directoryKey(searchResults_[i]->userAccount.value_or("")) != data::directoryKey(account)) continue;
       UserRef result = searchResults_[i];
       result->userOnlineStatus = user->userOnlineStatus;
       searchResults_.erase(searchResults_.begin() + static_cast<std::ptrdiff_t>(i));
@@ -395,7 +408,7 @@ void ConversationListModel::refreshUserCell(const UserRef& user) {
     scheduleSearchReload();
     return;
   }
-  const int row = rowOfConversation(account);
+  const int row = rowOfConversation(data::accountKey(account));
   if (row < 0) return;
   if (auto entry = directoryUser(account); entry && entry != user) entry->userOnlineStatus = user->userOnlineStatus;
   if (view_) view_->reloadConversationRow(row);
@@ -484,14 +497,24 @@ void ConversationListModel::searchBarTextDidChange(const std::string& text) {
 
 void ConversationListModel::beginSearchUsers() {
   if (searchText_.empty()) return;
-  ++searchesOutstanding_;
+  searchesSent_.push_back(ui::nowSeconds());
   manager_.searchUSersFromServerWithSearchText(searchText_);
 }
 
+int ConversationListModel::searchesOutstanding() const {
+  const double now = ui::nowSeconds();
+  return static_cast<int>(std::count_if(searchesSent_.begin(), searchesSent_.end(),
+                                        [now](double sent) { return now - sent < kSearchAnswerTime; }));
+}
+
 void ConversationListModel::searchUsersFinished(const std::vector<UserRef>& users) {
+  // A search that got no answer in time will not get one.
+  const double now = ui::nowSeconds();
+  while (!searchesSent_.empty() && now - searchesSent_.front() >= kSearchAnswerTime) searchesSent_.pop_front();
   // Only the answer to the latest search counts; none is awaited: not ours.
-  if (searchesOutstanding_ == 0) return;
-  if (--searchesOutstanding_ > 0) return;
+  if (searchesSent_.empty()) return;
+  searchesSent_.pop_front();
+  if (!searchesSent_.empty()) return;
   std::vector<std::string> accounts;
   for (const auto& u : users)
     if (u && u->userAccount) accounts.push_back(*u->userAccount);

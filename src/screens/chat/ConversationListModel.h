@@ -2,6 +2,7 @@
 #include <QObject>
 #include <QString>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -63,7 +64,9 @@ struct ConversationRowContent {
 // appearance asks again; presence goes out in "RUS" requests naming many
 // accounts each. A search reply is taken only when it answers the
 // latest search sent: replies carry no search text, so the searches still
-// unanswered are counted, trusting the server to answer in order.
+// unanswered are counted, trusting the server to answer in order; one
+// unanswered for 12 s, or sent before the list disappeared (or the
+// connection was made again), is no longer waited for.
 class ConversationListModel {
  public:
   using ConversationRef = std::shared_ptr<data::Conversation>;
@@ -71,6 +74,8 @@ class ConversationListModel {
   static constexpr double kSearchDelay = 0.5;
   static constexpr double kSearchReloadDelay = 0.15;
   static constexpr std::size_t kAccountsPerPresenceRequest = 500;
+  // A search still unanswered this long after it was sent counts as lost.
+  static constexpr double kSearchAnswerTime = 12;
 
   ConversationListModel(data::ConversationManager& conversations, data::UsersManager& users, data::QZDAO& store,
                         core::AppDelegate* app, platform::NotificationCenter& notifications);
@@ -107,14 +112,15 @@ class ConversationListModel {
   // The announcements row's count: unread announcements by the client's
   // one rule, never below zero. As of the last recount.
   std::int32_t unreadOfAnnouncement() const { return announcementUnread_; }
-  // Reads the stored announcements again, sums and posts "UNREADMESSAGE".
+  // Reads the stored announcements again, sums by the one rule and posts
+  // "UNREADMESSAGE"; the announcements row's count follows.
   std::int32_t isExistenceUnreadMessage();
 
   // ---- Deleting
   // Conversation rows only; posts "getAllUnreadMessageCount" first.
   bool canEditRow(int row);
-  // Removes the conversation (memory and store); "0" is posted when no
-  // conversation is left.
+  // Removes the conversation (memory and store), then recounts and posts
+  // the unread total.
   void deleteRow(int row);
 
   // ---- Server search
@@ -126,7 +132,8 @@ class ConversationListModel {
   // The directory's record of a result (may be null) and its row texts.
   UserRef directoryUser(const std::string& account) const;
   ConversationRowContent contentOfSearchResult(int row);
-  int searchesOutstanding() const { return searchesOutstanding_; }
+  // Searches sent and not answered, that may still be.
+  int searchesOutstanding() const;
 
   // ---- Group events (the handlers' names as the system's)
   void groupRename(const std::string& groupID, const std::string& name);
@@ -178,7 +185,8 @@ class ConversationListModel {
   bool isSearchTableview_ = false;
   std::string searchText_;
   std::vector<UserRef> searchResults_;
-  int searchesOutstanding_ = 0;
+  // When each unanswered search was sent (the kit's clock), oldest first.
+  std::deque<double> searchesSent_;
   quint64 pendingSearch_ = 0;
   quint64 pendingReload_ = 0;
 
