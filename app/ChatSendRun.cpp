@@ -69,7 +69,14 @@ bool ChatSendRun::open() {
     step_ = Step::Send;
     return true;
   }
-  return false;
+  // Nobody has written yet: the person's chat, as the list's search opens it.
+  if (!online_.isValid()) online_.start();
+  if (online_.elapsed() < kUnlistedWaitMs) return false;
+  list->openFoundPerson(conversationID_, conversationID_);
+  if (!shownChat(window_)) return false;
+  printLine("chat", "opened " + conversationID_ + " as a found person");
+  step_ = Step::Send;
+  return true;
 }
 
 // The text typed into the chat's input and Send tapped.

@@ -17,8 +17,9 @@ class DesktopWindow;
 // A hidden mode of the program for the end-to-end check of the chat, turned
 // on by KORVEXIM_CHAT_SEND="<conversation ID>|<text>": once the client is
 // online on the main screen and the conversation list shows that
-// conversation, its row is tapped, the text typed into the chat's input and
-// Send tapped, as a person would. When the server has confirmed the message
+// conversation, its row is tapped (a person the list does not show 3 s
+// after is opened as the list's search opens a found person), the text typed
+// into the chat's input and Send tapped, as a person would. When the server has confirmed the message
 // and its row shows it sent, the window is saved as chat_sent.png in
 // KORVEXIM_CHAT_SHOTS (when set) and the program quits: status 0, or 1 when
 // a step did not come within the time limit. Each step prints a "chat:" line.
@@ -26,6 +27,7 @@ class ChatSendRun : public QObject {
   Q_OBJECT
  public:
   static constexpr int kTimeoutMs = 30000;
+  static constexpr int kUnlistedWaitMs = 3000;
 
   ChatSendRun(DesktopWindow& window, core::AppDelegate& appDelegate, std::string conversationID, QString text,
               QString shots);
@@ -49,6 +51,7 @@ class ChatSendRun : public QObject {
   std::string messageID_;
   QTimer poll_;
   QElapsedTimer waited_;
+  QElapsedTimer online_;  // since the list first looked for the conversation
 };
 
 }  // namespace app

@@ -42,6 +42,12 @@ MessageRelay::MessageRelay(Options options) : options_(std::move(options)) {
   newMessageID = [] { return core::uuidString(); };
   for (const auto& account : options_.accounts) mailboxes_[key(account.account)];
   if (options_.directory) {
+    // An account the directory lists logs in with its name and ID there.
+    for (auto& account : options_.accounts)
+      if (auto user = options_.directory->users.find(key(account.account)); user != options_.directory->users.end()) {
+        account.name = user->second.name;
+        account.userId = user->second.id;
+      }
     directory_ = std::make_shared<DirectoryState>(DirectoryState{std::move(*options_.directory), 9000, {}});
     options_.directory.reset();
     directory_->livePresence = [this](const std::string& account) { return presenceOf(account); };

@@ -40,6 +40,7 @@ class MessageRelay {
   static constexpr std::int64_t kOffline = 0;
 
   struct Options {
+    // An account the directory lists takes its name and user ID from there.
     std::vector<FakeAccount> accounts;
     std::map<std::string, std::string> loginProperties;
     bool checkAfterLogin = false;

@@ -111,7 +111,8 @@ QStringList ChatHistoryViewController::rowTexts() {
   QStringList lines;
   for (int row = 0; row < model_->rowCount(); ++row) {
     const ConversationRowContent content = model_->contentOfRow(row);
-    lines << QString("%1  (%2)  %3").arg(content.name).arg(content.unread).arg(content.summary);
+    lines << QString("%1  (%2)  %3").arg(content.name).arg(content.unread).arg(content.summary) +
+                 (content.date.isEmpty() ? QString() : "  @ " + content.date);
   }
   return lines;
 }
@@ -199,7 +200,7 @@ void ChatHistoryViewController::didSelectRowAtIndexPath(ui::TableView& table, co
     const auto& results = model_->searchResults();
     if (indexPath.row < 0 || indexPath.row >= static_cast<int>(results.size()) || !services_.openSearchResult) return;
     const auto& r = results[static_cast<std::size_t>(indexPath.row)];
-    push(services_.openSearchResult(r->userAccount.value_or(""), r->userName.value_or("")));
+    openFoundPerson(r->userAccount.value_or(""), r->userName.value_or(""));
     return;
   }
   if (ConversationListModel::isAnnouncementsRow(indexPath.row)) {
@@ -208,6 +209,10 @@ void ChatHistoryViewController::didSelectRowAtIndexPath(ui::TableView& table, co
   }
   auto conversation = model_->conversationAt(indexPath.row);
   if (conversation && services_.openChat) push(services_.openChat(*conversation));
+}
+
+void ChatHistoryViewController::openFoundPerson(const std::string& account, const std::string& name) {
+  if (services_.openSearchResult) push(services_.openSearchResult(account, name));
 }
 
 void ChatHistoryViewController::push(ui::Screen* screen) {

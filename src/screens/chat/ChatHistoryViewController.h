@@ -47,10 +47,12 @@ class ChatHistoryViewController : public ui::Screen,
   void viewWillDisappear(bool animated) override;
 
   ConversationListModel* model() const { return model_.get(); }
+  // What tapping a person found by the search does: that person's chat, pushed.
+  void openFoundPerson(const std::string& account, const std::string& name);
   ui::TableView* tableView() const { return table_; }
   ui::TableView* searchResultsTableView() const { return results_; }
   ui::SearchBar* searchBar() const { return searchBar_; }
-  // One line per row as shown: name, count, summary (for the program's checks).
+  // One line per row as shown: name, count, summary and date (for the program's checks).
   QStringList rowTexts();
 
   // TableViewDataSource / TableViewDelegate, for both tables.
