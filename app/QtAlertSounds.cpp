@@ -57,6 +57,11 @@ void QtAlertSounds::stop(const std::string& name) {
   if (slot && slot->playing == name) slot->player.stop();
 }
 
+bool QtAlertSounds::isPlaying(const std::string& name) const {
+  const std::unique_ptr<Player>& slot = channelFor(name) == Channel::Ring ? ring_ : alert_;
+  return slot && slot->playing == name && slot->player.playbackState() == QMediaPlayer::PlayingState;
+}
+
 void QtAlertSounds::vibrate() { QApplication::beep(); }
 
 }  // namespace app

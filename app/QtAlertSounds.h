@@ -30,6 +30,9 @@ class QtAlertSounds : public data::AlertSounds {
   QString resourcePath(const std::string& name, const std::string& type) const;
 
   bool play(const std::string& name, const std::string& type, int numberOfLoops) override;
+  // Whether the sound is being played (it was the last given to its player,
+  // which has neither stopped nor reached its end).
+  bool isPlaying(const std::string& name) const;
   void stop(const std::string& name) override;
   void vibrate() override;
 

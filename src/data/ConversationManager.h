@@ -203,7 +203,10 @@ class ConversationManager : public core::UnpacketParserDelegate,
   bool firstSightOfCallControl(const std::string& messageID);
   static std::string ownCopyID(const std::string& replyID, const std::string& receiver);
   void fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
-  void alertNewMessage(const core::KvxCommand& command);
+  // The local notice, the sound and the vibration of a received message.
+  void alertNewMessage(const core::KvxCommand& command, const std::string& conversationID);
+  // Whether a screen shows that conversation on top of its stack.
+  bool isShownOnTop(const std::string& conversationID) const;
   bool isOneToOneFromPeer(const Message& message) const;
   // Whether `account` is the other party of the call in progress.
   bool isCallParty(const OptionalText& account) const;

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "data/Message.h"
 
@@ -17,6 +18,9 @@ class ConversationManagerDelegate {
   // A sent message failed: its file was refused or failed to upload, or its
   // command was dropped before it left. It is failed in memory and store.
   virtual void didFailSendMessage(const std::shared_ptr<Message>& /*message*/) {}
+  // Whether this screen shows the conversation on top of its stack (its new
+  // messages then need no alert while the window is active).
+  virtual bool showsConversation(const std::string& /*conversationID*/) const { return false; }
 };
 
 }  // namespace data

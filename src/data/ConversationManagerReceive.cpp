@@ -142,7 +142,7 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
   if (message->attachmentGuid && !message->attachmentGuid->empty()) msgDict_[*message->attachmentGuid] = message;
   handleRecvMessage(message, conversationName, conversationType);
   tellDelegates([&](ConversationManagerDelegate& d) { d.receiveMessage(message); });
-  alertNewMessage(command);
+  alertNewMessage(command, message->destinationID.value_or(std::string()));
 }
 
 // Sets the message's conversation (key, name, type) by its wire type and
@@ -269,11 +269,19 @@ void ConversationManager::handleRecvMessage(const MessageRef& message, const Opt
   notifications_.post(names::kNewIMNotification, message->destinationID.value_or(std::string()));
 }
 
-void ConversationManager::alertNewMessage(const core::KvxCommand& command) {
+bool ConversationManager::isShownOnTop(const std::string& conversationID) const {
+  for (const auto& weak : mConvMgrDelegates_)
+    if (auto delegate = weak.lock(); delegate && delegate->showsConversation(conversationID)) return true;
+  return false;
+}
+
+void ConversationManager::alertNewMessage(const core::KvxCommand& command, const std::string& conversationID) {
   auto address = command.GetArg(3);
   if (command.GetParamCount() >= 4 && address && address->find('@') != std::string::npos &&
       sameAccountPart(address->substr(0, address->find('@')), app_.userAccount()))
     return;
+  // The active window with this chat on top shows the message itself.
+  if (app_.isApplicationActive() && isShownOnTop(conversationID)) return;
   if (localNotifier_) localNotifier_(platform::localized(core::texts::kReceivedANewMessage));
   media_.messageNotifyBySound();
   media_.messageNotifyByVibrate();

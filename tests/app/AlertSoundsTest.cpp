@@ -19,11 +19,29 @@ TEST(AlertSoundsTest, ShippedSoundsAreFoundAndTheRingHasItsOwnPlayer) {
     EXPECT_EQ(file.read(3), QByteArray("ID3")) << name;
     EXPECT_GT(file.size(), 1000) << name;
   }
-  // A message arriving during a ring plays on the other player.
-  EXPECT_EQ(QtAlertSounds::channelFor(data::MultimediaManager::kCallingSound), QtAlertSounds::Channel::Ring);
-  EXPECT_EQ(QtAlertSounds::channelFor(data::MultimediaManager::kNewMessageSound), QtAlertSounds::Channel::Alert);
   // No such resource: nothing plays.
   EXPECT_TRUE(sounds.resourcePath("Missing", "mp3").isEmpty());
   EXPECT_FALSE(sounds.play("Missing", "mp3", 0));
   EXPECT_TRUE(QtAlertSounds("/nonexistent").resourcePath("NewMsg", "mp3").isEmpty());
+}
+
+// A message arriving during a ring plays beside it: the ring goes on, and
+// stopping the message sound leaves it playing too; the ring stops alone.
+TEST(AlertSoundsTest, MessageSoundDuringARingLeavesTheRingPlaying) {
+  using data::MultimediaManager;
+  QtAlertSounds sounds(KVX_SOUNDS_DIR);
+  ASSERT_TRUE(sounds.play(MultimediaManager::kCallingSound, MultimediaManager::kSoundType, MultimediaManager::kCallingLoops));
+  ASSERT_TRUE(sounds.isPlaying(MultimediaManager::kCallingSound));
+  ASSERT_TRUE(sounds.play(MultimediaManager::kNewMessageSound, MultimediaManager::kSoundType, 0));
+  EXPECT_TRUE(sounds.isPlaying(MultimediaManager::kCallingSound));
+  EXPECT_TRUE(sounds.isPlaying(MultimediaManager::kNewMessageSound));
+  sounds.stop(MultimediaManager::kNewMessageSound);
+  EXPECT_FALSE(sounds.isPlaying(MultimediaManager::kNewMessageSound));
+  EXPECT_TRUE(sounds.isPlaying(MultimediaManager::kCallingSound));
+  // A second message restarts its own sound, not the ring.
+  ASSERT_TRUE(sounds.play(MultimediaManager::kNewMessageSound, MultimediaManager::kSoundType, 0));
+  EXPECT_TRUE(sounds.isPlaying(MultimediaManager::kCallingSound));
+  sounds.stop(MultimediaManager::kCallingSound);
+  EXPECT_FALSE(sounds.isPlaying(MultimediaManager::kCallingSound));
+  EXPECT_TRUE(sounds.isPlaying(MultimediaManager::kNewMessageSound));
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QHideEvent>
 #include <QPointer>
 #include <QShowEvent>
@@ -339,6 +341,54 @@ TEST_F(MainScreenLife, UnfocusedWindowIsInactiveAndNewMessagesRaiseTheNotice) {
   EXPECT_EQ(becameActive, 1);
   EXPECT_EQ(resigned, 2);
   EXPECT_EQ(session.logins(), 1);
+}
+
+
+// Who alerts for a new message: the active window with that chat on top
+// shows it and stays quiet; another chat's message sounds (the active window
+// raises no local notice); with the window inactive the chat on top hears
+// the notice and the sound too.
+TEST_F(MainScreenLife, NewMessageAlertsUnlessTheActiveWindowShowsItsChat) {
+  app::WindowLifeCycle lifeCycle(window, root.appDelegate());
+  logIn();
+  auto focus = [](QWidget& w) {
+    w.activateWindow();
+    QCoreApplication::processEvents();
+  };
+  focus(window);
+  deliver("M-0", "zhangwei");
+  ASSERT_NE(openFromList("zhangwei"), nullptr);
+  QWidget otherProgram;
+  struct Case {
+    const char* what;
+    bool windowActive;
+    const char* sender;
+    std::size_t notices;  // local notices raised
+    std::size_t sounds;   // new-message sounds played
+  };
+  const Case cases[] = {
+      {"its chat on top of the active window", true, "zhangwei", 0, 0},
+      {"another chat's message", true, "lina", 0, 1},
+      {"its chat on top of an inactive window", false, "zhangwei", 1, 1},
+      {"another chat's message, window inactive", false, "lina", 1, 1},
+  };
+  int id = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.windowActive) {
+      focus(window);
+    } else {
+      otherProgram.show();
+      focus(otherProgram);
+    }
+    ASSERT_EQ(app::WindowLifeCycle::isActive(window), c.windowActive);
+    const std::size_t notices = desktop.localNotices.size();
+    const std::size_t sounds = std::count(this->sounds.played.begin(), this->sounds.played.end(), "NewMsg.mp3 x0");
+    deliver("M-" + std::to_string(id++), c.sender);
+    EXPECT_EQ(desktop.localNotices.size() - notices, c.notices);
+    EXPECT_EQ(std::count(this->sounds.played.begin(), this->sounds.played.end(), "NewMsg.mp3 x0") - sounds,
+              static_cast<std::ptrdiff_t>(c.sounds));
+  }
 }
 
 }  // namespace

@@ -39,6 +39,8 @@ class ChatDetailModel::Listener : public data::ConversationManagerDelegate {
   void receiveMessage(const std::shared_ptr<data::Message>& m) override { model_.receiveMessage(m); }
   void didFinishSendMessage(const std::shared_ptr<data::Message>& m) override { model_.didFinishSendMessage(m); }
   void didFailSendMessage(const std::shared_ptr<data::Message>& m) override { model_.didFailSendMessage(m); }
+  // Registered only while the chat is on top of its stack.
+  bool showsConversation(const std::string& id) const override { return id == model_.destination().destinationID; }
 
  private:
   ChatDetailModel& model_;
