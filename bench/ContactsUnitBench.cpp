@@ -1,19 +1,29 @@
 // The contacts tab opening a unit of 5,000 people: the page's list rebuilt
 // from the store and the directory, ordered by the contact order rule, and
 // the page's table reloaded (rows built only for the part in view). One
-// iteration is one such rebuild. Run from a Release build:
+// iteration is one such rebuild. Then the same unit in view receiving a
+// picture for each of its rows. Run from a Release build:
 //   cmake -B build/release -DCMAKE_BUILD_TYPE=Release -DKVX_SANITIZE=OFF && cmake --build build/release
 //   build/release/bench/ContactsUnitBench
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <QImage>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "BenchScratch.h"
 #include "QtBenchMain.h"
 #include "app/ClientRoot.h"
+#include "app/QtImageDecoder.h"
+#include "core/NotificationNames.h"
 #include "data/ContactOrderRules.h"
 #include "platform/sim/SimWorld.h"
+#include "screens/contacts/DirectoryNotices.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "ui/Animations.h"
 #include "ui/Delays.h"
@@ -23,6 +33,12 @@
 namespace {
 
 constexpr int kPeople = 5000;
+
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 constexpr const char* kUnit = "50_2";
 
 // The program's managers on the simulated world with one unit of `kPeople`
@@ -82,7 +98,11 @@ struct Scene {
 void openUnit(benchmark::State& state, bool repeatedKeys) {
   Scene scene(repeatedKeys);
   ui::TableView* table = scene.contacts->tableOfPage(screens::ContactsPageEnterprise);
+  // The page keeps the order of the same input: one person's presence code
+  // changes between two offline codes each time, so each rebuild sorts anew.
+  const auto& someone = scene.root.usersManager().usersDict().at("user1");
   for (auto _ : state) {
+    someone->userOnlineStatus = someone->userOnlineStatus == 0 ? 4 : 0;
     scene.contacts->pages().loadEnterpriseArray();
     scene.contacts->refreshTableViewWithTag(screens::ContactsPageEnterprise);
   }
@@ -96,6 +116,52 @@ BENCHMARK(BM_OpenUnitOf5000)->Unit(benchmark::kMillisecond);
 // The worst case of the order rule: keys repeat, the exchange step runs.
 void BM_OpenUnitOf5000WithRepeatedKeys(benchmark::State& state) { openUnit(state, true); }
 BENCHMARK(BM_OpenUnitOf5000WithRepeatedKeys)->Unit(benchmark::kMillisecond);
+
+// The unit open and in view, the directory announces a picture for every
+// row in view, as a page's avatars come back from the disk: all in one turn
+// of the event loop (Arg 0, as they usually come), or each in a turn of its
+// own (Arg 1, the worst case). One iteration is the whole burst and the frame
+// that shows it; the counters give the processor time per notice and the
+// frame time (the notices handled, the page rebuilt and redrawn, painted).
+void BM_AvatarNoticeForEachVisibleRow(benchmark::State& state) {
+  const bool turnEach = state.range(0) == 1;
+  Scene scene(true);
+  ui::TableView* table = scene.contacts->tableOfPage(screens::ContactsPageEnterprise);
+  std::vector<std::string> accounts;
+  for (const ui::IndexPath& row : table->indexPathsForVisibleRows()) {
+    auto entry = scene.contacts->pages().entryAt(screens::ContactsPageEnterprise, row.row);
+    if (!entry) continue;
+    if (const auto* person = std::get_if<std::shared_ptr<data::QZUser>>(&*entry); person && *person)
+      accounts.push_back((*person)->userAccount.value_or(""));
+  }
+  if (accounts.empty()) {
+    state.SkipWithError("no person in view");
+    return;
+  }
+  QImage face(80, 80, QImage::Format_ARGB32);
+  face.fill(QColor(43, 140, 224));
+  const data::ImageRef picture = std::make_shared<app::QtImage>(face);
+  double cpuSeconds = 0, frameSeconds = 0;
+  for (auto _ : state) {
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double cpuStart = threadCpuSeconds();
+    for (const auto& account : accounts) {
+      scene.world.notifications.post(core::notifications::kDownloadAvatarNotification,
+                                     screens::DirectoryPictureMap{{account, picture}});
+      if (turnEach) scene.world.loop.runUntilIdle();
+    }
+    scene.world.loop.runUntilIdle();
+    cpuSeconds += threadCpuSeconds() - cpuStart;
+    scene.window.repaint();
+    frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  state.counters["notices"] = static_cast<double>(accounts.size());
+  state.counters["cpu_ms_per_notice"] = cpuSeconds * 1000 / (iterations * static_cast<double>(accounts.size()));
+  state.counters["frame_ms"] = frameSeconds * 1000 / iterations;
+  state.SetLabel(turnEach ? "a turn each" : "one turn");
+}
+BENCHMARK(BM_AvatarNoticeForEachVisibleRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The order rule alone on the same people.
 void BM_ContactOrderRuleOf5000(benchmark::State& state) {

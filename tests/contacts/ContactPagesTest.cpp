@@ -159,6 +159,64 @@ TEST_F(ContactPagesTest, OrgSettingPutsUnitsOrPeopleFirstOnTheEnterprisePageOnly
   EXPECT_EQ(namesOf(pages->contactArray()), (Texts{"Old friends", "Bob Baker", "Dave Dunn"}));
 }
 
+// A page rebuilt from the same input keeps the order it sorted; every
+// change the order rules read (presence, item index, number, who is in the
+// unit, in which stored order) gives the order a fresh sort gives.
+TEST_F(ContactPagesTest, RebuiltPagesListWhatAFreshSortLists) {
+  enterSales();
+  pages->enterCategory(*unit("71_2"));
+  fetch(pages->refreshRequests(screens::ContactsPagePersonal));
+  auto person = [this](const char* account) { return root.usersManager().usersDict().at(account); };
+  // Units by ID; people by account, marked when the row holds another record
+  // than the directory's own.
+  auto rowsOf = [this](const screens::ContactList& list) {
+    Texts rows;
+    for (const auto& entry : list) {
+      if (const auto* org = std::get_if<std::shared_ptr<data::EnterpriseOrg>>(&entry)) {
+        rows.push_back("unit " + (*org)->orgID.value_or("-"));
+        continue;
+      }
+      const auto& user = std::get<std::shared_ptr<data::QZUser>>(entry);
+      const std::string account = user->userAccount.value_or("-");
+      const bool current = root.usersManager().usersDict().at(account) == user;
+      rows.push_back(account + (current ? "" : " (an old record)"));
+    }
+    return rows;
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"an avatar and a signature", [&] {
+         person("carol")->avatarName = "KvxWeb://Faces/carol2.png";
+         person("carol")->signature = "Back on Monday";
+       }},
+      {"a presence", [&] { person("carol")->userOnlineStatus = 5; }},
+      {"the same presence again", [] {}},
+      {"another offline code", [&] { person("bob")->userOnlineStatus = 4; }},
+      {"an item index", [&] { person("demo")->itemIndex = "0"; }},
+      {"a number", [&] { person("bob")->userID = "1_1"; }},
+      {"a record replaced by an equal one", [&] {
+         auto copy = std::make_shared<data::QZUser>(*person("carol"));
+         root.usersManager().usersDict()["carol"] = copy;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    pages->loadEnterpriseArray();
+    pages->loadContactArray();
+    ContactPages fresh(ContactPages::Sources{root.usersManager(), root.dao(), root.platform().preferences, root.myUser()});
+    fresh.enterUnit(*unit("12_4"));
+    fresh.enterUnit(*unit("34_2"));
+    fresh.enterCategory(*unit("71_2"));
+    EXPECT_EQ(rowsOf(pages->enterpreseArray()), rowsOf(fresh.enterpreseArray()));
+    EXPECT_EQ(rowsOf(pages->contactArray()), rowsOf(fresh.contactArray()));
+  }
+}
+
 TEST_F(ContactPagesTest, TopLevelsAndTheWayBack) {
   pages->loadEnterpriseArray();
   EXPECT_EQ(namesOf(pages->enterpreseArray()), Texts{"Korvex Ltd"});

@@ -1,9 +1,12 @@
 // The contacts tab in the program's window, logged in to the fake server:
 // its pages, drill-down and back, taps, refresh, notices and search, driven
 // through the real widgets.
+#include <QImage>
 #include <QPointer>
 
 #include "ContactsFixture.h"
+#include "app/QtImageDecoder.h"
+#include "screens/contacts/DirectoryNotices.h"
 #include "core/NotificationNames.h"
 #include "data/Message.h"
 #include "shell/RootScreen.h"
@@ -300,6 +303,37 @@ TEST_F(ContactsTab, AFoundUserGoingOnlineMovesToTheTopAfterOneRedraw) {
   responder.sendPresence("bob@korvex.example", 0);
   run(0.2);
   EXPECT_EQ(titles(results).back(), "Bob Baker");
+}
+
+// Avatar and details notices come in bursts (each row in view asks for its
+// picture): the pages are rebuilt once after all the notices of one turn of
+// the event loop, not twice per notice, and show what the directory holds.
+TEST_F(ContactsTab, AvatarNoticesOfOneTurnRebuildThePagesOnce) {
+  auto* contacts = openContactsTab();
+  ASSERT_NE(contacts, nullptr);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_EQ(titles(ContactsPageEnterprise), (Texts{"Bob Baker", "Demo User", "Carol Cole", "Key Accounts"}));
+  QImage face(40, 40, QImage::Format_ARGB32);
+  face.fill(Qt::darkCyan);
+  const data::ImageRef picture = std::make_shared<app::QtImage>(face);
+  auto& users = root.usersManager().usersDict();
+  const std::size_t builds = contacts->pages().builds();
+  // Carol comes online meanwhile, without a notice of her own.
+  users.at("carol")->userOnlineStatus = 5;
+  for (const char* account : {"bob", "demo", "carol"}) {
+    world.notifications.post(names::kDownloadAvatarNotification, screens::DirectoryPictureMap{{account, picture}});
+    world.notifications.post(names::kDownloadAvatarNotification, screens::DirectoryUserMap{{account, users.at(account)}});
+  }
+  EXPECT_EQ(contacts->pages().builds(), builds) << "nothing is rebuilt within the turn";
+  run(0.1);
+  EXPECT_EQ(contacts->pages().builds(), builds + 2) << "each page once";
+  // Online first, then by item index.
+  EXPECT_EQ(titles(ContactsPageEnterprise), (Texts{"Bob Baker", "Carol Cole", "Demo User", "Key Accounts"}));
+  // A notice in a later turn rebuilds again.
+  world.notifications.post(names::kDownloadAvatarNotification, screens::DirectoryPictureMap{{"bob", picture}});
+  run(0.1);
+  EXPECT_EQ(contacts->pages().builds(), builds + 4);
 }
 
 TEST_F(ContactsTab, ObjectsOfTheWrongTypeAreIgnored) {

@@ -74,6 +74,7 @@ std::vector<std::shared_ptr<data::QZUser>> ContactPages::peopleOf(const std::str
 }
 
 void ContactPages::loadEnterpriseArray() {
+  ++builds_;
   enterpreseArray_.clear();
   if (orgID_ == data::kTopParentID) {
     // The top level holds the organisation's views, no people.
@@ -84,7 +85,7 @@ void ContactPages::loadEnterpriseArray() {
     data::OrgRefList units = s_.store.enterpriseOrgWithParentID(orgID_);
     data::UnitOrderRule::sort(units);
     data::UserRefList people = peopleOf(orgID_);
-    data::ContactOrderRule::sort(people);
+    enterpriseOrder_.sort(people, &data::ContactOrderRule::sort);
     // The display settings' switch, read each time the page is built.
     data::RememberedSettings remembered(s_.preferences);
     if (const auto& config = s_.myUser.userConfig()) remembered.loadOrgSetting(*config);
@@ -102,6 +103,7 @@ void ContactPages::loadEnterpriseArray() {
 }
 
 void ContactPages::loadContactArray() {
+  ++builds_;
   contactArray_.clear();
   if (contactID_ == data::kTopParentID) {
     // The categories in the directory manager's order.
@@ -110,7 +112,7 @@ void ContactPages::loadContactArray() {
   }
   append(contactArray_, s_.store.enterpriseOrgWithParentID(contactID_));
   data::UserRefList people = peopleOf(contactID_);
-  data::PersonExchangeSort::sort(people);
+  personalOrder_.sort(people, &data::PersonExchangeSort::sort);
   append(contactArray_, people);
 }
 

@@ -8,6 +8,7 @@
 #include "data/EnterpriseOrg.h"
 #include "data/QZUser.h"
 #include "data/RecordTypes.h"
+#include "screens/contacts/PeopleOrderMemo.h"
 
 namespace data {
 class MyUserManager;
@@ -79,6 +80,8 @@ class ContactPages {
   // Rebuild a page's list from the directory and the store.
   void loadEnterpriseArray();
   void loadContactArray();
+  // How many times a page's list was built, either page.
+  std::size_t builds() const { return builds_; }
 
   // ---- Down and back up
   // A unit on the enterprise page: its parent joins the way back.
@@ -133,6 +136,9 @@ class ContactPages {
   ContactList contactArray_;
   ContactList groupArray_;
   std::shared_ptr<data::EnterpriseOrg> createRow_;
+  std::size_t builds_ = 0;
+  PeopleOrderMemo enterpriseOrder_;
+  PeopleOrderMemo personalOrder_;
 };
 
 }  // namespace screens

@@ -98,8 +98,20 @@ void EnterpriseContactsViewController::updateAvatar(const platform::Notification
         break;
       }
   }
-  loadEnterpriseArray();
-  loadContactArray();
+  rebuildPagesOnce();
+}
+
+// Avatar and details notices come in bursts (a page's rows ask for their
+// pictures together): the pages are rebuilt once for all the notices of one
+// turn of the event loop.
+void EnterpriseContactsViewController::rebuildPagesOnce() {
+  if (pagesRebuildPending_) return;
+  pagesRebuildPending_ = true;
+  ui::after(this, 0, [this] {
+    pagesRebuildPending_ = false;
+    loadEnterpriseArray();
+    loadContactArray();
+  });
 }
 
 void EnterpriseContactsViewController::updateInfo(const platform::Notification& n) {

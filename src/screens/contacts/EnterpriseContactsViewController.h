@@ -176,6 +176,7 @@ class EnterpriseContactsViewController : public ui::Screen,
   // Notices (EnterpriseContactsNotices.cpp).
   void observeNotices();
   void updateAvatar(const platform::Notification& notification);
+  void rebuildPagesOnce();
   void updateInfo(const platform::Notification& notification);
   void loadLIMUser(const platform::Notification& notification);
   void loadDataWith(const std::string& listID);
@@ -207,6 +208,7 @@ class EnterpriseContactsViewController : public ui::Screen,
   ContactSearchResults searchResults_;
   std::string searchText_;
   bool isSearchTableview_ = false;
+  bool pagesRebuildPending_ = false;  // a rebuild is queued for this turn
   quint64 pendingSearch_ = 0;
   quint64 pendingSearchRedraw_ = 0;
 
