@@ -12,10 +12,16 @@ constexpr int kPlaceholderSide = 80;
 
 data::ImageRef QtImageDecoder::decodeFile(const std::filesystem::path& file) const {
   // Avatars and received pictures: only the formats a picture from
-  // another person may take, within the allocation limit.
-  QImage image = ui::receivedpictures::read(QString::fromStdString(file.string()), false);
+  // another person may take, within the allocation limit, turned upright.
+  QImage image = ui::receivedpictures::read(QString::fromStdString(file.string()), true);
   if (image.isNull()) return nullptr;
   return std::make_shared<QtImage>(std::move(image));
+}
+
+std::optional<data::PictureSize> QtImageDecoder::readSize(const std::filesystem::path& file) const {
+  const QSize size = ui::receivedpictures::sizeOf(QString::fromStdString(file.string()), true);
+  if (size.isEmpty()) return std::nullopt;
+  return data::PictureSize{size.width(), size.height(), 0};
 }
 
 data::ImageRef QtImageDecoder::imageNamed(const std::string& name) const {

@@ -29,7 +29,11 @@ class QtImage : public data::Image {
 // missing.
 class QtImageDecoder : public data::ImageDecoder {
  public:
+  // The picture turned upright as its file says (a photograph's EXIF
+  // orientation applied), so its size is the size it is seen at.
   data::ImageRef decodeFile(const std::filesystem::path& file) const override;
+  // The same size from the file's header, the pixels left undecoded.
+  std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override;
   data::ImageRef imageNamed(const std::string& name) const override;
 };
 

@@ -28,6 +28,13 @@ data::ImageRef QtPictureTools::compressImageWithPointSize(const data::ImageRef& 
   return std::make_shared<QtImage>(result.bitmap(), result.scale(), static_cast<int>(result.orientation()));
 }
 
+data::PictureSize QtPictureTools::compressedSizeWithPointSize(const data::PictureSize& picture, double width,
+                                                              double height) const {
+  const QSize pixels =
+      ui::compressedPixelSizeForPoints(QSize(picture.pixelWidth, picture.pixelHeight), QSizeF(width, height));
+  return {pixels.width(), pixels.height(), picture.orientation};
+}
+
 data::ImageRef QtPictureTools::redraw(const data::ImageRef& image, const data::AffineTransform& t, int canvasWidth,
                                       int canvasHeight) const {
   const auto* picture = dynamic_cast<const QtImage*>(image.get());

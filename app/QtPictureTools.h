@@ -8,6 +8,8 @@ namespace app {
 class QtPictureTools : public data::PictureTools {
  public:
   data::ImageRef compressImageWithPointSize(const data::ImageRef& image, double width, double height) const override;
+  data::PictureSize compressedSizeWithPointSize(const data::PictureSize& picture, double width,
+                                                double height) const override;
   data::ImageRef redraw(const data::ImageRef& image, const data::AffineTransform& bitmapToCanvas, int canvasWidth,
                         int canvasHeight) const override;
   double mainScreenScale() const override;

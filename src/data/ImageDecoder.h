@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace data {
@@ -21,6 +22,14 @@ class Image {
 
 using ImageRef = std::shared_ptr<const Image>;
 
+// A picture's bitmap size and orientation, as a decoded `Image` reports them.
+struct PictureSize {
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  int orientation = 0;
+  bool operator==(const PictureSize&) const = default;
+};
+
 // Turns files into pictures for the data layer, which includes no toolkit.
 // `decodeFile` runs on the global pool, so implementations must allow calls
 // from any thread at once.
@@ -30,6 +39,14 @@ class ImageDecoder {
   // The picture in the file, or nullptr when the file is missing or no
   // picture the decoder knows.
   virtual ImageRef decodeFile(const std::filesystem::path& file) const = 0;
+  // What `decodeFile` would give for the file's size, read from its header
+  // where the decoder can (without decoding the pixels); nullopt when it
+  // would give no picture. By default the file is decoded.
+  virtual std::optional<PictureSize> readSize(const std::filesystem::path& file) const {
+    ImageRef image = decodeFile(file);
+    if (!image) return std::nullopt;
+    return PictureSize{image->pixelWidth(), image->pixelHeight(), image->orientation()};
+  }
   // One of the application's own pictures by name ("head_photokvx@2x");
   // nullptr when there is none. Main thread.
   virtual ImageRef imageNamed(const std::string& name) const = 0;

@@ -116,7 +116,8 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // The thumbnail of a picture in the file folder: the cached one, else the
   // file "thumb_<name>", else the picture itself scaled; nullptr when none.
   ImageRef getThumbWithFileID(const std::string& name);
-  // The thumbnail's size in points for the screen; 68 x 50 without one.
+  // The thumbnail's size in points for the screen, upright; 68 x 50 without
+  // one. Read from the files' headers unless the thumbnail is at hand.
   ThumbSize getThumbSize(const std::string& name);
   // The picture redrawn upright; nullptr for nullptr.
   ImageRef fixOrientation(const ImageRef& image) const;
@@ -149,6 +150,8 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   void tellPlayer(void (PlayerDelegate::*callback)(const std::shared_ptr<Message>&));
   void tellRecoder(const std::function<void(RecoderDelegate&)>& call);
   std::optional<std::filesystem::path> fileInFolder(const std::string& name) const;
+  std::optional<ThumbSize> thumbSizeFromHeaders(const std::string& name) const;
+  ThumbSize sizeOnScreen(const PictureSize& thumb, double thumbScale) const;
 
   Services s_;
   RecoderDelegate* recoderDelegate_ = nullptr;

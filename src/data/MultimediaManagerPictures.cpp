@@ -9,10 +9,12 @@ namespace {
 bool sideways(int orientation) { return orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7; }
 
 // The picture's size in pixels as it stands upright.
-ThumbSize uprightPixels(const Image& image) {
-  const double w = image.pixelWidth(), h = image.pixelHeight();
-  return sideways(image.orientation()) ? ThumbSize{h, w} : ThumbSize{w, h};
+ThumbSize uprightPixels(const PictureSize& picture) {
+  const double w = picture.pixelWidth, h = picture.pixelHeight;
+  return sideways(picture.orientation) ? ThumbSize{h, w} : ThumbSize{w, h};
 }
+
+PictureSize sizeOf(const Image& image) { return {image.pixelWidth(), image.pixelHeight(), image.orientation()}; }
 
 }  // namespace
 
@@ -45,18 +47,43 @@ ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
   return nullptr;
 }
 
+// The size is read from the files' headers: the thumbnail made from them
+// would have this size, without decoding thousands of photographs to learn it.
 ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
   if (auto known = thumbSizes_.get(name)) return *known;
-  ImageRef thumb = getThumbWithFileID(name);
-  if (!thumb) return kDefaultThumbSize;
-  // The size in points times the picture's scale over the screen's: its
-  // pixels as the screen shows them.
-  const double scale = thumb->scale() > 0 ? thumb->scale() : 1.0;
+  std::optional<ThumbSize> size;
+  if (auto cached = thumbs_.get(name)) {
+    size = sizeOnScreen(sizeOf(**cached), (*cached)->scale());
+  } else {
+    size = thumbSizeFromHeaders(name);
+  }
+  if (!size) return kDefaultThumbSize;
+  thumbSizes_.put(name, *size);
+  return *size;
+}
+
+// The thumbnail `getThumbWithFileID` would make: the "thumb_" file as it is,
+// else the picture fitted into the thumbnail's square (both decoded at scale 1).
+std::optional<ThumbSize> MultimediaManager::thumbSizeFromHeaders(const std::string& name) const {
+  std::error_code ec;
+  if (auto thumbFile = fileInFolder(kThumbPrefix + name);
+      thumbFile && std::filesystem::is_regular_file(*thumbFile, ec)) {
+    if (auto thumb = s_.decoder.readSize(*thumbFile)) return sizeOnScreen(*thumb, 1.0);
+  }
+  if (auto pictureFile = fileInFolder(name); pictureFile && std::filesystem::is_regular_file(*pictureFile, ec)) {
+    if (auto picture = s_.decoder.readSize(*pictureFile))
+      return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*picture, kThumbSide, kThumbSide), 1.0);
+  }
+  return std::nullopt;
+}
+
+// The size in points times the picture's scale over the screen's: its
+// pixels as the screen shows them, upright.
+ThumbSize MultimediaManager::sizeOnScreen(const PictureSize& thumb, double thumbScale) const {
+  const double scale = thumbScale > 0 ? thumbScale : 1.0;
   const double screen = s_.pictures.mainScreenScale() > 0 ? s_.pictures.mainScreenScale() : 1.0;
-  const ThumbSize pixels = uprightPixels(*thumb);
-  const ThumbSize size{pixels.width / scale * scale / screen, pixels.height / scale * scale / screen};
-  thumbSizes_.put(name, size);
-  return size;
+  const ThumbSize pixels = uprightPixels(thumb);
+  return {pixels.width / scale * scale / screen, pixels.height / scale * scale / screen};
 }
 
 ImageRef MultimediaManager::fixOrientation(const ImageRef& image) const {

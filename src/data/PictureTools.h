@@ -13,6 +13,9 @@ class PictureTools {
   // keeping its aspect and orientation; the picture itself when it is
   // smaller already.
   virtual ImageRef compressImageWithPointSize(const ImageRef& image, double width, double height) const = 0;
+  // The bitmap size (and orientation) `compressImageWithPointSize` gives a
+  // picture of that size, without the picture.
+  virtual PictureSize compressedSizeWithPointSize(const PictureSize& picture, double width, double height) const = 0;
   // A new upright picture (scale 1) of the canvas size with the picture's
   // bitmap drawn through `bitmapToCanvas`, which maps bitmap pixel
   // coordinates (y down) to the canvas's.

@@ -79,14 +79,26 @@ Image scaleToSize(const Image& image, const QSizeF& size) {
   return Image(Image(scaled, 1.0, image.orientation()).uprightBitmap(), 1.0);
 }
 
+QSize compressedPixelSize(const QSize& bitmap, const QSizeF& size) {
+  if (bitmap.isEmpty() || size.isEmpty()) return bitmap;
+  const double bw = bitmap.width(), bh = bitmap.height();
+  const double W = size.width(), H = size.height();
+  if (bh < H && bw < W) return bitmap;
+  const double r = bw / bh;
+  QSizeF target = r > W / H ? QSizeF(W, W / r) : QSizeF(H * r, H);
+  return QSize(std::max(1, static_cast<int>(target.width())), std::max(1, static_cast<int>(target.height())));
+}
+
+QSize compressedPixelSizeForPoints(const QSize& bitmap, const QSizeF& size) {
+  const double scale = Device::mainScreenScale();
+  return compressedPixelSize(bitmap, QSizeF(size.width() * scale, size.height() * scale));
+}
+
 Image compressImageWithPixelSize(const Image& image, const QSizeF& size) {
   if (image.isNull() || size.isEmpty()) return image;
   const double bw = image.bitmap().width(), bh = image.bitmap().height();
-  const double W = size.width(), H = size.height();
-  if (bh < H && bw < W) return image;
-  const double r = bw / bh;
-  QSizeF target = r > W / H ? QSizeF(W, W / r) : QSizeF(H * r, H);
-  const QSize pixels(std::max(1, static_cast<int>(target.width())), std::max(1, static_cast<int>(target.height())));
+  if (bh < size.height() && bw < size.width()) return image;
+  const QSize pixels = compressedPixelSize(image.bitmap().size(), size);
   QImage out = image.bitmap().convertToFormat(QImage::Format_ARGB32_Premultiplied)
                    .scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   // The stored bitmap is scaled as it is; its orientation goes with it.

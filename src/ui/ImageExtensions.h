@@ -30,6 +30,10 @@ Image scaleToSize(const Image& image, const QSizeF& size);
 Image compressImageWithPixelSize(const Image& image, const QSizeF& size);
 // The same for a size in points (times the screen's scale).
 Image compressImageWithPointSize(const Image& image, const QSizeF& size);
+// The bitmap size those two give a bitmap of `bitmap` pixels, for a box of
+// `size` pixels / points.
+QSize compressedPixelSize(const QSize& bitmap, const QSizeF& size);
+QSize compressedPixelSizeForPoints(const QSize& bitmap, const QSizeF& size);
 // A centre crop with the size's aspect, drawn at the size.
 Image generatePhotoThumbnailWithSize(const Image& image, const QSizeF& size);
 // Scaled to fill the size and centre-cropped; null (and logged) when no

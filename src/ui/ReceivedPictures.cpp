@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <algorithm>
 
 namespace ui::receivedpictures {
 
@@ -15,13 +16,17 @@ bool startsWith(QByteArrayView bytes, QByteArrayView prefix) {
   return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
 }
 
-QImage readFrom(QIODevice& device, const char* format, bool upright) {
-  // The named reader only: Qt must not pick another from the content.
-  QImageReader reader(&device, format);
+// The named reader only: Qt must not pick another from the content.
+void setUp(QImageReader& reader, bool upright) {
   reader.setAutoDetectImageFormat(false);
   reader.setDecideFormatFromContent(false);
   reader.setAllocationLimit(kAllocationLimitMegabytes);
   reader.setAutoTransform(upright);
+}
+
+QImage readFrom(QIODevice& device, const char* format, bool upright) {
+  QImageReader reader(&device, format);
+  setUp(reader, upright);
   return reader.read();
 }
 
@@ -53,6 +58,26 @@ QImage read(const QString& path, bool upright) {
   const char* format = formatOf(file.peek(kSignatureBytes));
   if (!format) return {};
   return readFrom(file, format, upright);
+}
+
+QSize sizeOf(const QString& path, bool upright) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.isFile()) return {};
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const char* format = formatOf(file.peek(kSignatureBytes));
+  if (!format) return {};
+  QImageReader reader(&file, format);
+  setUp(reader, upright);
+  QSize size = reader.size();
+  if (!reader.canRead() || size.isEmpty()) return {};
+  // What the allocation limit refuses to decode is no picture either.
+  const QImage::Format pixels = reader.imageFormat();
+  const int bits = pixels == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(pixels).bitsPerPixel();
+  const qint64 bytes = qint64(size.width()) * size.height() * std::max(bits, 8) / 8;
+  if (bytes > qint64(kAllocationLimitMegabytes) * 1024 * 1024) return {};
+  if (upright && (reader.transformation() & QImageIOHandler::TransformationRotate90)) size.transpose();
+  return size;
 }
 
 QImage decode(const QByteArray& bytes, bool upright) {

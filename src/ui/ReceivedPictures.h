@@ -28,6 +28,10 @@ const char* formatOfFile(const QString& path);
 QImage read(const QString& path, bool upright = true);
 // The same for bytes held in memory.
 QImage decode(const QByteArray& bytes, bool upright = true);
+// The size `read` would give the file, from its header alone (the pixels
+// are not decoded); an empty size where `read` would give a null image for
+// its format or its declared size.
+QSize sizeOf(const QString& path, bool upright = true);
 
 }  // namespace receivedpictures
 }  // namespace ui

@@ -2,6 +2,7 @@
 // upright redraw, checked against the kit's own turning of a picture.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 
 #include "app/QtImageDecoder.h"
@@ -9,6 +10,7 @@
 #include "data/ArchiveManager.h"
 #include "data/MultimediaManager.h"
 #include "data/MyUserManager.h"
+#include "platform/Files.h"
 #include "platform/sim/SimWorld.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
@@ -46,6 +48,79 @@ TEST_F(MediaPicturesTest, ThumbnailsOfPictureFilesAreScaledForTheScreen) {
   EXPECT_EQ(thumb->pixelWidth(), static_cast<int>(150 * screen));
   EXPECT_EQ(thumb->pixelHeight(), static_cast<int>(100 * screen));
   EXPECT_EQ(manager.getThumbSize("photo.png"), (data::ThumbSize{150, 100}));
+  EXPECT_EQ(manager.getThumbSize("missing.png"), (data::ThumbSize{68, 50}));
+}
+
+namespace {
+
+// A JPEG whose EXIF block names the orientation (1 to 8, as cameras write it).
+QByteArray jpegWithOrientation(const QImage& picture, int exifOrientation) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "JPEG");
+  QByteArray app1("\xFF\xE1\x00\x22" "Exif\0\0" "MM\0\x2A\0\0\0\x08" "\0\x01" "\x01\x12\0\x03\0\0\0\x01", 28);
+  app1 += char(0);
+  app1 += char(exifOrientation);
+  app1 += QByteArray("\0\0\0\0\0\0", 6);
+  return jpeg.left(2) + app1 + jpeg.mid(2);
+}
+
+}  // namespace
+
+// The size a picture row is laid out at comes from the files' headers; it is
+// the size of the thumbnail decoding them would make, for every kind of
+// picture: large and small, wide and tall, a "thumb_" file beside the
+// picture, photographs turned by their EXIF orientation, and files that are
+// no picture.
+TEST_F(MediaPicturesTest, SizesFromTheHeadersAreTheSizesOfTheDecodedThumbnails) {
+  const auto folder = *archive.absoluteFilePath();
+  auto save = [&](const QImage& image, const std::string& name, const char* format) {
+    ASSERT_TRUE(image.save(QString::fromStdString((folder / name).string()), format)) << name;
+  };
+  auto picture = [](int w, int h) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    return image;
+  };
+  std::vector<std::string> names;
+  save(picture(1280, 960), "photo.jpg", "JPG");
+  save(picture(600, 400), "wide.png", "PNG");
+  save(picture(300, 900), "tall.png", "PNG");
+  save(picture(100, 80), "small.png", "PNG");
+  save(picture(1000, 1000), "framed.png", "PNG");
+  save(picture(90, 120), "thumb_framed.png", "PNG");
+  names = {"photo.jpg", "wide.png", "tall.png", "small.png", "framed.png"};
+  for (int o = 1; o <= 8; ++o) {
+    const std::string name = "turned" + std::to_string(o) + ".jpg";
+    ASSERT_TRUE(platform::writeFileAtomically(folder / name, jpegWithOrientation(picture(640, 480), o).toStdString()));
+    names.push_back(name);
+  }
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "broken.jpg", "\xFF\xD8\xFF\xE0 not a picture"));
+  names.push_back("broken.jpg");
+  names.push_back("missing.png");
+
+  data::MultimediaManager decoding{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}}};
+  for (const auto& name : names) {
+    SCOPED_TRACE(name);
+    const data::ThumbSize fromHeaders = manager.getThumbSize(name);
+    // The thumbnail decoded first: its size is then the decoded picture's.
+    decoding.getThumbWithFileID(name);
+    EXPECT_EQ(fromHeaders, decoding.getThumbSize(name));
+  }
+  const double screen = pictures.mainScreenScale();
+  auto points = [screen](int w, int h) { return data::ThumbSize{w / screen, h / screen}; };
+  EXPECT_EQ(manager.getThumbSize("framed.png"), points(90, 120));  // its "thumb_" file
+  EXPECT_EQ(manager.getThumbSize("small.png"), points(100, 80));
+  // Orientations 5 to 8 stand a landscape photograph upright as a portrait.
+  const QSize box(static_cast<int>(150 * screen), static_cast<int>(150 * screen));
+  const QSize landscape = QSize(640, 480).scaled(box, Qt::KeepAspectRatio);
+  for (int o = 1; o <= 8; ++o) {
+    const QSize seen = o >= 5 ? landscape.transposed() : landscape;
+    EXPECT_NEAR(manager.getThumbSize("turned" + std::to_string(o) + ".jpg").width, seen.width() / screen, 1) << o;
+    EXPECT_NEAR(manager.getThumbSize("turned" + std::to_string(o) + ".jpg").height, seen.height() / screen, 1) << o;
+  }
+  EXPECT_EQ(manager.getThumbSize("broken.jpg"), (data::ThumbSize{68, 50}));
   EXPECT_EQ(manager.getThumbSize("missing.png"), (data::ThumbSize{68, 50}));
 }
 

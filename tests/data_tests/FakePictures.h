@@ -86,6 +86,15 @@ class FakePictureTools : public data::PictureTools {
                                          "scaled:" + (source ? source->label : std::string("?")), 1.0,
                                          image->orientation());
   }
+  data::PictureSize compressedSizeWithPointSize(const data::PictureSize& picture, double width,
+                                                double height) const override {
+    const double W = width * screenScale, H = height * screenScale;
+    const double bw = picture.pixelWidth, bh = picture.pixelHeight;
+    if (bh < H && bw < W) return picture;
+    const double r = bw / bh;
+    const int tw = static_cast<int>(r > W / H ? W : H * r), th = static_cast<int>(r > W / H ? W / r : H);
+    return {std::max(1, tw), std::max(1, th), picture.orientation};
+  }
   data::ImageRef redraw(const data::ImageRef& image, const data::AffineTransform& t, int canvasWidth,
                         int canvasHeight) const override {
     auto* source = fakePicture(image);
