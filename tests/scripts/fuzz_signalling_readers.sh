@@ -1,5 +1,0 @@
-#!/usr/bin/env bash
-# Runs the call signalling and ICE reply reader fuzzer for 60 seconds (see lib/fuzz.sh).
-set -euo pipefail
-source "$(dirname "$0")/lib/fuzz.sh"
-run_fuzzer "${1:?build folder}" fuzz_signalling_readers signalling_readers
