@@ -4,6 +4,7 @@
 #include "app/QtImageDecoder.h"
 #include "app/QtPictureTools.h"
 #include "core/AppDelegate.h"
+#include "core/CmdHelperQueue.h"
 #include "core/ConnectionManager.h"
 #include "core/DesktopServices.h"
 #include "core/DocumentManager.h"
@@ -57,6 +58,7 @@ class ClientRoot {
   data::ArchiveManager& archive() { return archive_; }
   core::UnpackParse& unpackParse() { return unpackParse_; }
   core::NetworkHandler& networkHandler() { return networkHandler_; }
+  core::CmdHelperQueue& cmdHelperQueue() { return cmdHelperQueue_; }
   data::QZDAO& dao() { return dao_; }
   core::DocumentManager& documentManager() { return documentManager_; }
   core::ConnectionManager& connectionManager() { return connection_; }
@@ -108,6 +110,9 @@ class ClientRoot {
   core::NetworkHandler networkHandler_{platform_.loop, platform_.network, platform_.notifications, appDelegate_,
                                        unpackParse_};
   core::SharedInstance<core::NetworkHandler>::Registration networkHandlerRegistration_{&networkHandler_};
+  // The profile requests of one verb, one at a time.
+  core::CmdHelperQueue cmdHelperQueue_{networkHandler_};
+  core::SharedInstance<core::CmdHelperQueue>::Registration cmdHelperQueueRegistration_{&cmdHelperQueue_};
   data::QZDAO dao_{platform_.loop, platform_.makeSerialQueue("QZDAO")};
   core::SharedInstance<data::QZDAO>::Registration daoRegistration_{&dao_};
   data::DocumentAccountLink documentAccount_{prefs_, myUser_, archive_, dao_};

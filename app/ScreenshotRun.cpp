@@ -9,10 +9,16 @@
 #include "app/DesktopWindow.h"
 #include "core/AppDelegate.h"
 #include "screens/chat/ChatHistoryViewController.h"
+#include "screens/contacts/UserDetailOpening.h"
+#include "screens/settings/ModifyPersoninformationViewController.h"
+#include "screens/settings/MoreWorkInforationViewController.h"
+#include "screens/settings/PersonCenterViewController.h"
 #include "shell/MainTabViewController.h"
 #include "shell/QZTabBarItem.h"
 #include "ui/Label.h"
+#include "ui/NavigationController.h"
 #include "ui/SlidingContainer.h"
+#include "ui/TableView.h"
 
 namespace app {
 
@@ -85,7 +91,43 @@ bool ScreenshotRun::shoot() {
   window_.slidingRoot()->anchorTopViewToRight(false);
   saved = save("slide_menu_open") && saved;
   window_.slidingRoot()->resetTopView(false);
+  saved = shootDetails(save) && saved;
   main->setSelectedIndex(0);
+  return saved;
+}
+
+bool ScreenshotRun::shootDetails(const std::function<bool(const char*)>& save) {
+  shell::MainTabViewController* main = window_.mainScreen();
+  bool saved = true;
+  // A colleague's details as the directory gives them (the reply comes while the picture settles).
+  main->setSelectedIndex(1);
+  ui::NavigationController* contacts = main->navigationControllerAt(1);
+  QString person = qEnvironmentVariable("KORVEXIM_SCREENSHOTS_PERSON");
+  if (person.isEmpty()) person = "zhangwei";
+  if (contacts && !contacts->viewControllers().empty()) {
+    screens::openUserDetail(*contacts->viewControllers().front(), person.toStdString());
+    saved = save("contact_details") && saved;
+    contacts->popToRootViewController(false);
+  }
+  // The work information editor, through the settings tab's rows as a person goes there.
+  main->setSelectedIndex(3);
+  ui::NavigationController* settings = main->navigationControllerAt(3);
+  auto* centre = settings && !settings->viewControllers().empty()
+                     ? qobject_cast<screens::PersonCenterViewController*>(settings->viewControllers().front())
+                     : nullptr;
+  if (!centre) return false;
+  ui::TableView* rows = centre->tableView();
+  for (int section = 0; section < rows->numberOfSections(); ++section)
+    for (int row = 0; row < rows->numberOfRowsInSection(section); ++row)
+      if (centre->indexOfIndexPath({section, row}) ==
+          static_cast<int>(screens::PersonCenterViewController::Row::PersonalInformation))
+        rows->tapRowAtIndexPath({section, row});
+  auto* personal = qobject_cast<screens::ModifyPersoninformationViewController*>(settings->topViewController());
+  if (!personal) return false;
+  personal->tableView()->tapRowAtIndexPath({screens::ModifyPersoninformationViewController::MoreRow, 0});
+  saved = qobject_cast<screens::MoreWorkInforationViewController*>(settings->topViewController()) &&
+          save("work_information") && saved;
+  settings->popToRootViewController(false);
   return saved;
 }
 

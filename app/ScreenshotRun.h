@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 #include <memory>
 
 namespace core {
@@ -19,7 +20,10 @@ class DesktopWindow;
 // main screen with that many unread messages and no notice over the screen,
 // the window is saved on each tab and with the slide menu open
 // (main_messages.png, main_contacts.png, main_documents.png,
-// main_settings.png, slide_menu_open.png), the conversation list's unread
+// main_settings.png, slide_menu_open.png), with the contact details of the
+// person KORVEXIM_SCREENSHOTS_PERSON names (contact_details.png; default
+// "zhangwei") and with the own work information editor opened from the
+// settings tab's rows (work_information.png); the conversation list's unread
 // total with the messages tab's badge ("unread: list N, badge B") and the
 // list's rows ("conversation list: ...") are printed, and the program quits:
 // status 0, or 1 when the pictures could not be written or the wait timed out.
@@ -37,6 +41,9 @@ class ScreenshotRun : public QObject {
  private:
   void poll();
   bool shoot();
+  // The contact details and the work information editor, each pushed on
+  // its tab and taken off again.
+  bool shootDetails(const std::function<bool(const char*)>& save);
   void printUnread();
 
   DesktopWindow& window_;

@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "core/CmdHelperQueue.h"
 #include "core/NetworkHandler.h"
 #include "core/PropertyKeys.h"
 #include "core/UnpackParse.h"
@@ -14,16 +15,20 @@ std::shared_ptr<CmdHelper> CmdHelper::initWithRequest(KvxCommand request) {
   auto* dispatcher = UnpackParse::sharedParser();
   auto* network = NetworkHandler::sharedHandler();
   assert(dispatcher && network && "the composition root has not made the messaging connection");
-  return initWithRequest(std::move(request), *dispatcher, *network);
+  return initWithRequest(std::move(request), *dispatcher, *network, CmdHelperQueue::sharedQueue());
 }
 
 std::shared_ptr<CmdHelper> CmdHelper::initWithRequest(KvxCommand request, UnpackParse& dispatcher,
-                                                      NetworkHandler& network) {
-  return std::shared_ptr<CmdHelper>(new CmdHelper(std::move(request), dispatcher, network));
+                                                      NetworkHandler& network, CmdHelperQueue* queue) {
+  return std::shared_ptr<CmdHelper>(new CmdHelper(std::move(request), dispatcher, network, queue));
 }
 
-CmdHelper::CmdHelper(KvxCommand request, UnpackParse& dispatcher, NetworkHandler& network)
-    : request_(std::move(request)), dispatcher_(dispatcher), network_(network), mTimer(network.runLoop()) {}
+CmdHelper::CmdHelper(KvxCommand request, UnpackParse& dispatcher, NetworkHandler& network, CmdHelperQueue* queue)
+    : request_(std::move(request)),
+      dispatcher_(dispatcher),
+      network_(network),
+      queue_(queue),
+      mTimer(network.runLoop()) {}
 
 CmdHelper::~CmdHelper() { dispatcher_.unregisterAllResponseDelegate(this); }
 
@@ -36,6 +41,15 @@ void CmdHelper::unregisterResponseDelegate() { dispatcher_.unregisterAllResponse
 
 void CmdHelper::send() {
   isSending_ = true;
+  if (queue_) {
+    queue_->enqueue(shared_from_this());
+    return;
+  }
+  start();
+}
+
+void CmdHelper::start() {
+  if (ended_) return;
   waiting_ = true;
   registerResponseDelegate();
   mTimer.stop();
@@ -45,13 +59,19 @@ void CmdHelper::send() {
       if (auto self = weak.lock()) self->handleTimeout();
     });
   }
+  if (startBlock_) startBlock_();
   network_.intoSendQueue(request_);
 }
 
 void CmdHelper::endWait() {
   waiting_ = false;
+  ended_ = true;
   mTimer.stop();
   unregisterResponseDelegate();
+}
+
+void CmdHelper::leaveQueue() {
+  if (queue_) queue_->finished(*this);
 }
 
 void CmdHelper::handleResponse(const KvxCommand& command) {
@@ -64,12 +84,14 @@ void CmdHelper::handleResponse(const KvxCommand& command) {
     isSending_ = false;
     endWait();
     if (errorBlock_) errorBlock_(CmdError{std::string(), command.GetParamInt(1)});
+    leaveQueue();
     return;
   }
   if (command.cmdName != request_.cmdName) return;
   isSending_ = false;
   endWait();
   if (responseBlock_) responseBlock_(command);
+  leaveQueue();
 }
 
 void CmdHelper::handleTimeout() {
@@ -77,8 +99,19 @@ void CmdHelper::handleTimeout() {
   auto self = shared_from_this();
   LOG_INFO("\"" << request_.cmdName << "\" got no reply within " << timeout_ << " s");
   waiting_ = false;
+  ended_ = true;
   if (timeoutBlock_) timeoutBlock_();
   unregisterResponseDelegate();
+  leaveQueue();
+}
+
+void CmdHelper::cancel() {
+  if (ended_) return;
+  auto self = shared_from_this();
+  isSending_ = false;
+  endWait();
+  if (cancelBlock_) cancelBlock_();
+  leaveQueue();
 }
 
 }  // namespace core

@@ -10,6 +10,7 @@
 
 namespace core {
 
+class CmdHelperQueue;
 class NetworkHandler;
 class UnpackParse;
 
@@ -21,11 +22,13 @@ struct CmdError {
 
 // Sends one request through the send queue and waits for the first command of
 // its verb (the reply), an "ERR" whose "method" names its verb, or the
-// time-out. Replies are matched by verb alone, so a command of that verb
-// answering another request, or arriving unasked, also counts as the reply.
+// time-out. Replies are matched by verb alone; with a CmdHelperQueue (the
+// composition root's) the requests of a verb go out one at a time, so the
+// reply answers this request, and a request still waiting or queued when
+// the connection ends is cancelled.
 //
-// Made shared: the dispatcher keeps it alive while it waits, so its maker
-// need not hold it.
+// Made shared: the dispatcher (and the queue) keep it alive while it waits,
+// so its maker need not hold it.
 class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_this<CmdHelper> {
  public:
   using CmdResponseBlock = std::function<void(const KvxCommand& reply)>;
@@ -34,15 +37,23 @@ class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_
 
   static constexpr double kDefaultTimeout = 20.0;
 
-  // Uses the composition root's dispatcher and messaging connection.
+  using CmdStartBlock = std::function<void()>;
+  using CmdCancelBlock = std::function<void()>;
+
+  // Uses the composition root's dispatcher, messaging connection and queue.
   static std::shared_ptr<CmdHelper> initWithRequest(KvxCommand request);
+  // Without a queue the request goes out at `send` whatever else waits.
   static std::shared_ptr<CmdHelper> initWithRequest(KvxCommand request, UnpackParse& dispatcher,
-                                                    NetworkHandler& network);
+                                                    NetworkHandler& network, CmdHelperQueue* queue = nullptr);
   ~CmdHelper() override;
 
   // Registers for the request's verb and "ERR", starts the time-out (when
-  // above 0) and queues the request. A helper is sent once.
+  // above 0) and queues the request; with a queue, once no earlier request
+  // of the verb waits any more. A helper is sent once.
   void send();
+  // The request will not be answered (its connection ended): the wait
+  // ends, or the request never goes, and `cancelBlock` is called.
+  void cancel();
 
   void handleResponse(const KvxCommand& command) override;
   void handleTimeout();
@@ -58,21 +69,37 @@ class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_
   void setResponseBlock(CmdResponseBlock block) { responseBlock_ = std::move(block); }
   void setErrorBlock(CmdErrorBlock block) { errorBlock_ = std::move(block); }
   void setTimeoutBlock(CmdTimeoutBlock block) { timeoutBlock_ = std::move(block); }
+  // Called when the request actually leaves (at `send`, or when its turn comes).
+  void setStartBlock(CmdStartBlock block) { startBlock_ = std::move(block); }
+  void setCancelBlock(CmdCancelBlock block) { cancelBlock_ = std::move(block); }
+  // Sent and still waiting for its reply (false while queued behind another).
+  bool isWaiting() const { return waiting_; }
+  // Answered, refused, timed out or cancelled.
+  bool hasEnded() const { return ended_; }
 
  private:
-  CmdHelper(KvxCommand request, UnpackParse& dispatcher, NetworkHandler& network);
+  friend class CmdHelperQueue;
+  CmdHelper(KvxCommand request, UnpackParse& dispatcher, NetworkHandler& network, CmdHelperQueue* queue);
+  // Registers, starts the time-out and hands the request to the send queue.
+  void start();
   // Stops the wait: no further command or time-out reaches this helper.
   void endWait();
+  // Lets the next request of the verb go.
+  void leaveQueue();
 
   KvxCommand request_;
   UnpackParse& dispatcher_;
   NetworkHandler& network_;
+  CmdHelperQueue* queue_;
+  bool ended_ = false;
   double timeout_ = kDefaultTimeout;
   bool isSending_ = false;
   bool waiting_ = false;
   CmdResponseBlock responseBlock_;
   CmdErrorBlock errorBlock_;
   CmdTimeoutBlock timeoutBlock_;
+  CmdStartBlock startBlock_;
+  CmdCancelBlock cancelBlock_;
   platform::Timer mTimer;
 };
 

@@ -19,10 +19,10 @@ void MyUserManager::applyLoginReply(const LoginReply& reply) {
   QZUser& me = *myUserInfo_;
   const OptionalText newAccount =
       reply.account ? OptionalText(LoginReply::ownAccountForm(*reply.account)) : std::nullopt;
-  OptionalText password = sameAccount(me.userAccount, newAccount) ? me.password : std::nullopt;
-  // The same record (screens hold it), emptied.
-  me = QZUser{};
-  me.password = std::move(password);
+  // Another account starts from an empty record (the same object: screens
+  // hold it); a reconnect of the same account keeps what the details
+  // reply filled in until the next one overwrites it.
+  if (!sameAccount(me.userAccount, newAccount)) me = QZUser{};
   me.userAccount = newAccount;
   me.userID = reply.userServerId;
   me.userName = reply.name ? OptionalText(core::blanksFromEscapes(*reply.name)) : std::nullopt;

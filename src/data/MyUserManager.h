@@ -24,12 +24,12 @@ class MyUserManager {
   // The own account as the per-account folders use it (absent before login).
   OptionalText currentAccount() const { return myUserInfo_->userAccount; }
 
-  // Starts the own record afresh for the login, so nothing of an earlier
-  // account stays in it, and takes the own user's fields from the login
-  // reply: the account with every "%20" read as a blank and lower-cased, the
-  // bare server ID, the name with "%20" read as a blank, and the signature
-  // ("note"). Only the password of the same account is kept (a reconnect
-  // logs in again without the login screen, which sets it).
+  // Takes the own user's fields from the login reply: the account with
+  // every "%20" read as a blank and lower-cased, the bare server ID, the
+  // name with "%20" read as a blank, and the signature ("note"). A login as
+  // another account first empties the record, so nothing of the earlier
+  // account stays in it; a login of the same account (a reconnect) keeps
+  // the rest (password, details), which the details reply then renews.
   void applyLoginReply(const LoginReply& reply);
 
   // The own user's details from a details reply, by the own record's rules:

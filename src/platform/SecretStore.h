@@ -3,6 +3,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -26,12 +28,18 @@ class MemorySecretStore : public SecretStore {
  public:
   bool available = true;
   std::map<std::string, std::string> secrets;
+  // While set, reads wait for `answerHeldReads` (a keyring behind an unlock prompt).
+  bool holdReads = false;
 
   void write(const std::string& key, const std::string& secret, WriteDone done) override {
     if (available) secrets[key] = secret;
     if (done) done(available);
   }
   void read(const std::string& key, ReadDone done) override {
+    if (holdReads) {
+      heldReads_.emplace_back(key, std::move(done));
+      return;
+    }
     auto it = secrets.find(key);
     if (done) done(available && it != secrets.end() ? std::optional<std::string>(it->second) : std::nullopt);
   }
@@ -39,6 +47,15 @@ class MemorySecretStore : public SecretStore {
     if (available) secrets.erase(key);
     if (done) done(available);
   }
+  void answerHeldReads() {
+    holdReads = false;
+    auto held = std::move(heldReads_);
+    heldReads_.clear();
+    for (auto& [key, done] : held) read(key, std::move(done));
+  }
+
+ private:
+  std::vector<std::pair<std::string, ReadDone>> heldReads_;
 };
 
 }  // namespace platform

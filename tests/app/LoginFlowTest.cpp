@@ -31,6 +31,7 @@ struct RecordingLoginView : screens::LoginView {
   std::vector<std::string> notices;
   int dismissed = 0;
   void showFields(const screens::LoginFields& f) override { fields = f; }
+  void showPassword(const std::string& password) override { fields.password = password; }
   void showSwitches(bool remember, bool automatic) override {
     fields.isRememberPassword = remember;
     fields.isAutomaticLogin = automatic;

@@ -298,6 +298,68 @@ TEST_F(LoginScreenTest, AutomaticLoginAtLoadNeedsBothSwitchesAndSetsEveryServer)
   EXPECT_NE(window.mainScreen(), nullptr);
 }
 
+// The keyring may answer seconds after the screen showed (behind an unlock
+// prompt). Its password fills only a field the person left alone, and once
+// they typed or pressed Login it starts no sign-in of its own.
+class LateKeyringTest : public LoginScreenTest {
+ protected:
+  void launchWithAutomaticLogin() {
+    world.preferences.setString(keys::kAccount, "demo");
+    world.preferences.setString(keys::kServerIP, "127.0.0.1");
+    world.preferences.setString(keys::kIsRememberPassword, "1");
+    world.preferences.setString(keys::kIsAutomaticLogin, "1");
+    data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660");
+    // Another account with the same password: a login pairing the typed
+    // account with the remembered password would get in.
+    session.addAccount({"Other", "s3cret", "1009", "Other"});
+    world.secrets.holdReads = true;
+    launch();
+    ASSERT_EQ(login().accountTextField()->text(), "demo");
+    ASSERT_EQ(login().passwordTextField()->text(), "");
+    ASSERT_EQ(notice(), "");
+  }
+};
+
+TEST_F(LateKeyringTest, AnAnswerAfterTypingKeepsWhatWasTypedAndStartsNoLogin) {
+  launchWithAutomaticLogin();
+  type(login().passwordTextField(), "typed");
+  run(5);
+  world.secrets.answerHeldReads();
+  run(5);
+  EXPECT_EQ(login().accountTextField()->text(), "demo");
+  EXPECT_EQ(login().passwordTextField()->text(), "typed");
+  EXPECT_EQ(usrCount(server), 0);
+  EXPECT_EQ(world.network.connectionsMade(), 0);
+}
+
+TEST_F(LateKeyringTest, AnAnswerAfterEditingOnlyTheAccountFillsThePasswordButStartsNoLogin) {
+  launchWithAutomaticLogin();
+  login().accountTextField()->setText("");
+  type(login().accountTextField(), "Other");
+  world.secrets.answerHeldReads();
+  run(5);
+  EXPECT_EQ(login().accountTextField()->text(), "Other");
+  EXPECT_EQ(login().passwordTextField()->text(), "s3cret");
+  EXPECT_EQ(usrCount(server), 0);
+}
+
+TEST_F(LateKeyringTest, AnAnswerAfterLoginStartsNoSecondSignIn) {
+  launchWithAutomaticLogin();
+  login().accountTextField()->setText("");
+  type(login().accountTextField(), "Other");
+  type(login().passwordTextField(), "wrong");
+  uitest::tap(login().loginButton());
+  run(3);
+  ASSERT_EQ(usrCount(server), 1);
+  ASSERT_EQ(session.refusals(), 1);
+  world.secrets.answerHeldReads();
+  run(5);
+  EXPECT_EQ(usrCount(server), 1);
+  EXPECT_EQ(session.logins(), 0);
+  EXPECT_EQ(window.mainScreen(), nullptr);
+  EXPECT_EQ(login().passwordTextField()->text(), "wrong");
+}
+
 TEST_F(LoginScreenTest, AfterLogoutNeitherLogsInByItselfButAHandOffOnTheScreenDoes) {
   world.preferences.setString(keys::kIsRememberPassword, "1");
   world.preferences.setString(keys::kIsAutomaticLogin, "1");

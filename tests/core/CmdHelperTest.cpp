@@ -2,6 +2,7 @@
 
 #include "MessagingFixture.h"
 #include "core/CmdHelper.h"
+#include "core/CmdHelperQueue.h"
 
 using namespace core;
 using platform::seconds;
@@ -12,18 +13,21 @@ struct Outcome {
   std::vector<std::string> replies;
   std::vector<std::int64_t> errors;
   int timeouts = 0;
+  int cancels = 0;
 };
 
-std::shared_ptr<CmdHelper> makeHelper(UnpackParse& d, NetworkHandler& n, const std::string& verb, Outcome& o) {
+std::shared_ptr<CmdHelper> makeHelper(UnpackParse& d, NetworkHandler& n, const std::string& verb, Outcome& o,
+                                      CmdHelperQueue* queue = nullptr) {
   KvxCommand request(verb);
   request.arrayParam = {"me"};
-  auto h = CmdHelper::initWithRequest(request, d, n);
+  auto h = CmdHelper::initWithRequest(request, d, n, queue);
   h->setResponseBlock([&o](const KvxCommand& c) { o.replies.push_back(c.GetParam(1).value_or("")); });
   h->setErrorBlock([&o](const CmdError& e) {
     EXPECT_EQ(e.domain, "");
     o.errors.push_back(e.code);
   });
   h->setTimeoutBlock([&o] { ++o.timeouts; });
+  h->setCancelBlock([&o] { ++o.cancels; });
   return h;
 }
 
@@ -35,6 +39,12 @@ class CmdHelperTest : public MessagingFixture {
     goOnline();
     network.startCheckSendQueue();
   }
+  std::size_t sentOf(const std::string& verb) const {
+    std::size_t n = 0;
+    for (const auto& v : server.receivedVerbs()) n += v == verb;
+    return n;
+  }
+  CmdHelperQueue queue{network};
 };
 
 TEST_F(CmdHelperTest, ReplyEndsTheWait) {
@@ -93,21 +103,33 @@ TEST_F(CmdHelperTest, ErrWithoutCodeReportsZero) {
   EXPECT_EQ(o.errors, (std::vector<std::int64_t>{0}));
 }
 
-TEST_F(CmdHelperTest, TimeoutThenLateReplyGoesOnlyToOthers) {
-  Outcome o;
+// The next request of the verb leaves at the time-out; a reply that comes
+// after it is the answer of the one request waiting then (the protocol
+// names no request), and with none waiting it reaches only the others.
+TEST_F(CmdHelperTest, ATimeOutLetsTheNextRequestOfTheVerbGo) {
+  Outcome a, b;
   RecordingReceiver other;
   dispatcher.registerResponseDelegate(&other, "CHI");
-  auto h = makeHelper(dispatcher, network, "CHI", o);
-  h->setTimeout(5);
-  h->send();
+  auto ha = makeHelper(dispatcher, network, "CHI", a, &queue);
+  auto hb = makeHelper(dispatcher, network, "CHI", b, &queue);
+  ha->setTimeout(5);
+  ha->send();
+  hb->send();
   world.loop.runFor(seconds(4.9));
-  EXPECT_EQ(o.timeouts, 0);
+  EXPECT_EQ(a.timeouts, 0);
+  EXPECT_EQ(sentOf("CHI"), 1u);
   world.loop.runFor(seconds(0.1));
-  EXPECT_EQ(o.timeouts, 1);
-  EXPECT_TRUE(h->isSending());  // stays set after a time-out
+  EXPECT_EQ(a.timeouts, 1);
+  EXPECT_TRUE(ha->isSending());  // stays set after a time-out
+  world.loop.runFor(seconds(0.2));
+  EXPECT_EQ(sentOf("CHI"), 2u);
   serverSends("CHI late\n\n");
-  EXPECT_TRUE(o.replies.empty());
+  EXPECT_TRUE(a.replies.empty());
+  EXPECT_EQ(b.replies, (std::vector<std::string>{"late"}));
   EXPECT_EQ(other.got.size(), 1u);
+  serverSends("CHI later\n\n");
+  EXPECT_EQ(b.replies.size(), 1u);
+  EXPECT_EQ(other.got.size(), 2u);
   dispatcher.unregisterAllResponseDelegate(&other);
 }
 
@@ -122,15 +144,67 @@ TEST_F(CmdHelperTest, ZeroTimeoutNeverTimesOut) {
   EXPECT_EQ(o.replies.size(), 1u);
 }
 
-TEST_F(CmdHelperTest, TwoHelpersOfOneVerbBothTakeTheFirstReply) {
-  Outcome a, b;
-  auto ha = makeHelper(dispatcher, network, "CHI", a);
-  auto hb = makeHelper(dispatcher, network, "CHI", b);
+// Two requests of one verb: the second leaves only once the first has its
+// reply, so each takes its own answer, and a refusal of the second reaches
+// the second. Another verb does not wait for them.
+TEST_F(CmdHelperTest, TwoHelpersOfOneVerbGoOneAtATimeAndEachTakesItsOwnAnswer) {
+  Outcome a, b, other;
+  auto ha = makeHelper(dispatcher, network, "CHI", a, &queue);
+  auto hb = makeHelper(dispatcher, network, "CHI", b, &queue);
+  auto hp = makeHelper(dispatcher, network, "PSW", other, &queue);
   ha->send();
   hb->send();
-  serverSends("CHI first\n\nCHI second\n\n");
+  hp->send();
+  world.loop.runFor(seconds(0.5));
+  EXPECT_EQ(server.receivedVerbs(), (std::vector<std::string>{"CHI", "PSW"}));
+  EXPECT_TRUE(hb->isSending());
+  EXPECT_FALSE(hb->isWaiting());
+  EXPECT_EQ(queue.queuedCount("CHI"), 1u);
+  serverSends("PSW ok\n\n");
+  EXPECT_EQ(other.replies, (std::vector<std::string>{"ok"}));
+  serverSends("CHI first\n\n");
   EXPECT_EQ(a.replies, (std::vector<std::string>{"first"}));
-  EXPECT_EQ(b.replies, (std::vector<std::string>{"first"}));
+  EXPECT_TRUE(b.replies.empty());
+  world.loop.runFor(seconds(0.2));
+  EXPECT_EQ(sentOf("CHI"), 2u);
+  serverSends("ERR 500\nmethod:CHI\n\n");
+  EXPECT_EQ(b.errors, (std::vector<std::int64_t>{500}));
+  EXPECT_TRUE(a.errors.empty());
+  EXPECT_FALSE(queue.isWaiting("CHI"));
+  world.loop.runFor(seconds(30));
+  EXPECT_EQ(a.timeouts + b.timeouts, 0);
+}
+
+// Nothing written on a connection is answered on the next one: when it
+// ends, the waiting and the queued requests end without an answer, and a
+// reply on the next connection finds none of them.
+TEST_F(CmdHelperTest, TheConnectionsEndCancelsTheWaitingAndTheQueuedRequests) {
+  Outcome a, b;
+  auto ha = makeHelper(dispatcher, network, "CHI", a, &queue);
+  auto hb = makeHelper(dispatcher, network, "CHI", b, &queue);
+  bool started = false;
+  hb->setStartBlock([&started] { started = true; });
+  ha->send();
+  hb->send();
+  world.loop.runFor(seconds(0.2));
+  network.disconnect();
+  EXPECT_EQ(a.cancels, 1);
+  EXPECT_EQ(b.cancels, 1);
+  EXPECT_FALSE(started);
+  EXPECT_FALSE(queue.isWaiting("CHI"));
+  goOnline();
+  serverSends("CHI stale\n\n");
+  world.loop.runFor(seconds(30));
+  EXPECT_TRUE(a.replies.empty() && b.replies.empty());
+  EXPECT_EQ(a.timeouts + b.timeouts, 0);
+  EXPECT_EQ(sentOf("CHI"), 1u);
+  // The line is free again.
+  Outcome c;
+  auto hc = makeHelper(dispatcher, network, "CHI", c, &queue);
+  hc->send();
+  world.loop.runFor(seconds(0.2));
+  serverSends("CHI fresh\n\n");
+  EXPECT_EQ(c.replies, (std::vector<std::string>{"fresh"}));
 }
 
 TEST_F(CmdHelperTest, RequestDroppedWhileOfflineEndsByTimeout) {

@@ -192,17 +192,23 @@ TEST(LoginReplyMapping, OwnUserAndDirectoryRecord) {
   EXPECT_EQ(me->signature, "hello");
 
   // The login screen's password and the directory's details, then a login
-  // again (a reconnect): the record starts empty but for the same account's password.
+  // again of the same account (a reconnect): the record stays filled, and
+  // the login reply's own fields are taken anew.
   me->password = "secret";
   me->email = "li@corp.example";
   me->avatarName = "KvxWeb://Faces/li.png";
   me->sex = 1;
+  reply.account = "LI%20LEI@corp";
+  reply.name = "Li%20Lei%20Jr";
+  reply.properties = {};
   users.applyLoginReply(reply);
   EXPECT_EQ(me->userAccount, "li lei@corp");
+  EXPECT_EQ(me->userName, "Li Lei Jr");
+  EXPECT_FALSE(me->signature);
   EXPECT_EQ(me->password, "secret");
-  EXPECT_FALSE(me->email);
-  EXPECT_FALSE(me->avatarName);
-  EXPECT_EQ(me->sex, 0);
+  EXPECT_EQ(me->email, "li@corp.example");
+  EXPECT_EQ(me->avatarName, "KvxWeb://Faces/li.png");
+  EXPECT_EQ(me->sex, 1);
 
   // Another account keeps nothing of the previous one.
   me->email = "li@corp.example";

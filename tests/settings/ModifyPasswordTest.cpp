@@ -1,3 +1,5 @@
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "SettingsFixture.h"
@@ -121,28 +123,45 @@ TEST_F(ModifyPassword, FieldsHoldAtMostSeventeenCharacters) {
   EXPECT_EQ(f->text(), "");
 }
 
+// A field never edited is missing and a missing text never matches; a
+// field typed into and then cleared holds the empty text.
 TEST_F(ModifyPassword, ChecksTheFieldsBeforeSending) {
   open();
+  const QString cleared = "<typed, then cleared>";
+  auto edit = [&](Screen* screen, Screen::FieldTag tag, const QString& text) {
+    if (text.isEmpty()) return;  // never edited
+    if (text != cleared) return type(screen, tag, text);
+    type(screen, tag, "x");
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QCoreApplication::sendEvent(screen->field(tag)->lineEdit(), &back);
+    ASSERT_EQ(screen->field(tag)->text(), "");
+  };
   struct {
     const char* what;
     QString original, fresh, confirmation;
-    const char* prompt;
+    const char* prompt;  // none: "PSW" goes out
   } cases[] = {
       {"no current password", "", "x1", "x1", texts::kEnterOriginalPassword},
       {"different new passwords", "abc", "x1", "x2", texts::kPasswordsDiffer},
       {"new password never typed", "abc", "", "", texts::kPasswordsDiffer},
+      {"new typed then cleared, confirmation never edited", "abc", cleared, "", texts::kPasswordsDiffer},
+      {"new typed, confirmation never edited", "abc", "x1", "", texts::kPasswordsDiffer},
+      {"both typed then cleared", "abc", cleared, cleared, nullptr},
   };
   for (const auto& c : cases) {
     settingsStack()->popViewController(false);
     auto* screen = push(new Screen(root.rememberedPassword(), world.preferences));
-    fill(screen, c.original, c.fresh, c.confirmation);
+    markSent();
+    edit(screen, Screen::OriginalTag, c.original);
+    edit(screen, Screen::NewTag, c.fresh);
+    edit(screen, Screen::ConfirmTag, c.confirmation);
     screen->saveBtnPressed();
     run(0.2);
-    EXPECT_EQ(lastAlertMessage(), c.prompt) << c.what;
+    EXPECT_EQ(lastAlertMessage(), c.prompt ? c.prompt : "") << c.what;
+    EXPECT_EQ(sentSinceMark("PSW").size(), c.prompt ? 0u : 1u) << c.what;
     if (lastAlert()) lastAlert()->tapButtonAtIndex(0);
-    run(0.2);
+    run(1.5);
   }
-  EXPECT_TRUE(sentSinceMark("PSW").empty());
 }
 
 TEST_F(ModifyPassword, AWrongCurrentPasswordOtherRefusalsAndSilenceEachEndTheRequest) {

@@ -246,6 +246,40 @@ TEST_F(PersonCenter, ARefusedUploadPutsThePreviousAvatarBack) {
   EXPECT_NE(screen->avaterImageView()->image().bitmap().size(), QSize(100, 100));
 }
 
+// A second change made while the first upload awaits its answer waits for
+// it: when the server refuses both, the avatar is the one before either,
+// not the first change's picture the server never took.
+TEST_F(PersonCenter, ASecondAvatarChangeWaitsForTheFirstsAnswer) {
+  server.onCommand("UPF", [](const core::KvxCommand&) {});  // answered by hand below
+  auto refuseUpload = [this] {
+    core::KvxCommand reply("ERR");
+    reply.AppendSParam("500");
+    reply.SetProp("method", "UPF");
+    server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+    run(0.5);
+  };
+  auto* screen = open();
+  me()->avatarName = "KvxWeb://Faces/old.jpg";
+  screen->replaceAvatar(QImage(60, 60, QImage::Format_RGB32));
+  run(0.5);
+  const std::string first = me()->avatarName.value_or("");
+  ASSERT_NE(first, "KvxWeb://Faces/old.jpg");
+  screen->replaceAvatar(QImage(70, 70, QImage::Format_RGB32));
+  run(1);
+  EXPECT_EQ(sentSinceMark("UPF").size(), 1u) << "the second upload waits";
+  EXPECT_EQ(me()->avatarName.value_or(""), first);
+
+  refuseUpload();
+  // The first is undone; the second leaves now, over the name before it.
+  EXPECT_EQ(sentSinceMark("UPF").size(), 2u);
+  const std::string second = me()->avatarName.value_or("");
+  EXPECT_NE(second, first);
+  EXPECT_NE(second, "KvxWeb://Faces/old.jpg");
+  refuseUpload();
+  EXPECT_EQ(me()->avatarName.value_or(""), "KvxWeb://Faces/old.jpg");
+  EXPECT_EQ(noticeText(), texts::kAvatarNotReplaced);
+}
+
 TEST_F(PersonCenter, WhileOfflineTheAvatarIsNotReplaced) {
   auto* screen = open();
   const auto before = me()->avatarName;

@@ -100,4 +100,41 @@ TEST_F(PersonalInformation, ARefusalShowsAnErrorAndMoreInformationOpensTheWorkEd
   EXPECT_NE(qobject_cast<screens::MoreWorkInforationViewController*>(topScreen()), nullptr);
 }
 
+// A sex change made while a birthday change awaits its answer is neither
+// dropped nor mixed up with it: it goes once the birthday's answer came, and
+// each answer applies its own change.
+TEST_F(PersonalInformation, ASexChangeWhileABirthdayChangeIsPendingWaitsItsTurn) {
+  auto* screen = open();
+  session.ignoreNext("CHI");
+  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  screen->datePicker()->setDate(QDate(1988, 2, 29));
+  screen->sureBtnClick();
+  run(0.3);
+  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  run(0.3);
+  ASSERT_NE(lastSheet(), nullptr);
+  lastSheet()->tapButtonAtIndex(1);
+  run(1);
+  ASSERT_EQ(sentSinceMark("CHI").size(), 1u);
+  EXPECT_TRUE(screen->isRequestPending());
+  EXPECT_EQ(noticeText(), texts::kIsBeingModified);
+  EXPECT_EQ(root.myUser().myUserInfo()->sex, 0);
+
+  // The birthday's answer, then the sex change goes and is answered.
+  core::KvxCommand reply("CHI");
+  reply.AppendSParam("demo");
+  server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+  run(0.5);
+  const auto sent = sentSinceMark("CHI");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].GetProp("infos").value_or(""), "BIRTHDAY=1988-02-29");
+  EXPECT_EQ(sent[1].GetProp("infos").value_or(""), "SEX=2");
+  EXPECT_EQ(root.myUser().myUserInfo()->birthDay.value_or(""), "1988-02-29");
+  EXPECT_EQ(root.myUser().myUserInfo()->sex, 2);
+  EXPECT_FALSE(screen->isRequestPending());
+  run(1.0);
+  EXPECT_EQ(valueOf(screen, Screen::SexRow), "女");
+  EXPECT_EQ(valueOf(screen, Screen::BirthdayRow), "1988-02-29");
+}
+
 }  // namespace

@@ -1,7 +1,18 @@
+#include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QLineEdit>
+
 #include "SettingsFixture.h"
 #include "core/UserTexts.h"
+#include "screens/settings/BussinessWorkEditedCell.h"
 #include "screens/settings/MoreWorkInforationViewController.h"
 #include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
+#include "ui/Label.h"
+#include "ui/TableView.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -101,6 +112,67 @@ TEST_F(WorkInformation, ARefusalShowsAnErrorAndKeepsTheOwnRecord) {
   EXPECT_TRUE(screen->bottomButton()->isEnabled());
   EXPECT_EQ(root.myUser().myUserInfo()->jobInfo.value_or(""), "Clerk");
   EXPECT_EQ(screen->field(Screen::Position)->text(), "Boss");
+}
+
+// The header shows the own avatar and name; the five rows are labelled
+// field rows whose labels are as wide as their texts, the field starting 10
+// points after the label; only the department cannot be edited.
+TEST_F(WorkInformation, TheHeaderShowsTheOwnAvatarAndNameAndEachRowsLabelIsAsWideAsItsText) {
+  auto* screen = open();
+  EXPECT_EQ(screen->nameLabel()->text(), "Demo User");
+  EXPECT_EQ(screen->nameLabel()->font(), ui::systemFont(17));
+  ASSERT_NE(screen->avaterImageView(), nullptr);
+  EXPECT_FALSE(screen->avaterImageView()->image().isNull());
+  EXPECT_TRUE(screen->avaterImageView()->isVisible());
+  EXPECT_LE(screen->avaterImageView()->geometry().bottom(), screen->tableView()->geometry().top());
+  const QFontMetrics metrics(ui::systemFont(14));
+  int widest = 0, narrowest = 1000;
+  for (int row = 0; row < Screen::RowCount; ++row) {
+    SCOPED_TRACE(row);
+    auto* cell = screen->cell(static_cast<Screen::Row>(row));
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->reuseIdentifier(), "businessCardTableCellID");
+    EXPECT_EQ(cell->height(), Screen::kRowHeight);
+    const QRect label = cell->textLabel()->geometry();
+    const int textWidth = metrics.horizontalAdvance(cell->textContent());
+    EXPECT_EQ(label.x(), 10);
+    EXPECT_GE(label.width(), textWidth);
+    EXPECT_LE(label.width(), textWidth + 2);
+    EXPECT_EQ(cell->contentTF()->geometry().x(), label.x() + label.width() + 10);
+    EXPECT_EQ(cell->contentTF()->geometry().right(), cell->contentView()->width() - 1);
+    EXPECT_EQ(cell->contentTF()->lineEdit()->isEnabled(), row != Screen::Department);
+    widest = std::max(widest, label.width());
+    narrowest = std::min(narrowest, label.width());
+  }
+  EXPECT_LT(narrowest, widest) << "labels take their own widths";
+  EXPECT_EQ(screen->field(Screen::Department)->text(), "Sales");
+  EXPECT_EQ(screen->cell(Screen::Email)->textLabel()->text(), texts::kEmail);
+
+  const QString folder = QString(KVX_SCREENSHOT_DIR) + "/settings";
+  ASSERT_TRUE(QDir().mkpath(folder));
+  flush();
+  EXPECT_TRUE(window.grab().save(folder + "/work_information.png"));
+}
+
+// On the desktop no on-screen keyboard covers the rows: editing one field
+// after another and leaving them leaves the view where it was.
+TEST_F(WorkInformation, EditingFieldsDoesNotMoveTheView) {
+  auto* screen = open();
+  QApplication::setActiveWindow(&window);  // focus moves as on a desktop
+  const QRect before = screen->geometry();
+  screen->field(Screen::Position)->becomeFirstResponder();
+  run(0.1);
+  ASSERT_TRUE(ui::Keyboard::shared()->isShown());
+  EXPECT_TRUE(screen->isFirst());
+  screen->field(Screen::Email)->becomeFirstResponder();
+  run(0.1);
+  EXPECT_EQ(screen->geometry(), before);
+  screen->field(Screen::Email)->resignFirstResponder();
+  screen->setFocus();
+  run(0.2);
+  EXPECT_FALSE(ui::Keyboard::shared()->isShown());
+  EXPECT_FALSE(screen->isFirst());
+  EXPECT_EQ(screen->geometry(), before);
 }
 
 }  // namespace

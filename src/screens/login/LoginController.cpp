@@ -45,20 +45,23 @@ void LoginController::viewDidLoad() {
   }
   fields_.account = account.substr(0, account.find('@'));
   fields_.password.clear();
-  if (!fields_.isRememberPassword) {
-    view_.showFields(fields_);
-    return;
-  }
-  // The keyring answers later; the password is given back only for the
-  // server it was remembered for.
+  view_.showFields(fields_);
+  if (!fields_.isRememberPassword) return;
+  // The keyring answers later (up to an unlock prompt's time); the password
+  // is given back only for the server it was remembered for. What the
+  // person typed meanwhile stays, and once they typed or pressed Login
+  // nothing logs in by itself.
   std::weak_ptr<int> alive = alive_;
   s_.rememberedPassword.recall(fields_.serverIP, fields_.serverPort,
                                [this, alive, automatic](std::optional<std::string> password) {
-                                 if (alive.expired()) return;
-                                 if (password) fields_.password = *password;
-                                 view_.showFields(fields_);
+                                 if (alive.expired() || !password) return;
+                                 if (!passwordEdited_) {
+                                   fields_.password = *password;
+                                   view_.showPassword(*password);
+                                 }
                                  // Without a password for this server there is nothing to log in with.
-                                 if (automatic && password) automaticLogin();
+                                 if (automatic && !accountEdited_ && !passwordEdited_ && !loginPressed_)
+                                   automaticLogin();
                                });
 }
 
@@ -87,6 +90,7 @@ void LoginController::viewWillDisappear() {
 // --- what the person does ---
 
 void LoginController::actionLogin(const std::string& account, const std::string& password) {
+  loginPressed_ = true;
   if (auto alert = loginchecks::checkLogin(account, fields_.serverIP, fields_.serverPort,
                                            s_.appDelegate.checkIfNetworkReachable())) {
     view_.showAlert(alert->title, alert->message);
@@ -129,6 +133,10 @@ void LoginController::writeSwitch(const char* key, bool on) {
   s_.preferences.synchronize();
 }
 
+void LoginController::fieldEdited(bool password) {
+  (password ? passwordEdited_ : accountEdited_) = true;
+}
+
 void LoginController::serverSettingFinished(const std::string& serverIP, const std::string& serverPort) {
   // Used at the next login; remembered only after a successful one.
   fields_.serverIP = serverIP;
@@ -152,6 +160,7 @@ void LoginController::loginActionFromOtherApp() {
   fields_.serverPort = handOff->serverPort;
   fields_.account = handOff->account;
   fields_.password = handOff->password;
+  accountEdited_ = passwordEdited_ = true;  // a keyring answer leaves them
   view_.showFields(fields_);
   handOver();
   goLogin();
@@ -168,6 +177,7 @@ void LoginController::handOver() {
 }
 
 void LoginController::goLogin() {
+  loginPressed_ = true;
   retry_.cancelAll();
   view_.showProgress(platform::localized(texts::kLogining));
   s_.connection.setLoginViewDelegate(this);

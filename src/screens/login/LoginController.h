@@ -75,6 +75,9 @@ class LoginController : public core::ConnectionDelegate {
   void automaticLoginTapped();
   // The server settings screen's result.
   void serverSettingFinished(const std::string& serverIP, const std::string& serverPort);
+  // The person edited the account or the password field: a keyring answer
+  // still to come leaves that field as it is and logs in by itself no more.
+  void fieldEdited(bool password);
 
   bool isLogout() const { return isLogout_; }
   platform::Preferences& preferences() { return s_.preferences; }
@@ -97,6 +100,9 @@ class LoginController : public core::ConnectionDelegate {
   Services s_;
   bool isLogout_;
   LoginFields fields_;
+  bool accountEdited_ = false;
+  bool passwordEdited_ = false;
+  bool loginPressed_ = false;
   int count_ = 0;  // refusals with code 929 retried by this screen
   platform::DelayedCalls retry_;
   std::vector<platform::ObserverToken> observers_;

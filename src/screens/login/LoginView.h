@@ -21,6 +21,8 @@ class LoginView {
   virtual ~LoginView() = default;
   // The fields' texts and the switches.
   virtual void showFields(const LoginFields& fields) = 0;
+  // The password field alone (the keyring's late answer).
+  virtual void showPassword(const std::string& password) = 0;
   // The switches alone (the fields keep what is typed).
   virtual void showSwitches(bool isRememberPassword, bool isAutomaticLogin) = 0;
   // An alert with one button "Confirm"; title and message are string-table keys.

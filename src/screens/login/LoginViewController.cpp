@@ -201,6 +201,10 @@ void LoginViewController::showFields(const LoginFields& fields) {
   showSwitches(fields.isRememberPassword, fields.isAutomaticLogin);
 }
 
+void LoginViewController::showPassword(const std::string& password) {
+  passwordTextField_->setText(fromStd(password));
+}
+
 void LoginViewController::showSwitch(ui::Button* button, bool on) {
   button->setImage(ui::Image::named(on ? "button_select" : "button_normal"));
   button->setSelected(on);
@@ -254,9 +258,12 @@ void LoginViewController::dismissScreen() {
 
 bool LoginViewController::shouldChangeCharactersInRange(ui::TextField& field, int, int length,
                                                         const QString& replacement) {
-  if (&field != passwordTextField_) return true;
-  return loginchecks::passwordEditAllowed(static_cast<int>(field.text().size()), length,
-                                          static_cast<int>(replacement.size()));
+  const bool password = &field == passwordTextField_;
+  if (password && !loginchecks::passwordEditAllowed(static_cast<int>(field.text().size()), length,
+                                                    static_cast<int>(replacement.size())))
+    return false;
+  controller_->fieldEdited(password);
+  return true;
 }
 
 void LoginViewController::textFieldDidBeginEditing(ui::TextField& field) {

@@ -68,6 +68,7 @@ class LoginViewController : public ui::Screen,
 
   // LoginView
   void showFields(const LoginFields& fields) override;
+  void showPassword(const std::string& password) override;
   void showSwitches(bool isRememberPassword, bool isAutomaticLogin) override;
   void showAlert(const std::string& title, const std::string& message) override;
   void showProgress(const std::string& text) override;

@@ -62,13 +62,20 @@ AvatarReplacement::Start AvatarReplacement::replace(std::string jpegBytes, Done 
     return Start::NotWritten;
   }
 
-  const data::OptionalText previous = me->avatarName;
-  setOwnAvatarName(account, newAvatarName);
   auto helper = core::CmdHelper::initWithRequest(core::RequestUPF(localPath.string(), serverName, std::move(jpegBytes)).kvxCmd);
+  // The name changes when the upload leaves: a second change waits for the
+  // first one's answer, so it puts back what that answer left.
+  auto previous = std::make_shared<data::OptionalText>();
+  helper->setStartBlock([account, newAvatarName, previous] {
+    *previous = data::MyUserManager::sharedManager().myUserInfo()->avatarName;
+    setOwnAvatarName(account, newAvatarName);
+    // The cache loads its copy and tells every view of the own avatar.
+    data::UsersManager::sharedManager().avatarWithAccountAndAvaterName(account, newAvatarName);
+  });
   auto refused = [account, previous, newAvatarName, cachedCopy, done] {
     // Only when nothing replaced the avatar since.
     if (data::MyUserManager::sharedManager().myUserInfo()->avatarName == newAvatarName)
-      setOwnAvatarName(account, previous);
+      setOwnAvatarName(account, *previous);
     std::error_code ignored;
     std::filesystem::remove(cachedCopy, ignored);
     if (done) done(false);
@@ -78,6 +85,7 @@ AvatarReplacement::Start AvatarReplacement::replace(std::string jpegBytes, Done 
   });
   helper->setErrorBlock([refused](const core::CmdError&) { refused(); });
   helper->setTimeoutBlock(refused);
+  helper->setCancelBlock(refused);
   helper->send();
   return Start::Sent;
 }

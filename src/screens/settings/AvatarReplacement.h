@@ -8,10 +8,12 @@ namespace screens {
 // goes to the account's "File" folder under "<UUID>_<time>.jpg", and a copy
 // to the avatar folder under the name the avatar cache looks up for the new
 // avatar name "KvxWeb://Faces/{<UUID>_<time>}.jpg" (another UUID and a fresh
-// time), so every view of the own avatar shows it at once; then "UPF"
-// uploads it. Only while online: offline nothing changes. A refused upload
-// ("ERR" naming "UPF") or no reply within the time-out puts the previous
-// avatar name back and removes the copy.
+// time); then "UPF" uploads it, and as it leaves the own record takes the
+// new name, so every view of the own avatar shows it. A second change waits
+// until the first one's upload has been answered. Only while online:
+// offline nothing changes. A refused upload ("ERR" naming "UPF"), no reply
+// within the time-out, or a connection that ends first puts back the name
+// the upload replaced and removes the copy.
 class AvatarReplacement {
  public:
   enum class Start { Sent, Offline, NoAccountFolder, NotWritten };

@@ -159,8 +159,8 @@ void ModifyPasswordViewController::saveBtnPressed() {
     showPrompt(texts::kEnterOriginalPassword);
     return;
   }
-  // A new password never typed is missing, and a missing one never matches.
-  if (!touched_[NewTag - OriginalTag] || fresh != confirmation) {
+  // A field never edited is missing, and a missing text never matches.
+  if (!touched_[NewTag - OriginalTag] || !touched_[ConfirmTag - OriginalTag] || fresh != confirmation) {
     showPrompt(texts::kPasswordsDiffer);
     return;
   }

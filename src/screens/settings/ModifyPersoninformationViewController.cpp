@@ -35,7 +35,9 @@ data::QZUser& me() { return *data::MyUserManager::sharedManager().myUserInfo(); 
 
 }  // namespace
 
-ModifyPersoninformationViewController::ModifyPersoninformationViewController(QWidget* parent) : ui::Screen(parent) {
+ModifyPersoninformationViewController::ModifyPersoninformationViewController(
+    std::function<ui::Image(const data::ImageRef&)> picture, QWidget* parent)
+    : ui::Screen(parent), picture_(std::move(picture)) {
   setObjectName("ModifyPersoninformationViewController");
   setFrame(ui::Device::mainScreenBounds());
 }
@@ -145,7 +147,7 @@ void ModifyPersoninformationViewController::didSelectRowAtIndexPath(ui::TableVie
     case BirthdayRow: showDatePanel(true); break;
     case MoreRow:
       if (ui::NavigationController* navigation = navigationController()) {
-        auto* work = new MoreWorkInforationViewController;
+        auto* work = new MoreWorkInforationViewController(picture_);
         work->setHidesBottomBarWhenPushed(true);
         navigation->pushViewController(work, true);
       }
@@ -178,8 +180,9 @@ void ModifyPersoninformationViewController::sureBtnClick() {
 void ModifyPersoninformationViewController::cancleBtnClick() { showDatePanel(false); }
 
 void ModifyPersoninformationViewController::send(const std::string& info, std::function<void()> apply) {
-  if (pending_) return;
-  pending_ = true;
+  // The profile requests go out one at a time; this one waits behind any
+  // still pending.
+  ++pending_;
   const core::RequestCHI request(info, me().userAccount.value_or(""));
   sendProfileRequest<ModifyPersoninformationViewController>(
       request.kvxCmd, this, std::move(apply),
@@ -188,7 +191,7 @@ void ModifyPersoninformationViewController::send(const std::string& info, std::f
 }
 
 void ModifyPersoninformationViewController::requestEnded(bool succeeded) {
-  pending_ = false;
+  --pending_;
   if (!isTopScreen()) return;
   if (!succeeded) {
     ui::ProgressNotice::showError(localized(texts::kModificationFailed), 1.0, this);

@@ -3,7 +3,9 @@
 #include <functional>
 #include <string>
 
+#include "data/ImageDecoder.h"
 #include "ui/ActionSheet.h"
+#include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
@@ -31,7 +33,9 @@ class ModifyPersoninformationViewController : public ui::Screen,
   enum Row { AccountRow = 0, NameRow, SexRow, BirthdayRow, MoreRow, RowCount };
   static constexpr const char* kCellIdentifier = "ModifyPersoninformationTableViewCell";
 
-  explicit ModifyPersoninformationViewController(QWidget* parent = nullptr);
+  // `picture` makes avatars into pictures for the work information editor.
+  explicit ModifyPersoninformationViewController(std::function<ui::Image(const data::ImageRef&)> picture = {},
+                                                 QWidget* parent = nullptr);
   ~ModifyPersoninformationViewController() override;
 
   // "男" for 1, "女" for 2, "--" otherwise.
@@ -41,7 +45,7 @@ class ModifyPersoninformationViewController : public ui::Screen,
   ui::DatePicker* datePicker() const { return datePicker_; }
   ui::View* datePanel() const { return bottomBgView_; }
   bool isBgViewHidden() const { return isBgViewHidden_; }
-  bool isRequestPending() const { return pending_; }
+  bool isRequestPending() const { return pending_ > 0; }
 
   void sureBtnClick();
   void cancleBtnClick();
@@ -69,15 +73,17 @@ class ModifyPersoninformationViewController : public ui::Screen,
  private:
   void showDatePanel(bool shown);
   // Sends one "key=value" piece; `apply` changes the own record on the reply.
+  // A change made while another is pending waits its turn behind it.
   void send(const std::string& info, std::function<void()> apply);
   void requestEnded(bool succeeded);
   bool isTopScreen() const;
 
+  std::function<ui::Image(const data::ImageRef&)> picture_;
   ui::TableView* tableView_ = nullptr;
   ui::View* bottomBgView_ = nullptr;
   ui::DatePicker* datePicker_ = nullptr;
   bool isBgViewHidden_ = true;
-  bool pending_ = false;
+  int pending_ = 0;  // changes sent and not yet ended
 };
 
 }  // namespace screens

@@ -5,16 +5,22 @@
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
+#include "data/UsersManager.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/PersonAvatar.h"
+#include "screens/settings/BussinessWorkEditedCell.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/ProfileTextRules.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/AlertView.h"
+#include "ui/Animations.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/ProgressNotice.h"
@@ -40,16 +46,24 @@ data::OptionalText* ownValue(data::QZUser& me, int row) {
   }
 }
 
+data::QZUser& me() { return *data::MyUserManager::sharedManager().myUserInfo(); }
+
 }  // namespace
 
-MoreWorkInforationViewController::MoreWorkInforationViewController(QWidget* parent) : ui::Screen(parent) {
+MoreWorkInforationViewController::MoreWorkInforationViewController(
+    std::function<ui::Image(const data::ImageRef&)> picture, QWidget* parent)
+    : ui::Screen(parent), picture_(std::move(picture)) {
   setObjectName("MoreWorkInforationViewController");
   setFrame(ui::Device::mainScreenBounds());
 }
 
 MoreWorkInforationViewController::~MoreWorkInforationViewController() {
-  for (ui::TextField* f : fields_)
-    if (f) f->setDelegate(nullptr);
+  disconnect(keyboardHidden_);
+  for (ui::TextField* f : findChildren<ui::TextField*>()) f->setDelegate(nullptr);
+  if (tableView_) {
+    tableView_->setDataSource(nullptr);
+    tableView_->setTableDelegate(nullptr);
+  }
 }
 
 bool MoreWorkInforationViewController::jugdeNumberWithString(const QString& text) {
@@ -73,47 +87,118 @@ void MoreWorkInforationViewController::viewDidLoad() {
   installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
-  const int w = width();
-  for (int row = 0; row < RowCount; ++row) {
-    auto* box = new ui::View(QRect(10, 20 + row * 40, w - 20, 40), this);
-    box->setBackgroundColor(Qt::white);
-    auto* line = new ui::View(QRect(0, 39, box->width(), 1), box);
-    line->setBackgroundColor(QColor(235, 235, 235));
-    auto* label = new ui::Label(QRect(10, 0, 90, 40), box);
-    label->setText(localized(kLabels[row]));
-    label->setFont(ui::systemFont(14));
-    label->setTextColor(ui::colorWithHex("#aaaaaa", 1.0));
-    auto* f = new ui::TextField(QRect(105, 0, box->width() - 115, 40), box);
-    f->setObjectName(QString("workField%1").arg(row));
-    f->setTag(row);
-    f->setAccessibilityLabel(localized(kLabels[row]));
-    f->setFont(ui::systemFont(14));
-    f->setTextColor(ui::colorWithHex("#191919", 1.0));
-    f->setBorderStyle(ui::TextField::BorderStyle::None);
-    f->setEnabled(row != Department);
-    f->setDelegate(this);
-    fields_[static_cast<std::size_t>(row)] = f;
-  }
+
+  avaterImageView_ = new ui::ImageView(this);
+  avaterImageView_->setObjectName("workAvatar");
+  avaterImageView_->setCornerRadius(5);
+  avaterImageView_->setClipsToBounds(true);
+  nameLabel_ = new ui::Label(this);
+  nameLabel_->setObjectName("workName");
+  nameLabel_->setFont(ui::systemFont(17));
+  nameLabel_->setTextColor(looks::textColor());
+
+  tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
+  tableView_->setObjectName("workTable");
+  tableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);
+  tableView_->setBackgroundColor(Qt::transparent);
+  tableView_->setScrollEnabled(false);
+  tableView_->setDataSource(this);
+  tableView_->setTableDelegate(this);
+
   bottomButton_ = new ui::Button(ui::ButtonType::Custom, this);
   bottomButton_->setObjectName("bottomButton");
   looks::styleConfirmButton(bottomButton_, localized(texts::kConfirm), 15);
   bottomButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { sureBtnClick(); });
+
+  // For the screen's whole life, as the keyboard's end is followed.
+  keyboardHidden_ = connect(ui::Keyboard::shared(), &ui::Keyboard::willHide, this, [this] { keyboardWillHide(); });
   layoutSubviews();
-  reloadValues();
+  showHeader();
+  tableView_->reloadData();
 }
 
 void MoreWorkInforationViewController::layoutSubviews() {
-  if (bottomButton_) bottomButton_->setFrame(QRect(20, 20 + RowCount * 40 + 30, width() - 40, 44));
+  if (!tableView_) return;
+  const int w = width();
+  avaterImageView_->setFrame(QRect(15, 15, 60, 60));
+  nameLabel_->setFrame(QRect(90, 15, w - 105, 60));
+  tableView_->setFrame(QRect(10, kHeaderHeight, w - 20, RowCount * kRowHeight));
+  // 20 points lower on a view taller than 480.
+  const int buttonY = kHeaderHeight + RowCount * kRowHeight + 30 + (height() > 480 ? 20 : 0);
+  bottomButton_->setFrame(QRect(20, buttonY, w - 40, 44));
 }
 
-void MoreWorkInforationViewController::viewWillAppear(bool) {}
+void MoreWorkInforationViewController::showHeader() {
+  nameLabel_->setText(QString::fromStdString(me().userName.value_or("")));
+  nameLabel_->setAccessibleName(nameLabel_->text());
+  avaterImageView_->setImage(
+      personAvatar(data::UsersManager::sharedManager(), me().userAccount.value_or(""), me().avatarName, picture_));
+}
+
+void MoreWorkInforationViewController::viewWillAppear(bool) { isFirst_ = false; }
 
 void MoreWorkInforationViewController::viewWillDisappear(bool) { ui::ProgressNotice::dismiss(); }
 
-void MoreWorkInforationViewController::reloadValues() {
-  data::QZUser& me = *data::MyUserManager::sharedManager().myUserInfo();
-  for (int row = 0; row < RowCount; ++row)
-    fields_[static_cast<std::size_t>(row)]->setText(QString::fromStdString(ownValue(me, row)->value_or("")));
+BussinessWorkEditedCell* MoreWorkInforationViewController::cell(Row row) const {
+  return tableView_ ? qobject_cast<BussinessWorkEditedCell*>(tableView_->cellForRowAtIndexPath({0, row})) : nullptr;
+}
+
+ui::TextField* MoreWorkInforationViewController::field(Row row) const {
+  BussinessWorkEditedCell* c = cell(row);
+  return c ? c->contentTF() : nullptr;
+}
+
+ui::TableViewCell* MoreWorkInforationViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                          const ui::IndexPath& indexPath) {
+  auto* c = static_cast<BussinessWorkEditedCell*>(
+      table.dequeueReusableCellWithIdentifier(BussinessWorkEditedCell::kReuseIdentifier));
+  if (!c) c = new BussinessWorkEditedCell(ui::CellStyle::Subtitle, BussinessWorkEditedCell::kReuseIdentifier);
+  const int row = indexPath.row;
+  c->prepareForLineTableViewIndexPath(&table, indexPath);
+  const QString label = localized(kLabels[row]);
+  c->textLabel()->setText(label);
+  c->setTextContent(label);
+  ui::TextField* f = c->contentTF();
+  f->setDelegate(this);
+  f->setTag(row);
+  f->setObjectName(QString("workField%1").arg(row));
+  f->setAccessibilityLabel(label);
+  f->setText(QString::fromStdString(ownValue(me(), row)->value_or("")));
+  // The department is the server's; the other rows are editable, also in a reused row.
+  f->setEnabled(row != Department);
+  c->setAccessibleName(label);
+  return c;
+}
+
+void MoreWorkInforationViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+  table.deselectRowAtIndexPath(indexPath, true);
+}
+
+// ---- The keyboard
+
+bool MoreWorkInforationViewController::textFieldShouldBeginEditing(ui::TextField&) {
+  if (!isFirst_) {
+    offsetY_ = kKeyboardLift;
+    resetSelfFrame();
+  }
+  isFirst_ = true;
+  return true;
+}
+
+void MoreWorkInforationViewController::resetSelfFrame() {
+  if (offsetY_ == 0) return;
+  setCenter(center() - QPointF(0, offsetY_));
+}
+
+void MoreWorkInforationViewController::keyboardWillHide() {
+  if (!isFirst_) return;
+  isFirst_ = false;
+  downSelfFrame();
+}
+
+void MoreWorkInforationViewController::downSelfFrame() {
+  if (offsetY_ == 0) return;
+  ui::animateFrame(this, geometry().translated(0, offsetY_), 0.05);
 }
 
 bool MoreWorkInforationViewController::shouldChangeCharactersInRange(ui::TextField&, int, int,
@@ -130,32 +215,32 @@ bool MoreWorkInforationViewController::textFieldShouldReturn(ui::TextField& f) {
   return true;
 }
 
+// ---- Confirm
+
 void MoreWorkInforationViewController::sureBtnClick() {
   if (pending_) return;
   if (ui::TextField* editing = ui::TextField::editingField()) editing->resignFirstResponder();
   std::array<std::string, RowCount> values;
-  for (int row = 0; row < RowCount; ++row)
-    values[static_cast<std::size_t>(row)] = fields_[static_cast<std::size_t>(row)]->text().toStdString();
-  const QString office = fields_[OfficePhone]->text();
-  const QString mobile = fields_[MobilePhone]->text();
+  for (int row = 0; row < RowCount; ++row) {
+    ui::TextField* f = field(static_cast<Row>(row));
+    values[static_cast<std::size_t>(row)] = f ? f->text().toStdString() : std::string();
+  }
+  const QString office = QString::fromStdString(values[OfficePhone]);
+  const QString mobile = QString::fromStdString(values[MobilePhone]);
   if ((!mobile.isEmpty() && !jugdeNumberWithString(mobile)) || (!office.isEmpty() && !jugdeNumberWithString(office))) {
     (new ui::AlertView(localized(texts::kDigitsPrompt), localized(texts::kPhoneDigitsOnly), nullptr,
                        localized(texts::kDigitsCancel)))
         ->show(window());
     return;
   }
-  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  std::weak_ptr<data::QZUser> own = me;
-  const core::RequestCHI request(infosFor(values), me->userAccount.value_or(""));
+  const core::RequestCHI request(infosFor(values), me().userAccount.value_or(""));
   pending_ = true;
   bottomButton_->setEnabled(false);
   sendProfileRequest<MoreWorkInforationViewController>(
       request.kvxCmd, this,
-      [own, values] {
-        auto user = own.lock();
-        if (!user) return;
+      [values] {
         // The department is the server's; what was sent replaces the rest.
-        for (int row = Position; row < RowCount; ++row) *ownValue(*user, row) = values[static_cast<std::size_t>(row)];
+        for (int row = Position; row < RowCount; ++row) *ownValue(me(), row) = values[static_cast<std::size_t>(row)];
       },
       [](MoreWorkInforationViewController& self, bool ok, std::int64_t) { self.requestEnded(ok); });
   ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
@@ -170,7 +255,7 @@ void MoreWorkInforationViewController::requestEnded(bool succeeded) {
     return;
   }
   ui::ProgressNotice::showSuccess(localized(texts::kModifiedSuccessfully), 1.0, this);
-  ui::after(this, 1.0, [this] { reloadValues(); });
+  ui::after(this, 1.0, [this] { tableView_->reloadData(); });
 }
 
 bool MoreWorkInforationViewController::isTopScreen() const {

@@ -1,32 +1,54 @@
 #pragma once
+#include <QMetaObject>
 #include <QString>
 #include <array>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "data/ImageDecoder.h"
+#include "ui/Image.h"
 #include "ui/Screen.h"
+#include "ui/TableView.h"
 #include "ui/TextField.h"
 
 namespace ui {
 class Button;
-}
+class ImageView;
+class Label;
+}  // namespace ui
 
 namespace screens {
 
-// The own work information: the department (shown, not editable), position,
-// office and mobile telephone and e-mail, sent together in one "CHI" after
-// the telephone numbers were checked to be digits only (or empty). Typing
-// ";" or "=" into a field is refused with an alert, so no value can rewrite
-// another field of the infos; a department from the server holding either is
-// left out of them. Confirm stays disabled while the request is pending; a
-// refusal or no reply shows an error notice and enables it again.
-class MoreWorkInforationViewController : public ui::Screen, public ui::TextFieldDelegate {
+class BussinessWorkEditedCell;
+
+// The own work information: a header with the own avatar and name, then
+// the department (shown, not editable), position, office and mobile
+// telephone and e-mail as labelled field rows, sent together in one "CHI"
+// after the telephone numbers were checked to be digits only (or empty).
+// Typing ";" or "=" into a field is refused with an alert, so no value can
+// rewrite another field of the infos; a department from the server holding
+// either is left out of them. Confirm stays disabled while the request is
+// pending; a refusal or no reply shows an error notice and enables it again.
+// The view moves up for the keyboard by the keyboard's lift, which is 0 on
+// the desktop (no on-screen keyboard covers the rows).
+class MoreWorkInforationViewController : public ui::Screen,
+                                         public ui::TableViewDataSource,
+                                         public ui::TableViewDelegate,
+                                         public ui::TextFieldDelegate {
   Q_OBJECT
  public:
   enum Row { Department = 0, Position, OfficePhone, MobilePhone, Email, RowCount };
+  static constexpr int kRowHeight = 40;
+  static constexpr int kHeaderHeight = 90;
+  // How far the view moves up while a field is edited.
+  static constexpr int kKeyboardLift = 0;
 
-  explicit MoreWorkInforationViewController(QWidget* parent = nullptr);
+  // `picture` makes the directory's avatar images into pictures; none shows
+  // the default avatar.
+  explicit MoreWorkInforationViewController(std::function<ui::Image(const data::ImageRef&)> picture = {},
+                                            QWidget* parent = nullptr);
   ~MoreWorkInforationViewController() override;
 
   // "^[0-9]+$": ASCII digits only, at least one.
@@ -35,8 +57,13 @@ class MoreWorkInforationViewController : public ui::Screen, public ui::TextField
   // or "=" is left out.
   static std::string infosFor(const std::array<std::string, RowCount>& values);
 
-  ui::TextField* field(Row row) const { return fields_[row]; }
+  BussinessWorkEditedCell* cell(Row row) const;
+  ui::TextField* field(Row row) const;
   ui::Button* bottomButton() const { return bottomButton_; }
+  ui::ImageView* avaterImageView() const { return avaterImageView_; }
+  ui::Label* nameLabel() const { return nameLabel_; }
+  ui::TableView* tableView() const { return tableView_; }
+  bool isFirst() const { return isFirst_; }
   void sureBtnClick();
 
   // ui::Screen
@@ -44,7 +71,14 @@ class MoreWorkInforationViewController : public ui::Screen, public ui::TextField
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
+  // ui::TableViewDataSource, ui::TableViewDelegate
+  int numberOfRowsInSection(ui::TableView&, int) override { return RowCount; }
+  ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
+  void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+
   // ui::TextFieldDelegate
+  bool textFieldShouldBeginEditing(ui::TextField& field) override;
   bool shouldChangeCharactersInRange(ui::TextField& field, int location, int length,
                                      const QString& replacement) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
@@ -53,13 +87,22 @@ class MoreWorkInforationViewController : public ui::Screen, public ui::TextField
   void layoutSubviews() override;
 
  private:
-  void reloadValues();
+  void showHeader();
+  void resetSelfFrame();
+  void downSelfFrame();
+  void keyboardWillHide();
   void requestEnded(bool succeeded);
   bool isTopScreen() const;
 
-  std::array<ui::TextField*, RowCount> fields_{};
+  std::function<ui::Image(const data::ImageRef&)> picture_;
+  ui::ImageView* avaterImageView_ = nullptr;
+  ui::Label* nameLabel_ = nullptr;
+  ui::TableView* tableView_ = nullptr;
   ui::Button* bottomButton_ = nullptr;
   bool pending_ = false;
+  bool isFirst_ = false;
+  int offsetY_ = 0;
+  QMetaObject::Connection keyboardHidden_;
 };
 
 }  // namespace screens

@@ -206,7 +206,7 @@ ui::Screen* PersonCenterViewController::screenForRow(Row row) {
       return services_.rememberedPassword && services_.preferences
                  ? new ModifyPasswordViewController(*services_.rememberedPassword, *services_.preferences)
                  : nullptr;
-    case Row::PersonalInformation: return new ModifyPersoninformationViewController;
+    case Row::PersonalInformation: return new ModifyPersoninformationViewController(services_.picture);
   }
   return nullptr;
 }

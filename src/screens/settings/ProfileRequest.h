@@ -3,31 +3,41 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "core/CmdHelper.h"
+#include "data/AccountKey.h"
+#include "data/MyUserManager.h"
 
 namespace screens {
 
-// One profile request through CmdHelper that always ends: `accepted` runs
-// on the reply whatever became of the screen (the server has taken the
-// change), then `ended(true, 0)` while `screen` lives; an "ERR" naming the
-// verb gives `ended(false, code)`, no reply within the time-out
+// One profile request through CmdHelper that always ends. The requests of
+// one verb go out one at a time for the whole client (core/CmdHelperQueue.h),
+// so the reply is this request's own. On the reply `accepted` runs whatever
+// became of the screen (the server has taken the change), but only while the
+// account that sent it is still the one logged in; then `ended(true, 0)`
+// while `screen` lives. An "ERR" naming the verb gives `ended(false, code)`;
+// no reply within the time-out, or the connection's end before the reply,
 // `ended(false, 0)`.
 template <typename S>
 void sendProfileRequest(const core::KvxCommand& command, S* screen, std::function<void()> accepted,
                         std::function<void(S&, bool, std::int64_t)> ended) {
   auto helper = core::CmdHelper::initWithRequest(command);
   QPointer<S> self(screen);
-  helper->setResponseBlock([self, accepted, ended](const core::KvxCommand&) {
-    if (accepted) accepted();
+  const data::OptionalText account = data::MyUserManager::sharedManager().myUserInfo()->userAccount;
+  helper->setResponseBlock([self, accepted, ended, account](const core::KvxCommand&) {
+    if (accepted && data::sameAccount(data::MyUserManager::sharedManager().myUserInfo()->userAccount, account))
+      accepted();
     if (self) ended(*self, true, 0);
   });
   helper->setErrorBlock([self, ended](const core::CmdError& error) {
     if (self) ended(*self, false, error.code);
   });
-  helper->setTimeoutBlock([self, ended] {
+  auto unanswered = [self, ended] {
     if (self) ended(*self, false, 0);
-  });
+  };
+  helper->setTimeoutBlock(unanswered);
+  helper->setCancelBlock(unanswered);
   helper->send();
 }
 
