@@ -14,6 +14,10 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
                 if (window_) window_->showAlert(title, message, button);
               }}) {
   conversations_.setFileUploader(&fileManager_);
+  // A rename the server confirmed reaches the group's stored conversation too.
+  usersManager_.setGroupRenamed([this](const std::string& groupID, const std::string& name) {
+    conversations_.updateConversationWithConName(groupID, name);
+  });
   // New messages raise a local notice while the program is not active.
   conversations_.setLocalNotifier([this](const std::string& text) { appDelegate_.addLocalNotif(text); });
   forcedLogout_ = platform_.notifications.observe(core::notifications::kNotificationLoginOut,

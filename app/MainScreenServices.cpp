@@ -85,9 +85,12 @@ screens::ChatOpenings chatOpenings(platform::NotificationCenter& notifications) 
                                    conversation.conversationType, false, conversation.group});
   };
   openings.groupSettings = [](ui::Screen& from, const std::shared_ptr<data::EnterpriseOrg>& group,
-                              const std::string& groupID) {
-    if (group) screens::openGroupSettings(from, *group);
-    else screens::openGroupSettings(from, groupID, "");
+                              const std::string& groupID, const std::string& chatName) {
+    // The chat's name stands in for a missing record or name.
+    if (!group) return screens::openGroupSettings(from, groupID, chatName);
+    data::EnterpriseOrg record = *group;
+    if (!record.orgName || record.orgName->empty()) record.orgName = chatName;
+    screens::openGroupSettings(from, record);
   };
   openings.attachmentDetail = [&notifications](ui::Screen& from, const std::string& id, const std::string& name,
                                                const std::string& size) {

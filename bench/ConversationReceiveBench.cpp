@@ -30,9 +30,7 @@
 namespace {
 
 struct NoDirectory : data::ConversationDirectory {
-  void checkGroupMember(const std::string&, const std::string&, std::function<void(bool)> decided) override {
-    decided(false);
-  }
+  void confirmGroupControl(const GroupControlClaim&, std::function<void(bool)> decided) override { decided(false); }
   std::vector<data::VkfBodyWriter::Member> groupMembers(const std::string&) const override { return {}; }
   void addSearchResult(const std::shared_ptr<data::QZUser>&) override {}
   void prepareToGetContactStatus(const std::vector<std::string>&) override {}

@@ -67,10 +67,14 @@ inline constexpr char kTransferGroup[] = "TransferGroup";
 inline constexpr char kGroupAttachList[] = "GroupAttachList";
 // A "GVI" reply. Object: std::shared_ptr<data::QZGroup>.
 inline constexpr char kGroupGroupInfo[] = "GroupGroupInfo";
-// The server refused a group or contact operation with "ERR". Object:
+// The server refused a group or contact operation with "ERR", or it went
+// unanswered (dropped offline, or its connection ended). Object:
 // data::DirectoryFailure (the failed verb, the server's code and the group
 // or contact the operation named).
 inline constexpr char kDirectoryOperationFailed[] = "DirectoryOperationFailed";
+// An "NEV" reply for a group, right before "CreatNewGroup". Object:
+// data::NewGroupReply (the new group's ID and the creation that asked).
+inline constexpr char kNewGroupReply[] = "NewGroupReply";
 
 // Document-server client, on the main thread.
 // A folder listing: `core::DocumentItemList`, the folders then the files in

@@ -130,6 +130,10 @@ inline constexpr const char* kOnline = "Online";
 inline constexpr const char* kOffline = "Offline";
 inline constexpr const char* kCannotChatWithYourself = "You can\u2019t chat with yourself";
 inline constexpr const char* kNoUsers = "No users";
+// A person whose details have brought no user ID yet cannot be added to the
+// personal contacts or to a group.
+inline constexpr const char* kPersonWithoutUserID = "No user ID, cannot be added";
+inline constexpr const char* kPicksWithoutUserID = "Picked people without user ID left out";
 // The chat history viewer, its page bar and the picture browser.
 inline constexpr const char* kChatRecord = "Chat record";
 inline constexpr const char* kSearchPlaceholder = "搜索";
@@ -148,6 +152,8 @@ inline constexpr const char* kTextMessageFailed = "SMS send failed";
 inline constexpr const char* kTextMessage = "Text message";
 // The group screens: creation, settings with dissolving, and the transfer.
 inline constexpr const char* kCreateGroup = "Create Group";
+// The server refused the new group, or the request never left.
+inline constexpr const char* kGroupNotCreated = "Failed to create the group";
 inline constexpr const char* kEnterGroupName = "Please enter the group name";
 inline constexpr const char* kNext = "NEXT";
 inline constexpr const char* kNoRightToCreateGroup = "没有权限创建群";

@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data/GroupControlMessage.h"
 #include "data/QZUser.h"
 #include "data/VkfBodyWriter.h"
 
@@ -15,14 +17,24 @@ namespace data {
 class ConversationDirectory {
  public:
   virtual ~ConversationDirectory() = default;
-  // Decides whether the account is a member or the owner of the group: by
-  // the member list held, else the stored member links, else the group's
-  // owner. When the directory knows no member of the group at all it asks
-  // the server for the member list and decides once the list has arrived.
-  // `decided` runs on the main thread, at once or later (never when the list
-  // does not come before the connection or the session ends).
-  virtual void checkGroupMember(const std::string& groupID, const std::string& account,
-                                std::function<void(bool member)> decided) = 0;
+
+  // A received group-control message ("ADD", "DEL" or "REG") and what it claims.
+  struct GroupControlClaim {
+    std::string groupID;
+    std::string sender;
+    GroupControlMessage::Kind kind = GroupControlMessage::Kind::Unknown;
+    std::optional<std::string> affectedAccount;  // "ADD", "DEL"
+    std::optional<std::string> newName;          // "REG"
+  };
+  // Decides whether the server confirms the claim; nothing is acted on
+  // before. A sender the directory does not know as a member or the owner of
+  // the group is asked about once ("LIM") before being refused. "DEL" is
+  // confirmed by the member list the server gives now ("LIM": the removed
+  // account no longer listed; a refused list when the own account was
+  // removed), "REG" by the group list ("LGV" naming the group by its new
+  // name). `decided` runs on the main thread, at once or later (never when
+  // the answer does not come before the connection or the session ends).
+  virtual void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) = 0;
   // The group's members as the last member list gave them.
   virtual std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const = 0;
   // A user found by a contact search, kept in memory only (never stored).

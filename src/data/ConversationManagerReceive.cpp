@@ -329,18 +329,19 @@ void ConversationManager::receiveGroupControl(const MessageRef& message) {
     LOG_WARN("group-control message without sender ignored");
     return;
   }
-  // Acted on once the directory knows the sender belongs to the group (it
-  // may first have to ask the server for the member list).
-  directory_.checkGroupMember(*groupID, *message->sendID,
-                              [this, alive = std::weak_ptr<bool>(alive_), message, kind, group = *groupID](bool member) {
-                                auto flag = alive.lock();
-                                if (!flag || !*flag) return;
-                                if (!member) {
-                                  LOG_WARN("group-control message from outside group " << group << " ignored");
-                                  return;
-                                }
-                                postGroupControl(kind, message);
-                              });
+  // Acted on once the server confirms it (the directory may first have to
+  // ask for the member list or the group list).
+  ConversationDirectory::GroupControlClaim claim;
+  claim.groupID = *groupID;
+  claim.sender = *message->sendID;
+  claim.kind = kind;
+  claim.affectedAccount = GroupControlMessage::affectedAccountOf(content);
+  claim.newName = GroupControlMessage::newNameOf(content);
+  directory_.confirmGroupControl(claim, [this, alive = std::weak_ptr<bool>(alive_), message, kind](bool confirmed) {
+    auto flag = alive.lock();
+    if (!flag || !*flag || !confirmed) return;
+    postGroupControl(kind, message);
+  });
 }
 
 void ConversationManager::postGroupControl(GroupControlMessage::Kind kind, const MessageRef& message) {

@@ -6,6 +6,7 @@
 #include "data/DirectoryCodes.h"
 #include "data/GroupControlMessage.h"
 #include "data/UsersManager.h"
+#include "platform/Logger.h"
 
 namespace data {
 
@@ -23,12 +24,18 @@ void GroupOperations::listMembers(const std::string& groupID) {
   directory_.prepareToGetUserListAndType(groupID, ItemTypeView);
 }
 
-void GroupOperations::create(const std::string& groupName) { directory_.creatNewGroupWith(groupName); }
+void GroupOperations::create(const std::string& groupName, OptionalText creation) {
+  directory_.creatNewGroupWith(groupName, std::move(creation));
+}
 
 void GroupOperations::addMembers(const std::string& groupID, const OptionalText& groupName,
                                  const std::vector<UserRef>& members) {
   for (const auto& member : members) {
     if (!member) continue;
+    if (idPart(*member).empty() || text(member->userAccount).empty()) {
+      LOG_WARN("a member without a user ID or an account is not added to group " << groupID);
+      continue;
+    }
     directory_.addGroupMemberWithAndWithGroupID(*member, groupID);
     sendControl(groupID, groupName, GroupControlMessage::addContent(text(member->userAccount), text(member->userName)));
   }

@@ -31,9 +31,12 @@ class GroupOperations {
   void listGroups();
   // "LIM" "4" <group ID>: the group's members ("kLIMFinishNotification" <group ID>_4).
   void listMembers(const std::string& groupID);
-  // "NEV" "8" <name> ("CreatNewGroup" with the new ID).
-  void create(const std::string& groupName);
-  // Per member, in order: "AUIX", then "ADD:<account>:<name>".
+  // "NEV" "8" <name> ("CreatNewGroup" with the new ID; NewGroupReply, or
+  // a DirectoryFailure, names `creation`).
+  void create(const std::string& groupName, OptionalText creation = std::nullopt);
+  // Per member, in order: "AUIX", then "ADD:<account>:<name>". A member
+  // without a user ID or an account is nobody the server could add: nothing
+  // is sent for them.
   void addMembers(const std::string& groupID, const OptionalText& groupName, const std::vector<UserRef>& members);
   // Per member, in order: "DEL:<ID part>;<account>:<name>", then "REMX".
   void removeMembers(const std::string& groupID, const OptionalText& groupName, const std::vector<UserRef>& members);

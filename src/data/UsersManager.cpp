@@ -117,6 +117,12 @@ void UsersManager::prepareToGetGroupList() {
 void UsersManager::prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType) {
   dispatcher_.registerResponseDelegate(this, verbs::kLIM);
   queue(core::PackParse::userListPacket(parentID, itemType));
+  // The reply names the list by its server ID and the item type.
+  requestedLists_.push_back(typedId(serverIdPart(parentID), itemType));
+}
+
+bool UsersManager::isListRequested(const std::string& listID) const {
+  return std::find(requestedLists_.begin(), requestedLists_.end(), listID) != requestedLists_.end();
 }
 
 // ---------------------------------------------------------------- "LSV"
@@ -159,7 +165,10 @@ void UsersManager::handleLGV(const core::KvxCommand& command) {
     if (reply.group->orgName) reply.group->orgName = core::blanksFromEscapes(*reply.group->orgName);
     groupArray_->push_back(reply.group);
   }
-  if (position == count) notifications_.post(notes::kGroupContactList, groupArray_);
+  if (position == count) {
+    notifications_.post(notes::kGroupContactList, groupArray_);
+    answerGroupListQuestions(true);
+  }
 }
 
 // ---------------------------------------------------------------- "LIM"
@@ -211,13 +220,12 @@ void UsersManager::finishList(const std::string& parentID) {
   auto result = store_.synchroniseList(parentID, list.users, list.unitIDs);
   if (!result.ok) LOG_WARN("directory: the list " << parentID << " could not be stored");
   forgetUnits(result.removedUnitIDs);
+  if (auto asked = std::find(requestedLists_.begin(), requestedLists_.end(), parentID); asked != requestedLists_.end())
+    requestedLists_.erase(asked);
   groupUsersDict_[parentID] = std::move(list.users);
   notifications_.post(notes::kLIMFinishNotification, parentID);
   // Questions that waited for this list are answered by it now.
-  auto questions = membershipQuestions_.extract(parentID);
-  if (questions.empty()) return;
-  for (auto& question : questions.mapped())
-    question.decided(groupMembership(question.groupID, question.account).value_or(false));
+  answerListQuestions(parentID, &groupUsersDict_[parentID]);
 }
 
 // ---------------------------------------------------------------- merging
@@ -288,7 +296,10 @@ void UsersManager::cleanup() {
   allUserStatusArray_.clear();
   statusAccounts_.clear();
   isDownloadContactInfo_ = false;
-  membershipQuestions_.clear();
+  listQuestions_.clear();
+  groupListQuestions_.clear();
+  requestedLists_.clear();
+  groupListAsked_ = false;
   pendingLists_.clear();
   viewRequests_.clear();
   pendingOperations_.clear();
@@ -370,20 +381,6 @@ std::optional<bool> UsersManager::groupMembership(const std::string& groupID, co
   return member;
 }
 
-void UsersManager::checkGroupMember(const std::string& groupID, const std::string& account,
-                                    std::function<void(bool member)> decided) {
-  if (!decided) return;
-  if (auto member = groupMembership(groupID, account)) {
-    decided(*member);
-    return;
-  }
-  const std::string listID = typedId(groupID, ItemTypeView);
-  auto& waiting = membershipQuestions_[listID];
-  waiting.push_back({groupID, account, std::move(decided)});
-  // One request per group, however many messages wait for it.
-  if (waiting.size() == 1) prepareToGetUserListAndType(listID, ItemTypeView);
-}
-
 std::vector<VkfBodyWriter::Member> UsersManager::groupMembers(const std::string& groupID) const {
   auto members = groupUsersDict_.find(typedId(groupID, ItemTypeView));
   if (members == groupUsersDict_.end()) return {};
@@ -400,8 +397,12 @@ ImageRef UsersManager::avatarWithAccount(const std::string& account) {
 
 void UsersManager::connectionEstablished() {
   // Replies to requests sent on an earlier connection never come.
-  if (!membershipQuestions_.empty()) LOG_INFO("directory: membership questions dropped with the connection");
-  membershipQuestions_.clear();
+  if (!listQuestions_.empty() || !groupListQuestions_.empty())
+    LOG_INFO("directory: group-control questions dropped with the connection");
+  listQuestions_.clear();
+  groupListQuestions_.clear();
+  requestedLists_.clear();
+  groupListAsked_ = false;
   pendingLists_.clear();
   viewRequests_.clear();
   pendingOperations_.clear();

@@ -100,7 +100,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   UserRef addUser(const UserRef& user);
 
   // ---- Groups, contacts, details and presence
-  void creatNewGroupWith(const std::string& groupName);
+  // `creation` names the asker in the reply's NewGroupReply and in a failure.
+  void creatNewGroupWith(const std::string& groupName, OptionalText creation = std::nullopt);
   void addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID);
   void removeGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID);
   void reNameWithNewNameAndGroupID(const std::string& newName, const std::string& groupID);
@@ -124,6 +125,11 @@ class UsersManager : public core::UnpacketParserDelegate,
   // Shows the incoming-call controller for the subject "calling".
   void handleAudioChatResponseWithAndSubject(const std::string& account, const std::string& subject);
   void setIncomingCallPresenter(IncomingCallPresenter* presenter) { callPresenter_ = presenter; }
+  // Told of a rename the server confirmed ("REV"), before "RenameGroup" is
+  // posted: the group's ID and its new name (blanks for "%20").
+  void setGroupRenamed(std::function<void(const std::string& groupID, const std::string& name)> renamed) {
+    groupRenamed_ = std::move(renamed);
+  }
 
   // ---- What the login and the conversation manager ask
   // Keeps a copy of the user (the own user at login) under its lower-case account.
@@ -136,8 +142,11 @@ class UsersManager : public core::UnpacketParserDelegate,
   bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const {
     return groupMembership(groupID, account).value_or(false);
   }
-  void checkGroupMember(const std::string& groupID, const std::string& account,
-                        std::function<void(bool member)> decided) override;
+  // (UsersManagerGroupControl.cpp)
+  void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) override;
+  // Whether a member list ("LIM") under this typed parent ID has been asked
+  // for and not answered yet.
+  bool isListRequested(const std::string& listID) const;
   std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override;
   // Kept in memory only, under the account the directory uses (without the
   // result's "@domain"); a user the directory holds already keeps its record.
@@ -209,9 +218,25 @@ class UsersManager : public core::UnpacketParserDelegate,
   void handleGVI(const core::KvxCommand& command);
   void handleGroupReply(const core::KvxCommand& command);
   void handleERR(const core::KvxCommand& command);
+  // The oldest unanswered "LIM" was refused, or a list ended: its waiters
+  // get the list (nothing: refused).
+  void listRefused();
+  void answerListQuestions(const std::string& listID, const UserList* members);
+  void answerGroupListQuestions(bool listed);
+  // Asks for a group's member list unless one is asked already; `answered`
+  // gets the list (nullptr when the server refused it).
+  void askForMembers(const std::string& groupID, std::function<void(const UserList* members)> answered);
+  void askForGroupList(std::function<void(bool listed)> answered);
+  // In the list, or the group's owner.
+  bool listedMember(const UserList& members, const std::string& groupID, const std::string& account) const;
+  static bool inMemberList(const UserList& members, const std::string& account);
+  // A "DEL" the server confirmed: the account leaves the held list and the stored links.
+  void forgetMember(const std::string& groupID, const std::string& account);
   void postFailure(const std::string& verb, OptionalText code, OptionalText subject);
   void commandsDropped(const std::vector<core::KvxCommand>& dropped);
   void connectionEstablished() override;
+  // The operations written on it will not be answered: each is told failed.
+  void connectionEnded() override;
   void rememberAccountForPresence(const std::string& account);
 
   platform::NotificationCenter& notifications_;
@@ -221,6 +246,7 @@ class UsersManager : public core::UnpacketParserDelegate,
   MyUserManager& myUser_;
   AvatarCache mAvatarCache_;
   IncomingCallPresenter* callPresenter_ = nullptr;
+  std::function<void(const std::string&, const std::string&)> groupRenamed_;
   core::NetworkHandler::ListenerId droppedListener_ = 0;
 
   std::unordered_map<std::string, UserRef> usersDict_;
@@ -252,13 +278,15 @@ class UsersManager : public core::UnpacketParserDelegate,
   std::map<std::string, std::vector<std::string>> unansweredViews_;
   // Verb -> the subjects of the operations not yet answered, in sending order.
   std::map<std::string, std::deque<OptionalText>> pendingOperations_;
-  // Membership questions waiting for a group's member list, by the list's
-  // typed ID: the account and who wants the answer.
-  struct MembershipQuestion {
-    std::string groupID, account;
-    std::function<void(bool)> decided;
-  };
-  std::map<std::string, std::vector<MembershipQuestion>> membershipQuestions_;
+  // Who waits for a group's member list, by the list's typed ID (one
+  // request per group at a time), and for the group list.
+  std::map<std::string, std::vector<std::function<void(const UserList*)>>> listQuestions_;
+  std::vector<std::function<void(bool listed)>> groupListQuestions_;
+  // The typed IDs of the "LIM" requests not yet answered, in sending order
+  // (the server answers in order; an "ERR" names only the verb).
+  std::deque<std::string> requestedLists_;
+  // Whether an "LGV" asked for by a question is unanswered.
+  bool groupListAsked_ = false;
 };
 
 }  // namespace data

@@ -85,9 +85,18 @@ void UsersManager::postFailure(const std::string& verb, OptionalText code, Optio
 
 void UsersManager::handleERR(const core::KvxCommand& command) {
   auto method = command.GetProp(core::props::kMethod);
+  if (method && *method == verbs::kLIM) return listRefused();
+  if (method && *method == verbs::kLGV) return answerGroupListQuestions(false);
   if (!method || !isOperationVerb(*method)) return;
   OptionalText subject = finishOperation(*method);
   postFailure(*method, command.GetParam(1), std::move(subject));
+}
+
+void UsersManager::connectionEnded() {
+  auto pending = std::move(pendingOperations_);
+  pendingOperations_.clear();
+  for (auto& [verb, subjects] : pending)
+    for (auto& subject : subjects) postFailure(verb, std::nullopt, std::move(subject));
 }
 
 void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {
@@ -110,8 +119,8 @@ void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped)
 
 // ---------------------------------------------------------------- senders
 
-void UsersManager::creatNewGroupWith(const std::string& groupName) {
-  queueOperation(core::RequestRNEV(groupName, ViewTypeGroup).kvxCmd, std::nullopt);
+void UsersManager::creatNewGroupWith(const std::string& groupName, OptionalText creation) {
+  queueOperation(core::RequestRNEV(groupName, ViewTypeGroup).kvxCmd, std::move(creation));
 }
 
 void UsersManager::addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID) {
@@ -216,7 +225,8 @@ void UsersManager::handleNEV(const core::KvxCommand& command) {
   if (!hasArgs(command, 3)) return;
   std::string type = arg(command, 1), id = arg(command, 3);
   if (type == ViewTypeGroup) {
-    finishOperation(verbs::kNEV);
+    OptionalText creation = finishOperation(verbs::kNEV);
+    notifications_.post(notes::kNewGroupReply, NewGroupReply{id, std::move(creation)});
     notifications_.post(notes::kCreatNewGroup, id);
   } else if (type == ViewTypeRoster && !id.empty()) {
     // The personal view the server just made gets its first category.
@@ -235,8 +245,15 @@ void UsersManager::handleGroupReply(const core::KvxCommand& command) {
   } else if (verb == verbs::kREMX) {
     if (hasArgs(command, 3)) notifications_.post(notes::kDeleteGroupMember, arg(command, 3));
   } else if (verb == verbs::kREV) {
-    if (hasArgs(command, 2))
-      notifications_.post(notes::kRenameGroup, std::vector<std::string>{arg(command, 1), arg(command, 2)});
+    if (!hasArgs(command, 2)) return;
+    // The new name is everybody's before anyone hears of it: the group list
+    // held and the group's stored conversation, so a list rebuilt from
+    // them shows it.
+    const std::string groupID = arg(command, 1), name = core::blanksFromEscapes(arg(command, 2));
+    for (const auto& group : *groupArray_)
+      if (group && group->orgID == groupID) group->orgName = name;
+    if (groupRenamed_) groupRenamed_(groupID, name);
+    notifications_.post(notes::kRenameGroup, std::vector<std::string>{arg(command, 1), arg(command, 2)});
   } else if (verb == verbs::kDEV) {
     if (hasArgs(command, 1)) notifications_.post(notes::kGroupDeleteGroup, arg(command, 1));
   } else if (verb == verbs::kUGO) {

@@ -354,6 +354,8 @@ TEST_F(ConversationListTest, AGroupRenameFromAMemberShowsBlanksForPercentTwenty)
   model().refreshTableView();
   EXPECT_EQ(model().conversations().front()->conversationName, "Lunch club");
 
+  // A member's rename message is acted on once the server's group list names it so.
+  directory.fixture().group("501")->name = "Lunch club east";
   center.renameGroup("501", "Lunch club east", "bob", "G-2");
   run(3);
   EXPECT_EQ(model().conversations().front()->conversationName, "Lunch club east");

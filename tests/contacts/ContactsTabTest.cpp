@@ -284,7 +284,7 @@ TEST_F(ContactsTab, AFoundUserGoingOnlineMovesToTheTopAfterOneRedraw) {
   run(1);
   ui::TableView* results = contacts->searchResultsTable();
   ASSERT_EQ(titles(results),
-            (Texts{"Alice Archer", "Bob Baker", "Carol Cole", "Dave Dunn", "Demo User", "Erin Eddy"}));
+            (Texts{"Alice Archer", "Bob Baker", "Carol Cole", "Chen Jie", "Dave Dunn", "Demo User", "Erin Eddy"}));
 
   responder.sendPresence("erin@korvex.example", 5);
   run(0.1);
@@ -296,7 +296,8 @@ TEST_F(ContactsTab, AFoundUserGoingOnlineMovesToTheTopAfterOneRedraw) {
   run(0.1);
   EXPECT_EQ(titles(results).front(), "Alice Archer");
   run(0.06);
-  EXPECT_EQ(titles(results), (Texts{"Bob Baker", "Erin Eddy", "Alice Archer", "Carol Cole", "Dave Dunn", "Demo User"}));
+  EXPECT_EQ(titles(results),
+            (Texts{"Bob Baker", "Erin Eddy", "Alice Archer", "Carol Cole", "Chen Jie", "Dave Dunn", "Demo User"}));
   EXPECT_EQ(detail(results, 0), "Online");
 
   // Going offline moves a result to the end.

@@ -196,6 +196,7 @@ TEST_F(GroupMembers, TheTextMessageGoesToEveryListedNumber) {
   RecordingComposer composer;
   auto* members = pushed(new ContactgroupViewController(services(&composer), "501", "", "Lunch club"));
   // Without numbers: "No Contact".
+  for (const auto& member : members->memberList().members()) member->mobilePhone = "";
   members->sendTextMessage();
   ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
   EXPECT_EQ(ui::AlertView::visibleAlerts().back()->title().toStdString(), "No Contact");

@@ -33,9 +33,10 @@ class MemberPicker : public ContactsTest {
   screens::MemberPickRequest creation() {
     screens::MemberPickRequest request;
     request.title = "Pick people";
-    request.picked = [this](Accounts accounts) {
+    request.picked = [this](screens::MemberPickState::People people) {
       ++calls;
-      handed = std::move(accounts);
+      handed = screens::MemberPickState::accountsOf(people);
+      handedRecords = std::move(people);
     };
     return request;
   }
@@ -88,6 +89,7 @@ class MemberPicker : public ContactsTest {
 
   int calls = 0;
   Accounts handed;
+  screens::MemberPickState::People handedRecords;
 };
 
 TEST_F(MemberPicker, OpensOnTheCallersStackInPickingMode) {

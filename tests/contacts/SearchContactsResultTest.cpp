@@ -83,9 +83,10 @@ class SearchOverlay : public ContactsTest {
     auto* tab = openContactsTab();
     if (!tab) return nullptr;
     screens::MemberPickRequest request;
-    request.picked = [this](Accounts accounts) {
+    request.picked = [this](screens::MemberPickState::People people) {
       ++calls;
-      handed = std::move(accounts);
+      handed = screens::MemberPickState::accountsOf(people);
+      handedRecords = std::move(people);
     };
     screens::openMemberPicker(*tab, std::move(request));
     run(1);
@@ -116,6 +117,7 @@ class SearchOverlay : public ContactsTest {
   QPointer<screens::EnterpriseContactsViewController> picker;
   int calls = 0;
   Accounts handed;
+  screens::MemberPickState::People handedRecords;
 };
 
 TEST_F(SearchOverlay, TypingSearchesOncePerPauseAndTicksGoBackInOrder) {

@@ -8,6 +8,7 @@
 
 #include "ContactsFixture.h"
 #include "core/NotificationNames.h"
+#include "core/UserTexts.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "chat/ChatFixture.h"
@@ -236,6 +237,52 @@ TEST_F(UserDetail, CreateGroupPresetsThePersonAndChekMessageOpensTheConversation
   EXPECT_EQ(senders, (std::vector<std::string>{"Bob Baker", "Bob Baker"}));
 }
 
+// The add/remove button stays where the bar put it when its picture
+// changes, clear of the back arrow: a click meant for Back never toggles it.
+TEST_F(UserDetail, TheAddButtonKeepsItsPlaceInTheBarWhenItsPictureChanges) {
+  auto* screen = openFromTab({"carol", "Carol Cole", "carol", "Carol Cole"});
+  ASSERT_NE(screen, nullptr);
+  ui::Button* button = screen->addFriendButton();
+  ASSERT_TRUE(button->isVisible());
+  const QRect placed = button->geometry();
+  const QPoint onScreen = button->mapTo(window.window(), QPoint(0, 0));
+  EXPECT_GT(onScreen.x(), window.width() / 2) << "on the bar's right";
+  uitest::tap(button);
+  run(1);
+  ASSERT_EQ(addLook(*screen), "add_ok");
+  EXPECT_EQ(button->geometry(), placed);
+  EXPECT_EQ(button->mapTo(window.window(), QPoint(0, 0)), onScreen);
+  uitest::tap(button);
+  run(1);
+  ASSERT_EQ(addLook(*screen), "add_press");
+  EXPECT_EQ(button->geometry(), placed);
+  EXPECT_EQ(button->mapTo(window.window(), QPoint(0, 0)), onScreen);
+}
+
+// Right after an add the first category's list is asked for: opening the
+// category shows the loading sign until it is in, then all its people and
+// sub-categories, not just the one added.
+TEST_F(UserDetail, ACategoryOpenedRightAfterAnAddListsAllItsMembersAndSubCategories) {
+  auto* screen = openFromTab({"carol", "Carol Cole", "carol", "Carol Cole"});
+  ASSERT_NE(screen, nullptr);
+  const std::size_t before = server.received().size();
+  uitest::tap(screen->addFriendButton());
+  ASSERT_EQ(addLook(*screen), "add_ok");
+  // Back on the tab before the list has come: the category shows its loading sign.
+  contactsStack()->popToRootViewController(false);
+  flush();
+  auto* tab = contacts();
+  uitest::tap(tab->pageButton(screens::ContactsPagePersonal));
+  ASSERT_TRUE(tapRow(screens::ContactsPagePersonal, "Friends"));
+  flush();
+  EXPECT_TRUE(tab->headerOfPage(screens::ContactsPagePersonal)->isRefreshing());
+  run(1);
+  EXPECT_EQ(receivedVerbsFrom(before, "AUI"), (Texts{"AUI 1004 2 71_2"}));
+  EXPECT_EQ(receivedVerbsFrom(before, "LIM 2 71"), (Texts{"LIM 2 71"}));
+  EXPECT_FALSE(tab->headerOfPage(screens::ContactsPagePersonal)->isRefreshing());
+  EXPECT_EQ(titles(screens::ContactsPagePersonal), (Texts{"Old friends", "Bob Baker", "Dave Dunn", "Carol Cole"}));
+}
+
 TEST_F(UserDetail, PhoneNumbersGoToTheClipboardAndTheAddressToTheMailProgram) {
   auto* screen = openFromTab({"bob", "Bob Baker", "bob", "Bob Baker"});
   ASSERT_NE(screen, nullptr);
@@ -308,10 +355,15 @@ TEST_F(UserDetailWithoutID, TheButtonSendsNothingForARecordWithoutAnID) {
   auto* screen = qobject_cast<screens::UserDetailViewController*>(contactsStack()->topViewController());
   ASSERT_NE(screen, nullptr);
   screen->user()->userID = "";
+  server.onCommand("USIM", [](const core::KvxCommand&) {});  // the details stay away
   const std::size_t before = server.received().size();
   uitest::tap(screen->addFriendButton());
+  // It says why, and asks for the details again.
+  ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+  EXPECT_EQ(ui::ProgressNotice::current()->status().toStdString(), core::texts::kPersonWithoutUserID);
   run(1);
   EXPECT_TRUE(receivedVerbsFrom(before, "AUI").empty());
+  EXPECT_FALSE(receivedVerbsFrom(before, "USIM alice").empty());
   EXPECT_FALSE(screen->isPersonalContactShown());
 }
 

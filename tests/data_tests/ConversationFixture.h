@@ -60,9 +60,9 @@ struct RecordingDirectory : data::ConversationDirectory {
     auto it = members.find(groupID);
     return it != members.end() && std::find(it->second.begin(), it->second.end(), account) != it->second.end();
   }
-  void checkGroupMember(const std::string& groupID, const std::string& account,
-                        std::function<void(bool)> decided) override {
-    decided(isGroupMemberOrOwner(groupID, account));
+  // A claim from a member is confirmed.
+  void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool)> decided) override {
+    decided(isGroupMemberOrOwner(claim.groupID, claim.sender));
   }
   std::vector<data::VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override {
     std::vector<data::VkfBodyWriter::Member> out;

@@ -1,6 +1,7 @@
 // Received group-control messages checked against the real directory
-// manager's knowledge of the group: its member list held, the member links
-// stored by an earlier session, or the list it asks the server for.
+// manager and the server: the sender by the member list held, the member
+// links stored by an earlier session, or the list asked for; a removal by
+// the member list the server gives now, a new name by its group list.
 #include <gtest/gtest.h>
 
 #include "DirectoryTestFixture.h"
@@ -25,7 +26,7 @@ class GroupControlMembership : public DirectoryTest {
   }
 
   // A group-control message from `sender` to group 501, as the server delivers it.
-  void controlFrom(const std::string& sender, const std::string& content) {
+  void controlFrom(const std::string& sender, const std::string& content, bool waitForIt = true) {
     peer::PeerMessage m;
     m.id = "GC-" + std::to_string(++sequence);
     m.ack = "ACK-" + m.id;
@@ -36,13 +37,26 @@ class GroupControlMembership : public DirectoryTest {
     m.contentType = "UTF-8";
     m.body = content;
     center.deliver(m);
-    world.loop.runFor(platform::seconds(3));
+    if (waitForIt) world.loop.runFor(platform::seconds(3));
   }
-  std::size_t memberListRequests() const {
+  std::size_t memberListRequests() const { return requests("LIM", "501"); }
+  std::size_t groupListRequests() const { return requests("LGV", ""); }
+  std::size_t requests(const std::string& verb, const std::string& list) const {
     std::size_t n = 0;
     for (const auto& c : server.received())
-      if (c.cmdName == "LIM" && c.GetArg(2) == "501") ++n;
+      if (c.cmdName == verb && (list.empty() || c.GetArg(2) == list)) ++n;
     return n;
+  }
+  // What the server lists of group 501 now.
+  void serverRenames(const std::string& name) { responder.fixture().group("501")->name = name; }
+  void serverRemoves(const std::string& account) {
+    auto& members = responder.fixture().lists["501"];
+    std::erase_if(members, [&](const auto& m) { return m.isUser && m.key == account; });
+  }
+  void serverAdds(const std::string& account) { responder.fixture().lists["501"].push_back({true, account}); }
+  bool linked(const std::string& account) {
+    auto links = storedLinks();
+    return std::find(links.begin(), links.end(), "501_4 " + account) != links.end();
   }
 
   peer::DirectoryResponder responder{server,
@@ -59,46 +73,113 @@ class GroupControlMembership : public DirectoryTest {
   int sequence = 0;
 };
 
-TEST_F(GroupControlMembership, AMemberKnownByTheStoredLinksIsHeardAtOnce) {
+TEST_F(GroupControlMembership, AMemberKnownByTheStoredLinksIsHeardOnceTheServerConfirmsTheName) {
   // An earlier session stored the group's member list; nothing is held in memory.
   storeList("501_4", {"alice", "bob", "carol"});
+  serverRenames("Lunch and more");
   controlFrom("bob", "REG:Lunch and more");
+  // Bob is known: only the group list is asked for, and it names the group so.
+  EXPECT_EQ(memberListRequests(), 0u);
+  EXPECT_EQ(groupListRequests(), 1u);
   EXPECT_EQ(groupScreen, std::vector<std::string>{"NotificationGroupReName REG:Lunch and more"});
-  EXPECT_EQ(memberListRequests(), 0u);
-  // Someone outside that stored list is not heard.
-  controlFrom("dave", "REG:Hijacked");
+  // A name the server does not give changes nothing.
+  controlFrom("bob", "REG:Not so");
+  EXPECT_EQ(groupListRequests(), 2u);
   EXPECT_EQ(groupScreen.size(), 1u);
-  EXPECT_EQ(memberListRequests(), 0u);
+  // Someone outside the stored list is asked about once, then not heard.
+  controlFrom("dave", "REG:Lunch and more");
+  EXPECT_EQ(memberListRequests(), 1u);
+  EXPECT_EQ(groupListRequests(), 2u);
+  EXPECT_EQ(groupScreen.size(), 1u);
 }
 
 TEST_F(GroupControlMembership, AnUnknownGroupsMembersAreAskedForAndTheMessageActedOnWhenTheyArrive) {
-  controlFrom("bob", "REG:Lunch and more");
+  serverRenames("Lunch and more");
+  // Both arrive before the list: one request, however many messages wait for it.
+  controlFrom("bob", "REG:Lunch and more", false);
   controlFrom("carol", "ADD:erin:Erin");
-  controlFrom("dave", "DEL:1003;carol:Carol");  // not a member of 501
-  // One request for the list, however many messages waited; then each
-  // member's message reaches the group screen in arrival order.
   EXPECT_EQ(memberListRequests(), 1u);
-  EXPECT_EQ(groupScreen, (std::vector<std::string>{"NotificationGroupReName REG:Lunch and more",
-                                                   "GroupInformationChange ADD:erin:Erin"}));
-  // The list is now held: the next message is decided without asking.
-  controlFrom("alice", "DEL:1003;carol:Carol");
-  EXPECT_EQ(memberListRequests(), 1u);
-  EXPECT_EQ(groupScreen.size(), 4u);
-  EXPECT_EQ(groupScreen[2], "DeleteGroupMember DEL:1003;carol:Carol");
+  controlFrom("dave", "ADD:frank:Frank");  // not a member of 501: asked about once more, then refused
+  EXPECT_EQ(memberListRequests(), 2u);
+  // Each as soon as it is confirmed: the addition by the list, the new name
+  // by the group list asked for after it.
+  EXPECT_EQ(groupScreen, (std::vector<std::string>{"GroupInformationChange ADD:erin:Erin",
+                                                   "NotificationGroupReName REG:Lunch and more"}));
+  // A member the list holds is decided without asking.
+  controlFrom("alice", "ADD:erin:Erin");
+  EXPECT_EQ(memberListRequests(), 2u);
+  EXPECT_EQ(groupScreen.size(), 3u);
   // Stored for the next session.
-  auto links = storedLinks();
-  EXPECT_NE(std::find(links.begin(), links.end(), "501_4 bob"), links.end());
+  EXPECT_TRUE(linked("bob"));
+}
+
+// Any member could write "DEL" or "REG": nothing changes on screen unless
+// the server's lists, asked for now, agree.
+TEST_F(GroupControlMembership, ADelOrARegTheServerDoesNotConfirmChangesNothing) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  controlFrom("bob", "DEL:1003;carol:Carol Cole");  // the server still lists carol
+  controlFrom("bob", "REG:Hijacked");              // the server still says "Lunch club"
+  EXPECT_TRUE(groupScreen.empty());
+  EXPECT_EQ(memberListRequests(), 1u);
+  EXPECT_EQ(groupListRequests(), 1u);
+  EXPECT_TRUE(linked("carol"));
+  // A removal that names no account is nothing to confirm.
+  controlFrom("alice", "DEL");
+  EXPECT_TRUE(groupScreen.empty());
+}
+
+TEST_F(GroupControlMembership, AConfirmedDelUpdatesTheHeldMembersAndTheStoredLinksAtOnce) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  serverRemoves("carol");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole");
+  EXPECT_EQ(groupScreen, (std::vector<std::string>{"DeleteGroupMember DEL:1003;carol:Carol Cole",
+                                                   "GroupInformationChange DEL:1003;carol:Carol Cole"}));
+  EXPECT_FALSE(linked("carol"));
+  EXPECT_FALSE(manager->isGroupMemberOrOwner("501", "carol"));
+  EXPECT_TRUE(manager->isGroupMemberOrOwner("501", "bob"));
+  // Carol, removed, is no longer heard, without asking again for her.
+  const auto asked = memberListRequests();
+  controlFrom("carol", "ADD:x:X");
+  EXPECT_EQ(groupScreen.size(), 2u);
+  EXPECT_EQ(memberListRequests(), asked + 1);
+}
+
+// The own removal: a group no longer lists for its former member, so the
+// server's refusal of the list confirms it.
+TEST_F(GroupControlMembership, TheOwnRemovalIsConfirmedByARefusedList) {
+  myUser.myUserInfo()->userAccount = "carol";
+  storeList("501_4", {"alice", "bob", "carol"});
+  responder.failNext("LIM", "403");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole");
+  EXPECT_EQ(groupScreen.size(), 2u);
+  EXPECT_FALSE(linked("carol"));
+  // Another member's removal is not confirmed by a refusal.
+  groupScreen.clear();
+  responder.failNext("LIM", "403");
+  controlFrom("alice", "DEL:1002;bob:Bob Baker");
+  EXPECT_TRUE(groupScreen.empty());
+  EXPECT_TRUE(linked("bob"));
+}
+
+TEST_F(GroupControlMembership, AMemberWhoJoinedAfterTheListWasStoredIsHeard) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  serverAdds("erin");
+  controlFrom("erin", "ADD:frank:Frank Fox");
+  EXPECT_EQ(memberListRequests(), 1u);
+  EXPECT_EQ(groupScreen, std::vector<std::string>{"GroupInformationChange ADD:frank:Frank Fox"});
+  EXPECT_TRUE(linked("erin"));
 }
 
 TEST_F(GroupControlMembership, AnAccountWrittenWithCapitalsIsTheSameMember) {
   storeList("501_4", {"alice", "bob", "carol"});
-  controlFrom("BOB", "REG:Caps");
-  EXPECT_EQ(groupScreen, std::vector<std::string>{"NotificationGroupReName REG:Caps"});
+  controlFrom("BOB", "ADD:erin:Erin");
+  EXPECT_EQ(groupScreen, std::vector<std::string>{"GroupInformationChange ADD:erin:Erin"});
+  EXPECT_EQ(memberListRequests(), 0u);
 }
 
 TEST_F(GroupControlMembership, QuestionsWaitingWhenTheSessionEndsAreDropped) {
-  responder.failNext("LIM", "500");  // the list never comes
-  controlFrom("bob", "REG:Late");
+  server.onCommand("LIM", [](const core::KvxCommand&) {});  // the list never comes
+  controlFrom("bob", "ADD:erin:Erin");
   EXPECT_EQ(memberListRequests(), 1u);
   manager->cleanup();
   storeList("501_4", {"bob"});

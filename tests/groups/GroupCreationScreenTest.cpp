@@ -6,7 +6,9 @@
 #include "data/UsersManager.h"
 #include "screens/groups/CreateGroupViewController.h"
 #include "ui/Button.h"
+#include "core/UserTexts.h"
 #include "ui/Label.h"
+#include "ui/ProgressNotice.h"
 #include "ui/TextField.h"
 #include "ui/UiTestSupport.h"
 
@@ -33,6 +35,28 @@ class GroupCreationScreen : public GroupsTest {
   }
   std::shared_ptr<data::QZUser> directoryUser(const std::string& account) {
     return root.usersManager().usersDict().at(account);
+  }
+  // A person as the picker's search overlay found them (its own record).
+  static std::shared_ptr<data::QZUser> found(const std::string& account, const std::string& id,
+                                             const std::string& name) {
+    auto user = std::make_shared<data::QZUser>();
+    user->userAccount = account;
+    if (!id.empty()) user->userID = id;
+    user->userName = name;
+    user->isSearchInfo = true;
+    return user;
+  }
+  CreateGroupViewController* openAndPick(const QString& name, std::int64_t newId) {
+    auto* screen = open();
+    if (!screen) return nullptr;
+    responder.setNextNewId(newId);
+    typeName(screen, name);
+    uitest::tap(screen->nextButton());
+    return picks.size() == 1 ? screen : nullptr;
+  }
+  static std::string notice() {
+    ui::ProgressNotice* n = ui::ProgressNotice::current();
+    return n && n->isVisible() ? n->status().toStdString() : std::string();
   }
 };
 
@@ -179,10 +203,97 @@ TEST_F(GroupCreationScreen, ARefusedCreationLeavesTheFormAsItWas) {
   ASSERT_EQ(picks.size(), 1u);
   const std::size_t mark = server.received().size();
   picks[0].picked({"alice"});
-  run(2);
+  run(0.5);
+  EXPECT_EQ(notice(), core::texts::kGroupNotCreated);
+  run(1.5);
   EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX", "MSG"}), Texts{"NEV 8 Refused"});
   EXPECT_EQ(top(), screen);
   EXPECT_EQ(screen->nameField()->text(), "Refused");
+  EXPECT_FALSE(screen->creation().isCreating());
+
+  // Another creation, on another screen: its group gets its own picks only.
+  run(2);
+  auto* other = show(new CreateGroupViewController(services()));
+  responder.setNextNewId(740);
+  typeName(other, "Second");
+  uitest::tap(other->nextButton());
+  ASSERT_EQ(picks.size(), 2u);
+  const std::size_t second = server.received().size();
+  picks[1].picked({"carol"});
+  run(2);
+  EXPECT_EQ(transcriptFrom(second, {"NEV", "AUIX"}), (Texts{"NEV 8 Second", "AUIX 1004 4 740"}));
+  EXPECT_EQ(openedChats, Texts{"740 Second"});
+}
+
+// The search overlay hands back its own records: a person the directory
+// does not hold is added by that record, one written with capitals by the
+// directory's record of the account, and one without a user ID once the
+// details asked for bring it.
+TEST_F(GroupCreationScreen, OverlayPicksAreAddedByTheirRecordsAndAMissingIDIsAskedFor) {
+  auto* screen = openAndPick("Found", 730);
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(root.usersManager().usersDict().count("frank"), 0u);
+  ASSERT_EQ(root.usersManager().usersDict().count("lina"), 0u);
+  const std::size_t mark = server.received().size();
+  picks[0].pickedRecords({found("frank", "1007", "Frank Fox"), found("CAROL", "1004", "Carol Cole"),
+                          found("lina", "", "Li Na")});
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"USIM"}).size(), 1u);
+  EXPECT_EQ(transcriptFrom(mark, {"USIM lina"}).size(), 1u);
+  EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX", "MSG"}),
+            (Texts{"NEV 8 Found", "AUIX 1007 4 730", "MSG Kvx_GroupDis:730 ADD:frank:Frank Fox", "AUIX 1004 4 730",
+                   "MSG Kvx_GroupDis:730 ADD:carol:Carol Cole", "AUIX 1009 4 730",
+                   "MSG Kvx_GroupDis:730 ADD:lina:Li Na"}));
+  EXPECT_EQ(openedChats, Texts{"730 Found"});
+}
+
+// A pick whose user ID does not come within 12 s is left out with a
+// notice; with nobody left, nothing is created at all.
+TEST_F(GroupCreationScreen, APickWithoutAnIDThatNeverComesIsLeftOutWithANotice) {
+  server.onCommand("USIM", [](const core::KvxCommand&) {});  // the details stay away
+  auto* screen = openAndPick("Partly", 750);
+  ASSERT_NE(screen, nullptr);
+  std::size_t mark = server.received().size();
+  picks[0].pickedRecords({directoryUser("alice"), found("lina", "", "Li Na")});
+  run(11.5);
+  EXPECT_EQ(transcriptFrom(mark, {"NEV"}), Texts{});
+  run(0.6);
+  EXPECT_EQ(notice(), core::texts::kPicksWithoutUserID);
+  EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX"}), (Texts{"NEV 8 Partly", "AUIX 1002 4 750"}));
+
+  // Nobody with an ID: nothing goes out, and the notice says why.
+  run(2);
+  contactsStack()->popToRootViewController(false);
+  run(0.5);
+  picks.clear();
+  auto* again = show(new CreateGroupViewController(services()));
+  typeName(again, "Nobody");
+  uitest::tap(again->nextButton());
+  ASSERT_EQ(picks.size(), 1u);
+  mark = server.received().size();
+  picks[0].pickedRecords({found("lina", "", "Li Na"), found("zhangwei", "_1", "Zhang Wei")});
+  run(12.5);
+  EXPECT_EQ(notice(), core::texts::kPicksWithoutUserID);
+  EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX"}), Texts{});
+}
+
+// Opened from the details of a person the directory holds no record of:
+// that person is asked about and added with the picks.
+TEST_F(GroupCreationScreen, APresetPersonWithoutARecordIsAskedAboutAndAdded) {
+  ASSERT_TRUE(openContactsTab());
+  loadPeople();
+  auto* screen = new CreateGroupViewController(services());
+  screen->setUser(found("lina", "", "Li Na"));
+  show(screen);
+  responder.setNextNewId(760);
+  typeName(screen, "With Li");
+  uitest::tap(screen->nextButton());
+  ASSERT_EQ(picks.size(), 1u);
+  EXPECT_EQ(picks[0].presetAccount, "lina");
+  const std::size_t mark = server.received().size();
+  picks[0].picked({"alice"});
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX"}), (Texts{"NEV 8 With Li", "AUIX 1002 4 760", "AUIX 1009 4 760"}));
 }
 
 TEST_F(GroupCreationScreen, WithoutTheRightTheButtonSaysSoAndCannotBePressed) {

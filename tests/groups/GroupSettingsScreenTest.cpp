@@ -103,20 +103,27 @@ TEST_F(GroupSettingsScreen, ControlMessagesAboutTheOwnAccountPopToTheRootOthersR
   root.usersManager().prepareToGetUserListAndType("501", "4");
   root.usersManager().prepareToGetUserListAndType("502", "4");
   run(1);
+  auto serverRemoves = [this](const std::string& groupID, const std::string& account) {
+    std::erase_if(responder.fixture().lists[groupID], [&](const auto& m) { return m.isUser && m.key == account; });
+  };
   std::size_t mark = server.received().size();
-  // From a member of the group, about another member: the members are asked for again.
+  // From a member of the group, about another member the server no longer
+  // lists: confirmed by the list, then the members are asked for again.
+  serverRemoves("501", "carol");
   controlMessage("501", "alice", "DEL:1004;carol:Carol Cole", "C1");
-  EXPECT_EQ(transcriptFrom(mark, {"LIM"}), Texts{"LIM 4 501"});
+  EXPECT_EQ(transcriptFrom(mark, {"LIM"}), (Texts{"LIM 4 501", "LIM 4 501"}));
   EXPECT_EQ(top(), screen);
-  // About another group, even naming the own account: ignored.
+  // About another group, even naming the own account (which that group's
+  // list still names): ignored.
   mark = server.received().size();
   controlMessage("502", "dave", "DEL:1001;demo:Demo User", "C2");
-  EXPECT_EQ(transcriptFrom(mark, {"LIM"}), Texts{});
+  EXPECT_EQ(transcriptFrom(mark, {"LIM"}), Texts{"LIM 4 502"});
   EXPECT_EQ(top(), screen);
   // An addition changes nothing here.
   controlMessage("501", "alice", "ADD:frank:Frank Fox", "C3");
   EXPECT_EQ(top(), screen);
-  // The own account removed: back to the contacts tab.
+  // The own account removed, as the server confirms: back to the contacts tab.
+  serverRemoves("501", "demo");
   controlMessage("501", "alice", "DEL:1001;demo:Demo User", "C4");
   EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
 }

@@ -6,8 +6,13 @@
 #include <QPointer>
 
 #include "GroupsFixture.h"
+#include "data/Conversation.h"
 #include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/chat/DetailChatToolView.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/contacts/SearchContactsResultViewController.h"
+#include "screens/contacts/UserDetailViewController.h"
 #include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/CreateGroupViewController.h"
 #include "screens/groups/DeletGroupContactsViewController.h"
@@ -20,6 +25,7 @@
 #include "ui/CustomBarViews.h"
 #include "ui/DetailContactCell.h"
 #include "ui/TableViewCell.h"
+#include "ui/SearchBar.h"
 #include "ui/TextArea.h"
 #include "ui/TextField.h"
 #include "ui/UiTestSupport.h"
@@ -328,6 +334,177 @@ TEST_F(GroupsEndToEnd, AMemberAddedAndOneRemovedFromTheSettings) {
   EXPECT_TRUE(groupScreenshot("members_after_removal"));
   ASSERT_TRUE(back(members()));
   EXPECT_EQ(top(), settings);
+}
+
+// A group chat opened before the group list named the group (a stored
+// conversation): its settings carry the chat's name, so the rename editor
+// starts from it.
+TEST_F(GroupsEndToEnd, SettingsOpenedWithoutAGroupRecordCarryTheChatsName) {
+  // The group list has not arrived yet (the server holds it back for now).
+  server.onCommand("LGV", [](const core::KvxCommand&) {});
+  ASSERT_TRUE(openContactsTab());
+  ASSERT_TRUE(root.usersManager().groupArray()->empty());
+  data::Conversation stored;
+  stored.conversationID = "777";
+  stored.conversationName = "Old team";
+  stored.conversationType = data::MsgSendTypeGroup;
+  root.dao().addConversation(stored);
+  root.conversationManager().loadAllConversation();
+  responder.fixture().groups.push_back({"777", "Old team", "1001", {}});
+  responder.fixture().lists["777"].push_back({true, "demo"});
+  auto* chat = openFromList("777");
+  ASSERT_NE(chat, nullptr);
+  run(1);  // its member list shows the own account a member
+  EXPECT_EQ(chat->model().destination().destinationName, "Old team");
+  ASSERT_NE(chat->cardItem(), nullptr);
+  uitest::tap(chat->cardItem()->customButton());
+  run(1);
+  auto* settings = qobject_cast<screens::GroupManagerViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->settings().groupName().value_or(""), "Old team");
+  // The group list comes: the own user owns the group, and the rename
+  // editor starts from the chat's name.
+  for (const auto& reply : responder.groupReplies())
+    server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+  run(1);
+  ASSERT_TRUE(settings->settings().isOwnerLayout());
+  ui::TableView* table = settings->tableView();
+  for (int section = 0; section < table->numberOfSections(); ++section)
+    for (int row = 0; row < table->numberOfRowsInSection(section); ++row)
+      if (ui::TableViewCell* cell = table->cellForRowAtIndexPath({section, row});
+          cell && cell->textLabel()->text() == "Rename Group")
+        table->tapRowAtIndexPath({section, row});
+  run(0.5);
+  auto* editor = qobject_cast<screens::ModifySignViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->mTextView()->text(), "Old team");
+}
+
+// The group scenario through the program's own screens against the fake
+// server: from a colleague's details, a group created with a pick from the
+// picker's search, then renamed in its settings. Back at the root, the
+// conversation list, the groups page and the chat opened again show the
+// new name and its members screen lists the creator and the members; after
+// a reconnect it is all still so.
+TEST_F(GroupsEndToEnd, CreatedFromDetailsWithASearchPickRenamedAndKeptAcrossAReconnect) {
+  ASSERT_TRUE(openContactsTab());
+  responder.setNextNewId(880);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Bob Baker"));
+  run(1);
+  auto* bobsChat = qobject_cast<screens::ChatDetailViewController*>(top());
+  ASSERT_NE(bobsChat, nullptr);
+  uitest::tap(bobsChat->cardItem()->customButton());
+  run(1);
+  auto* details = qobject_cast<screens::UserDetailViewController*>(top());
+  ASSERT_NE(details, nullptr);
+  details->tableView()->tapRowAtIndexPath({0, screens::UserDetailViewController::CreateGroupRow});
+  run(0.5);
+  auto* creation = qobject_cast<screens::CreateGroupViewController*>(top());
+  ASSERT_NE(creation, nullptr);
+  creation->nameField()->typeText("Project Z");
+  uitest::tap(creation->nextButton());
+  run(0.5);
+  ASSERT_NE(picker(), nullptr);
+  ASSERT_TRUE(picker()->isGroupChoose());
+  EXPECT_EQ(picker()->pickRequest().presetAccount, "bob");
+
+  // Li Na, found by the picker's search (the directory has not listed Research).
+  ASSERT_EQ(root.usersManager().usersDict().count("lina"), 0u);
+  picker()->searchBar()->becomeFirstResponder();
+  run(0.5);
+  screens::SearchContactsResultViewController* overlay = picker()->searchOverlay();
+  ASSERT_NE(overlay, nullptr);
+  overlay->searchField()->typeText("lina");
+  run(1);
+  ASSERT_EQ(titles(overlay->tableView()), Texts{"Li Na"});
+  auto* found = dynamic_cast<ui::DetailContactCell*>(overlay->tableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_NE(found, nullptr);
+  uitest::tap(found->bgBtn());
+  run(0.1);
+  std::size_t mark = server.received().size();
+  uitest::tap(overlay->finishPickButton());
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX", "MSG"}),
+            (Texts{"NEV 8 Project Z", "AUIX 1009 4 880", "MSG Kvx_GroupDis:880 ADD:lina:Li Na", "AUIX 1003 4 880",
+                   "MSG Kvx_GroupDis:880 ADD:bob:Bob Baker"}));
+  auto* chat = qobject_cast<screens::ChatDetailViewController*>(top());
+  ASSERT_NE(chat, nullptr);
+  EXPECT_EQ(chat->model().destination().destinationID, "880");
+  // A first message, so the messages tab lists the group's conversation.
+  auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+  ASSERT_NE(input, nullptr);
+  input->inputTextView()->typeText("Welcome");
+  input->inputTextView()->pressReturn();
+  run(1);
+
+  // Renamed from its settings; the editor returns to the root.
+  uitest::tap(chat->cardItem()->customButton());
+  run(1);
+  auto* settings = qobject_cast<screens::GroupManagerViewController*>(top());
+  ASSERT_NE(settings, nullptr);
+  ASSERT_TRUE(settings->settings().isOwnerLayout());
+  ASSERT_TRUE(tapSettingsRow(settings, "Rename Group"));
+  auto* editor = qobject_cast<screens::ModifySignViewController*>(top());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->mTextView()->text(), "Project Z");
+  editor->mTextView()->setText("");
+  editor->mTextView()->becomeFirstResponder();
+  editor->mTextView()->insertText("Project Omega");
+  uitest::tap(editor->finishPickButton());
+  run(2);
+  EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
+
+  auto conversationName = [this]() -> std::string {
+    messagesTab()->popToRootViewController(false);
+    run(0.5);
+    auto* history = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+    for (const auto& c : history->model()->conversations())
+      if (c->conversationID == "880") return c->conversationName.value_or("");
+    return "<not listed>";
+  };
+  auto shownMembers = [this](ui::Screen& from) {
+    Texts names;
+    from.navigationController()->popToViewController(&from, false);
+    run(0.5);
+    screens::openGroupSettings(from, "880", "");
+    run(1);
+    auto* s = qobject_cast<screens::GroupManagerViewController*>(from.navigationController()->topViewController());
+    if (!s || !tapSettingsRow(s, "Check Group Members")) return Texts{"<no members screen>"};
+    run(1);
+    auto* members = qobject_cast<screens::ContactgroupViewController*>(from.navigationController()->topViewController());
+    if (!members) return Texts{"<no members screen>"};
+    for (const auto& m : members->memberList().members()) names.push_back(m->userName.value_or(""));
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  auto everythingShowsTheNewName = [&] {
+    EXPECT_EQ(conversationName(), "Project Omega");
+    const Texts groups = groupPageTitles();
+    EXPECT_NE(std::find(groups.begin(), groups.end(), "Project Omega"), groups.end());
+    EXPECT_EQ(std::find(groups.begin(), groups.end(), "Project Z"), groups.end());
+    auto* reopened = openFromList("880");
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(reopened->title().toStdString(), "Project Omega");
+    EXPECT_EQ(shownMembers(*reopened), (Texts{"Bob Baker", "Demo User", "Li Na"}));
+  };
+  {
+    SCOPED_TRACE("after the rename");
+    everythingShowsTheNewName();
+  }
+  EXPECT_TRUE(groupScreenshot("members_of_a_created_group"));
+
+  // The server drops the connection; the client logs in again.
+  const int logins = session.logins();
+  server.close();
+  run(10);
+  ASSERT_EQ(session.logins(), logins + 1);
+  ASSERT_EQ(root.appDelegate().userStatus(), core::UserStatusOnline);
+  {
+    SCOPED_TRACE("after a reconnect");
+    everythingShowsTheNewName();
+  }
 }
 
 }  // namespace

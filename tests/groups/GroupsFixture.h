@@ -23,9 +23,13 @@ class GroupsTest : public contactstest::ContactsTest {
  protected:
   using Texts = std::vector<std::string>;
 
+  using People = screens::GroupOpenings::PickedPeople;
   struct PickRequest {
     std::string presetAccount, groupID, groupName;
+    // The picker's hand-back: by accounts (the directory's records of
+    // them), or with the records themselves (as from the search overlay).
     std::function<void(std::vector<std::string>)> picked;
+    std::function<void(People)> pickedRecords;
   };
 
   GroupsTest() {
@@ -39,8 +43,15 @@ class GroupsTest : public contactstest::ContactsTest {
   screens::GroupScreenServices services() {
     screens::GroupScreenServices s{root.platform().notifications, {}, {}};
     s.openings.pickMembers = [this](ui::Screen&, const std::string& preset, const std::string& groupID,
-                                    const std::string& groupName, std::function<void(std::vector<std::string>)> picked) {
-      picks.push_back({preset, groupID, groupName, std::move(picked)});
+                                    const std::string& groupName, std::function<void(People)> picked) {
+      std::function<void(std::vector<std::string>)> byAccount;
+      if (picked)
+        byAccount = [this, picked](std::vector<std::string> accounts) {
+          People people;
+          for (const auto& account : accounts) people.push_back(root.usersManager().usersDict().at(account));
+          picked(people);
+        };
+      picks.push_back({preset, groupID, groupName, std::move(byAccount), std::move(picked)});
     };
     s.openings.newGroupChat = [this](const std::string& groupID, const std::string& groupName) -> ui::Screen* {
       openedChats.push_back(groupID + " " + groupName);

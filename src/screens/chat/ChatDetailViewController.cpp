@@ -331,7 +331,7 @@ void ChatDetailViewController::actionCardBtnPressed() {
   if (destination.isSingle() && openings.userDetails) {
     openings.userDetails(*this, destination.destinationID, destination.destinationName, shownConversation());
   } else if (destination.isGroup() && !ishiddenToolBar_ && openings.groupSettings) {
-    openings.groupSettings(*this, destination.group, destination.destinationID);
+    openings.groupSettings(*this, destination.group, destination.destinationID, destination.destinationName);
   }
 }
 

@@ -26,8 +26,10 @@ struct ChatOpenings {
   std::function<void(ui::Screen& from, const std::string& account, const std::string& name,
                      const ChatRecordSubject& conversation)>
       userDetails;
-  // A group's settings: the group-settings button of a group chat.
-  std::function<void(ui::Screen& from, const std::shared_ptr<data::EnterpriseOrg>& group, const std::string& groupID)>
+  // A group's settings: the group-settings button of a group chat, with the
+  // chat's group record (if any), its ID and the chat's name.
+  std::function<void(ui::Screen& from, const std::shared_ptr<data::EnterpriseOrg>& group, const std::string& groupID,
+                     const std::string& chatName)>
       groupSettings;
   // A received file's details: its attachment ID, its name as stored in the
   // file folder (a safe file name) and its size.

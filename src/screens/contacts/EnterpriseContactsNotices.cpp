@@ -38,6 +38,7 @@ void EnterpriseContactsViewController::viewWillAppear(bool) {
   }
   loadContactArray();
   if (pages_.contactArray().empty()) startRefreshOfPage(shown);
+  else showListingUnderWay();
   pages_.clearGroups();
   data::UsersManager::sharedManager().prepareToGetGroupList();
   isExistenceUnreadMessage();

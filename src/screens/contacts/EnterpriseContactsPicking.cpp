@@ -6,6 +6,7 @@
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
+#include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/groups/ContactgroupViewController.h"
@@ -103,7 +104,8 @@ void EnterpriseContactsViewController::actionSureClick() {
 
 void EnterpriseContactsViewController::searchResultConfirmed(const MemberPickState::People& people) {
   if (!pickState_) return;
-  finishPick(pickState_->admissible(people));
+  const auto& directory = data::UsersManager::sharedManager().usersDict();
+  finishPick(pickState_->admissible(MemberPickState::asDirectoryPeople(people, directory)));
 }
 
 void EnterpriseContactsViewController::finishPick(const MemberPickState::People& people) {
@@ -113,7 +115,7 @@ void EnterpriseContactsViewController::finishPick(const MemberPickState::People&
     // Called once: the request's hand-back goes with it.
     auto picked = std::move(pickRequest_.picked);
     pickRequest_.picked = nullptr;
-    picked(MemberPickState::accountsOf(people));
+    picked(people);
     returnToOpener();
     return;
   }

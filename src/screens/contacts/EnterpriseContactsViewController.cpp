@@ -5,6 +5,7 @@
 
 #include "core/UserTexts.h"
 #include "data/AccountKey.h"
+#include "data/DirectoryCodes.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
@@ -308,6 +309,7 @@ void EnterpriseContactsViewController::loadInfoWithObj(const ContactEntry& entry
     pages_.enterCategory(*org);
     queueRedraw(ContactsPagePersonal);
     if (pages_.contactArray().empty()) startRefreshOfPage(ContactsPagePersonal);
+    else showListingUnderWay();
   } else if (tag == ContactsPageGroup) {
     if (services_.openings.groupChat) push(services_.openings.groupChat(org));
   }
@@ -341,7 +343,24 @@ void EnterpriseContactsViewController::startRefreshOfPage(int page) {
   if (ui::RefreshHeaderView* header = headerOfPage(page)) header->beginRefreshing();
 }
 
+void EnterpriseContactsViewController::showListingUnderWay() {
+  // A change of the category (an added or removed personal contact) asked
+  // for its list already: its indicator shows until that list is in.
+  if (pages_.contactID() == data::kTopParentID ||
+      !data::UsersManager::sharedManager().isListRequested(pages_.contactID()))
+    return;
+  ui::RefreshHeaderView* header = headerOfPage(ContactsPagePersonal);
+  if (!header || header->isRefreshing()) return;
+  indicatorOnly_ = true;
+  header->beginRefreshing();
+  indicatorOnly_ = false;
+}
+
 void EnterpriseContactsViewController::refreshViewBeginRefreshing(ui::RefreshHeaderView& header) {
+  if (indicatorOnly_) {
+    ui::after(this, kRefreshTimeout, [this] { removeFresh(); });
+    return;
+  }
   int page = 0;
   for (int i = 0; i < kPageCount; ++i)
     if (headerArray_[static_cast<std::size_t>(i)] == &header) page = ContactsPageEnterprise + i;

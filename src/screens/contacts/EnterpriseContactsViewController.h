@@ -161,6 +161,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   void setupNavigationBar();
   void queueRedraw(int tag);
   void startRefreshOfPage(int page);
+  // The personal page's indicator while its category's list, asked for
+  // already, is under way.
+  void showListingUnderWay();
   void loadInfoWithObj(const ContactEntry& entry, int tag, bool fromSearch);
   void openChatWithPerson(const data::QZUser& person);
   void openSearchOverlay();
@@ -211,6 +214,8 @@ class EnterpriseContactsViewController : public ui::Screen,
   bool pagesRebuildPending_ = false;  // a rebuild is queued for this turn
   quint64 pendingSearch_ = 0;
   quint64 pendingSearchRedraw_ = 0;
+  // The next refresh shows the indicator without asking anything.
+  bool indicatorOnly_ = false;
 
   std::vector<platform::ObserverToken> observers_;
 

@@ -80,6 +80,24 @@ MemberPickState::People MemberPickState::admissible(const People& people) const 
   return out;
 }
 
+MemberPickState::People MemberPickState::asDirectoryPeople(
+    const People& found, const std::unordered_map<std::string, std::shared_ptr<data::QZUser>>& directory) {
+  People people;
+  for (const auto& person : found) {
+    if (!person || !person->userAccount) continue;
+    const std::string& account = *person->userAccount;
+    const std::string bare = account.substr(0, account.find('@'));
+    if (auto it = directory.find(data::accountKey(bare)); it != directory.end() && it->second) {
+      people.push_back(it->second);
+      continue;
+    }
+    auto copy = std::make_shared<data::QZUser>(*person);
+    copy->userAccount = bare;
+    people.push_back(std::move(copy));
+  }
+  return people;
+}
+
 std::vector<std::string> MemberPickState::accountsOf(const People& people) {
   std::vector<std::string> accounts;
   for (const auto& person : people) accounts.push_back(person->userAccount.value_or(""));

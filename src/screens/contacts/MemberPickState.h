@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "data/QZUser.h"
@@ -46,6 +47,13 @@ class MemberPickState {
   People admissible(const People& people) const;
 
   static std::vector<std::string> accountsOf(const People& people);
+  // People a server search found, as the directory knows them: a search
+  // record names the person as account@domain, the directory and the group
+  // commands by the account alone. The directory's record of the account
+  // stands in; a person it lacks goes on as a copy of the search record
+  // with the bare account.
+  static People asDirectoryPeople(const People& found,
+                                  const std::unordered_map<std::string, std::shared_ptr<data::QZUser>>& directory);
 
  private:
   void readGroupMembers();

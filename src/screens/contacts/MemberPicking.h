@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "data/QZUser.h"
 
 namespace ui {
 class Screen;
@@ -26,11 +29,12 @@ struct MemberPickRequest {
   // (read from the store when the picker opens and again at "Confirm").
   std::string groupID;
   std::string groupName;
-  // The picked accounts in the order they were ticked, called once at
+  // The picked people in the order they were ticked, called once at
   // "Confirm", after which the picker pops itself; never called on "Cancle".
-  // Without it and with a group, "Confirm" opens that group's members screen
-  // with the picks, which adds them.
-  std::function<void(std::vector<std::string> pickedAccounts)> picked;
+  // They are the directory's own records, or the search overlay's records
+  // of people the directory does not hold. Without it and with a group,
+  // "Confirm" opens that group's members screen with the picks, which adds them.
+  std::function<void(std::vector<std::shared_ptr<data::QZUser>> picked)> picked;
 };
 
 // Pushes the picker on `from`'s navigation stack (bottom bar hidden). The

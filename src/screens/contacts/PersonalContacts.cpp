@@ -39,26 +39,35 @@ std::optional<std::pair<std::shared_ptr<data::EnterpriseOrg>, std::string>> Pers
   return std::make_pair(category, parent.substr(0, cut));
 }
 
-bool PersonalContacts::add(data::QZUser& person, const std::string& displayName) {
+PersonalContacts::Change PersonalContacts::add(data::QZUser& person, const std::string& displayName) {
   const auto usable = usableCategory();
-  if (!usable || !hasID(person)) return false;
+  if (!usable) return Change::NoCategory;
+  if (!hasID(person)) return Change::NoUserID;
   const auto& [category, viewID] = *usable;
   if (!person.userName || person.userName->empty()) person.userName = displayName;
   auto record = std::make_shared<data::QZUser>(person);
   store_.addUsers({record});
   store_.addUserToEnterpriseOrgAndOrgID(person, category->orgID);
   directory_.addUserWithToOrgAndViewID(person, *category, viewID);
-  return true;
+  listCategory(*category);
+  return Change::Done;
 }
 
-bool PersonalContacts::remove(data::QZUser& person, const std::string& displayName) {
+PersonalContacts::Change PersonalContacts::remove(data::QZUser& person, const std::string& displayName) {
   const auto usable = usableCategory();
-  if (!usable || !hasID(person)) return false;
+  if (!usable) return Change::NoCategory;
+  if (!hasID(person)) return Change::NoUserID;
   const auto& [category, viewID] = *usable;
   if (!person.userName || person.userName->empty()) person.userName = displayName;
   directory_.deleteUserWithToOrgAndViewID(person, *category, viewID);
   store_.removeUserFromEnterpriseOrg(person.userAccount, category->orgID);
-  return true;
+  listCategory(*category);
+  return Change::Done;
+}
+
+void PersonalContacts::listCategory(const data::EnterpriseOrg& category) {
+  // Queued behind the change, so the server answers with the list as changed.
+  directory_.prepareToGetUserListAndType(category.orgID.value_or(""), category.orgType.value_or(""));
 }
 
 }  // namespace screens

@@ -116,6 +116,9 @@ void UserDetailViewController::viewDidLoad() {
   ui::setAccessibleRole(addFriendButton_, QAccessible::CheckBox);
   addFriendButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { addFriendAction(); });
   setAddedLook(false);
+  // Sized once, to its picture; the bar places it and it keeps that frame.
+  const ui::Image look = ui::Image::named(kNotAddedImage);
+  addFriendButton_->setFrame(QRect(0, 0, qRound(look.width()), qRound(look.height())));
   ui::setRightNavBarItem(this, new ui::BarButtonItem(addFriendButton_));
 
   avatarView_ = new ui::ImageView(this);
@@ -189,7 +192,6 @@ void UserDetailViewController::setAddedLook(bool added) {
   const ui::Image image = ui::Image::named(added ? kAddedImage : kNotAddedImage);
   addFriendButton_->setBackgroundImage(image);
   addFriendButton_->setBackgroundImage(image, ui::ControlStateHighlighted);
-  addFriendButton_->setFrame(QRect(0, 0, qRound(image.width()), qRound(image.height())));
   addFriendButton_->setSelected(added);
 }
 
@@ -276,10 +278,19 @@ ui::TableViewCell* UserDetailViewController::cellForRowAtIndexPath(ui::TableView
 void UserDetailViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
   table.deselectRowAtIndexPath(indexPath, true);
   switch (indexPath.row) {
-    case CreateGroupRow:
-      // The new group starts with this person among its members.
-      openGroupCreation(*this, user_);
+    case CreateGroupRow: {
+      // The new group starts with this person among its members; without a
+      // directory record, as the opener named them (the creation asks for
+      // their user ID).
+      std::shared_ptr<data::QZUser> preset = user_;
+      if (!preset && !subject_.account.empty()) {
+        preset = std::make_shared<data::QZUser>();
+        preset->userAccount = subject_.account;
+        preset->userName = subject_.name;
+      }
+      openGroupCreation(*this, preset);
       break;
+    }
     case TelRow:
       officePhoneTapped();
       break;
@@ -355,13 +366,31 @@ void UserDetailViewController::emailTapped() {
 
 void UserDetailViewController::addFriendAction() {
   PersonalContacts contacts(data::UsersManager::sharedManager(), data::QZDAO::sharedDAO());
+  PersonalContacts::Change change = PersonalContacts::Change::NoCategory;
+  bool added = false;
   if (contacts.isPersonalContact(user_ ? text(user_->userAccount) : std::string())) {
-    if (contacts.remove(*user_, subject_.name)) setAddedLook(false);
-    return;
+    change = contacts.remove(*user_, subject_.name);
+  } else {
+    std::shared_ptr<data::QZUser> person = user_ ? user_ : directoryRecord(subject_.destinationID);
+    if (!person) {
+      ui::ProgressNotice::showError(localizedText(texts::kPersonWithoutUserID), kNoticeSeconds);
+      return;
+    }
+    change = contacts.add(*person, subject_.name);
+    added = true;
   }
-  std::shared_ptr<data::QZUser> person = user_ ? user_ : directoryRecord(subject_.destinationID);
-  if (!person) return;
-  if (contacts.add(*person, subject_.name)) setAddedLook(true);
+  switch (change) {
+    case PersonalContacts::Change::Done:
+      setAddedLook(added);
+      break;
+    case PersonalContacts::Change::NoUserID:
+      // The requests name the person by ID; their details have not brought one yet.
+      ui::ProgressNotice::showError(localizedText(texts::kPersonWithoutUserID), kNoticeSeconds);
+      data::UsersManager::sharedManager().prepareToGetContactInfo(subject_.account);
+      break;
+    case PersonalContacts::Change::NoCategory:
+      break;
+  }
 }
 
 void UserDetailViewController::chekMessage() {

@@ -1,23 +1,34 @@
 #include "screens/groups/CreateGroupViewController.h"
 
+#include <map>
+
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
+#include "core/Verbs.h"
 #include "data/AppPrefsManager.h"
+#include "data/DirectoryFailure.h"
 #include "data/UsersManager.h"
 #include "platform/Logger.h"
+#include "screens/contacts/MemberPickState.h"
 #include "screens/groups/GroupLooks.h"
 #include "screens/looks/BackBarItem.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Delays.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
 #include "ui/TextField.h"
 
 namespace screens {
 
 namespace texts = core::texts;
 using namespace group_looks;
+
+namespace {
+constexpr double kNoticeSeconds = 1.5;
+}  // namespace
 
 CreateGroupViewController::CreateGroupViewController(GroupScreenServices services, QWidget* parent)
     : ui::Screen(parent),
@@ -28,8 +39,10 @@ CreateGroupViewController::CreateGroupViewController(GroupScreenServices service
   setBackgroundColor(kBackground);
   // For the screen's whole life: a reply that arrives while the picker or
   // another screen covers this one still adds the members.
-  created_ = services_.notifications.observe(core::notifications::kCreatNewGroup,
+  created_ = services_.notifications.observe(core::notifications::kNewGroupReply,
                                              [this](const platform::Notification& n) { groupCreated(n); });
+  failed_ = services_.notifications.observe(core::notifications::kDirectoryOperationFailed,
+                                            [this](const platform::Notification& n) { creationFailed(n); });
 }
 
 void CreateGroupViewController::setUser(std::shared_ptr<data::QZUser> user) {
@@ -103,29 +116,62 @@ void CreateGroupViewController::nextStep() {
   const auto& preset = creation_->presetUser();
   QPointer<CreateGroupViewController> self(this);
   services_.openings.pickMembers(*this, preset ? preset->userAccount.value_or("") : std::string(), {}, {},
-                                 [self](std::vector<std::string> accounts) {
-                                   if (self) self->membersPicked(accounts);
+                                 [self](GroupOpenings::PickedPeople picked) {
+                                   if (self) self->membersPicked(picked);
                                  });
 }
 
-void CreateGroupViewController::membersPicked(const std::vector<std::string>& accounts) {
-  // The directory's own records of the picked accounts.
-  const auto& users = data::UsersManager::sharedManager().usersDict();
-  std::vector<GroupCreation::UserRef> picked;
-  for (const auto& account : accounts) {
-    auto it = users.find(account);
-    if (it != users.end() && it->second)
-      picked.push_back(it->second);
-    else
-      LOG_WARN("picked account the directory does not hold left out");
+void CreateGroupViewController::membersPicked(const std::vector<std::shared_ptr<data::QZUser>>& picked) {
+  // The directory's own records by account; the search overlay's record of
+  // a person the directory lacks serves for them.
+  const auto records = MemberPickState::asDirectoryPeople(picked, data::UsersManager::sharedManager().usersDict());
+  switch (creation_->membersPicked(records)) {
+    case GroupCreation::PickOutcome::WaitingForIDs: waitForIDs(); break;
+    case GroupCreation::PickOutcome::Creating:
+    case GroupCreation::PickOutcome::Nothing: break;
   }
-  creation_->membersPicked(picked);
+}
+
+void CreateGroupViewController::waitForIDs() {
+  details_ = services_.notifications.observe(core::notifications::kUserInfoFinishNotification,
+                                             [this](const platform::Notification& n) { detailsArrived(n); });
+  auto& directory = data::UsersManager::sharedManager();
+  for (const auto& account : creation_->accountsWithoutID()) directory.prepareToGetContactInfo(account);
+  QPointer<CreateGroupViewController> self(this);
+  idWait_ = ui::after(this, kUserIDWait, [self] {
+    if (!self) return;
+    self->idWait_ = 0;
+    self->details_.reset();
+    const auto result = self->creation_->giveUpWaiting();
+    if (result.leftOut || !result.creating)
+      ui::ProgressNotice::showError(localizedText(texts::kPicksWithoutUserID), kNoticeSeconds);
+  });
+}
+
+void CreateGroupViewController::detailsArrived(const platform::Notification& notification) {
+  // The directory's object: account -> its record.
+  const auto* users = platform::objectAs<std::map<std::string, std::shared_ptr<data::QZUser>>>(notification);
+  if (!users || users->empty() || !users->begin()->second) return;
+  if (creation_->detailsArrived(*users->begin()->second) || !creation_->isWaitingForIDs()) stopWaiting();
+}
+
+void CreateGroupViewController::stopWaiting() {
+  if (idWait_) ui::cancelDelayed(idWait_);
+  idWait_ = 0;
+  details_.reset();
 }
 
 void CreateGroupViewController::groupCreated(const platform::Notification& notification) {
-  const auto* id = platform::objectAs<std::string>(notification);
-  if (!id || !creation_->groupCreated(*id)) return;
+  const auto* reply = platform::objectAs<data::NewGroupReply>(notification);
+  if (!reply || !creation_->groupCreated(reply->groupID, reply->creation)) return;
   openChatIfWaiting();
+}
+
+void CreateGroupViewController::creationFailed(const platform::Notification& notification) {
+  const auto* failure = platform::objectAs<data::DirectoryFailure>(notification);
+  if (!failure || failure->verb != core::verbs::kNEV || !creation_->creationFailed(failure->subject)) return;
+  // The form stays as it was, ready for another try.
+  ui::ProgressNotice::showError(localizedText(texts::kGroupNotCreated), kNoticeSeconds);
 }
 
 void CreateGroupViewController::viewDidAppear(bool animated) {

@@ -17,10 +17,14 @@ class TextField;
 namespace screens {
 
 // Group creation: a name, NEXT opens the member picker, the picks create
-// the group ("NEV"); the server's "CreatNewGroup" adds them ("AUIX" and
-// "ADD" each) and the new group's chat opens on top. Without the right to
-// create groups (the login reply's rights bits) the button says so and is
-// disabled. Decisions sit in GroupCreation.
+// the group ("NEV"); the server's reply adds them ("AUIX" and "ADD" each)
+// and the new group's chat opens on top. Picks are looked up in the
+// directory by account (the search overlay's records serve for people it
+// lacks); a pick without a user ID is asked about ("USIM") and, when no ID
+// comes within 12 s, left out with a notice. A refused or unanswered "NEV"
+// ends the creation with a notice. Without the right to create groups (the
+// login reply's rights bits) the button says so and is disabled. Decisions
+// sit in GroupCreation.
 class CreateGroupViewController : public ui::Screen {
   Q_OBJECT
  public:
@@ -34,6 +38,8 @@ class CreateGroupViewController : public ui::Screen {
   ui::Button* nextButton() const { return nextButton_; }
   // The name check's alert while it shows.
   ui::AlertView* shownAlert() const { return alert_; }
+  // How long a pick without a user ID is waited for.
+  static constexpr double kUserIDWait = 12;
 
   // NEXT: the name check, then the picker.
   void nextStep();
@@ -46,8 +52,12 @@ class CreateGroupViewController : public ui::Screen {
 
  private:
   void showAlert(const char* title, const char* message, const char* cancel, const char* other);
-  void membersPicked(const std::vector<std::string>& accounts);
+  void membersPicked(const std::vector<std::shared_ptr<data::QZUser>>& picked);
+  void waitForIDs();
+  void detailsArrived(const platform::Notification& notification);
+  void stopWaiting();
   void groupCreated(const platform::Notification& notification);
+  void creationFailed(const platform::Notification& notification);
   void openChatIfWaiting();
 
   GroupScreenServices services_;
@@ -57,6 +67,9 @@ class CreateGroupViewController : public ui::Screen {
   ui::Button* nextButton_ = nullptr;
   QPointer<ui::AlertView> alert_;  // it deletes itself once dismissed
   platform::ObserverToken created_;
+  platform::ObserverToken failed_;
+  platform::ObserverToken details_;
+  quint64 idWait_ = 0;
 };
 
 }  // namespace screens

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "core/TextExtensions.h"
 #include "core/Utf16.h"
+#include "data/AccountKey.h"
 
 namespace screens {
+
+GroupCreation::GroupCreation(data::GroupOperations operations, UserRef preset)
+    : operations_(operations), preset_(std::move(preset)), creationID_(core::uuidString()) {}
 
 GroupCreation::NameCheck GroupCreation::checkName() const {
   const std::size_t length = core::utf8ToUtf16(groupName_).size();
@@ -13,27 +18,88 @@ GroupCreation::NameCheck GroupCreation::checkName() const {
   return NameCheck::Accepted;
 }
 
-bool GroupCreation::membersPicked(const std::vector<UserRef>& picked) {
+bool GroupCreation::hasUserID(const data::QZUser& user) {
+  return !data::GroupOperations::idPart(user).empty();
+}
+
+GroupCreation::PickOutcome GroupCreation::membersPicked(const std::vector<UserRef>& picked) {
+  if (creating_ || waiting_) return PickOutcome::Nothing;
   std::vector<UserRef> members;
+  auto isSelected = [&members](const data::QZUser& user) {
+    return std::any_of(members.begin(), members.end(),
+                       [&](const UserRef& m) { return data::sameAccount(m->userAccount, user.userAccount); });
+  };
   for (const auto& user : picked)
-    if (user) members.push_back(user);
-  if (members.empty()) return false;
+    if (user && user->userAccount && !user->userAccount->empty() && !isSelected(*user)) members.push_back(user);
+  if (members.empty()) return PickOutcome::Nothing;
   // By account: two people may share a display name.
-  if (preset_ && std::none_of(members.begin(), members.end(),
-                              [&](const UserRef& u) { return u->userAccount == preset_->userAccount; }))
+  if (preset_ && preset_->userAccount && !preset_->userAccount->empty() && !isSelected(*preset_))
     members.push_back(preset_);
   selected_ = std::move(members);
+  if (!accountsWithoutID().empty()) {
+    waiting_ = true;
+    return PickOutcome::WaitingForIDs;
+  }
+  return startCreating() ? PickOutcome::Creating : PickOutcome::Nothing;
+}
+
+std::vector<std::string> GroupCreation::accountsWithoutID() const {
+  std::vector<std::string> accounts;
+  for (const auto& user : selected_)
+    if (!hasUserID(*user)) accounts.push_back(user->userAccount.value_or(""));
+  return accounts;
+}
+
+bool GroupCreation::detailsArrived(const data::QZUser& details) {
+  if (!waiting_ || !hasUserID(details)) return false;
+  for (auto& user : selected_) {
+    if (hasUserID(*user) || !data::sameAccount(user->userAccount, details.userAccount)) continue;
+    // The picked record may be the search overlay's own: a copy takes the ID.
+    auto withID = std::make_shared<data::QZUser>(*user);
+    withID->userID = details.userID;
+    if (details.userName && !details.userName->empty() && (!withID->userName || withID->userName->empty()))
+      withID->userName = details.userName;
+    user = withID;
+  }
+  if (!accountsWithoutID().empty()) return false;
+  waiting_ = false;
+  return startCreating();
+}
+
+GroupCreation::GiveUp GroupCreation::giveUpWaiting() {
+  GiveUp result;
+  if (!waiting_) return result;
+  waiting_ = false;
+  const std::size_t before = selected_.size();
+  std::erase_if(selected_, [](const UserRef& user) { return !hasUserID(*user); });
+  result.leftOut = selected_.size() != before;
+  // The preset person alone is no pick.
+  const bool anyPick =
+      std::any_of(selected_.begin(), selected_.end(), [this](const UserRef& user) { return user != preset_; });
+  if (anyPick) result.creating = startCreating();
+  else selected_.clear();
+  return result;
+}
+
+bool GroupCreation::startCreating() {
+  if (selected_.empty()) return false;
   creating_ = true;
-  operations_.create(groupName_);
+  operations_.create(groupName_, creationID_);
   return true;
 }
 
-bool GroupCreation::groupCreated(const std::string& groupID) {
-  if (!creating_) return false;
+bool GroupCreation::groupCreated(const std::string& groupID, const data::OptionalText& creation) {
+  if (!creating_ || creation != creationID_) return false;
   creating_ = false;
   groupID_ = groupID;
   operations_.addMembers(groupID, groupName_, selected_);
   chatWaiting_ = true;
+  return true;
+}
+
+bool GroupCreation::creationFailed(const data::OptionalText& creation) {
+  if (!creating_ || creation != creationID_) return false;
+  creating_ = false;
   return true;
 }
 

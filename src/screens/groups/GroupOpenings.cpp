@@ -28,8 +28,12 @@ void openGroupSettings(ui::Screen& from, const data::EnterpriseOrg& group) {
 
 void openGroupSettings(ui::Screen& from, const std::string& groupID, const std::string& groupName) {
   if (const auto& groups = data::UsersManager::sharedManager().groupArray())
-    for (const auto& g : *groups)
-      if (g && g->orgID == groupID) return openGroupSettings(from, *g);
+    for (const auto& g : *groups) {
+      if (!g || g->orgID != groupID) continue;
+      data::EnterpriseOrg listed = *g;
+      if (!listed.orgName || listed.orgName->empty()) listed.orgName = groupName;
+      return openGroupSettings(from, listed);
+    }
   data::EnterpriseOrg group;
   group.orgID = groupID;
   group.orgName = groupName;

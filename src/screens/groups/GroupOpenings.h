@@ -19,8 +19,9 @@ namespace screens {
 // record the chat holds of it.
 void openGroupSettings(ui::Screen& from, const data::EnterpriseOrg& group);
 // The same by the group's ID and name: the group list's record of it when the
-// directory holds one, otherwise a record of these two alone (whose owner the
-// screen learns from the group list it asks for).
+// directory holds one (the name given when that record has none), otherwise
+// a record of these two alone (whose owner the screen learns from the group
+// list it asks for).
 void openGroupSettings(ui::Screen& from, const std::string& groupID, const std::string& groupName);
 
 // Group creation (bottom bar hidden), with the contact whose details opened it

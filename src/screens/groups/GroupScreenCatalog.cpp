@@ -14,7 +14,7 @@ GroupScreenServices programGroupServices(platform::NotificationCenter& notificat
   GroupScreenServices services{notifications, std::move(picture), {}};
   GroupOpenings& open = services.openings;
   open.pickMembers = [](ui::Screen& from, const std::string& presetAccount, const std::string& groupID,
-                        const std::string& groupName, std::function<void(std::vector<std::string>)> picked) {
+                        const std::string& groupName, std::function<void(GroupOpenings::PickedPeople)> picked) {
     MemberPickRequest request;
     request.presetAccount = presetAccount;
     request.groupID = groupID;

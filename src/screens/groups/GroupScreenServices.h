@@ -6,6 +6,7 @@
 
 #include "data/EnterpriseOrg.h"
 #include "data/ImageDecoder.h"
+#include "data/QZUser.h"
 #include "platform/NotificationCenter.h"
 #include "ui/Image.h"
 
@@ -19,12 +20,14 @@ namespace screens {
 // the program. One that is missing or answers nullptr opens nothing, which
 // is what a row does while that screen is not part of the program yet.
 struct GroupOpenings {
-  // Opens the member picker over `from`. With `picked`, the accounts ticked
-  // come back to it at "Confirm"; without it, the picks are added to the
+  // Opens the member picker over `from`. With `picked`, the people ticked
+  // come back to it at "Confirm" (the directory's records, or the search
+  // overlay's for people it lacks); without it, the picks are added to the
   // named group by its members screen. `presetAccount` is treated as already
   // picked-for (creation from a person's details); empty for none.
+  using PickedPeople = std::vector<std::shared_ptr<data::QZUser>>;
   std::function<void(ui::Screen& from, const std::string& presetAccount, const std::string& groupID,
-                     const std::string& groupName, std::function<void(std::vector<std::string>)> picked)>
+                     const std::string& groupName, std::function<void(PickedPeople)> picked)>
       pickMembers;
   // The chat of a group just created (its ID and name only).
   std::function<ui::Screen*(const std::string& groupID, const std::string& groupName)> newGroupChat;
