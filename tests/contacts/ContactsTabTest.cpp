@@ -303,7 +303,7 @@ TEST_F(ContactsTab, AFoundUserGoingOnlineMovesToTheTopAfterOneRedraw) {
   // Going offline moves a result to the end.
   responder.sendPresence("bob@korvex.example", 0);
   run(0.2);
-  EXPECT_EQ(titles(results).back(), "Bob Baker");
+  EXPECT_EQ(contacts->searchResults().results().back()->userName, "Bob Baker");
 }
 
 // Avatar and details notices come in bursts (each row in view asks for its

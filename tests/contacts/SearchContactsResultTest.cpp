@@ -162,7 +162,10 @@ TEST_F(SearchOverlay, TypingSearchesOncePerPauseAndTicksGoBackInOrder) {
   run(1);
   EXPECT_EQ(picker ? picker->searchOverlay() : nullptr, nullptr);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(handed, (Accounts{"alice@korvex.example", "bob@korvex.example"}));
+  // The search names them with their domain; they go on as the directory's records.
+  EXPECT_EQ(handed, (Accounts{"alice", "bob"}));
+  ASSERT_EQ(handedRecords.size(), 2u);
+  EXPECT_EQ(handedRecords[0], root.usersManager().usersDict().at("alice"));
 }
 
 TEST_F(SearchOverlay, ReturnKeySearchShowsItsResultsOrGivesUpAfterTwelveSeconds) {

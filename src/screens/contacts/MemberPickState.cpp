@@ -87,7 +87,7 @@ MemberPickState::People MemberPickState::asDirectoryPeople(
     if (!person || !person->userAccount) continue;
     const std::string& account = *person->userAccount;
     const std::string bare = account.substr(0, account.find('@'));
-    if (auto it = directory.find(data::accountKey(bare)); it != directory.end() && it->second) {
+    if (auto it = directory.find(data::directoryKey(account)); it != directory.end() && it->second) {
       people.push_back(it->second);
       continue;
     }
