@@ -9,7 +9,10 @@
 #include "app/DesktopWindow.h"
 #include "core/AppDelegate.h"
 #include "screens/chat/ChatHistoryViewController.h"
+#include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/contacts/UserDetailOpening.h"
+#include "screens/groups/GroupManagerViewController.h"
+#include "screens/groups/GroupOpenings.h"
 #include "screens/settings/ModifyPersoninformationViewController.h"
 #include "screens/settings/MoreWorkInforationViewController.h"
 #include "screens/settings/PersonCenterViewController.h"
@@ -92,6 +95,7 @@ bool ScreenshotRun::shoot() {
   saved = save("slide_menu_open") && saved;
   window_.slidingRoot()->resetTopView(false);
   saved = shootDetails(save) && saved;
+  saved = shootGroups(save) && saved;
   main->setSelectedIndex(0);
   return saved;
 }
@@ -128,6 +132,37 @@ bool ScreenshotRun::shootDetails(const std::function<bool(const char*)>& save) {
   saved = qobject_cast<screens::MoreWorkInforationViewController*>(settings->topViewController()) &&
           save("work_information") && saved;
   settings->popToRootViewController(false);
+  return saved;
+}
+
+bool ScreenshotRun::shootGroups(const std::function<bool(const char*)>& save) {
+  shell::MainTabViewController* main = window_.mainScreen();
+  main->setSelectedIndex(1);
+  ui::NavigationController* contacts = main->navigationControllerAt(1);
+  auto* tab = contacts && !contacts->viewControllers().empty()
+                  ? qobject_cast<screens::EnterpriseContactsViewController*>(contacts->viewControllers().front())
+                  : nullptr;
+  if (!tab) return false;
+  tab->buttonAction(screens::ContactsPageGroup);
+  bool saved = save("contacts_groups");
+  tab->buttonAction(screens::ContactsPageEnterprise);
+  // The first group the page lists: its settings, then its members.
+  std::shared_ptr<data::EnterpriseOrg> group;
+  for (const screens::ContactEntry& entry : tab->pages().groupArray()) {
+    const auto* org = std::get_if<std::shared_ptr<data::EnterpriseOrg>>(&entry);
+    if (org && *org && !tab->pages().isCreateRow(entry)) {
+      group = *org;
+      break;
+    }
+  }
+  if (!group) return false;
+  screens::openGroupSettings(*tab, *group);
+  auto* settings = qobject_cast<screens::GroupManagerViewController*>(contacts->topViewController());
+  if (!settings) return false;
+  saved = save("group_settings") && saved;
+  settings->openRow(screens::GroupSettings::Row::Members);
+  saved = contacts->topViewController() != settings && save("group_members") && saved;
+  contacts->popToRootViewController(false);
   return saved;
 }
 

@@ -23,7 +23,9 @@ class DesktopWindow;
 // main_settings.png, slide_menu_open.png), with the contact details of the
 // person KORVEXIM_SCREENSHOTS_PERSON names (contact_details.png; default
 // "zhangwei") and with the own work information editor opened from the
-// settings tab's rows (work_information.png); the conversation list's unread
+// settings tab's rows (work_information.png), with the contacts tab's groups
+// page (contacts_groups.png) and the first listed group's settings and
+// members screens (group_settings.png, group_members.png); the conversation list's unread
 // total with the messages tab's badge ("unread: list N, badge B") and the
 // list's rows ("conversation list: ...") are printed, and the program quits:
 // status 0, or 1 when the pictures could not be written or the wait timed out.
@@ -44,6 +46,9 @@ class ScreenshotRun : public QObject {
   // The contact details and the work information editor, each pushed on
   // its tab and taken off again.
   bool shootDetails(const std::function<bool(const char*)>& save);
+  // The contacts tab's groups page, then the first group's settings and its
+  // members screen.
+  bool shootGroups(const std::function<bool(const char*)>& save);
   void printUnread();
 
   DesktopWindow& window_;

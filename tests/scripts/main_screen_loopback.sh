@@ -5,8 +5,9 @@
 # account's "QZIMDatabase.sqlite", and shows the main screen with their unread
 # count; the server serves tests/data/contacts_directory.txt, which the
 # contacts tab lists. Its hidden screenshot mode saves the main screen on each tab and with
-# the slide menu open under BUILD_DIR/screenshots/main_screen/ for a person
-# to look at, then quits.
+# the slide menu open, a colleague's contact details, the own work
+# information editor, the groups page and a group's settings and members
+# under BUILD_DIR/screenshots/main_screen/ for a person to look at, then quits.
 # Usage: main_screen_loopback.sh BUILD_DIR
 set -euo pipefail
 
@@ -42,7 +43,8 @@ wait "$client_pid" || status=$?
 
 grep -q "^screen: main$" "$work/client.log" || fail "the main screen did not come"
 grep -q "^screenshots: $shots$" "$work/client.log" || fail "no screenshots line"
-for name in main_messages main_contacts main_documents main_settings slide_menu_open; do
+for name in main_messages main_contacts main_documents main_settings slide_menu_open contact_details work_information \
+  contacts_groups group_settings group_members; do
   [ -s "$shots/$name.png" ] || fail "no $name.png"
 done
 

@@ -2,6 +2,8 @@
 // faults lived: a reply is matched to its own request (requests of one verb
 // go out one at a time), a request in flight at a logout reaches no other
 // account, and a reconnect leaves the own record filled.
+#include <QPointer>
+
 #include "SettingsFixture.h"
 #include "core/UserTexts.h"
 #include "screens/settings/ModifySignViewController.h"
@@ -72,6 +74,26 @@ TEST_F(ProfileRequests, TwoEditorsChangesGoOneAtATimeAndEachGetsItsOwnAnswer) {
   EXPECT_TRUE(work->bottomButton()->isEnabled());
   EXPECT_EQ(me()->jobInfo.value_or(""), "Clerk");
   EXPECT_EQ(me()->signature.value_or(""), "Busy today");
+}
+
+// Leaving the editor cancels nothing: a change the server confirms after
+// the screen went still reaches the own record, and no notice shows.
+TEST_F(ProfileRequests, AChangeConfirmedAfterItsScreenWasLeftStillReachesTheOwnRecord) {
+  openSettingsTab();
+  me()->jobInfo = "Clerk";
+  QPointer<WorkScreen> work = push(new WorkScreen);
+  markSent();
+  retype(work, WorkScreen::Position, "Boss");
+  session.ignoreNext("CHI");
+  uitest::tap(work->bottomButton());
+  run(0.3);
+  ASSERT_EQ(sentSinceMark("CHI").size(), 1u);
+  settingsStack()->popViewController(false);
+  run(1);
+  ASSERT_NE(topScreen(), work.data());
+  answerChi("demo");
+  EXPECT_EQ(me()->jobInfo.value_or(""), "Boss");
+  EXPECT_NE(noticeText(), texts::kModifiedSuccessfully);
 }
 
 // A change awaiting its answer when the user logs out is cancelled with
