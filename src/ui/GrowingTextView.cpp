@@ -138,8 +138,14 @@ void GrowingTextView::pressReturn() {
 
 bool GrowingTextView::eventFilter(QObject* watched, QEvent* event) {
   if (watched != textView_->editor() || event->type() != QEvent::KeyPress) return false;
-  const int key = static_cast<QKeyEvent*>(event)->key();
-  if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+  // Shift+Return breaks the line (a plain line feed, as typed text goes):
+  // the desktop's stand-in for a phone keyboard that had no such key.
+  if (key->modifiers() & Qt::ShiftModifier) {
+    textView_->insertText(QStringLiteral("\n"));
+    return true;
+  }
   // The delegate may send and empty the text here; a yes keeps the line break out.
   return delegate_ && delegate_->growingTextViewShouldReturn(*this);
 }

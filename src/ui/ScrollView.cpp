@@ -15,6 +15,10 @@ namespace ui {
 namespace {
 constexpr int kDragThreshold = 8;
 constexpr double kWheelStep = 48.0;  // points per wheel notch
+// How far past the top the wheel can pull the content, and how long after
+// the last turn it lets go.
+constexpr double kWheelPullLimit = 60.0;
+constexpr double kWheelPullRelease = 0.3;
 }  // namespace
 
 // Thin bars that show where the bounds are in the content.
@@ -400,6 +404,10 @@ void ScrollView::wheelEvent(QWheelEvent* event) {
                                                : QPointF(event->pixelDelta());
   if (event->modifiers() & Qt::ShiftModifier) delta = delta.transposed();
   const bool vertical = std::abs(delta.y()) >= std::abs(delta.x());
+  if (vertical && wheelPull(delta.y())) {
+    event->accept();
+    return;
+  }
   const bool canMove = vertical ? maximumOffset().y() > minimumOffset().y() : maximumOffset().x() > minimumOffset().x();
   if (!canMove) {
     event->ignore();
@@ -432,6 +440,25 @@ void ScrollView::wheelEvent(QWheelEvent* event) {
   }
   applyOffset(clamped(target));
   event->accept();
+}
+
+// At the top edge a further turn up pulls the content past the edge, half as
+// far as the turn, as a finger's pull does; it goes back once the turning
+// stops. Screens that load older content on a pull see the same offsets.
+bool ScrollView::wheelPull(double deltaY) {
+  const double top = minimumOffset().y();
+  const bool pulled = offset_.y() < top - 0.5;
+  if (!bounces_ || paging_ || !canScrollY()) return false;
+  if (!pulled && !(deltaY > 0 && offset_.y() <= top + 0.5)) return false;
+  stopScrolling();
+  const double y = std::clamp(offset_.y() - deltaY * 0.5, top - kWheelPullLimit, top);
+  applyOffset(QPointF(offset_.x(), y));
+  if (wheelRelease_) cancelDelayed(wheelRelease_);
+  wheelRelease_ = after(this, kWheelPullRelease, [this] {
+    wheelRelease_ = 0;
+    if (!dragging_ && offset_.y() < minimumOffset().y()) animateOffsetTo(clamped(offset_), 0.3, true);
+  });
+  return true;
 }
 
 }  // namespace ui

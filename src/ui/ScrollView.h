@@ -129,6 +129,7 @@ class ScrollView : public View {
   void settle(const QPointF& velocity);
   void animateOffsetTo(const QPointF& target, double seconds, bool fromDeceleration);
   QPointF pageTarget(const QPointF& velocity) const;
+  bool wheelPull(double deltaY);
   void positionIndicators();
 
   QWidget* content_;
@@ -162,6 +163,7 @@ class ScrollView : public View {
   // The enclosing scroll view a drag was passed to.
   QPointer<ScrollView> handedTo_;
   double wheelAccumulator_ = 0;
+  quint64 wheelRelease_ = 0;
 };
 
 }  // namespace ui

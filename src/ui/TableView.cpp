@@ -602,23 +602,28 @@ void TableView::placeSupplementaryViews() {
 void TableView::scrollToRowAtIndexPath(const IndexPath& ip, TableViewScrollPosition position, bool animated) {
   const QRectF r = rectForRowAtIndexPath(ip);
   if (r.isNull()) return;
+  // The row is placed in the part of the bounds the content insets leave
+  // free: a bottom inset is what something laid over the table (the chat's
+  // input area and its boards) covers.
   double y = contentOffset().y();
-  const double h = height();
+  const EdgeInsets inset = contentInset();
+  const double top = inset.top;
+  const double h = height() - inset.top - inset.bottom;
   switch (position) {
     case TableViewScrollPosition::Top:
-      y = r.top();
+      y = r.top() - top;
       break;
     case TableViewScrollPosition::Middle:
-      y = r.center().y() - h / 2;
+      y = r.center().y() - h / 2 - top;
       break;
     case TableViewScrollPosition::Bottom:
-      y = r.bottom() - h;
+      y = r.bottom() - h - top;
       break;
     case TableViewScrollPosition::None:
-      if (r.top() < y) {
-        y = r.top();
-      } else if (r.bottom() > y + h) {
-        y = r.bottom() - h;
+      if (r.top() < y + top) {
+        y = r.top() - top;
+      } else if (r.bottom() > y + top + h) {
+        y = r.bottom() - h - top;
       }
       break;
   }

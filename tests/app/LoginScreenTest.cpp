@@ -417,12 +417,12 @@ TEST_F(LoginScreenTest, ThePasswordHoldsSeventeenUnitsAndAPastePastThatIsRefused
   EXPECT_EQ(login().accountTextField()->text(), "a-very-long-account-name@corp.example");
 }
 
-TEST_F(LoginScreenTest, EditingSlidesTheContentUpAndReturnChainsToTheLogin) {
+TEST_F(LoginScreenTest, EditingLeavesTheContentInPlaceAndReturnChainsToTheLogin) {
   launch();
   auto& screen = login();
   ASSERT_EQ(screen.superView()->y(), 0);
   uitest::tap(screen.accountTextField()->lineEdit());
-  EXPECT_EQ(screen.superView()->y(), -50);
+  EXPECT_EQ(screen.superView()->y(), 0) << "no on-screen keyboard to make room for";
   EXPECT_TRUE(ui::Keyboard::shared()->isShown());
   // A touch on the background ends the editing and the keyboard goes.
   uitest::press(screen.superView(), QPoint(160, 520));
@@ -434,7 +434,7 @@ TEST_F(LoginScreenTest, EditingSlidesTheContentUpAndReturnChainsToTheLogin) {
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(screen.accountTextField()->lineEdit(), &enter);
   EXPECT_TRUE(screen.passwordTextField()->isEditing()) << "the account's return moves on";
-  EXPECT_EQ(screen.superView()->y(), -50);
+  EXPECT_EQ(screen.superView()->y(), 0);
   type(screen.passwordTextField(), "s3cret");
   QCoreApplication::sendEvent(screen.passwordTextField()->lineEdit(), &enter);
   EXPECT_FALSE(screen.passwordTextField()->isEditing());

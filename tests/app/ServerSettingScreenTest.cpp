@@ -125,7 +125,7 @@ TEST_F(ServerSettingScreenTest, SuggestionsShowWhileEditingAndFillTheAddress) {
   type(settings->serverPortTextField(), "1");  // any edit, in either field, shows the whole list
   ASSERT_TRUE(settings->tableView()->isVisible());
   EXPECT_EQ(rows(*settings), (std::vector<std::string>{"im.corp.example", "127.0.0.1", "101."}));
-  EXPECT_EQ(settings->superView()->y(), -50);
+  EXPECT_EQ(settings->superView()->y(), 0) << "no on-screen keyboard to make room for";
 
   // A click on a row fills the address field, not the one being edited.
   ui::TableViewCell* row = settings->tableView()->cellForRowAtIndexPath({0, 2});

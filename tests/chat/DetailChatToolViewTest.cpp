@@ -164,7 +164,8 @@ class DetailChatToolViewTest : public uitest::UiTest {
 
 TEST_F(DetailChatToolViewTest, TheBarReadsSwitchInputAttachmentFaces) {
   EXPECT_EQ(area->height(), 261);
-  EXPECT_EQ(area->toolBar()->geometry(), QRect(0, 1, 320, 45));
+  // At the top of the area (not a point below), wholly in the 45 points shown.
+  EXPECT_EQ(area->toolBar()->geometry(), QRect(0, 0, 320, 45));
   EXPECT_EQ(recorder.last(), (std::pair{45.0, 0.0}));
   EXPECT_EQ(area->textSoundButton()->geometry(), QRect(8, 8, 32, 32));
   EXPECT_EQ(area->expressionButton()->geometry(), QRect(280, 8, 32, 32));

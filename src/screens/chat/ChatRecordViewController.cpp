@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <algorithm>
+#include <utility>
 
 #include "core/FileTransferRecord.h"
 #include "core/NotificationNames.h"
@@ -24,6 +25,7 @@
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
+#include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/Label.h"
 #include "ui/NavBarItem.h"
@@ -203,6 +205,33 @@ void ChatRecordViewController::buttonClick(int tag) {
   _reloadConversation();
   toolbar();
   tableView_->setContentOffset(QPointF(0, 0));
+}
+
+void ChatRecordViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (searchActive_ || !pages_.canGoBack()) return;
+  if (scrollView.contentOffset().y() > scrollView.minimumOffset().y() - kPullDistance) return;
+  // A finger's pull waits for the release; the wheel's acts at once.
+  if (scrollView.isDragging() || scrollView.isTracking()) {
+    pulled_ = true;
+    return;
+  }
+  showOlderPage();
+}
+
+void ChatRecordViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
+  if (!std::exchange(pulled_, false) || searchActive_ || !pages_.canGoBack()) return;
+  // Shown once the content has settled, so the release's own movement does not undo it.
+  ui::after(this, 0, [this] { showOlderPage(); });
+}
+
+void ChatRecordViewController::showOlderPage() {
+  pulled_ = false;
+  if (!pages_.canGoBack()) return;
+  pages_.showPrevious();
+  _reloadConversation();
+  toolbar();
+  tableView_->stopScrolling();
+  tableView_->setContentOffset(tableView_->maximumOffset());
 }
 
 void ChatRecordViewController::_reloadConversation() {

@@ -105,6 +105,12 @@ class ChatRecordViewController : public ui::Screen,
   std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
     return std::nullopt;
   }
+  // Pulled past the top (by a drag or the wheel), the list shows the older
+  // page, its newest messages at the bottom, right above the ones read.
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
+  // How far past the top a pull must go, as in the chat.
+  static constexpr double kPullDistance = 15;
 
  private:
   class ManagerDelegate;
@@ -134,6 +140,7 @@ class ChatRecordViewController : public ui::Screen,
   ChatRow rowAt(int row) const;
   // A file downloaded for rows of the page or the results: they show it.
   void fileArrived(const std::string& guid, bool failed);
+  void showOlderPage();
 
   ChatServices services_;
   std::string destinationID_;
@@ -145,6 +152,8 @@ class ChatRecordViewController : public ui::Screen,
   ChatRowList messagesArray_;
   std::vector<MessageObject> resultArray_;
   bool searchActive_ = false;
+  // Pulled past the top while dragging: the older page comes when let go.
+  bool pulled_ = false;
   QString searchText_;
   MessageObject currentResendMessage_;
   MessageRowHeights heights_;

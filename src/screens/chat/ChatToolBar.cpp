@@ -49,7 +49,8 @@ void ChatToolBar::loadToolBar() {
 
 void ChatToolBar::_loadInputTextView() {
   const double oneLine = oneLineInputHeight();
-  inputTextView_ = new ui::GrowingTextView(ui::makeRect(0, ChatToolBarModel::kInputTop, width(), oneLine), this);
+  inputTextView_ = new ui::GrowingTextView(ui::makeRect(0, ChatToolBarModel::inputTop(height(), oneLine), width(), oneLine),
+                                           this);
   inputTextView_->setObjectName("ChatToolBarInput");
   inputTextView_->setAccessibilityLabel(QString::fromStdString(platform::localized(core::texts::kMessageInput)));
   inputTextView_->internalTextView()->editor()->setAccessibleName(inputTextView_->accessibleName());

@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string_view>
 
@@ -17,11 +19,16 @@ class ChatToolBarModel {
   static constexpr double kOneLineHeightTall = 40;
   static constexpr double kLineHeight = 18;
   static constexpr double kInputTop = 6;
+  // The text input's top in a bar of that height: 6 points, less when the
+  // taller input would stick out of the bar's bottom (it sits in the middle).
+  static double inputTop(double barHeight, double oneLineHeight) {
+    return std::min(kInputTop, std::round((barHeight - oneLineHeight) / 2));
+  }
 
   // The text input's height for that many lines of text (kept within 1 to 5).
   static double inputHeightForLines(int lines, double oneLineHeight = kOneLineHeight, double lineHeight = kLineHeight);
   // Return sends the text as typed when it holds more than spaces and tabs;
-  // it never inserts a line break.
+  // it never inserts a line break (Shift+Return does, in the text view).
   static bool returnSends(std::string_view text);
   // The placeholder shows exactly while the input is empty.
   static bool placeholderShown(std::string_view text) { return text.empty(); }

@@ -1,5 +1,8 @@
 #include "screens/chat/DetailChatToolView.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include "core/SharedInstance.h"
 #include "core/UserTexts.h"
 #include "data/MultimediaManager.h"
@@ -81,6 +84,7 @@ DetailChatToolView::~DetailChatToolView() {
   }
   callCenter_.reset();
   recoderControl_.reset();
+  if (watchingClicks_) qApp->removeEventFilter(this);
   delete mCancelView_.data();
 }
 
@@ -105,7 +109,9 @@ void DetailChatToolView::reloadToolView() {
 
 void DetailChatToolView::_loadToolBar() {
   delete toolBar_;
-  toolBar_ = new ChatToolBar(ui::makeRect(0, 1, width(), ChatToolViewModel::kBarHeight), this);
+  // At the area's top, not a point below it: the area shows as high as the
+  // bar, which must lie wholly inside the window.
+  toolBar_ = new ChatToolBar(ui::makeRect(0, 0, width(), ChatToolViewModel::kBarHeight), this);
   ui::setAutoresizingMask(toolBar_, ui::FlexibleWidth);
   toolBar_->setDelegate(this);
   toolBar_->loadToolBar();
@@ -315,19 +321,49 @@ void DetailChatToolView::syncFromModel() {
   QWidget* owner = ui::superview(this);
   if (model_.cancelViewShown() && owner) {
     if (!mCancelView_) {
+      // The cover marks the area a click closes the input from; the wheel
+      // and the clicks themselves go through it to the list beneath (a link
+      // or a picture answers the first click).
       mCancelView_ = new ui::View(owner->rect(), owner);
       mCancelView_->setObjectName("ChatInputCover");
+      mCancelView_->setAttribute(Qt::WA_TransparentForMouseEvents);
       ui::setAutoresizingMask(mCancelView_, ui::FlexibleWidth | ui::FlexibleHeight);
-      ui::addGestureRecognizer(mCancelView_,
-                               new ui::TapGestureRecognizer([this](ui::GestureRecognizer*) { resignInput(); }));
     }
     mCancelView_->setFrame(owner->rect());
     mCancelView_->show();
     mCancelView_->raise();
     raise();
-  } else if (mCancelView_) {
-    mCancelView_->hide();
+    if (!watchingClicks_) {
+      watchingClicks_ = true;
+      qApp->installEventFilter(this);
+    }
+  } else {
+    if (mCancelView_) mCancelView_->hide();
+    if (watchingClicks_) {
+      watchingClicks_ = false;
+      qApp->removeEventFilter(this);
+    }
   }
+}
+
+bool DetailChatToolView::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonRelease || !watched->isWidgetType() || !mCancelView_ ||
+      mCancelView_->isHidden())
+    return ChatInputArea::eventFilter(watched, event);
+  auto* target = static_cast<QWidget*>(watched);
+  const auto* click = static_cast<QMouseEvent*>(event);
+  const QPoint at = click->globalPosition().toPoint();
+  const QRect cover(mCancelView_->mapToGlobal(QPoint(0, 0)), mCancelView_->size());
+  const QRect area(mapToGlobal(QPoint(0, 0)), size());
+  // A click that ends on the chat outside the input area closes the boards
+  // and the typing, once the clicked row has had the click.
+  if (click->button() == Qt::LeftButton && cover.contains(at) && !area.contains(at) &&
+      mCancelView_->parentWidget()->isAncestorOf(target)) {
+    ui::after(this, 0, [this] {
+      if (model_.cancelViewShown()) resignInput();
+    });
+  }
+  return ChatInputArea::eventFilter(watched, event);
 }
 
 void DetailChatToolView::showHeightWillChange(double height, double duration) {

@@ -85,13 +85,16 @@ class DetailChatToolView : public ChatInputArea,
   // The attachment board's buttons and captions by index.
   const std::vector<ui::Button*>& attachmentItems() const { return items_; }
   const std::vector<ui::Label*>& attachmentCaptions() const { return captions_; }
-  // The tap-to-close cover in the owner's view, once made.
+  // The cover of the owner's view while the input is open (made once): it
+  // lets the wheel and clicks through, and a click under it closes the input.
   ui::View* cancelView() const { return mCancelView_; }
   RecoderControl* recoderControl() const { return recoderControl_.get(); }
   ui::PanGestureRecognizer* panGestureRecognizer() const { return mPanGestureRecognizer_; }
 
  protected:
   void layoutSubviews() override;
+  // While the cover shows: a click on the chat outside the area closes the input.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void _loadToolBar();
@@ -152,6 +155,7 @@ class DetailChatToolView : public ChatInputArea,
   std::vector<ui::Button*> items_;
   std::vector<ui::Label*> captions_;
   QPointer<ui::View> mCancelView_;
+  bool watchingClicks_ = false;
   ui::PanGestureRecognizer* mPanGestureRecognizer_ = nullptr;
   std::unique_ptr<RecoderControl> recoderControl_;
   std::unique_ptr<platform::PhoneCallCenter> callCenter_;

@@ -2,7 +2,6 @@
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
-#include "ui/Animations.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Fonts.h"
@@ -64,13 +63,6 @@ void styleSecondButton(ui::Button* button, const QString& title) {
   button->setTitleColor(textColor());
   button->setTitleColor(Qt::white, ui::ControlStateHighlighted);
   button->titleLabel()->setFont(ui::systemFont(15));
-}
-
-void slideContentTo(QWidget* content, int y) {
-  QRect frame = content->geometry();
-  if (frame.y() == y) return;
-  frame.moveTop(y);
-  ui::animateFrame(content, frame, kSlideSeconds);
 }
 
 ui::Label* makeVersionLabel(QWidget* parent, const QRect& frame) {

@@ -29,13 +29,6 @@ void styleMainButton(ui::Button* button, const QString& title);
 // The grey button ("QZButton_grayCustom", pressed "QZButton_Select"),
 // title in the text colour and white while pressed.
 void styleSecondButton(ui::Button* button, const QString& title);
-// While a field is edited the screen's content slides up this far, over
-// this time, and back when the keyboard goes.
-inline constexpr int kEditingOffset = -50;
-inline constexpr double kSlideSeconds = 0.5;
-// Moves the content's top to `y`, animated; only its vertical origin changes.
-void slideContentTo(QWidget* content, int y);
-
 // The version line at the bottom: "V" and the client's version.
 ui::Label* makeVersionLabel(QWidget* parent, const QRect& frame);
 

@@ -11,7 +11,6 @@
 #include "ui/Button.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
-#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableViewCell.h"
@@ -130,9 +129,6 @@ void LoginServerSettingViewController::viewDidLoad() {
   build();
   data::RememberedSettings remembered(preferences_);
   dataArray_.load(remembered.userIP());
-  // For as long as the screen lives.
-  keyboardHides_ =
-      connect(ui::Keyboard::shared(), &ui::Keyboard::willHide, this, [this] { looks::slideContentTo(superView_, 0); });
 }
 
 void LoginServerSettingViewController::viewWillAppear(bool) { dataArray_.addDefaults(); }
@@ -186,10 +182,6 @@ void LoginServerSettingViewController::showSuggestions() {
   tableView_->reloadData();
 }
 
-void LoginServerSettingViewController::textFieldDidBeginEditing(ui::TextField& field) {
-  if (field.tag() == AddressTag || field.tag() == PortTag) looks::slideContentTo(superView_, looks::kEditingOffset);
-}
-
 void LoginServerSettingViewController::textFieldDidEndEditing(ui::TextField&) { tableView_->hide(); }
 
 bool LoginServerSettingViewController::textFieldShouldReturn(ui::TextField& field) {
@@ -197,7 +189,6 @@ bool LoginServerSettingViewController::textFieldShouldReturn(ui::TextField& fiel
     serverPortTextField_->becomeFirstResponder();
   } else {
     field.resignFirstResponder();
-    looks::slideContentTo(superView_, 0);
   }
   return true;
 }

@@ -29,8 +29,8 @@ class LoginServerSettingDelegate {
 // shown while a field is edited, a port field, save and cancel. Saving
 // remembers the typed address as "userIP" (whatever it holds), alerts when
 // a field is empty, and otherwise tells the delegate the two texts as typed
-// and goes; cancelling goes without telling. The content slides up 50
-// points while a field is edited.
+// and goes; cancelling goes without telling. A field taking the focus
+// moves nothing (there is no on-screen keyboard to make room for).
 class LoginServerSettingViewController : public ui::Screen,
                                          public ui::TextFieldDelegate,
                                          public ui::TableViewDataSource,
@@ -77,7 +77,6 @@ class LoginServerSettingViewController : public ui::Screen,
   // ui::TextFieldDelegate
   bool shouldChangeCharactersInRange(ui::TextField& field, int location, int length,
                                      const QString& replacement) override;
-  void textFieldDidBeginEditing(ui::TextField& field) override;
   void textFieldDidEndEditing(ui::TextField& field) override;
   bool textFieldShouldReturn(ui::TextField& field) override;
 
@@ -111,7 +110,6 @@ class LoginServerSettingViewController : public ui::Screen,
   ui::Button* serverListCancleButton_ = nullptr;
   ui::TableView* tableView_ = nullptr;
   ui::Label* versionLab_ = nullptr;
-  QMetaObject::Connection keyboardHides_;
 };
 
 }  // namespace screens

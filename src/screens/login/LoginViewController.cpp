@@ -13,7 +13,6 @@
 #include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
-#include "ui/Keyboard.h"
 #include "ui/Label.h"
 #include "ui/ProgressNotice.h"
 
@@ -67,7 +66,6 @@ LoginViewController::~LoginViewController() {
   // The fields outlive this part of the screen for a moment; nothing may call back.
   if (accountTextField_) accountTextField_->setDelegate(nullptr);
   if (passwordTextField_) passwordTextField_->setDelegate(nullptr);
-  for (auto& c : keyboard_) disconnect(c);
 }
 
 void LoginViewController::build() {
@@ -145,20 +143,11 @@ void LoginViewController::viewDidLoad() {
   controller_->viewDidLoad();
 }
 
-void LoginViewController::viewWillAppear(bool) {
-  auto* keyboard = ui::Keyboard::shared();
-  for (auto& c : keyboard_) disconnect(c);
-  keyboard_ = {connect(keyboard, &ui::Keyboard::willHide, this, [this] { looks::slideContentTo(superView_, 0); })};
-  controller_->viewWillAppear();
-}
+void LoginViewController::viewWillAppear(bool) { controller_->viewWillAppear(); }
 
 void LoginViewController::viewDidAppear(bool) { controller_->viewDidAppear(); }
 
-void LoginViewController::viewWillDisappear(bool) {
-  for (auto& c : keyboard_) disconnect(c);
-  keyboard_.clear();
-  controller_->viewWillDisappear();
-}
+void LoginViewController::viewWillDisappear(bool) { controller_->viewWillDisappear(); }
 
 // --- actions ---
 
@@ -267,9 +256,8 @@ bool LoginViewController::shouldChangeCharactersInRange(ui::TextField& field, in
 }
 
 void LoginViewController::textFieldDidBeginEditing(ui::TextField& field) {
+  // The phone slid the content up for its keyboard; here it stays put.
   mTextFeildTag_ = field.tag();
-  if (mTextFeildTag_ == AccountTag || mTextFeildTag_ == PasswordTag)
-    looks::slideContentTo(superView_, looks::kEditingOffset);
 }
 
 bool LoginViewController::textFieldShouldReturn(ui::TextField& field) {

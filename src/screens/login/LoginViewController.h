@@ -22,9 +22,9 @@ namespace screens {
 // account and password fields, the "Remember Password" and "Automatic
 // Login" switches, the login button, the server settings button and the
 // version. Its logic is the login controller's; this class draws it and
-// passes on what the person does. While a field is edited the content slides
-// up 50 points (over 0.5 s) and comes back when the keyboard goes; a touch
-// on the background ends the editing.
+// passes on what the person does. A field taking the focus moves nothing
+// (the desktop has no on-screen keyboard to make room for); a touch on the
+// background ends the editing.
 class LoginViewController : public ui::Screen,
                             public LoginView,
                             public ui::TextFieldDelegate,
@@ -113,7 +113,6 @@ class LoginViewController : public ui::Screen,
   ui::Label* automaticLoginLab_ = nullptr;
   ui::Label* versionLab_ = nullptr;
   int mTextFeildTag_ = 0;
-  std::vector<QMetaObject::Connection> keyboard_;
 };
 
 }  // namespace screens
