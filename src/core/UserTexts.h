@@ -78,6 +78,8 @@ inline constexpr const char* kImagePrompt = "提示";
 inline constexpr const char* kSaveImageFailed = "保存图片失败";
 inline constexpr const char* kSaveImageSucceeded = "保存图片成功";
 inline constexpr const char* kImageConfirm = "确定";
+// The picture viewer's controls for a mouse: close, and save the picture shown.
+inline constexpr const char* kCloseViewer = "Close";
 // The conversation list: its title, the announcements row and the summaries
 // of messages that are not text (the search placeholder and the presence
 // words are the contacts tab's below).

@@ -1,11 +1,15 @@
 #include "shell/MP_ImageBrowser.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <cmath>
 
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
+#include "ui/Button.h"
+#include "ui/Fonts.h"
+#include "ui/Label.h"
 #include "ui/Animations.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
@@ -82,12 +86,48 @@ void MP_ImageBrowser::configBrowseImgeViewWithImages(const std::vector<ui::Image
   }
 
   bringSubviewToFront(pageControl_);
+  addControls();
   const int n = images ? static_cast<int>(images->size()) : (imageURLs ? static_cast<int>(imageURLs->size()) : 0);
   pageControl_->setNumberOfPages(n);
   pageControl_->setHidesForSinglePage(true);
   pageControl_->setCurrentPage(0);
   pageControl_->setFrame(
       ui::makeRect((width() - kPageControlDot * n) / 2.0, height() - 60, kPageControlDot * n, 20));
+}
+
+// The phone closed the viewer with a tap and saved with a long press, which
+// nothing on screen tells a mouse user: two visible controls do the same.
+void MP_ImageBrowser::addControls() {
+  auto control = [this](const QString& title, const QRect& frame, std::function<void()> action) {
+    auto* button = ui::Button::buttonWithType(ui::ButtonType::Custom, this);
+    button->setTitle(title);
+    button->setTitleColor(Qt::white);
+    button->titleLabel()->setFont(ui::boldSystemFont(15));
+    button->setBackgroundColor(QColor(0, 0, 0, 110));
+    button->setCornerRadius(frame.height() / 2.0);
+    button->setClipsToBounds(true);
+    button->setFrame(frame);
+    button->setAccessibleName(title);
+    button->addTarget(ui::TouchUpInside, [action = std::move(action)](ui::Control*) { action(); });
+    button->show();
+    bringSubviewToFront(button);
+    return button;
+  };
+  closeButton_ = control(QStringLiteral("\u2715"), QRect(12, 24, 36, 36), [this] { dismiss(); });
+  // The glyph alone says nothing to a screen reader.
+  closeButton_->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kCloseViewer)));
+  closeButton_->setObjectName("ImageBrowserClose");
+  saveButton_ = control(QString::fromStdString(platform::localized(core::texts::kSave)),
+                        QRect(width() - 82, 24, 70, 36), [this] { saveShownImage(); });
+  saveButton_->setObjectName("ImageBrowserSave");
+}
+
+void MP_ImageBrowser::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    dismiss();
+    return;
+  }
+  ui::View::keyPressEvent(event);
 }
 
 void MP_ImageBrowser::addPage(MP_PhotoImageView* page, int index, int count) {
@@ -118,6 +158,9 @@ void MP_ImageBrowser::show() {
   window->addSubview(this);
   raise();
   QWidget::show();
+  // Takes the keys from whatever had them (the chat's input), for Escape.
+  setFocusPolicy(Qt::StrongFocus);
+  setFocus(Qt::OtherFocusReason);
   fade(this, 0, 1, {});
 }
 
@@ -132,7 +175,7 @@ void MP_ImageBrowser::dismiss() {
   });
 }
 
-void MP_ImageBrowser::longTapTheImageView() {
+void MP_ImageBrowser::saveShownImage() {
   const int page = pageControl_->currentPage();
   if (page >= 0 && page < static_cast<int>(allImageArray_.size())) {
     saveImageToPhotos(allImageArray_[page]);
@@ -150,11 +193,16 @@ void MP_ImageBrowser::saveImageToPhotos(const ui::Image& image) {
                                                                QString::fromStdString(core::stringForDate())));
 }
 
+QString MP_ImageBrowser::saveResultText(const std::optional<QString>& error) {
+  if (!error) return QString::fromStdString(platform::localized(core::texts::kSaveImageSucceeded));
+  // The reason too: a full disk and a missing folder want different remedies.
+  return QString::fromStdString(platform::localized(core::texts::kSaveImageFailed)) + "\n" + *error;
+}
+
 void MP_ImageBrowser::imageDidFinishSavingWithError(const ui::Image&, const std::optional<QString>& error) {
-  auto text = [](const char* key) { return QString::fromStdString(platform::localized(key)); };
-  auto* alert = new ui::AlertView(text(core::texts::kImagePrompt),
-                                  text(error ? core::texts::kSaveImageFailed : core::texts::kSaveImageSucceeded), this,
-                                  text(core::texts::kImageConfirm));
+  auto* alert = new ui::AlertView(QString::fromStdString(platform::localized(core::texts::kImagePrompt)),
+                                  saveResultText(error), this,
+                                  QString::fromStdString(platform::localized(core::texts::kImageConfirm)));
   alert->show(window());
   saveAlert_ = alert;
   QPointer<ui::AlertView> guard(alert);
@@ -172,8 +220,10 @@ bool MP_ImageBrowser::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer*
 }
 
 void MP_ImageBrowser::scrollViewDidScroll(ui::ScrollView& scrollView) {
-  // No panning inside a page while paging.
-  for (MP_PhotoImageView* page : pages_) page->contentScrollView()->setScrollEnabled(false);
+  // No panning inside a page while a person pages; an offset set in code
+  // (the page to open on) is no paging and leaves the pages free to pan.
+  if (scrollView.isDragging() || scrollView.isDecelerating())
+    for (MP_PhotoImageView* page : pages_) page->contentScrollView()->setScrollEnabled(false);
   const float position = static_cast<float>(scrollView.contentOffset().x()) / ui::Device::kScreenWidth;
   pageControl_->setCurrentPage(static_cast<int>(std::round(position)));
 }

@@ -12,6 +12,7 @@
 #include "ui/ScrollView.h"
 
 namespace ui {
+class Button;
 class GestureRecognizer;
 class PageControl;
 }  // namespace ui
@@ -20,7 +21,9 @@ namespace shell {
 
 // The full-window picture viewer: pages sideways through its pictures, each
 // page zoomable; a single tap closes it, a long press saves the current
-// picture to the user's Pictures folder and tells how that went.
+// picture to the user's Pictures folder and tells how that went. For a mouse
+// and a keyboard it also shows a close control and a Save control, and
+// Escape closes it.
 class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public MP_PhotoImageViewDelegate,
                         public ui::AlertViewDelegate {
   Q_OBJECT
@@ -35,6 +38,8 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
   void configBrowseImgeViewWithImages(const std::vector<ui::Image>* images, const QStringList* imageURLs);
 
   ui::ScrollView* browseScrollView() const { return browseScrollView_; }
+  ui::Button* closeButton() const { return closeButton_; }
+  ui::Button* saveButton() const { return saveButton_; }
   ui::PageControl* pageControl() const { return pageControl_; }
   const std::vector<ui::Image>& allImageArray() const { return allImageArray_; }
   // Page i, or nullptr.
@@ -51,7 +56,9 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
 
   // MP_PhotoImageViewDelegate
   void singleTapTheImageView() override { dismiss(); }
-  void longTapTheImageView() override;
+  void longTapTheImageView() override { saveShownImage(); }
+  // Saves the picture of the page shown (the long press and the Save control).
+  void saveShownImage();
 
   // Writes the picture into the Pictures folder under a new name, then tells
   // imageDidFinishSavingWithError.
@@ -64,6 +71,8 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
 
   // The alert of the last save, while it shows.
   ui::AlertView* saveAlert() const { return saveAlert_; }
+  // The save notice's message: success, or the failure with its reason.
+  static QString saveResultText(const std::optional<QString>& error);
   // Where saved pictures go: the user's Pictures folder.
   static QString picturesFolder();
 
@@ -71,11 +80,17 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void addPage(MP_PhotoImageView* page, int index, int count);
+  void addControls();
 
   ui::ScrollView* browseScrollView_ = nullptr;
   ui::PageControl* pageControl_ = nullptr;
+  ui::Button* closeButton_ = nullptr;
+  ui::Button* saveButton_ = nullptr;
   std::vector<ui::Image> allImageArray_;
   std::vector<MP_PhotoImageView*> pages_;
   int selectedIndex_ = 0;

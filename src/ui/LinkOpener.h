@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QUrl>
 #include <functional>
 
@@ -11,5 +12,12 @@ bool isOpenableLink(const QUrl& url);
 void setLinkOpener(std::function<void(const QUrl&)> opener);
 // Opens an openable link; true when it went out.
 bool openLink(const QUrl& url);
+
+// Whether the desktop has a program for an openable link's scheme (a mail
+// program for "mailto"), asked before a link whose handler may well be
+// missing goes out. The desktop's own association database answers unless
+// replaced (tests); an empty query restores it.
+bool canOpenLink(const QUrl& url);
+void setSchemeHandlerQuery(std::function<bool(const QString& scheme)> query);
 
 }  // namespace ui

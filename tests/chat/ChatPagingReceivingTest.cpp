@@ -333,7 +333,9 @@ TEST_F(ChatConfirmations, OnceAScreenObservesTheOncePerScreenNoticesOnceWhatever
   EXPECT_EQ(joined(calls->log), "stop");
   // Beside the conversation manager's own observer.
   EXPECT_EQ(world.notifications.observerCount(core::notifications::kNoticationFileGetData), 2u);
+  // Kept while the screen lives: a download that ends while another screen
+  // covers the chat is still recorded.
   model->viewWillDisappear();
-  EXPECT_EQ(world.notifications.observerCount(core::notifications::kNoticationFileGetData), 1u);
+  EXPECT_EQ(world.notifications.observerCount(core::notifications::kNoticationFileGetData), 2u);
   EXPECT_EQ(world.notifications.observerCount(core::notifications::kNoticationFileUploadFail), 2u);  // and the manager
 }

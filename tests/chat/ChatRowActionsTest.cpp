@@ -342,13 +342,17 @@ TEST_F(ChatRowActionsTest, APictureTapOpensTheViewerAtItsIndexAmongTheReadablePi
   auto last = received("E", data::MsgTypeImage, "GE", "GE_e.png", data::MsgStatusDone);
   writePicture(fileFolder() / "GE_e.png", Qt::yellow, 8);
   auto text = chattest::storedMessage("T", "bob", kEpoch);
-  const std::vector<MessageObject> rows{sent, text, fetched, broken, missing, last};
+  // The last row's file is gone: tapped, it opens on the last readable
+  // picture, never on a page past the end.
+  auto gone = received("G", data::MsgTypeImage, "GG", "GG_g.png", data::MsgStatusDone);
+  const std::vector<MessageObject> rows{sent, text, fetched, broken, missing, last, gone};
 
   struct Case {
     MessageObject tapped;
     int index;
   };
-  for (const Case& c : {Case{sent, 0}, Case{fetched, 1}, Case{broken, 2}, Case{missing, 2}, Case{last, 2}}) {
+  for (const Case& c :
+       {Case{sent, 0}, Case{fetched, 1}, Case{broken, 2}, Case{missing, 2}, Case{last, 2}, Case{gone, 2}}) {
     actions.tapImage(c.tapped, rows, true);
     ASSERT_EQ(screen.pictures.size(), 3u);
     EXPECT_EQ(screen.pictureIndex, c.index) << c.tapped->messageID.value_or("");

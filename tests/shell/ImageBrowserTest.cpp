@@ -247,7 +247,8 @@ TEST_F(ImageBrowserTest, AFolderThatCannotBeMadeIsReportedAsAFailure) {
   QPointer<shell::MP_ImageBrowser> browser = showBrowser({picture(40, 30)});
   longPress(browser->pageAt(0)->imageView());
   ASSERT_NE(browser->saveAlert(), nullptr);
-  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片失败"));
+  // The failure, then its reason on a line of its own.
+  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败\n"))) << browser->saveAlert()->message().toStdString();
   std::ifstream in(blocker);
   std::string kept;
   std::getline(in, kept);
@@ -265,7 +266,8 @@ TEST_F(ImageBrowserTest, AnUndecodablePictureShowsThePlaceholderAndCannotBeSaved
   EXPECT_TRUE(page->loadedImage().isNull());
   longPress(page->imageView());
   ASSERT_NE(browser->saveAlert(), nullptr);
-  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片失败"));
+  // The failure, then its reason on a line of its own.
+  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败\n"))) << browser->saveAlert()->message().toStdString();
   EXPECT_TRUE(savedFiles().isEmpty());
 }
 
@@ -300,7 +302,8 @@ TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageE
   EXPECT_EQ(savedFiles().size(), 1);
   browser->setSelectedIndex(1);
   browser->longTapTheImageView();
-  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片失败"));
+  // The failure, then its reason on a line of its own.
+  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败\n"))) << browser->saveAlert()->message().toStdString();
 }
 
 TEST_F(ImageBrowserTest, AnInstalledLoaderServesOtherAddresses) {

@@ -6,6 +6,7 @@
 #include "core/AppDelegate.h"
 #include "core/CallTexts.h"
 #include "core/FileTransferRecord.h"
+#include "core/FileTransfers.h"
 #include "core/NotificationNames.h"
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
@@ -155,13 +156,28 @@ void ChatDetailModel::viewDidLoad() {
   on(names::kNetworkDisconnectedNotification, &ChatDetailModel::allSendMessageArray_);
   on(names::kServerStopConnecteNotification, &ChatDetailModel::allSendFileMessageArray_);
   on(names::kNetworkDisconnectedNotification, &ChatDetailModel::allSendFileMessageArray_);
-  // Once per screen (not per appearance): a failed upload, the peer's answer and the call's end.
+  // Once per screen (not per appearance): a finished download (also one that
+  // ends while another screen covers the chat, so its rows are right when it
+  // shows again), a failed upload, the peer's answer and the call's end.
+  loadObservers_.push_back(
+      services_.notifications.observe(names::kNoticationFileGetData, [this](const platform::Notification& n) {
+        if (auto guid = transferGuidOf(n)) setAttachmentStatus(*guid, data::MsgStatusDone);
+        if (view_) view_->reloadAllRows();
+      }));
   loadObservers_.push_back(services_.notifications.observe(names::kNoticationFileUploadFail, [this](const auto& n) {
     if (auto guid = transferGuidOf(n)) setAttachmentStatus(*guid, data::MsgStatusFailed);
   }));
   loadObservers_.push_back(
       services_.notifications.observe(names::kRecieviCallingFromOthers, [this](const platform::Notification& n) {
         if (const auto* answer = platform::objectAs<std::string>(n)) peerAnswered(*answer);
+      }));
+  // The window became active with this chat shown: what waited is read now.
+  loadObservers_.push_back(
+      services_.notifications.observe(names::kApplicationDidBecomeActiveNotification, [this](const auto&) {
+        if (!registered_ || !readPending_) return;
+        markShownMessagesRead();
+        // The counts shown elsewhere (the tab's badge) follow.
+        services_.notifications.post(names::kGetAllUnreadMessageCount);
       }));
   loadObservers_.push_back(
       services_.notifications.observe(names::kAVEnd, [this](const platform::Notification&) { peerEnded(); }));
@@ -195,26 +211,34 @@ void ChatDetailModel::viewWillAppear() {
   applyConfirmationsWhileHidden();
   if (view_) view_->setTitle(conversationTitle());
   reloadConversation();
+  if (view_) view_->scrollToLastRow(true);
+  // Read only when a person can see it: an inactive window waits.
+  if (isWindowActive()) markShownMessagesRead();
+  else readPending_ = true;
+}
+
+bool ChatDetailModel::isWindowActive() const {
+  const auto* app = core::AppDelegate::shared();
+  return !app || app->isApplicationActive();
+}
+
+void ChatDetailModel::markShownMessagesRead() {
+  readPending_ = false;
   if (destination_.isSingle()) {
     auto c = conversation();
     if (!c || c->conversationType == data::MsgSendTypeSingle) sendMessageReadedAck();
   }
-  if (view_) view_->scrollToLastRow(true);
-  manager.updateConversationWithUnreadMsgCount(destination_.destinationID, 0);
-  appearanceObservers_.push_back(
-      services_.notifications.observe(names::kNoticationFileGetData, [this](const platform::Notification& n) {
-        if (auto guid = transferGuidOf(n)) setAttachmentStatus(*guid, data::MsgStatusDone);
-        if (view_) view_->reloadAllRows();
-      }));
+  ConversationManager::sharedManager().updateConversationWithUnreadMsgCount(destination_.destinationID, 0);
 }
 
 void ChatDetailModel::viewWillDisappear() {
   auto& manager = ConversationManager::sharedManager();
-  manager.updateConversationWithUnreadMsgCount(destination_.destinationID, 0);
+  // What nobody saw stays unread (the window was inactive all along).
+  if (isWindowActive()) manager.updateConversationWithUnreadMsgCount(destination_.destinationID, 0);
+  readPending_ = false;
   if (services_.media) services_.media->playSoundStop();
   manager.unregisterConvDelegate(listener_.get());
   registered_ = false;
-  appearanceObservers_.clear();
 }
 
 // Confirmations (and failures) that reached the conversation manager while
@@ -288,16 +312,22 @@ void ChatDetailModel::receiveMessage(const MessageRef& message) {
   if (message->direction != data::MsgDirectionIn && message->direction != data::MsgDirectionOut) return;
   auto& manager = ConversationManager::sharedManager();
   const bool incoming = message->direction == data::MsgDirectionIn;
-  // Received messages all keep send type 0, so the chat's own type tells a
-  // group's or a temporary group's message, which gets no receipt.
-  if (incoming && message->msgSendType == data::MsgSendTypeSingle && destination_.isSingle())
-    manager.sendMessageReaded(message);
   const std::size_t first = rows_.size();
   rows_.appendReceived(message);
   if (view_) {
     view_->insertRows(first, rows_.size() - first);
     view_->scrollToLastRow(false);
   }
+  // Behind another window or minimised, nobody reads it yet: its receipt and
+  // the unread reset wait for the window to become active.
+  if (!isWindowActive()) {
+    readPending_ = true;
+    return;
+  }
+  // Received messages all keep send type 0, so the chat's own type tells a
+  // group's or a temporary group's message, which gets no receipt.
+  if (incoming && message->msgSendType == data::MsgSendTypeSingle && destination_.isSingle())
+    manager.sendMessageReaded(message);
   manager.updateConversationWithUnreadMsgCount(message->destinationID, 0);
 }
 
@@ -327,6 +357,18 @@ void ChatDetailModel::didFailSendMessage(const MessageRef& failed) {
   if (auto i = pendingIndex(*failed->messageID))
     lastUnSyncTimeMessage_.erase(lastUnSyncTimeMessage_.begin() + static_cast<std::ptrdiff_t>(*i));
   reloadRowOfMessage(*failed->messageID);
+}
+
+void ChatDetailModel::downloadFailed(const std::string& guid) {
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    MessageRef message = rows_.messageAt(i);
+    if (!message || message->attachmentGuid != guid) continue;
+    if (message->msgType != data::MsgTypeImage && message->msgType != data::MsgTypeSound) continue;
+    if (message->status != data::MsgStatusLoading && message->status != data::MsgStatusNew) continue;
+    // In memory only: the next login fetches it again by itself.
+    message->status = data::MsgStatusFailed;
+    if (view_) view_->reloadRow(i);
+  }
 }
 
 // The conversation manager fails the sends a lost connection leaves
@@ -452,6 +494,7 @@ void ChatDetailModel::sendPicture(const std::filesystem::path& picture) {
                        if (!flag || !*flag) return;
                        if (!*size) {
                          LOG_WARN("picked picture could not be read or written; not sent");
+                         if (view_) view_->showErrorNotice(platform::localized(core::texts::kPictureUnreadable));
                          return;
                        }
                        MessageRef message = makeAttachment(name, guid, std::to_string(**size), data::MsgTypeImage,
@@ -488,10 +531,11 @@ void ChatDetailModel::sendVoice(const std::string& fileName, const std::string& 
 }
 
 void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
-  // The picked record keeps its own name: the message names the stored file.
-  const std::string name = attachment.isDocFile ? attachment.attachmentName.value_or("")
-                                                : attachment.attachmentGuid.value_or("") + "_" +
-                                                      attachment.attachmentName.value_or("");
+  // The picked record keeps its own name: the message names the stored
+  // file, by the file client's one rule for downloaded files' names.
+  const std::string name =
+      attachment.isDocFile ? attachment.attachmentName.value_or("")
+                           : core::FileTransfers::downloadFileName(attachment.attachmentGuid, attachment.attachmentName);
   MessageRef message = makeAttachment(name, attachment.attachmentGuid.value_or(""),
                                       attachment.attachmentSize.value_or(""), data::MsgTypeFile, attachment.isDocFile);
   message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
@@ -656,8 +700,11 @@ void ChatDetailModel::emailSheetClicked(const std::string& title, int buttonInde
   if (buttonIndex == 1) {
     if (services_.desktop) services_.desktop->copyText(address);
   } else if (buttonIndex == 0) {
+    // The desktop is asked for a mail program first: opening a mail link
+    // without one would go nowhere, silently.
     auto url = chat_links::mailUrl(address);
-    const bool opened = url && services_.desktop && services_.desktop->openUrl(*url);
+    const bool opened = url && services_.desktop && services_.desktop->canOpenUrl(*url) &&
+                        services_.desktop->openUrl(*url);
     if (!opened && view_)
       view_->showAlert(platform::localized(core::texts::kNoEmailAccount),
                        platform::localized(core::texts::kSetTheEmailAccount),

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <QImage>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -82,6 +84,10 @@ class ChatDetailModel {
   void viewWillAppear();
   void viewWillDisappear();
   bool isConversationDelegate() const { return registered_; }
+  // Read receipts and the unread reset wait while the window is not active
+  // (minimised, hidden or behind another program's window); they go out
+  // when it becomes active with the chat shown.
+  bool isReadPending() const { return readPending_; }
   std::string conversationTitle() const;
 
   // ---- Rows
@@ -100,6 +106,9 @@ class ChatDetailModel {
   void receiveMessage(const MessageRef& message);
   void didFinishSendMessage(const MessageRef& message);
   void didFailSendMessage(const MessageRef& message);
+  // A download this screen started failed: its picture or voice rows still
+  // waiting show their placeholder without a spinner (a tap fetches again).
+  void downloadFailed(const std::string& guid);
   // Read receipts for the unread messages of a single chat.
   void sendMessageReadedAck();
 
@@ -155,7 +164,15 @@ class ChatDetailModel {
   // The row of a message reloads and the table goes to its last row.
   void reloadRowOfMessage(const std::string& messageID);
   void showNewRow(const MessageRef& message);
+  // Writes the picture as "<GUID>_1-<date>.jpg" in the file folder off the
+  // main thread (`write` answers its size), then sends it.
+  void sendPictureWrittenBy(std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write);
   void joinPending(const MessageRef& message);
+  // The application delegate's one "active" state (the window life cycle's).
+  bool isWindowActive() const;
+  // The shown chat is read: receipts for its unread messages (single chats)
+  // and its unread count back to 0.
+  void markShownMessagesRead();
   void handOver(const MessageRef& message);
   std::optional<std::size_t> pendingIndex(const std::string& messageID) const;
   void applyConfirmationsWhileHidden();
@@ -182,6 +199,7 @@ class ChatDetailModel {
   void peerAnswered(const std::string& answer);
   void peerEnded();
 
+  bool readPending_ = false;
   // A call placed here that neither side has ended yet.
   bool callRunning_ = false;
   platform::Timer noAnswer_;
@@ -196,7 +214,6 @@ class ChatDetailModel {
 
   std::shared_ptr<Listener> listener_;
   std::vector<platform::ObserverToken> loadObservers_;
-  std::vector<platform::ObserverToken> appearanceObservers_;
   std::vector<platform::ObserverToken> membershipObservers_;
   // Pool completions check it, so none runs after the model is gone.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

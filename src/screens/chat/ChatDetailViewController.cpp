@@ -1,10 +1,12 @@
 #include "screens/chat/ChatDetailViewController.h"
 
 #include <QPainter>
+#include <algorithm>
 
 #include "core/AppDelegate.h"
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
+#include "data/ConversationManager.h"
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/calls/CallScreenPlacement.h"
@@ -388,7 +390,15 @@ void ChatDetailViewController::reloadRowOfMessage(const MessageObject& message) 
   if (auto index = model_->messageArray().indexOfMessageID(*message->messageID)) reloadRow(*index);
 }
 
+void ChatDetailViewController::downloadStarted(const MessageObject& message) {
+  // The manager records the end of the download for the message (status
+  // and store), also while another screen covers the chat.
+  data::ConversationManager::sharedManager().willDownloadAttachment(message);
+}
+
 void ChatDetailViewController::showPictures(const std::vector<ui::Image>& pictures, int index) {
+  if (pictures.empty()) return;
+  index = std::clamp(index, 0, static_cast<int>(pictures.size()) - 1);
   auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), pictures);
   browser->setObjectName("ChatImageBrowser");
   browser->setSelectedIndex(index);

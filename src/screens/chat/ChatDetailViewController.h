@@ -132,6 +132,8 @@ class ChatDetailViewController : public ui::Screen,
   std::vector<MessageObject> shownMessages() const;
   // ChatRowActionsScreen
   void reloadRowOfMessage(const MessageObject& message) override;
+  void downloadStarted(const MessageObject& message) override;
+  void downloadFailed(const std::string& guid) override { model_->downloadFailed(guid); }
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
   void showHtml(const std::string& html) override;
   ui::Screen* openingScreen() override { return this; }

@@ -446,9 +446,14 @@ void ChatRecordViewController::linkTapped(const std::string& link, LinkType type
                                         localizedText(texts::kCancle), QString(),
                                         {localizedText(texts::kSendEmail), localizedText(texts::kCopy)});
       auto desktop = services_.desktop;
-      sheet->onClicked = [desktop, link](ui::ActionSheet& s, int index) {
+      sheet->onClicked = [this, desktop, link](ui::ActionSheet& s, int index) {
         if (index == s.firstOtherButtonIndex()) {
-          if (auto url = chat_links::mailUrl(link)) desktop->openUrl(*url);
+          // Without a mail program on the desktop the link would go nowhere.
+          auto url = chat_links::mailUrl(link);
+          if (url && desktop->canOpenUrl(*url) && desktop->openUrl(*url)) return;
+          (new ui::AlertView(localizedText(texts::kNoEmailAccount), localizedText(texts::kSetTheEmailAccount), nullptr,
+                             localizedText(texts::kConfirm)))
+              ->show(window());
         } else if (index == s.firstOtherButtonIndex() + 1) {
           desktop->copyText(link);
         }

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <system_error>
 
 #include "core/FileTransfers.h"
@@ -99,7 +100,8 @@ ChatRowActions::ChatRowActions(ChatServices& services, ChatRowActionsScreen& scr
     : services_(services),
       screen_(screen),
       openings_(services.openings),
-      downloads_(services.notifications, services.loop) {}
+      downloads_(services.notifications, services.loop,
+                 [&screen](const std::string& guid) { screen.downloadFailed(guid); }) {}
 
 ChatRowActions::~ChatRowActions() { stopVoice(); }
 
@@ -165,7 +167,8 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
   Pictures pictures = picturesFor(rows, m, *folder);
   photos_ = std::move(pictures.photos);
   mIndexOfImage_ = pictures.index;
-  screen_.showPictures(photos_, mIndexOfImage_);
+  // No readable picture at all: there is nothing to show.
+  if (!photos_.empty()) screen_.showPictures(photos_, mIndexOfImage_);
 }
 
 ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageObject>& rows,
@@ -180,6 +183,10 @@ ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageOb
     ui::Image picture = readPicture(*file);
     if (!picture.isNull()) result.photos.push_back(std::move(picture));
   }
+  // A tapped picture that does not read, with none readable after it, opens
+  // on the last readable one, never on a page past the end.
+  if (!result.photos.empty()) result.index = std::min(result.index, static_cast<int>(result.photos.size()) - 1);
+  else result.index = 0;
   return result;
 }
 

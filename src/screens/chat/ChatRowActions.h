@@ -31,6 +31,9 @@ class ChatRowActionsScreen {
   virtual void reloadRowOfMessage(const MessageObject& /*message*/) {}
   // The download of the message's file is asked for (again).
   virtual void downloadStarted(const MessageObject& /*message*/) {}
+  // A download started here failed: the rows waiting for that file stop
+  // waiting (a tap fetches it again).
+  virtual void downloadFailed(const std::string& /*guid*/) {}
   // The picture viewer over the window, on the picture at `index`.
   virtual void showPictures(const std::vector<ui::Image>& /*pictures*/, int /*index*/) {}
   // A message's HTML in a web view that runs no scripts and loads nothing remote.
@@ -92,7 +95,8 @@ class ChatRowActions : private data::PlayerDelegate {
   // ---- The viewer's pictures
   // The readable pictures of the picture messages among `rows`, in order, and
   // the index of `tapped` among them (the next readable one when its own
-  // file does not read; the last match when several rows carry its GUID).
+  // file does not read, the last one when none after it reads; the last
+  // match when several rows carry its GUID). The index is always a picture's.
   struct Pictures {
     std::vector<ui::Image> photos;
     int index = 0;

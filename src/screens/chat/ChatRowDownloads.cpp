@@ -10,8 +10,9 @@ namespace screens {
 
 namespace names = core::notifications;
 
-ChatRowDownloads::ChatRowDownloads(platform::NotificationCenter& notifications, platform::RunLoop& loop)
-    : loop_(loop) {
+ChatRowDownloads::ChatRowDownloads(platform::NotificationCenter& notifications, platform::RunLoop& loop,
+                                   FailureHandler failed)
+    : loop_(loop), failed_(std::move(failed)) {
   observers_.push_back(notifications.observe(names::kNoticationFileInfoGetData, [this](const platform::Notification& n) {
     const auto* guid = platform::objectAs<std::string>(n);
     if (!guid) return;
@@ -20,9 +21,11 @@ ChatRowDownloads::ChatRowDownloads(platform::NotificationCenter& notifications, 
       if (auto flag = alive.lock(); flag && *flag) infoArrived(guid);
     });
   }));
-  auto ended = [this](const platform::Notification& n) { this->ended(n); };
-  observers_.push_back(notifications.observe(names::kNoticationFileGetData, ended));
-  observers_.push_back(notifications.observe(names::kNoticationFileGetDataFail, ended));
+  observers_.push_back(
+      notifications.observe(names::kNoticationFileGetData, [this](const platform::Notification& n) { ended(n, false); }));
+  // The file client reports a download the server cancelled as a failed transfer.
+  for (const char* failure : {names::kNoticationFileGetDataFail, names::kNoticationFileUploadFail})
+    observers_.push_back(notifications.observe(failure, [this](const platform::Notification& n) { ended(n, true); }));
 }
 
 ChatRowDownloads::~ChatRowDownloads() { *alive_ = false; }
@@ -51,11 +54,18 @@ void ChatRowDownloads::infoArrived(const std::string& guid) {
   if (auto* files = core::FileManager::sharedManager()) files->getFileDataWithId(guid, 0);
 }
 
-void ChatRowDownloads::ended(const platform::Notification& n) {
+void ChatRowDownloads::ended(const platform::Notification& n, bool failed) {
   const auto* record = platform::objectAs<core::FileTransferRecord>(n);
-  // A failure that names no file ends with the connection: nothing runs any more.
-  if (!record) return running_.clear();
-  if (record->attachmentGuid) running_.erase(*record->attachmentGuid);
+  std::vector<std::string> ended;
+  if (record) {
+    if (record->attachmentGuid && running_.erase(*record->attachmentGuid)) ended.push_back(*record->attachmentGuid);
+  } else if (failed) {
+    // A failure that names no file ends with the connection: nothing runs any more.
+    ended.assign(running_.begin(), running_.end());
+    running_.clear();
+  }
+  if (!failed || !failed_) return;
+  for (const auto& guid : ended) failed_(guid);
 }
 
 }  // namespace screens

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -18,10 +19,13 @@ namespace screens {
 //
 // A file is asked for at most once while its download runs, however often
 // its row is built or measured; once it has failed (or finished) it may be
-// started again.
+// started again. A download started here that fails (the data could not be
+// had, the server cancelled it, or the connection ended under it) is told to
+// `failed`, so its row stops waiting for it.
 class ChatRowDownloads {
  public:
-  ChatRowDownloads(platform::NotificationCenter& notifications, platform::RunLoop& loop);
+  using FailureHandler = std::function<void(const std::string& guid)>;
+  ChatRowDownloads(platform::NotificationCenter& notifications, platform::RunLoop& loop, FailureHandler failed = {});
   ~ChatRowDownloads();
   ChatRowDownloads(const ChatRowDownloads&) = delete;
   ChatRowDownloads& operator=(const ChatRowDownloads&) = delete;
@@ -41,9 +45,10 @@ class ChatRowDownloads {
  private:
   bool begin(const std::string& guid, bool again);
   void infoArrived(const std::string& guid);
-  void ended(const platform::Notification& notification);
+  void ended(const platform::Notification& notification, bool failed);
 
   platform::RunLoop& loop_;
+  FailureHandler failed_;
   std::vector<std::string> started_;
   std::set<std::string> running_;
   std::vector<platform::ObserverToken> observers_;

@@ -66,6 +66,9 @@ class ChatDesktop {
   virtual ~ChatDesktop() = default;
   // Opens the URL in the program the desktop has for its scheme; false when none took it.
   virtual bool openUrl(const std::string& url) = 0;
+  // Whether the desktop has a program for the URL's scheme (a mail program
+  // for "mailto"), asked before a mail link goes out.
+  virtual bool canOpenUrl(const std::string& /*url*/) const { return true; }
   virtual void copyText(const std::string& text) = 0;
   virtual std::string clipboardText() const = 0;
   // A picture file the user picked; nothing when cancelled.

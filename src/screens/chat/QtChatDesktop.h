@@ -1,5 +1,9 @@
 #pragma once
+#include <QString>
+
 #include "screens/chat/ChatServices.h"
+
+class QFileDialog;
 
 namespace screens {
 
@@ -8,9 +12,16 @@ namespace screens {
 class QtChatDesktop : public ChatDesktop {
  public:
   bool openUrl(const std::string& url) override;
+  bool canOpenUrl(const std::string& url) const override;
   void copyText(const std::string& text) override;
   std::string clipboardText() const override;
   std::optional<std::filesystem::path> pickPictureFile() override;
+
+  // The picture dialog, not yet shown: it opens in the user's Pictures
+  // folder when there is one (else the home folder), with an empty name.
+  static QFileDialog* makePictureDialog();
+  // Where the picture dialog opens.
+  static QString pictureDialogFolder();
 };
 
 }  // namespace screens

@@ -124,8 +124,11 @@ SoundMessageCell* voiceRow(ui::TableView* table, const MessageObject& message, c
   row->setDuration(setup.media.durationOf(m.attachmentName.value_or("")));
   QPointer<SoundMessageCell> weakRow(row);
   auto tap = setup.voiceTap;
-  row->bubbleTapBlock = [weakRow, tap](const MessageObject& object) {
-    if (!weakRow || !tap || weakRow->isLoading() || weakRow->isStatueFail()) return;
+  // A failed outgoing clip offers its resend through the failure mark; a
+  // received clip whose download failed is fetched again by a tap.
+  const bool retries = !isOutgoing(m);
+  row->bubbleTapBlock = [weakRow, tap, retries](const MessageObject& object) {
+    if (!weakRow || !tap || weakRow->isLoading() || (weakRow->isStatueFail() && !retries)) return;
     tap(object, *weakRow);
   };
   return row;
