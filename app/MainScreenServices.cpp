@@ -125,6 +125,7 @@ screens::ChatServices makeChatServices(ClientRoot& root) {
                                  std::make_shared<screens::QtChatDesktop>(),
                                  [&root](const std::string& account) { return avatarPicture(root, account); }};
   services.openings = chatOpenings(platform.notifications);
+  services.capture = &root.videoCaptureManager();
   return services;
 }
 

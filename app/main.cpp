@@ -20,6 +20,7 @@
 #include "app/QtReachability.h"
 #include "app/ResourceFolder.h"
 #include "app/ChatSendRun.h"
+#include "app/ShortVideoRun.h"
 #include "app/ScreenshotRun.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTiming.h"
@@ -75,6 +76,8 @@ int main(int argc, char** argv) {
   auto chatSend = app::ChatSendRun::fromEnvironment(window, root.appDelegate());
   // Hidden: a video call placed or answered from a chat, for the end-to-end check.
   auto call = app::CallRun::fromEnvironment(window, root, callMedia.engine());
+  // Hidden: a short video filmed and sent, or received and downloaded, for the end-to-end check.
+  auto shortVideo = app::ShortVideoRun::fromEnvironment(window, root);
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {

@@ -111,15 +111,20 @@ bool FileManager::updateFileInfoWithPath(const std::string& path, const std::str
   }
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::optional<std::string> md5 = fileMD5(path);
-  if (!md5 || md5->empty()) return false;
   if (clientStatus() == UserStatusOffline) return false;
-  std::uintmax_t size = std::filesystem::file_size(path, ec);
-  if (ec) return false;
 
-  UploadStart upload{path, name, guid, isDocFile, static_cast<std::uint64_t>(size), *md5};
-  onFileQueue([this, upload] { transfers_.startUpload(upload); });
-  onMain([this] { start(); });
+  onFileQueue([this, path, name, guid, isDocFile] {
+    std::error_code error;
+    const std::optional<std::string> md5 = fileMD5(path);
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (!md5 || md5->empty() || error) {
+      LOG_WARN("upload of " << guid << ": the file could not be read for its digest");
+      transfers_.uploadNotStarted(guid, name);
+      return;
+    }
+    transfers_.startUpload(UploadStart{path, name, guid, isDocFile, static_cast<std::uint64_t>(size), *md5});
+    toMain([this] { start(); });
+  });
   return true;
 }
 

@@ -56,11 +56,14 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   void getFileDataWithId(const std::string& guid, std::int64_t fpoint);
   // Asks for a file's information without entering the download list (voice clips).
   void getFileWithId(const std::string& guid);
-  // Starts an upload: false, queuing nothing, when the file cannot be read or
+  // Starts an upload: false, queuing nothing, when the file is not there or
   // the client status is `UserStatusOffline`. Reads the status on the main
   // thread (waiting for it when called from another thread); false when
   // called on the file queue itself (from a "NoticationFileInfoGetData"
-  // observer), which must not wait for the main thread.
+  // observer), which must not wait for the main thread. The file's digest
+  // (a short video's reads up to 100 MiB) is made on the file queue, never
+  // on the caller's thread; a file that cannot be read for it then fails
+  // with "NoticationFileUploadFail".
   bool updateFileInfoWithPath(const std::string& path, const std::string& name, const std::string& guid,
                               bool isDocFile) override;
   // Stops the send timer and closes the connection; transfers in flight fail.

@@ -104,6 +104,11 @@ void FileTransfers::startUpload(const UploadStart& upload) {
   enqueue(RequestFUPLOAD(upload.name, upload.guid, std::to_string(upload.size), upload.md5).kvxCmd());
 }
 
+void FileTransfers::uploadNotStarted(const std::string& guid, const std::string& name) {
+  recordFor(guid).attachmentName = name;
+  failUpload(guid, transfer::kIsDownloadingUnFinished);
+}
+
 // ---------------------------------------------------------------- connection
 
 void FileTransfers::connectionOpened(std::optional<std::filesystem::path> fileFolder) {

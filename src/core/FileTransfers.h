@@ -50,6 +50,9 @@ class FileTransfers {
   void getFileWithId(const std::string& guid);
   void getFileDataWithId(const std::string& guid, std::int64_t fpoint);
   void startUpload(const UploadStart& upload);
+  // An upload that could not start after all (its file could not be read
+  // for its digest): its failure notice, as for a cancelled upload.
+  void uploadNotStarted(const std::string& guid, const std::string& name);
 
   // --- connection ---
   // A new connection: the reader starts afresh; downloads are written into

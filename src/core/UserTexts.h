@@ -192,10 +192,12 @@ inline constexpr const char* kLoosenToCancel = "Loosen to cancel";
 inline constexpr const char* kRecordingTimeTooShort = "Recording time is too short";
 inline constexpr const char* kLongestRecordingTime = "The longest recording time is 60 seconds";
 inline constexpr const char* kMessageSendingCanceled = "Message sending canceled";
-// The short video screen.
+// The short video screen (and the chat's camera items without a camera).
 inline constexpr const char* kSaveAndSend = "保存并发送";
 inline constexpr const char* kNoCamera = "No camera found";
 inline constexpr const char* kVideoNotRecorded = "The video could not be recorded";
+inline constexpr const char* kVideoEndedUnstopped = "The recording stopped by itself and was not sent";
+inline constexpr const char* kVideoSizeLimitReached = "The video reached its largest size and was sent";
 // The person centre: its rows, the avatar's action sheets and the notices
 // of an avatar replacement.
 inline constexpr const char* kModifySignature = "Modify signature";

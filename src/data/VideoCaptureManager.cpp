@@ -86,7 +86,15 @@ void VideoCaptureManager::captureDidFinishRecording(const std::filesystem::path&
     if (delegate_) delegate_->videoRecordingDidFail();
     return;
   }
-  if (stopped && delegate_) delegate_->videoRecordingDidFinished();
+  if (!stopped) {
+    // Nobody asked for this clip to end: it is not sent, and not left behind.
+    LOG_WARN("short video ended without being stopped; dropped");
+    std::error_code ec;
+    std::filesystem::remove(file, ec);
+    if (delegate_) delegate_->videoRecordingDidEndUnstopped();
+    return;
+  }
+  if (delegate_) delegate_->videoRecordingDidFinished();
 }
 
 std::optional<platform::VideoFrame> VideoCaptureManager::getImage(const std::filesystem::path& path) const {

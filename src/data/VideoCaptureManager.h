@@ -20,6 +20,9 @@ class VideoRecordingDidFinishedDelegate {
   virtual void videoRecordingDidFinished() {}
   // The clip could not be written; its file is gone.
   virtual void videoRecordingDidFail() {}
+  // The clip ended by itself, not by a stop (the camera went away): it is
+  // nobody's to send, and its file is gone.
+  virtual void videoRecordingDidEndUnstopped() {}
 };
 
 // The owner of the camera: one capture session for every short video, its
@@ -59,6 +62,8 @@ class VideoCaptureManager : private platform::VideoRecordingDelegate {
 
   // Films into the file: the session runs from here on.
   void startRecordingVideoToPath(const std::filesystem::path& path);
+  // Runs the camera for its preview alone (a picture is taken from it).
+  void startPreview() { session_->startRunning(); }
   // Ends the recording; the delegate hears when the file is complete.
   // Nothing when nothing is recorded.
   void stopVideoRecording();

@@ -332,20 +332,6 @@ TEST_F(ChatScreen, AProgramsCallGoesThroughTheCallSdkAndItsHangUpEndsIt) {
   sdk->stopCall();
 }
 
-// The centre of a link's first character in a row's text, in the label.
-QPoint linkPoint(screens::FaceLabel& label, const QString& text) {
-  const auto layout = label.drawnLayout();
-  for (const auto& link : layout->links()) {
-    if (link.text != text) continue;
-    for (int x = 0; x < label.width(); ++x)
-      for (int y = 0; y < label.height(); ++y) {
-        const auto* hit = layout->linkAt(QPointF(x, y) - label.layoutOrigin(), label.width(), label.textAlignment());
-        if (hit && hit->start == link.start) return QPoint(x + 2, y + 2);
-      }
-  }
-  return QPoint(-1, -1);
-}
-
 TEST_F(ChatScreen, LinksTappedInARealTextRowOpenCopyOrOfferMail) {
   // The program's own desktop: links through the kit's opener, numbers to the clipboard.
   std::vector<std::string> opened;
@@ -380,14 +366,14 @@ TEST_F(ChatScreen, LinksTappedInARealTextRowOpenCopyOrOfferMail) {
       {"@lina", {"http://www.korvex.cn"}, "13800138000"},
   };
   for (const auto& c : cases) {
-    const QPoint at = linkPoint(*label, c.link);
+    const QPoint at = apptest::linkPoint(*label, c.link);
     ASSERT_GE(at.x(), 0) << c.link.toStdString();
     uitest::tap(label, at);
     EXPECT_EQ(opened, c.opened) << c.link.toStdString();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), c.clipboard) << c.link.toStdString();
   }
   // An e-mail address offers the mail sheet.
-  const QPoint mail = linkPoint(*label, "a.b@korvex.com");
+  const QPoint mail = apptest::linkPoint(*label, "a.b@korvex.com");
   ASSERT_GE(mail.x(), 0);
   uitest::tap(label, mail);
   flush();

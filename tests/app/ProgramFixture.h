@@ -16,6 +16,8 @@
 #include "platform/sim/SimWorld.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatHistoryViewController.h"
+#include "screens/messages/FaceLabel.h"
+#include "screens/messages/FaceTextLayout.h"
 #include "shell/MainTabViewController.h"
 #include "shell/QZTabBar.h"
 #include "shell/QZTabBarItem.h"
@@ -36,6 +38,21 @@ inline bool saveScreenshot(QWidget& widget, const QString& name) {
   if (!QDir().mkpath(folder)) return false;
   QCoreApplication::processEvents();
   return widget.grab().save(folder + "/" + name + ".png");
+}
+
+// A point on a link's first character in a row's text, in the label; (-1, -1)
+// when the label shows no such link.
+inline QPoint linkPoint(screens::FaceLabel& label, const QString& text) {
+  const auto layout = label.drawnLayout();
+  for (const auto& link : layout->links()) {
+    if (link.text != text) continue;
+    for (int x = 0; x < label.width(); ++x)
+      for (int y = 0; y < label.height(); ++y) {
+        const auto* hit = layout->linkAt(QPointF(x, y) - label.layoutOrigin(), label.width(), label.textAlignment());
+        if (hit && hit->start == link.start) return QPoint(x + 2, y + 2);
+      }
+  }
+  return QPoint(-1, -1);
 }
 
 // The messages tab's badge text ("" when it shows none).

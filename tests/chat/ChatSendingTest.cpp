@@ -278,12 +278,16 @@ TEST_F(ChatSending, AShortVideoKeepsSendingStaysOutOfThePendingListAndShowsAtThe
   std::ofstream(fileFolder() / name, std::ios::binary) << std::string(1234, 'x');
   root.appDelegate().setUserStatus(core::UserStatusReconnecting);
   model->sendShortVideo((fileFolder() / name).string(), name);
+  EXPECT_TRUE(model->allSendFileMessageArray().empty()) << "its size is read off the main thread first";
+  run(0.1);
+  ASSERT_EQ(model->allSendFileMessageArray().size(), 1u);
   auto sent = model->allSendFileMessageArray().back();
   EXPECT_EQ(sent->attachmentName, name);
   EXPECT_NE(name.substr(0, 32), *sent->attachmentGuid);
   EXPECT_EQ(sent->attachmentSize, "1234");
   EXPECT_TRUE(model->lastUnSyncTimeMessage().empty());
-  EXPECT_TRUE(model->messageArray().empty());
+  // Handed over while the chat shows: the rows are rebuilt from the conversation.
+  EXPECT_EQ(model->messageArray().messageRowCount(), 1u);
   model->viewWillDisappear();
   model->viewWillAppear();
   EXPECT_EQ(model->messageArray().messageRowCount(), 1u);
@@ -294,12 +298,21 @@ TEST_F(ChatSending, AttachmentItemsByIndex) {
   using Action = screens::ChatDetailModel::AttachmentAction;
   auto single = open(ChatDestination::make("bob", 0, "Bob", false));
   auto group = open(ChatDestination::make("501", 1, "Club", false));
-  EXPECT_EQ(single->actionForAttachmentItem(0), Action::Nothing);  // no camera on this desktop
+  // The camera's items say "No camera found" without one.
+  EXPECT_EQ(single->actionForAttachmentItem(0), Action::NoCameraNotice);
   EXPECT_EQ(single->actionForAttachmentItem(1), Action::PickPicture);
   EXPECT_EQ(single->actionForAttachmentItem(2), Action::NoFileNotice);
   EXPECT_EQ(single->actionForAttachmentItem(3), Action::VideoCall);
   EXPECT_EQ(single->actionForAttachmentItem(4), Action::AudioCall);
-  EXPECT_EQ(single->actionForAttachmentItem(5), Action::ShortVideo);
+  EXPECT_EQ(single->actionForAttachmentItem(5), Action::NoCameraNotice);
+  screens::ChatServices withCamera = services();
+  withCamera.capture = &root.videoCaptureManager();
+  screens::ChatDetailModel filming(withCamera, ChatDestination::make("bob", 0, "Bob", false));
+  EXPECT_EQ(filming.actionForAttachmentItem(0), Action::TakePicture);
+  EXPECT_EQ(filming.actionForAttachmentItem(5), Action::ShortVideo);
+  world.media.camera = false;
+  EXPECT_EQ(filming.actionForAttachmentItem(0), Action::NoCameraNotice);
+  EXPECT_EQ(filming.actionForAttachmentItem(5), Action::NoCameraNotice);
   EXPECT_EQ(group->actionForAttachmentItem(3), Action::Nothing);
   EXPECT_EQ(group->actionForAttachmentItem(4), Action::Nothing);
   data::Attachment downloaded;

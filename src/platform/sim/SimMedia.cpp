@@ -247,6 +247,17 @@ void SimVideoCaptureSession::stopRecording() {
   });
 }
 
+void SimVideoCaptureSession::endRecordingByItself() {
+  if (!recording_) return;
+  recording_ = false;
+  running_ = false;
+  const double seconds = static_cast<double>((media_.loop_.now() - started_).count()) / 1000.0;
+  SimMedia::writeVideoFile(file_, seconds);
+  media_.loop_.post([this, alive = alive_, file = file_, g = generation_] {
+    if (*alive && g == generation_ && delegate_) delegate_->captureDidFinishRecording(file, std::nullopt);
+  });
+}
+
 void SimVideoCaptureSession::showFrame(const VideoFrame& frame) {
   if (running_ && preview_) preview_(frame);
 }

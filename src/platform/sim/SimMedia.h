@@ -156,6 +156,9 @@ class SimVideoCaptureSession : public VideoCaptureSession {
 
   // Hands the preview a frame, as the camera would while running.
   void showFrame(const VideoFrame& frame);
+  // The camera goes away in the middle of a recording: the clip's file is
+  // complete (what was filmed) and the finish is told, with no stop asked.
+  void endRecordingByItself();
   int timesStarted() const { return timesStarted_; }
   const std::filesystem::path& file() const { return file_; }
 

@@ -19,6 +19,7 @@
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
+#include "data/VideoCaptureManager.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "platform/Text.h"
@@ -482,13 +483,23 @@ ChatDetailModel::MessageRef ChatDetailModel::makeAttachment(const std::string& n
 }
 
 void ChatDetailModel::sendPicture(const std::filesystem::path& picture) {
+  sendPictureWrittenBy(
+      [picture](const std::filesystem::path& target) { return writeUprightJpeg(picture, target, kPictureQuality); });
+}
+
+void ChatDetailModel::sendCameraPicture(const QImage& picture) {
+  sendPictureWrittenBy([picture](const std::filesystem::path& target) { return writeJpeg(picture, target, kPictureQuality); });
+}
+
+void ChatDetailModel::sendPictureWrittenBy(
+    std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write) {
   auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
   if (!folder) return;
   const std::string guid = core::uuidString();
   const std::string name = guid + "_" + core::stringForDate() + ".jpg";
   const std::filesystem::path target = *folder / name;
   auto size = std::make_shared<std::optional<std::uint64_t>>();
-  services_.pool.run([picture, target, size] { *size = writeUprightJpeg(picture, target, kPictureQuality); },
+  services_.pool.run([write = std::move(write), target, size] { *size = write(target); },
                      [this, alive = std::weak_ptr<bool>(alive_), guid, name, target, size] {
                        auto flag = alive.lock();
                        if (!flag || !*flag) return;
@@ -550,19 +561,34 @@ void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
 
 void ChatDetailModel::sendShortVideo(const std::string& path, const std::string& name) {
   if (path.empty()) return;
-  std::error_code error;
-  const auto bytes = std::filesystem::file_size(path, error);
-  MessageRef message =
-      makeAttachment(name, core::uuidString(), std::to_string(error ? 0 : bytes), data::MsgTypeFile, false);
-  // Keeps "sending" whatever the client's state; its row comes with the next appearance.
-  handOver(message);
+  auto size = std::make_shared<std::uint64_t>(0);
+  services_.pool.run(
+      [path, size] {
+        std::error_code error;
+        const auto bytes = std::filesystem::file_size(path, error);
+        *size = error ? 0 : bytes;
+      },
+      [this, alive = std::weak_ptr<bool>(alive_), name, size] {
+        auto flag = alive.lock();
+        if (!flag || !*flag) return;
+        MessageRef message = makeAttachment(name, core::uuidString(), std::to_string(*size), data::MsgTypeFile, false);
+        // Keeps "sending" whatever the client's state; no row is added here:
+        // the rows are rebuilt from the conversation, now when the chat is
+        // back on screen (the size may come after its appearance), else at
+        // its next appearance.
+        handOver(message);
+        if (registered_) {
+          reloadConversation();
+          if (view_) view_->scrollToLastRow(true);
+        }
+      });
 }
+
+bool ChatDetailModel::hasCamera() const { return services_.capture && services_.capture->isCameraAvailable(); }
 
 ChatDetailModel::AttachmentAction ChatDetailModel::actionForAttachmentItem(int index) const {
   switch (index) {
-    case 0:
-      return services_.desktop && services_.desktop->isCameraAvailable() ? AttachmentAction::TakePicture
-                                                                          : AttachmentAction::Nothing;
+    case 0: return hasCamera() ? AttachmentAction::TakePicture : AttachmentAction::NoCameraNotice;
     case 1: return services_.desktop ? AttachmentAction::PickPicture : AttachmentAction::Nothing;
     case 2: {
       auto& store = QZDAO::sharedDAO();
@@ -571,7 +597,7 @@ ChatDetailModel::AttachmentAction ChatDetailModel::actionForAttachmentItem(int i
     }
     case 3: return callsOffered() ? AttachmentAction::VideoCall : AttachmentAction::Nothing;
     case 4: return callsOffered() ? AttachmentAction::AudioCall : AttachmentAction::Nothing;
-    case 5: return AttachmentAction::ShortVideo;
+    case 5: return hasCamera() ? AttachmentAction::ShortVideo : AttachmentAction::NoCameraNotice;
     default: return AttachmentAction::Nothing;
   }
 }

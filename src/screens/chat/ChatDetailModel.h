@@ -56,7 +56,7 @@ class ChatDetailModel {
   enum class Membership { Member, NotMember, Unknown };
   // What an attachment-board item does.
   enum class AttachmentAction { TakePicture, PickPicture, PickDownloadedFile, NoFileNotice, VideoCall, AudioCall,
-                                ShortVideo, Nothing };
+                                ShortVideo, NoCameraNotice, Nothing };
 
   static constexpr double kPullDistance = 15;
   static constexpr platform::Duration kPagingDelay{2000};
@@ -117,11 +117,17 @@ class ChatDetailModel {
   // The picture is read, redrawn upright and written as a new JPEG in the
   // account's file folder off the main thread; the message follows.
   void sendPicture(const std::filesystem::path& picture);
+  // A picture taken with the camera, sent as a picked one is.
+  void sendCameraPicture(const QImage& picture);
   // A finished recording: `fileName` and `guid` as the recorder reports them.
   void sendVoice(const std::string& fileName, const std::string& guid);
   void didGetDownLoadFile(const data::Attachment& attachment);
+  // The filmed clip: its size is read off the main thread, then it is handed
+  // over (the file client makes its digest off the main thread too).
   void sendShortVideo(const std::string& path, const std::string& name);
   AttachmentAction actionForAttachmentItem(int index) const;
+  // Whether the program has a camera (or the test source standing in for one).
+  bool hasCamera() const;
   // The failure mark of an outgoing row: the resend alert, only while online.
   void offerResend(const MessageRef& message);
   void resendAlertClicked(int buttonIndex);

@@ -10,6 +10,7 @@
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/calls/CallScreenPlacement.h"
+#include "screens/chat/CameraPictureViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/messages/SoundMessageCell.h"
@@ -448,10 +449,8 @@ void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInpu
   using Action = ChatDetailModel::AttachmentAction;
   auto& services = model_->services();
   switch (model_->actionForAttachmentItem(index)) {
-    case Action::TakePicture:
-      if (auto folder = data::ArchiveManager::sharedManager().absoluteFilePath(); folder && services.desktop)
-        if (auto picture = services.desktop->takePicture(*folder)) model_->sendPicture(*picture);
-      break;
+    case Action::TakePicture: takeCameraPicture(); break;
+    case Action::NoCameraNotice: showErrorNotice(platform::localized(core::texts::kNoCamera)); break;
     case Action::PickPicture:
       if (services.desktop)
         if (auto picture = services.desktop->pickPictureFile()) model_->sendPicture(*picture);
@@ -468,11 +467,30 @@ void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInpu
                                  if (chat) chat->model_->didGetDownLoadFile(file);
                                });
       break;
-    // The short-video screen comes with its own screen.
-    case Action::ShortVideo:
+    case Action::ShortVideo: chatByShortVideo(); break;
     case Action::Nothing: break;
   }
   area.resignInput();
+}
+
+void ChatDetailViewController::takeCameraPicture() {
+  data::VideoCaptureManager* capture = model_->services().capture;
+  ui::NavigationController* navigation = navigationController();
+  if (!capture || !navigation) return;
+  auto* camera = new CameraPictureViewController(
+      *capture, [chat = QPointer<ChatDetailViewController>(this)](const QImage& picture) {
+        if (chat) chat->model_->sendCameraPicture(picture);
+      });
+  navigation->pushViewController(camera, true);
+}
+
+void ChatDetailViewController::chatByShortVideo() {
+  data::VideoCaptureManager* capture = model_->services().capture;
+  ui::NavigationController* navigation = navigationController();
+  if (!capture || !navigation) return;
+  auto* filming = new ShortVideoViewController(*capture);
+  filming->setDelegate(this);
+  navigation->pushViewController(filming, true);
 }
 
 void ChatDetailViewController::chatToolViewDidSendText(ChatInputArea&, const std::string& text) {

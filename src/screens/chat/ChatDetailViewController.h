@@ -8,6 +8,7 @@
 #include "screens/chat/ChatInputArea.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/chat/ChatRowCells.h"
+#include "screens/chat/ShortVideoViewController.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
@@ -36,6 +37,7 @@ class ChatDetailViewController : public ui::Screen,
                                  public callingHangUpDelegate,
                                  public HangUpVideoDelegate,
                                  public hangUpAudioDelegate,
+                                 public GetVideoPathDelegate,
                                  private ChatRowActionsScreen {
   Q_OBJECT
  public:
@@ -100,6 +102,12 @@ class ChatDetailViewController : public ui::Screen,
   void chatToolViewAttachmentItemPressedAtIndex(ChatInputArea& area, int index) override;
   void chatToolViewDidSendText(ChatInputArea& area, const std::string& text) override;
   void chatToolViewDidSendSound(ChatInputArea& area, const std::string& fileName, const std::string& guid) override;
+  // The Camera item: the camera's picture taker, whose picture goes out as a
+  // picked one does. The short-video item: the filming screen, whose clip
+  // comes back through getVideoPath. Without a camera both say so.
+  void takeCameraPicture();
+  void chatByShortVideo();
+  void getVideoPath(const std::string& path, const std::string& name) override { model_->sendShortVideo(path, name); }
   // While the record button is held, the bar's items and the rows take no presses.
   void forbidOtherOperation() override { setOtherOperationsEnabled(false); }
   void restoredOherOperation() override { setOtherOperationsEnabled(true); }

@@ -12,7 +12,10 @@ std::optional<std::uint64_t> writeUprightJpeg(const std::filesystem::path& sourc
                                               const std::filesystem::path& target, int quality) {
   QImageReader reader(QString::fromStdString(source.string()));
   reader.setAutoTransform(true);
-  const QImage image = reader.read();
+  return writeJpeg(reader.read(), target, quality);
+}
+
+std::optional<std::uint64_t> writeJpeg(const QImage& image, const std::filesystem::path& target, int quality) {
   if (image.isNull()) return std::nullopt;
   QSaveFile file(QString::fromStdString(target.string()));
   if (!file.open(QIODevice::WriteOnly)) return std::nullopt;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <optional>
 
+class QImage;
+
 namespace screens {
 
 // Reads a picture file, redraws it upright (by its orientation tag) and
@@ -12,5 +14,7 @@ namespace screens {
 // Safe off the main thread.
 std::optional<std::uint64_t> writeUprightJpeg(const std::filesystem::path& source,
                                               const std::filesystem::path& target, int quality);
+// The same for a picture already in memory (one taken with the camera).
+std::optional<std::uint64_t> writeJpeg(const QImage& picture, const std::filesystem::path& target, int quality);
 
 }  // namespace screens

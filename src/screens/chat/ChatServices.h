@@ -18,6 +18,10 @@
 #include "screens/chat/ChatOpenings.h"
 #include "screens/messages/MessageRowMedia.h"
 
+namespace data {
+class VideoCaptureManager;
+}
+
 namespace screens {
 
 // The multimedia manager as the chat screen uses it: the call ring, voice
@@ -60,7 +64,7 @@ class ChatCallService {
 };
 
 // The desktop in place of the phone's facilities: the browser and mail
-// program (by URL), the clipboard, the picture file dialog and the camera.
+// program (by URL), the clipboard and the picture file dialog.
 class ChatDesktop {
  public:
   virtual ~ChatDesktop() = default;
@@ -73,11 +77,6 @@ class ChatDesktop {
   virtual std::string clipboardText() const = 0;
   // A picture file the user picked; nothing when cancelled.
   virtual std::optional<std::filesystem::path> pickPictureFile() = 0;
-  virtual bool isCameraAvailable() const { return false; }
-  // Takes a picture with the camera into `folder`; nothing when cancelled.
-  virtual std::optional<std::filesystem::path> takePicture(const std::filesystem::path& /*folder*/) {
-    return std::nullopt;
-  }
 };
 
 // What a chat screen is given besides the managers' class accessors.
@@ -92,6 +91,8 @@ struct ChatServices {
   std::function<QImage(const std::string& account)> avatarPicture;
   // The screens of other areas the chat's rows and bar buttons open.
   ChatOpenings openings = {};
+  // The camera, for short videos and pictures; none: the program has no camera.
+  data::VideoCaptureManager* capture = nullptr;
 };
 
 }  // namespace screens

@@ -6,7 +6,10 @@
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
 #include "platform/LocalizedStrings.h"
+#include "platform/Files.h"
 #include "ui/Button.h"
+#include "ui/Delays.h"
+#include "ui/ProgressNotice.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -45,7 +48,10 @@ void VideoPreviewView::paintEvent(QPaintEvent* event) {
 }
 
 ShortVideoViewController::ShortVideoViewController(data::VideoCaptureManager& capture, QWidget* parent)
-    : ui::Screen(parent), capture_(capture) {}
+    : ui::Screen(parent), capture_(capture) {
+  setObjectName("ShortVideoViewController");
+  setTitle(text(texts::kBoardShortVideo));
+}
 
 ShortVideoViewController::~ShortVideoViewController() {
   if (capture_.delegate() == this) capture_.setDelegate(nullptr);
@@ -99,9 +105,27 @@ void ShortVideoViewController::viewDidAppear(bool) {
   path_ = (*folder / name_).string();
   capture_.startRecordingVideoToPath(path_);
   capture_.setDelegate(this);
+  sendButton_->setEnabled(true);
+  if (sizeCheck_) ui::cancelDelayed(sizeCheck_);
+  sizeCheck_ = ui::after(this, kSizeCheckSeconds, [this] { checkClipSize(); });
+}
+
+void ShortVideoViewController::checkClipSize() {
+  sizeCheck_ = 0;
+  if (closing_ || !capture_.isRecording() || capture_.delegate() != this) return;
+  if (platform::fileSize(path_) < kClipSizeLimit) {
+    sizeCheck_ = ui::after(this, kSizeCheckSeconds, [this] { checkClipSize(); });
+    return;
+  }
+  // Over the window, not this screen: it stays while the screen closes.
+  ui::ProgressNotice::showSuccess(text(texts::kVideoSizeLimitReached), 2.5);
+  sendButton_->setEnabled(false);
+  capture_.stopVideoRecording();
 }
 
 void ShortVideoViewController::viewWillDisappear(bool) {
+  if (sizeCheck_) ui::cancelDelayed(sizeCheck_);
+  sizeCheck_ = 0;
   // Leaving by any way stops the camera; a clip not handed over is dropped.
   if (capture_.delegate() == this) capture_.setDelegate(nullptr);
   capture_.stopRunning();
@@ -116,7 +140,15 @@ void ShortVideoViewController::videoRecordingDidFinished() {
   close();
 }
 
-void ShortVideoViewController::videoRecordingDidFail() { showNotice(texts::kVideoNotRecorded); }
+void ShortVideoViewController::videoRecordingDidFail() {
+  sendButton_->setEnabled(false);
+  showNotice(texts::kVideoNotRecorded);
+}
+
+void ShortVideoViewController::videoRecordingDidEndUnstopped() {
+  sendButton_->setEnabled(false);
+  showNotice(texts::kVideoEndedUnstopped);
+}
 
 void ShortVideoViewController::showNotice(const char* key) {
   notice_->setText(text(key));

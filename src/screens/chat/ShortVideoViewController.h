@@ -1,5 +1,6 @@
 #pragma once
 #include <QImage>
+#include <cstdint>
 #include <string>
 
 #include "data/VideoCaptureManager.h"
@@ -38,10 +39,19 @@ class VideoPreviewView : public ui::View {
 // button. Filming starts into "<UUID>.3gp" of the account's file folder as
 // soon as the screen is shown; the button stops it, and once the file is
 // complete its path and name go to the delegate and the screen closes.
-// Leaving the screen any other way stops the camera and drops the clip.
+// A clip about to pass what receivers download (100 MiB) is stopped and
+// handed over the same way, with a notice. Leaving the screen any other way
+// stops the camera and drops the clip; a clip the camera ends by itself is
+// dropped too, and the screen says so.
 class ShortVideoViewController : public ui::Screen, private data::VideoRecordingDidFinishedDelegate {
   Q_OBJECT
  public:
+  // A clip is stopped once its file holds this many bytes: the receivers'
+  // download limit less room for what the muxer writes when it ends.
+  static constexpr std::int64_t kClipSizeLimit = 100LL * 1024 * 1024 - 4LL * 1024 * 1024;
+  // How often the clip's size is looked at while filming.
+  static constexpr double kSizeCheckSeconds = 0.5;
+
   explicit ShortVideoViewController(data::VideoCaptureManager& capture, QWidget* parent = nullptr);
   ~ShortVideoViewController() override;
 
@@ -70,8 +80,11 @@ class ShortVideoViewController : public ui::Screen, private data::VideoRecording
  private:
   void videoRecordingDidFinished() override;
   void videoRecordingDidFail() override;
+  void videoRecordingDidEndUnstopped() override;
   void close();
   void showNotice(const char* key);
+  // While filming: stops the clip that is about to grow past the limit.
+  void checkClipSize();
 
   data::VideoCaptureManager& capture_;
   GetVideoPathDelegate* delegate_ = nullptr;
@@ -82,6 +95,7 @@ class ShortVideoViewController : public ui::Screen, private data::VideoRecording
   ui::Label* notice_ = nullptr;
   data::VideoCaptureManager::PreviewToken previewToken_;
   bool closing_ = false;
+  quint64 sizeCheck_ = 0;
 };
 
 }  // namespace screens
