@@ -92,8 +92,8 @@ void FileManager::getFileInfoWithId(const std::string& guid) {
   onMain([this] { start(); });
 }
 
-void FileManager::getFileDataWithId(const std::string& guid, std::int64_t fpoint) {
-  onFileQueue([this, guid, fpoint] { transfers_.getFileDataWithId(guid, fpoint); });
+void FileManager::getFileDataWithId(const std::string& guid, std::int64_t fpoint, std::uint64_t byteLimit) {
+  onFileQueue([this, guid, fpoint, byteLimit] { transfers_.getFileDataWithId(guid, fpoint, byteLimit); });
   onMain([this] { start(); });
 }
 

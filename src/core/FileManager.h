@@ -52,8 +52,10 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // Asks for a file's information, the first step of a download; the guid
   // enters the download list. The answer is "NoticationFileInfoGetData".
   void getFileInfoWithId(const std::string& guid);
-  // Asks for the file's data from the offset on (the local file's size to resume).
-  void getFileDataWithId(const std::string& guid, std::int64_t fpoint);
+  // Asks for the file's data from the offset on (the local file's size to
+  // resume); the download brings at most `byteLimit` bytes (see FileTransfers).
+  void getFileDataWithId(const std::string& guid, std::int64_t fpoint,
+                         std::uint64_t byteLimit = FileTransfers::kDownloadLimit);
   // Asks for a file's information without entering the download list (voice clips).
   void getFileWithId(const std::string& guid);
   // Starts an upload: false, queuing nothing, when the file is not there or

@@ -16,6 +16,9 @@ inline constexpr char kIsDownloadingData[] = "isDownloadingData";              /
 inline constexpr char kIsDownloadingFininsh[] = "isDownloadingFininsh";        // the local file is complete
 inline constexpr char kIsDownloadingUnFinished[] = "isDownloadingUnFinished";  // the connection ended first
 inline constexpr char kIsDownloadingCancel[] = "isDownloadingCancel";          // the server cancelled it
+// The file is larger than the download may be (by the server's size or by
+// the bytes that came): it stopped, and the partial file went.
+inline constexpr char kIsDownloadingTooLarge[] = "isDownloadingTooLarge";
 
 inline constexpr char kIsUploadingKey[] = "isUPloadingKey";
 inline constexpr char kIsUploadingGetData[] = "isUploadingGetData";  // announced, or the server's go-ahead came

@@ -75,14 +75,26 @@ void FileTransfers::getFileWithId(const std::string& guid) {
   enqueue(RequestFGET(guid).kvxCmd());
 }
 
-void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoint) {
+void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoint, std::uint64_t byteLimit) {
   currentDownLoadFileID_ = guid;
+  // The server said how large the file is: one above the limit is not asked for.
+  if (auto known = attDict_.find(guid); known != attDict_.end()) {
+    if (auto size = known->second.expectedSize(); size && *size > byteLimit) {
+      downloads_.erase(guid);
+      FileTransferRecord& record = known->second;
+      record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingTooLarge;
+      downloadList_.erase(std::remove(downloadList_.begin(), downloadList_.end(), guid), downloadList_.end());
+      postOnMain(notifications::kNoticationFileGetDataFail, record);
+      return;
+    }
+  }
   enqueue(RequestFSTART(guid, fpoint).kvxCmd());
   // A new record has this one state; a known one keeps its other entries.
   recordFor(guid).customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingGetData;
   ActiveDownload& download = downloads_[guid];
   download = ActiveDownload{};
   download.offset = download.next = static_cast<std::uint64_t>(std::max<std::int64_t>(fpoint, 0));
+  download.byteLimit = byteLimit;
 }
 
 void FileTransfers::startUpload(const UploadStart& upload) {
@@ -323,6 +335,7 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
       return;
     }
     std::filesystem::path path = *fileFolder_ / downloadFileName(record.attachmentGuid, record.attachmentName);
+    download.path = path;
     if (!download.writer.open(path)) {
       LOG_ERROR("download " << guid << ": cannot open " << path.string());
       return;
@@ -372,6 +385,13 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
     return;
   }
   std::uint64_t skip = before - pointer;  // bytes of this piece already in the file
+  // However large the server says the file is (or says nothing), the
+  // download ends once it would pass its limit.
+  if (skip < length && before + (length - skip) > download.byteLimit) {
+    LOG_WARN("download " << guid << ": past " << download.byteLimit << " bytes; stopped");
+    stopTooLarge(guid);
+    return;
+  }
   if (skip < length) {
     if (!download.writer.writeAt(before, std::string_view(reply.fdata).substr(static_cast<std::size_t>(skip)))) {
       LOG_ERROR("download " << guid << ": writing the local file failed");
@@ -396,6 +416,19 @@ void FileTransfers::failDownload(const std::string& guid) {
   FileTransferRecord& record = recordFor(guid);
   record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingUnFinished;
   endTransfer(guid);
+  postOnMain(notifications::kNoticationFileGetDataFail, record);
+}
+
+void FileTransfers::stopTooLarge(const std::string& guid) {
+  std::filesystem::path partial;
+  if (auto active = downloads_.find(guid); active != downloads_.end()) partial = active->second.path;
+  FileTransferRecord& record = recordFor(guid);
+  record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingTooLarge;
+  endTransfer(guid);  // closes the file
+  if (!partial.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+  }
   postOnMain(notifications::kNoticationFileGetDataFail, record);
 }
 

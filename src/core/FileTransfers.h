@@ -41,6 +41,9 @@ class FileTransfers {
 
   // Upload pieces are this long, the last one shorter.
   static constexpr std::size_t kPieceSize = 8096;
+  // No download grows past this many bytes unless its caller allows more
+  // (exactly 100 MiB may come).
+  static constexpr std::uint64_t kDownloadLimit = 104857600;
 
   FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context, MainPoster toMain,
                 ReadLimits limits = {});
@@ -48,7 +51,11 @@ class FileTransfers {
   // --- requests (queue their command) ---
   void getFileInfoWithId(const std::string& guid);
   void getFileWithId(const std::string& guid);
-  void getFileDataWithId(const std::string& guid, std::int64_t fpoint);
+  // Asks for the data from `fpoint` on. The download may bring at most
+  // `byteLimit` bytes in all: a server size above it ends the download at
+  // once, and past it the download stops; either way it fails with
+  // "isDownloadingTooLarge" and its partial file is removed.
+  void getFileDataWithId(const std::string& guid, std::int64_t fpoint, std::uint64_t byteLimit = kDownloadLimit);
   void startUpload(const UploadStart& upload);
   // An upload that could not start after all (its file could not be read
   // for its digest): its failure notice, as for a cancelled upload.
@@ -93,6 +100,8 @@ class FileTransfers {
     std::uint64_t next = 0;    // where the next piece goes
     bool started = false;      // the local file was cut to `offset`
     bool wroteAPiece = false;
+    std::uint64_t byteLimit = kDownloadLimit;
+    std::filesystem::path path;  // the local file, once opened
   };
   struct ActiveUpload {
     std::filesystem::path path;
@@ -117,6 +126,9 @@ class FileTransfers {
   void completeDownload(const std::string& guid);
   // The local file cannot take the download: it ends with the failure notice.
   void failDownload(const std::string& guid);
+  // The file is too large for the download: it ends with the failure notice
+  // and its partial file goes.
+  void stopTooLarge(const std::string& guid);
   void failUpload(const std::string& guid, const char* state);
   void endTransfer(const std::string& guid);
   void postOnMain(const char* name, std::any object);

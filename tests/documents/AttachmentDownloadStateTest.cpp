@@ -38,6 +38,8 @@ TEST(AttachmentDownloadStateTest, ButtonFollowsTheCopyTheSizeAndTheTransfer) {
       {"complete copy", 100, "100", {}, Button::Preview, true, Ring::Unchanged, true},
       {"empty file downloaded", 0, "0", {}, Button::Preview, true, Ring::Unchanged, true},
       {"copy larger than the size", 120, "100", {}, Button::Download, true, Ring::Unchanged, false},
+      {"no copy, stopped as too large", {}, "", core::transfer::kIsDownloadingTooLarge, Button::TooLarge, false,
+       Ring::Unchanged, false},
   };
   for (const auto& c : cases) {
     const State::Inputs in{c.local, State::sizeValue(c.size), c.transfer};
@@ -50,13 +52,17 @@ TEST(AttachmentDownloadStateTest, ButtonFollowsTheCopyTheSizeAndTheTransfer) {
   const State::View partial = State::refresh({40, 100, {}});
   EXPECT_EQ(partial.ringCounter, 40u);
   EXPECT_EQ(partial.ringTotal, 100u);
+
+  // Once the server told the size, the limit follows it, not the caller's.
+  EXPECT_EQ(State::refresh({{}, 100, {}, 104857601}).button, Button::TooLarge);
+  EXPECT_EQ(State::refresh({{}, 104857601, {}, 100}).button, Button::Download);
 }
 
 TEST(AttachmentDownloadStateTest, InformationAnswerResumesPreviewsOrStartsAgain) {
   struct Case {
     const char* what;
     std::optional<std::uint64_t> local;
-    std::int32_t serverSize;
+    std::optional<std::uint64_t> serverSize;
     State::Next next;
     std::uint64_t offset;
     bool discard;
@@ -66,6 +72,14 @@ TEST(AttachmentDownloadStateTest, InformationAnswerResumesPreviewsOrStartsAgain)
       {"partial copy resumes at its size", 40, 100, State::Next::RequestData, 40, false},
       {"complete copy", 100, 100, State::Next::Preview, 0, false},
       {"larger copy goes and the file comes from 0", 120, 100, State::Next::RequestData, 0, true},
+      // The limit is the server's size's, whatever the caller said.
+      {"server size at the limit", {}, 104857600, State::Next::RequestData, 0, false},
+      {"server size over the limit", {}, 104857601, State::Next::TooLarge, 0, false},
+      {"server size over the limit, with a copy", 40, 104857601, State::Next::TooLarge, 0, false},
+      // Without a size (or 0) a copy is never deleted: it shows as it is.
+      {"no server size, no copy", {}, {}, State::Next::RequestData, 0, false},
+      {"no server size, a copy", 120, {}, State::Next::Preview, 0, false},
+      {"server size 0, a copy", 120, 0, State::Next::Preview, 0, false},
   };
   for (const auto& c : cases) {
     const State::AfterInfo after = State::afterInfo(c.local, c.serverSize);

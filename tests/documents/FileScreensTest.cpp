@@ -253,7 +253,8 @@ TEST_F(FileScreens, FolderMessageOpensItsLevelsAndItsFiles) {
   detail = top<AttachmentDetailViewController>();
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->fileName(), "G1_report.doc");
-  EXPECT_EQ(detail->fileSize(), "2048");
+  // The message's size is the whole folder's: a file of it has none of its own.
+  EXPECT_EQ(detail->fileSize(), "");
 }
 
 }  // namespace

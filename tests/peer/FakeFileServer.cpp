@@ -196,10 +196,15 @@ void FakeFileServer::Session::handle(core::KvxCommand& cmd) {
     if (it == files.end() || !it->second.complete()) {
       reply(fileFormCommand(verbs::kFinfo, {{props::kFguid, guid}, {props::kFerror, kNoSuchFile}}));
     } else {
-      reply(fileFormCommand(verbs::kFinfo, {{props::kFguid, guid},
-                                            {props::kFname, it->second.name},
-                                            {props::kFsize, std::to_string(it->second.size)},
-                                            {props::kFerror, kNoError}}));
+      // Some servers give an unsized entry "0" or no size at all.
+      std::vector<std::pair<std::string, std::string>> fields{{props::kFguid, guid}, {props::kFname, it->second.name}};
+      const auto announced = server_.announcedSizes_.find(guid);
+      if (announced == server_.announcedSizes_.end())
+        fields.emplace_back(props::kFsize, std::to_string(it->second.size));
+      else if (announced->second)
+        fields.emplace_back(props::kFsize, *announced->second);
+      fields.emplace_back(props::kFerror, kNoError);
+      reply(fileFormCommand(verbs::kFinfo, fields));
     }
   } else if (verb == verbs::kFstart) {
     bool refused = false;

@@ -95,6 +95,9 @@ class FakeFileServer {
   // "fcancel" for this guid ("*": every guid), with "ferror" when given.
   void refuseUpload(const std::string& guid, std::optional<std::string> ferror);
   void refuseDownload(const std::string& guid, std::optional<std::string> ferror);
+  // "finfo" for this guid gives this size text instead of the file's (none:
+  // no "fsize" at all).
+  void announceSize(const std::string& guid, std::optional<std::string> fsize) { announcedSizes_[guid] = fsize; }
   // The next connection is closed after the server sent / received so many
   // bytes; with `dropSilently` the server's side just goes quiet instead (its
   // machine gone), as the simulated network's `vanish`.
@@ -117,6 +120,7 @@ class FakeFileServer {
   int refusedPieces = 0;  // upload pieces at a wrong offset or for no upload
 
  private:
+  std::map<std::string, std::optional<std::string>> announcedSizes_;
   struct SimConnection;
   static std::optional<std::string> refusalFor(const std::map<std::string, std::optional<std::string>>& table,
                                                const std::string& guid, bool& refused);

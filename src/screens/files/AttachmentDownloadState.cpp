@@ -3,6 +3,8 @@
 #include "core/FileTransferRecord.h"
 #include "core/KvxBaseFun.h"
 
+#include <algorithm>
+
 namespace screens {
 
 std::int32_t AttachmentDownloadState::sizeValue(const std::optional<std::string>& text) {
@@ -37,7 +39,11 @@ AttachmentDownloadState::View AttachmentDownloadState::refresh(const Inputs& in)
     }
     return view;
   }
-  if (static_cast<std::int64_t>(in.declaredSize) > kSizeLimit) {
+  // The limit is the server's size's once it came, else the caller's.
+  const std::int64_t limited = in.serverSize
+                                   ? static_cast<std::int64_t>(std::min<std::uint64_t>(*in.serverSize, INT64_MAX))
+                                   : static_cast<std::int64_t>(in.declaredSize);
+  if (limited > kSizeLimit || in.downloadState == core::transfer::kIsDownloadingTooLarge) {
     view.button = Button::TooLarge;
     view.enabled = false;
   }
@@ -50,9 +56,11 @@ AttachmentDownloadState::View AttachmentDownloadState::refresh(const Inputs& in)
 }
 
 AttachmentDownloadState::AfterInfo AttachmentDownloadState::afterInfo(std::optional<std::uint64_t> localSize,
-                                                                      std::int32_t serverSize) {
-  const std::uint64_t size = toSize(serverSize);
+                                                                      std::optional<std::uint64_t> serverSize) {
+  if (serverSize && *serverSize > static_cast<std::uint64_t>(kSizeLimit)) return {Next::TooLarge, 0, false};
   if (!localSize) return {Next::RequestData, 0, false};
+  if (!serverSize || *serverSize == 0) return {Next::Preview, 0, false};
+  const std::uint64_t size = *serverSize;
   if (*localSize < size) return {Next::RequestData, *localSize, false};
   if (*localSize == size) return {Next::Preview, 0, false};
   return {Next::RequestData, 0, true};

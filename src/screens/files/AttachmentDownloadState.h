@@ -19,6 +19,9 @@ class AttachmentDownloadState {
     std::optional<std::uint64_t> localSize;    // L; nothing when there is no local copy
     std::int32_t declaredSize = 0;             // S
     std::optional<std::string> downloadState;  // the client's "isDownloading" entry
+    // The server's "finfo" size once it came: the limit applies to it
+    // rather than to the caller's size.
+    std::optional<std::uint64_t> serverSize;
   };
   struct View {
     Button button = Button::Download;
@@ -29,19 +32,23 @@ class AttachmentDownloadState {
   };
 
   // The state refresh. A missing local copy is never a finished one,
-  // whatever the declared size.
+  // whatever the declared size; a download stopped as too large shows the
+  // limit's title.
   static View refresh(const Inputs& in);
   // A press opens the preview only for a local copy of the declared size.
   static bool pressOpensPreview(const Inputs& in) { return in.localSize && *in.localSize == toSize(in.declaredSize); }
 
-  // What the information answer leads to.
-  enum class Next { RequestData, Preview, Nothing };
+  // What the information answer leads to. The limit applies to the
+  // server's size (above it: TooLarge, nothing asked for); without a size
+  // (or with 0) the data is asked for when there is no local copy, and a
+  // local copy is shown as it is: it is never deleted for want of a size.
+  enum class Next { RequestData, Preview, TooLarge, Nothing };
   struct AfterInfo {
     Next next = Next::Nothing;
     std::uint64_t offset = 0;
     bool discardLocalCopy = false;  // a copy larger than the server's size goes and the file comes again
   };
-  static AfterInfo afterInfo(std::optional<std::uint64_t> localSize, std::int32_t serverSize);
+  static AfterInfo afterInfo(std::optional<std::uint64_t> localSize, std::optional<std::uint64_t> serverSize);
 
   // A size text read as the platform's 32-bit integer reading does.
   static std::int32_t sizeValue(const std::optional<std::string>& text);

@@ -58,9 +58,11 @@ void AttachmentListlViewController::viewDidLoad() {
   setTitle(localizedText(texts::kFolderList));
   installBackItem(this);
 
+  // The listing gives its files no size of their own: the folder message's
+  // size is the whole folder's, so each file's is unknown until the server
+  // tells it.
   attachFolderArr_ = isMixed() ? data::FolderListing::ParseFolderFromContent(folderContentArr_)
-                               : data::FolderListing::ParseMessageFromContent(message_->content,
-                                                                              message_->attachmentSize);
+                               : data::FolderListing::ParseMessageFromContent(message_->content, std::nullopt);
   tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
   tableView_->setObjectName("folderListTable");
   tableView_->setSeparatorStyle(ui::CellSeparatorStyle::None);

@@ -190,7 +190,10 @@ State::Inputs FileDetailScreen::inputs() {
   // With a local copy the client's size (from the server) replaces the caller's.
   if (in.localSize && known && known->attachmentSize) fileSize_ = *known->attachmentSize;
   in.declaredSize = State::sizeValue(fileSize_);
-  if (known) in.downloadState = known->downloadState();
+  if (known) {
+    in.downloadState = known->downloadState();
+    in.serverSize = known->expectedSize();
+  }
   return in;
 }
 
@@ -288,11 +291,16 @@ void FileDetailScreen::downloadAttachinfo(const std::string& guid) {
     return;
   }
   // The server's size, never the caller's text.
-  const std::int32_t serverSize = State::sizeValue(known->attachmentSize);
-  const State::AfterInfo next = State::afterInfo(localSize(), serverSize);
+  const State::AfterInfo next = State::afterInfo(localSize(), known->expectedSize());
   core::FileManager* files = core::FileManager::sharedManager();
   if (next.next == State::Next::Preview) {
+    // The press showed "Downloading": the button tells the copy's state again.
+    refreshView();
     openPreview();
+    return;
+  }
+  if (next.next == State::Next::TooLarge) {
+    tooLarge();
     return;
   }
   if (next.next != State::Next::RequestData || !files) return;
@@ -330,10 +338,22 @@ void FileDetailScreen::finishDownload(const platform::Notification& notification
   }
 }
 
+void FileDetailScreen::tooLarge() {
+  ui::ProgressNotice::showError(localizedText(texts::kFileTooLarge), 1.5, this);
+  setButton(State::Button::TooLarge, false);
+  showRing(false);
+}
+
 void FileDetailScreen::downloadAttachFail(const platform::Notification& notification) {
   // Every file being fetched is told; another file's loss is not this one's.
   const auto guid = noticeGuid(notification);
   if (guid && *guid != fileID_) return;
+  // Past the limit the download stopped and its partial file went.
+  if (const auto* record = platform::objectAs<core::FileTransferRecord>(notification);
+      record && record->downloadState() == core::transfer::kIsDownloadingTooLarge) {
+    tooLarge();
+    return;
+  }
   ui::ProgressNotice::showError(localizedText(texts::kDownloadedFailed), 1.5, this);
   setButton(State::Button::Continue, true);
 }

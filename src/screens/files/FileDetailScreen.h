@@ -88,6 +88,8 @@ class FileDetailScreen : public ui::Screen, public ui::TableViewDataSource, publ
   void downloadingAttach(const platform::Notification& notification);
   void finishDownload(const platform::Notification& notification);
   void downloadAttachFail(const platform::Notification& notification);
+  // The file is over the download limit: the notice, and the button says so.
+  void tooLarge();
 
   Flavour flavour_;
   std::string fileID_, fileName_, fileSize_, shownName_;
