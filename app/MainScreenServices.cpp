@@ -63,6 +63,9 @@ class ChatMediaAdapter : public screens::ChatMedia {
     rows.duration = [&media](const std::string& name) { return media.durationOfFile(name); };
     return rows;
   }
+  std::shared_ptr<void> whenDurationKnown(std::function<void(const std::string& name)> known) override {
+    return media_.listenForDurations(std::move(known));
+  }
 
  private:
   data::MultimediaManager& media_;

@@ -16,7 +16,8 @@ MultimediaManager::MultimediaManager(Services services)
                 return image ? static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4 : 0;
               }),
       thumbSizes_(kRememberedSizes),
-      durations_(kRememberedSizes) {}
+      durations_(kRememberedSizes),
+      undecodable_(kRememberedSizes) {}
 
 MultimediaManager& MultimediaManager::sharedManager() { return core::SharedInstance<MultimediaManager>::require(); }
 
@@ -64,24 +65,41 @@ double MultimediaManager::durationOfFile(const std::string& name) {
   auto file = fileInFolder(name);
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) return 0;
-  return durationOfURLFile(*file);
+  const auto size = std::filesystem::file_size(*file, ec);
+  if (ec) return 0;
+  const auto modified = std::filesystem::last_write_time(*file, ec);
+  if (ec) return 0;
+  // Rows ask on every layout: a file probed once is answered from memory
+  // while its size and time stay the same, whatever the probe found.
+  const std::string key = file->string();
+  const auto known = durations_.get(key);
+  if (known && known->size == static_cast<std::int64_t>(size) && known->modified == modified) return known->seconds;
+  if (s_.pool && probing_.insert(key).second) {
+    auto found = std::make_shared<double>(0);
+    s_.pool->run([media = &s_.media, path = *file, found] { *found = media->durationOfAudioFile(path); },
+                 [this, alive = std::weak_ptr<char>(alive_), key, name, size, modified, found] {
+                   if (alive.expired()) return;
+                   probing_.erase(key);
+                   durations_.put(key, KnownDuration{static_cast<std::int64_t>(size), modified, *found});
+                   std::erase_if(durationListeners_, [](const auto& listener) { return listener.expired(); });
+                   for (const auto& weak : std::vector(durationListeners_))
+                     if (auto listener = weak.lock()) (*listener)(name);
+                 });
+  }
+  // Until the probe answers: the length last known for the name.
+  return known ? known->seconds : 0;
+}
+
+std::shared_ptr<void> MultimediaManager::listenForDurations(DurationListener listener) {
+  auto held = std::make_shared<DurationListener>(std::move(listener));
+  durationListeners_.push_back(held);
+  return held;
 }
 
 double MultimediaManager::durationOfURLFile(const std::filesystem::path& file) {
-  // Rows ask on every layout: a file read once is answered from memory
-  // while its size and time stay the same.
   std::error_code ec;
-  const auto size = std::filesystem::file_size(file, ec);
-  if (ec) return 0;
-  const auto modified = std::filesystem::last_write_time(file, ec);
-  if (ec) return 0;
-  const std::string key = file.string();
-  if (auto known = durations_.get(key);
-      known && known->size == static_cast<std::int64_t>(size) && known->modified == modified)
-    return known->seconds;
-  const double seconds = s_.media.durationOfAudioFile(file);
-  if (seconds > 0) durations_.put(key, KnownDuration{static_cast<std::int64_t>(size), modified, seconds});
-  return seconds;
+  if (!std::filesystem::is_regular_file(file, ec)) return 0;
+  return s_.media.durationOfAudioFile(file);
 }
 
 }  // namespace data

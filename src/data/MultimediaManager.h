@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "data/AlertSounds.h"
 #include "data/ImageDecoder.h"
@@ -12,6 +14,7 @@
 #include "data/PlayerDelegate.h"
 #include "data/RecoderDelegate.h"
 #include "platform/MediaBackend.h"
+#include "platform/Queues.h"
 #include "platform/Timer.h"
 
 namespace data {
@@ -65,6 +68,9 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
     const PictureTools& pictures;
     // A plain alert (title, message, button); none in tests that do not look.
     std::function<void(const std::string&, const std::string&, const std::string&)> showAlert;
+    // Where media files are probed, off the main thread; without it no
+    // length of a received clip is ever known.
+    platform::GlobalPool* pool = nullptr;
   };
 
   explicit MultimediaManager(Services services);
@@ -122,8 +128,18 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // The picture redrawn upright; nullptr for nullptr.
   ImageRef fixOrientation(const ImageRef& image) const;
 
-  // Lengths of sound files in seconds; 0 when missing or unreadable.
+  // The length in seconds of a clip in the file folder as far as it is
+  // known now, never waiting: a file not probed yet (or changed since) is
+  // probed off the main thread, and meanwhile the answer is the length last
+  // known for that name (0 when none). A probe's answer, a failure (0)
+  // included, is remembered with the file's size and modification time, so
+  // a file is probed once while it stays the same.
   double durationOfFile(const std::string& name);
+  // Told on the main thread, with the file's name, each time a probe ends
+  // with a new length; until the returned token goes.
+  using DurationListener = std::function<void(const std::string& name)>;
+  std::shared_ptr<void> listenForDurations(DurationListener listener);
+  // The length of a sound file, read now (the recording just made).
   double durationOfURLFile(const std::filesystem::path& file);
 
  private:
@@ -171,6 +187,19 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
     double seconds = 0;
   };
   LruCache<std::string, KnownDuration> durations_;
+  // Picture files that did not decode, by path, with the size and time they
+  // had then: they are not decoded again while those stay the same.
+  struct FileStamp {
+    std::uint64_t size = 0;
+    std::filesystem::file_time_type modified;
+    bool operator==(const FileStamp&) const = default;
+  };
+  LruCache<std::string, FileStamp> undecodable_;
+  ImageRef decodeOnce(const std::filesystem::path& file);
+  // Files being probed now, by path.
+  std::set<std::string> probing_;
+  std::vector<std::weak_ptr<DurationListener>> durationListeners_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 }  // namespace data

@@ -26,18 +26,35 @@ void MultimediaManager::generateThumb(const ImageRef& image, const std::string& 
   thumbSizes_.remove(key);
 }
 
+ImageRef MultimediaManager::decodeOnce(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
+  FileStamp stamp;
+  stamp.size = std::filesystem::file_size(file, ec);
+  if (ec) return nullptr;
+  stamp.modified = std::filesystem::last_write_time(file, ec);
+  if (ec) return nullptr;
+  // Rows ask on every layout: a file that failed is not decoded again until it changes.
+  const std::string key = file.string();
+  if (undecodable_.get(key) == stamp) return nullptr;
+  ImageRef image = s_.decoder.decodeFile(file);
+  if (image)
+    undecodable_.remove(key);
+  else
+    undecodable_.put(key, stamp);
+  return image;
+}
+
 ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
   if (auto cached = thumbs_.get(name)) return *cached;
-  std::error_code ec;
-  if (auto thumbFile = fileInFolder(kThumbPrefix + name);
-      thumbFile && std::filesystem::is_regular_file(*thumbFile, ec)) {
-    if (ImageRef thumb = s_.decoder.decodeFile(*thumbFile)) {
+  if (auto thumbFile = fileInFolder(kThumbPrefix + name)) {
+    if (ImageRef thumb = decodeOnce(*thumbFile)) {
       thumbs_.put(name, thumb);
       return thumb;
     }
   }
-  if (auto pictureFile = fileInFolder(name); pictureFile && std::filesystem::is_regular_file(*pictureFile, ec)) {
-    if (ImageRef picture = s_.decoder.decodeFile(*pictureFile)) {
+  if (auto pictureFile = fileInFolder(name)) {
+    if (ImageRef picture = decodeOnce(*pictureFile)) {
       if (ImageRef thumb = s_.pictures.compressImageWithPointSize(picture, kThumbSide, kThumbSide)) {
         thumbs_.put(name, thumb);
         return thumb;

@@ -139,3 +139,96 @@ TEST_F(MediaPicturesTest, TheUprightRedrawMatchesTheKitsTurnForEveryOrientation)
     EXPECT_EQ(fixed->orientation(), 0);
   }
 }
+
+namespace {
+
+// The program's decoder, counting what it is asked to decode.
+class CountingDecoder : public data::ImageDecoder {
+ public:
+  data::ImageRef decodeFile(const std::filesystem::path& file) const override {
+    ++decoded;
+    return real.decodeFile(file);
+  }
+  data::ImageRef imageNamed(const std::string& name) const override { return real.imageNamed(name); }
+  app::QtImageDecoder real;
+  mutable int decoded = 0;
+};
+
+// The simulated media, counting its probes.
+class CountingMedia : public platform::sim::SimMedia {
+ public:
+  using SimMedia::SimMedia;
+  double durationOfAudioFile(const std::filesystem::path& file) override {
+    ++probes;
+    return SimMedia::durationOfAudioFile(file);
+  }
+  int probes = 0;
+};
+
+class ReceivedMediaTest : public MediaPicturesTest {
+ protected:
+  std::filesystem::path inFolder(const std::string& name) { return *archive.absoluteFilePath() / name; }
+  CountingDecoder counting;
+  CountingMedia media{world.loop};
+  data::MultimediaManager received{
+      {world.loop, media, myUser, archive, sounds, counting, pictures, {}, &world.pool}};
+};
+
+}  // namespace
+
+TEST_F(ReceivedMediaTest, PicturesDecodeOnlyInTheAllowedFormatsAndAFailureIsRemembered) {
+  // An SVG "picture" that would draw a local file's pixels.
+  QImage secret(20, 20, QImage::Format_RGB32);
+  secret.fill(Qt::magenta);
+  const QString secretPath = QString::fromStdString(inFolder("secret.png").string());
+  ASSERT_TRUE(secret.save(secretPath));
+  const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                          "width=\"20\" height=\"20\"><image xlink:href=\"file://" + secretPath.toStdString() +
+                          "\" width=\"20\" height=\"20\"/></svg>";
+  ASSERT_TRUE(platform::writeFileAtomically(inFolder("G1_photo.jpg"), svg));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(received.getThumbWithFileID("G1_photo.jpg"), nullptr);
+    EXPECT_EQ(received.getThumbSize("G1_photo.jpg"), (data::ThumbSize{68, 50}));
+  }
+  EXPECT_EQ(counting.decoded, 1) << "a file that does not decode is tried once while it stays the same";
+
+  // The same name, now a real picture (another size): decoded again, and shown.
+  QImage photo(300, 200, QImage::Format_RGB32);
+  photo.fill(Qt::darkCyan);
+  ASSERT_TRUE(photo.save(QString::fromStdString(inFolder("G1_photo.jpg").string()), "JPEG"));
+  EXPECT_NE(received.getThumbWithFileID("G1_photo.jpg"), nullptr);
+  EXPECT_EQ(counting.decoded, 2);
+}
+
+TEST_F(ReceivedMediaTest, ClipLengthsAreProbedOffTheMainThreadOnceAndAFailureIsRemembered) {
+  ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(inFolder("G2_voice.m4a"), 7.5));
+  ASSERT_TRUE(platform::writeFileAtomically(inFolder("G3_broken.m4a"), "not a clip"));
+  std::vector<std::string> known;
+  auto token = received.listenForDurations([&](const std::string& name) { known.push_back(name); });
+
+  // Asked while rows are laid out: nothing is probed on the spot.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(received.durationOfFile("G2_voice.m4a"), 0);
+    EXPECT_EQ(received.durationOfFile("G3_broken.m4a"), 0);
+  }
+  EXPECT_EQ(media.probes, 0);
+  world.loop.runFor(platform::Duration(100));
+  EXPECT_EQ(media.probes, 2) << "one probe a file";
+  EXPECT_EQ(known, (std::vector<std::string>{"G2_voice.m4a", "G3_broken.m4a"}));
+
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(received.durationOfFile("G2_voice.m4a"), 7.5);
+    EXPECT_EQ(received.durationOfFile("G3_broken.m4a"), 0);
+  }
+  world.loop.runFor(platform::Duration(100));
+  EXPECT_EQ(media.probes, 2) << "the failure is remembered too";
+
+  // A changed file is probed again; meanwhile its last length stands.
+  ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(inFolder("G2_voice.m4a"), 12.25));
+  std::filesystem::last_write_time(inFolder("G2_voice.m4a"),
+                                   std::filesystem::last_write_time(inFolder("G2_voice.m4a")) + std::chrono::seconds(5));
+  EXPECT_DOUBLE_EQ(received.durationOfFile("G2_voice.m4a"), 7.5);
+  world.loop.runFor(platform::Duration(100));
+  EXPECT_DOUBLE_EQ(received.durationOfFile("G2_voice.m4a"), 12.25);
+  EXPECT_EQ(media.probes, 3);
+}

@@ -46,6 +46,7 @@ struct RecordingRowScreen : screens::ChatRowActionsScreen {
   void voicePlaying(const MessageObject& m) override {
     log.push_back(m ? "playing " + m->messageID.value_or("") : "not playing");
   }
+  void downloadStoppedTooLarge(const std::string& guid) override { log.push_back("too large " + guid); }
 };
 
 MessageObject received(const std::string& id, std::uint64_t type, const std::string& guid, const std::string& name,
@@ -194,6 +195,45 @@ TEST_F(ChatRowActionsTest, TheInformationOfAFileStartedHereFetchesItsDataAndAnyO
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "PNGDATA");
   // Done: a later build of a row that needs it again may ask anew.
   EXPECT_FALSE(actions.downloads().isRunning("G1"));
+}
+
+TEST_F(ChatRowActionsTest, DownloadsARowStartsByItselfStopAtTheirBoundAndATapFetchesTheWholeFile) {
+  const std::uint64_t bound = screens::ChatRowDownloads::kAutomaticLimit;
+  files.pieceSize = 1 << 20;
+  struct Case {
+    const char* what;
+    std::string guid;
+    std::optional<std::string> announced;  // the server's size, when not the file's
+  };
+  const Case cases[] = {
+      {"the server says it is larger", "GB1", std::nullopt},
+      {"the server gives no size", "GB2", std::string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string bytes(bound + 1000, 'p');
+    files.putFile(c.guid, "big.png", bytes);
+    if (c.announced) files.announceSize(c.guid, std::nullopt);
+    auto picture = received("P" + c.guid, data::MsgTypeImage, c.guid, c.guid + "_big.png");
+    screen.log.clear();
+    actions.rowWillShow(picture, true);
+    run(5);
+    EXPECT_EQ(screen.log, std::vector<std::string>{"too large " + c.guid});
+    EXPECT_FALSE(std::filesystem::exists(fileFolder() / (c.guid + "_big.png"))) << "nothing of it stays";
+    EXPECT_FALSE(actions.downloads().isRunning(c.guid));
+
+    // A tap fetches it whole.
+    picture->status = data::MsgStatusFailed;
+    actions.tapImage(picture, {picture}, true);
+    run(5);
+    std::ifstream in(fileFolder() / (c.guid + "_big.png"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).size(), bytes.size());
+  }
+  // A small one comes by itself.
+  files.putFile("GB3", "small.png", "PNGDATA");
+  actions.rowWillShow(received("PGB3", data::MsgTypeImage, "GB3", "GB3_small.png"), true);
+  run(2);
+  EXPECT_TRUE(std::filesystem::exists(fileFolder() / "GB3_small.png"));
 }
 
 TEST_F(ChatRowActionsTest, AnInformationNoticeHandledAfterTheScreenWentFetchesNothing) {

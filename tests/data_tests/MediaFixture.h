@@ -101,7 +101,8 @@ class MediaTest : public ::testing::Test {
   data::MultimediaManager manager{{world.loop, world.media, myUser, archive, sounds, decoder, pictures,
                                    [this](const std::string& t, const std::string& m, const std::string& b) {
                                      alerts.push_back(t + "|" + m + "|" + b);
-                                   }}};
+                                   },
+                                   &world.pool}};
   RecordingRecoder recoder;
   RecordingPlayer player;
 };

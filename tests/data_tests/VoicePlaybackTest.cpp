@@ -178,14 +178,22 @@ TEST_F(VoicePlaybackTest, ADecodingErrorPartWayEndsTheClipAsAFailure) {
 }
 
 TEST_F(VoicePlaybackTest, LengthsOfFilesAreReadOnceAndFollowChanges) {
+  // Rows are never held up: a length comes from a probe off the main thread.
+  EXPECT_DOUBLE_EQ(manager.durationOfFile("a.m4a"), 0.0);
+  world.loop.runFor(platform::Duration(10));
   EXPECT_DOUBLE_EQ(manager.durationOfFile("a.m4a"), 4.0);
   EXPECT_DOUBLE_EQ(manager.durationOfFile("missing.m4a"), 0.0);
   EXPECT_DOUBLE_EQ(manager.durationOfFile("../a.m4a"), 0.0);
   EXPECT_DOUBLE_EQ(manager.durationOfFile(""), 0.0);
   platform::writeFileAtomically(fileFolder() / "noise.m4a", "not a sound");
   EXPECT_DOUBLE_EQ(manager.durationOfFile("noise.m4a"), 0.0);
-  // A file that grew (a download finishing) is read again.
+  world.loop.runFor(platform::Duration(10));
+  EXPECT_DOUBLE_EQ(manager.durationOfFile("noise.m4a"), 0.0);
+  // A file that grew (a download finishing) is read again; meanwhile its
+  // last length stands.
   sim::SimMedia::writeSoundFile(fileFolder() / "a.m4a", 12.25);
+  EXPECT_DOUBLE_EQ(manager.durationOfFile("a.m4a"), 4.0);
+  world.loop.runFor(platform::Duration(10));
   EXPECT_DOUBLE_EQ(manager.durationOfFile("a.m4a"), 12.25);
   EXPECT_DOUBLE_EQ(manager.durationOfURLFile(fileFolder() / "b.m4a"), 6.0);
   myUser.myUserInfo()->userAccount.reset();  // signed out: no folder

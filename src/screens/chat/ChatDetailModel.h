@@ -162,6 +162,10 @@ class ChatDetailModel {
   void mailComposeFinished(bool sent);
   void copyItemMessage(const data::Message& message);
 
+  // The message of the attachment takes the status (in memory and stored)
+  // and its row shows it.
+  void setAttachmentStatus(const std::string& guid, std::uint64_t status);
+
  private:
   class Listener;
 
@@ -184,7 +188,6 @@ class ChatDetailModel {
   void applyConfirmationsWhileHidden();
   void failUntrackedSends();
   void refreshFailedSends(const std::vector<MessageRef>& sends);
-  void setAttachmentStatus(const std::string& guid, std::uint64_t status);
   void checkMembership();
   void membershipDecided(Membership membership);
   MessageRef makeAttachment(const std::string& name, const std::string& guid, const std::string& size,

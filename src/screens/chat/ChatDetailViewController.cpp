@@ -386,6 +386,20 @@ std::vector<MessageObject> ChatDetailViewController::shownMessages() const {
   return messages;
 }
 
+void ChatDetailViewController::voiceLengthKnown(const std::string& attachmentName) {
+  const auto& rows = model_->messageArray().rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto* message = std::get_if<std::shared_ptr<data::Message>>(&rows[i]);
+    if (message && *message && (*message)->msgType == data::MsgTypeSound &&
+        (*message)->attachmentName == attachmentName)
+      reloadRow(i);
+  }
+}
+
+void ChatDetailViewController::downloadStoppedTooLarge(const std::string& guid) {
+  model_->setAttachmentStatus(guid, data::MsgStatusFailed);
+}
+
 void ChatDetailViewController::reloadRowOfMessage(const MessageObject& message) {
   if (!message || !message->messageID) return;
   if (auto index = model_->messageArray().indexOfMessageID(*message->messageID)) reloadRow(*index);

@@ -142,6 +142,8 @@ class ChatDetailViewController : public ui::Screen,
   void reloadRowOfMessage(const MessageObject& message) override;
   void downloadStarted(const MessageObject& message) override;
   void downloadFailed(const std::string& guid) override { model_->downloadFailed(guid); }
+  void voiceLengthKnown(const std::string& attachmentName) override;
+  void downloadStoppedTooLarge(const std::string& guid) override;
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
   void showHtml(const std::string& html) override;
   ui::Screen* openingScreen() override { return this; }

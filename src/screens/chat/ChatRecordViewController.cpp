@@ -397,6 +397,16 @@ void ChatRecordViewController::didFinishSendMessage(const MessageObject& confirm
   _reloadCellForMessage(*confirmed->messageID);
 }
 
+void ChatRecordViewController::voiceLengthKnown(const std::string& attachmentName) {
+  const int rows = numberOfRowsInSection(*tableView_, 0);
+  for (int i = 0; i < rows; ++i) {
+    const ChatRow row = rowAt(i);
+    const auto* m = std::get_if<MessageObject>(&row);
+    if (m && *m && (*m)->msgType == data::MsgTypeSound && (*m)->attachmentName == attachmentName)
+      tableView_->reloadRowsAtIndexPaths({ui::IndexPath{0, i}});
+  }
+}
+
 void ChatRecordViewController::reloadRowOfMessage(const MessageObject& message) {
   if (message && message->messageID) _reloadCellForMessage(*message->messageID);
 }

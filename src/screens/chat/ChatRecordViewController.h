@@ -125,6 +125,7 @@ class ChatRecordViewController : public ui::Screen,
   void faceLabelDidSelectLink(FaceLabel& label, const QString& link, LinkType type) override;
   // ChatRowActionsScreen
   void reloadRowOfMessage(const MessageObject& message) override;
+  void voiceLengthKnown(const std::string& attachmentName) override;
   void downloadStarted(const MessageObject& message) override;
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
   void showHtml(const std::string& html) override;

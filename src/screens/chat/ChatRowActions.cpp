@@ -101,7 +101,13 @@ ChatRowActions::ChatRowActions(ChatServices& services, ChatRowActionsScreen& scr
       screen_(screen),
       openings_(services.openings),
       downloads_(services.notifications, services.loop,
-                 [&screen](const std::string& guid) { screen.downloadFailed(guid); }) {}
+                 [&screen](const std::string& guid) { screen.downloadFailed(guid); }) {
+  downloads_.onTooLarge = [this](const std::string& guid) { screen_.downloadStoppedTooLarge(guid); };
+  // Voice rows show "0:00" until their clip's length is found off the main thread.
+  if (services_.media)
+    durationListener_ =
+        services_.media->whenDurationKnown([this](const std::string& name) { screen_.voiceLengthKnown(name); });
+}
 
 ChatRowActions::~ChatRowActions() { stopVoice(); }
 

@@ -47,6 +47,13 @@ class ChatRowActionsScreen {
   // The clip of `message` started playing (its row animates), or stopped
   // or failed (null: no row animates).
   virtual void voicePlaying(const MessageObject& /*message*/) {}
+  // The length of the clip stored under `attachmentName` became known: its
+  // rows show it once rebuilt.
+  virtual void voiceLengthKnown(const std::string& /*attachmentName*/) {}
+  // The download of the file stopped as too large for it: its rows show
+  // the failure mark, which a tap turns into a download without the
+  // automatic limit.
+  virtual void downloadStoppedTooLarge(const std::string& /*guid*/) {}
 };
 
 // What a chat screen and the history viewer do when a row is built or
@@ -130,6 +137,7 @@ class ChatRowActions : private data::PlayerDelegate {
   int mIndexOfImage_ = 0;
   MessageObject playing_;
   bool playedHere_ = false;
+  std::shared_ptr<void> durationListener_;
 };
 
 // ---- Mixed messages' pieces

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/FileManager.h"
+#include "core/FileTransfers.h"
 #include "core/FileTransferRecord.h"
 #include "core/NotificationNames.h"
 
@@ -33,6 +34,7 @@ ChatRowDownloads::~ChatRowDownloads() { *alive_ = false; }
 bool ChatRowDownloads::begin(const std::string& guid, bool again) {
   if (guid.empty() || (running_.contains(guid) && !again) || !core::FileManager::sharedManager()) return false;
   running_.insert(guid);
+  limits_[guid] = again ? core::FileTransfers::kDownloadLimit : kAutomaticLimit;
   if (std::find(started_.begin(), started_.end(), guid) == started_.end()) started_.push_back(guid);
   return true;
 }
@@ -45,20 +47,32 @@ bool ChatRowDownloads::start(const std::string& guid, bool again) {
 
 bool ChatRowDownloads::fetchAgain(const std::string& guid) {
   if (!begin(guid, false)) return false;
+  // A tap on the row asked for it.
+  limits_[guid] = core::FileTransfers::kDownloadLimit;
   core::FileManager::sharedManager()->getFileWithId(guid);
   return true;
 }
 
 void ChatRowDownloads::infoArrived(const std::string& guid) {
   if (guid.empty() || std::find(started_.begin(), started_.end(), guid) == started_.end()) return;
-  if (auto* files = core::FileManager::sharedManager()) files->getFileDataWithId(guid, 0);
+  if (auto* files = core::FileManager::sharedManager()) files->getFileDataWithId(guid, 0, limitOf(guid));
+}
+
+std::uint64_t ChatRowDownloads::limitOf(const std::string& guid) const {
+  const auto found = limits_.find(guid);
+  return found == limits_.end() ? kAutomaticLimit : found->second;
 }
 
 void ChatRowDownloads::ended(const platform::Notification& n, bool failed) {
   const auto* record = platform::objectAs<core::FileTransferRecord>(n);
   std::vector<std::string> ended;
   if (record) {
-    if (record->attachmentGuid && running_.erase(*record->attachmentGuid)) ended.push_back(*record->attachmentGuid);
+    if (record->attachmentGuid && running_.erase(*record->attachmentGuid)) {
+      const std::string guid = *record->attachmentGuid;
+      // Stopped at its bound: the row offers the whole file on a tap, not a failure.
+      if (record->downloadState() == core::transfer::kIsDownloadingTooLarge && onTooLarge) return onTooLarge(guid);
+      ended.push_back(guid);
+    }
   } else if (failed) {
     // A failure that names no file ends with the connection: nothing runs any more.
     ended.assign(running_.begin(), running_.end());

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -22,8 +24,13 @@ namespace screens {
 // started again. A download started here that fails (the data could not be
 // had, the server cancelled it, or the connection ended under it) is told to
 // `failed`, so its row stops waiting for it.
+//
+// Downloads a row starts by itself (a picture or voice clip shown) stop at
+// kAutomaticLimit bytes, by the server's size or by the bytes that came;
+// one the person asked for (a tap) may bring the screens' 100 MiB.
 class ChatRowDownloads {
  public:
+  static constexpr std::uint64_t kAutomaticLimit = 10 * 1024 * 1024;
   using FailureHandler = std::function<void(const std::string& guid)>;
   ChatRowDownloads(platform::NotificationCenter& notifications, platform::RunLoop& loop, FailureHandler failed = {});
   ~ChatRowDownloads();
@@ -32,12 +39,18 @@ class ChatRowDownloads {
 
   // Asks for the file's information unless a download of it started here
   // still runs; true when it asked. An empty GUID starts nothing. `again`
-  // (a tap on a failed row) asks even while one is thought to run.
+  // (a tap on a failed row) asks even while one is thought to run, and
+  // lifts the automatic limit.
   bool start(const std::string& guid, bool again = false);
   // A voice clip whose file is missing: asked for again without entering the
   // file client's download list.
   bool fetchAgain(const std::string& guid);
   bool isRunning(const std::string& guid) const { return running_.contains(guid); }
+  // The byte limit the download of the file runs with.
+  std::uint64_t limitOf(const std::string& guid) const;
+  // Told (main thread) the GUID of a download started here that stopped as
+  // too large: its row waits for a tap.
+  std::function<void(const std::string& guid)> onTooLarge;
   // Every file started here, in the order started; entries stay for the
   // screen's life, so a later information notice still fetches the data.
   const std::vector<std::string>& mDownloadFileArray() const { return started_; }
@@ -51,6 +64,7 @@ class ChatRowDownloads {
   FailureHandler failed_;
   std::vector<std::string> started_;
   std::set<std::string> running_;
+  std::map<std::string, std::uint64_t> limits_;
   std::vector<platform::ObserverToken> observers_;
   // Main-thread hops check it, so none runs after the screen went.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -43,6 +43,11 @@ class ChatMedia {
   virtual void generateThumb(const std::filesystem::path& /*picture*/, const std::string& /*guid*/) {}
   // The thumbnails and voice lengths the message rows show; none known by default.
   virtual MessageRowMedia rowMedia() { return {}; }
+  // Tells `known` (main thread) the attachment name of a clip whose length
+  // became known after its rows were shown, until the token goes.
+  virtual std::shared_ptr<void> whenDurationKnown(std::function<void(const std::string& name)> /*known*/) {
+    return nullptr;
+  }
 };
 
 // The call SDK's facade as the chat screen calls it: the call server's

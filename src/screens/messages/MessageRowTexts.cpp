@@ -82,6 +82,8 @@ QStringList voiceAnimationFrameNames(double seconds, bool outgoing) {
 QString voiceDurationText(double seconds) {
   // A day of speech is far beyond any clip; the cap keeps the cast defined.
   constexpr double kLongest = 86400;
+  // A length not known yet reads 0:00; a known one at least 0:01.
+  if (!(seconds > 0)) return QStringLiteral("0:00");
   const std::int64_t whole = seconds >= 1 ? static_cast<std::int64_t>(std::min(seconds, kLongest)) : 1;
   return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
