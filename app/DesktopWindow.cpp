@@ -21,6 +21,7 @@ DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
   setWindowTitle("KorvexIM");
   setWindowIcon(QIcon(QPixmap::fromImage(ui::Image::named("app_icon").bitmap())));
   ui::setRunLoop(&root_.platform().loop);
+  ui::setBackgroundPool(&root_.platform().pool);
   root_.conversationManager().setIncomingCallPresenter(&incomingCalls_);
   root_.usersManager().setIncomingCallPresenter(&incomingCalls_);
   root_.setLogoutNotice([this](bool shown) {
@@ -42,6 +43,7 @@ DesktopWindow::~DesktopWindow() {
   setRootViewController(nullptr);
   dismissAlerts();
   if (ui::runLoop() == &root_.platform().loop) ui::setRunLoop(nullptr);
+  ui::setBackgroundPool(nullptr);
 }
 
 shell::ShellWindow::Factories DesktopWindow::factories(DesktopWindow* self) {

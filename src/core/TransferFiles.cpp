@@ -36,6 +36,10 @@ bool DownloadFileWriter::open(const std::filesystem::path& path) {
   existed_ = std::filesystem::exists(path, ec);
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
   if (fd_ >= 0 && !isRegularFileAt(fd_)) close();
+  // A received file never runs: a copy left with an execute bit (by hand,
+  // or by an older program) loses it before another byte goes in.
+  struct stat st {};
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && (st.st_mode & 0111) && ::fchmod(fd_, st.st_mode & 0666) != 0) close();
   return fd_ >= 0;
 }
 

@@ -347,6 +347,15 @@ inline constexpr const char* kFolderList = "Folder list";
 inline constexpr const char* kUnnamedFile = "Unnamed file";
 inline constexpr const char* kUnnamedFolders = "Unnamed folders";
 inline constexpr const char* kFileTooLargeToSend = "This file is too large, which can\u2019t be sended";
+// The preview of a received file that the program does not show itself
+// (%1 the file's name, %2 its type), and of a text too long to show whole.
+inline constexpr const char* kOpenReceivedFileTitle = "Open file";
+inline constexpr const char* kOpenWithDesktopQuestion = "Open \u201c%1\u201d (%2) with the desktop's program?";
+inline constexpr const char* kNeverOpenedShowFolderQuestion =
+    "\u201c%1\u201d (%2) could run a program, so it is never opened from here. Show it in its folder?";
+inline constexpr const char* kOpen = "Open";
+inline constexpr const char* kShowInFolder = "Show in folder";
+inline constexpr const char* kPreviewShowsBeginning = "Only the beginning of this file is shown.";
 }  // namespace texts
 
 // Facts of the product that are shown as they are, not looked up.

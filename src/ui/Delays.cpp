@@ -5,6 +5,10 @@
 #include <QTimer>
 #include <map>
 
+#include <QCoreApplication>
+#include <thread>
+
+#include "platform/Queues.h"
 #include "platform/RunLoop.h"
 
 namespace ui {
@@ -12,6 +16,7 @@ namespace ui {
 namespace {
 
 platform::RunLoop* gLoop = nullptr;
+platform::GlobalPool* gPool = nullptr;
 quint64 gNextId = 1;
 
 struct Pending {
@@ -85,6 +90,25 @@ double nowSeconds() {
     return t;
   }();
   return clock.nsecsElapsed() / 1e9;
+}
+
+void setBackgroundPool(platform::GlobalPool* pool) { gPool = pool; }
+
+void inBackground(QObject* owner, std::function<void()> work, std::function<void()> done) {
+  QPointer<QObject> guard(owner);
+  const bool guarded = owner != nullptr;
+  auto finish = [guard, guarded, done = std::move(done)] {
+    if (guarded && !guard) return;
+    if (done) done();
+  };
+  if (gPool) {
+    gPool->run(std::move(work), std::move(finish));
+    return;
+  }
+  std::thread([work = std::move(work), finish = std::move(finish)]() mutable {
+    if (work) work();
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(finish), Qt::QueuedConnection);
+  }).detach();
 }
 
 }  // namespace ui

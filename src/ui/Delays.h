@@ -3,6 +3,7 @@
 #include <functional>
 
 namespace platform {
+class GlobalPool;
 class RunLoop;
 }
 
@@ -22,5 +23,13 @@ void cancelDelayed(quint64 id);
 
 // Seconds on the kit's clock (the run loop's, else a steady clock).
 double nowSeconds();
+
+// The pool the kit's background work runs on (the program's; tests hand in
+// the simulated one, which runs it on the loop). Without one a thread of
+// its own does the work and Qt's event loop brings `done` back.
+void setBackgroundPool(platform::GlobalPool* pool);
+// Runs `work` off the main thread (file reading, conversions), then `done`
+// on the main thread unless `owner` has been destroyed by then.
+void inBackground(QObject* owner, std::function<void()> work, std::function<void()> done);
 
 }  // namespace ui

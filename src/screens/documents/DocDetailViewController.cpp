@@ -156,17 +156,12 @@ void DocDetailViewController::openPreview() {
     refreshView();
     return;
   }
-  std::filesystem::path shown = *copy;
   const std::string name = file_->name.value_or("");
-  if (isTextForConversion(name)) {
-    // The converted copy goes to the File folder, the download stays as it came.
-    const auto fileFolder = data::ArchiveManager::sharedManager().absoluteFilePath();
-    const auto storedName = core::DocumentManager::documentFileName(file_->name);
-    if (fileFolder && storedName)
-      if (auto converted = convertTextForPreview(*copy, *fileFolder, *storedName)) shown = *converted;
-  }
-  BasicPreviewItem item{QUrl::fromLocalFile(QString::fromStdString(shown.string())), qs(name)};
-  FilePreview::current().preview(*this, item);
+  // A text's converted copy goes to the File folder, the download stays as it came.
+  std::optional<std::filesystem::path> fileFolder;
+  const auto storedName = core::DocumentManager::documentFileName(file_->name);
+  if (isTextForConversion(name) && storedName) fileFolder = data::ArchiveManager::sharedManager().absoluteFilePath();
+  previewDownloadedFile(*this, *copy, qs(name), fileFolder, storedName.value_or(""));
 }
 
 void DocDetailViewController::viewWillAppear(bool animated) {

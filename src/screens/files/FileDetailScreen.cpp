@@ -236,11 +236,10 @@ void FileDetailScreen::actionButtonPress() {
 void FileDetailScreen::openPreview() {
   const auto path = localCopyPath();
   if (!path) return;
-  std::filesystem::path shown = *path;
-  if (isTextForConversion(fileName_))
-    if (auto converted = convertTextForPreview(*path, path->parent_path(), path->filename().string()))
-      shown = *converted;
-  FilePreview::current().preview(*this, {QUrl::fromLocalFile(qs(shown.string())), qs(shownName_)});
+  // A text is converted first (its beginning, off the main thread) into the same folder.
+  std::optional<std::filesystem::path> convertInto;
+  if (isTextForConversion(fileName_)) convertInto = path->parent_path();
+  previewDownloadedFile(*this, *path, qs(shownName_), convertInto, path->filename().string());
 }
 
 void FileDetailScreen::viewWillAppear(bool animated) {

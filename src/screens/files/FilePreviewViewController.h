@@ -8,6 +8,7 @@ class QPlainTextEdit;
 
 namespace ui {
 class ImageView;
+class Label;
 }
 
 namespace screens {
@@ -23,6 +24,8 @@ class FilePreviewViewController : public ui::Screen {
   // The text shown ("" for a picture).
   QString shownText() const;
   bool showsPicture() const;
+  // A text longer than the preview reads: its beginning shows, under a notice.
+  bool showsBeginningOnly() const;
 
   void viewDidLoad() override;
 
@@ -33,6 +36,7 @@ class FilePreviewViewController : public ui::Screen {
   BasicPreviewItem item_;
   QPlainTextEdit* textView_ = nullptr;
   ui::ImageView* imageView_ = nullptr;
+  ui::Label* noticeLabel_ = nullptr;
 };
 
 }  // namespace screens

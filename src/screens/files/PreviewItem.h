@@ -10,6 +10,8 @@ namespace screens {
 struct BasicPreviewItem {
   QUrl previewItemURL;
   QString previewItemTitle;
+  // The file is the beginning of a longer one (a converted text).
+  bool beginningOnly = false;
 };
 using BPreviewItem = BasicPreviewItem;
 
