@@ -78,8 +78,11 @@ TEST_F(ChatInput, ATextWithAFaceFromTheBoardGoesOutWithReturn) {
   ASSERT_NE(area, nullptr);
   // The bar was built before the screen had its width: it follows it.
   EXPECT_EQ(area->width(), 320);
+  // The taller input of the newer look sits in the middle of the bar, wholly inside it.
+  const double oneLine = screens::ChatToolBar::oneLineInputHeight();
   EXPECT_EQ(area->inputTextView()->geometry(),
-            QRect(48, 6, 184, static_cast<int>(screens::ChatToolBar::oneLineInputHeight())));
+            QRect(48, static_cast<int>(screens::ChatToolBarModel::inputTop(area->inputTextView()->parentWidget()->height(), oneLine)),
+                  184, static_cast<int>(oneLine)));
   EXPECT_EQ(area->expressionButton()->geometry(), QRect(280, 8, 32, 32));
   EXPECT_TRUE(apptest::saveScreenshot(window, "chat_input_bar"));
   ui::GrowingTextView* input = area->inputTextView();

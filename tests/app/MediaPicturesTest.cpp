@@ -150,6 +150,10 @@ class CountingDecoder : public data::ImageDecoder {
     return real.decodeFile(file);
   }
   data::ImageRef imageNamed(const std::string& name) const override { return real.imageNamed(name); }
+  // A header read is not a decode: the program's own decoder reads sizes without one.
+  std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override {
+    return real.readSize(file);
+  }
   app::QtImageDecoder real;
   mutable int decoded = 0;
 };

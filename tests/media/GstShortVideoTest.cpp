@@ -116,15 +116,34 @@ TEST_F(GstShortVideoTest, TheStillIsTheFirstPictureTurnedAsTheTrackSays) {
   EXPECT_FALSE(media.firstFrameOfVideo(fileFolder() / "missing.3gp"));
 }
 
-TEST_F(GstShortVideoTest, TheExportIsAnMpeg4FileWithTheSamePictures) {
-  platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(false, 60)});
+TEST_F(GstShortVideoTest, TheExportIsAnMpeg4FileWithTheSamePicturesAndAClipEndingByItselfIsDropped) {
+  {
+    // A clip nobody stopped (the camera's stream ended) is neither handed over nor kept.
+    platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(false, 60)});
+    data::VideoCaptureManager capture(media, archive);
+    HandOver handOver;
+    capture.setDelegate(&handOver);
+    const auto file = fileFolder() / "bars.3gp";
+    capture.startRecordingVideoToPath(file);
+    ASSERT_TRUE(waitFor([&] { return !capture.isRecording(); }));
+    EXPECT_EQ(handOver.finished + handOver.failed, 0) << "a clip that ended without a stop is not handed over";
+    EXPECT_TRUE(waitFor([&] { return !std::filesystem::exists(file); }));
+  }
+
+  platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(true, 0)});
   data::VideoCaptureManager capture(media, archive);
   HandOver handOver;
   capture.setDelegate(&handOver);
-  const auto file = fileFolder() / "bars.3gp";
-  capture.startRecordingVideoToPath(file);
-  ASSERT_TRUE(waitFor([&] { return !capture.isRecording(); }));
-  EXPECT_EQ(handOver.finished + handOver.failed, 0) << "a clip that ended without a stop is not handed over";
+  int frames = 0;
+  auto token = capture.addPreviewObserver([&](const VideoFrame&) { ++frames; });
+  capture.startRecordingVideoToPath(fileFolder() / "stopped.3gp");
+  ASSERT_TRUE(waitFor([&] { return frames >= 15; }));
+  capture.stopVideoRecording();
+  ASSERT_TRUE(waitFor([&] { return handOver.finished + handOver.failed > 0; }));
+  ASSERT_EQ(handOver.finished, 1);
+  const auto filmed = platform::readMp4Info(fileFolder() / "stopped.3gp");
+  ASSERT_TRUE(filmed);
+  ASSERT_NE(filmed->firstTrack("vide"), nullptr);
 
   std::optional<std::optional<std::filesystem::path>> exported;
   capture.changeVideoType([&](std::optional<std::filesystem::path> target) { exported = target; });
@@ -136,7 +155,7 @@ TEST_F(GstShortVideoTest, TheExportIsAnMpeg4FileWithTheSamePictures) {
   ASSERT_TRUE(info);
   EXPECT_NE(info->majorBrand.substr(0, 3), "3gp");
   ASSERT_NE(info->firstTrack("vide"), nullptr);
-  EXPECT_NEAR(info->firstTrack("vide")->seconds(), 2.0, 0.1);
+  EXPECT_NEAR(info->firstTrack("vide")->seconds(), filmed->firstTrack("vide")->seconds(), 0.1);
   EXPECT_EQ(info->firstTrack("soun"), nullptr);
 }
 

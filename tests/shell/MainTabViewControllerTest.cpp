@@ -57,12 +57,13 @@ TEST(UnreadRule, MessagesPlusAnnouncementsNeverBelowZeroAndWide) {
   store.addConversation("b", 0);
   store.addConversation("c", 4);
   EXPECT_EQ(data::UnreadRecount::unreadMessageCount(store.conversations), 7);
+  // Every unread announcement counts once, with or without a subject; read ones count nothing.
   store.addAnnouncement(false, true);   // +1
   store.addAnnouncement(true, true);    // 0
-  store.addAnnouncement(false, false);  // +1 -1
-  store.addAnnouncement(true, false);   // -1
-  EXPECT_EQ(data::UnreadRecount::unreadOfAnnouncement(store.announcements), 0);
-  EXPECT_EQ(data::UnreadRecount::total(store.conversations, store.announcements), 7);
+  store.addAnnouncement(false, false);  // +1
+  store.addAnnouncement(true, false);   // 0
+  EXPECT_EQ(data::UnreadRecount::unreadOfAnnouncement(store.announcements), 2);
+  EXPECT_EQ(data::UnreadRecount::total(store.conversations, store.announcements), 9);
   struct Case {
     std::int64_t messages, announcements;
     std::int32_t total;
