@@ -155,7 +155,7 @@ bool ScreenshotRun::shootGroups(const std::function<bool(const char*)>& save) {
       break;
     }
   }
-  if (!group) return false;
+  if (!group) return saved;  // a server that lists no group: nothing more to show
   screens::openGroupSettings(*tab, *group);
   auto* settings = qobject_cast<screens::GroupManagerViewController*>(contacts->topViewController());
   if (!settings) return false;

@@ -34,7 +34,7 @@ client_pid=$!
 track "$client_pid"
 wait_for "$work/server.log" "^received USR L ATEN demo "
 wait_for "$work/server.log" "^received SCL 3$"
-wait_for "$work/client.log" "^status bar: Login successfully$"
+wait_for "$work/client.log" "^status bar: Connected$"
 grep -q "^screen: main$" "$work/client.log" || fail "the main screen did not come"
 grep "^timing:" "$work/client.log" || fail "no timing line"
 for d in "" /Document /Avatar /File; do

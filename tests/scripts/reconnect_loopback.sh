@@ -2,7 +2,7 @@
 # The program, logged in to the fake messaging server on loopback through a
 # hand-off URL, survives the server resetting the connection (RST) and then
 # closing it and refusing connections for 10 s: each time it logs in again by
-# itself, says "Login successfully" only for an accepted login, and fetches
+# itself, says "Connected" only for an accepted login, and fetches
 # and stores the messages the server announces afterwards. The hand-off's
 # password is not in the program's command line (/proc/<pid>/cmdline).
 # Bounded: about 50 s when all goes well; its waits end it within 3 minutes.
@@ -48,20 +48,20 @@ client_pid=$!
 track "$client_pid"
 
 logins() { grep -c '^received USR ' "$work/server.log" || true; }
-successes() { grep -c '^status bar: Login successfully$' "$work/client.log" || true; }
-# "Login successfully" never runs ahead of the logins the server accepted.
+successes() { grep -c '^status bar: Connected$' "$work/client.log" || true; }
+# "Connected" never runs ahead of the logins the server accepted.
 check_successes() {
   local s l
   s="$(successes)"
   l="$(logins)"
-  [ "$s" -le "$l" ] || fail "\"Login successfully\" $s times for $l logins"
+  [ "$s" -le "$l" ] || fail "\"Connected\" $s times for $l logins"
 }
 wait_for_successes() {  # count seconds
   for _ in $(seq 1 $(($2 * 10))); do
     [ "$(successes)" -ge "$1" ] && return 0
     sleep 0.1
   done
-  fail "\"Login successfully\" not $1 times within $2 s"
+  fail "\"Connected\" not $1 times within $2 s"
 }
 wait_for_logins() {  # count seconds
   for _ in $(seq 1 $(($2 * 10))); do
@@ -71,7 +71,7 @@ wait_for_logins() {  # count seconds
   fail "no login number $1 within $2 s"
 }
 
-wait_for "$work/client.log" "^status bar: Login successfully$" 20
+wait_for "$work/client.log" "^status bar: Connected$" 20
 tr '\0' ' ' <"/proc/$client_pid/cmdline" >"$work/cmdline"
 grep -q "s3cret-pw" "$work/cmdline" && fail "the password is in the command line: $(cat "$work/cmdline")"
 grep -q "korvexim" "$work/cmdline" || fail "cannot read the command line"
@@ -89,7 +89,7 @@ wait_for "$work/server.log" "^listening again$" 30
 check_successes
 wait_for_logins 3 40
 wait_for "$work/server.log" "^received ACK ACK-DEMO-3-6$" 20
-[ "$(grep -c '^status bar: Server disconnected$' "$work/client.log")" -eq 2 ] || fail "not two losses noticed"
+[ "$(grep -c '^status bar: Disconnected from the server$' "$work/client.log")" -eq 2 ] || fail "not two losses noticed"
 # The login announcement comes 1.5 s after the reply.
 wait_for_successes 3 10
 check_successes

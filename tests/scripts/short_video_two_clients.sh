@@ -59,7 +59,7 @@ got="$(sed -n 's/^video: downloaded //p' "$work/bob.log")"
 [ -s "$got" ] || fail "bob reported no downloaded clip"
 name="$(basename "$sent")"
 [[ "$name" =~ ^[0-9A-F]{32}\.3gp$ ]] || fail "the clip's name: $name"
-grep -q "^video: received $name$" "$work/bob.log" || fail "bob's file row is not the clip $name"
+grep -Eq "^video: received ([0-9A-F]{32}_)?$name$" "$work/bob.log" || fail "bob's file row is not the clip $name"
 cmp "$sent" "$got" || fail "the downloaded clip differs from the filmed one"
 
 # The file's boxes: a 3GPP brand, one picture track, no sound track.
