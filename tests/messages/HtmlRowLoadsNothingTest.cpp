@@ -8,6 +8,7 @@
 
 #include "screens/messages/HtmlTableViewCell.h"
 #include "screens/messages/MessageRowFactory.h"
+#include "support/qt/PictureData.h"
 #include "ui/SafeHtmlDocument.h"
 #include "support/TempDir.h"
 #include "ui/UiTestSupport.h"
@@ -15,23 +16,8 @@
 namespace screens {
 namespace {
 
-QString pngDataAddress(const QColor& colour) {
-  QImage image(30, 20, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return "data:image/png;base64," + QString::fromLatin1(bytes.toBase64());
-}
-
-int pixelsOf(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y) {
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-  }
-  return n;
-}
+using testsupport::pixelsOf;
+QString pngDataAddress(const QColor& colour) { return testsupport::pngDataAddress(colour, {30, 20}); }
 
 class HtmlRowLoadsNothingTest : public uitest::UiTest {
  protected:

@@ -16,27 +16,14 @@
 
 #include "UiTestSupport.h"
 #include "support/FolderWatch.h"
+#include "support/qt/PictureData.h"
 #include "ui/SafeHtmlDocument.h"
 #include "ui/WebViewController.h"
 
 namespace {
 
-QString pngDataAddress(const QColor& colour) {
-  QImage image(40, 30, QImage::Format_RGB32);
-  image.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, "PNG");
-  return "data:image/png;base64," + QString::fromLatin1(bytes.toBase64());
-}
-
-int pixelsOf(const QImage& image, const QColor& colour) {
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) n += image.pixelColor(x, y) == colour;
-  return n;
-}
+using testsupport::pixelsOf;
+QString pngDataAddress(const QColor& colour) { return testsupport::pngDataAddress(colour, {40, 30}); }
 
 class WebViewLoadsNothingTest : public uitest::UiTest {
  protected:
