@@ -49,11 +49,7 @@ template <typename F>
 auto FileManager::readState(F read) const {
   if (fileHandleQueue_->isCurrent()) {
     Published now;  // without the records, which `attDict` and `record` read
-    now.downloadList = transfers_.allDownLoadAttGuidArray();
-    now.currentDownload = transfers_.currentDownLoadFileID();
-    now.currentUpload = transfers_.currentUploadFileID();
-    now.isSendNextPack = transfers_.isSendNextPack();
-    now.fileOperationType = transfers_.fileOperationType();
+    copySummary(now);
     return read(now);
   }
   std::lock_guard lock(publishedMutex_);
@@ -62,16 +58,19 @@ auto FileManager::readState(F read) const {
 
 void FileManager::publish() {
   const std::set<std::string> changed = transfers_.takeChangedRecords();
+  const auto& records = transfers_.attDict();
   std::lock_guard lock(publishedMutex_);
-  for (const std::string& guid : changed) {
-    const auto& records = transfers_.attDict();
+  for (const std::string& guid : changed)
     if (auto it = records.find(guid); it != records.end()) published_.records[guid] = it->second;
-  }
-  published_.downloadList = transfers_.allDownLoadAttGuidArray();
-  published_.currentDownload = transfers_.currentDownLoadFileID();
-  published_.currentUpload = transfers_.currentUploadFileID();
-  published_.isSendNextPack = transfers_.isSendNextPack();
-  published_.fileOperationType = transfers_.fileOperationType();
+  copySummary(published_);
+}
+
+void FileManager::copySummary(Published& into) const {
+  into.downloadList = transfers_.allDownLoadAttGuidArray();
+  into.currentDownload = transfers_.currentDownLoadFileID();
+  into.currentUpload = transfers_.currentUploadFileID();
+  into.isSendNextPack = transfers_.isSendNextPack();
+  into.fileOperationType = transfers_.fileOperationType();
 }
 
 // ---------------------------------------------------------------- operations

@@ -133,6 +133,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
     bool isSendNextPack = true;
     std::uint64_t fileOperationType = 0;
   };
+  // Everything but the records, read from the transfers on the file queue.
+  void copySummary(Published& into) const;
   mutable std::mutex publishedMutex_;
   Published published_;
 
