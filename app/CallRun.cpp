@@ -21,7 +21,7 @@
 #include "screens/calls/RTCViewController.h"
 #include "screens/chat/ChatDestination.h"
 #include "screens/chat/ChatDetailViewController.h"
-#include "screens/chat/DetailChatToolView.h"
+#include "screens/chatinput/DetailChatToolView.h"
 #include "shell/MainTabViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"

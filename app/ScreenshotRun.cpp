@@ -8,7 +8,7 @@
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
 #include "core/AppDelegate.h"
-#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/contacts/UserDetailOpening.h"
 #include "screens/groups/GroupManagerViewController.h"

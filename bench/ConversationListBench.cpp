@@ -21,7 +21,7 @@
 #include "data/ConversationManager.h"
 #include "data/QZDAO.h"
 #include "peer/FakeMessageCenter.h"
-#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/conversations/ChatHistoryViewController.h"
 #include "ui/Animations.h"
 
 namespace {

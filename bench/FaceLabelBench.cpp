@@ -11,7 +11,7 @@
 #include <QPainter>
 #include <vector>
 
-#include "screens/messages/FaceLabel.h"
+#include "screens/messages/labels/FaceLabel.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "QtBenchMain.h"
 #include "ui/Fonts.h"

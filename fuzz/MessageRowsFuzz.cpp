@@ -19,11 +19,11 @@
 #include <memory>
 #include <string>
 
-#include "screens/messages/BubbleText.h"
-#include "screens/messages/HtmlTableViewCell.h"
-#include "screens/messages/MessageRowGeometry.h"
-#include "screens/messages/MixPieces.h"
-#include "screens/messages/MixTableViewCell.h"
+#include "screens/messages/rows/BubbleText.h"
+#include "screens/messages/rows/HtmlTableViewCell.h"
+#include "screens/messages/rows/MessageRowGeometry.h"
+#include "screens/messages/rows/MixPieces.h"
+#include "screens/messages/rows/MixTableViewCell.h"
 #include "ui/SafeHtmlDocument.h"
 #include "ui/Fonts.h"
 #include "ui/WebViewController.h"

@@ -5,7 +5,7 @@
 // under <build>/screenshots/announcements/ for a person to look at.
 #include "announcements/AnnouncementsFixture.h"
 #include "screens/announcements/AnnouncementCell.h"
-#include "screens/chat/ChatHistoryCell.h"
+#include "screens/conversations/ChatHistoryCell.h"
 #include "ui/ImageView.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "app/ProgramFixture.h"
 #include "screens/announcements/AnnouncementDetailViewController.h"
 #include "screens/announcements/AnnouncementListViewController.h"
-#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/conversations/ChatHistoryViewController.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"

@@ -12,7 +12,7 @@
 
 #include "ProgramFixture.h"
 #include "screens/chat/ChatDetailViewController.h"
-#include "screens/messages/HtmlTableViewCell.h"
+#include "screens/messages/rows/HtmlTableViewCell.h"
 #include "support/FolderWatch.h"
 #include "support/qt/PictureData.h"
 #include "ui/SafeHtmlDocument.h"

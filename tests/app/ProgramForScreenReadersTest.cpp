@@ -6,7 +6,7 @@
 
 #include "LoginScreenFixture.h"
 #include "ProgramFixture.h"
-#include "screens/chat/DetailChatToolView.h"
+#include "screens/chatinput/DetailChatToolView.h"
 #include "support/qt/EnglishScreens.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"

@@ -2,7 +2,7 @@
 // same data folder: the conversations stored in the first run are held at
 // the next login, before the main screen shows, with their unread counts.
 #include "ProgramFixture.h"
-#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/conversations/ChatHistoryViewController.h"
 
 using platform::seconds;
 

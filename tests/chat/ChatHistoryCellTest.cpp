@@ -5,8 +5,8 @@
 
 #include "core/DateExtensions.h"
 #include "platform/LocalizedStrings.h"
-#include "screens/chat/ChatHistoryCell.h"
-#include "screens/messages/FaceLabel.h"
+#include "screens/conversations/ChatHistoryCell.h"
+#include "screens/messages/labels/FaceLabel.h"
 #include "ui/ImageView.h"
 #include "support/TempDir.h"
 #include "ui/Label.h"

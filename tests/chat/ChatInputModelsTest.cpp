@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "core/UserTexts.h"
-#include "screens/chat/ChatFaceInput.h"
-#include "screens/chat/ChatToolBarModel.h"
-#include "screens/chat/ChatToolViewModel.h"
+#include "screens/chatinput/ChatFaceInput.h"
+#include "screens/chatinput/ChatToolBarModel.h"
+#include "screens/chatinput/ChatToolViewModel.h"
 #include "screens/messages/text/Utf16.h"
 
 namespace screens {

@@ -8,7 +8,7 @@
 
 #include "app/ProgramFixture.h"
 #include "core/UserTexts.h"
-#include "screens/chat/ChatPhotoBrowser.h"
+#include "screens/history/ChatPhotoBrowser.h"
 #include "support/TempDir.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"

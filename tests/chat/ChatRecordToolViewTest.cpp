@@ -2,7 +2,7 @@
 // the buttons' tags and pictures.
 #include <gtest/gtest.h>
 
-#include "screens/chat/ChatRecordToolView.h"
+#include "screens/history/ChatRecordToolView.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 

@@ -7,7 +7,7 @@
 #include "data/ArchiveManager.h"
 #include "data/QZDAO.h"
 #include "screens/chat/ChatRowActions.h"
-#include "screens/messages/MixPieces.h"
+#include "screens/messages/rows/MixPieces.h"
 #include "ui/Screen.h"
 
 using screens::ChatRowActions;

@@ -4,8 +4,8 @@
 
 #include "app/ProgramFixture.h"
 #include "core/NotificationNames.h"
-#include "screens/chat/ChatHistoryCell.h"
-#include "screens/chat/ChatHistoryViewController.h"
+#include "screens/conversations/ChatHistoryCell.h"
+#include "screens/conversations/ChatHistoryViewController.h"
 #include "ui/ImageView.h"
 #include "ui/TableView.h"
 

@@ -12,7 +12,7 @@
 #include "peer/DirectoryResponder.h"
 #include "platform/LocalizedStrings.h"
 #include "support/TempDir.h"
-#include "screens/messages/FaceLabel.h"
+#include "screens/messages/labels/FaceLabel.h"
 #include "ui/Label.h"
 #include "ui/SearchBar.h"
 

@@ -7,10 +7,10 @@
 #include <QPlainTextEdit>
 
 #include "core/UserTexts.h"
-#include "screens/chat/ChatToolBar.h"
-#include "screens/chat/DetailChatToolView.h"
-#include "screens/messages/FaceBoard.h"
-#include "screens/messages/FaceButton.h"
+#include "screens/chatinput/ChatToolBar.h"
+#include "screens/chatinput/DetailChatToolView.h"
+#include "screens/messages/boards/FaceBoard.h"
+#include "screens/messages/boards/FaceButton.h"
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/PanGestureRecognizer.h"

@@ -4,7 +4,7 @@
 // <build>/screenshots/contacts/ for a person to look at.
 #include "ContactsFixture.h"
 #include "screens/chat/ChatDetailViewController.h"
-#include "screens/chat/DetailChatToolView.h"
+#include "screens/chatinput/DetailChatToolView.h"
 #include "screens/contacts/UserDetailViewController.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"

@@ -7,7 +7,7 @@
 
 #include "data/MultimediaManager.h"
 #include "data_tests/MediaFixture.h"
-#include "screens/chat/RecoderControl.h"
+#include "screens/chatinput/RecoderControl.h"
 #include "ui/Animations.h"
 #include "ui/Delays.h"
 #include "ui/ImageView.h"

@@ -1,9 +1,9 @@
 // The emoji board: pages, press-and-hold with the magnifier, scrolling,
 // delete keys and the hit test.
-#include "screens/messages/EmojiBoard.h"
-#include "screens/messages/EmojiBoardView.h"
-#include "screens/messages/EmojiView.h"
-#include "screens/messages/EmojiViewLayer.h"
+#include "screens/messages/boards/EmojiBoard.h"
+#include "screens/messages/boards/EmojiBoardView.h"
+#include "screens/messages/boards/EmojiView.h"
+#include "screens/messages/boards/EmojiViewLayer.h"
 #include "screens/messages/text/ZEmojiHelper.h"
 #include "ui/Button.h"
 #include "ui/PageControl.h"

@@ -1,7 +1,7 @@
 // The expression board: face pages, delete keys, stickers, the send key and
 // the remembered tab.
-#include "screens/messages/ExpressionBoardView.h"
-#include "screens/messages/FaceButton.h"
+#include "screens/messages/boards/ExpressionBoardView.h"
+#include "screens/messages/boards/FaceButton.h"
 #include "screens/messages/text/FaceMaps.h"
 #include "ui/Button.h"
 #include "ui/GrayPageControl.h"

@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "screens/messages/FaceLabel.h"
-#include "screens/messages/InlineTextLayout.h"
+#include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/labels/InlineTextLayout.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "ui/Fonts.h"
 #include "ui/UiTestSupport.h"

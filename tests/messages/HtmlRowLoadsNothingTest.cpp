@@ -6,8 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include "screens/messages/HtmlTableViewCell.h"
-#include "screens/messages/MessageRowFactory.h"
+#include "screens/messages/rows/HtmlTableViewCell.h"
+#include "screens/messages/rows/MessageRowFactory.h"
 #include "support/qt/PictureData.h"
 #include "ui/SafeHtmlDocument.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 // The message rows' common base, through a text row in a window: sides and
 // bubble pictures, the name line, the three taps and the long-press menu.
-#include "screens/messages/TextMessageCell.h"
+#include "screens/messages/rows/TextMessageCell.h"
 
-#include "screens/messages/MessageArt.h"
+#include "screens/messages/labels/MessageArt.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

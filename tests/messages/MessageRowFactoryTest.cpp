@@ -2,19 +2,19 @@
 // filled from the message and the screen's setup, in a real table whose
 // heights come from the row heights; rows are reused by kind and keep
 // nothing of their former message.
-#include "screens/messages/MessageRowFactory.h"
+#include "screens/messages/rows/MessageRowFactory.h"
 
 #include <QImage>
 
-#include "screens/messages/AttachmentMessageCell.h"
-#include "screens/messages/BubbleCell.h"
-#include "screens/messages/FaceLabel.h"
-#include "screens/messages/HtmlTableViewCell.h"
-#include "screens/messages/ImageMessageCell.h"
-#include "screens/messages/MessageRowHeights.h"
-#include "screens/messages/MixTableViewCell.h"
-#include "screens/messages/SoundMessageCell.h"
-#include "screens/messages/TextMessageCell.h"
+#include "screens/messages/rows/AttachmentMessageCell.h"
+#include "screens/messages/rows/BubbleCell.h"
+#include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/rows/HtmlTableViewCell.h"
+#include "screens/messages/rows/ImageMessageCell.h"
+#include "screens/messages/rows/MessageRowHeights.h"
+#include "screens/messages/rows/MixTableViewCell.h"
+#include "screens/messages/rows/SoundMessageCell.h"
+#include "screens/messages/rows/TextMessageCell.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/QZBadge.h"

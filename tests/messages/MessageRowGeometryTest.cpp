@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "support/TempDir.h"
-#include "screens/messages/MessageRowGeometry.h"
-#include "screens/messages/MessageRowTexts.h"
+#include "screens/messages/rows/MessageRowGeometry.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 
 namespace screens {
 namespace {

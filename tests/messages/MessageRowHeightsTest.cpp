@@ -6,8 +6,8 @@
 #include <QImage>
 #include <memory>
 
-#include "screens/messages/BubbleText.h"
-#include "screens/messages/MessageRowHeights.h"
+#include "screens/messages/rows/BubbleText.h"
+#include "screens/messages/rows/MessageRowHeights.h"
 
 namespace screens {
 namespace {

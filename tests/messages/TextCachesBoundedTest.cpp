@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "screens/messages/BubbleText.h"
-#include "screens/messages/EmojiPictures.h"
-#include "screens/messages/FaceTextLayout.h"
-#include "screens/messages/MessageRowHeights.h"
+#include "screens/messages/rows/BubbleText.h"
+#include "screens/messages/labels/EmojiPictures.h"
+#include "screens/messages/labels/FaceTextLayout.h"
+#include "screens/messages/rows/MessageRowHeights.h"
 #include "support/HeapInUse.h"
 #include "ui/Fonts.h"
 #include "ui/SafeHtmlDocument.h"

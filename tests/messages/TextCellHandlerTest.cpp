@@ -1,9 +1,9 @@
 // The rich-text label builder on its label.
 #include <QUrl>
 
-#include "screens/messages/GifImageView.h"
-#include "screens/messages/InlineImageLabel.h"
-#include "screens/messages/TextCellHandler.h"
+#include "screens/messages/labels/GifImageView.h"
+#include "screens/messages/labels/InlineImageLabel.h"
+#include "screens/messages/labels/TextCellHandler.h"
 #include "ui/LinkOpener.h"
 #include "ui/TapGestureRecognizer.h"
 #include "ui/UiTestSupport.h"

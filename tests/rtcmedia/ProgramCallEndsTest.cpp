@@ -37,7 +37,7 @@
 #include "screens/calls/CallViews.h"
 #include "screens/chat/ChatDestination.h"
 #include "screens/chat/ChatDetailViewController.h"
-#include "screens/chat/DetailChatToolView.h"
+#include "screens/chatinput/DetailChatToolView.h"
 #include "shell/MainTabViewController.h"
 #include "support/FakeDesktop.h"
 #include "support/TempDir.h"

@@ -7,7 +7,7 @@
 
 #include "SettingsFixture.h"
 #include "core/UserTexts.h"
-#include "screens/messages/FaceLabel.h"
+#include "screens/messages/labels/FaceLabel.h"
 #include "screens/settings/AbountUSViewController.h"
 #include "screens/settings/ModifyPasswordViewController.h"
 #include "screens/settings/ModifyPersoninformationViewController.h"

@@ -5,12 +5,12 @@
 
 #include <QCoreApplication>
 
-#include "screens/messages/EmojiBoard.h"
-#include "screens/messages/EmojiBoardView.h"
-#include "screens/messages/ExpressionBoardView.h"
-#include "screens/messages/FaceLabel.h"
-#include "screens/messages/InlineImageLabel.h"
-#include "screens/messages/TextCellHandler.h"
+#include "screens/messages/boards/EmojiBoard.h"
+#include "screens/messages/boards/EmojiBoardView.h"
+#include "screens/messages/boards/ExpressionBoardView.h"
+#include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/labels/InlineImageLabel.h"
+#include "screens/messages/labels/TextCellHandler.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "screens/messages/text/FaceEditing.h"
 #include "screens/messages/text/FaceMaps.h"

@@ -8,7 +8,7 @@
 #include "screens/announcements/AnnouncementMessageCell.h"
 #include "screens/announcements/AttachmentCell.h"
 #include "screens/files/FileOpenings.h"
-#include "screens/messages/MessageRowTexts.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/AlertView.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Delays.h"

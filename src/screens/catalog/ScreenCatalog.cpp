@@ -2,9 +2,9 @@
 
 #include "data/UsersManager.h"
 #include "screens/chat/ChatDetailViewController.h"
-#include "screens/chat/ChatHistoryViewController.h"
-#include "screens/chat/ChatRecordOpening.h"
-#include "screens/chat/ChatRecordViewController.h"
+#include "screens/conversations/ChatHistoryViewController.h"
+#include "screens/history/ChatRecordOpening.h"
+#include "screens/history/ChatRecordViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/documents/DocumentsViewController.h"
 #include "screens/files/FileOpenings.h"

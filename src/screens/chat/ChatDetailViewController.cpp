@@ -13,7 +13,7 @@
 #include "screens/chat/CameraPictureViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/files/FileOpenings.h"
-#include "screens/messages/SoundMessageCell.h"
+#include "screens/messages/rows/SoundMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"

@@ -5,7 +5,7 @@
 #include "screens/calls/CallViews.h"
 #include "screens/chat/ChatDetailModel.h"
 #include "screens/chat/ChatGroupEvents.h"
-#include "screens/chat/ChatInputArea.h"
+#include "screens/chatinput/ChatInputArea.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/chat/ChatRowCells.h"
 #include "screens/chat/ShortVideoViewController.h"

@@ -8,7 +8,7 @@
 #include "core/DocumentFile.h"
 #include "data/EnterpriseOrg.h"
 #include "data/Message.h"
-#include "screens/chat/ChatRecordSubject.h"
+#include "screens/history/ChatRecordSubject.h"
 
 namespace ui {
 class Screen;

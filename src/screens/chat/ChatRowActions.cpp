@@ -10,7 +10,7 @@
 #include "data/ArchiveManager.h"
 #include "data/QZDAO.h"
 #include "data/StoredAttachmentFile.h"
-#include "screens/messages/MixPieces.h"
+#include "screens/messages/rows/MixPieces.h"
 #include "ui/ReceivedPictures.h"
 
 namespace screens {

@@ -13,7 +13,7 @@
 #include "screens/chat/ChatRowDownloads.h"
 #include "screens/chat/ChatRowList.h"
 #include "screens/chat/ChatServices.h"
-#include "screens/messages/ConversationCellDelegate.h"
+#include "screens/messages/rows/ConversationCellDelegate.h"
 #include "ui/Image.h"
 
 namespace ui {

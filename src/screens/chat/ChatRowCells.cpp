@@ -4,9 +4,9 @@
 #include "data/MyUserManager.h"
 #include "screens/chat/ChatDetailModel.h"
 #include "screens/chat/ChatRowActions.h"
-#include "screens/messages/MessageRowKinds.h"
-#include "screens/messages/BubbleCell.h"
-#include "screens/messages/MessageRowGeometry.h"
+#include "screens/messages/rows/MessageRowKinds.h"
+#include "screens/messages/rows/BubbleCell.h"
+#include "screens/messages/rows/MessageRowGeometry.h"
 #include "ui/TableViewCell.h"
 
 namespace screens {

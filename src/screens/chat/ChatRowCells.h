@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "screens/chat/ChatRowList.h"
-#include "screens/messages/ConversationCellDelegate.h"
-#include "screens/messages/FaceLabel.h"
-#include "screens/messages/MessageRowFactory.h"
-#include "screens/messages/MessageRowHeights.h"
+#include "screens/messages/rows/ConversationCellDelegate.h"
+#include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/rows/MessageRowFactory.h"
+#include "screens/messages/rows/MessageRowHeights.h"
 
 namespace ui {
 class TableView;

@@ -16,7 +16,7 @@
 #include "rtcsdk/RTCSdkDelegate.h"
 #include "rtcsdk/RtcParameter.h"
 #include "screens/chat/ChatOpenings.h"
-#include "screens/messages/MessageRowMedia.h"
+#include "screens/messages/rows/MessageRowMedia.h"
 
 namespace data {
 class VideoCaptureManager;

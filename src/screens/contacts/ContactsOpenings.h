@@ -4,7 +4,7 @@
 #include <string>
 
 #include "data/EnterpriseOrg.h"
-#include "screens/chat/ChatRecordSubject.h"
+#include "screens/history/ChatRecordSubject.h"
 
 namespace ui {
 class Screen;

@@ -12,7 +12,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatLinks.h"
-#include "screens/chat/ChatRecordOpening.h"
+#include "screens/history/ChatRecordOpening.h"
 #include "screens/chat/ChatServices.h"
 #include "screens/contacts/DirectoryNotices.h"
 #include "screens/contacts/PersonalContacts.h"

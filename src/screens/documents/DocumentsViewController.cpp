@@ -6,7 +6,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/documents/DocDetailViewController.h"
 #include "screens/looks/BackBarItem.h"
-#include "screens/messages/MessageRowTexts.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"

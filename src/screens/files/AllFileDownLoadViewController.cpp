@@ -13,7 +13,7 @@
 #include "screens/files/DownLoadFileCell.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/looks/BackBarItem.h"
-#include "screens/messages/MessageRowTexts.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"

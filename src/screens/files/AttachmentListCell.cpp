@@ -1,6 +1,6 @@
 #include "screens/files/AttachmentListCell.h"
 
-#include "screens/messages/MessageRowTexts.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"

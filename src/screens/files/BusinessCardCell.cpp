@@ -1,6 +1,6 @@
 #include "screens/files/BusinessCardCell.h"
 
-#include "screens/messages/FaceLabel.h"
+#include "screens/messages/labels/FaceLabel.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"

@@ -15,7 +15,7 @@
 #include "screens/files/RadialProgressView.h"
 #include "screens/files/TextPreviewConversion.h"
 #include "screens/looks/BackBarItem.h"
-#include "screens/messages/MessageRowTexts.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"

@@ -8,7 +8,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/groupfiles/GroupShareFileCell.h"
-#include "screens/messages/MessageRowTexts.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/Delays.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 
-#include "screens/messages/FaceLabel.h"
+#include "screens/messages/labels/FaceLabel.h"
 #include "ui/Screen.h"
 
 namespace ui {

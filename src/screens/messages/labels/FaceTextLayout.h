@@ -1,0 +1,109 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <memory>
+#include <vector>
+
+#include "screens/messages/labels/InlineTextLayout.h"
+#include "screens/messages/text/TextLinks.h"
+#include "ui/Label.h"
+
+class QPainter;
+
+namespace screens {
+
+// How a face label lays its text out. Everything here changes the layout,
+// so a style has a key that the layout cache is keyed by.
+class FaceTextStyle {
+ public:
+  FaceTextStyle();
+
+  const QFont& font() const { return font_; }
+  void setFont(const QFont& font);
+  int numberOfLines() const { return numberOfLines_; }
+  void setNumberOfLines(int lines);
+  ui::LineBreakMode lineBreakMode() const { return lineBreakMode_; }
+  void setLineBreakMode(ui::LineBreakMode mode);
+  // The face label set-up: the pattern that finds face names and the name
+  // of the face image map resource; faces are drawn only with both.
+  const QString& facePattern() const { return facePattern_; }
+  void setFacePattern(const QString& pattern);
+  const QString& faceImageMapName() const { return faceImageMap_; }
+  void setFaceImageMapName(const QString& name);
+  bool detectsMentionsAndTopics() const { return mentionsAndTopics_; }
+  void setDetectsMentionsAndTopics(bool detects);
+  const QColor& linkColor() const { return linkColor_; }
+  void setLinkColor(const QColor& color);
+
+  // The side of a face picture in this style's font.
+  double faceSide() const;
+  const QString& key() const;
+
+ private:
+  QFont font_;
+  int numberOfLines_ = 0;
+  ui::LineBreakMode lineBreakMode_ = ui::LineBreakMode::WordWrap;
+  QString facePattern_;
+  QString faceImageMap_;
+  bool mentionsAndTopics_ = false;
+  QColor linkColor_;
+  mutable QString key_;
+};
+
+// A link of a laid-out text: its kind, its place in the laid-out text and
+// its text as written.
+struct FaceTextLink {
+  LinkType type = LinkType::URL;
+  int start = 0;
+  int length = 0;
+  QString text;
+};
+
+// A text laid out for a face label at a width: face names of the face image
+// map and colour emoji become pictures in line with the text, links are
+// found and underlined.
+// Layouts are made once per text, width and style and kept in a cache, so a
+// row measured for its height draws the very layout it was measured with.
+// The cache holds at most kCacheBytes of layouts, the least recently used
+// going first (a text too long for it is laid out each time). GUI thread only.
+class FaceTextLayout {
+ public:
+  static constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
+
+  static std::shared_ptr<const FaceTextLayout> make(const QString& text, int width, const FaceTextStyle& style);
+  static void clearCache();
+  static int cachedCount();
+  // What the kept layouts cost, as the cache counts it.
+  static qsizetype cachedBytes();
+
+  FaceTextLayout(const QString& text, int width, const FaceTextStyle& style);
+
+  const QString& text() const { return text_; }
+  int width() const { return width_; }
+  QSizeF size() const { return layout_->size(); }
+  int lineCount() const { return layout_->lineCount(); }
+  bool isTruncated() const { return layout_->isTruncated(); }
+  const InlineTextLayout& layout() const { return *layout_; }
+  // The face image of each inline object, by object index; empty for an
+  // emoji, whose cluster is in emoji().
+  const std::vector<QString>& faceImages() const { return faceImages_; }
+  const std::vector<QString>& emoji() const { return emoji_; }
+  const std::vector<FaceTextLink>& links() const { return links_; }
+
+  // Draws text and faces with the top left at `origin`, lines aligned in a
+  // box of `boxWidth`; text in the painter's pen.
+  void draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const;
+  // The link under a point of the layout, if any.
+  const FaceTextLink* linkAt(const QPointF& point, double boxWidth, Qt::Alignment alignment) const;
+
+ private:
+  QString text_;
+  int width_;
+  std::unique_ptr<InlineTextLayout> layout_;
+  std::vector<QString> faceImages_;
+  std::vector<QString> emoji_;
+  std::vector<FaceTextLink> links_;
+};
+
+}  // namespace screens

@@ -1,0 +1,39 @@
+#pragma once
+#include <QString>
+#include <vector>
+
+#include "data/FileModel.h"
+#include "data/Message.h"
+#include "screens/messages/rows/MessageRowGeometry.h"
+#include "screens/messages/rows/MessageRowMedia.h"
+#include "ui/Image.h"
+
+namespace screens {
+
+// One piece a mixed row shows: a picture, a text (as received; its face
+// codes are replaced when it is shown) or a file or folder.
+struct MixDisplayPiece {
+  rowgeometry::MixPieceKind kind = rowgeometry::MixPieceKind::Text;
+  ui::Image picture;
+  QString text;
+  data::FileModel file;
+};
+
+// The piece type codes of a mixed body.
+inline constexpr const char* kMixTextPiece = "1024";
+inline constexpr const char* kMixPicturePiece = "262144";
+
+// What a mixed row shows of a message's pieces, in order, reading and never
+// changing the message: a text piece with the texts right after it joined
+// on; a picture piece as its thumbnail ("<GUID>_<name>" of its "name;GUID"
+// information), or the placeholder while there is none; any other piece as
+// a file or folder.
+std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, const MessageRowMedia& media);
+
+// The pieces' boxes for the mixed row's layout in a row `width` wide: texts
+// measured as the bubbles measure them, pictures fitted to the row.
+std::vector<rowgeometry::MixPieceBox> mixPieceBoxes(const std::vector<MixDisplayPiece>& pieces, double width);
+// A picture as the mixed row shows it in a row `width` wide.
+QSizeF mixPictureShownSize(const ui::Image& picture, double width);
+
+}  // namespace screens

@@ -1,0 +1,118 @@
+#include "screens/messages/rows/MixTableViewCell.h"
+
+#include "screens/messages/rows/BubbleText.h"
+#include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/labels/MessageArt.h"
+#include "screens/messages/rows/MessageRowParts.h"
+#include "screens/messages/rows/MessageRowTexts.h"
+#include "ui/ColorWithHexString.h"
+#include "ui/Fonts.h"
+#include "ui/ImageView.h"
+#include "ui/Label.h"
+#include "ui/MixGestureRecognizer.h"
+#include "ui/TapGestureRecognizer.h"
+
+namespace screens {
+
+namespace {
+constexpr int kAvatarTag = 101;
+constexpr int kBubbleTag = 102;
+}  // namespace
+
+MixTableViewCell::MixTableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : ui::TableViewCell(ui::CellStyle::Default, reuseIdentifier, parent) {
+  // The chat's background shows through, as behind the other rows.
+  setBackgroundColor(Qt::transparent);
+  avatarImageView_ = makeRowAvatar(this, [this] { actionAvaterClick(); });
+  avatarImageView_->setTag(kAvatarTag);
+  bgImageView_ = new ui::ImageView(bubbleImage(true), nullptr);
+  bgImageView_->setFrame(QRect());
+  bgImageView_->setTag(kBubbleTag);
+  addSubview(bgImageView_);
+}
+
+void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& pieces, double width) {
+  if (isGroupMessage_ && !displayLabel_) {
+    displayLabel_ = new ui::Label(QRect(68, 10, 170, 20), nullptr);
+    displayLabel_->setBackgroundColor(Qt::transparent);
+    displayLabel_->setTextColor(ui::colorWithHex("#191919", 1));
+    displayLabel_->setFont(ui::systemFont(12));
+    addSubview(displayLabel_);
+  }
+  setSelectionStyle(ui::CellSelectionStyle::None);
+  contentView()->setUserInteractionEnabled(true);
+
+  const auto frames = rowgeometry::mixRowFrames(isGroupMessage_, mixPieceBoxes(pieces, width));
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const MixDisplayPiece& piece = pieces[i];
+    const QRectF& frame = frames.pieces[i];
+    QWidget* view = nullptr;
+    switch (piece.kind) {
+      case rowgeometry::MixPieceKind::Picture: {
+        auto* picture = new ui::ImageView(toRect(frame), nullptr);
+        picture->setImage(piece.picture);
+        picture->setCornerRadius(8);
+        picture->setClipsToBounds(true);
+        picture->setUserInteractionEnabled(true);
+        ui::addGestureRecognizer(picture,
+                                 new ui::TapGestureRecognizer([this](ui::GestureRecognizer*) { actionBubbleTap(); }));
+        imagesArray_.push_back(piece.picture);
+        view = picture;
+        break;
+      }
+      case rowgeometry::MixPieceKind::Text: {
+        auto* label = new FaceLabel(toRect(frame), nullptr);
+        setUpBubbleLabel(*label);
+        label->setText(bubbleTextOf(piece.text.toStdString()));
+        view = label;
+        break;
+      }
+      case rowgeometry::MixPieceKind::File: view = makeFileItem(piece.file, static_cast<int>(i), frame); break;
+    }
+    addSubview(view);
+    pieceViews_.push_back(view);
+  }
+  bgImageView_->setFrame(toRect(frames.bubble));
+  cellHeight_ = frames.cellHeight;
+}
+
+QWidget* MixTableViewCell::makeFileItem(const data::FileModel& file, int index, const QRectF& frame) {
+  auto* item = new ui::View(toRect(frame));
+  item->setUserInteractionEnabled(true);
+  const QString name = QString::fromStdString(file.fileName.value_or(""));
+  item->setAccessibleName(name);
+  // The icon in the middle of the 40-point item.
+  auto* icon = new ui::ImageView(QRect(12, 0, 35, 40), nullptr);
+  icon->setImage(messageImage(rowtexts::mixFileIconName(file)));
+  item->addSubview(icon);
+  auto* nameLabel = new ui::Label(QRect(icon->geometry().right() + 1 + 2, 0, 160, 16), nullptr);
+  nameLabel->setFont(ui::boldSystemFont(12));
+  nameLabel->setBackgroundColor(Qt::transparent);
+  nameLabel->setText(name);
+  item->addSubview(nameLabel);
+  auto* sizeLabel = new ui::Label(QRect(155, nameLabel->geometry().bottom() + 1, 45, 16), nullptr);
+  sizeLabel->setFont(ui::systemFont(10));
+  sizeLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  sizeLabel->setBackgroundColor(Qt::transparent);
+  sizeLabel->setText(rowtexts::mixFileSizeText(file.fileSize));
+  item->addSubview(sizeLabel);
+  auto* tap = new ui::MixGestureRecognizer;
+  tap->setInfo(index);
+  tap->addTarget([this](ui::GestureRecognizer* g) { tapAction(static_cast<ui::MixGestureRecognizer*>(g)->info()); });
+  ui::addGestureRecognizer(item, tap);
+  return item;
+}
+
+void MixTableViewCell::actionAvaterClick() {
+  if (avatarPressedBlock) avatarPressedBlock(object_);
+}
+
+void MixTableViewCell::actionBubbleTap() {
+  if (bubbleTapBlock) bubbleTapBlock(imagesArray_);
+}
+
+void MixTableViewCell::tapAction(int pieceIndex) {
+  if (fileTapBlock) fileTapBlock(QString::number(pieceIndex));
+}
+
+}  // namespace screens

@@ -1,0 +1,78 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "screens/messages/rows/ConversationCellDelegate.h"
+#include "screens/messages/rows/MixPieces.h"
+#include "ui/Device.h"
+#include "ui/Image.h"
+#include "ui/TableViewCell.h"
+
+namespace ui {
+class ImageView;
+class Label;
+}  // namespace ui
+
+namespace screens {
+
+class FaceLabel;
+
+// A mixed message: its texts, pictures and files stacked in one white
+// bubble, always on the left whatever its direction; no failure mark,
+// spinner or menu. Built once from its pieces (the screens make a new row
+// for each display).
+class MixTableViewCell : public ui::TableViewCell {
+  Q_OBJECT
+ public:
+  using PicturesTapBlock = std::function<void(const std::vector<ui::Image>& pictures)>;
+  // The tapped file piece's index among the pieces, as a decimal text.
+  using MixFileTapBlock = std::function<void(const QString& index)>;
+
+  explicit MixTableViewCell(const QString& reuseIdentifier, QWidget* parent = nullptr);
+
+  ui::ImageView* avatarImageView() const { return avatarImageView_; }
+  ui::ImageView* bgImageView() const { return bgImageView_; }
+  // The sender-name line; made for group rows only.
+  ui::Label* displayLabel() const { return displayLabel_; }
+  const std::vector<ui::Image>& imagesArray() const { return imagesArray_; }
+  // The views made for the pieces, in piece order.
+  const std::vector<QWidget*>& pieceViews() const { return pieceViews_; }
+
+  bool isGroupMessage() const { return isGroupMessage_; }
+  // Set before cellAddImageView: adds the name line.
+  void setIsGroupMessage(bool group) { isGroupMessage_ = group; }
+  bool isLeftDirection() const { return isLeftDirection_; }
+  void setIsLeftDirection(bool left) { isLeftDirection_ = left; }
+  const MessageObject& object() const { return object_; }
+  void setObject(MessageObject object) { object_ = std::move(object); }
+
+  MessageCellActionBlock avatarPressedBlock;
+  PicturesTapBlock bubbleTapBlock;
+  MixFileTapBlock fileTapBlock;
+
+  // Builds the row from its pieces in a row `width` wide (large pictures
+  // are scaled down to fit it).
+  void cellAddImageView(const std::vector<MixDisplayPiece>& pieces, double width = ui::Device::kScreenWidth);
+  // The pieces' height; the row is 20 higher.
+  double caculateCellHeight() const { return cellHeight_; }
+
+  void actionAvaterClick();
+  void actionBubbleTap();
+  void tapAction(int pieceIndex);
+
+ private:
+  QWidget* makeFileItem(const data::FileModel& file, int index, const QRectF& frame);
+
+  ui::ImageView* avatarImageView_;
+  ui::ImageView* bgImageView_;
+  ui::Label* displayLabel_ = nullptr;
+  std::vector<ui::Image> imagesArray_;
+  std::vector<QWidget*> pieceViews_;
+  double cellHeight_ = 0;
+  bool isGroupMessage_ = false;
+  bool isLeftDirection_ = true;
+  MessageObject object_;
+};
+
+}  // namespace screens
