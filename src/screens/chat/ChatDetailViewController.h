@@ -1,3 +1,4 @@
+// The chat screen: one conversation's messages, what a tap on each does, its calls and its short videos.
 #pragma once
 #include <QPointer>
 #include <memory>

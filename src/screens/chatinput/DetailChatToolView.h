@@ -1,3 +1,4 @@
+// The chat's input bar: the text box, the hold-to-talk button, and the face and attachment boards under it.
 #pragma once
 #include <QPointer>
 #include <memory>

@@ -1,3 +1,4 @@
+// The messages tab: every conversation, newest first, with the announcements on top.
 #pragma once
 #include <QStringList>
 #include <cstdint>

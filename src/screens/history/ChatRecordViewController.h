@@ -1,3 +1,4 @@
+// The chat history: a conversation's stored messages ten a page, with a search over its texts and a photo browser.
 #pragma once
 #include <QPointer>
 #include <cstdint>

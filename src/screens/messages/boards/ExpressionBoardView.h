@@ -1,3 +1,4 @@
+// The face, sticker and emoji boards that open under the chat's input bar.
 #pragma once
 #include <QString>
 

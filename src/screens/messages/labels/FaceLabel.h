@@ -1,3 +1,4 @@
+// The text of a message as shown: faces drawn in line, links, "@" names and "#" topics.
 #pragma once
 #include <QColor>
 #include <QFont>

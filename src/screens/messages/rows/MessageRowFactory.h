@@ -1,3 +1,4 @@
+// The message rows of a chat and its history: one row for each kind of message, and their heights.
 #pragma once
 #include <QString>
 #include <cstdint>
