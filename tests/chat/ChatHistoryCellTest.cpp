@@ -43,6 +43,35 @@ TEST(ChatHistoryCell, SummaryShorteningTable) {
   EXPECT_EQ(ChatHistoryCell::shortenedSummary("[a][b][c][d][e][f]").size(), 18);
 }
 
+// The presence word in front of a single chat's summary is neither cut nor
+// counted: the English "Off · " has no bracket to end a piece, as the
+// Chinese word has, and would otherwise leave six letters of the message.
+TEST(ChatHistoryCell, ThePresenceWordIsNotCountedByTheShortening) {
+  struct Case {
+    QString text, presence, expected;
+  };
+  const std::vector<Case> cases = {
+      {"Off · Thanks!", "Off · ", "Off · Thanks!"},
+      {"On · abcdefghijklmnop", "On · ", "On · abcdefghijkl..."},
+      {"Off · [a][b][c][d][e][f]", "Off · ", "Off · [a][b][c][d][e]..."},
+      {"Off · ", "Off · ", "Off · "},
+      // Without a presence word (a group) the whole text counts, as before.
+      {"Off · Thanks!", "", "Off · Thanks..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    ChatHistoryCell cell(ui::CellStyle::Subtitle, ChatHistoryCell::kReuseIdentifier);
+    cell.setFrame(QRect(0, 0, 320, 60));
+    cell.setMessageContant(c.text, c.presence);
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.messageLabel()->text(), c.expected);
+    // Laid out again, the summary stays as it is.
+    cell.setNeedsLayout();
+    cell.layoutIfNeeded();
+    EXPECT_EQ(cell.messageLabel()->text(), c.expected);
+  }
+}
+
 TEST(ChatHistoryCell, SixtyPointRowLayout) {
   ChatHistoryCell cell(ui::CellStyle::Subtitle, ChatHistoryCell::kReuseIdentifier);
   cell.setFrame(QRect(0, 0, 320, 60));

@@ -76,8 +76,9 @@ ChatHistoryCell::ChatHistoryCell(ui::CellStyle style, const QString& reuseIdenti
   textLable_ = makeUnreadCount(this);
 }
 
-void ChatHistoryCell::setMessageContant(const QString& text) {
+void ChatHistoryCell::setMessageContant(const QString& text, const QString& presence) {
   messageContant_ = text;
+  presence_ = presence;
   setNeedsLayout();
 }
 
@@ -111,7 +112,10 @@ QString ChatHistoryCell::shortenedSummary(const QString& text) {
 }
 
 void ChatHistoryCell::drawEmoji() {
-  messageContant_ = shortenedSummary(messageContant_);
+  if (!presence_.isEmpty() && messageContant_.startsWith(presence_))
+    messageContant_ = presence_ + shortenedSummary(messageContant_.mid(presence_.size()));
+  else
+    messageContant_ = shortenedSummary(messageContant_);
   messageLabel_->setText(messageContant_);
 }
 

@@ -27,7 +27,10 @@ class ChatHistoryCell : public ui::DetailContactCell {
   ui::Label* dateLabel() const { return dateLabel_; }
   FaceLabel* messageLabel() const { return messageLabel_; }
   const QString& messageContant() const { return messageContant_; }
-  void setMessageContant(const QString& text);
+  // A single chat's summary begins with the partner's presence word, which
+  // the shortening leaves whole and does not count: the cut falls in the
+  // message itself, whatever the language's word for the presence.
+  void setMessageContant(const QString& text, const QString& presence = {});
   ui::ImageView* unReadImageV() const { return unReadImageV_; }
   ui::Label* textLable() const { return textLable_; }
 
@@ -46,6 +49,7 @@ class ChatHistoryCell : public ui::DetailContactCell {
   ui::Label* dateLabel_;
   FaceLabel* messageLabel_;
   QString messageContant_;
+  QString presence_;
   ui::ImageView* unReadImageV_;
   ui::Label* textLable_;
 };

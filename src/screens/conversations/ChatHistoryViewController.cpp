@@ -165,7 +165,7 @@ ui::TableViewCell* ChatHistoryViewController::conversationCell(ui::TableView& ta
   showUnreadCount(cell->unReadImageV(), cell->textLable(), content.unread);
   cell->avatarMaskView()->setVisible(content.maskShown);
   cell->imageView()->setImage(avatarOf(content));
-  cell->setMessageContant(content.summary);
+  cell->setMessageContant(content.summary, content.presence);
   return cell;
 }
 

@@ -297,8 +297,10 @@ ConversationRowContent ConversationListModel::contentOfRow(int row) {
   content.unread = c->unreadMsgCount;
   if (c->conversationType == 0) {
     UserRef partner = partnerOf(*c);
-    content.maskShown = !(partner && data::UserOnlineRule::isOnline(*partner));
+    const bool online = partner && data::UserOnlineRule::isOnline(*partner);
+    content.maskShown = !online;
     content.summary = summaryOf(*c, partner.get());
+    content.presence = text(online ? core::texts::kOnline : core::texts::kOffline);
     content.account = partner ? partner->userAccount.value_or(id) : id;
     content.avatarName = partner ? partner->avatarName.value_or("") : "";
     if (!partner || !partner->isInfoExist()) requestDetails(id);

@@ -44,7 +44,8 @@ struct ConversationRowContent {
   enum class Avatar { Person, Group, Announcements };
   QString name;
   QString date;
-  QString summary;  // before the row shortens it
+  QString summary;   // before the row shortens it
+  QString presence;  // the presence word a single chat's summary begins with
   std::int32_t unread = 0;
   bool maskShown = false;  // the grey cover of an offline person
   Avatar avatar = Avatar::Person;
