@@ -198,9 +198,10 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // Whether the account holds a message of that ID already: loaded in its
   // conversation, or stored.
   bool holdsMessage(const std::string& messageID, const OptionalText& conversationID);
-  // False for a call-control message seen already (in this session, or
-  // stored by an earlier one).
-  bool firstSightOfCallControl(const std::string& messageID);
+  // False for a call- or group-control message seen already (in this
+  // session, or stored by an earlier one): neither is filed as a message, so
+  // the store's messages cannot tell a second delivery.
+  bool firstSightOfControl(const std::string& messageID);
   static std::string ownCopyID(const std::string& replyID, const std::string& receiver);
   void fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
   // The local notice, the sound and the vibration of a received message.
@@ -267,7 +268,7 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // way; a late confirmation marks them sent.
   std::map<std::string, MessageRef> failedSends_;
   OptionalText callParty_;
-  // The IDs of the call-control messages of this session, newest last.
+  // The IDs of the call- and group-control messages of this session, newest last.
   static constexpr std::size_t kSeenCallControlLimit = 1024;
   std::unordered_set<std::string> seenCallControl_;
   std::deque<std::string> seenCallControlOrder_;

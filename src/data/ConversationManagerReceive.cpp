@@ -100,7 +100,7 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
 
   if (wireType == MsgSendTypeAV) {
     // A call request delivered again (after a reconnect) rings no second time.
-    if (!firstSightOfCallControl(*message->messageID)) {
+    if (!firstSightOfControl(*message->messageID)) {
       LOG_INFO("call control " << *message->messageID << " delivered again; dropped");
       return;
     }
@@ -210,9 +210,10 @@ bool ConversationManager::holdsMessage(const std::string& messageID, const Optio
   return store_.hasMessage(messageID);
 }
 
-bool ConversationManager::firstSightOfCallControl(const std::string& messageID) {
+bool ConversationManager::firstSightOfControl(const std::string& messageID) {
   if (seenCallControl_.count(messageID)) return false;
-  // Seen in an earlier session over this store: a restart is no new call.
+  // Seen in an earlier session over this store: a restart is no new call
+  // and no new change of a group.
   if (store_.noteCallControl(messageID) == false) return false;
   seenCallControl_.insert(messageID);
   seenCallControlOrder_.push_back(messageID);
@@ -327,6 +328,12 @@ void ConversationManager::receiveGroupControl(const MessageRef& message) {
   }
   if (!message->sendID || message->sendID->empty()) {
     LOG_WARN("group-control message without sender ignored");
+    return;
+  }
+  // Delivered again (its acknowledgement was not seen): the group's screens
+  // heard it already.
+  if (!firstSightOfControl(*message->messageID)) {
+    LOG_INFO("group control " << *message->messageID << " delivered again; dropped");
     return;
   }
   // Acted on once the server confirms it (the directory may first have to

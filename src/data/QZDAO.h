@@ -167,8 +167,9 @@ class QZDAO {
   bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
   // Whether a message of that ID is stored, whichever conversation holds it.
   bool hasMessage(const std::string& messageID);
-  // Records a received call-control message's ID: whether it is new to the
-  // account (none with no database open). The newest IDs are kept.
+  // Records a received call- or group-control message's ID: whether it is
+  // new to the account (none with no database open). The newest IDs are
+  // kept. (The table's name is older than its group-control rows.)
   static constexpr std::int64_t kCallControlIDsKept = 1000;
   std::optional<bool> noteCallControl(const std::string& messageID);
   // At termination: sending messages become failed, loading ones go back to

@@ -99,7 +99,9 @@ class ConversationRedelivery : public ConversationFixture {
     for (const auto& id : kind.conversations) {
       auto stored = store.getConversationWithID(id);
       if (stored) unread += stored->unreadMsgCount;
-      if (auto held = manager.conversationWithCustomerGID(id)) EXPECT_EQ(held->unreadMsgCount, stored->unreadMsgCount);
+      if (auto held = manager.conversationWithCustomerGID(id); held && stored) {
+        EXPECT_EQ(held->unreadMsgCount, stored->unreadMsgCount);
+      }
     }
     return unread;
   }

@@ -25,11 +25,13 @@ class GroupControlMembership : public DirectoryTest {
       }));
   }
 
-  // A group-control message from `sender` to group 501, as the server delivers it.
-  void controlFrom(const std::string& sender, const std::string& content, bool waitForIt = true) {
+  // A group-control message from `sender` to group 501, as the server
+  // delivers it; `id` names a delivery again (with a new ack value).
+  void controlFrom(const std::string& sender, const std::string& content, bool waitForIt = true,
+                   const std::string& id = {}) {
     peer::PeerMessage m;
-    m.id = "GC-" + std::to_string(++sequence);
-    m.ack = "ACK-" + m.id;
+    m.id = id.empty() ? "GC-" + std::to_string(++sequence) : id;
+    m.ack = "ACK-" + m.id + "-" + std::to_string(++deliveries);
     m.wireType = "14";
     m.sender = sender;
     m.senderName = sender;
@@ -71,6 +73,7 @@ class GroupControlMembership : public DirectoryTest {
   std::vector<std::string> groupScreen;
   std::vector<platform::ObserverToken> tokens;
   int sequence = 0;
+  int deliveries = 0;
 };
 
 TEST_F(GroupControlMembership, AMemberKnownByTheStoredLinksIsHeardOnceTheServerConfirmsTheName) {
@@ -111,6 +114,23 @@ TEST_F(GroupControlMembership, AnUnknownGroupsMembersAreAskedForAndTheMessageAct
   EXPECT_EQ(groupScreen.size(), 3u);
   // Stored for the next session.
   EXPECT_TRUE(linked("bob"));
+}
+
+// A server that did not see the acknowledgement delivers the message again:
+// the group's screens hear it once.
+TEST_F(GroupControlMembership, AGroupControlDeliveredAgainIsHeardOnce) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  serverRemoves("carol");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", true, "GC-AGAIN");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", true, "GC-AGAIN");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", true, "GC-AGAIN");
+  EXPECT_EQ(groupScreen, (std::vector<std::string>{"DeleteGroupMember DEL:1003;carol:Carol Cole",
+                                                   "GroupInformationChange DEL:1003;carol:Carol Cole"}));
+  // Each delivery is fetched and acknowledged all the same.
+  std::size_t acks = 0;
+  for (const auto& c : server.received())
+    if (c.cmdName == "ACK" && c.GetArg(1).value_or("").starts_with("ACK-GC-AGAIN-")) ++acks;
+  EXPECT_EQ(acks, 3u);
 }
 
 // Any member could write "DEL" or "REG": nothing changes on screen unless
