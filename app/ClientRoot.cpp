@@ -23,9 +23,10 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
   conversations_.setLocalNotifier([this](const std::string& text) { appDelegate_.addLocalNotif(text); });
   forcedLogout_ = platform_.notifications.observe(core::notifications::kNotificationLoginOut,
                                                   [this](const platform::Notification&) { logout(); });
-  // Kicked off, the messaging link is already gone: a running call ends and
-  // only its end on the call server's socket can still go.
-  connection_.setKickOffListener([this] { calls_.sdk().endCall(); });
+  // Kicked off or refused at a reconnect, the messaging link is already
+  // gone: a running call ends and only its end on the call server's socket
+  // can still go.
+  connection_.setSessionEndListener([this] { calls_.sdk().endCall(); });
   // The SDK shows its call screen in the window; its media need an engine
   // (useCallMedia) and until then the call has none.
   calls_.sdk().setCallScreenFactory(screens::CallScreenWidget::factory());

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/CallEndAtExit.h"
 #include "app/CallMedia.h"
 #include "app/CallRun.h"
 #include "app/ClientRoot.h"
@@ -92,11 +93,8 @@ int main(int argc, char** argv) {
 
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] { appDelegate.applicationWillTerminate(); });
   int result = application.exec();
-  // A call still running ends as a hang-up; its end and "stop" get at most 1 s to leave.
-  if (root.calls().sdk().endCall()) {
-    root.networkHandler().flushSendQueue();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 1000);
-  }
+  // A call still running ends as a hang-up; its end gets at most 1 s to leave.
+  app::endCallAtExit(root, app::qtLoopTurn(qtPlatform.platform().loop));
   app::printLine("exit", std::to_string(result));
   return result;
 }

@@ -212,6 +212,7 @@ void ConnectionManager::reconnectRefused(std::int32_t code) {
   }
   stopLoginStageTimers();
   disconnectFromServer();
+  if (sessionEnded_) sessionEnded_();
   // The screens change after this reply's dispatch, as for a kick-off.
   std::weak_ptr<int> alive = alive_;
   AppDelegate* appDelegate = &appDelegate_;
@@ -233,7 +234,7 @@ void ConnectionManager::handleMultiLogin() {
   LOG_INFO("login: the account was used on another device");
   account_.setBeingMultiLogin();
   disconnectFromServer();
-  if (kickOff_) kickOff_();
+  if (sessionEnded_) sessionEnded_();
   appDelegate_.resetTopView();
   std::weak_ptr<int> alive = alive_;
   AppDelegate* appDelegate = &appDelegate_;

@@ -107,9 +107,10 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   ReconnectBackoff& serverReconnectBackoff() { return backoff_; }
   // Told each moment of a login (start-up timing).
   void setMilestoneListener(std::function<void(LoginMilestone)> listener) { milestones_ = std::move(listener); }
-  // Told when the server ended the login because the account was used
-  // elsewhere, once the messaging link is down (a running call ends then).
-  void setKickOffListener(std::function<void()> listener) { kickOff_ = std::move(listener); }
+  // Told when the server ended the session (the account used elsewhere, or
+  // a reconnect's login refused for good), once the messaging link is down:
+  // a running call ends then.
+  void setSessionEndListener(std::function<void()> listener) { sessionEnded_ = std::move(listener); }
 
  private:
   // Login stages.
@@ -179,7 +180,7 @@ class ConnectionManager : private NetworkHandlerDelegate, private UnpacketParser
   bool serverReconnectRunning_ = false;
   platform::ObserverToken userInfoObserver_;
   std::function<void(LoginMilestone)> milestones_;
-  std::function<void()> kickOff_;
+  std::function<void()> sessionEnded_;
   // Expires with the manager: late lookups and posted steps check it.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };

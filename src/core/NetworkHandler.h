@@ -67,6 +67,8 @@ class NetworkHandler : private platform::TcpSocketDelegate {
   // Closes the connection without a disconnect event.
   void disconnect();
   bool isConnected() const { return socket_->isConnected(); }
+  // Bytes written to the connection that it has not taken yet.
+  std::uint64_t bytesToWrite() const { return socket_->isConnected() ? socket_->bytesToWrite() : 0; }
 
   // Writes the command's text form now, bypassing the queue.
   void sendPacket(const KvxCommand& command);

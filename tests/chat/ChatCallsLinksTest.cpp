@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "ChatFixture.h"
+#include "app/CallEndAtExit.h"
 #include "core/NotificationNames.h"
 #include "core/CallTexts.h"
 #include "core/UserTexts.h"
@@ -10,6 +11,7 @@
 #include "rtcsdk/CallScreen.h"
 #include "rtcsdk/PeerConnectionSession.h"
 #include "rtcsdk/RtcRoot.h"
+#include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatLinks.h"
 
 using screens::ChatDestination;
@@ -159,18 +161,42 @@ class ChatCallEnds : public ChatCalls {
     model = open(ChatDestination::make("bob", 0, "Bob", false));
     screen.model = model.get();
   }
+  // How a call of the table is placed.
+  enum class Placed {
+    Here,          // from the test's chat model, bob joins
+    ByChatScreen,  // from a chat screen of the program's own, bob joins
+    PeerBusy,      // bob is in another call: his SDK does not join
+  };
   // demo calls bob; bob's SDK joins; true once both sides' media sessions run.
-  bool call() {
-    model->startCall(true, &screen, &screen);
+  bool call(Placed placed = Placed::Here) {
+    if (placed == Placed::ByChatScreen) {
+      chat = std::make_unique<screens::ChatDetailViewController>(services(), ChatDestination::make("bob", 0, "Bob", false));
+      chat->loadViewIfNeeded();
+      chat->model().startCall(true, chat.get(), chat.get());
+    } else {
+      model->startCall(true, &screen, &screen);
+    }
     run(1);
-    bob.sdk().initWithURL(kCallAddress);
-    bob.sdk().callBy("bob", "demo", {false, 15, "high"}, &bobViews, &bobViews);
+    if (placed != Placed::PeerBusy) {
+      bob.sdk().initWithURL(kCallAddress);
+      bob.sdk().callBy("bob", "demo", {false, 15, "high"}, &bobViews, &bobViews);
+    }
     run(1);
-    if (!root.calls().sdk().hasCall() || !callEngine.newest() || !bob.sdk().hasCall())
+    // A busy peer never calls back through the server: no media start here either.
+    const bool bobIn = placed == Placed::PeerBusy || (bob.sdk().hasCall() && callEngine.newest());
+    if (!root.calls().sdk().hasCall() || !bobIn)
       ADD_FAILURE() << "demo call " << root.calls().sdk().hasCall() << ", its media " << (callEngine.newest() != nullptr)
                     << ", bob call " << bob.sdk().hasCall() << ", server: " << [&] { std::string t; for (const auto& l : callServer.log()) t += l + "; "; return t; }() << " notices "
                     << view.notices.size();
-    return root.calls().sdk().hasCall() && callEngine.newest() && bob.sdk().hasCall();
+    return root.calls().sdk().hasCall() && bobIn;
+  }
+  // The program quits as main does, its loop turning on the virtual clock
+  // (a turn waits at most 10 ms for work); true when a call was ended.
+  bool quit() {
+    return app::endCallAtExit(root, [this](platform::TimePoint until) {
+      ++turns;
+      world.loop.runFor(std::min(until - world.loop.now(), platform::Duration(10)));
+    });
   }
   // A call-control message from bob reaches the client.
   void fromBob(const std::string& content) {
@@ -204,7 +230,9 @@ class ChatCallEnds : public ChatCalls {
   platform::sim::SimPeerConnectionFactory bobEngine{world.loop};
   rtcsdk::RtcRoot bob{world.loop, world.http, world.webSockets};
   std::unique_ptr<screens::ChatDetailModel> model;
+  std::unique_ptr<screens::ChatDetailViewController> chat;
   bool mediaFlows = true;
+  int turns = 0;  // of the loop while quitting
   platform::Timer flow{world.loop};
   int delivered = 0;
 };
@@ -218,11 +246,14 @@ TEST_F(ChatCallEnds, EveryEndStopsTheCallTellsThePeerOnceShowsItsNoticeAndTheNex
     int avEnd;                 // "AVEnd" sent by demo for this end
     int stop;                  // "stop" sent on the signalling socket
     const char* notice;        // shown for this end, if any
+    Placed placed = Placed::Here;
   };
   const Ending endings[] = {
       {"own hang-up while it rings", false, [&] { model->hangUp(); }, 1, 1, nullptr},
       {"own hang-up in the call", true, [&] { model->hangUp(); }, 1, 1, nullptr},
       {"refusal", false, [&] { fromBob("VideoRet;0;" + mark); }, 0, 1, core::texts::kCallDeclined},
+      // bob's program answers a call while in another one as a refusal.
+      {"busy", false, [&] { fromBob("VideoRet;0;" + mark); }, 0, 1, core::texts::kCallDeclined, Placed::PeerBusy},
       {"the peer's end while it rings", false, [&] { fromBob("AVEnd;" + mark); }, 0, 1, nullptr},
       {"the peer's end in the call", true, [&] { fromBob("AVEnd;" + mark); }, 0, 1, nullptr},
       {"no answer in 60 s", false, [&] { run(57); ASSERT_TRUE(root.calls().sdk().hasCall()); run(1.5); }, 1, 1,
@@ -255,9 +286,23 @@ TEST_F(ChatCallEnds, EveryEndStopsTheCallTellsThePeerOnceShowsItsNoticeAndTheNex
          run(17);
        },
        1, 0, nullptr},
+      {"the chat screen gone", true, [&] { chat.reset(); }, 1, 1, nullptr, Placed::ByChatScreen},
       {"logout", true, [&] { root.logout(); run(1); }, 1, 1, nullptr},
+      {"program exit", true, [&] { quit(); }, 1, 1, nullptr},
       // The messaging link is gone before the program hears of it: only "stop" can go.
       {"kick-off", true, [&] { session.kickOff(); run(1); }, 0, 1, nullptr},
+      // The link broke, and the reconnect's login is refused for good (the
+      // password changed elsewhere): the session ends on the login screen,
+      // and only "stop" can go.
+      {"a reconnect refused", true,
+       [&] {
+         session.refuseNext("USR", "401");
+         server.close();
+         ASSERT_TRUE(world.loop.runUntil([&] { return session.refusals() > 0; }, platform::seconds(30)));
+         run(1);
+         EXPECT_EQ(root.appDelegate().applicationCurrentView(), core::CurrentViewLogin);
+       },
+       0, 1, nullptr},
   };
   for (const auto& ending : endings) {
     SCOPED_TRACE(ending.name);
@@ -267,7 +312,7 @@ TEST_F(ChatCallEnds, EveryEndStopsTheCallTellsThePeerOnceShowsItsNoticeAndTheNex
       logIn();
     }
     view.notices.clear();
-    ASSERT_TRUE(call()) << "the call runs";
+    ASSERT_TRUE(call(ending.placed)) << "the call runs";
     if (ending.accepted) {
       fromBob("VideoRet;1;" + mark);
       EXPECT_EQ(media->log.back(), "stop ring") << "the ring stops at the acceptance";
@@ -303,6 +348,40 @@ TEST_F(ChatCallEnds, EveryEndStopsTheCallTellsThePeerOnceShowsItsNoticeAndTheNex
   ASSERT_TRUE(call());
   model->hangUp();
   run(1);
+}
+
+// At exit the call's end gets the loop for as long as the messaging link
+// still holds some of it, and never more than a second.
+TEST_F(ChatCallEnds, AtExitTheCallsEndGetsAtMostOneSecondToLeave) {
+  const std::string mark = "0123456789ABCDEF0123456789ABCDEF";
+  EXPECT_FALSE(quit()) << "no call, no wait";
+  EXPECT_EQ(turns, 0);
+
+  struct Case {
+    const char* name;
+    bool linkStalls;            // the messaging server stops reading first
+    platform::Duration waited;  // how long the exit waits
+    int avEnd;                  // "AVEnd" that reached the server
+  } cases[] = {
+      {"the link takes it at once", false, platform::Duration(0), 1},
+      {"the link holds it", true, platform::seconds(1), 0},  // last: the link stays stalled
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(call());
+    fromBob("VideoRet;1;" + mark);
+    if (c.linkStalls) server.latestSimSide()->stopReading();
+    const int avEnds = sent("AVEnd"), stops = signalled("stop");
+    const platform::TimePoint start = world.loop.now();
+    EXPECT_TRUE(quit());
+    EXPECT_EQ(world.loop.now() - start, c.waited);
+    EXPECT_FALSE(root.calls().sdk().hasCall());
+    run(1);
+    EXPECT_EQ(sent("AVEnd") - avEnds, c.avEnd);
+    EXPECT_EQ(signalled("stop") - stops, 1) << "the call server hears the end either way";
+    bob.sdk().stopCall();
+    run(1);
+  }
 }
 
 TEST_F(ChatCallEnds, ASecondCallWhileOneIsPlacedIsRefusedWithANotice) {

@@ -15,6 +15,8 @@ struct SimLink {
   LinkWatch watch;
   TimePoint lastTraffic{};
   bool unacknowledged = false;  // the client wrote after the server vanished
+  bool stalled = false;         // the server stopped reading
+  std::uint64_t held = 0;       // bytes the client wrote since, still in its socket
 };
 
 namespace {
@@ -95,6 +97,10 @@ class SimTcpSocket : public TcpSocket {
       watchUnacknowledged(link);
       return;
     }
+    if (link->stalled) {
+      link->held += bytes.size();
+      return;
+    }
     net_.loop().post([link, bytes] {
       if ((!link->open && !link->closedByClient) || link->vanished) return;
       if (auto server = link->server.lock()) {
@@ -124,6 +130,7 @@ class SimTcpSocket : public TcpSocket {
   }
 
   bool isConnected() const override { return link_ && link_->open; }
+  std::uint64_t bytesToWrite() const override { return link_ ? link_->held : 0; }
 
  private:
   // Tries the address at `index`, moving on to the next one when it fails.
@@ -203,6 +210,8 @@ void SimServerSide::vanish() {
   link->vanished = true;
   watchIdle(link);
 }
+
+void SimServerSide::stopReading() { link_->stalled = true; }
 
 bool SimServerSide::isOpen() const { return link_->open && !link_->vanished; }
 

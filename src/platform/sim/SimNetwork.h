@@ -29,6 +29,9 @@ class SimServerSide {
   // only through its link watch, or after the system's retransmissions give
   // up (`SimNetwork::kRetransmissionGiveUp`) once it has written something.
   void vanish();
+  // The server stops reading and the link's buffers are full: what the
+  // client writes from now on stays in its socket (`bytesToWrite`).
+  void stopReading();
   bool isOpen() const;
 
   std::function<void(const std::string&)> onData;
