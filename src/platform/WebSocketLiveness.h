@@ -6,6 +6,13 @@
 
 namespace platform {
 
+// How long a WebSocket may stay quiet before it pings, and then how long
+// the ping may go unanswered.
+struct LivenessIntervals {
+  Duration quiet = Duration(15000);
+  Duration answerLimit = Duration(15000);
+};
+
 // Keeps an open WebSocket honest: after `kQuiet` without any frame from the
 // server it sends a ping, and when `kAnswerLimit` more pass without any
 // frame or pong the socket is taken for dead (a peer gone silently, a
@@ -13,10 +20,13 @@ namespace platform {
 // simulated socket use it, on their run loop's clock.
 class WebSocketLiveness {
  public:
-  static constexpr Duration kQuiet = Duration(15000);
-  static constexpr Duration kAnswerLimit = Duration(15000);
+  static constexpr Duration kQuiet = LivenessIntervals{}.quiet;
+  static constexpr Duration kAnswerLimit = LivenessIntervals{}.answerLimit;
 
-  WebSocketLiveness(RunLoop& loop, std::function<void()> ping, std::function<void()> dead);
+  using Intervals = LivenessIntervals;
+
+  WebSocketLiveness(RunLoop& loop, std::function<void()> ping, std::function<void()> dead,
+                    Intervals intervals = {});
 
   // The socket opened, or a frame or pong came: the quiet time starts again.
   void heard();
@@ -25,6 +35,7 @@ class WebSocketLiveness {
 
  private:
   Timer timer_;
+  Intervals intervals_;
   std::function<void()> ping_;
   std::function<void()> dead_;
 };

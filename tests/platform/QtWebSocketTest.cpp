@@ -1,9 +1,11 @@
 // Qt's WebSocket client against a QWebSocketServer on the loopback interface.
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <QWebSocketServer>
 #include <string>
@@ -51,6 +53,50 @@ class QtWebSocketTest : public ::testing::Test {
   QPointer<QWebSocket> peer;
   std::vector<std::string> received;
   Recorder recorder;
+};
+
+// A server that completes the opening handshake and from then on reads
+// everything and answers nothing, pings included (a peer gone silent).
+class SilentWebSocketServer {
+ public:
+  SilentWebSocketServer() {
+    testsupport::qtTestApp();
+    server_.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
+      peer_ = server_.nextPendingConnection();
+      QObject::connect(peer_, &QTcpSocket::readyRead, [this] { read(); });
+    });
+  }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(server_.serverPort()) + "/one2one"; }
+  // The frames' bytes the client sent after the handshake.
+  const QByteArray& frames() const { return frames_; }
+
+ private:
+  void read() {
+    const QByteArray bytes = peer_->readAll();
+    if (upgraded_) {
+      frames_ += bytes;
+      return;
+    }
+    request_ += bytes;
+    const auto end = request_.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    QByteArray key;
+    for (const QByteArray& line : request_.left(end).split('\n'))
+      if (line.toLower().startsWith("sec-websocket-key:")) key = line.mid(line.indexOf(':') + 1).trimmed();
+    const QByteArray accept =
+        QCryptographicHash::hash(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11", QCryptographicHash::Sha1).toBase64();
+    peer_->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 "Sec-WebSocket-Accept: " + accept + "\r\n\r\n");
+    upgraded_ = true;
+    frames_ += request_.mid(end + 4);
+  }
+
+  QTcpServer server_;
+  QPointer<QTcpSocket> peer_;
+  QByteArray request_;
+  QByteArray frames_;
+  bool upgraded_ = false;
 };
 
 }  // namespace
@@ -124,4 +170,43 @@ TEST_F(QtWebSocketTest, AMessageAboveTheBoundFailsTheSocket) {
   settle();
   ASSERT_EQ(recorder.events.size(), 3u);
   EXPECT_EQ(recorder.events[2], "fail message too large");
+}
+
+// A server that stops answering: pinged after the quiet time, given up
+// (one failure, so the call on it ends) when the ping goes unanswered.
+TEST_F(QtWebSocketTest, AServerThatStopsAnsweringIsPingedThenFails) {
+  SilentWebSocketServer silent;
+  qt::QtWebSocketFactory quick(LivenessIntervals{std::chrono::milliseconds(100), std::chrono::milliseconds(100)});
+  auto socket = quick.makeWebSocket();
+  socket->setDelegate(&recorder);
+  socket->open(silent.url());
+  ASSERT_TRUE(spinUntil([&] { return recorder.events.size() == 2; }));
+  settle();
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"open", "fail the server stopped answering"}));
+  ASSERT_FALSE(silent.frames().isEmpty());
+  EXPECT_EQ(static_cast<unsigned char>(silent.frames()[0]), 0x89) << "a ping, the only frame sent";
+}
+
+// A server that answers each ping stays up well past the first ping's limit:
+// twelve rounds of a 50 ms quiet time and a pong take longer than 500 ms.
+TEST_F(QtWebSocketTest, AServerThatAnswersPingsStaysUp) {
+  qt::QtWebSocketFactory quick(LivenessIntervals{std::chrono::milliseconds(50), std::chrono::milliseconds(500)});
+  auto socket = quick.makeWebSocket();
+  socket->setDelegate(&recorder);
+  socket->open(url());
+  ASSERT_TRUE(spinUntil([&] { return recorder.events.size() >= 13; }));
+  std::vector<std::string> expected(13, "pong");
+  expected[0] = "open";
+  EXPECT_EQ(std::vector<std::string>(recorder.events.begin(), recorder.events.begin() + 13), expected);
+}
+
+// What was sent last (a call's "stop") reaches the server though the socket
+// is closed and dropped right after it.
+TEST_F(QtWebSocketTest, TheLastTextArrivesThoughTheSocketGoesRightAfterIt) {
+  auto socket = openSocket();
+  socket->sendText("{\"id\" : \"stop\"}");
+  socket->close();
+  socket.reset();
+  ASSERT_TRUE(spinUntil([&] { return !received.empty(); }));
+  EXPECT_EQ(received, std::vector<std::string>{"{\"id\" : \"stop\"}"});
 }

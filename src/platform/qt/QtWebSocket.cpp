@@ -17,8 +17,8 @@ namespace {
 // opened reports "disconnected" before its error: that is a failure.
 class QtWebSocket : public WebSocket {
  public:
-  explicit QtWebSocket(RunLoop& loop)
-      : liveness_(loop, [this] { ping(); }, [this] { fail("the server stopped answering"); }) {
+  QtWebSocket(RunLoop& loop, WebSocketLiveness::Intervals intervals)
+      : liveness_(loop, [this] { ping(); }, [this] { fail("the server stopped answering"); }, intervals) {
     // Qt's own bound is about 2 GiB; Qt closes a socket whose peer sends
     // more than this (close code 1009, "too much data").
     socket_.setMaxAllowedIncomingMessageSize(kMaxWebSocketMessage);
@@ -102,6 +102,6 @@ class QtWebSocket : public WebSocket {
 
 }  // namespace
 
-std::unique_ptr<WebSocket> QtWebSocketFactory::makeWebSocket() { return std::make_unique<QtWebSocket>(loop_); }
+std::unique_ptr<WebSocket> QtWebSocketFactory::makeWebSocket() { return std::make_unique<QtWebSocket>(loop_, liveness_); }
 
 }  // namespace platform::qt

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/WebSocket.h"
+#include "platform/WebSocketLiveness.h"
 #include "platform/qt/QtRunLoop.h"
 
 namespace platform::qt {
@@ -9,10 +10,12 @@ namespace platform::qt {
 // answers (WebSocketLiveness).
 class QtWebSocketFactory : public WebSocketFactory {
  public:
+  explicit QtWebSocketFactory(WebSocketLiveness::Intervals liveness = {}) : liveness_(liveness) {}
   std::unique_ptr<WebSocket> makeWebSocket() override;
 
  private:
   QtRunLoop loop_;  // the liveness timers
+  WebSocketLiveness::Intervals liveness_;
 };
 
 }  // namespace platform::qt
