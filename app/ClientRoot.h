@@ -87,6 +87,8 @@ class ClientRoot {
   // after a logout (no automatic login) comes up. A logout under way is not
   // started again.
   void logout();
+  // From `logout` until its last step has shown the login screen.
+  bool isLoggingOut() const { return loggingOut_; }
   static constexpr platform::Duration kLogoutDelay = platform::Duration(2000);
   static constexpr platform::Duration kLogoutStep = platform::Duration(100);
   // Shows (true) or takes away (false) the "Quiting" notice; set by the window.

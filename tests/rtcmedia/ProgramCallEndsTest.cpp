@@ -73,6 +73,10 @@ void flush() {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// How long a step may take at most on a loaded machine under the sanitizers:
+// every wait is for a condition, this only bounds it.
+constexpr auto kDeadline = std::chrono::seconds(90);
+
 // Shell commands on the test's own network.
 void network(const char* command) { ASSERT_EQ(std::system((std::string(command) + " 2>/dev/null").c_str()), 0) << command; }
 
@@ -94,7 +98,8 @@ class ProgramCallTest : public ::testing::Test {
   void TearDown() override {
     if (root.calls().sdk().hasCall()) root.calls().sdk().stopCall();
     bob.sdk().stopCall();
-    spinEventLoopUntil([] { return false; }, 300ms);
+    // The ended calls' sockets and pipelines go before the servers do.
+    released();
     callServer.closeAll();
     callServer.setMedia(nullptr);
     flush();
@@ -107,7 +112,7 @@ class ProgramCallTest : public ::testing::Test {
   void logIn() {
     root.appDelegate().applicationOpenURL("korvexim://account=demo&password=demo&ip=127.0.0.1&port=" +
                                           std::to_string(messaging.port()));
-    ASSERT_TRUE(spinEventLoopUntil([&] { return root.appDelegate().isOnline() && window.mainScreen(); }, 20s));
+    ASSERT_TRUE(spinEventLoopUntil([&] { return root.appDelegate().isOnline() && window.mainScreen(); }, kDeadline));
     root.prefs().AVAddress = address;
     flush();
   }
@@ -157,11 +162,11 @@ class ProgramCallTest : public ::testing::Test {
     if (area->attachmentItems().size() <= kVideoCallItem) tap(area->attachmentButton());
     if (area->attachmentItems().size() <= kVideoCallItem) return ::testing::AssertionFailure() << "no board";
     tap(area->attachmentItems()[kVideoCallItem]);
-    if (!spinEventLoopUntil([&] { return qobject_cast<screens::CallingView*>(shownCallView()) != nullptr; }, 30s))
+    if (!spinEventLoopUntil([&] { return qobject_cast<screens::CallingView*>(shownCallView()) != nullptr; }, kDeadline))
       return ::testing::AssertionFailure() << "no calling view";
     bob.sdk().initWithURL(address);
     bob.sdk().callBy("bob", "demo", {false, 15, "high"}, &bobApp, &bobApp);
-    if (!spinEventLoopUntil([&] { return bob.sdk().hasCall() && bobEngine.newest(); }, 30s))
+    if (!spinEventLoopUntil([&] { return bob.sdk().hasCall() && bobEngine.newest(); }, kDeadline))
       return ::testing::AssertionFailure() << "bob has no call";
     fromBob("VideoRet;1;" + kMark);
     bob.sdk().localAccept();
@@ -174,7 +179,7 @@ class ProgramCallTest : public ::testing::Test {
                  bobEngine.newest()->packetsReceived(platform::TrackKind::Video) > 50 &&
                  bobEngine.newest()->packetsReceived(platform::TrackKind::Audio) > 50;
         },
-        45s);
+        kDeadline);
     if (flows) {
       std::cout << "[in a call] " << app::ProcessResources::now().line() << "\n";
       return ::testing::AssertionSuccess();
@@ -198,7 +203,7 @@ class ProgramCallTest : public ::testing::Test {
           return !root.calls().sdk().hasCall() && !bob.sdk().hasCall() && engine().alive() == 0 &&
                  bobEngine.alive() == 0 && now.udpSockets == 0 && now.mediaThreads == 0;
         },
-        15s);
+        kDeadline);
     if (gone) return ::testing::AssertionSuccess();
     const auto now = app::ProcessResources::now();
     std::string threads;
@@ -251,7 +256,7 @@ TEST_F(ProgramCallTest, EveryEndOfACallReleasesSocketsThreadsAndCaptureAndTheNex
        [&] {
          network("ip link set kvxcall0 down");
          network("ip link set kvxcall1 down");
-         EXPECT_TRUE(spinEventLoopUntil([&] { return !root.calls().sdk().hasCall(); }, 30s)) << "ended by itself";
+         EXPECT_TRUE(spinEventLoopUntil([&] { return !root.calls().sdk().hasCall(); }, kDeadline)) << "ended by itself";
          // Whichever side finds the loss first ends the call as lost; the other hears its end.
          auto* notice = ui::ProgressNotice::current();
          const bool demoTold = notice && notice->status() == core::texts::kCallConnectionLost;
@@ -271,7 +276,13 @@ TEST_F(ProgramCallTest, EveryEndOfACallReleasesSocketsThreadsAndCaptureAndTheNex
       {"logout",
        [&] {
          root.logout();
-         spinEventLoopUntil([] { return false; }, 3s);
+         // The next login only once the logout's last step has shown the login screen.
+         EXPECT_TRUE(spinEventLoopUntil(
+             [&] {
+               return !root.isLoggingOut() &&
+                      root.appDelegate().applicationCurrentView() == core::CurrentViewLogin;
+             },
+             kDeadline));
        },
        1, 1},
   };
@@ -280,7 +291,7 @@ TEST_F(ProgramCallTest, EveryEndOfACallReleasesSocketsThreadsAndCaptureAndTheNex
     ASSERT_TRUE(talking()) << "the call runs with media both ways";
     const int avEnds = sent("AVEnd");
     ending.end();
-    EXPECT_TRUE(spinEventLoopUntil([&] { return sent("AVEnd") - avEnds >= ending.atLeast; }, 5s));
+    EXPECT_TRUE(spinEventLoopUntil([&] { return sent("AVEnd") - avEnds >= ending.atLeast; }, kDeadline));
     EXPECT_TRUE(released());
     EXPECT_LE(sent("AVEnd") - avEnds, ending.avEnd) << "the peer is told once";
     if (!root.appDelegate().isOnline()) logIn();
