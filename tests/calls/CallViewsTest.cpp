@@ -1,9 +1,12 @@
 // The four call views: their rules, their buttons in a running call, and
 // pictures of each for a person to look at.
 #include <QDir>
+#include <QFontMetricsF>
+#include <functional>
 #include <QPainter>
 
 #include "IncomingCallFixture.h"
+#include "core/CallTexts.h"
 #include "screens/calls/CallViewRules.h"
 #include "screens/calls/CallViews.h"
 #include "ui/Button.h"
@@ -107,6 +110,38 @@ TEST(CallViews, TheVideoViewPlacesThePicturesAsTheyArriveAndKeepsTheScreenAwakeW
   EXPECT_EQ(screens::ScreenSaverInhibition::active(), before + 1);
   retired.retire();
   EXPECT_EQ(screens::ScreenSaverInhibition::active(), before);
+}
+
+// A notice shows whole on a phone-wide view: the two lost devices' lines,
+// each wrapping, take four lines, and the band grows to hold them.
+TEST(CallViews, ANoticeShowsEveryLineOfItsText) {
+  const std::string oneLine = core::texts::kCallNoCamera;
+  const std::string lost = std::string(core::texts::kCallCameraLost) + "\n" + core::texts::kCallMicrophoneLost;
+  screens::VideoCallView video;
+  screens::AudioCallView audio;
+  struct Case {
+    const char* name;
+    ui::View* view;
+    ui::Label* notice;
+    std::function<void(const std::string&)> show;
+  } cases[] = {
+      {"video", &video, video.noticeLabel(), [&](const std::string& t) { video.showCallNotice(t); }},
+      {"audio", &audio, audio.noticeLabel(), [&](const std::string& t) { audio.showCallNotice(t); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.view->resize(320, 568);
+    for (const std::string& text : {oneLine, lost}) {
+      c.show(text);
+      c.view->layoutIfNeeded();
+      const int needed = c.notice->sizeThatFits(QSize(c.notice->width(), 0)).height();
+      EXPECT_GE(c.notice->height(), needed) << text;
+      EXPECT_TRUE(c.notice->isVisibleTo(c.view));
+    }
+    EXPECT_GE(c.notice->height(), 4 * QFontMetricsF(c.notice->font()).lineSpacing()) << "four lines";
+    c.show("");
+    EXPECT_FALSE(c.notice->isVisibleTo(c.view));
+  }
 }
 
 TEST(CallViews, WithoutACallTheButtonsStartAsTheirViewSaysAndEachTapFlipsThem) {

@@ -325,3 +325,51 @@ TEST_F(ProgramCallWithoutDevicesTest, TheCallSendsBlackAndSilenceAndSaysWhichDev
   tap(video->hangUpButton());
   EXPECT_TRUE(released());
 }
+
+// A camera and a microphone that stop a few seconds into the call, as an
+// unplugged device does (their sources end): the call screen says so and
+// the call goes on with black pictures and silence.
+class ProgramCallDevicesLostTest : public ProgramCallTest {
+ protected:
+  GstPeerConnectionFactory& engine() override { return stopping; }
+  static GstCallSources stoppingSources() {
+    GstCallSources sources = GstCallSources::testSources("smpte", 440);
+    sources.camera += " num-buffers=60";
+    sources.microphone += " num-buffers=150";
+    return sources;
+  }
+  GstPeerConnectionFactory stopping{loop(), stoppingSources()};
+};
+
+TEST_F(ProgramCallDevicesLostTest, TheCallGoesOnWithBlackAndSilenceAndSaysTheDevicesStopped) {
+  ASSERT_TRUE(talking(false));
+  const std::string lost = std::string(core::texts::kCallCameraLost) + "\n" + core::texts::kCallMicrophoneLost;
+  ASSERT_TRUE(spinEventLoopUntil(
+      [&] {
+        auto* video = videoView();
+        return video && video->noticeLabel()->isVisible() && video->noticeLabel()->text().toStdString() == lost;
+      },
+      kDeadline))
+      << "the screen says both devices stopped";
+  auto* far = bobEngine.newest();
+  ASSERT_NE(far, nullptr);
+  // Black pictures and silence keep flowing in place of the lost devices.
+  auto flows = [&] {
+    const long video = far->packetsReceived(platform::TrackKind::Video);
+    const long audio = far->packetsReceived(platform::TrackKind::Audio);
+    return spinEventLoopUntil(
+        [&] {
+          return far->packetsReceived(platform::TrackKind::Video) > video + 30 &&
+                 far->packetsReceived(platform::TrackKind::Audio) > audio + 50;
+        },
+        kDeadline);
+  };
+  EXPECT_TRUE(flows());
+  const long loud = far->loudSoundReceived();
+  EXPECT_TRUE(flows());
+  EXPECT_EQ(far->loudSoundReceived(), loud) << "bob hears silence";
+  EXPECT_TRUE(root.calls().sdk().hasCall()) << "the call goes on";
+  app::saveWindow(window, QString(KVX_SCREENSHOT_DIR) + "/calls", "call_devices_lost.png");
+  tap(videoView()->hangUpButton());
+  EXPECT_TRUE(released());
+}

@@ -32,13 +32,21 @@ ui::Label* whiteLabel(QWidget* parent, const QFont& font, Qt::Alignment alignmen
   return label;
 }
 
-// A notice over the call: two lines of white on a dark band, hidden while empty.
+// A notice over the call: white lines on a dark band, hidden while empty.
+// Each device's notice has a line of its own, and a line too long for the
+// width wraps, so the band takes as many lines as the text needs.
 ui::Label* makeNoticeLabel(QWidget* parent) {
   ui::Label* label = whiteLabel(parent, ui::systemFont(13));
-  label->setNumberOfLines(2);
+  label->setNumberOfLines(0);
   label->setBackgroundColor(QColor(0, 0, 0, 150));
   label->hide();
   return label;
+}
+
+// The band is at least two lines high, and as high as its text needs.
+void placeNotice(ui::Label* label, double x, double y, double width) {
+  const int needed = label->sizeThatFits(QSize(static_cast<int>(width), 0)).height() + 8;
+  label->setFrame(ui::makeRect(x, y, width, std::max(48, needed)));
 }
 
 void showNotice(ui::Label* label, const std::string& text) {
@@ -136,7 +144,10 @@ CallBackdropView::CallBackdropView(QWidget* parent) : ui::View(parent) {
 }
 
 void CallBackdropView::showCallStatus(const std::string& text) { status_->setText(QString::fromStdString(text)); }
-void CallBackdropView::showCallNotice(const std::string& text) { showNotice(notice_, text); }
+void CallBackdropView::showCallNotice(const std::string& text) {
+  showNotice(notice_, text);
+  setNeedsLayout();
+}
 
 void CallBackdropView::placeName() {
   const QRect avatar = avatar_->frame();
@@ -149,7 +160,7 @@ void CallBackdropView::layoutSubviews() {
   avatar_->setFrame(ui::makeRect(width() / 2.0 - 48, avatarCentreY() - 48, 96, 96));
   placeName();
   status_->setFrame(QRect(0, nameLabel_->frame().bottom() + 1, width(), 24));
-  notice_->setFrame(ui::makeRect(10, 20, width() - 20, 48));
+  placeNotice(notice_, 10, 20, width() - 20);
   if (remoteAvatar.cacheKey() != blurredFor_.cacheKey()) {
     blurredFor_ = remoteAvatar;
     backdrop_ = darkBlurred(remoteAvatar);
@@ -324,7 +335,10 @@ VideoCallView::VideoCallView(QWidget* parent) : ui::View(parent) {
 }
 
 void VideoCallView::showCallStatus(const std::string& text) { status_->setText(QString::fromStdString(text)); }
-void VideoCallView::showCallNotice(const std::string& text) { showNotice(notice_, text); }
+void VideoCallView::showCallNotice(const std::string& text) {
+  showNotice(notice_, text);
+  setNeedsLayout();
+}
 void VideoCallView::retire() { awake_.reset(); }
 
 void VideoCallView::videoViewDidChangeVideoSize(VideoSurface* surface, QSize size) {
@@ -345,7 +359,7 @@ void VideoCallView::layoutSubviews() {
   localVideoView_->setFrame(frameOf(CallVideoLayout::local(w, h, localSize_.width(), localSize_.height())));
   switchCamera_->setFrame(ui::makeRect(w - 64, 20, 32, 32));
   status_->setFrame(ui::makeRect(0, 24, w, 24));
-  notice_->setFrame(ui::makeRect(10, 52, w - 20, 48));
+  placeNotice(notice_, 10, 52, w - 20);
   panel_->setFrame(ui::makeRect(0, h - 200, w, 300));
   audio_->speaker.place(w / 4, 35);
   audio_->mute.place(w / 2, 35);
