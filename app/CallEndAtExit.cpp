@@ -24,7 +24,7 @@ bool endCallAtExit(ClientRoot& root, const LoopTurn& turn, platform::Duration li
   // "stop" went on the call server's socket as the call ended.
   auto& link = root.networkHandler();
   link.flushSendQueue();
-  turnLoopUntil(root.networkHandler().runLoop(), turn, [&link] { return link.bytesToWrite() == 0; }, limit);
+  turnLoopUntil(link.runLoop(), turn, [&link] { return link.bytesToWrite() == 0; }, limit);
   return true;
 }
 

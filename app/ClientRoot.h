@@ -58,7 +58,6 @@ class ClientRoot {
   data::ArchiveManager& archive() { return archive_; }
   core::UnpackParse& unpackParse() { return unpackParse_; }
   core::NetworkHandler& networkHandler() { return networkHandler_; }
-  core::CmdHelperQueue& cmdHelperQueue() { return cmdHelperQueue_; }
   data::QZDAO& dao() { return dao_; }
   core::DocumentManager& documentManager() { return documentManager_; }
   core::ConnectionManager& connectionManager() { return connection_; }

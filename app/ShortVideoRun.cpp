@@ -41,7 +41,6 @@ ShortVideoRun::ShortVideoRun(DesktopWindow& window, ClientRoot& root, bool sendi
                              QString shots)
     : window_(window),
       root_(root),
-      sending_(sending),
       peer_(std::move(peer)),
       filmMs_(seconds * 1000),
       shots_(std::move(shots)),

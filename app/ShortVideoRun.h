@@ -7,10 +7,6 @@
 #include <memory>
 #include <string>
 
-namespace screens {
-class ChatDetailViewController;
-}
-
 namespace app {
 
 class ClientRoot;
@@ -54,7 +50,6 @@ class ShortVideoRun : public QObject {
 
   DesktopWindow& window_;
   ClientRoot& root_;
-  bool sending_;
   std::string peer_;
   int filmMs_;
   QString shots_;

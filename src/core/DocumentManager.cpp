@@ -204,7 +204,7 @@ void DocumentManager::downloadDocument(const std::shared_ptr<DocumentFile>& file
     return RequestDDNF(kDownloadRootID, kDownloadClassID, objID, "", userID, kDownloadFlag).kvxCmd;
   });
   if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
-  else downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
+  else armDownloadSilence();
 }
 
 void DocumentManager::downloadDocument(const std::string& rootID, const std::string& classID,
@@ -214,7 +214,11 @@ void DocumentManager::downloadDocument(const std::string& rootID, const std::str
   start();
   bool issued = issue([=] { return RequestDDNF(rootID, classID, objID, userName, userID, flag).kvxCmd; });
   if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
-  else downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
+  else armDownloadSilence();
+}
+
+void DocumentManager::armDownloadSilence() {
+  downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
 }
 
 void DocumentManager::downloadWentSilent() {
@@ -346,7 +350,7 @@ void DocumentManager::DocAce(std::string ace, std::string classID, std::string o
 
 CommandStreamCutter::BodyWriter DocumentManager::routeBody(const KvxCommand& header) {
   if (header.cmdName != verbs::kDDNF || downloadDocumentFileID_.empty()) return {};
-  downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
+  armDownloadSilence();
   incoming_.emplace();
   incoming_->objID = downloadDocumentFileID_;
   incoming_->total = header.m_nBodySize;
@@ -361,7 +365,7 @@ void DocumentManager::writeDocumentPiece(std::string_view piece) {
   IncomingDocument& doc = *incoming_;
   if (!doc.name.empty() && !doc.file.append(piece)) doc.name.clear();
   doc.received += static_cast<std::int64_t>(piece.size());
-  if (!piece.empty()) downloadSilence_.start(kDownloadSilence, false, [this] { downloadWentSilent(); });
+  if (!piece.empty()) armDownloadSilence();
   if (doc.name.empty()) return;
   if (doc.received - doc.announced >= kProgressStep || doc.received == doc.total) {
     doc.announced = doc.received;

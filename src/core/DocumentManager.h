@@ -156,6 +156,8 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // Ends the connection's state: waiting requests go, the cutter forgets.
   void endConnection();
   void failDownload(const std::string& reason);
+  // (Re)starts the wait for the download's next bytes.
+  void armDownloadSilence();
   // The running download's answer has been silent too long.
   void downloadWentSilent();
   void postListing();

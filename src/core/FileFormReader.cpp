@@ -35,7 +35,6 @@ bool FileFormReader::received(std::string_view bytes, const Handler& handle) {
         KvxCommand cmd = std::move(*command_);
         command_.reset();
         if (cmd.isDamaged()) {
-          ++dropped_;
           LOG_WARN("file server: \"" << cmd.GetParam(0).value_or("") << "\" over the length limits dropped");
         } else {
           handle(cmd);

@@ -28,8 +28,6 @@ class FileFormReader {
 
   // Bytes received and not yet taken by a complete command.
   const std::string& buffer() const { return buffer_; }
-  // Commands dropped for going over the limits, since the start.
-  int dropped() const { return dropped_; }
 
  private:
   ReadLimits limits_;
@@ -37,7 +35,6 @@ class FileFormReader {
   std::size_t readPos_ = 0;
   std::optional<KvxCommand> command_;
   bool discarding_ = false;
-  int dropped_ = 0;
 };
 
 }  // namespace core

@@ -206,7 +206,10 @@ void FileManager::sendNextBatch() {
   if (clientSocket_->bytesToWrite() >= kSendBacklog) return;  // the next tick tries again
   fillInFlight_ = true;
   std::uint64_t serial = connectionSerial_;
-  onFileQueue([this, serial] {
+  // The send timer asks every 10 ms while connected: with nothing queued
+  // nothing changed, and nothing is published.
+  auto fill = [this, serial] {
+    const bool had = transfers_.hasOutgoing();
     std::string bytes = transfers_.takeOutgoing(kSendBatch);
     bool more = transfers_.hasOutgoing();
     toMain([this, serial, more, bytes = std::move(bytes)] {
@@ -215,6 +218,14 @@ void FileManager::sendNextBatch() {
       if (!bytes.empty()) clientSocket_->write(bytes);
       if (more) sendNextBatch();
     });
+    return had;
+  };
+  if (fileHandleQueue_->isCurrent()) {
+    fill();  // published after the task it runs in
+    return;
+  }
+  fileHandleQueue_->async([this, fill = std::move(fill)] {
+    if (fill()) publish();
   });
 }
 

@@ -1,7 +1,5 @@
 // The receiving side: new-message notices, received messages of every wire
 // type, group control and call control.
-#include <algorithm>
-#include <cctype>
 
 #include "core/AppDelegate.h"
 #include "core/Md5.h"
@@ -204,9 +202,7 @@ bool ConversationManager::isOwnAccount(const OptionalText& account) const {
 }
 
 bool ConversationManager::holdsMessage(const std::string& messageID, const OptionalText& conversationID) {
-  if (auto conversation = conversationWithCustomerGID(conversationID))
-    for (const auto& m : conversation->messages)
-      if (m && m->messageID == messageID) return true;
+  if (conversationID && findSentMessage(messageID, *conversationID)) return true;
   return store_.hasMessage(messageID);
 }
 
@@ -228,9 +224,7 @@ bool ConversationManager::firstSightOfControl(const std::string& messageID) {
 // The ID of one receiver's record of an own message to several people: the
 // same for every delivery of that message, so a second delivery finds it.
 std::string ConversationManager::ownCopyID(const std::string& replyID, const std::string& receiver) {
-  std::string id = core::MD5(replyID + "\n" + accountKey(receiver));
-  std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return id;
+  return platform::toUpperAscii(core::MD5(replyID + "\n" + accountKey(receiver)));
 }
 
 // One sent record per receiver of an own message to several people.

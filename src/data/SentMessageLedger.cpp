@@ -6,10 +6,6 @@ namespace data {
 
 void SentMessageLedger::sent(std::string messageID, Kind kind) { entries_.push_back({std::move(messageID), kind}); }
 
-bool SentMessageLedger::waits(const std::string& messageID) const {
-  return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.messageID == messageID; });
-}
-
 bool SentMessageLedger::confirmed(const std::string& messageID) {
   if (messageID.empty()) return false;
   auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.messageID == messageID; });

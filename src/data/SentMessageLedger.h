@@ -21,7 +21,6 @@ class SentMessageLedger {
   };
 
   void sent(std::string messageID, Kind kind);
-  bool waits(const std::string& messageID) const;
   // A confirmation of `messageID`. False when no entry of it waits.
   bool confirmed(const std::string& messageID);
   // A refusal: the oldest entry, taken out; none when nothing waits.
@@ -33,7 +32,6 @@ class SentMessageLedger {
   void forget(const std::string& messageID);
   // The connection ended: every entry, oldest first.
   std::vector<Entry> takeAll();
-  std::size_t size() const { return entries_.size(); }
 
  private:
   std::deque<Entry> entries_;

@@ -296,15 +296,7 @@ void UsersManager::cleanup() {
   allUserStatusArray_.clear();
   statusAccounts_.clear();
   isDownloadContactInfo_ = false;
-  listQuestions_.clear();
-  groupListQuestions_.clear();
-  requestedLists_.clear();
-  groupListAsked_ = false;
-  pendingLists_.clear();
-  viewRequests_.clear();
-  pendingOperations_.clear();
-  // The next login tries broken avatars again at once.
-  mAvatarCache_.forgetFailures();
+  forgetRequestsInFlight();
 }
 
 std::optional<UsersManager::OrgList> UsersManager::getRootOrg(const std::string& orgType) const {
@@ -372,13 +364,17 @@ std::optional<bool> UsersManager::groupMembership(const std::string& groupID, co
     for (const auto& stored : linked)
       if (sameAccount(stored, key)) return true;
   }
-  auto user = usersDict_.find(key);
-  if (user != usersDict_.end() && user->second && user->second->userID) {
-    const std::string userID = serverIdPart(*user->second->userID);
-    for (const auto& group : *groupArray_)
-      if (group && group->orgID == groupID && group->ownerID && serverIdPart(*group->ownerID) == userID) return true;
-  }
+  if (isGroupOwner(groupID, key)) return true;
   return member;
+}
+
+bool UsersManager::isGroupOwner(const std::string& groupID, const std::string& account) const {
+  auto user = usersDict_.find(accountKey(account));
+  if (user == usersDict_.end() || !user->second || !user->second->userID) return false;
+  const std::string userID = serverIdPart(*user->second->userID);
+  for (const auto& group : *groupArray_)
+    if (group && group->orgID == groupID && group->ownerID && serverIdPart(*group->ownerID) == userID) return true;
+  return false;
 }
 
 std::vector<VkfBodyWriter::Member> UsersManager::groupMembers(const std::string& groupID) const {
@@ -395,10 +391,7 @@ ImageRef UsersManager::avatarWithAccount(const std::string& account) {
 
 // ---------------------------------------------------------------- connection events
 
-void UsersManager::connectionEstablished() {
-  // Replies to requests sent on an earlier connection never come.
-  if (!listQuestions_.empty() || !groupListQuestions_.empty())
-    LOG_INFO("directory: group-control questions dropped with the connection");
+void UsersManager::forgetRequestsInFlight() {
   listQuestions_.clear();
   groupListQuestions_.clear();
   requestedLists_.clear();
@@ -408,6 +401,13 @@ void UsersManager::connectionEstablished() {
   pendingOperations_.clear();
   // The next login tries broken avatars again at once.
   mAvatarCache_.forgetFailures();
+}
+
+void UsersManager::connectionEstablished() {
+  // Replies to requests sent on an earlier connection never come.
+  if (!listQuestions_.empty() || !groupListQuestions_.empty())
+    LOG_INFO("directory: group-control questions dropped with the connection");
+  forgetRequestsInFlight();
 }
 
 }  // namespace data

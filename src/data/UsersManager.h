@@ -227,6 +227,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   // gets the list (nullptr when the server refused it).
   void askForMembers(const std::string& groupID, std::function<void(const UserList* members)> answered);
   void askForGroupList(std::function<void(bool listed)> answered);
+  // The group's owner by the group list held.
+  bool isGroupOwner(const std::string& groupID, const std::string& account) const;
   // In the list, or the group's owner.
   bool listedMember(const UserList& members, const std::string& groupID, const std::string& account) const;
   static bool inMemberList(const UserList& members, const std::string& account);
@@ -234,6 +236,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   void forgetMember(const std::string& groupID, const std::string& account);
   void postFailure(const std::string& verb, OptionalText code, OptionalText subject);
   void commandsDropped(const std::vector<core::KvxCommand>& dropped);
+  // Questions and requests of a session that is over: their answers never come.
+  void forgetRequestsInFlight();
   void connectionEstablished() override;
   // The operations written on it will not be answered: each is told failed.
   void connectionEnded() override;

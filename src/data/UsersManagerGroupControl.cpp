@@ -55,14 +55,8 @@ void UsersManager::listRefused() {
 
 bool UsersManager::listedMember(const UserList& members, const std::string& groupID,
                                 const std::string& account) const {
-  if (inMemberList(members, account)) return true;
   // The owner counts too, by the group list held.
-  auto user = usersDict_.find(accountKey(account));
-  if (user == usersDict_.end() || !user->second || !user->second->userID) return false;
-  const std::string userID = serverIdPart(*user->second->userID);
-  for (const auto& group : *groupArray_)
-    if (group && group->orgID == groupID && group->ownerID && serverIdPart(*group->ownerID) == userID) return true;
-  return false;
+  return inMemberList(members, account) || isGroupOwner(groupID, account);
 }
 
 bool UsersManager::inMemberList(const UserList& members, const std::string& account) {

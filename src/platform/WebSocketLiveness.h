@@ -13,16 +13,13 @@ struct LivenessIntervals {
   Duration answerLimit = Duration(15000);
 };
 
-// Keeps an open WebSocket honest: after `kQuiet` without any frame from the
-// server it sends a ping, and when `kAnswerLimit` more pass without any
+// Keeps an open WebSocket honest: after the quiet interval without any frame
+// from the server it sends a ping, and when the answer limit passes without any
 // frame or pong the socket is taken for dead (a peer gone silently, a
 // network that swallows everything without closing). Both the Qt and the
 // simulated socket use it, on their run loop's clock.
 class WebSocketLiveness {
  public:
-  static constexpr Duration kQuiet = LivenessIntervals{}.quiet;
-  static constexpr Duration kAnswerLimit = LivenessIntervals{}.answerLimit;
-
   using Intervals = LivenessIntervals;
 
   WebSocketLiveness(RunLoop& loop, std::function<void()> ping, std::function<void()> dead,

@@ -50,22 +50,29 @@ const char* formatOfFile(const QString& path) {
   return formatOf(file.read(kSignatureBytes));
 }
 
+namespace {
+
+// Opens a regular file (a pipe or a device would block or never end) and
+// names its picture format by its first bytes, which stay unread.
+const char* openPicture(const QString& path, QFile& file) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
+  file.setFileName(path);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  return formatOf(file.peek(kSignatureBytes));
+}
+
+}  // namespace
+
 QImage read(const QString& path, bool upright) {
-  const QFileInfo info(path);
-  if (path.isEmpty() || !info.isFile()) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const char* format = formatOf(file.peek(kSignatureBytes));
+  QFile file;
+  const char* format = openPicture(path, file);
   if (!format) return {};
   return readFrom(file, format, upright);
 }
 
 QSize sizeOf(const QString& path, bool upright) {
-  const QFileInfo info(path);
-  if (path.isEmpty() || !info.isFile()) return {};
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  const char* format = formatOf(file.peek(kSignatureBytes));
+  QFile file;
+  const char* format = openPicture(path, file);
   if (!format) return {};
   QImageReader reader(&file, format);
   setUp(reader, upright);

@@ -55,8 +55,7 @@ TEST_F(LoginForScreenReaders, TheLoginScreenReadsItsFieldsSwitchesAndButtons) {
       {"log in", screen.loginButton(), QAccessible::Button, "Log In"},
       {"server settings", screen.serverListButton(), QAccessible::Button, "Server Settings"},
   });
-  EXPECT_TRUE(testsupport::unnamedControls(&window).isEmpty()) << testsupport::unnamedControls(&window).join("; ").toStdString();
-  EXPECT_TRUE(testsupport::englishProblems(&window).isEmpty()) << testsupport::englishProblems(&window).join("; ").toStdString();
+  testsupport::expectEnglishAndNamed(&window, "login");
 
   // The remember switch is a check box that a screen reader turns on.
   ASSERT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(screen.rememberPasswordButton()),
@@ -125,9 +124,7 @@ TEST_F(ProgramForScreenReaders, TheChatsInputBarNamesEachControl) {
       {"faces", bar->expressionButton(), QAccessible::Button, "Emoji"},
   });
   EXPECT_FALSE(readingOf(bar->attachmentButton()).name.isEmpty());
-  EXPECT_TRUE(testsupport::unnamedControls(&window).isEmpty()) << testsupport::unnamedControls(&window).join("; ").toStdString();
-  EXPECT_TRUE(testsupport::englishProblems(&window, {"Zhang Wei", "Morning!"}).isEmpty())
-      << testsupport::englishProblems(&window, {"Zhang Wei", "Morning!"}).join("; ").toStdString();
+  testsupport::expectEnglishAndNamed(&window, "chat", {"Zhang Wei", "Morning!"});
   EXPECT_TRUE(apptest::saveScreenshot(window, "english_chat"));
 }
 

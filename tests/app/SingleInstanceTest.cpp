@@ -19,6 +19,7 @@
 
 #include "app/SingleInstance.h"
 #include "support/TempDir.h"
+#include "support/qt/SpinUntil.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ struct Running {
     instance.onMessage([this](const QString& m) { got << m; });
   }
   QStringList waitFor(int count) {
-    QElapsedTimer deadline;
-    deadline.start();
-    while (got.size() < count && deadline.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    testsupport::spinEventLoopUntil([&] { return got.size() >= count; }, std::chrono::seconds(5));
     return got;
   }
   app::SingleInstance instance;

@@ -15,21 +15,11 @@ using namespace callstest;
 
 namespace {
 
-bool saveShot(QWidget& widget, const QString& name) {
-  const QString folder = QString(KVX_SCREENSHOT_DIR) + "/calls";
-  if (!QDir().mkpath(folder)) return false;
-  QCoreApplication::processEvents();
-  return widget.grab().save(folder + "/" + name + ".png");
-}
-
 class CallViewsInEnglish : public IncomingCallTest {
  protected:
   void expectEnglish(const QString& shot) {
     settleDeletions();
-    const QStringList problems = testsupport::englishProblems(&window, {"bob name"});
-    EXPECT_TRUE(problems.isEmpty()) << shot.toStdString() << ": " << problems.join("; ").toStdString();
-    const QStringList unnamed = testsupport::unnamedControls(&window);
-    EXPECT_TRUE(unnamed.isEmpty()) << shot.toStdString() << ": " << unnamed.join("; ").toStdString();
+    testsupport::expectEnglishAndNamed(&window, shot, {"bob name"});
     EXPECT_TRUE(saveShot(window, shot));
   }
   static bool checked(QObject* o) { return testsupport::readingOf(o).checked; }

@@ -41,13 +41,6 @@ platform::VideoFrame frame(int width, int height, QColor colour) {
   return {width, height, width * 4, pixels};
 }
 
-bool saveShot(QWidget& widget, const QString& name) {
-  const QString folder = QString(KVX_SCREENSHOT_DIR) + "/calls";
-  if (!QDir().mkpath(folder)) return false;
-  QCoreApplication::processEvents();
-  return widget.grab().save(folder + "/" + name + ".png");
-}
-
 QImage avatar() {
   QImage picture(96, 96, QImage::Format_ARGB32);
   picture.fill(QColor(230, 140, 60));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <regex>
 #include <string>
@@ -165,5 +166,13 @@ class IncomingCallTest : public ::testing::Test {
  private:
   int delivered_ = 0;
 };
+
+// Saves the widget's picture under the build's screenshots/calls/.
+inline bool saveShot(QWidget& widget, const QString& name) {
+  const QString folder = QString(KVX_SCREENSHOT_DIR) + "/calls";
+  if (!QDir().mkpath(folder)) return false;
+  QCoreApplication::processEvents();
+  return widget.grab().save(folder + "/" + name + ".png");
+}
 
 }  // namespace callstest

@@ -76,12 +76,8 @@ TEST_F(GroupScreensForKeys, TheMembersScreenShowsItsLoadingLineUntilTheListComes
   run(2);
   EXPECT_FALSE(members->memberList().members().empty());
   EXPECT_EQ(members->tableView()->shownEmptyListText(), "");
-  EXPECT_TRUE(testsupport::englishProblems(&window, {"Release team", "Dave Dunn", "Demo User", "Testing", "Own line"})
-                  .isEmpty())
-      << testsupport::englishProblems(&window, {"Release team", "Dave Dunn", "Demo User", "Testing", "Own line"})
-             .join("; ")
-             .toStdString();
-  EXPECT_TRUE(testsupport::unnamedControls(&window).isEmpty()) << testsupport::unnamedControls(&window).join("; ").toStdString();
+  testsupport::expectEnglishAndNamed(&window, "group members",
+                                     {"Release team", "Dave Dunn", "Demo User", "Testing", "Own line"});
   EXPECT_TRUE(groupScreenshot("english_group_members"));
 }
 

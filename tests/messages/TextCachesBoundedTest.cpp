@@ -3,7 +3,6 @@
 // and the row heights; and only real emoji become pictures.
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "screens/messages/labels/FaceTextLayout.h"
 #include "screens/messages/rows/MessageRowHeights.h"
 #include "support/HeapInUse.h"
+#include "support/qt/PictureData.h"
 #include "ui/Fonts.h"
 #include "ui/SafeHtmlDocument.h"
 
@@ -150,13 +150,7 @@ TEST_F(TextCachesBoundedTest, RowHeightsKeepNoTextOfTheirMessages) {
 
 TEST_F(TextCachesBoundedTest, HtmlRowsKeepTheirPicturesAtTheSizeTheyAreDrawn) {
   // A picture of 3000 x 2000 pixels inline in a message, measured for many rows.
-  QImage large(3000, 2000, QImage::Format_RGB32);
-  large.fill(Qt::darkYellow);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  large.save(&buffer, "PNG");
-  const QString address = "data:image/png;base64," + QString::fromLatin1(bytes.toBase64());
+  const QString address = testsupport::pngDataAddress(Qt::darkYellow, {3000, 2000});
   const std::string html = ("<p>Site plan</p><img src=\"" + address + "\">").toStdString();
   ASSERT_LT(html.size(), static_cast<std::size_t>(ui::SafeHtmlDocument::kMaxHtmlLength));
   ui::SafeHtmlDocument::clearPictureCache();

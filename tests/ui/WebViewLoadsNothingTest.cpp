@@ -7,7 +7,6 @@
 
 #include <QAbstractScrollArea>
 #include <QScrollBar>
-#include <QBuffer>
 #include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -121,19 +120,12 @@ TEST_F(WebViewLoadsNothingTest, PicturesNamingDevicesPipesFilesAndServersAreNeve
 }
 
 TEST_F(WebViewLoadsNothingTest, APictureIsKeptAtTheWidthOfTheViewAndLinksStillTap) {
-  QImage wide(2000, 1000, QImage::Format_RGB32);
-  wide.fill(Qt::blue);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  wide.save(&buffer, "PNG");
+  const QString address = testsupport::pngDataAddress(Qt::blue, {2000, 1000});
   auto* web = new ui::WebViewController;
-  web->setUrlStr("<a href=\"https://example.org\">agenda</a><img src=\"data:image/png;base64," +
-                 QString::fromLatin1(bytes.toBase64()) + "\">");
+  web->setUrlStr("<a href=\"https://example.org\">agenda</a><img src=\"" + address + "\">");
   showAndPaint(*web);
   ASSERT_NE(web->document(), nullptr);
-  const QVariant picture = web->document()->resource(QTextDocument::ImageResource,
-                                                     QUrl("data:image/png;base64," + QString::fromLatin1(bytes.toBase64())));
+  const QVariant picture = web->document()->resource(QTextDocument::ImageResource, QUrl(address));
   ASSERT_TRUE(picture.canConvert<QImage>());
   EXPECT_LE(picture.value<QImage>().width(), window->width()) << "kept at the size it is drawn, not 2000 wide";
   EXPECT_FALSE(web->webView()->openLinks());

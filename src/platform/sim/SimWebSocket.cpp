@@ -147,8 +147,7 @@ void SimWebSocketServerSide::sendText(const std::string& text) {
   if (text.size() > kMaxWebSocketMessage) {
     // The client takes no message above the bound: it fails and ends the
     // connection, which the server hears as the client's close.
-    link_->serverOpen = false;
-    link_->toClient([](WebSocketDelegate& d) { d.webSocketDidFail("message too large"); }, true);
+    fail("message too large");
     auto link = link_;
     link_->loop->post([link] {
       if (auto server = link->server.lock(); server && server->onClosed) server->onClosed();

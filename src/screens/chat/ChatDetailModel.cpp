@@ -726,12 +726,7 @@ void ChatDetailModel::emailSheetClicked(const std::string& title, int buttonInde
   if (buttonIndex == 1) {
     if (services_.desktop) services_.desktop->copyText(address);
   } else if (buttonIndex == 0) {
-    // The desktop is asked for a mail program first: opening a mail link
-    // without one would go nowhere, silently.
-    auto url = chat_links::mailUrl(address);
-    const bool opened = url && services_.desktop && services_.desktop->canOpenUrl(*url) &&
-                        services_.desktop->openUrl(*url);
-    if (!opened && view_)
+    if (!chat_links::openMail(services_.desktop.get(), address) && view_)
       view_->showAlert(platform::localized(core::texts::kNoEmailAccount),
                        platform::localized(core::texts::kSetTheEmailAccount),
                        platform::localized(core::texts::kConfirm));

@@ -5,6 +5,7 @@
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/chat/ChatServices.h"
 
 namespace screens::chat_links {
 
@@ -26,6 +27,11 @@ std::optional<std::string> mailUrl(const std::string& address) {
   url.setPath(QString::fromStdString(address));
   if (!url.isValid()) return std::nullopt;
   return url.toString(QUrl::FullyEncoded).toStdString();
+}
+
+bool openMail(ChatDesktop* desktop, const std::string& address) {
+  auto url = mailUrl(address);
+  return url && desktop && desktop->canOpenUrl(*url) && desktop->openUrl(*url);
 }
 
 bool isMobileNumber(const std::string& text) {

@@ -2,6 +2,10 @@
 #include <optional>
 #include <string>
 
+namespace screens {
+class ChatDesktop;
+}
+
 namespace screens::chat_links {
 
 // The kinds of link a text row reports.
@@ -15,6 +19,10 @@ std::optional<std::string> browserUrl(const std::string& link);
 // The mail program's address for an e-mail link ("mailto:" and the address,
 // percent-encoded); nothing for an empty address.
 std::optional<std::string> mailUrl(const std::string& address);
+// Hands the address to the desktop's mail program. False when there is no
+// mail program (asked first: a mail link without one would go nowhere,
+// silently) or the address makes no link.
+bool openMail(ChatDesktop* desktop, const std::string& address);
 
 // Eleven digits; seven or eight digits; a three- or four-digit area code,
 // "-" and seven or eight digits, optionally "-" and a one- to four-digit

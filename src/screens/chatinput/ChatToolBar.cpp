@@ -53,7 +53,6 @@ void ChatToolBar::_loadInputTextView() {
                                            this);
   inputTextView_->setObjectName("ChatToolBarInput");
   inputTextView_->setAccessibilityLabel(QString::fromStdString(platform::localized(core::texts::kMessageInput)));
-  inputTextView_->internalTextView()->editor()->setAccessibleName(inputTextView_->accessibleName());
   inputTextView_->setContentInset({0, 5, 0, 5});
   inputTextView_->setFont(ui::systemFont(15));
   inputTextView_->setHeightForLines([oneLine, line = lineHeight()](int lines) {

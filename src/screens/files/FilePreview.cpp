@@ -53,11 +53,6 @@ void FilePreview::setDesktopOpener(std::function<void(const BasicPreviewItem&)> 
   desktopOpener() = opener ? std::move(opener) : openWithDesktop;
 }
 
-bool DesktopFilePreview::showsInProgram(const BasicPreviewItem& item) {
-  if (!item.previewItemURL.isLocalFile()) return false;
-  return ReceivedFileKind::of(item.previewItemURL.toLocalFile()).handling == ReceivedFileKind::Handling::InProgram;
-}
-
 void DesktopFilePreview::preview(ui::Screen& from, const BasicPreviewItem& item) {
   if (!item.previewItemURL.isLocalFile()) return;
   const QString path = item.previewItemURL.toLocalFile();

@@ -40,9 +40,6 @@ class FilePreview {
 class DesktopFilePreview : public FilePreview {
  public:
   void preview(ui::Screen& from, const BasicPreviewItem& item) override;
-  // Whether the program shows the file itself: a picture of an allowed
-  // format, or text.
-  static bool showsInProgram(const BasicPreviewItem& item);
 };
 
 // Shows a downloaded file from a screen through the current preview. With

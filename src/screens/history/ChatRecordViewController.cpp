@@ -458,9 +458,7 @@ void ChatRecordViewController::linkTapped(const std::string& link, LinkType type
       auto desktop = services_.desktop;
       sheet->onClicked = [this, desktop, link](ui::ActionSheet& s, int index) {
         if (index == s.firstOtherButtonIndex()) {
-          // Without a mail program on the desktop the link would go nowhere.
-          auto url = chat_links::mailUrl(link);
-          if (url && desktop->canOpenUrl(*url) && desktop->openUrl(*url)) return;
+          if (chat_links::openMail(desktop.get(), link)) return;
           (new ui::AlertView(localizedText(texts::kNoEmailAccount), localizedText(texts::kSetTheEmailAccount), nullptr,
                              localizedText(texts::kConfirm)))
               ->show(window());

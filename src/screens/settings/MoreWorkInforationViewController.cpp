@@ -13,7 +13,6 @@
 #include "screens/settings/ProfileTextRules.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/AlertView.h"
-#include "ui/Animations.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Delays.h"
@@ -176,30 +175,14 @@ void MoreWorkInforationViewController::didSelectRowAtIndexPath(ui::TableView& ta
 
 // ---- The keyboard
 
+// The view stays where it is while a field is edited (the desktop has no
+// on-screen keyboard to make room for); only the editing state is kept.
 bool MoreWorkInforationViewController::textFieldShouldBeginEditing(ui::TextField&) {
-  if (!isFirst_) {
-    offsetY_ = kKeyboardLift;
-    resetSelfFrame();
-  }
   isFirst_ = true;
   return true;
 }
 
-void MoreWorkInforationViewController::resetSelfFrame() {
-  if (offsetY_ == 0) return;
-  setCenter(center() - QPointF(0, offsetY_));
-}
-
-void MoreWorkInforationViewController::keyboardWillHide() {
-  if (!isFirst_) return;
-  isFirst_ = false;
-  downSelfFrame();
-}
-
-void MoreWorkInforationViewController::downSelfFrame() {
-  if (offsetY_ == 0) return;
-  ui::animateFrame(this, geometry().translated(0, offsetY_), 0.05);
-}
+void MoreWorkInforationViewController::keyboardWillHide() { isFirst_ = false; }
 
 bool MoreWorkInforationViewController::shouldChangeCharactersInRange(ui::TextField&, int, int,
                                                                      const QString& replacement) {

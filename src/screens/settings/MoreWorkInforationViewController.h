@@ -42,8 +42,6 @@ class MoreWorkInforationViewController : public ui::Screen,
   enum Row { Department = 0, Position, OfficePhone, MobilePhone, Email, RowCount };
   static constexpr int kRowHeight = 40;
   static constexpr int kHeaderHeight = 90;
-  // How far the view moves up while a field is edited.
-  static constexpr int kKeyboardLift = 0;
 
   // `picture` makes the directory's avatar images into pictures; none shows
   // the default avatar.
@@ -88,8 +86,6 @@ class MoreWorkInforationViewController : public ui::Screen,
 
  private:
   void showHeader();
-  void resetSelfFrame();
-  void downSelfFrame();
   void keyboardWillHide();
   void requestEnded(bool succeeded);
   bool isTopScreen() const;
@@ -101,7 +97,6 @@ class MoreWorkInforationViewController : public ui::Screen,
   ui::Button* bottomButton_ = nullptr;
   bool pending_ = false;
   bool isFirst_ = false;
-  int offsetY_ = 0;
   QMetaObject::Connection keyboardHidden_;
 };
 
