@@ -81,7 +81,7 @@ void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoi
   if (auto known = attDict_.find(guid); known != attDict_.end()) {
     if (auto size = known->second.expectedSize(); size && *size > byteLimit) {
       downloads_.erase(guid);
-      FileTransferRecord& record = known->second;
+      FileTransferRecord& record = recordFor(guid);  // marked for the other threads' copy
       record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingTooLarge;
       downloadList_.erase(std::remove(downloadList_.begin(), downloadList_.end(), guid), downloadList_.end());
       postOnMain(notifications::kNoticationFileGetDataFail, record);

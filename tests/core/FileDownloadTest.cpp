@@ -385,6 +385,23 @@ TEST_F(FileManagerTest, InfoRefreshesAFinishedRecordWithoutChangingItsState) {
   EXPECT_EQ(record.attachmentError, "9");
 }
 
+// A file the server sized above the download's bound is not asked for, and
+// what the other threads read of it says so, as the failure notice does.
+TEST_F(FileManagerTest, AFileSizedAboveTheBoundIsNotAskedForAndReadsTooLargeEverywhere) {
+  server.putFile("BIG", "big.bin", randomBytes(5000, 15));
+  manager->getFileInfoWithId("BIG");
+  settle();
+  ASSERT_EQ(stateOf("BIG"), transfer::kIsDownloadingInfo);
+  const std::size_t fstarts = serverGot(verbs::kFstart).size();
+  manager->getFileDataWithId("BIG", 0, 100);
+  settle();
+  EXPECT_EQ(serverGot(verbs::kFstart).size(), fstarts);
+  ASSERT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+  EXPECT_EQ(named(n::kNoticationFileGetDataFail)[0].record().downloadState(), transfer::kIsDownloadingTooLarge);
+  EXPECT_EQ(stateOf("BIG"), transfer::kIsDownloadingTooLarge);
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+}
+
 TEST_F(FileManagerTest, IgnoredRepliesAndPiecesNobodyAskedFor) {
   server.putFile("I", "i.bin", randomBytes(10, 15));
   manager->getFileInfoWithId("I");
