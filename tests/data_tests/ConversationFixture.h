@@ -60,9 +60,14 @@ struct RecordingDirectory : data::ConversationDirectory {
     auto it = members.find(groupID);
     return it != members.end() && std::find(it->second.begin(), it->second.end(), account) != it->second.end();
   }
-  // A claim from a member is confirmed.
+  // A claim from a member is confirmed, as the server's lists would: a
+  // removal only when the list no longer names the removed account. (The
+  // server's name of a group is not held: a rename from a member stands.)
   void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool)> decided) override {
-    decided(isGroupMemberOrOwner(claim.groupID, claim.sender));
+    bool confirmed = isGroupMemberOrOwner(claim.groupID, claim.sender);
+    if (claim.kind == data::GroupControlMessage::Kind::Delete)
+      confirmed = confirmed && claim.affectedAccount && !isGroupMemberOrOwner(claim.groupID, *claim.affectedAccount);
+    decided(confirmed);
   }
   std::vector<data::VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override {
     std::vector<data::VkfBodyWriter::Member> out;
