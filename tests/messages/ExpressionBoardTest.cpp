@@ -1,8 +1,15 @@
 // The expression board: face pages, delete keys, stickers, the send key and
 // the remembered tab.
+#include <gtest/gtest.h>
+
+#include <set>
+
 #include "screens/messages/boards/ExpressionBoardView.h"
 #include "screens/messages/boards/FaceButton.h"
+#include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/text/AnimatedGifHelper.h"
 #include "screens/messages/text/FaceMaps.h"
+#include "support/qt/EnglishScreens.h"
 #include "ui/Button.h"
 #include "ui/GrayPageControl.h"
 #include "ui/UiTestSupport.h"
@@ -85,6 +92,44 @@ TEST_F(ExpressionBoardTest, TheBundleFaceMapGivesThreePagesOfPictureKeys) {
   EXPECT_EQ(b->faceBoard()->faceButtons()[0]->accessibleName(), "[微笑]");
   EXPECT_EQ(b->faceBoard()->deleteButtons()[0]->accessibleName(), "Delete");
   EXPECT_EQ(b->sendButton()->accessibleName(), "Send");
+}
+
+// On an English desktop a screen reader says each face and sticker by the
+// English name the string table gives its code, and a text's faces too.
+TEST_F(ExpressionBoardTest, EveryFaceAndStickerReadsAsItsEnglishName) {
+  testsupport::ScopedEnglishTable english;
+  const platform::LocalizedStrings& table = platform::LocalizedStrings::shared();
+  ExpressionBoardView* b = board();
+  struct Key {
+    std::string code;
+    QString name;
+  };
+  std::vector<Key> faces, stickers;
+  for (FaceButton* key : b->faceBoard()->faceButtons())
+    faces.push_back({faceNameForNumber(faceMap(), key->buttonIndex).value_or(""), key->accessibleName()});
+  const std::vector<std::string> codes = AnimatedGifHelper::getAnimatedGifContent();
+  ASSERT_EQ(codes.size(), b->mAnimatedGifBoard()->stickerButtons().size());
+  for (std::size_t i = 0; i < codes.size(); ++i)
+    stickers.push_back({codes[i], b->mAnimatedGifBoard()->stickerButtons()[i]->accessibleName()});
+  for (const auto& [what, keys] : {std::pair{"faces", faces}, std::pair{"stickers", stickers}}) {
+    std::set<QString> names;
+    for (const Key& key : keys) {
+      SCOPED_TRACE(what + (" " + key.code));
+      EXPECT_TRUE(table.hasEntry(key.code)) << "no English name";
+      EXPECT_EQ(key.name.toStdString(), table.lookup(key.code));
+      EXPECT_FALSE(testsupport::hasCjk(key.name)) << key.name.toStdString();
+      names.insert(key.name);
+    }
+    EXPECT_EQ(names.size(), keys.size()) << what << ": two read alike";
+  }
+  EXPECT_EQ(faces.front().name, "Smile");
+  EXPECT_EQ(stickers.front().name, "Panda on a bench");
+
+  // A text's known faces read by name; an unknown one stays as it stands.
+  FaceLabel label;
+  label.setText(QString::fromUtf8("Morning[微笑]! [大笑][没有]"));
+  EXPECT_EQ(label.accessibleName(), QString::fromUtf8("Morning[Smile]! [Laugh][没有]"));
+  EXPECT_EQ(label.text(), QString::fromUtf8("Morning[微笑]! [大笑][没有]"));
 }
 
 TEST_F(ExpressionBoardTest, KeysReportFaceNumbersAndDeletes) {

@@ -4,6 +4,7 @@
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/text/AnimatedGifHelper.h"
 #include "screens/messages/text/BoardGrid.h"
+#include "screens/messages/text/FaceSpeech.h"
 #include "ui/Button.h"
 #include "ui/PageControl.h"
 
@@ -42,8 +43,8 @@ void AnimatedGifBoard::_loadGif() {
     key->setImage(image);
     key->setFrame(ui::makeRect(at.x, at.y, image.width(), image.height()));
     key->setTag(kFirstTag + i);
-    // A picture key: the sticker's code names it.
-    key->setAccessibleName(QString::fromStdString(codes_[static_cast<std::size_t>(i)]));
+    // A picture key: the spoken name of the sticker's code names it.
+    key->setAccessibleName(QString::fromStdString(spokenFaceName(codes_[static_cast<std::size_t>(i)])));
     key->addTarget(ui::TouchUpInside, [this](ui::Control* c) { _emojiButtonClicked(static_cast<ui::Button*>(c)); });
     uiscvAnimatedGif_->addSubview(key);
     buttons_.push_back(key);

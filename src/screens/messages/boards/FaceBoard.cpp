@@ -5,6 +5,7 @@
 #include "screens/messages/boards/FaceButton.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/text/BoardGrid.h"
+#include "screens/messages/text/FaceSpeech.h"
 #include "ui/Device.h"
 #include "ui/GrayPageControl.h"
 #include "ui/ImageView.h"
@@ -46,9 +47,9 @@ void FaceBoard::build() {
     key->setFrame(QRect(3, 3, 34, 34));
     key->buttonIndex = k;
     key->setImage(messageImage(QString::fromStdString(faceImageName(k))));
-    // A picture key: its face name says what it is.
+    // A picture key: the spoken name of its face says what it is.
     const auto name = faceNameForNumber(faceMap_, k);
-    key->setAccessibleName(name ? QString::fromStdString(*name) : QString::fromStdString(faceImageName(k)));
+    key->setAccessibleName(QString::fromStdString(name ? spokenFaceName(*name) : faceImageName(k)));
     key->addTarget(ui::TouchUpInside, [this](ui::Control* c) { faceButton(static_cast<FaceButton*>(c)); });
     slot->addSubview(key);
     faceButtons_.push_back(key);

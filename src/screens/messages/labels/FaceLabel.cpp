@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "screens/messages/text/FaceMaps.h"
+#include "screens/messages/text/FaceSpeech.h"
 #include "screens/messages/text/MessagePatterns.h"
 
 namespace screens {
@@ -17,7 +18,8 @@ FaceLabel::FaceLabel(const QRect& frame, QWidget* parent) : FaceLabel(parent) { 
 void FaceLabel::setText(const QString& text) {
   if (text_ == text) return;
   text_ = text;
-  setAccessibleName(text);
+  // Faces read by their names, as the pictures show them.
+  setAccessibleName(QString::fromStdU16String(spokenText(text.toStdU16String())));
   pressedLink_ = -1;
   update();
 }
