@@ -207,7 +207,7 @@ bool ShortVideoRun::downloaded() {
   auto* detail = qobject_cast<screens::AttachmentDetailViewController*>(messagesTab(window_)->topViewController());
   const auto folder = root_.archive().absoluteFilePath();
   if (!detail || !folder) return false;
-  const auto file = *folder / core::FileTransfers::downloadFileName(detail->fileID(), detail->displayName());
+  const auto file = core::FileTransfers::downloadFilePath(*folder, detail->fileID(), detail->displayName());
   // The whole file, as the message announced it.
   if (expectedSize_ <= 0 || platform::fileSize(file) != expectedSize_) return false;
   printLine("video", "downloaded " + file.string());

@@ -26,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       // The name the file would get on disk is one plain name.
       const std::string local = core::FileTransfers::downloadFileName((*file)->attachmentGuid, (*file)->attachmentName);
       check(local.find('/') == std::string::npos && local != "." && local != "..");
+      check(local.size() <= core::FileTransfers::kLocalNameBytes);
     } else if (const auto* folder = std::get_if<std::string>(&row)) {
       foldersStarted = true;
       const std::string rebuilt = data::FolderListing::Reassemble(content, *folder);

@@ -26,29 +26,11 @@ std::optional<std::uint64_t> parseOffset(const std::string& text) {
   return value;
 }
 
-// One file-name component: no separators, NUL, control characters or "..".
-std::string safeComponent(const std::optional<std::string>& text) {
-  std::string out;
-  if (!text) return out;
-  out.reserve(text->size());
-  for (unsigned char c : *text) {
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) continue;
-    out += static_cast<char>(c);
-  }
-  for (std::size_t at; (at = out.find("..")) != std::string::npos;) out.erase(at, 2);
-  return out;
-}
-
 }  // namespace
 
 FileTransfers::FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context,
                              MainPoster toMain, ReadLimits limits)
     : notifications_(notifications), context_(context), toMain_(std::move(toMain)), reader_(limits) {}
-
-std::string FileTransfers::downloadFileName(const std::optional<std::string>& guid,
-                                            const std::optional<std::string>& name) {
-  return safeComponent(guid) + "_" + safeComponent(name);
-}
 
 FileTransferRecord& FileTransfers::recordFor(const std::string& guid) {
   auto [it, made] = attDict_.try_emplace(guid);
@@ -330,14 +312,18 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
   record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingData;
 
   if (!download.writer.isOpen()) {
+    // A file that cannot be opened ends the download with its notice: no
+    // record stays "downloading" for a piece that went nowhere.
     if (!fileFolder_) {
-      LOG_ERROR("download " << guid << ": no account file folder; piece dropped");
+      LOG_ERROR("download " << guid << ": no account file folder");
+      failDownload(guid);
       return;
     }
-    std::filesystem::path path = *fileFolder_ / downloadFileName(record.attachmentGuid, record.attachmentName);
+    std::filesystem::path path = downloadFilePath(*fileFolder_, record.attachmentGuid, record.attachmentName);
     download.path = path;
     if (!download.writer.open(path)) {
       LOG_ERROR("download " << guid << ": cannot open " << path.string());
+      failDownload(guid);
       return;
     }
   }
@@ -395,6 +381,7 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
   if (skip < length) {
     if (!download.writer.writeAt(before, std::string_view(reply.fdata).substr(static_cast<std::size_t>(skip)))) {
       LOG_ERROR("download " << guid << ": writing the local file failed");
+      failDownload(guid);
       return;
     }
     download.next = before + (length - skip);

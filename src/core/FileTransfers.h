@@ -89,9 +89,26 @@ class FileTransfers {
   bool isSendNextPack() const { return isSendNextPack_; }
   std::uint64_t fileOperationType() const { return fileOperationType_; }
 
-  // "guid_name" made safe as one file name: both lose path separators, "..",
-  // NUL and control characters.
+  // Local names are at most this long, leaving room in the file system's
+  // 255 bytes for the copies kept beside a file ("_" + name for a text's
+  // converted copy, "thumb_" + name for a picture's thumbnail).
+  static constexpr std::size_t kLocalNameBytes = 249;
+  // The local name of a download, the one rule for the file client and
+  // every screen: the guid as it is when it holds only letters, digits and
+  // "-", else escaped ("%XX" for each other byte, a long one as "%%" and its
+  // digest), so the first "_" always ends the guid and two guids never share
+  // a name; then "_" and the name without separators, NUL, control
+  // characters or "..", shortened at a UTF-8 character boundary, keeping
+  // its extension, to fit `kLocalNameBytes`.
   static std::string downloadFileName(const std::optional<std::string>& guid, const std::optional<std::string>& name);
+  // Where the download of that guid and name lies in `folder`: under
+  // `downloadFileName`, or, when only that is there, under the name an
+  // earlier version of the program gave it (guid, "_", name as they were)
+  // where that name can be no other guid's. Downloads are written here and
+  // every reader looks here.
+  static std::filesystem::path downloadFilePath(const std::filesystem::path& folder,
+                                                const std::optional<std::string>& guid,
+                                                const std::optional<std::string>& name);
 
  private:
   struct ActiveDownload {

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "core/FileTransfers.h"
+#include "platform/Files.h"
 
 namespace data {
 
@@ -19,14 +20,38 @@ bool isFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+bool sentFromThisDevice(const Message& message) {
+  return message.direction == MsgDirectionOut && !message.isMoreDevieceMsg;
+}
+
 }  // namespace
+
+std::string downloadedAttachmentName(const Message& message) {
+  const std::string name = message.attachmentName.value_or("");
+  const std::string prefix = platform::safeFileName(message.attachmentGuid.value_or("")) + "_";
+  if (message.attachmentGuid && name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
+    return name.substr(prefix.size());
+  return name;
+}
+
+std::string storedDownloadName(const std::optional<std::filesystem::path>& fileFolder,
+                               const std::optional<std::string>& guid, const std::optional<std::string>& name) {
+  if (!fileFolder) return core::FileTransfers::downloadFileName(guid, name);
+  return core::FileTransfers::downloadFilePath(*fileFolder, guid, name).filename().string();
+}
+
+std::string storedAttachmentName(const std::optional<std::filesystem::path>& fileFolder, const Message& message) {
+  if (sentFromThisDevice(message)) return message.attachmentName.value_or("");
+  return storedDownloadName(fileFolder, message.attachmentGuid, downloadedAttachmentName(message));
+}
 
 std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem::path& fileFolder, const Message& message) {
   const std::string recorded = message.attachmentName.value_or("");
-  const std::string downloaded = core::FileTransfers::downloadFileName(message.attachmentGuid, message.attachmentName);
-  for (const std::string& name : {recorded, downloaded}) {
-    if (isPlainName(name) && isFile(fileFolder / name)) return fileFolder / name;
-  }
+  if (sentFromThisDevice(message) && isPlainName(recorded) && isFile(fileFolder / recorded)) return fileFolder / recorded;
+  if (!message.attachmentGuid) return std::nullopt;
+  const std::filesystem::path downloaded =
+      core::FileTransfers::downloadFilePath(fileFolder, message.attachmentGuid, downloadedAttachmentName(message));
+  if (isFile(downloaded)) return downloaded;
   return std::nullopt;
 }
 

@@ -7,12 +7,26 @@
 namespace data {
 
 // Where a message's file (a voice clip, a picture) lies in the account's
-// file folder, for every screen that plays or shows one: a file made on
-// this device is kept under its attachment name (a clip as
-// "<GUID>_<time>.m4a"), a downloaded one under
-// "<attachment ID>_<attachment name>" (the file client's name for it). The
-// first of the two that exists; nothing when neither does. A name that would
-// lead out of the folder is never used.
+// file folder, for every screen that plays or shows one. A message sent
+// from this device names its file by its attachment name (a clip as
+// "<GUID>_<time>.m4a"); any file, sent or received, may also be a download,
+// found by the file client's rule for the attachment ID and the name (the
+// received name's own "<ID>_" taken off). A received message's name alone
+// never picks a file, so a peer cannot name another file of the folder.
+// Nothing when no such file exists; a name that would lead out of the
+// folder is never used.
 std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem::path& fileFolder, const Message& message);
+
+// The name a received file goes by on the file server: its attachment name
+// without the "<attachment ID>_" the message reader put in front.
+std::string downloadedAttachmentName(const Message& message);
+
+// The name of a download in the file folder (where the file client's rule
+// finds it), or the name it will get; without a folder, the rule's name.
+std::string storedDownloadName(const std::optional<std::filesystem::path>& fileFolder,
+                               const std::optional<std::string>& guid, const std::optional<std::string>& name);
+// The name the message's file has in the file folder, or will have once
+// downloaded: the key its thumbnail and its clip length are known by.
+std::string storedAttachmentName(const std::optional<std::filesystem::path>& fileFolder, const Message& message);
 
 }  // namespace data

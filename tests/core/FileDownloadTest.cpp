@@ -1,4 +1,8 @@
 #include "core/FileManagerFixture.h"
+
+#include <functional>
+#include <map>
+
 #include "core/PropertyKeys.h"
 #include "core/Verbs.h"
 #include "platform/Text.h"
@@ -354,20 +358,72 @@ TEST_F(FileManagerTest, HostileNamesStayInsideTheFileFolder) {
   server.sendToClient(piece(guid, "0", "evil"));
   settle();
   ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
-  EXPECT_EQ(readFile(*context.folder / "g_evil.shx"), "evil");
+  // The guid's separators are escaped, the name's dropped.
+  const fs::path local = *context.folder / "%2E%2E%2F%2E%2E%2Fg_evil.shx";
+  EXPECT_EQ(readFile(local), "evil");
   // Nothing but the one file, and nothing beside the folder.
   std::vector<fs::path> everything;
   for (const auto& e : fs::recursive_directory_iterator(dir.path())) everything.push_back(e.path());
   std::sort(everything.begin(), everything.end());
-  EXPECT_EQ(everything, (std::vector<fs::path>{dir.path() / "alice", *context.folder, *context.folder / "g_evil.shx"}));
+  EXPECT_EQ(everything, (std::vector<fs::path>{dir.path() / "alice", *context.folder, local}));
 }
 
-TEST_F(FileManagerTest, NoAccountFolderWritesNothing) {
-  server.putFile("N", "n.bin", randomBytes(100, 13));
-  context.folder.reset();
-  download("N");
-  EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
-  EXPECT_TRUE(context.stored.empty());
+// A local file that cannot be opened ends the download with its failure
+// notice: the record never stays "downloading".
+TEST_F(FileManagerTest, ALocalFileThatCannotBeOpenedFailsTheDownload) {
+  struct Case {
+    const char* what;
+    std::function<void()> breakFolder;
+  } cases[] = {
+      {"no account folder", [this] { context.folder.reset(); }},
+      {"a folder where the file goes", [this] { fs::create_directories(localFile("N2", "n.bin")); }},
+  };
+  const auto folder = context.folder;
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    context.folder = folder;
+    const std::string guid = "N" + std::to_string(++n);
+    server.putFile(guid, "n.bin", randomBytes(100, 13));
+    manager->disconnection();  // the next connection takes the folder as it is now
+    settle();
+    posted.clear();
+    c.breakFolder();
+    download(guid);
+    EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+    EXPECT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+    EXPECT_EQ(stateOf(guid), transfer::kIsDownloadingUnFinished);
+    EXPECT_TRUE(context.stored.empty());
+  }
+}
+
+// Long names, and guid/name pairs that once shared a local name, each
+// download into a file of their own.
+TEST_F(FileManagerTest, LongAndOnceCollidingNamesDownloadIntoFilesOfTheirOwn) {
+  std::string chinese;
+  for (int i = 0; i < 100; ++i) chinese += "季";
+  chinese += ".pdf";
+  const std::pair<std::string, std::string> files[] = {
+      {"G1", chinese},
+      {"X", "Q3_report.pdf"},
+      {"X_Q3", "report.pdf"},
+  };
+  std::map<std::string, std::string> sent;
+  unsigned seed = 20;
+  for (const auto& [guid, name] : files) {
+    sent[guid] = randomBytes(9000, ++seed);
+    server.putFile(guid, name, sent[guid]);
+    download(guid);
+  }
+  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 3u);
+  EXPECT_TRUE(named(n::kNoticationFileGetDataFail).empty());
+  for (const auto& [guid, name] : files) {
+    SCOPED_TRACE(guid);
+    const fs::path local = FileTransfers::downloadFilePath(*context.folder, guid, name);
+    EXPECT_EQ(readFile(local), sent[guid]);
+    EXPECT_LE(local.filename().string().size(), FileTransfers::kLocalNameBytes);
+    EXPECT_EQ(stateOf(guid), transfer::kIsDownloadingFininsh);
+  }
 }
 
 TEST_F(FileManagerTest, InfoRefreshesAFinishedRecordWithoutChangingItsState) {

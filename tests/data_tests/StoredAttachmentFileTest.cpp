@@ -19,18 +19,35 @@ data::Message clip(const std::string& guid, const std::string& name) {
 
 void touch(const std::filesystem::path& path) { std::ofstream(path) << "clip"; }
 
-TEST(StoredAttachmentFile, FindsAClipRecordedHereAndADownloadedOne) {
+TEST(StoredAttachmentFile, ANameAlonePicksAFileOnlyForAMessageSentFromThisDevice) {
   testsupport::TempDir dir;
   const auto folder = dir.path();
-  touch(folder / "GUID1_141201083000.m4a");  // recorded here
+  touch(folder / "GUID1_141201083000.m4a");       // recorded here
   touch(folder / "F-77_GUID2_141201083100.m4a");  // downloaded: attachment ID, "_", name
-  EXPECT_EQ(storedAttachmentFile(folder, clip("GUID1", "GUID1_141201083000.m4a")), folder / "GUID1_141201083000.m4a");
-  EXPECT_EQ(storedAttachmentFile(folder, clip("F-77", "GUID2_141201083100.m4a")), folder / "F-77_GUID2_141201083100.m4a");
-  // Neither form present: nothing (the screen downloads it).
-  EXPECT_EQ(storedAttachmentFile(folder, clip("F-78", "GUID3_141201083200.m4a")), std::nullopt);
-  // A folder of that name is not a clip.
+  touch(folder / "AB12_contract.jpg");            // a colleague's download
   std::filesystem::create_directory(folder / "F-79_dir.m4a");
-  EXPECT_EQ(storedAttachmentFile(folder, clip("F-79", "dir.m4a")), std::nullopt);
+  enum class From { Here, OtherDevice, Peer };
+  struct Case {
+    const char* what;
+    From from;
+    std::string guid, name;
+    std::optional<std::filesystem::path> found;
+  } cases[] = {
+      {"recorded here", From::Here, "GUID1", "GUID1_141201083000.m4a", folder / "GUID1_141201083000.m4a"},
+      {"received, named with its ID", From::Peer, "GUID1", "GUID1_141201083000.m4a", folder / "GUID1_141201083000.m4a"},
+      {"received, bare name", From::Peer, "F-77", "GUID2_141201083100.m4a", folder / "F-77_GUID2_141201083100.m4a"},
+      {"received, neither form present", From::Peer, "F-78", "GUID3_141201083200.m4a", std::nullopt},
+      {"a peer naming another file", From::Peer, "G9", "AB12_contract.jpg", std::nullopt},
+      {"another device naming another file", From::OtherDevice, "G9", "AB12_contract.jpg", std::nullopt},
+      {"a folder is no file", From::Peer, "F-79", "dir.m4a", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::Message m = clip(c.guid, c.name);
+    m.direction = c.from == From::Peer ? data::MsgDirectionIn : data::MsgDirectionOut;
+    m.isMoreDevieceMsg = c.from == From::OtherDevice;
+    EXPECT_EQ(storedAttachmentFile(folder, m), c.found);
+  }
 }
 
 TEST(StoredAttachmentFile, NamesFromPeersNeverLeadOutOfTheFolder) {
@@ -53,6 +70,24 @@ TEST(StoredAttachmentFile, NamesFromPeersNeverLeadOutOfTheFolder) {
     SCOPED_TRACE(c.guid + " " + c.name);
     EXPECT_EQ(storedAttachmentFile(folder, clip(c.guid, c.name)), c.found);
   }
+}
+
+// The name a received file is known by (its thumbnail's and its clip
+// length's key) is the one its download has on disk: a file written under
+// the former name keeps it, a new one takes the present rule's.
+TEST(StoredAttachmentFile, AFileDownloadedUnderItsFormerNameIsStillFound) {
+  testsupport::TempDir dir;
+  const auto folder = dir.path();
+  touch(folder / "{8C1F}_photo.jpg");
+  data::Message old = clip("{8C1F}", "{8C1F}_photo.jpg");
+  old.msgType = data::MsgTypeImage;
+  EXPECT_EQ(data::storedAttachmentName(folder, old), "{8C1F}_photo.jpg");
+  EXPECT_EQ(storedAttachmentFile(folder, old), folder / "{8C1F}_photo.jpg");
+  data::Message fresh = clip("{9D2E}", "{9D2E}_photo.jpg");
+  EXPECT_EQ(data::storedAttachmentName(folder, fresh), "%7B9D2E%7D_photo.jpg");
+  EXPECT_EQ(storedAttachmentFile(folder, fresh), std::nullopt);
+  touch(folder / "%7B9D2E%7D_photo.jpg");
+  EXPECT_EQ(storedAttachmentFile(folder, fresh), folder / "%7B9D2E%7D_photo.jpg");
 }
 
 }  // namespace

@@ -134,4 +134,38 @@ TEST_F(DownloadedFilePicker, BrowsingOpensTheDetailsOfEachKind) {
   EXPECT_EQ(attachment->fileSize(), "5");
 }
 
+// A file downloaded under the name an earlier version gave it (its guid
+// written as it came) is still found: the picker measures it on disk, and
+// its details, opened from the picker, preview it.
+TEST_F(DownloadedFilePicker, AFileUnderItsFormerNameIsFoundByThePickerAndThePreview) {
+  const auto folder = *root.archive().absoluteFilePath();
+  ASSERT_TRUE(platform::makeFolders(folder));
+  store("{8C1F}", "minutes.doc", std::nullopt);
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "{8C1F}_minutes.doc", std::string(6291456, 'm')));
+  store("{9D2E}", "notes.doc", "5");
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "{9D2E}_notes.doc", "hello"));
+
+  auto* picker = open(true);
+  tapRow(picker, 0);
+  uitest::tap(picker->finishPickButton());
+  run(0.5);
+  EXPECT_TRUE(pick.picked.empty()) << "measured on disk, too large to send";
+  ASSERT_FALSE(ui::AlertView::visibleAlerts().empty());
+  ui::AlertView::visibleAlerts().back()->tapButtonAtIndex(0);
+  stack()->popViewController(false);
+  run(0.5);
+
+  doctest::RecordingPreview preview;
+  picker = open(false);
+  picker->tableView()->tapRowAtIndexPath({0, 1});
+  run(0.5);
+  auto* attachment = top<screens::AttachmentDetailViewController>();
+  ASSERT_NE(attachment, nullptr);
+  EXPECT_EQ(attachment->buttonTitle().toStdString(), "Preview file");
+  uitest::tap(attachment->bottomButton());
+  run(0.5);
+  ASSERT_EQ(preview.shown.size(), 1u);
+  EXPECT_EQ(preview.shown[0].previewItemURL.toLocalFile().toStdString(), (folder / "{9D2E}_notes.doc").string());
+}
+
 }  // namespace

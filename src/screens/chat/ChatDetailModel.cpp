@@ -543,10 +543,15 @@ void ChatDetailModel::sendVoice(const std::string& fileName, const std::string& 
 
 void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
   // The picked record keeps its own name: the message names the stored
-  // file, by the file client's one rule for downloaded files' names.
+  // file, where the file client's one rule for downloaded files finds it.
+  const auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
   const std::string name =
-      attachment.isDocFile ? attachment.attachmentName.value_or("")
-                           : core::FileTransfers::downloadFileName(attachment.attachmentGuid, attachment.attachmentName);
+      attachment.isDocFile
+          ? attachment.attachmentName.value_or("")
+          : (folder ? core::FileTransfers::downloadFilePath(*folder, attachment.attachmentGuid, attachment.attachmentName)
+                          .filename()
+                          .string()
+                    : core::FileTransfers::downloadFileName(attachment.attachmentGuid, attachment.attachmentName));
   MessageRef message = makeAttachment(name, attachment.attachmentGuid.value_or(""),
                                       attachment.attachmentSize.value_or(""), data::MsgTypeFile, attachment.isDocFile);
   message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;

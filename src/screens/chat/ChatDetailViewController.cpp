@@ -14,6 +14,7 @@
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/messages/rows/SoundMessageCell.h"
+#include "screens/messages/rows/MessageRowMedia.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -391,7 +392,7 @@ void ChatDetailViewController::voiceLengthKnown(const std::string& attachmentNam
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto* message = std::get_if<std::shared_ptr<data::Message>>(&rows[i]);
     if (message && *message && (*message)->msgType == data::MsgTypeSound &&
-        (*message)->attachmentName == attachmentName)
+        MessageRowMedia::storedName(**message) == attachmentName)
       reloadRow(i);
   }
 }

@@ -11,6 +11,7 @@
 #include "data/QZDAO.h"
 #include "data/StoredAttachmentFile.h"
 #include "screens/messages/rows/MixPieces.h"
+#include "screens/messages/rows/MessageRowMedia.h"
 #include "ui/ReceivedPictures.h"
 
 namespace screens {
@@ -93,7 +94,7 @@ std::optional<std::string> mixPieceStoredName(const data::MixModel& piece) {
   const std::string info = piece.fileInfo.value_or("");
   const data::OptionalText name =
       piece.fileType == kMixPicturePiece ? data::OptionalText(info.substr(0, info.find(';'))) : piece.name;
-  return core::FileTransfers::downloadFileName(*guid, name);
+  return MessageRowMedia::downloadedName(*guid, name.value_or(""));
 }
 
 ChatRowActions::ChatRowActions(ChatServices& services, ChatRowActionsScreen& screen)

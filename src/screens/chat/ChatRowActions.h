@@ -147,9 +147,9 @@ class ChatRowActions : private data::PlayerDelegate {
 std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel>& pieces);
 // The GUID of a picture or file piece ("name;GUID"); nothing without ";" or an ID.
 std::optional<std::string> mixPieceGuid(const data::MixModel& piece);
-// The name under which a piece's file is stored in the file folder: its
-// GUID, "_" and its name (a picture's from its information, a file's its
-// own), made one safe file name; nothing without a GUID.
+// The name under which a piece's file is stored in the file folder, by the
+// file client's rule for its GUID and its name (a picture's from its
+// information, a file's its own); nothing without a GUID.
 std::optional<std::string> mixPieceStoredName(const data::MixModel& piece);
 
 // Whether a message's file comes from elsewhere (received, or sent by the

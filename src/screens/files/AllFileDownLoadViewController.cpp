@@ -175,7 +175,7 @@ std::int64_t AllFileDownLoadViewController::sizeForSending(const data::Attachmen
     const auto name = core::DocumentManager::documentFileName(file.attachmentName);
     if (folder && name) path = *folder / *name;
   } else if (const auto folder = data::ArchiveManager::sharedManager().absoluteFilePath()) {
-    path = *folder / core::FileTransfers::downloadFileName(file.attachmentGuid, file.attachmentName);
+    path = core::FileTransfers::downloadFilePath(*folder, file.attachmentGuid, file.attachmentName);
   }
   std::error_code error;
   if (!path || !std::filesystem::is_regular_file(*path, error)) return 0;

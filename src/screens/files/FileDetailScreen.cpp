@@ -171,7 +171,7 @@ std::optional<std::filesystem::path> FileDetailScreen::localCopyPath() const {
   const auto known = record();
   const std::optional<std::string> name =
       known && known->attachmentName && !known->attachmentName->empty() ? known->attachmentName : shownName_;
-  return *folder / core::FileTransfers::downloadFileName(fileID_, name);
+  return core::FileTransfers::downloadFilePath(*folder, fileID_, name);
 }
 
 std::optional<std::uint64_t> FileDetailScreen::localSize() const {

@@ -19,6 +19,7 @@
 #include "screens/history/ChatRecordToolView.h"
 #include "screens/chat/ChatRowCells.h"
 #include "screens/messages/rows/MessageRowKinds.h"
+#include "screens/messages/rows/MessageRowMedia.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -402,7 +403,7 @@ void ChatRecordViewController::voiceLengthKnown(const std::string& attachmentNam
   for (int i = 0; i < rows; ++i) {
     const ChatRow row = rowAt(i);
     const auto* m = std::get_if<MessageObject>(&row);
-    if (m && *m && (*m)->msgType == data::MsgTypeSound && (*m)->attachmentName == attachmentName)
+    if (m && *m && (*m)->msgType == data::MsgTypeSound && MessageRowMedia::storedName(**m) == attachmentName)
       tableView_->reloadRowsAtIndexPaths({ui::IndexPath{0, i}});
   }
 }

@@ -103,7 +103,7 @@ ImageMessageCell* imageRow(ui::TableView* table, const MessageObject& message, c
   if (!fromHere && isUnfetchedPicture(m)) {
     row->setMessageImage(placeholder, rowgeometry::kPlaceholderPictureSize);
   } else {
-    const std::string name = m.attachmentName.value_or("");
+    const std::string name = MessageRowMedia::storedName(m);
     const ui::Image thumb = setup.media.thumbnailOf(name);
     row->setMessageImage(thumb.isNull() ? placeholder : thumb, setup.media.thumbSizeOf(name));
   }
@@ -121,7 +121,7 @@ SoundMessageCell* voiceRow(ui::TableView* table, const MessageObject& message, c
   // its download.
   const bool spinner = rowBusyState(m).spinner || (!isOutgoing(m) && m.status == data::MsgStatusNew);
   row->setIsLoading(spinner);
-  row->setDuration(setup.media.durationOf(m.attachmentName.value_or("")));
+  row->setDuration(setup.media.durationOf(m));
   QPointer<SoundMessageCell> weakRow(row);
   auto tap = setup.voiceTap;
   // A failed outgoing clip offers its resend through the failure mark; a

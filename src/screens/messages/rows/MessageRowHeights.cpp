@@ -78,7 +78,7 @@ MessageRowHeights::Source MessageRowHeights::sourceOf(const data::Message& messa
     case MessageRowKind::Other: mixText(s.digest, message.content); break;
     case MessageRowKind::Picture:
       s.unfetched = isUnfetchedPicture(message);
-      if (!s.unfetched) mixSize(media_.thumbSizeOf(message.attachmentName.value_or("")));
+      if (!s.unfetched) mixSize(media_.thumbSizeOf(message));
       break;
     case MessageRowKind::Mixed:
       s.mixedName = mixedRowsShowName_ && mixedRowHasName(message, conversationType);
@@ -105,7 +105,7 @@ double MessageRowHeights::measure(const data::Message& message, const Source& s,
     case MessageRowKind::Attachment: return rg::attachmentRowHeight(s.groupLook);
     case MessageRowKind::Picture: {
       const double picture = s.unfetched ? rg::kUnfetchedPictureHeight
-                                         : media_.thumbSizeOf(message.attachmentName.value_or("")).height();
+                                         : media_.thumbSizeOf(message).height();
       return rg::imageRowHeight(picture, s.groupLook);
     }
     case MessageRowKind::Html:

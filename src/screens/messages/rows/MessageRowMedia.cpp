@@ -1,8 +1,28 @@
 #include "screens/messages/rows/MessageRowMedia.h"
 
+#include "core/SharedInstance.h"
+#include "data/ArchiveManager.h"
+#include "data/StoredAttachmentFile.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 
 namespace screens {
+
+namespace {
+
+std::optional<std::filesystem::path> fileFolder() {
+  const data::ArchiveManager* archive = core::SharedInstance<data::ArchiveManager>::get();
+  return archive ? archive->absoluteFilePath() : std::nullopt;
+}
+
+}  // namespace
+
+std::string MessageRowMedia::storedName(const data::Message& message) {
+  return data::storedAttachmentName(fileFolder(), message);
+}
+
+std::string MessageRowMedia::downloadedName(const std::string& guid, const std::string& name) {
+  return data::storedDownloadName(fileFolder(), guid, name);
+}
 
 QSizeF MessageRowMedia::thumbSizeOf(const std::string& name) const {
   return thumbSize ? thumbSize(name) : rowgeometry::kPlaceholderPictureSize;

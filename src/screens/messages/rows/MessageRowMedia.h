@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "data/Message.h"
 #include "ui/Image.h"
 
 namespace screens {
@@ -24,6 +25,16 @@ struct MessageRowMedia {
   QSizeF thumbSizeOf(const std::string& name) const;
   ui::Image thumbnailOf(const std::string& fileName) const;
   double durationOf(const std::string& name) const;
+  // The same for a message's file, by the name it has in the file folder.
+  QSizeF thumbSizeOf(const data::Message& message) const { return thumbSizeOf(storedName(message)); }
+  ui::Image thumbnailOf(const data::Message& message) const { return thumbnailOf(storedName(message)); }
+  double durationOf(const data::Message& message) const { return durationOf(storedName(message)); }
+
+  // The name of a message's file in the signed-in account's file folder
+  // (`data::storedAttachmentName`), and of a downloaded file by its guid and
+  // name (a mixed message's picture piece).
+  static std::string storedName(const data::Message& message);
+  static std::string downloadedName(const std::string& guid, const std::string& name);
 };
 
 }  // namespace screens

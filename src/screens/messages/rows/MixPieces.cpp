@@ -31,7 +31,7 @@ std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, cons
         const std::string name = info.substr(0, semicolon);
         const std::string rest = info.substr(semicolon + 1);
         const std::string guid = rest.substr(0, rest.find(';'));
-        if (!guid.empty()) piece.picture = media.thumbnailOf(guid + "_" + name);
+        if (!guid.empty()) piece.picture = media.thumbnailOf(MessageRowMedia::downloadedName(guid, name));
       }
       if (piece.picture.isNull()) piece.picture = messageImage(QStringLiteral("UndownloadImage"));
       pieces.push_back(piece);
