@@ -22,6 +22,7 @@ FileManager::FileManager(const platform::Platform& platform, AppDelegate& appDel
       fileHandleQueue_(platform.makeSerialQueue("GCD.FileHandleQueue")) {
   clientSocket_->setDelegate(this);
   clientSocket_->setLinkWatch(kServerLinkWatch);
+  transfers_.setPublisher([this] { publish(); });
 }
 
 FileManager::~FileManager() {
@@ -33,9 +34,22 @@ FileManager::~FileManager() {
 }
 
 void FileManager::toMain(std::function<void()> task) {
+  if (fileHandleQueue_ && fileHandleQueue_->isCurrent()) {
+    forMain_.push_back(std::move(task));
+    return;
+  }
   loop_.post([alive = std::weak_ptr<char>(alive_), task = std::move(task)] {
     if (alive.lock()) task();
   });
+}
+
+void FileManager::finishTask(bool changed) {
+  if (changed) publish();
+  std::vector<std::function<void()>> tasks = std::exchange(forMain_, {});
+  for (auto& task : tasks)
+    loop_.post([alive = std::weak_ptr<char>(alive_), task = std::move(task)] {
+      if (alive.lock()) task();
+    });
 }
 
 void FileManager::onMain(std::function<void()> task) {
@@ -82,7 +96,7 @@ void FileManager::onFileQueue(std::function<void()> task) {
   }
   fileHandleQueue_->async([this, task = std::move(task)] {
     task();
-    publish();
+    finishTask(true);
   });
 }
 
@@ -224,9 +238,7 @@ void FileManager::sendNextBatch() {
     fill();  // published after the task it runs in
     return;
   }
-  fileHandleQueue_->async([this, fill = std::move(fill)] {
-    if (fill()) publish();
-  });
+  fileHandleQueue_->async([this, fill = std::move(fill)] { finishTask(fill()); });
 }
 
 // ---------------------------------------------------------------- state

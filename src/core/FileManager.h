@@ -103,12 +103,18 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   std::uint64_t clientStatus();
   // Runs the task on the main thread: now when already there.
   void onMain(std::function<void()> task);
+  // Posts the task to the main thread; from the file queue only once the
+  // task it runs in has published the state (see `finishTask`).
   void toMain(std::function<void()> task);
   // Runs the task on the file queue, without waiting: at once when already
   // there. The state is published after it.
   void onFileQueue(std::function<void()> task);
   // On the file queue: makes the state after a task readable by the others.
   void publish();
+  // On the file queue, at the end of a task: publishes the state when it
+  // changed, then lets the task's main-thread work go, so a notice never
+  // reaches the main thread before the state it announces.
+  void finishTask(bool changed);
   template <typename F>
   auto readState(F read) const;
 
@@ -140,6 +146,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
 
   // File queue.
   FileTransfers transfers_;
+  // Main-thread work of the task running on the file queue, posted when it ends.
+  std::vector<std::function<void()>> forMain_;
   std::unique_ptr<platform::SerialQueue> fileHandleQueue_;
 };
 

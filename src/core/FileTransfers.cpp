@@ -234,6 +234,7 @@ void FileTransfers::onFileInfo(const KvxCommand& cmd) {
     attDict_[guid] = reply.att;
   }
   infoPending_.erase(guid);
+  if (publish_) publish_();
   notifications_.post(notifications::kNoticationFileInfoGetData, guid);
 
   // Pieces may have come before the size was known.

@@ -47,6 +47,10 @@ class FileTransfers {
 
   FileTransfers(platform::NotificationCenter& notifications, FileManagerContext& context, MainPoster toMain,
                 ReadLimits limits = {});
+  // Makes the state readable by the other threads: run before a notice is
+  // posted on the file queue itself, so an observer that hands the notice
+  // to another thread finds there the state it announces.
+  void setPublisher(std::function<void()> publish) { publish_ = std::move(publish); }
 
   // --- requests (queue their command) ---
   void getFileInfoWithId(const std::string& guid);
@@ -154,6 +158,7 @@ class FileTransfers {
   platform::NotificationCenter& notifications_;
   FileManagerContext& context_;
   MainPoster toMain_;
+  std::function<void()> publish_;
 
   std::map<std::string, FileTransferRecord> attDict_;
   std::set<std::string> changed_;  // records changed since `takeChangedRecords`

@@ -15,26 +15,40 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A file client whose file queue is a thread of its own, on the simulated
+// main loop and network, with the fake file server listening.
+class FileManagerThreads : public ::testing::Test {
+ protected:
+  FileManagerThreads() {
+    appDelegate.setUserStatus(core::UserStatusOnline);
+    context.folder = dir.path() / "File";
+    std::filesystem::create_directories(*context.folder);
+    server.listen(world.network, filetest::kHost, filetest::kPort);
+  }
+  platform::Platform threaded() {
+    platform::Platform p = world.platform();
+    p.makeSerialQueue = [this](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
+      auto queue = std::make_unique<platform::ThreadSerialQueue>(label);
+      fileQueue = queue.get();
+      return queue;
+    };
+    return p;
+  }
+
+  testsupport::TempDir dir;
+  platform::sim::SimWorld world{dir.path() / "config"};
+  core::AppDelegate appDelegate;
+  filetest::RecordingContext context;
+  peer::FakeFileServer server;
+  platform::ThreadSerialQueue* fileQueue = nullptr;
+  core::FileManager manager{threaded(), appDelegate, context};
+};
+
 // With the file queue busy (here held by a task of the test, as a long
 // write would hold it), every operation and every state getter returns at
 // once; the queue then takes the operations in order and publishes the
 // state they leave.
-TEST(FileManagerThreads, TheMainThreadNeverWaitsForTheFileQueue) {
-  testsupport::TempDir dir;
-  platform::sim::SimWorld world{dir.path() / "config"};
-  core::AppDelegate appDelegate;
-  appDelegate.setUserStatus(core::UserStatusOnline);
-  filetest::RecordingContext context;
-  context.folder = dir.path() / "File";
-  std::filesystem::create_directories(*context.folder);
-  platform::Platform p = world.platform();
-  platform::ThreadSerialQueue* fileQueue = nullptr;
-  p.makeSerialQueue = [&](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
-    auto queue = std::make_unique<platform::ThreadSerialQueue>(label);
-    fileQueue = queue.get();
-    return queue;
-  };
-  core::FileManager manager(p, appDelegate, context);
+TEST_F(FileManagerThreads, TheMainThreadNeverWaitsForTheFileQueue) {
   ASSERT_NE(fileQueue, nullptr);
 
   std::promise<void> release;
@@ -72,6 +86,55 @@ TEST(FileManagerThreads, TheMainThreadNeverWaitsForTheFileQueue) {
   EXPECT_EQ(manager.currentDownLoadFileID(), "G1");
   EXPECT_EQ(manager.currentUploadFileID(), "U1");
   EXPECT_EQ(manager.record("U1")->uploadState(), core::transfer::kIsUploadingGetData);
+}
+
+}  // namespace
+
+namespace {
+
+// A notice of the file queue's work goes out only after the state it
+// announces is published: the information notice, posted on the file queue
+// while its task still runs, finds its record published for every other
+// thread (an observer of the main thread gets it through the main loop at
+// once), and the completion, posted to the main thread, finds the record
+// complete.
+TEST_F(FileManagerThreads, ANoticeFindsTheStateItAnnouncesPublished) {
+  server.putFile("G1", "minutes.doc", filetest::randomBytes(20000, 7));
+  namespace n = core::notifications;
+
+  std::optional<core::FileTransferRecord> seenOnInfo, seenOnFinish;
+  std::atomic<bool> infoSeen{false};
+  // Observed from the file queue itself, so the notice comes while its
+  // task runs; read as any other thread reads the state.
+  platform::ObserverToken infoToken;
+  std::promise<void> observing;
+  fileQueue->async([&] {
+    infoToken = world.notifications.observe(n::kNoticationFileInfoGetData, [&](const platform::Notification&) {
+      seenOnInfo = std::async(std::launch::async, [this] { return manager.record("G1"); }).get();
+      infoSeen = true;
+    });
+    observing.set_value();
+  });
+  observing.get_future().wait();
+  auto finishToken = world.notifications.observe(n::kNoticationFileGetData, [&](const platform::Notification&) {
+    seenOnFinish = manager.record("G1");
+  });
+
+  // The main loop turns (time moving on for the send timer) until each step is seen.
+  auto turnUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 3000 && !done(); ++i) world.loop.runFor(std::chrono::milliseconds(10));
+    return done();
+  };
+  manager.getFileInfoWithId("G1");
+  ASSERT_TRUE(turnUntil([&] { return infoSeen.load(); }));
+  ASSERT_TRUE(seenOnInfo) << "the record was not published before its notice";
+  EXPECT_EQ(seenOnInfo->attachmentName, "minutes.doc");
+  EXPECT_EQ(seenOnInfo->attachmentSize, "20000");
+  EXPECT_EQ(seenOnInfo->downloadState(), core::transfer::kIsDownloadingInfo);
+
+  manager.getFileDataWithId("G1", 0);
+  ASSERT_TRUE(turnUntil([&] { return seenOnFinish.has_value(); }));
+  EXPECT_EQ(seenOnFinish->downloadState(), core::transfer::kIsDownloadingFininsh);
 }
 
 }  // namespace
