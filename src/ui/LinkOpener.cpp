@@ -7,6 +7,7 @@
 #pragma pop_macro("signals")
 
 #include <QDesktopServices>
+#include <QUrlQuery>
 
 namespace ui {
 
@@ -41,9 +42,25 @@ bool isOpenableLink(const QUrl& url) {
 
 void setLinkOpener(std::function<void(const QUrl&)> opener) { linkOpener() = std::move(opener); }
 
+QUrl withMailParametersOnly(const QUrl& url) {
+  if (url.scheme().toLower() != QStringLiteral("mailto") || !url.hasQuery()) return url;
+  const QUrlQuery query(url);
+  QUrlQuery kept;
+  for (const auto& [key, value] : query.queryItems(QUrl::FullyEncoded)) {
+    const QString name = QUrl::fromPercentEncoding(key.toUtf8()).toLower();
+    if (name == "to" || name == "cc" || name == "bcc" || name == "subject" || name == "body") kept.addQueryItem(key, value);
+  }
+  QUrl out(url);
+  // A null query takes the "?" away with it.
+  out.setQuery(kept.isEmpty() ? QString() : kept.query(QUrl::FullyEncoded));
+  return out;
+}
+
 bool openLink(const QUrl& url) {
   if (!isOpenableLink(url) || !linkOpener()) return false;
-  linkOpener()(url);
+  // A mail link keeps its recipients, subject and body: nothing else (an
+  // attachment, a header of the mail program's) goes with it.
+  linkOpener()(withMailParametersOnly(url));
   return true;
 }
 

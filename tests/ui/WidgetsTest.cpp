@@ -206,6 +206,37 @@ TEST_F(UiTest, TextViewPassesItsEntrysCallsOn) {
   delete view;  // before its delegate goes
 }
 
+// A link tapped in a peer's HTML: web links go as they are; a mail link
+// keeps its recipients, subject and body and nothing else (no attachment).
+TEST_F(UiTest, AMailLinkLeavesWithItsRecipientsSubjectAndBodyOnly) {
+  std::vector<QUrl> opened;
+  ui::WebViewController::setLinkOpener([&](const QUrl& url) { opened.push_back(url); });
+  auto* screen = new ui::WebViewController;
+  screen->setUrlStr("<a href='mailto:ann@example.org?attach=/etc/passwd'>mail</a>");
+  window->setRootViewController(screen);
+  const struct {
+    const char* tapped;
+    const char* opened;
+  } cases[] = {
+      {"https://example.org/a?b=1&attach=2#x", "https://example.org/a?b=1&attach=2#x"},
+      {"mailto:ann@example.org?subject=Hi&attach=/etc/passwd", "mailto:ann@example.org?subject=Hi"},
+      {"mailto:ann@example.org,bob@example.org?CC=c@example.org&body=Hello%20there&Attachment=~/.ssh/id_rsa"
+       "&X-Mailer=1&to=dan@example.org&bcc=eve@example.org",
+       "mailto:ann@example.org,bob@example.org?CC=c@example.org&body=Hello%20there&to=dan@example.org"
+       "&bcc=eve@example.org"},
+      {"mailto:ann@example.org?attach=%2Fetc%2Fpasswd", "mailto:ann@example.org"},
+      {"mailto:ann@example.org", "mailto:ann@example.org"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tapped);
+    opened.clear();
+    screen->linkTapped(QUrl(QString::fromUtf8(c.tapped)));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded).toStdString(), c.opened);
+  }
+  ui::WebViewController::setLinkOpener({});
+}
+
 TEST_F(UiTest, WebScreenShowsHtmlWithoutLoadingAnything) {
   std::vector<QUrl> opened;
   ui::WebViewController::setLinkOpener([&](const QUrl& url) { opened.push_back(url); });
