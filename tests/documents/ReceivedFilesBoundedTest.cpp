@@ -93,6 +93,17 @@ TEST_F(ReceivedFilesBounded, FilesThatCouldRunAreNeverHandedToTheDesktopAndOther
       // A script under an innocent name: its bytes decide.
       {"minutes.pdf", "#!/bin/sh\necho hello\n", false},
       {"tool", std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(64, '\0'), false},
+      // XML of any kind (XHTML or SVG behind a long comment, or plain) may
+      // run script in the program that takes it.
+      {"page.xml",
+       "<?xml version=\"1.0\"?>\n<!--" + std::string(400, 'x') + "-->\n"
+       "<html xmlns=\"http://www.w3.org/1999/xhtml\"><body><script>alert(1)</script></body></html>\n",
+       false},
+      {"drawing.xml",
+       "<?xml version=\"1.0\"?>\n<!--" + std::string(400, ' ') + "-->\n"
+       "<svg xmlns=\"http://www.w3.org/2000/svg\"><script>alert(1)</script></svg>\n",
+       false},
+      {"feed.xml", "<?xml version=\"1.0\"?><note>Meeting at ten</note>\n", false},
       {"plan.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog >> endobj\ntrailer << /Root 1 0 R >>\n%%EOF\n", true},
   };
   int guid = 0;

@@ -54,10 +54,22 @@ constexpr std::array kNeverOpened = {
     "application/x-mswinurl",
 };
 
+// XML may be XHTML, SVG or any other markup a browser runs script in,
+// whatever the type database reads of its first bytes: no XML type, nor
+// any that inherits from one ("+xml"), goes to the desktop.
+bool isXml(const QMimeType& type) {
+  if (!type.isValid()) return false;
+  if (type.inherits(QStringLiteral("application/xml")) || type.inherits(QStringLiteral("text/xml"))) return true;
+  if (type.name().endsWith(QStringLiteral("+xml"))) return true;
+  for (const QString& parent : type.allAncestors())
+    if (parent.endsWith(QStringLiteral("+xml"))) return true;
+  return false;
+}
+
 bool neverOpened(const QMimeType& type) {
   for (const char* name : kNeverOpened)
     if (type.inherits(QString::fromLatin1(name))) return true;
-  return false;
+  return isXml(type);
 }
 
 // Signatures that make a file a program or a script whatever its name and
