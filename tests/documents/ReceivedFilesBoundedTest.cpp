@@ -7,6 +7,10 @@
 // <build>/screenshots/documents/.
 #include <sys/stat.h>
 
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+
 #include "DocumentsFixture.h"
 #include "core/FileTransfers.h"
 #include "peer/FakeFileServer.h"
@@ -275,6 +279,59 @@ TEST_F(ReceivedFilesBounded, AHugeTextPreviewsItsBeginningWithoutHoldingTheWindo
   EXPECT_TRUE(preview->showsBeginningOnly());
   EXPECT_LE(std::filesystem::file_size(fileFolder() / ("_" + local.filename().string())), screens::kPreviewShownBytes);
   EXPECT_TRUE(screenshot("preview_beginning_of_huge_text"));
+}
+
+// A text of one 1 MiB line, converted or not, previews without holding the
+// window: the file is read off the main thread, at most 256 KiB of it, and
+// it goes into the view a bounded piece a turn, in lines no longer than the
+// preview breaks them at.
+TEST_F(ReceivedFilesBounded, AOneLineMebibyteTextPreviewsABoundedPieceATurn) {
+  std::string line;
+  while (line.size() < (1u << 20)) line += "Lorem ipsum dolor sit amet, 中文字符 ";
+  struct Case {
+    const char* name;
+    bool converted;
+  } cases[] = {{"one-line.txt", true}, {"ONE-LINE.TXT", false}, {"server.log", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::makeFolders(fileFolder()));
+    const std::filesystem::path local = fileFolder() / c.name;
+    ASSERT_TRUE(platform::writeFileAtomically(local, line));
+    std::filesystem::path shown = local;
+    bool beginningOnly = false;
+    if (c.converted) {
+      const auto copy = screens::convertTextForPreview(local, fileFolder(), c.name);
+      ASSERT_TRUE(copy);
+      shown = copy->copy;
+      beginningOnly = copy->beginningOnly;
+    }
+    auto* preview = new screens::FilePreviewViewController(
+        BasicPreviewItem{QUrl::fromLocalFile(QString::fromStdString(shown.string())), c.name, beginningOnly});
+    stack()->pushViewController(preview, false);
+    ASSERT_NE(preview->textView(), nullptr);
+    QTextDocument* document = preview->textView()->document();
+    int largestChange = 0;
+    QObject::connect(document, &QTextDocument::contentsChange,
+                     [&largestChange](int, int, int added) { largestChange = std::max(largestChange, added); });
+    EXPECT_TRUE(preview->shownText().isEmpty()) << "nothing is read on the main thread";
+    for (int i = 0; i < 400 && !preview->isLoaded(); ++i) run(0.01);
+    ASSERT_TRUE(preview->isLoaded());
+
+    EXPECT_LE(largestChange, screens::FilePreviewViewController::kTextPieceCharacters);
+    int longestLine = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+      longestLine = std::max(longestLine, block.length() - 1);
+    EXPECT_LE(longestLine, screens::kPreviewLineCharacters);
+    QString text = preview->shownText();
+    text.remove(QChar('\n'));
+    EXPECT_GT(text.size(), 64 * 1024);
+    EXPECT_LE(static_cast<std::size_t>(text.toUtf8().size()), screens::kPreviewTextBytes);
+    EXPECT_TRUE(QString::fromStdString(line).startsWith(text.left(text.size() - 1)));
+    EXPECT_TRUE(preview->showsBeginningOnly());
+    if (c.converted) EXPECT_TRUE(screenshot("preview_one_line_mebibyte_text"));
+    stack()->popViewController(false);
+    run(0.5);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <QImage>
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <memory>
 
 #include "core/UserTexts.h"
 #include "platform/Files.h"
@@ -10,6 +13,7 @@
 #include "screens/looks/BackBarItem.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Delays.h"
 #include "ui/CustomBarViews.h"
 #include "ui/Fonts.h"
 #include "ui/Image.h"
@@ -34,39 +38,90 @@ FilePreviewViewController::FilePreviewViewController(BasicPreviewItem item, QWid
 void FilePreviewViewController::viewDidLoad() {
   setTitle(item_.previewItemTitle);
   installBackItem(this);
+  // The text view waits, empty and hidden, for what the file holds.
+  textView_ = new QPlainTextEdit(this);
+  textView_->setObjectName("previewText");
+  textView_->setReadOnly(true);
+  textView_->setFrameShape(QFrame::NoFrame);
+  textView_->setFont(ui::systemFont(15));
+  textView_->setAccessibleName(item_.previewItemTitle);
+  textView_->hide();
+  layoutSubviews();
 
+  // Read and decoded off the main thread: a picture, else the text.
+  struct Loaded {
+    QImage picture;
+    std::optional<PreviewTextContent> text;
+  };
+  auto loaded = std::make_shared<Loaded>();
   const QString path = item_.previewItemURL.toLocalFile();
-  const QImage picture = ui::receivedpictures::read(path);
-  if (!picture.isNull()) {
-    imageView_ = new ui::ImageView(this);
-    imageView_->setObjectName("previewPicture");
-    imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    imageView_->setImage(ui::Image(picture));
-    imageView_->setAccessibleName(item_.previewItemTitle);
-  } else {
-    textView_ = new QPlainTextEdit(this);
-    textView_->setObjectName("previewText");
-    textView_->setReadOnly(true);
-    textView_->setFrameShape(QFrame::NoFrame);
-    textView_->setFont(ui::systemFont(15));
-    textView_->setAccessibleName(item_.previewItemTitle);
+  ui::inBackground(
+      this,
+      [loaded, path] {
+        loaded->picture = ui::receivedpictures::read(path);
+        if (loaded->picture.isNull()) loaded->text = readTextForPreview(path.toStdString());
+      },
+      [this, loaded] {
+        if (!loaded->picture.isNull()) {
+          showPicture(loaded->picture);
+          return;
+        }
+        const bool more = loaded->text && loaded->text->more;
+        showText(loaded->text ? std::move(loaded->text->text) : QString(), item_.beginningOnly || more);
+      });
+}
+
+void FilePreviewViewController::showPicture(const QImage& picture) {
+  delete textView_;
+  textView_ = nullptr;
+  imageView_ = new ui::ImageView(this);
+  imageView_->setObjectName("previewPicture");
+  imageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+  imageView_->setImage(ui::Image(picture));
+  imageView_->setAccessibleName(item_.previewItemTitle);
+  imageView_->show();
+  loaded_ = true;
+  layoutSubviews();
+}
+
+void FilePreviewViewController::showText(QString text, bool beginningOnly) {
+  textView_->show();
+  if (beginningOnly) {
     // A long file shows its beginning, with a notice above it.
-    const auto beginning = readFileBeginning(path.toStdString(), kPreviewShownBytes);
-    // NUL characters (a file's holes, a binary's padding) show as nothing:
-    // laid out, each would cost a glyph lookup for no character.
-    QString text = previewText(beginning ? beginning->bytes : std::string());
-    text.remove(QChar(0));
-    textView_->setPlainText(text);
-    if (item_.beginningOnly || (beginning && beginning->more)) {
-      noticeLabel_ = new ui::Label(this);
-      noticeLabel_->setObjectName("previewBeginningNotice");
-      noticeLabel_->setFont(ui::systemFont(13));
-      noticeLabel_->setTextColor(QColor(0x88, 0x88, 0x88));
-      noticeLabel_->setNumberOfLines(0);
-      noticeLabel_->setText(QString::fromStdString(platform::localized(core::texts::kPreviewShowsBeginning)));
-    }
+    noticeLabel_ = new ui::Label(this);
+    noticeLabel_->setObjectName("previewBeginningNotice");
+    noticeLabel_->setFont(ui::systemFont(13));
+    noticeLabel_->setTextColor(QColor(0x88, 0x88, 0x88));
+    noticeLabel_->setNumberOfLines(0);
+    noticeLabel_->setText(QString::fromStdString(platform::localized(core::texts::kPreviewShowsBeginning)));
+    noticeLabel_->show();
   }
   layoutSubviews();
+  pending_ = std::move(text);
+  pendingAt_ = 0;
+  appendNextPiece();
+}
+
+void FilePreviewViewController::appendNextPiece() {
+  if (!textView_) return;
+  int length = std::min(kTextPieceCharacters, static_cast<int>(pending_.size()) - pendingAt_);
+  // A piece never ends between the two halves of a surrogate pair.
+  if (length > 0 && pendingAt_ + length < pending_.size() && pending_.at(pendingAt_ + length - 1).isHighSurrogate())
+    --length;
+  if (length > 0) {
+    QTextCursor end(textView_->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(pending_.mid(pendingAt_, length));
+    pendingAt_ += length;
+  }
+  if (pendingAt_ >= pending_.size()) {
+    pending_.clear();
+    pendingAt_ = 0;
+    loaded_ = true;
+    return;
+  }
+  // The next piece on a later turn: the window stays responsive in between.
+  ui::after(this, 0, [this] { appendNextPiece(); });
 }
 
 QString FilePreviewViewController::shownText() const { return textView_ ? textView_->toPlainText() : QString(); }
