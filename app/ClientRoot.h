@@ -117,8 +117,9 @@ class ClientRoot {
   data::QZDAO dao_{platform_.loop, platform_.makeSerialQueue("QZDAO")};
   core::SharedInstance<data::QZDAO>::Registration daoRegistration_{&dao_};
   data::DocumentAccountLink documentAccount_{prefs_, myUser_, archive_, dao_};
-  core::DocumentManager documentManager_{platform_.loop, platform_.network, platform_.notifications, appDelegate_,
-                                         documentAccount_};
+  core::DocumentManager documentManager_{platform_.loop,   platform_.network, platform_.notifications,
+                                         appDelegate_,     documentAccount_,
+                                         platform_.makeSerialQueue("GCD.DocumentFileQueue")};
   core::SharedInstance<core::DocumentManager>::Registration documentManagerRegistration_{&documentManager_};
   QtImageDecoder imageDecoder_;
   data::UsersManager usersManager_{platform_, unpackParse_, networkHandler_, dao_,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <system_error>
 
 namespace core {
 
@@ -30,6 +31,13 @@ class DocumentAccountSupport {
   // The account's document folder, made if needed; nothing when there is no account folder.
   virtual std::optional<std::filesystem::path> absoluteDocPath() const = 0;
   virtual void addDownloadedDocument(const DownloadedDocument& document) = 0;
+  // The bytes free for a file in the folder; nothing when unknown.
+  virtual std::optional<std::uint64_t> freeSpace(const std::filesystem::path& folder) const {
+    std::error_code error;
+    const std::filesystem::space_info space = std::filesystem::space(folder, error);
+    if (error) return std::nullopt;
+    return space.available;
+  }
 };
 
 }  // namespace core

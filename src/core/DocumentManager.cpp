@@ -1,5 +1,6 @@
 #include "core/DocumentManager.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -82,11 +83,13 @@ DocumentManager::ResponseBlockToken DocumentManager::setResponseBlock(DocumentLi
 
 DocumentManager::DocumentManager(platform::RunLoop& loop, platform::Network& network,
                                  platform::NotificationCenter& notifications, AppDelegate& appDelegate,
-                                 DocumentAccountSupport& account)
+                                 DocumentAccountSupport& account, std::unique_ptr<platform::SerialQueue> fileQueue)
     : notifications_(notifications),
       appDelegate_(appDelegate),
       account_(account),
       clientSocket_(network.makeSocket()),
+      loop_(loop),
+      fileQueue_(std::move(fileQueue)),
       responseSlot_(std::make_shared<ResponseBlockToken::Slot>()),
       downloadSilence_(loop) {
   clientSocket_->setDelegate(this);
@@ -95,8 +98,11 @@ DocumentManager::DocumentManager(platform::RunLoop& loop, platform::Network& net
 }
 
 DocumentManager::~DocumentManager() {
+  alive_.reset();
   clientSocket_->setDelegate(nullptr);
   clientSocket_->close();
+  dropIncoming();
+  fileQueue_.reset();  // finishes its writes while the files are still there
 }
 
 // ---------------------------------------------------------------- connection
@@ -129,9 +135,17 @@ void DocumentManager::endConnection() {
   connecting_ = false;
   isLogin_ = false;
   waiting_.clear();
-  listingRequests_.clear();
+  rightsQuestions_.clear();
   cutter_.reset();
-  incoming_.reset();  // a part-written document goes with its connection
+  dropIncoming();  // a part-written document goes with its connection
+  // The listings asked on this connection will not come: their levels say so now.
+  std::deque<std::string> dropped = std::exchange(listingRequests_, {});
+  // A listing still waiting for rights answers will not complete either.
+  if (!tempArray_.empty() && static_cast<std::size_t>(currentNum_) < tempArray_.size()) {
+    tempArray_.clear();
+    postListingFailed(listedFolderObjID_);
+  }
+  for (const std::string& objID : dropped) postListingFailed(objID);
 }
 
 void DocumentManager::sendCMD(KvxCommand& command) {
@@ -186,9 +200,9 @@ void DocumentManager::getChildDocumentsListWithObjID(const std::string& objID, c
   if (issue([objID, classID] { return RequestDLSD(objID, classID).kvxCmd; })) listingRequests_.push_back(objID);
 }
 
-void DocumentManager::getLimitOfDocumentFolderWithAccount(const std::string& account, const std::string& objID,
+bool DocumentManager::getLimitOfDocumentFolderWithAccount(const std::string& account, const std::string& objID,
                                                           const std::string& classID) {
-  issue([this, account, objID, classID] {
+  return issue([this, account, objID, classID] {
     return RequestDGIA(objID, classID, account, userRoles_.value_or("")).kvxCmd;
   });
 }
@@ -251,11 +265,11 @@ void DocumentManager::handleResponse(const KvxCommand& command) {
     }
     listedFolderObjID_ = asked;
     currentNum_ = 0;
-    allDocArray_ = reply.documentArray;
+    ++listing_;
+    allDocArray_ = std::move(reply.documentArray);
     DocumentArray(allDocArray_);
   } else if (verb == verbs::kDGIA) {
-    DocAce(command.GetProp(props::kReplyAce).value_or(""), command.GetProp(props::kReplyClassID).value_or(""),
-           command.GetProp(props::kReplyObjID).value_or(""));
+    DocAce(command.GetProp(props::kReplyAce).value_or(""));
   } else if (verb == verbs::kDDNF) {
     storeDocument(command);
   } else if (verb == verbs::kERR) {
@@ -284,8 +298,14 @@ void DocumentManager::handleError(const KvxCommand& command) {
     clientSocket_->close();
     endConnection();
   }
-  // A refused listing answers the oldest one asked.
-  if (failedVerb == verbs::kDLSD && !listingRequests_.empty()) listingRequests_.pop_front();
+  // A refused listing answers the oldest one asked: its level says so.
+  if (failedVerb == verbs::kDLSD && !listingRequests_.empty()) {
+    const std::string objID = std::move(listingRequests_.front());
+    listingRequests_.pop_front();
+    postListingFailed(objID);
+  }
+  // A refused rights question is answered: its folder is not readable.
+  if (failedVerb == verbs::kDGIA) DocAce(std::nullopt);
   // An error that names another request is not the download's.
   const bool aboutDownload = !failedVerb || failedVerb == verbs::kDDNF || failedVerb == verbs::kDUSE;
   if (aboutDownload && !downloadDocumentFileID_.empty()) failDownload(code);
@@ -301,49 +321,49 @@ void DocumentManager::postListing() {
   notifications_.post(notifications::kNotificationChildDocumentsListDoc, allDocArray_);
 }
 
-void DocumentManager::DocumentArray(const DocumentItemList& records) {
-  tempArray_.clear();
-  tempAnswered_.clear();
-  const std::string ownUserID = account_.ownUserID().value_or("");
-  for (const DocumentItem& item : records) {
-    if (auto* folder = std::get_if<std::shared_ptr<DocumentFolder>>(&item)) {
-      if ((*folder)->style == kStyleAwaitingRights) {
-        tempArray_.push_back(*folder);
-        tempAnswered_.push_back(false);
-        getLimitOfDocumentFolderWithAccount(ownUserID, (*folder)->ObjID.value_or(""),
-                                            (*folder)->mClassID.value_or(""));
-      } else {
-        (*folder)->isRead = true;
-      }
-    } else {
-      postListing();
-    }
-  }
-  if (tempArray_.empty()) postListing();
+void DocumentManager::postListingFailed(const std::string& objID) {
+  notifications_.post(notifications::kNotificationChildDocumentsListFailed, objID);
 }
 
-void DocumentManager::DocAce(std::string ace, std::string classID, std::string objID) {
-  ace = withoutBlanks(std::move(ace));
-  classID = withoutBlanks(std::move(classID));
-  objID = withoutBlanks(std::move(objID));
-  for (const DocumentItem& item : allDocArray_) {
+void DocumentManager::DocumentArray(const DocumentItemList& records) {
+  tempArray_.clear();
+  const std::string ownUserID = account_.ownUserID().value_or("");
+  for (const DocumentItem& item : records) {
     auto* folder = std::get_if<std::shared_ptr<DocumentFolder>>(&item);
-    if (!folder || (*folder)->mClassID.value_or("") != classID || (*folder)->ObjID.value_or("") != objID) continue;
-    (*folder)->Ace = ace;
-    (*folder)->isRead = DocumentRights::grantedFolderIsRead(ace);
+    if (!folder) continue;
+    if ((*folder)->style == kStyleAwaitingRights) {
+      tempArray_.push_back(*folder);
+      // Asked now (or once logged in), answered in the order asked; a
+      // question that cannot go out leaves its folder unreadable.
+      if (getLimitOfDocumentFolderWithAccount(ownUserID, (*folder)->ObjID.value_or(""),
+                                              (*folder)->mClassID.value_or(""))) {
+        rightsQuestions_.push_back(RightsQuestion{listing_, *folder});
+      } else {
+        (*folder)->Ace = "0";
+        (*folder)->isRead = false;
+        ++currentNum_;
+      }
+    } else {
+      (*folder)->isRead = true;
+    }
   }
-  // Only an answer for a folder of this listing still waiting for its rights
-  // counts; answers to an earlier listing's requests do not.
-  bool counted = false;
-  for (std::size_t i = 0; i < tempArray_.size(); ++i) {
-    if (tempAnswered_[i] || tempArray_[i]->mClassID.value_or("") != classID ||
-        tempArray_[i]->ObjID.value_or("") != objID)
-      continue;
-    tempAnswered_[i] = true;
-    counted = true;
-    break;
+  // Posted once, when complete.
+  if (static_cast<std::size_t>(currentNum_) == tempArray_.size()) postListing();
+}
+
+void DocumentManager::DocAce(std::optional<std::string> ace) {
+  if (rightsQuestions_.empty()) {
+    LOG_WARN("document server: a rights answer nobody asked for; ignored");
+    return;
   }
-  if (!counted) return;
+  RightsQuestion question = std::move(rightsQuestions_.front());
+  rightsQuestions_.pop_front();
+  // An answer for an earlier listing has nothing left to complete.
+  if (question.listing != listing_ || tempArray_.empty()) return;
+  // A refused question leaves the folder as an ace of "0" would: not readable.
+  const std::string code = ace ? withoutBlanks(std::move(*ace)) : std::string("0");
+  question.folder->Ace = code;
+  question.folder->isRead = DocumentRights::grantedFolderIsRead(code);
   ++currentNum_;
   if (static_cast<std::size_t>(currentNum_) == tempArray_.size()) postListing();
 }
@@ -351,22 +371,50 @@ void DocumentManager::DocAce(std::string ace, std::string classID, std::string o
 CommandStreamCutter::BodyWriter DocumentManager::routeBody(const KvxCommand& header) {
   if (header.cmdName != verbs::kDDNF || downloadDocumentFileID_.empty()) return {};
   armDownloadSilence();
+  dropIncoming();
   incoming_.emplace();
   incoming_->objID = downloadDocumentFileID_;
   incoming_->total = header.m_nBodySize;
   auto name = documentFileName(header.GetProp(props::kReplyFileName));
   auto folder = account_.absoluteDocPath();
-  if (name && folder && incoming_->file.open(*folder / *name)) incoming_->name = *name;
+  if (name && folder) {
+    // Refused before a byte is written when it would leave the disk nearly
+    // full; a folder whose free space cannot be told is written to (a write
+    // that fails still fails the download).
+    const auto free = account_.freeSpace(*folder);
+    const auto total = static_cast<std::uint64_t>(std::max<std::int64_t>(incoming_->total, 0));
+    if (free && (*free < kSpaceKeptFree || total > *free - kSpaceKeptFree)) {
+      LOG_WARN("document server: " << incoming_->total << " bytes of " << downloadDocumentFileID_
+                                   << " do not fit the free space; refused");
+      failDownload(platform::localized(texts::kDocumentNoSpace));
+    } else {
+      incoming_->name = *name;
+      incoming_->file = std::make_shared<platform::AtomicFileWriter>();
+      fileQueue_->async([file = incoming_->file, path = *folder / *name] {
+        if (!file->open(path)) LOG_WARN("document server: cannot write " << path.string());
+      });
+    }
+  }
+  // The body is read to its end in every case; only a usable file takes it.
   return [this](std::string_view piece) { writeDocumentPiece(piece); };
 }
 
 void DocumentManager::writeDocumentPiece(std::string_view piece) {
   if (!incoming_) return;
   IncomingDocument& doc = *incoming_;
-  if (!doc.name.empty() && !doc.file.append(piece)) doc.name.clear();
   doc.received += static_cast<std::int64_t>(piece.size());
-  if (!piece.empty()) armDownloadSilence();
+  const bool running = doc.objID == downloadDocumentFileID_;
+  if (!piece.empty() && running) armDownloadSilence();
   if (doc.name.empty()) return;
+  if (doc.received > doc.total) {
+    // More than announced: stopped, the partial file removed.
+    LOG_WARN("document server: " << doc.objID << " brings more than its " << doc.total << " bytes; stopped");
+    doc.name.clear();
+    fileQueue_->async([file = std::exchange(doc.file, nullptr)] { file->abandon(); });
+    if (running) failDownload(platform::localized(texts::kDocumentNotSaved));
+    return;
+  }
+  fileQueue_->async([file = doc.file, bytes = std::string(piece)] { file->append(bytes); });
   if (doc.received - doc.announced >= kProgressStep || doc.received == doc.total) {
     doc.announced = doc.received;
     notifications_.post(notifications::kNotificationDownloadingDoc,
@@ -374,36 +422,65 @@ void DocumentManager::writeDocumentPiece(std::string_view piece) {
   }
 }
 
+void DocumentManager::dropIncoming() {
+  if (incoming_ && incoming_->file)
+    fileQueue_->async([file = std::exchange(incoming_->file, nullptr)] { file->abandon(); });
+  incoming_.reset();
+}
+
 void DocumentManager::storeDocument(const KvxCommand& command) {
   // A body that went to its file as it came, or the reply's own (none at all).
   std::optional<IncomingDocument> incoming = std::exchange(incoming_, std::nullopt);
   if (downloadDocumentFileID_.empty() || (incoming && incoming->objID != downloadDocumentFileID_)) {
     LOG_WARN("document server: a document arrived with no download running; dropped");
-    return;
-  }
-  std::optional<std::string> name;
-  bool written = false;
-  if (incoming) {
-    if (!incoming->name.empty()) name = incoming->name;
-    written = name && incoming->file.commit();
-  } else {
-    name = documentFileName(command.GetProp(props::kReplyFileName));
-    auto folder = account_.absoluteDocPath();
-    written = name && folder && platform::writeFileAtomically(*folder / *name, command.content);
-  }
-  if (!written) {
-    LOG_WARN("document server: the document " << downloadDocumentFileID_ << " could not be written");
-    failDownload(platform::localized(texts::kDocumentNotSaved));
+    if (incoming && incoming->file) fileQueue_->async([file = std::move(incoming->file)] { file->abandon(); });
     return;
   }
   const std::string objID = downloadDocumentFileID_;
+  // Every byte has come; the file is put in place on the file queue.
   downloadSilence_.stop();
+  std::optional<std::string> size = command.GetProp(props::kContentLength);
+  auto written = std::make_shared<bool>(false);
+  auto done = [this, alive = std::weak_ptr<char>(alive_), objID, written, size](const std::string& name) {
+    return [this, alive, objID, written, size, name] {
+      if (alive.lock()) documentWritten(objID, name, size, *written);
+    };
+  };
+  if (incoming) {
+    const std::string name = incoming->name;
+    fileQueue_->async([this, file = std::move(incoming->file), written, finish = done(name)] {
+      *written = file && file->commit();
+      loop_.post(finish);
+    });
+    return;
+  }
+  const std::optional<std::string> name = documentFileName(command.GetProp(props::kReplyFileName));
+  const auto folder = account_.absoluteDocPath();
+  if (!name || !folder) {
+    documentWritten(objID, "", size, false);
+    return;
+  }
+  fileQueue_->async([this, path = *folder / *name, bytes = command.content, written, finish = done(*name)] {
+    *written = platform::writeFileAtomically(path, bytes);
+    loop_.post(finish);
+  });
+}
+
+void DocumentManager::documentWritten(const std::string& objID, const std::string& name,
+                                      std::optional<std::string> size, bool written) {
+  // The download may have ended meanwhile (logout, a lost connection).
+  if (downloadDocumentFileID_ != objID) return;
+  if (!written) {
+    LOG_WARN("document server: the document " << objID << " could not be written");
+    failDownload(platform::localized(texts::kDocumentNotSaved));
+    return;
+  }
   // The row that says whose file this is goes in before the notice, so the
   // screens that look for the copy on the notice find it.
   DownloadedDocument document;
   document.objID = objID;
-  document.name = *name;
-  document.size = command.GetProp(props::kContentLength);
+  document.name = name;
+  document.size = std::move(size);
   for (const auto& file : allDownLoadDocFileArray_) {
     if (file->ObjID.value_or("") != objID) continue;
     document.createName = file->createName;

@@ -14,6 +14,7 @@
 #include "core/KvxCommand.h"
 #include "core/SharedInstance.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/Files.h"
 #include "platform/TcpSocket.h"
 #include "platform/Timer.h"
@@ -43,15 +44,27 @@ struct DocumentDownloadProgress {
 // download fails with the error notification), and the next request connects
 // again. A downloaded document is written under a safe base name of the
 // reply's file name, its bytes going to the file as they arrive (documents
-// of any size, with progress notices); when it cannot be written the
-// download fails and nothing is stored. A download whose answer sends no
+// of any size, with progress notices), written on a queue of its own, never
+// on the main thread; when it cannot be written the download fails and
+// nothing is stored. A document whose announced size would leave less than
+// `kSpaceKeptFree` free in the document folder is refused before any byte
+// is written, and one that brings more bytes than announced is stopped,
+// its partial file removed; both fail with the error notification. A download whose answer sends no
 // byte for `kDownloadSilence` fails, and the connection it was asked on is
 // closed and opened again, so its late answer can never be taken for
 // another document's.
 //
 // Listings are answered in the order asked on one connection: each "DLSD"
 // answer lists the folder of the oldest listing request still unanswered,
-// whatever folder ID the answer's own XML carries.
+// whatever folder ID the answer's own XML carries. A listing is posted once,
+// when complete: at once without folders awaiting rights, else when the
+// last of its "DGIA" questions is answered. The rights questions wait in one
+// queue on the connection, across listings, and each answer, or "ERR"
+// naming "DGIA", takes the oldest: an answer for an earlier listing is
+// taken off and ignored, and a refused question leaves its folder
+// unreadable (as an ace of "0"). A listing the connection drops before its
+// answer, or that the server refuses, is posted as failed
+// ("kNotificationChildDocumentsListFailed") at once.
 class DocumentManager : private platform::TcpSocketDelegate {
  public:
   // Keeps the root-list callback set while it lives. The browser holds it and
@@ -76,9 +89,13 @@ class DocumentManager : private platform::TcpSocketDelegate {
   };
 
   static constexpr platform::Duration kDownloadSilence = platform::seconds(60);
+  // A download never leaves less than this free in the document folder.
+  static constexpr std::uint64_t kSpaceKeptFree = 1ull << 30;
 
+  // Documents are written on `fileQueue`.
   DocumentManager(platform::RunLoop& loop, platform::Network& network, platform::NotificationCenter& notifications,
-                  AppDelegate& appDelegate, DocumentAccountSupport& account);
+                  AppDelegate& appDelegate, DocumentAccountSupport& account,
+                  std::unique_ptr<platform::SerialQueue> fileQueue);
   ~DocumentManager() override;
   DocumentManager(const DocumentManager&) = delete;
   DocumentManager& operator=(const DocumentManager&) = delete;
@@ -137,7 +154,7 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // Sends now when logged in, else keeps it for the "DUSE" answer of the
   // connection being opened; false (dropped) when no connection is under way.
   bool issue(RequestBuilder build);
-  void getLimitOfDocumentFolderWithAccount(const std::string& account, const std::string& objID,
+  bool getLimitOfDocumentFolderWithAccount(const std::string& account, const std::string& objID,
                                            const std::string& classID);
 
   void socketDidConnect(const std::string& host, std::uint16_t port) override;
@@ -148,11 +165,18 @@ class DocumentManager : private platform::TcpSocketDelegate {
   void handleLogin(const KvxCommand& command);
   void handleError(const KvxCommand& command);
   void DocumentArray(const DocumentItemList& records);
-  void DocAce(std::string ace, std::string classID, std::string objID);
+  // One rights answer (none: refused) for the oldest question waiting.
+  void DocAce(std::optional<std::string> ace);
   void storeDocument(const KvxCommand& command);
+  // The document's file is in place (or could not be put there): it is
+  // recorded and announced, or the download fails.
+  void documentWritten(const std::string& objID, const std::string& name, std::optional<std::string> size,
+                       bool written);
   // The body of a "DDNF" reply for the running download goes to its file.
   CommandStreamCutter::BodyWriter routeBody(const KvxCommand& header);
   void writeDocumentPiece(std::string_view piece);
+  // The document being received is not written after all: its partial file goes.
+  void dropIncoming();
   // Ends the connection's state: waiting requests go, the cutter forgets.
   void endConnection();
   void failDownload(const std::string& reason);
@@ -161,24 +185,28 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // The running download's answer has been silent too long.
   void downloadWentSilent();
   void postListing();
+  void postListingFailed(const std::string& objID);
 
   platform::NotificationCenter& notifications_;
   AppDelegate& appDelegate_;
   DocumentAccountSupport& account_;
   std::unique_ptr<platform::TcpSocket> clientSocket_;
   CommandStreamCutter cutter_{"document", LineCodec::Gb18030};
-  // The document whose bytes are arriving.
+  // The document whose bytes are arriving. Its file is used on the file queue only.
   struct IncomingDocument {
     // Declared so that clang sees it default-constructible inside this class.
     IncomingDocument() {}
     std::string objID;
-    std::string name;  // empty: no usable name or folder; the bytes are read and dropped
-    platform::AtomicFileWriter file;
+    std::string name;  // empty: no usable name or folder, or refused; the bytes are read and dropped
+    std::shared_ptr<platform::AtomicFileWriter> file;
     std::int64_t received = 0;
     std::int64_t total = 0;
     std::int64_t announced = 0;  // bytes told in the last progress notice
   };
   std::optional<IncomingDocument> incoming_;
+  platform::RunLoop& loop_;
+  std::unique_ptr<platform::SerialQueue> fileQueue_;
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
   bool connecting_ = false;
   bool isLogin_ = false;
   std::optional<std::string> userRoles_;
@@ -192,8 +220,15 @@ class DocumentManager : private platform::TcpSocketDelegate {
 
   DocumentItemList allDocArray_;
   DocumentFolderList tempArray_;
-  std::vector<bool> tempAnswered_;  // per entry of `tempArray_`: its "DGIA" answer came
   std::int32_t currentNum_ = 0;
+  // The "DGIA" questions sent or waiting on this connection, oldest first,
+  // each with the listing it belongs to.
+  struct RightsQuestion {
+    std::uint64_t listing = 0;
+    std::shared_ptr<DocumentFolder> folder;
+  };
+  std::deque<RightsQuestion> rightsQuestions_;
+  std::uint64_t listing_ = 0;  // the listing being completed (counts up per "DLSD" answer)
   DocumentFileList allDownLoadDocFileArray_;
   std::string downloadDocumentFileID_;
   // Runs while a download waits for the next byte of its answer.

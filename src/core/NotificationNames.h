@@ -78,9 +78,11 @@ inline constexpr char kNewGroupReply[] = "NewGroupReply";
 
 // Document-server client, on the main thread.
 // A folder listing: `core::DocumentItemList`, the folders then the files in
-// listing order; posted once per file and once more when every folder's
-// rights are known.
+// listing order; posted once, when every folder's rights are known.
 inline constexpr char kNotificationChildDocumentsListDoc[] = "kNotificationChildDocumentsListDoc";
+// A folder listing that will not come (its connection ended, or the server
+// refused it): the ObjID of the folder asked for (std::string).
+inline constexpr char kNotificationChildDocumentsListFailed[] = "kNotificationChildDocumentsListFailed";
 // A download written to the document folder: the document's ObjID (std::string).
 inline constexpr char kNotificationFininshDownloadDoc[] = "kNotificationFininshDownloadDoc";
 // A download failed: std::map<std::string, std::string>, one entry, the

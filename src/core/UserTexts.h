@@ -70,6 +70,8 @@ inline constexpr const char* kLoginRefusedWithCode = "The login failed (error %@
 // when the document server sent nothing of it for a minute.
 inline constexpr const char* kDocumentNotSaved = "The document could not be saved";
 inline constexpr const char* kDocumentServerSilent = "The document server did not answer";
+// The reason shown when a document would leave the disk nearly full.
+inline constexpr const char* kDocumentNoSpace = "There is not enough free space for the document";
 
 // The local notification of a received message or announcement.
 inline constexpr const char* kReceivedANewMessage = "Received a new message";

@@ -205,7 +205,8 @@ TEST_F(DocumentDownloadTest, ErrorWithNoDownloadPendingPostsNothing) {
   run();
   server.sendNow(peer::FakeDocumentServer::encodeReply("ERR", {"5"}, {}));
   run();
-  EXPECT_TRUE(posts.empty());
+  EXPECT_TRUE(failures().empty());
+  EXPECT_TRUE(finished().empty());
 }
 
 TEST_F(DocumentDownloadTest, ErrorNamingAnotherRequestLeavesTheDownloadRunning) {
@@ -314,7 +315,8 @@ TEST_F(DocumentDownloadTest, DocumentOf100MiBGoesToItsFileAsItArrives) {
   run();
 
   ASSERT_EQ(postsOf<std::string>(notifications::kNotificationFininshDownloadDoc), std::vector<std::string>{"0900"});
-  // A notice each mebibyte: the bytes are already in the file, none held back.
+  // A notice each mebibyte, the bytes already in the file or on their way
+  // to it (written off the main thread), none held back.
   ASSERT_EQ(progress.size(), 100u);
   for (std::size_t i = 0; i < progress.size(); ++i) {
     EXPECT_EQ(progress[i].objID, "0900");
@@ -337,6 +339,49 @@ TEST_F(DocumentDownloadTest, DocumentOf100MiBGoesToItsFileAsItArrives) {
   ASSERT_EQ(account.stored.size(), 1u);
   EXPECT_EQ(account.stored[0].size, std::to_string(kSize));
   EXPECT_EQ(manager.downloadDocumentFileID(), "");
+}
+
+// A document is refused before any byte is written when it would leave
+// less than a gibibyte free in the document folder.
+TEST_F(DocumentDownloadTest, ADocumentLargerThanTheFreeSpaceIsRefusedBeforeWriting) {
+  const std::string bytes(300, 'd');
+  struct Case {
+    const char* what;
+    std::optional<std::uint64_t> free;
+    bool written;
+  } cases[] = {
+      {"leaves less than a gibibyte", DocumentManager::kSpaceKeptFree + 299, false},
+      {"less than a gibibyte free at all", 1 << 20, false},
+      {"free space unknown: a failing write still fails", std::nullopt, true},
+      {"leaves a gibibyte", DocumentManager::kSpaceKeptFree + 300, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    posts.clear();
+    account.stored.clear();
+    fs::remove_all(docFolder());
+    account.free = c.free;
+    const std::string objID = "070" + std::to_string(++n);
+    auto file = listed(doc(objID, "scan.pdf", bytes));
+    std::vector<std::string> onDiskAtNotice;
+    auto token = world.notifications.observe(notifications::kNotificationErrorDownloadDoc,
+                                             [&](const platform::Notification&) { onDiskAtNotice = filesIn(docFolder()); });
+    manager.downloadDocument(file);
+    run();
+    if (c.written) {
+      EXPECT_EQ(postsOf<std::string>(notifications::kNotificationFininshDownloadDoc), std::vector<std::string>{objID});
+      EXPECT_EQ(platform::readWholeFile(docFolder() / "scan.pdf"), bytes);
+      continue;
+    }
+    ASSERT_EQ(failures().size(), 1u);
+    EXPECT_EQ(failures()[0].begin()->first, objID);
+    EXPECT_EQ(failures()[0].begin()->second, "There is not enough free space for the document");
+    EXPECT_TRUE(onDiskAtNotice.empty()) << "refused before a byte was written";
+    EXPECT_TRUE(filesIn(docFolder()).empty());
+    EXPECT_TRUE(account.stored.empty());
+    EXPECT_EQ(manager.downloadDocumentFileID(), "");
+  }
 }
 
 TEST_F(DocumentDownloadTest, ConnectionLostWithinTheBodyLeavesNoFileBehind) {

@@ -34,10 +34,12 @@ class TestAccount : public core::DocumentAccountSupport {
     return docFolder_;
   }
   void addDownloadedDocument(const core::DownloadedDocument& document) override { stored.push_back(document); }
+  std::optional<std::uint64_t> freeSpace(const std::filesystem::path&) const override { return free; }
 
   std::optional<std::string> host = kDocHost;
   std::int64_t port = kDocPort;
   bool hasFolder = true;
+  std::optional<std::uint64_t> free = 64ull << 30;  // the document folder's free bytes
   std::vector<core::DownloadedDocument> stored;
 
  private:
@@ -54,6 +56,7 @@ class DocumentFixture : public ::testing::Test {
     server.setAccount("alice", "secret", "R1,R2");
     server.listenOn(world.network, kDocHost, kDocPort);
     for (const char* name : {core::notifications::kNotificationChildDocumentsListDoc,
+                             core::notifications::kNotificationChildDocumentsListFailed,
                              core::notifications::kNotificationFininshDownloadDoc,
                              core::notifications::kNotificationErrorDownloadDoc}) {
       tokens.push_back(world.notifications.observe(name, [this](const platform::Notification& n) {
@@ -110,7 +113,8 @@ class DocumentFixture : public ::testing::Test {
   core::AppDelegate appDelegate;
   TestAccount account{dir.path() / "alice" / "Document"};
   peer::FakeDocumentServer server;
-  core::DocumentManager manager{world.loop, world.network, world.notifications, appDelegate, account};
+  core::DocumentManager manager{world.loop,  world.network, world.notifications, appDelegate, account,
+                                world.platform().makeSerialQueue("GCD.DocumentFileQueue")};
   std::vector<platform::ObserverToken> tokens;
   std::vector<std::pair<std::string, std::any>> posts;
 };

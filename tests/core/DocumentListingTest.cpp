@@ -181,14 +181,14 @@ TEST_F(DocumentListingTest, RootFieldsComeFromTheAttributes) {
   EXPECT_TRUE(roots[1]->isRead);
 }
 
-TEST_F(DocumentListingTest, ListingWithTwoFilesAndNoGuardedFolderPostsThreeTimes) {
+TEST_F(DocumentListingTest, ListingWithTwoFilesAndNoGuardedFolderPostsOnce) {
   server.addFile("0100", file("f1", "a.txt", "1"));
   server.addFolder("0100", folder("s1", "open"));
   server.addFile("0100", file("f2", "b.txt"));
   listRoots();
   openFolder("0100");
   auto all = listings();
-  ASSERT_EQ(all.size(), 3u);
+  ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(countReceived("DGIA"), 0u);
   // Folders first, then files, each in document order.
   const auto& items = all.back();
@@ -246,7 +246,7 @@ TEST_F(DocumentListingTest, EachListingNamesTheFolderItWasAskedFor) {
   run();
   server.release("DLSD");
   run();
-  EXPECT_EQ(listed, (std::vector<std::string>{"0100", "s1", "s1"}));
+  EXPECT_EQ(listed, (std::vector<std::string>{"0100", "s1"}));
 
   // A reply without the folder's name counts for the request it answers.
   listed.clear();
@@ -309,22 +309,101 @@ TEST_F(DocumentListingTest, RightsAnswersOfAnEarlierListingDoNotCountForTheCurre
   EXPECT_EQ(manager.currentNum(), 1);
 }
 
-TEST_F(DocumentListingTest, RightsAnswerMatchingNoFolderOfTheListingIsNotCounted) {
-  server.addFolder("0100", folder("g1", "guarded", "4"));
+// Rights answers are taken in the order the questions went out, whatever
+// folder IDs they write; a question refused with "ERR" is answered too, and
+// leaves its folder unreadable.
+TEST_F(DocumentListingTest, EachRightsAnswerOrRefusalTakesTheOldestQuestion) {
+  peer::FakeDocFolder refused = folder("g1", "refused", "4");
+  refused.rightsRefusal = "17";
+  server.addFolder("0100", refused);
+  peer::FakeDocFolder open = folder("g2", "open", "4");
+  open.grantedAce = "3";
+  server.addFolder("0100", open);
   listRoots();
+  openFolder("0100");
+  auto all = listings();
+  ASSERT_EQ(all.size(), 1u) << "the listing completes";
+  EXPECT_EQ(folderAt(all[0], 0)->Ace, "0");
+  EXPECT_FALSE(folderAt(all[0], 0)->isRead);
+  EXPECT_EQ(folderAt(all[0], 1)->Ace, "3");
+  EXPECT_TRUE(folderAt(all[0], 1)->isRead);
+
+  // An answer that writes the folder otherwise still answers it; the
+  // server's own answer coming after finds no question and is ignored.
+  posts.clear();
   server.hold("DGIA");
   manager.getChildDocumentsListWithObjID("0100", "102");
   run();
-  server.sendNow(peer::FakeDocumentServer::encodeReply("DGIA", {}, {{"ace", "1"}, {"classid", "101"}, {"objid", "other"}}));
+  EXPECT_TRUE(listings().empty());
+  for (const char* objid : {" G1 ", "g2-renamed"})
+    server.sendNow(peer::FakeDocumentServer::encodeReply("DGIA", {}, {{"ace", "5"}, {"classid", ""}, {"objid", objid}}));
   run();
-  EXPECT_EQ(listings().size(), 0u);
-  EXPECT_EQ(manager.currentNum(), 0);
-  // A second answer for the same folder counts once.
+  all = listings();
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(folderAt(all[0], 0)->Ace, "5");
+  EXPECT_EQ(folderAt(all[0], 1)->Ace, "5");
   server.release("DGIA");
-  server.sendNow(peer::FakeDocumentServer::encodeReply("DGIA", {}, {{"ace", "1"}, {"classid", "101"}, {"objid", "g1"}}));
   run();
-  EXPECT_EQ(listings().size(), 1u);
-  EXPECT_EQ(manager.currentNum(), 1);
+  EXPECT_EQ(listings().size(), 1u) << "posted once";
+  EXPECT_EQ(manager.currentNum(), 2);
+}
+
+// A listing whose connection ends before it is complete, or that the
+// server refuses, is told as failed at once, naming its folder.
+TEST_F(DocumentListingTest, AListingThatWillNotComeIsToldAsFailed) {
+  server.addFolder("0100", folder("g1", "guarded", "4"));
+  server.addFile("0100", file("f1", "a.txt", "1"));
+  struct Case {
+    const char* what;
+    const char* held;  // the answer the server keeps back
+    std::function<void()> end;
+    std::string failed;
+  } cases[] = {
+      {"the server closes, the listing unanswered", "DLSD", [this] { server.closeConnection(); }, "0100"},
+      {"the server closes, rights unanswered", "DGIA", [this] { server.closeConnection(); }, "0100"},
+      {"a silent download reconnects", "DLSD",
+       [this] {
+         auto document = std::make_shared<DocumentFile>();
+         document->ObjID = "f1";
+         server.hold("DDNF");
+         manager.downloadDocument(document);
+         world.loop.runFor(DocumentManager::kDownloadSilence + platform::seconds(1));
+       },
+       "0100"},
+      {"the server refuses it", "", [this] { manager.getChildDocumentsListWithObjID("missing", "101"); }, "missing"},
+  };
+  listRoots();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    posts.clear();
+    if (*c.held) server.hold(c.held);
+    if (*c.held) manager.getChildDocumentsListWithObjID("0100", "102");
+    run();
+    c.end();
+    run();
+    EXPECT_EQ(postsOf<std::string>(notifications::kNotificationChildDocumentsListFailed),
+              std::vector<std::string>{c.failed});
+    EXPECT_TRUE(listings().empty());
+    for (const char* verb : {"DLSD", "DGIA", "DDNF"}) server.release(verb);
+    run();
+    // Asking again lists the folder.
+    posts.clear();
+    openFolder("0100");
+    EXPECT_EQ(listings().size(), 1u);
+  }
+}
+
+// Ten thousand documents come as one post of the whole listing.
+TEST_F(DocumentListingTest, ALargeListingIsPostedOnce) {
+  for (int i = 0; i < 10000; ++i) server.addFile("0100", file("f" + std::to_string(i), std::to_string(i) + ".doc", "1"));
+  server.addFolder("0100", folder("g1", "guarded", "4"));
+  listRoots();
+  openFolder("0100");
+  const auto all = listings();
+  ASSERT_EQ(all.size(), 1u);
+  ASSERT_EQ(all[0].size(), 10001u);
+  EXPECT_EQ(folderAt(all[0], 0)->ObjID, "g1");
+  EXPECT_EQ(fileAt(all[0], 10000)->ObjID, "f9999");
 }
 
 TEST_F(DocumentListingTest, BodyThatIsNotXmlGivesNoRecords) {

@@ -118,6 +118,30 @@ TEST_F(DocumentsTab, RequestFailedShowsOnlyWhileTheListingIsAwaited) {
   EXPECT_EQ(noticeText(), "");
 }
 
+// A listing whose connection ends says "Request failed" at once, not after
+// the wait; opening the folder again asks again.
+TEST_F(DocumentsTab, ADroppedListingSaysRequestFailedAtOnceAndOpeningAgainAsksAgain) {
+  openDocumentsTab();
+  ASSERT_TRUE(walk({"Public Document", "Handbooks"}));
+  run(1);
+  docServer.hold("DLSD");
+  ASSERT_TRUE(tapRow("Policies"));
+  EXPECT_EQ(noticeText(), "Loading...");
+  const std::size_t asked = countReceived("DLSD");
+  docServer.closeConnection();
+  run(0.5);
+  EXPECT_EQ(noticeText(), "Request failed");
+  EXPECT_TRUE(screenshot("document_listing_dropped"));
+  run(2);
+  back();
+  docServer.release("DLSD");
+  ASSERT_TRUE(tapRow("Policies"));
+  run(1);
+  EXPECT_EQ(countReceived("DLSD"), asked + 1);
+  EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()), (Texts{"Annual report.pdf", "Travel.txt"}));
+  EXPECT_EQ(noticeText(), "");
+}
+
 TEST_F(DocumentsTab, LateListingOfAFolderLeftBehindIsNotShownByAnother) {
   peer::FakeDocFolder forms;
   forms.objID = "0130";

@@ -273,8 +273,10 @@ std::string FakeDocumentServer::answer(const core::KvxCommand& command) {
     const std::string objID = command.GetProp("ObjID").value_or("");
     const std::string classID = command.GetProp("ClassID").value_or("");
     std::string ace = "0";
-    if (auto it = nodes_.find(objID); it != nodes_.end() && it->second.folder)
+    if (auto it = nodes_.find(objID); it != nodes_.end() && it->second.folder) {
+      if (it->second.folder->rightsRefusal) return errorReply(*it->second.folder->rightsRefusal, verb);
       ace = it->second.folder->grantedAce.value_or(it->second.folder->ace);
+    }
     return encodeReply(verb, {}, {{"ace", ace}, {"classid", classID}, {"objid", objID}});
   }
   if (verb == "DDNF") {

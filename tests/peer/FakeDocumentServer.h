@@ -27,6 +27,7 @@ struct FakeDocFolder {
   std::string style;   // "4": the client asks its rights with "DGIA"
   std::string ace = "1";
   std::optional<std::string> grantedAce;  // the "DGIA" answer; `ace` when absent
+  std::optional<std::string> rightsRefusal;  // "DGIA" is answered by "ERR" with this code
   std::string creator = "admin";
   std::string createDate = "2015-03-02 09:30:00";
 };

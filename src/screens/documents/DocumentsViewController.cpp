@@ -73,6 +73,7 @@ DocumentsViewController::DocumentsViewController(std::string dodID, std::string 
 
 DocumentsViewController::~DocumentsViewController() {
   listingObserver_ = {};
+  failureObserver_ = {};
   if (tableView_) tableView_->setDataSource(nullptr);
 }
 
@@ -104,11 +105,7 @@ void DocumentsViewController::viewDidLoad() {
 void DocumentsViewController::requestListing() {
   ui::ProgressNotice::show(localizedText(texts::kLoading), false, this);
   // Only a notice still waiting turns into the failure; a reply does not stop the timer.
-  ui::after(this, kRequestTimeout, [this] {
-    ui::ProgressNotice* notice = noticeOver(this);
-    if (notice && notice->kind() == ui::ProgressNotice::Kind::Progress)
-      ui::ProgressNotice::showError(localizedText(texts::kRequestFailed), kFailureNoticeSeconds, this);
-  });
+  ui::after(this, kRequestTimeout, [this] { showRequestFailed(); });
   core::DocumentManager& documents = core::DocumentManager::sharedManager();
   if (level_.isRootLevel()) {
     const auto& me = data::MyUserManager::sharedManager().myUserInfo();
@@ -130,6 +127,17 @@ void DocumentsViewController::test(const core::DocumentItemList& items) {
   if (tableView_) tableView_->reloadData();
 }
 
+void DocumentsViewController::listingFailed(const std::string& objID) {
+  if (level_.isTopLevel() || objID != level_.documentObjID()) return;
+  showRequestFailed();
+}
+
+void DocumentsViewController::showRequestFailed() {
+  ui::ProgressNotice* notice = noticeOver(this);
+  if (notice && notice->kind() == ui::ProgressNotice::Kind::Progress)
+    ui::ProgressNotice::showError(localizedText(texts::kRequestFailed), kFailureNoticeSeconds, this);
+}
+
 void DocumentsViewController::viewWillAppear(bool animated) {
   ui::Screen::viewWillAppear(animated);
   listingObserver_ = notifications_.observe(core::notifications::kNotificationChildDocumentsListDoc,
@@ -137,12 +145,18 @@ void DocumentsViewController::viewWillAppear(bool animated) {
                                               if (const auto* items = platform::objectAs<core::DocumentItemList>(notification))
                                                 test(*items);
                                             });
+  failureObserver_ = notifications_.observe(core::notifications::kNotificationChildDocumentsListFailed,
+                                            [this](const platform::Notification& notification) {
+                                              if (const auto* objID = platform::objectAs<std::string>(notification))
+                                                listingFailed(*objID);
+                                            });
 }
 
 void DocumentsViewController::viewWillDisappear(bool animated) {
   ui::Screen::viewWillDisappear(animated);
   dismissNoticeOver(this);
   listingObserver_ = {};
+  failureObserver_ = {};
 }
 
 void DocumentsViewController::viewDidDisappear(bool animated) {

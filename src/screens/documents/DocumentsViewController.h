@@ -35,6 +35,8 @@ class DocumentsViewController : public ui::Screen, public ui::TableViewDataSourc
 
   // The handler of a folder listing.
   void test(const core::DocumentItemList& items);
+  // A listing of `objID` will not come: this level's says "Request failed" now.
+  void listingFailed(const std::string& objID);
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -51,12 +53,15 @@ class DocumentsViewController : public ui::Screen, public ui::TableViewDataSourc
 
  private:
   void requestListing();
+  // The waiting notice over this level, if still shown, becomes "Request failed".
+  void showRequestFailed();
   void push(ui::Screen* screen);
 
   DocumentBrowserLevel level_;
   platform::NotificationCenter& notifications_;
   ui::TableView* tableView_ = nullptr;
   platform::ObserverToken listingObserver_;
+  platform::ObserverToken failureObserver_;
   core::DocumentManager::ResponseBlockToken rootsCallback_;
 };
 

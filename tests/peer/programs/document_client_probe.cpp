@@ -19,6 +19,7 @@
 #include "core/NotificationNames.h"
 #include "platform/NotificationCenter.h"
 #include "platform/qt/QtNetwork.h"
+#include "platform/ThreadQueues.h"
 #include "platform/qt/QtRunLoop.h"
 
 namespace {
@@ -85,7 +86,8 @@ int main(int argc, char** argv) {
   core::AppDelegate appDelegate;
   appDelegate.setUserAccount(userAccount);
   appDelegate.setUserPassword(password);
-  core::DocumentManager manager(loop, network, notifications, appDelegate, account);
+  core::DocumentManager manager(loop, network, notifications, appDelegate, account,
+                                std::make_unique<platform::ThreadSerialQueue>("GCD.DocumentFileQueue"));
 
   int rc = 2;
   std::size_t depth = 1;  // the part of the path the next listing must hold
