@@ -18,7 +18,7 @@
 #include "platform/Text.h"
 #include "platform/sim/SimWorld.h"
 #include "screens/documents/DocumentsViewController.h"
-#include "support/TempDir.h"
+#include "BenchScratch.h"
 #include "ui/Delays.h"
 
 namespace {
@@ -54,14 +54,14 @@ std::string listingReply() {
 }
 
 void BM_ListingOf10000DocumentsShownByItsLevel(benchmark::State& state) {
-  testsupport::TempDir dir;
-  platform::sim::SimWorld world{dir.path() / "config"};
+  Scratch dir;
+  platform::sim::SimWorld world{dir.path / "config"};
   ui::setRunLoop(&world.loop);
   ui::setBackgroundPool(&world.pool);
   core::AppDelegate appDelegate;
   appDelegate.setUserAccount("alice");
   appDelegate.setUserPassword("secret");
-  Account account(dir.path() / "Document");
+  Account account(dir.path / "Document");
   peer::FakeDocumentServer server;
   server.setAccount("alice", "secret", "R1");
   server.listenOn(world.network, "docs.example", 8001);

@@ -19,7 +19,7 @@
 #include "QtBenchMain.h"
 #include "screens/files/FilePreviewViewController.h"
 #include "screens/files/TextPreviewConversion.h"
-#include "support/TempDir.h"
+#include "BenchScratch.h"
 
 namespace {
 
@@ -31,10 +31,10 @@ std::string oneLine(std::size_t bytes) {
 
 void BM_LongestTurnWhileAOneLineMebibyteTextPreviews(benchmark::State& state) {
   const bool converted = state.range(0) != 0;
-  testsupport::TempDir dir;
-  std::filesystem::path file = dir.path() / (converted ? "one-line.txt" : "server.log");
+  Scratch dir;
+  std::filesystem::path file = dir.path / (converted ? "one-line.txt" : "server.log");
   std::ofstream(file, std::ios::binary) << oneLine(1 << 20);
-  if (converted) file = screens::convertTextForPreview(file, dir.path(), "one-line.txt")->copy;
+  if (converted) file = screens::convertTextForPreview(file, dir.path, "one-line.txt")->copy;
   const screens::BasicPreviewItem item{QUrl::fromLocalFile(QString::fromStdString(file.string())), "one line", false};
 
   double longest = 0, loading = 0;
