@@ -3,6 +3,7 @@
 // the search, all over the messages stored when the viewer opened.
 #include <algorithm>
 #include <cstdint>
+#include <map>
 
 #include "data/QZDAO.h"
 #include "data/StoreRows.h"
@@ -28,7 +29,34 @@ const std::string kDatedFromNewest = KVX_HISTORY_SELECT
     "AND DateTime IS NOT NULL ORDER BY DateTime DESC, rowid DESC LIMIT ?";
 const std::string kUndatedBefore = KVX_HISTORY_SELECT
     "AND DateTime IS NULL AND rowid < ? ORDER BY rowid DESC LIMIT ?";
-const std::string kAtOffset = KVX_HISTORY_SELECT "ORDER BY DateTime ASC, rowid ASC LIMIT ? OFFSET ?";
+// A jump to a page: the message before it is found by its place. The
+// undated messages come first, counted on the index; the dated ones are
+// found by adding up the conversation's days, then the minutes of the day
+// reached, then stepping through that one minute.
+const std::string kUndatedCount =
+    "SELECT count(*) FROM Message WHERE ConversationID = ? AND DateTime IS NULL AND rowid <= ?";
+const std::string kUndatedAt =
+    "SELECT rowid FROM Message WHERE ConversationID = ? AND DateTime IS NULL AND rowid <= ? "
+    "ORDER BY rowid ASC LIMIT 1 OFFSET ?";
+// The rows after the mark, found by row ID ("+" keeps SQLite from walking the
+// whole conversation's index instead).
+const std::string kLateMessages = "SELECT DateTime FROM Message WHERE rowid > ? AND +ConversationID = ?";
+const std::string kDays =
+    "SELECT Start, Total FROM MessageSpanCount WHERE ConversationID = ? AND Level = 1 ORDER BY Start ASC";
+const std::string kDayAfter =
+    "SELECT Start FROM MessageSpanCount WHERE ConversationID = ? AND Level = 1 AND Start > ? ORDER BY Start ASC LIMIT 1";
+const std::string kMinutesFrom =
+    "SELECT Start, Total FROM MessageSpanCount WHERE ConversationID = ? AND Level = 2 AND Start >= ? "
+    "ORDER BY Start ASC";
+const std::string kMinutesBetween =
+    "SELECT Start, Total FROM MessageSpanCount WHERE ConversationID = ? AND Level = 2 AND Start >= ? AND Start < ? "
+    "ORDER BY Start ASC";
+const std::string kDatedAtFrom =
+    "SELECT DateTime, rowid FROM Message WHERE ConversationID = ? AND rowid <= ? AND DateTime >= ? "
+    "ORDER BY DateTime ASC, rowid ASC LIMIT 1 OFFSET ?";
+const std::string kAtOffset =
+    "SELECT DateTime, rowid FROM Message WHERE ConversationID = ? AND rowid <= ? "
+    "ORDER BY DateTime ASC, rowid ASC LIMIT 1 OFFSET ?";
 // The search walks the paging order a stretch at a time: the stretch's last
 // row is found on the index alone, then its messages are matched. instr()
 // compares the bytes as they are (LIKE would ignore case and read % and _).
@@ -141,14 +169,104 @@ QZDAO::HistoryPage QZDAO::historyPageBefore(const OptionalText& conversationID,
   return page;
 }
 
+namespace {
+
+// How many messages stored after the mark fall in each day and each minute:
+// the spans count them, the pages leave them out.
+struct LateSpans {
+  std::map<std::string, std::int64_t> days, minutes;
+
+  LateSpans(SqliteDatabase& db, const SqlValue& conversation, std::int64_t upTo) {
+    db.query(kLateMessages, {integer(upTo), conversation}, [&](const SqlRow& row) {
+      if (const auto time = row.text("DateTime")) {
+        ++days[prefix(*time, 10)];
+        ++minutes[prefix(*time, 16)];
+      }
+    });
+  }
+  // The span's first `length` characters, as SQLite's substr() counts them.
+  static std::string prefix(const std::string& text, std::size_t length) {
+    std::size_t at = 0;
+    for (std::size_t characters = 0; at < text.size() && characters < length; ++characters) {
+      ++at;
+      while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+    }
+    return text.substr(0, at);
+  }
+};
+
+// Which span of a query holds the message `offset` messages from its start:
+// the span's key and how many messages come before it; none past the end.
+struct SpanFound {
+  std::string start;
+  std::int64_t before = 0;
+};
+std::optional<SpanFound> spanHolding(SqliteDatabase& db, const std::string& sql, const std::vector<SqlValue>& values,
+                                     const std::map<std::string, std::int64_t>& late, std::int64_t offset) {
+  std::optional<SpanFound> found;
+  std::int64_t before = 0;
+  db.query(sql, values, [&](const SqlRow& row) {
+    if (found) return;
+    std::string start = row.text("Start").value_or("");
+    const auto lateHere = late.find(start);
+    const std::int64_t count = row.int64("Total") - (lateHere == late.end() ? 0 : lateHere->second);
+    if (offset < before + count) found = SpanFound{std::move(start), before};
+    else before += std::max<std::int64_t>(count, 0);
+  });
+  return found;
+}
+
+using StoredPosition = QZDAO::StoredPosition;
+
+StoredPosition datedPosition(const SqlRow& row) { return {row.text("DateTime"), row.int64("rowid")}; }
+
+// A message's place in the paging order, found without walking the messages
+// before it: at most the days of the conversation, the minutes of one day
+// and the messages of one minute are read.
+std::optional<StoredPosition> historyPositionAt(SqliteDatabase& db, const SqlValue& conversation, std::int64_t offset,
+                                                std::int64_t upTo) {
+  std::optional<StoredPosition> position;
+  std::int64_t undated = 0;
+  db.query(kUndatedCount, {conversation, integer(upTo)}, [&](const SqlRow& row) { undated = row.int64At(0); });
+  if (offset < undated) {
+    db.query(kUndatedAt, {conversation, integer(upTo), integer(offset)},
+             [&](const SqlRow& row) { position = StoredPosition{std::nullopt, row.int64("rowid")}; });
+    return position;
+  }
+  offset -= undated;
+  const LateSpans late(db, conversation, upTo);
+  const auto day = spanHolding(db, kDays, {conversation}, late.days, offset);
+  if (day) {
+    std::optional<std::string> nextDay;
+    db.query(kDayAfter, {conversation, day->start}, [&](const SqlRow& row) { nextDay = row.text("Start"); });
+    const auto minute =
+        nextDay ? spanHolding(db, kMinutesBetween, {conversation, day->start, *nextDay}, late.minutes,
+                              offset - day->before)
+                : spanHolding(db, kMinutesFrom, {conversation, day->start}, late.minutes, offset - day->before);
+    if (minute) {
+      db.query(kDatedAtFrom, {conversation, integer(upTo), minute->start, integer(offset - day->before - minute->before)},
+               [&](const SqlRow& row) { position = datedPosition(row); });
+    }
+  }
+  if (!position) {
+    // Spans that disagree with the messages (times that are not text) cost
+    // a walk, never a wrong page.
+    db.query(kAtOffset, {conversation, integer(upTo), integer(offset + undated)},
+             [&](const SqlRow& row) { position = datedPosition(row); });
+  }
+  return position;
+}
+
+}  // namespace
+
 QZDAO::HistoryPage QZDAO::historyPageAtOffset(const OptionalText& conversationID, std::int64_t offset,
                                               std::int64_t limit, std::int64_t upTo) {
-  HistoryPage page;
-  if (limit <= 0 || offset < 0) return page;
-  read([&](SqliteDatabase& db) {
-    appendRows(db, kAtOffset, {sqlText(conversationID), integer(upTo), integer(limit), integer(offset)}, page);
-  });
-  return page;
+  if (limit <= 0 || offset < 0) return {};
+  if (offset == 0) return historyPageAfter(conversationID, std::nullopt, limit, upTo);
+  std::optional<StoredPosition> before;
+  read([&](SqliteDatabase& db) { before = historyPositionAt(db, sqlText(conversationID), offset - 1, upTo); });
+  if (!before) return {};
+  return historyPageAfter(conversationID, before, limit, upTo);
 }
 
 struct QZDAO::HistorySearchRun {

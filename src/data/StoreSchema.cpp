@@ -51,6 +51,52 @@ const std::array<const char*, 4> StoreSchema::kMessageCountTriggers = {
 const char* const StoreSchema::kMessageCountFill =
     "INSERT INTO MessageCount (ConversationID, Total) SELECT ConversationID, count(*) FROM Message "
     "WHERE ConversationID IS NOT NULL GROUP BY ConversationID";
+const char* const StoreSchema::kMessageSpanTable =
+    "CREATE TABLE IF NOT EXISTS MessageSpanCount (ConversationID VARCHAR NOT NULL, Level INTEGER NOT NULL, "
+    "Start VARCHAR NOT NULL, Total INTEGER NOT NULL, PRIMARY KEY (ConversationID, Level, Start)) WITHOUT ROWID";
+// A dated message counts in its day (level 1, the time's first 10
+// characters) and its minute (level 2, the first 16). A span's key is a
+// prefix of the times it counts, so the spans sort as their messages do.
+// Each statement finds its one row by the key: the triggers cost a write a
+// few index steps.
+#define KVX_SPAN_ADD(row, level, length)                                                                \
+  "INSERT INTO MessageSpanCount (ConversationID, Level, Start, Total) SELECT " row ".ConversationID, " \
+  level ", substr(" row ".DateTime, 1, " length "), 1 WHERE " row ".ConversationID IS NOT NULL AND " row  \
+  ".DateTime IS NOT NULL ON CONFLICT (ConversationID, Level, Start) DO UPDATE SET Total = Total + 1; "
+#define KVX_SPAN_TAKE(row, level, length)                                                       \
+  "UPDATE MessageSpanCount SET Total = Total - 1 WHERE ConversationID = " row ".ConversationID " \
+  "AND Level = " level " AND Start = substr(" row ".DateTime, 1, " length "); "
+#define KVX_REPLACED_SPAN_TAKE(level, length)                                                          \
+  "UPDATE MessageSpanCount SET Total = Total - 1 WHERE ConversationID = "                            \
+  "(SELECT ConversationID FROM Message WHERE MessageID = NEW.MessageID) AND Level = " level " AND " \
+  "Start = (SELECT substr(DateTime, 1, " length ") FROM Message WHERE MessageID = NEW.MessageID); "
+// As for the totals, the row an INSERT OR REPLACE replaces is taken off
+// before the insert.
+const std::array<const char*, 4> StoreSchema::kMessageSpanTriggers = {
+    "CREATE TRIGGER IF NOT EXISTS MessageSpanReplaced BEFORE INSERT ON Message "
+    "WHEN EXISTS (SELECT 1 FROM Message WHERE MessageID = NEW.MessageID) BEGIN " KVX_REPLACED_SPAN_TAKE("1", "10")
+        KVX_REPLACED_SPAN_TAKE("2", "16") "END",
+    "CREATE TRIGGER IF NOT EXISTS MessageSpanInserted AFTER INSERT ON Message "
+    "WHEN NEW.ConversationID IS NOT NULL AND NEW.DateTime IS NOT NULL BEGIN " KVX_SPAN_ADD("NEW", "1", "10")
+        KVX_SPAN_ADD("NEW", "2", "16") "END",
+    "CREATE TRIGGER IF NOT EXISTS MessageSpanDeleted AFTER DELETE ON Message "
+    "WHEN OLD.DateTime IS NOT NULL BEGIN " KVX_SPAN_TAKE("OLD", "1", "10") KVX_SPAN_TAKE("OLD", "2", "16") "END",
+    "CREATE TRIGGER IF NOT EXISTS MessageSpanMoved AFTER UPDATE OF ConversationID, DateTime ON Message "
+    "WHEN OLD.ConversationID IS NOT NEW.ConversationID OR OLD.DateTime IS NOT NEW.DateTime BEGIN "
+    KVX_SPAN_TAKE("OLD", "1", "10") KVX_SPAN_TAKE("OLD", "2", "16") KVX_SPAN_ADD("NEW", "1", "10")
+        KVX_SPAN_ADD("NEW", "2", "16") "END",
+};
+#undef KVX_SPAN_ADD
+#undef KVX_SPAN_TAKE
+#undef KVX_REPLACED_SPAN_TAKE
+const std::array<const char*, 2> StoreSchema::kMessageSpanFill = {
+    "INSERT INTO MessageSpanCount (ConversationID, Level, Start, Total) SELECT ConversationID, 1, "
+    "substr(DateTime, 1, 10) AS Day, count(*) FROM Message WHERE ConversationID IS NOT NULL AND DateTime IS NOT NULL "
+    "GROUP BY ConversationID, Day",
+    "INSERT INTO MessageSpanCount (ConversationID, Level, Start, Total) SELECT ConversationID, 2, "
+    "substr(DateTime, 1, 16) AS Minute, count(*) FROM Message WHERE ConversationID IS NOT NULL "
+    "AND DateTime IS NOT NULL GROUP BY ConversationID, Minute",
+};
 const char* const StoreSchema::kCallControlSeenTable =
     "CREATE TABLE IF NOT EXISTS CallControlSeen (MessageID VARCHAR PRIMARY KEY NOT NULL)";
 const char* const StoreSchema::kShowMobileProbe = "select ShowMobile from User";
@@ -72,6 +118,19 @@ bool keepMessageCounts(SqliteDatabase& db) {
   }
   return counted || db.execute(StoreSchema::kMessageCountFill);
 }
+
+bool keepMessageSpans(SqliteDatabase& db) {
+  const bool counted = tableExists(db, "MessageSpanCount");
+  if (!db.execute(StoreSchema::kMessageSpanTable)) return false;
+  for (const char* trigger : StoreSchema::kMessageSpanTriggers) {
+    if (!db.execute(trigger)) return false;
+  }
+  if (counted) return true;
+  for (const char* fill : StoreSchema::kMessageSpanFill) {
+    if (!db.execute(fill)) return false;
+  }
+  return true;
+}
 }  // namespace
 
 bool StoreSchema::isUpdataUserTable(SqliteDatabase& db) {
@@ -92,7 +151,8 @@ bool StoreSchema::createTables(SqliteDatabase& db) {
     for (const Table& table : kTables) {
       if (!db.execute(table.createStatement)) return false;
     }
-    return db.execute(kMessagePagingIndex) && keepMessageCounts(db) && db.execute(kCallControlSeenTable);
+    return db.execute(kMessagePagingIndex) && keepMessageCounts(db) && keepMessageSpans(db) &&
+           db.execute(kCallControlSeenTable);
   });
 }
 

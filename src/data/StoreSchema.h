@@ -24,6 +24,14 @@ class StoreSchema {
   static const std::array<const char*, 4> kMessageCountTriggers;
   // Fills the totals once, for a database made before they were kept.
   static const char* const kMessageCountFill;
+  // How many messages of each conversation fall in each day and each
+  // minute, kept by triggers on Message, so the history viewer finds a page
+  // anywhere in a long history by adding up spans instead of walking every
+  // message before it.
+  static const char* const kMessageSpanTable;
+  static const std::array<const char*, 4> kMessageSpanTriggers;
+  // Fills the spans once, for a database made before they were kept.
+  static const std::array<const char*, 2> kMessageSpanFill;
   // The IDs of the call-control messages received lately, so a call request
   // delivered again (after a reconnect or a restart) rings no second time.
   static const char* const kCallControlSeenTable;
@@ -31,7 +39,7 @@ class StoreSchema {
   static const char* const kShowMobileAlter;
 
   // The upgrade step, then every table, the paging index, the message
-  // totals and the call-control IDs, all in one transaction. False (with the database's error text) at the first failure.
+  // totals and spans and the call-control IDs, all in one transaction. False (with the database's error text) at the first failure.
   static bool createTables(SqliteDatabase& db);
   // Adds ShowMobile to a User table that lacks it.
   static bool uodateDataBaseStructe(SqliteDatabase& db);

@@ -36,6 +36,33 @@ class StoreFixture : public ::testing::Test {
     return n;
   }
 
+  // The kept message spans (each conversation's messages by day and by
+  // minute) that differ from counting the messages now, as "conversation
+  // level start total" lines, kept ones first: empty when they agree.
+  std::string spansDiffering() {
+    const std::string kept = "SELECT ConversationID, Level, Start, Total FROM MessageSpanCount WHERE Total <> 0";
+    const std::string counted =
+        "SELECT ConversationID, 1 AS Level, substr(DateTime, 1, 10) AS Start, count(*) AS Total FROM Message "
+        "WHERE ConversationID IS NOT NULL AND DateTime IS NOT NULL GROUP BY ConversationID, Start UNION ALL "
+        "SELECT ConversationID, 2, substr(DateTime, 1, 16) AS Start, count(*) FROM Message "
+        "WHERE ConversationID IS NOT NULL AND DateTime IS NOT NULL GROUP BY ConversationID, Start";
+    std::string lines;
+    auto except = [](const std::string& a, const std::string& b) {
+      return "SELECT * FROM (" + a + ") EXCEPT SELECT * FROM (" + b + ")";
+    };
+    dao->read([&](data::SqliteDatabase& db) {
+      for (const auto& [which, sql] : {std::pair{"kept", except(kept, counted)},
+                                       std::pair{"counted", except(counted, kept)}}) {
+        db.query(sql, {}, [&](const data::SqlRow& row) {
+          lines += std::string(which) + " " + row.text("ConversationID").value_or("NULL") + " " +
+                   std::to_string(row.int64("Level")) + " " + row.text("Start").value_or("NULL") + " " +
+                   std::to_string(row.int64("Total")) + "\n";
+        });
+      }
+    });
+    return lines;
+  }
+
   testsupport::ScopedXdgHome xdg;
   platform::sim::SimWorld world;
   platform::Platform platform;

@@ -118,6 +118,46 @@ TEST_F(StoreHistoryTest, PagesFromAnEdgeEqualPagesByOffset) {
   }
 }
 
+// A jump to any page, anywhere in a history of several days, gives the page
+// counted from the oldest message: undated messages first, messages sharing
+// a second or a minute, and messages stored, stored again or removed after
+// the viewer's mark (in the very minutes and days of the history).
+TEST_F(StoreHistoryTest, AJumpGivesThePageCountedFromTheOldest) {
+  RecordList<Message> list;
+  for (int i = 0; i < 150; ++i) {
+    // Three days, a few minutes each, several messages a minute, some in one second.
+    const Date when = kMorning + (i % 3) * 86400 + (i % 7) * 60 + (i % 5 == 0 ? 0 : i % 11);
+    auto m = message("m" + std::to_string(i), i % 37 == 3 ? std::nullopt : std::optional<Date>(when));
+    list.push_back(m);
+  }
+  store("bob", list);
+  store("carol", {message("c0", kMorning), message("c1", kMorning + 86400)});
+  const std::int64_t upTo = dao->lastMessageRowID();
+  store("bob", {message("late", kMorning + 60), message("late-undated", std::nullopt),
+                message("m7", kMorning + 86400 + 120)});  // m7 stored again: past the mark
+  ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
+    return db.run("DELETE FROM Message WHERE MessageID = ?", {std::string("m20")});
+  }));
+  ASSERT_EQ(spansDiffering(), "");
+
+  std::vector<std::string> all;
+  dao->read([&](SqliteDatabase& db) {
+    db.query("SELECT MessageID FROM Message WHERE ConversationID = ? AND rowid <= ? ORDER BY DateTime, rowid",
+             {std::string("bob"), upTo}, [&](const SqlRow& row) { all.push_back(*row.text("MessageID")); });
+  });
+  ASSERT_EQ(all.size(), 148u);
+  for (std::int64_t size : {1, 4, 10}) {
+    for (std::int64_t offset = 0; offset <= std::int64_t(all.size()); ++offset) {
+      SCOPED_TRACE(testing::Message() << "size " << size << " offset " << offset);
+      const auto end = std::min<std::size_t>(all.size(), std::size_t(offset + size));
+      const std::vector<std::string> expected(all.begin() + offset, all.begin() + std::ptrdiff_t(end));
+      const auto page = dao->historyPageAtOffset("bob", offset, size, upTo);
+      ASSERT_EQ(idsOf(page.messages), expected);
+      ASSERT_EQ(page.positions.size(), page.messages.size());
+    }
+  }
+}
+
 TEST_F(StoreHistoryTest, MessagesStoredAfterTheMarkStayOut) {
   store("bob", {message("a", kMorning), message("b", kMorning + 60)});
   const std::int64_t upTo = dao->lastMessageRowID();
@@ -263,6 +303,7 @@ TEST_F(StoreHistoryTest, TheKeptTotalsFollowEveryWrite) {
       SCOPED_TRACE(conversation);
       EXPECT_EQ(dao->historyExtent(conversation).count, dao->numOfMessageWithConID(conversation));
     }
+    EXPECT_EQ(spansDiffering(), "");
   };
   store("bob", {message("a", kMorning), message("b", kMorning + 1), message("c", std::nullopt)});
   store("carol", {message("x", kMorning)});
@@ -288,6 +329,13 @@ TEST_F(StoreHistoryTest, TheKeptTotalsFollowEveryWrite) {
     return db.run("UPDATE Message SET ConversationID = ? WHERE MessageID = ?", {std::string("dave"), std::string("x")});
   }));
   EXPECT_EQ(dao->historyExtent("dave").count, 1);
+  totalsMatch();
+  // A message moved in time, and to no time at all.
+  ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
+    return db.run("UPDATE Message SET DateTime = ? WHERE MessageID = ?",
+                  {std::string("2015-03-02 10:00:00"), std::string("x")}) &&
+           db.run("UPDATE Message SET DateTime = NULL WHERE MessageID = ?", {std::string("b")});
+  }));
   totalsMatch();
 
   ASSERT_TRUE(dao->removeAllMessageByConversationID("bob"));

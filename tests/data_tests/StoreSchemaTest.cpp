@@ -156,8 +156,8 @@ TEST_F(StoreSchemaTest, LegacyDatabaseGainsShowMobileAndKeepsItsRows) {
   EXPECT_EQ(schemaOf(file), schema);
 }
 
-// A database made before the message totals were kept gets them counted
-// once, and they go on following the messages.
+// A database made before the message totals and spans were kept gets them
+// counted once, and they go on following the messages.
 TEST_F(StoreSchemaTest, AnOlderDatabaseGetsItsMessageTotalsCountedOnce) {
   auto folder = folderFor("older");
   ASSERT_TRUE(platform::makeFolders(folder));
@@ -166,7 +166,9 @@ TEST_F(StoreSchemaTest, AnOlderDatabaseGetsItsMessageTotalsCountedOnce) {
   for (const auto& table : data::StoreSchema::kTables) script += std::string(table.createStatement) + ";\n";
   script +=
       "INSERT INTO Message (MessageID, ConversationID) VALUES ('1', 'bob'), ('2', 'bob'), ('3', 'carol'), "
-      "('4', NULL);";
+      "('4', NULL);"
+      "INSERT INTO Message (MessageID, ConversationID, DateTime) VALUES ('6', 'bob', '2015-03-01 08:00:00'), "
+      "('7', 'bob', '2015-03-01 08:00:30'), ('8', 'bob', '2015-03-02 08:00:00'), ('9', 'carol', '2015-03-01 08:00:00');";
   runRaw(file, script);
 
   auto totals = [&] {
@@ -178,14 +180,17 @@ TEST_F(StoreSchemaTest, AnOlderDatabaseGetsItsMessageTotalsCountedOnce) {
     return text;
   };
   ASSERT_TRUE(dao->initDatabaseInFolder(folder)) << dao->lastOpenError();
-  EXPECT_EQ(totals(), "bob=2 carol=1 ");
+  EXPECT_EQ(totals(), "bob=5 carol=2 ");
+  EXPECT_EQ(count("SELECT count(*) FROM MessageSpanCount WHERE ConversationID = 'bob' AND Level = 2"), 2);
+  EXPECT_EQ(spansDiffering(), "");
   ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
     return db.run("INSERT INTO Message (MessageID, ConversationID) VALUES (?, ?)", {std::string("5"), std::string("bob")});
   }));
   dao->closeDatabase();
 
   ASSERT_TRUE(dao->initDatabaseInFolder(folder));
-  EXPECT_EQ(totals(), "bob=3 carol=1 ");
+  EXPECT_EQ(totals(), "bob=6 carol=2 ");
+  EXPECT_EQ(spansDiffering(), "");
   dao->closeDatabase();
   EXPECT_EQ(schemaOf(file), goldenSchema());
 }
