@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/KvxBaseFun.h"
+#include "data/DirectoryCodes.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +162,52 @@ TEST(ContactOrderRules, ContactOrderIsTheThreeStepsOnAnyList) {
     ContactOrderRule::sortedByItemIndexAndUserID(offline);
     online.insert(online.end(), offline.begin(), offline.end());
     ASSERT_EQ(accountsOf(built), accountsOf(online)) << "round " << round;
+  }
+}
+
+// The exchange step worded as it is written: for each position, every later
+// entry that must come before the one there is swapped in.
+void exchangeStepByStep(data::UserRefList& list) {
+  auto number = [](const std::optional<std::string>& t) { return t ? core::KvxBaseFun::integerValue(*t) : 0; };
+  auto idNumber = [](const std::optional<std::string>& t) {
+    return t ? core::KvxBaseFun::integerValue(data::serverIdPart(*t)) : 0;
+  };
+  auto goesAfter = [&](const data::QZUser& a, const data::QZUser& b) {
+    if (a.userOnlineStatus != b.userOnlineStatus) return !UserOnlineRule::isOnline(a);
+    if (a.itemIndex != b.itemIndex) return number(a.itemIndex) > number(b.itemIndex);
+    return a.userID != b.userID && idNumber(a.userID) > idNumber(b.userID);
+  };
+  for (std::size_t i = 0; i + 1 < list.size(); ++i)
+    for (std::size_t j = i + 1; j < list.size(); ++j)
+      if (goesAfter(*list[i], *list[j])) std::swap(list[i], list[j]);
+}
+
+TEST(ContactOrderRules, TheExchangeStepIsTheProcedureOnAnyList) {
+  // Random lists: runs of one offline code and mixed ones, several online
+  // codes, people sharing index and number, lists long and short; and lists
+  // where two texts read as one number ("01" and "1", no index and "0").
+  std::mt19937 random(11);
+  const std::uint64_t codes[] = {0, 1, 4, 2, 5, 6};
+  for (int round = 0; round < 400; ++round) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    const bool awkwardTexts = round % 4 == 3;
+    const int n = 1 + static_cast<int>(random() % (round % 10 == 0 ? 300 : 40));
+    const int codeCount = 1 + round % 6;
+    const int offlineRun = 1 + static_cast<int>(random() % 8);  // how long one code tends to last
+    std::vector<Person> in;
+    std::uint64_t code = codes[random() % codeCount];
+    for (int i = 0; i < n; ++i) {
+      if (random() % offlineRun == 0) code = codes[random() % codeCount];
+      const int index = static_cast<int>(random() % 4);
+      std::optional<std::string> indexText = std::to_string(index);
+      if (awkwardTexts && random() % 5 == 0) indexText = index == 0 ? std::nullopt : std::optional("0" + *indexText);
+      in.push_back({std::to_string(random() % 9) + "_1", code, indexText});
+    }
+    auto built = people(in);
+    PersonExchangeSort::sort(built);
+    auto literal = people(in);
+    exchangeStepByStep(literal);
+    ASSERT_EQ(accountsOf(built), accountsOf(literal));
   }
 }
 
