@@ -121,8 +121,42 @@ TEST_F(TextCachesBoundedTest, LongAndManyTextsKeepTheirLayoutsUnderTheBound) {
       }
     });
     EXPECT_LE(FaceTextLayout::cachedBytes(), FaceTextLayout::kCacheBytes);
-    EXPECT_LT(kept, static_cast<std::size_t>(FaceTextLayout::kCacheBytes) * 5 / 4) << "the cache's count is too low";
+    EXPECT_LE(FaceTextLayout::cachedMeasureBytes(), FaceTextLayout::kMeasureCacheBytes);
+    EXPECT_LT(kept, static_cast<std::size_t>(FaceTextLayout::kCacheBytes + FaceTextLayout::kMeasureCacheBytes) * 5 / 4)
+        << "the caches' counts are too low";
   }
+}
+
+// Scrolling back through a long chat: a text whose layout has left the cache
+// is measured again from its kept measure, and laid out only when drawn,
+// exactly as it was (faces, links and all).
+TEST_F(TextCachesBoundedTest, ATextWhoseLayoutWentIsMeasuredAgainAndDrawnTheSame) {
+  const FaceTextStyle style = bubbleTextStyle();
+  const QString text = QString::fromUtf8("[微笑] see http://wiki.korvex.example/pages/7 for the plan of the week");
+  const auto first = FaceTextLayout::make(text, 180, style);
+  const QImage firstDrawn = drawn(*first);
+  const FaceTextMeasure measure = first->measure();
+  const std::size_t links = first->links().size();
+  ASSERT_EQ(links, 1u);
+  ASSERT_EQ(first->faceImages().size(), 1u);
+
+  // Other texts until the cache is full and lets its oldest layout, the
+  // first text's, go.
+  ASSERT_EQ(FaceTextLayout::cachedCount(), 1);
+  for (int made = 0; FaceTextLayout::cachedCount() == made + 1 && made < 20000; ++made)
+    FaceTextLayout::make(QString::number(made) + ' ' + QString("word ").repeated(12), 180, style);
+
+  const auto again = FaceTextLayout::make(text, 180, style);
+  EXPECT_NE(again, first) << "the layout had left the cache";
+  EXPECT_FALSE(again->isLaidOut()) << "measured from the kept measure";
+  EXPECT_EQ(again->size(), measure.size);
+  EXPECT_EQ(again->lineCount(), measure.lineCount);
+  EXPECT_EQ(again->isTruncated(), measure.truncated);
+  EXPECT_EQ(drawn(*again), firstDrawn);
+  EXPECT_TRUE(again->isLaidOut());
+  ASSERT_EQ(again->links().size(), links);
+  EXPECT_EQ(again->links().front().text, first->links().front().text);
+  EXPECT_EQ(again->faceImages(), first->faceImages());
 }
 
 TEST_F(TextCachesBoundedTest, RowHeightsKeepNoTextOfTheirMessages) {

@@ -48,6 +48,15 @@ QCache<CacheKey, CacheEntry>& cache() {
   return layouts;
 }
 
+// A kept measure costs its key's text (the style's text is shared by every
+// key of the style) and a fixed part for the entry, the key and the measure.
+constexpr qsizetype kMeasureFixedCost = 160;
+
+QCache<CacheKey, FaceTextMeasure>& measures() {
+  static QCache<CacheKey, FaceTextMeasure> kept(FaceTextLayout::kMeasureCacheBytes);
+  return kept;
+}
+
 // An emoji's picture in its square, kept in proportion and centred.
 void drawEmoji(QPainter& painter, const QImage& picture, const QRectF& square) {
   if (picture.isNull()) return;
@@ -107,19 +116,50 @@ const QString& FaceTextStyle::key() const {
 std::shared_ptr<const FaceTextLayout> FaceTextLayout::make(const QString& text, int width, const FaceTextStyle& style) {
   CacheKey key{style.key(), width, text};
   if (CacheEntry* hit = cache().object(key)) return hit->layout;
+  if (const FaceTextMeasure* measure = measures().object(key))
+    return std::make_shared<const FaceTextLayout>(text, width, style, *measure);
   auto layout = std::make_shared<const FaceTextLayout>(text, width, style);
+  measures().insert(key, new FaceTextMeasure(layout->measure()), kMeasureFixedCost + text.size() * 2);
   const qsizetype cost = costOf(text, key.style);
   cache().insert(std::move(key), new CacheEntry{layout}, cost);
   return layout;
 }
 
-void FaceTextLayout::clearCache() { cache().clear(); }
+void FaceTextLayout::clearCache() {
+  cache().clear();
+  measures().clear();
+}
 
 int FaceTextLayout::cachedCount() { return static_cast<int>(cache().count()); }
 
 qsizetype FaceTextLayout::cachedBytes() { return cache().totalCost(); }
 
+qsizetype FaceTextLayout::cachedMeasureBytes() { return measures().totalCost(); }
+
 FaceTextLayout::FaceTextLayout(const QString& text, int width, const FaceTextStyle& style) : text_(text), width_(width) {
+  layOut(style);
+}
+
+FaceTextLayout::FaceTextLayout(const QString& text, int width, const FaceTextStyle& style,
+                               const FaceTextMeasure& measure)
+    : text_(text), width_(width), pendingStyle_(std::make_unique<FaceTextStyle>(style)), pendingMeasure_(measure) {}
+
+FaceTextMeasure FaceTextLayout::measure() const {
+  if (!layout_) return pendingMeasure_;
+  return {layout_->size(), layout_->lineCount(), layout_->isTruncated()};
+}
+
+const InlineTextLayout& FaceTextLayout::laidOut() const {
+  if (!layout_) {
+    layOut(*pendingStyle_);
+    pendingStyle_.reset();
+  }
+  return *layout_;
+}
+
+void FaceTextLayout::layOut(const FaceTextStyle& style) const {
+  const QString& text = text_;
+  const int width = width_;
   const std::u16string_view u = view(text);
   std::vector<FaceMatch> faces;
   if (!style.facePattern().isEmpty() && !style.faceImageMapName().isEmpty()) {
@@ -185,7 +225,7 @@ FaceTextLayout::FaceTextLayout(const QString& text, int width, const FaceTextSty
 }
 
 void FaceTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const {
-  layout_->draw(painter, origin, boxWidth, alignment);
+  laidOut().draw(painter, origin, boxWidth, alignment);
   if (layout_->placedObjects().empty()) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -203,7 +243,7 @@ void FaceTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWi
 }
 
 const FaceTextLink* FaceTextLayout::linkAt(const QPointF& point, double boxWidth, Qt::Alignment alignment) const {
-  const int index = layout_->indexAt(point, boxWidth, alignment);
+  const int index = laidOut().indexAt(point, boxWidth, alignment);
   if (index < 0) return nullptr;
   for (const FaceTextLink& l : links_) {
     if (index >= l.start && index < l.start + l.length) return &l;

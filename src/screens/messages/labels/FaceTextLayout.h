@@ -63,33 +63,62 @@ struct FaceTextLink {
 // A text laid out for a face label at a width: face names of the face image
 // map and colour emoji become pictures in line with the text, links are
 // found and underlined.
+// What a row needs of a laid-out text to be measured again.
+struct FaceTextMeasure {
+  QSizeF size;
+  int lineCount = 0;
+  bool truncated = false;
+};
+
 // Layouts are made once per text, width and style and kept in a cache, so a
 // row measured for its height draws the very layout it was measured with.
 // The cache holds at most kCacheBytes of layouts, the least recently used
-// going first (a text too long for it is laid out each time). GUI thread only.
+// going first (a text too long for it is laid out each time). Beside it, a
+// text's measure (size and lines, a few bytes) is kept for many more texts,
+// at most kMeasureCacheBytes: a text whose layout has gone is measured
+// again from it, and laid out only when it is drawn or its links are asked
+// for. GUI thread only.
 class FaceTextLayout {
  public:
   static constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
+  static constexpr qsizetype kMeasureCacheBytes = 8 * 1024 * 1024;
 
   static std::shared_ptr<const FaceTextLayout> make(const QString& text, int width, const FaceTextStyle& style);
   static void clearCache();
   static int cachedCount();
   // What the kept layouts cost, as the cache counts it.
   static qsizetype cachedBytes();
+  // What the kept measures cost, as their cache counts it.
+  static qsizetype cachedMeasureBytes();
 
   FaceTextLayout(const QString& text, int width, const FaceTextStyle& style);
+  // A layout known by its measure, laid out when first drawn.
+  FaceTextLayout(const QString& text, int width, const FaceTextStyle& style, const FaceTextMeasure& measure);
 
   const QString& text() const { return text_; }
   int width() const { return width_; }
-  QSizeF size() const { return layout_->size(); }
-  int lineCount() const { return layout_->lineCount(); }
-  bool isTruncated() const { return layout_->isTruncated(); }
-  const InlineTextLayout& layout() const { return *layout_; }
+  QSizeF size() const { return measure().size; }
+  int lineCount() const { return measure().lineCount; }
+  bool isTruncated() const { return measure().truncated; }
+  FaceTextMeasure measure() const;
+  // Whether the text has been laid out (a layout made from a kept measure
+  // is laid out when drawn).
+  bool isLaidOut() const { return layout_ != nullptr; }
+  const InlineTextLayout& layout() const { return laidOut(); }
   // The face image of each inline object, by object index; empty for an
   // emoji, whose cluster is in emoji().
-  const std::vector<QString>& faceImages() const { return faceImages_; }
-  const std::vector<QString>& emoji() const { return emoji_; }
-  const std::vector<FaceTextLink>& links() const { return links_; }
+  const std::vector<QString>& faceImages() const {
+    laidOut();
+    return faceImages_;
+  }
+  const std::vector<QString>& emoji() const {
+    laidOut();
+    return emoji_;
+  }
+  const std::vector<FaceTextLink>& links() const {
+    laidOut();
+    return links_;
+  }
 
   // Draws text and faces with the top left at `origin`, lines aligned in a
   // box of `boxWidth`; text in the painter's pen.
@@ -98,12 +127,18 @@ class FaceTextLayout {
   const FaceTextLink* linkAt(const QPointF& point, double boxWidth, Qt::Alignment alignment) const;
 
  private:
+  const InlineTextLayout& laidOut() const;
+  void layOut(const FaceTextStyle& style) const;
+
   QString text_;
   int width_;
-  std::unique_ptr<InlineTextLayout> layout_;
-  std::vector<QString> faceImages_;
-  std::vector<QString> emoji_;
-  std::vector<FaceTextLink> links_;
+  // Until laid out: the style, and the measure the layout will have.
+  mutable std::unique_ptr<FaceTextStyle> pendingStyle_;
+  FaceTextMeasure pendingMeasure_;
+  mutable std::unique_ptr<InlineTextLayout> layout_;
+  mutable std::vector<QString> faceImages_;
+  mutable std::vector<QString> emoji_;
+  mutable std::vector<FaceTextLink> links_;
 };
 
 }  // namespace screens
