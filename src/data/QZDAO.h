@@ -112,6 +112,15 @@ class QZDAO {
   // The accounts of those same members, in the same order, without reading
   // their records (a list screen that shows the directory's records).
   std::vector<std::string> memberAccountsWithParentID(const OptionalText& orgID);
+  // Where the stored data stands: it moves with every write (one rolled
+  // back too) and with every database opened or closed, so what a reader
+  // read under an equal stamp is still what the store holds.
+  struct ChangeStamp {
+    std::uint64_t database = 0;
+    std::int64_t changes = -1;
+    bool operator==(const ChangeStamp&) const = default;
+  };
+  ChangeStamp changeStamp();
   // The accounts linked to the unit (its stored member links), users without a row included.
   std::vector<std::string> linkedAccounts(const OptionalText& orgID);
   // An otherwise empty user whose `orgID` is that of the account's last membership row.

@@ -1,4 +1,6 @@
 // The store's directory tables: users, units, memberships, groups.
+#include <sqlite3.h>
+
 #include "data/AccountKey.h"
 #include "data/DirectoryCodes.h"
 #include "data/QZDAO.h"
@@ -272,6 +274,15 @@ QZDAO::ListSyncResult QZDAO::removeUnitSubtrees(const std::vector<std::string>& 
 
 RecordList<QZUser> QZDAO::userWithParentID(const OptionalText& orgID) {
   return readList<QZUser>(kMembersOfUnit, {sqlText(orgID)}, &StoreRows::rsToUserContactWithOrg);
+}
+
+QZDAO::ChangeStamp QZDAO::changeStamp() {
+  ChangeStamp stamp;
+  queue_->sync([&] {
+    stamp.database = dbGeneration_;
+    if (db_) stamp.changes = sqlite3_total_changes64(db_->handle());
+  });
+  return stamp;
 }
 
 std::vector<std::string> QZDAO::memberAccountsWithParentID(const OptionalText& orgID) {

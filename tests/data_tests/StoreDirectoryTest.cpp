@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "data/DirectoryCodes.h"
 #include "data_tests/StoreFixture.h"
 
@@ -218,6 +220,44 @@ TEST_F(StoreDirectoryTest, MembersComeWithTheirWeightInTheUnitAndNeedAUserRow) {
   EXPECT_TRUE(memberships->orgID == "11_2" || memberships->orgID == "12_2");
   EXPECT_FALSE(memberships->userAccount);
   EXPECT_FALSE(dao->userWithUserID("nobody")->orgID);
+}
+
+// What a screen read is still what the store holds while the change stamp
+// stays: reads leave it, every write moves it (one that fails and is rolled
+// back too), and so does opening a database again.
+TEST_F(StoreDirectoryTest, TheChangeStampMovesWithEveryWriteAndOpening) {
+  ASSERT_TRUE(dao->addUsers({user("bob", "Bob", 1)}));
+  auto stamp = dao->changeStamp();
+  dao->memberAccountsWithParentID("11_2");
+  dao->userWithParentID("11_2");
+  EXPECT_EQ(dao->changeStamp(), stamp) << "reads";
+
+  struct Step {
+    const char* what;
+    std::function<void()> step;
+  };
+  const Step steps[] = {
+      {"a member added", [&] { ASSERT_TRUE(dao->addUserToEnterpriseOrgAndOrgID(*user("bob", "Bob", 9), "11_2")); }},
+      {"a user changed", [&] { ASSERT_TRUE(dao->addUsers({user("bob", "Robert", 1)})); }},
+      {"a write rolled back",
+       [&] {
+         EXPECT_FALSE(dao->write([](SqliteDatabase& db) {
+           return db.run("INSERT INTO User (UserAccount) VALUES (?)", {std::string("dave")}) && false;
+         }));
+       }},
+      {"the database opened again",
+       [&] {
+         dao->closeDatabase();
+         open();
+       }},
+  };
+  for (const Step& s : steps) {
+    s.step();
+    const auto now = dao->changeStamp();
+    EXPECT_NE(now, stamp) << s.what;
+    stamp = now;
+  }
+  EXPECT_EQ(dao->memberAccountsWithParentID("11_2"), std::vector<std::string>{"bob"});
 }
 
 TEST_F(StoreDirectoryTest, AStaleMemberLeavesOnlyTheUnitBeingSynchronised) {

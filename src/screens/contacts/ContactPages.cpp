@@ -62,11 +62,26 @@ std::optional<ContactEntry> ContactPages::entryAt(int tag, int row) const {
   return list[static_cast<std::size_t>(row)];
 }
 
-std::vector<std::shared_ptr<data::QZUser>> ContactPages::peopleOf(const std::string& listID) const {
+const std::vector<std::string>& ContactPages::memberAccounts(const std::string& listID) {
+  const data::QZDAO::ChangeStamp stamp = s_.store.changeStamp();
+  auto kept = std::find_if(keptAccounts_.begin(), keptAccounts_.end(),
+                           [&](const KeptAccounts& k) { return k.listID == listID; });
+  if (kept == keptAccounts_.end()) {
+    if (keptAccounts_.size() == 2) keptAccounts_.pop_back();
+    kept = keptAccounts_.insert(keptAccounts_.begin(), KeptAccounts{listID, {}, {}});
+  } else if (kept->stamp == stamp) {
+    return kept->accounts;
+  }
+  kept->stamp = stamp;
+  kept->accounts = s_.store.memberAccountsWithParentID(listID);
+  return kept->accounts;
+}
+
+std::vector<std::shared_ptr<data::QZUser>> ContactPages::peopleOf(const std::string& listID) {
   std::vector<std::shared_ptr<data::QZUser>> people;
   const auto& users = s_.directory.usersDict();
   // Only the accounts are read: the rows show the directory's records.
-  for (const std::string& account : s_.store.memberAccountsWithParentID(listID)) {
+  for (const std::string& account : memberAccounts(listID)) {
     auto it = users.find(account);
     if (it != users.end() && it->second) people.push_back(it->second);
   }

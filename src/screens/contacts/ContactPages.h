@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/EnterpriseOrg.h"
+#include "data/QZDAO.h"
 #include "data/QZUser.h"
 #include "data/RecordTypes.h"
 #include "screens/contacts/PeopleOrderMemo.h"
@@ -123,7 +124,11 @@ class ContactPages {
  private:
   // The directory's record for each stored person linked to the list; people
   // the directory does not hold are left out.
-  std::vector<std::shared_ptr<data::QZUser>> peopleOf(const std::string& listID) const;
+  std::vector<std::shared_ptr<data::QZUser>> peopleOf(const std::string& listID);
+  // The accounts of a list's stored members, read again only when the store
+  // changed since (an avatar or details notice rebuilds the pages of a unit
+  // of thousands without a write in between).
+  const std::vector<std::string>& memberAccounts(const std::string& listID);
 
   Sources s_;
   int buttonTag_ = ContactsPageEnterprise;
@@ -137,6 +142,13 @@ class ContactPages {
   ContactList groupArray_;
   std::shared_ptr<data::EnterpriseOrg> createRow_;
   std::size_t builds_ = 0;
+  struct KeptAccounts {
+    std::string listID;
+    data::QZDAO::ChangeStamp stamp;
+    std::vector<std::string> accounts;
+  };
+  // The enterprise page's and the personal page's, the last read first.
+  std::vector<KeptAccounts> keptAccounts_;
   PeopleOrderMemo enterpriseOrder_;
   PeopleOrderMemo personalOrder_;
 };
