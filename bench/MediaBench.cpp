@@ -1,12 +1,14 @@
 // Voice clips and pictures as the chat uses them, on GStreamer and Qt:
 // recording a full minute of sound from a source that is not live (how long
 // the encoder and the file writer take for the longest clip), and reading the
-// length of 1,000 voice clips and the thumbnail size of 1,000 pictures the way
+// length of 1,000 voice clips (probed off the main thread, waited for) and
+// the thumbnail size of 1,000 pictures the way
 // the rows do when they are measured, first from the files and then again.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <memory>
+#include <set>
 
 #include "BenchScratch.h"
 #include "QtBenchMain.h"
@@ -16,6 +18,7 @@
 #include "data/MultimediaManager.h"
 #include "data/MyUserManager.h"
 #include "platform/gst/GstMedia.h"
+#include "platform/ThreadQueues.h"
 #include "platform/qt/QtRunLoop.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/qt/SpinUntil.h"
@@ -56,7 +59,7 @@ struct MediaWorld {
     media = std::make_unique<platform::gst::GstMedia>(
         loop, platform::gst::GstMediaDevices{toneSource(buffers), "fakesink sync=false", ""});
     manager = std::make_unique<data::MultimediaManager>(
-        data::MultimediaManager::Services{loop, *media, myUser, archive, sounds, decoder, pictures, {}});
+        data::MultimediaManager::Services{loop, *media, myUser, archive, sounds, decoder, pictures, {}, &pool});
     manager->setRecoderDelegate(&finished);
   }
   // Records until the source ends; the clip's file name in the file folder.
@@ -71,6 +74,8 @@ struct MediaWorld {
 
   Scratch scratch;
   platform::qt::QtRunLoop loop;
+  // Lengths are probed on the pool, their answers come back on the loop.
+  platform::ThreadPool pool{loop};
   data::MyUserManager myUser;
   data::ArchiveManager archive{myUser, scratch.path};
   testsupport::RecordingAlertSounds sounds;
@@ -103,12 +108,26 @@ std::vector<std::string> voiceClips(MediaWorld& world) {
   return names;
 }
 
+// The rows ask for every clip's length: a length not known yet is probed off
+// the main thread and told when found. The first read asks for all of them
+// and waits for every answer; again, they are answered from memory.
+double askForEveryLength(MediaWorld& world, const std::vector<std::string>& names) {
+  std::set<std::string> answered;
+  const auto listening = world.manager->listenForDurations([&](const std::string& name) { answered.insert(name); });
+  double total = 0;
+  for (const auto& name : names) total += world.manager->durationOfFile(name);
+  if (!testsupport::spinEventLoopUntil([&] { return answered.size() == names.size(); }, std::chrono::seconds(120)))
+    return total;
+  total = 0;
+  for (const auto& name : names) total += world.manager->durationOfFile(name);
+  return total;
+}
+
 void BM_VoiceClipLengths(benchmark::State& state) {
   const bool again = state.range(0) == 1;
   MediaWorld world;
   const auto names = voiceClips(world);
-  if (again)
-    for (const auto& name : names) world.manager->durationOfFile(name);
+  if (again) askForEveryLength(world, names);
   for (auto _ : state) {
     if (!again) {
       state.PauseTiming();
@@ -116,11 +135,15 @@ void BM_VoiceClipLengths(benchmark::State& state) {
       state.ResumeTiming();
     }
     double total = 0;
-    for (const auto& name : names) total += world.manager->durationOfFile(name);
+    if (again) {
+      for (const auto& name : names) total += world.manager->durationOfFile(name);
+    } else {
+      total = askForEveryLength(world, names);
+    }
     if (total < kFiles * 1.5) state.SkipWithError("a clip's length was not read");
     benchmark::DoNotOptimize(total);
   }
-  state.SetLabel(again ? "again (remembered)" : "first read");
+  state.SetLabel(again ? "again (remembered)" : "first read, waiting for every probe");
 }
 BENCHMARK(BM_VoiceClipLengths)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
