@@ -10,7 +10,7 @@ set(KVX_FUZZ_TARGETS
   "fuzz_group_control       GroupControlReadersFuzz.cpp  kvx_data"
   "fuzz_message_text        MessageTextFuzz.cpp          kvx_message_text"
   "fuzz_folder_listing      FolderListingFuzz.cpp        kvx_data"
-  "fuzz_message_rows        MessageRowsFuzz.cpp          kvx_screens"
+  "fuzz_message_rows        MessageRowsFuzz.cpp          kvx_message_views"
   "fuzz_attach_info         AttachInfoFuzz.cpp           kvx_data"
   "fuzz_mp4_boxes           Mp4BoxesFuzz.cpp             kvx_platform"
   "fuzz_text_preview        TextPreviewFuzz.cpp          kvx_screens"
