@@ -22,6 +22,11 @@ build_all() {
   local tree jobs launcher=()
   tree="$(fuzz_tree "$1")"
   jobs="${2:-4}"
+  mkdir -p "$tree"
+  # ./test starts this build beside the main tree's; the CTest step then
+  # waits here for it (one build of the tree at a time) and finds it done.
+  exec 9>"$tree.lock"
+  flock 9
   if [ ! -f "$tree/CMakeCache.txt" ]; then
     if command -v ccache >/dev/null; then
       launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
