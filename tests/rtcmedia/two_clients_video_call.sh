@@ -76,10 +76,10 @@ demo_pid=$!
 track "$demo_pid"
 status=0
 wait "$demo_pid" || status=$?
-[ "$status" -eq 0 ] || fail "demo's program exited with status $status"
+check_program_status "$status" "$work/demo.log" "demo's program"
 status=0
 wait "$bob_pid" || status=$?
-[ "$status" -eq 0 ] || fail "bob's program exited with status $status"
+check_program_status "$status" "$work/bob.log" "bob's program"
 
 for line in "placed a video call to bob" "hung up" "back in the chat, capture stopped .*"; do
   grep -q "^call: $line$" "$work/demo.log" || fail "demo: no \"$line\""

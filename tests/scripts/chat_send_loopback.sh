@@ -33,7 +33,7 @@ client_pid=$!
 track "$client_pid"
 status=0
 wait "$client_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+check_program_status "$status" "$work/client.log" "the program"
 
 grep -q "^chat: opened zhangwei$" "$work/client.log" || fail "the chat was not opened from the list"
 id="$(sed -n 's/^chat: sent \([0-9A-F]\{32\}\)$/\1/p' "$work/client.log")"

@@ -61,5 +61,5 @@ wait_for "$work/server.log" "^received CCL" 60
 kill -TERM "$client_pid"
 status=0
 wait "$client_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program exited with status $status after SIGTERM"
+check_program_status "$status" "$work/client.log" "the program (after SIGTERM)"
 echo "ok: logged in, answered SCL, made the account's folders and database, sent its heartbeat, left on SIGTERM"

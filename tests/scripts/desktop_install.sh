@@ -72,5 +72,5 @@ kill -0 "$client_pid" || fail "the program ended"
 kill -TERM "$client_pid"
 status=0
 wait "$client_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program exited with status $status after SIGTERM"
+check_program_status "$status" "$work/client.log" "the program (after SIGTERM)"
 echo "ok: installed under $prefix; the entry validates; xdg-open handed both URLs to the running program"

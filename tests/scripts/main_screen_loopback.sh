@@ -39,7 +39,7 @@ client_pid=$!
 track "$client_pid"
 status=0
 wait "$client_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program exited with status $status"
+check_program_status "$status" "$work/client.log" "the program"
 
 grep -q "^screen: main$" "$work/client.log" || fail "the main screen did not come"
 grep -q "^screenshots: $shots$" "$work/client.log" || fail "no screenshots line"

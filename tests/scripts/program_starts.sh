@@ -46,5 +46,5 @@ for _ in $(seq 1 100); do
 done
 [ -n "$status" ] || fail "the program was still running 10 s after SIGTERM"
 pid=""
-[ "$status" -eq 0 ] || fail "the program exited with status $status after SIGTERM"
+check_program_status "$status" "$work/program.log" "the program (after SIGTERM)"
 echo "ok: started, stayed up and left with status 0 on SIGTERM"

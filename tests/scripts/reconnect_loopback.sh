@@ -97,7 +97,7 @@ check_successes
 kill -TERM "$client_pid"
 status=0
 wait "$client_pid" || status=$?
-[ "$status" -eq 0 ] || fail "the program exited with status $status after SIGTERM"
+check_program_status "$status" "$work/client.log" "the program (after SIGTERM)"
 db="$work/home/data/KorvexIM/demo/QZIMDatabase.sqlite"
 for login in 2 3; do
   stored="$(sqlite3 -readonly "$db" "SELECT COUNT(*) FROM Message WHERE MessageID LIKE 'DEMO-$login-%';")" ||

@@ -48,7 +48,7 @@ run_program() {
   track "$pid"
   local status=0
   wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "the $name run exited with status $status"
+  check_program_status "$status" "$work/$name.log" "the $name run"
 }
 # Demo's main screen once the list counts `unread`; its count and rows printed.
 demo_screens() {

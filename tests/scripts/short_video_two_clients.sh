@@ -48,10 +48,10 @@ demo_pid=$!
 track "$demo_pid"
 status=0
 wait "$demo_pid" || status=$?
-[ "$status" -eq 0 ] || fail "demo's program exited with status $status"
+check_program_status "$status" "$work/demo.log" "demo's program"
 status=0
 wait "$bob_pid" || status=$?
-[ "$status" -eq 0 ] || fail "bob's program exited with status $status"
+check_program_status "$status" "$work/bob.log" "bob's program"
 
 sent="$(sed -n 's/^video: file //p' "$work/demo.log")"
 got="$(sed -n 's/^video: downloaded //p' "$work/bob.log")"

@@ -34,7 +34,7 @@ run_program() {
   track "$pid"
   local status=0
   wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || fail "the $name run exited with status $status"
+  check_program_status "$status" "$work/$name.log" "the $name run"
   grep -q "^screenshots: $shots/$name$" "$work/$name.log" || fail "the $name run took no screenshots"
 }
 

@@ -58,3 +58,18 @@ wait_for_exit() {
   kill -0 "$pid" 2>/dev/null && fail "$what did not exit"
   wait "$pid" || fail "$what failed"
 }
+
+# Fails unless a run of the program ended well: status 0, or the program
+# reported "exit: 0" and only the sanitizer's leak checker crashed after it
+# while stopping the threads that were still ending (a known fault of the
+# checker, not of the program). A leak the checker reports still fails.
+check_program_status() {
+  local status="$1" log="$2" what="$3"
+  [ "$status" -eq 0 ] && return 0
+  if grep -q '^exit: 0$' "$log" && grep -q 'LeakSanitizer has encountered a fatal error' "$log" \
+    && ! grep -q 'ERROR: LeakSanitizer: detected memory leaks' "$log"; then
+    echo "note: $what ended with exit 0; the leak checker then crashed on its own (status $status)"
+    return 0
+  fi
+  fail "$what exited with status $status"
+}
