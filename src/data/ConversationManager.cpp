@@ -29,7 +29,9 @@ ConversationManager::ConversationManager(platform::RunLoop& loop, platform::Noti
       prefs_(prefs),
       archive_(archive),
       directory_(directory),
-      media_(media) {
+      media_(media),
+      acks_(
+          loop, [this] { return store_.makeDurable(); }, [this](const std::string& ack) { sendMessageAck(ack); }) {
   namespace verbs = core::verbs;
   for (const char* verb : {verbs::kNTE, verbs::kRCM, verbs::kMSG, verbs::kLBD, verbs::kRBD, verbs::kSHU,
                            verbs::kDPU, verbs::kSHO, verbs::kERR})
@@ -113,13 +115,14 @@ void ConversationManager::handleResponse(const core::KvxCommand& command) {
 
 // ---- Conversations
 
-void ConversationManager::addMessage(const MessageRef& message, const OptionalText& conversationID,
+bool ConversationManager::addMessage(const MessageRef& message, const OptionalText& conversationID,
                                      const OptionalText& conversationName, std::int64_t conversationType) {
-  if (!message) return;
-  if (!onMainThread([=, this] { addMessage(message, conversationID, conversationName, conversationType); })) return;
+  if (!message) return false;
+  if (!onMainThread([=, this] { addMessage(message, conversationID, conversationName, conversationType); }))
+    return false;
   if (!conversationID || conversationID->empty()) {
     LOG_WARN("message without a conversation ID not filed");
-    return;
+    return false;
   }
   ConversationRef conversation = conversationWithCustomerGID(conversationID);
   if (!conversation) {
@@ -134,14 +137,13 @@ void ConversationManager::addMessage(const MessageRef& message, const OptionalTe
   if (conversation) {
     // The message, its conversation's last time and unread count: one write.
     bool countAsUnread = conversation->appendMessage(message);
-    store_.addMessageWithBookkeeping(*message, conversationID, countAsUnread);
-    return;
+    return store_.addMessageWithBookkeeping(*message, conversationID, countAsUnread);
   }
   OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
   conversation = Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver);
   conversationDict_[*conversationID] = conversation;
   // The new conversation and its first message: one write, as for later messages.
-  store_.addConversationWithMessage(*conversation, *message);
+  return store_.addConversationWithMessage(*conversation, *message);
 }
 
 ConversationManager::ConversationRef ConversationManager::conversationWithCustomerGID(
@@ -218,6 +220,7 @@ void ConversationManager::clean() {
   mSearchResultArr_.clear();
   callParty_.reset();
   callSends_.clear();
+  acks_.connectionEnded();
 }
 
 std::int32_t ConversationManager::unreadMessageCount() const {

@@ -19,6 +19,7 @@
 #include "data/DirectoryService.h"
 #include "data/GroupControlMessage.h"
 #include "data/Message.h"
+#include "data/NoticeAcknowledgements.h"
 #include "data/QZUser.h"
 #include "data/SentMessageLedger.h"
 #include "platform/NotificationCenter.h"
@@ -46,6 +47,12 @@ struct CallControl;
 // received messages into stored records, unread counts, notifications and
 // delegate calls, sends messages, read receipts and acknowledgements, keeps
 // the announcements and runs the server's two user searches.
+//
+// A received message's notice is acknowledged ("ACK") only once the message
+// is held: filed and its store write made durable, or handled and dropped
+// on purpose (`NoticeAcknowledgements`), so a server that keeps each message
+// until its acknowledgement never forgets one the client lost with the link
+// or the process.
 //
 // A sent message stays "sending" only while its confirmation can still
 // come: an "ERR" for "MSG" settles the oldest "MSG" the connection sent and
@@ -93,15 +100,19 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void handleResponse(const core::KvxCommand& command) override;
 
   // ---- Receiving
-  // "RCM" for the message, then "ACK" for its notice.
+  // "RCM" for the message; the ack value of its notice waits until the
+  // message is held.
   void readMsgContent(const std::string& messageID, const OptionalText& senderAccount, const OptionalText& senderName,
                       const OptionalText& dataPath, const OptionalText& sourceMsgID, const OptionalText& talkid,
                       const OptionalText& ack);
-  // Files a received message under its destination and posts "kNewIMNotification".
-  void handleRecvMessage(const MessageRef& message, const OptionalText& conversationName, std::int64_t type);
+  // Files a received message under its destination and posts
+  // "kNewIMNotification"; true when the store took it.
+  bool handleRecvMessage(const MessageRef& message, const OptionalText& conversationName, std::int64_t type);
   // Appends the message to its conversation (in memory, else the stored one,
-  // else a new one) and stores it.
-  void addMessage(const MessageRef& message, const OptionalText& conversationID, const OptionalText& conversationName,
+  // else a new one) and stores it. True when the store took it; false when
+  // it did not, and when called off the main thread (the filing then runs
+  // there later).
+  bool addMessage(const MessageRef& message, const OptionalText& conversationID, const OptionalText& conversationName,
                   std::int64_t conversationType);
   ConversationRef conversationWithCustomerGID(const OptionalText& conversationID) const;
   void addConversation(const ConversationRef& conversation);
@@ -177,9 +188,15 @@ class ConversationManager : public core::UnpacketParserDelegate,
   const OptionalText& callParty() const { return callParty_; }
   // The sum of the unread counts of the conversations in memory.
   std::int32_t unreadMessageCount() const;
+  // The acknowledgements of the notices of this connection.
+  const NoticeAcknowledgements& noticeAcknowledgements() const { return acks_; }
 
  private:
   struct IncomingMessage;
+  // What became of a received message, and so of its notice's "ACK": held or
+  // dropped on purpose (acknowledged now), in the hands of a handler that
+  // acknowledges once it decides, or not taken by the store (not acknowledged).
+  enum class Handled { Acknowledge, Deferred, NotStored };
 
   // True on the main thread; elsewhere posts `task` to it and answers false.
   bool onMainThread(std::function<void()> task);
@@ -189,8 +206,9 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // Receiving
   void handleNTE(const core::KvxCommand& command);
   void handleRCM(const core::KvxCommand& command);
-  void receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message);
-  void receiveGroupControl(const MessageRef& message);
+  Handled receiveReply(const core::KvxCommand& command, const std::string& messageID);
+  Handled receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message);
+  Handled receiveGroupControl(const MessageRef& message);
   void postGroupControl(GroupControlMessage::Kind kind, const MessageRef& message);
   bool placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType, const MessageRef& message,
                             OptionalText& conversationName, std::int64_t& conversationType);
@@ -203,7 +221,8 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // the store's messages cannot tell a second delivery.
   bool firstSightOfControl(const std::string& messageID);
   static std::string ownCopyID(const std::string& replyID, const std::string& receiver);
-  void fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
+  // True when every copy is held.
+  bool fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
   // The local notice, the sound and the vibration of a received message.
   void alertNewMessage(const core::KvxCommand& command, const std::string& conversationID);
   // Whether a screen shows that conversation on top of its stack.
@@ -222,7 +241,7 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void handleERR(const core::KvxCommand& command);
   // The messaging connection ended: no confirmation can come any more.
   void failUnconfirmedSends();
-  void connectionEnded() override { failUnconfirmedSends(); }
+  void connectionEnded() override;
   void connectionEstablished() override;
   // The message in transfer under the notice's guid, taken out of the
   // transfers when it is an upload (`upload`) or a download as asked.
@@ -274,6 +293,8 @@ class ConversationManager : public core::UnpacketParserDelegate,
   std::deque<std::string> seenCallControlOrder_;
   // Call-control messages sent with `sendMessage`: their entries go when the call ends.
   std::vector<std::string> callSends_;
+
+  NoticeAcknowledgements acks_;
 
   std::vector<platform::ObserverToken> observers_;
   core::NetworkHandler::ListenerId droppedListener_ = 0;

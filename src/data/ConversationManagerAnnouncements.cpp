@@ -93,6 +93,7 @@ void ConversationManager::handleRBD(const core::KvxCommand& command) {
     store_.updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(held->annID, held->content,
                                                                               held->createName, held->attachInfo,
                                                                               held->isRead);
+    acks_.announcementStored(*ann->annID);
     notifications_.post(names::kRefreshAnnoucementDetailCtrl, std::any(ann));
     return;
   }
@@ -107,7 +108,7 @@ void ConversationManager::handleRBD(const core::KvxCommand& command) {
   fresh->isRead = false;
   fresh->annType = AnnTypeBoard;
   annDict_[*fresh->annID] = fresh;
-  store_.addAnnouncement({fresh});
+  if (store_.addAnnouncement({fresh})) acks_.announcementStored(*fresh->annID);
   if (localNotifier_) localNotifier_(platform::localized(core::texts::kReceivedANewMessage));
   notifications_.post(names::kRefreshAnnoucementListCtrl);
   if (fresh->content && !fresh->content->empty()) {

@@ -55,8 +55,9 @@ void ConversationManager::handleNTE(const core::KvxCommand& command) {
   std::string messageID = command.GetArg(2).value_or(std::string());
   OptionalText ack = command.GetProp("ack");
   if (command.GetProp(props::kMsgType) == kBoardNoticeType) {
+    // Acknowledged once the announcement is stored.
+    acks_.awaitAnnouncement(messageID, ack);
     getAnnouncementWithID(messageID);
-    sendMessageAck(ack);
     return;
   }
   readMsgContent(messageID, command.GetArg(3), command.GetArg(4), command.GetProp("datapath"),
@@ -70,19 +71,29 @@ void ConversationManager::readMsgContent(const std::string& messageID, const Opt
   core::KvxCommand rcm = core::makeCommand(core::verbs::kRCM, {messageID});
   core::putProp(rcm, "datapath", dataPath);
   core::putPlatform(rcm);
+  acks_.awaitReply(messageID, ack);
   queue(std::move(rcm));
-  sendMessageAck(ack);
 }
 
 // ---- "RCM"
 
 void ConversationManager::handleRCM(const core::KvxCommand& command) {
-  auto message = std::make_shared<Message>();
-  message->messageID = command.GetArg(1);
-  if (!message->messageID || message->messageID->empty()) {
+  const std::string messageID = command.GetArg(1).value_or(std::string());
+  if (messageID.empty()) {
     LOG_WARN("MSG ID is nil");
+    // It answers the oldest request, and nothing better will come for it:
+    // its notice must not come back at every login.
+    if (auto oldest = acks_.takeOldestAwaited()) acks_.held(*oldest);
     return;
   }
+  acks_.replyArrived(messageID);
+  if (receiveReply(command, messageID) == Handled::Acknowledge) acks_.held(messageID);
+}
+
+ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCommand& command,
+                                                               const std::string& messageID) {
+  auto message = std::make_shared<Message>();
+  message->messageID = messageID;
   if (auto sender = command.GetProp("sender")) message->sendID = accountKey(*sender);
   message->senderName = command.GetProp(props::kSenderName);
   if (!message->senderName || message->senderName->empty()) {
@@ -98,9 +109,9 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
 
   if (wireType == MsgSendTypeAV) {
     // A call request delivered again (after a reconnect) rings no second time.
-    if (!firstSightOfControl(*message->messageID)) {
-      LOG_INFO("call control " << *message->messageID << " delivered again; dropped");
-      return;
+    if (!firstSightOfControl(messageID)) {
+      LOG_INFO("call control " << messageID << " delivered again; dropped");
+      return Handled::Acknowledge;
     }
     handleAudioChatResponseWithMessage(*message);
   }
@@ -111,36 +122,33 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
   if (!message->dateTime) message->dateTime = platform::nowUnix();
   message->status = MsgStatusDone;
 
-  if (wireType == 3) {
-    receiveConsoleAnnouncement(command, *message);
-    return;
-  }
-  if (wireType != 0 && wireType != 1 && wireType != 8 && wireType != 11 && wireType != 14) return;
-  if (wireType == 14) {
-    receiveGroupControl(message);
-    return;
-  }
-  if (command.content.starts_with(kFileClientReturn)) return;
+  if (wireType == 3) return receiveConsoleAnnouncement(command, *message);
+  // Call control and unknown kinds leave nothing to file.
+  if (wireType != 0 && wireType != 1 && wireType != 8 && wireType != 11 && wireType != 14) return Handled::Acknowledge;
+  if (wireType == 14) return receiveGroupControl(message);
+  if (command.content.starts_with(kFileClientReturn)) return Handled::Acknowledge;
 
   OptionalText conversationName = message->senderName;
   std::int64_t conversationType = MsgSendTypeSingle;
-  if (!placeReceivedMessage(command, wireType, message, conversationName, conversationType)) return;
-  if (wireType == 1 && isOwnAccount(message->sendID)) {
-    fileOwnMultiSendCopies(command, *message);
-    return;
-  }
+  // Malformed addressing can never be filed: acknowledged, so it does not
+  // come back at every login.
+  if (!placeReceivedMessage(command, wireType, message, conversationName, conversationType))
+    return Handled::Acknowledge;
+  if (wireType == 1 && isOwnAccount(message->sendID))
+    return fileOwnMultiSendCopies(command, *message) ? Handled::Acknowledge : Handled::NotStored;
   // A server that did not see the acknowledgement delivers the message
   // again (same ID, new ack value): it is the message already held.
-  if (holdsMessage(*message->messageID, message->destinationID)) {
-    LOG_INFO("message " << *message->messageID << " delivered again; dropped");
-    return;
+  if (holdsMessage(messageID, message->destinationID)) {
+    LOG_INFO("message " << messageID << " delivered again; dropped");
+    return Handled::Acknowledge;
   }
 
   message->parseMessageContent();
   if (message->attachmentGuid && !message->attachmentGuid->empty()) msgDict_[*message->attachmentGuid] = message;
-  handleRecvMessage(message, conversationName, conversationType);
+  const bool stored = handleRecvMessage(message, conversationName, conversationType);
   tellDelegates([&](ConversationManagerDelegate& d) { d.receiveMessage(message); });
   alertNewMessage(command, message->destinationID.value_or(std::string()));
+  return stored ? Handled::Acknowledge : Handled::NotStored;
 }
 
 // Sets the message's conversation (key, name, type) by its wire type and
@@ -228,7 +236,8 @@ std::string ConversationManager::ownCopyID(const std::string& replyID, const std
 }
 
 // One sent record per receiver of an own message to several people.
-void ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply) {
+bool ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply) {
+  bool allStored = true;
   for (const auto& entry : ReceiveUsers::entries(command.GetProp(props::kReceiveUsers).value_or(std::string()))) {
     const std::string receiver = accountKey(entry.account);
     if (receiver.empty()) continue;
@@ -252,16 +261,18 @@ void ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command
     copy->isMoreDevieceMsg = true;
     copy->parseMessageContent();
     if (copy->attachmentGuid && !copy->attachmentGuid->empty()) msgDict_[*copy->attachmentGuid] = copy;
-    handleRecvMessage(copy, entry.name, MsgSendTypeSingle);
+    if (!handleRecvMessage(copy, entry.name, MsgSendTypeSingle)) allStored = false;
     tellDelegates([&](ConversationManagerDelegate& d) { d.receiveMessage(copy); });
   }
+  return allStored;
 }
 
-void ConversationManager::handleRecvMessage(const MessageRef& message, const OptionalText& conversationName,
+bool ConversationManager::handleRecvMessage(const MessageRef& message, const OptionalText& conversationName,
                                             std::int64_t type) {
-  if (!message) return;
-  addMessage(message, message->destinationID, conversationName, type);
+  if (!message) return false;
+  const bool stored = addMessage(message, message->destinationID, conversationName, type);
   notifications_.post(names::kNewIMNotification, message->destinationID.value_or(std::string()));
+  return stored;
 }
 
 bool ConversationManager::isShownOnTop(const std::string& conversationID) const {
@@ -284,11 +295,12 @@ void ConversationManager::alertNewMessage(const core::KvxCommand& command, const
 
 // ---- Console announcements (wire type "3")
 
-void ConversationManager::receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message) {
+ConversationManager::Handled ConversationManager::receiveConsoleAnnouncement(const core::KvxCommand& command,
+                                                                             const Message& message) {
   // Delivered again: the stored one stays as it is, read or not.
   if (annDict_.count(*message.messageID) || store_.hasAnnouncement(*message.messageID)) {
     LOG_INFO("announcement " << *message.messageID << " delivered again; dropped");
-    return;
+    return Handled::Acknowledge;
   }
   auto ann = std::make_shared<Announcement>();
   OptionalText attachInfo = command.GetProp("attachment");
@@ -302,47 +314,53 @@ void ConversationManager::receiveConsoleAnnouncement(const core::KvxCommand& com
   ann->createDate = message.dateTime;
   ann->attachInfo = attachInfo;
   annDict_[*ann->annID] = ann;
-  store_.addAnnouncement({ann});
+  const bool stored = store_.addAnnouncement({ann});
   notifications_.post(names::kRefreshAnnoucementListCtrl);
+  return stored ? Handled::Acknowledge : Handled::NotStored;
 }
 
 // ---- Group control (wire type "14")
 
-void ConversationManager::receiveGroupControl(const MessageRef& message) {
+ConversationManager::Handled ConversationManager::receiveGroupControl(const MessageRef& message) {
   const std::string content = message->content.value_or(std::string());
-  if (content.empty()) return;
+  if (content.empty()) return Handled::Acknowledge;
   auto kind = GroupControlMessage::kindOf(content);
   if (kind != GroupControlMessage::Kind::Add && kind != GroupControlMessage::Kind::Delete &&
       kind != GroupControlMessage::Kind::Rename)
-    return;
+    return Handled::Acknowledge;
   auto groupID = GroupControlMessage::groupIDOf(*message);
   if (!groupID) {
     LOG_WARN("group-control message without its group ignored");
-    return;
+    return Handled::Acknowledge;
   }
   if (!message->sendID || message->sendID->empty()) {
     LOG_WARN("group-control message without sender ignored");
-    return;
+    return Handled::Acknowledge;
   }
   // Delivered again (its acknowledgement was not seen): the group's screens
   // heard it already.
   if (!firstSightOfControl(*message->messageID)) {
     LOG_INFO("group control " << *message->messageID << " delivered again; dropped");
-    return;
+    return Handled::Acknowledge;
   }
   // Acted on once the server confirms it (the directory may first have to
-  // ask for the member list or the group list).
+  // ask for the member list or the group list); its notice is acknowledged
+  // once that is decided, either way.
   ConversationDirectory::GroupControlClaim claim;
   claim.groupID = *groupID;
   claim.sender = *message->sendID;
   claim.kind = kind;
   claim.affectedAccount = GroupControlMessage::affectedAccountOf(content);
   claim.newName = GroupControlMessage::newNameOf(content);
-  directory_.confirmGroupControl(claim, [this, alive = std::weak_ptr<bool>(alive_), message, kind](bool confirmed) {
+  NoticeAcknowledgements::Deferred ack = acks_.defer(*message->messageID);
+  directory_.confirmGroupControl(claim, [this, alive = std::weak_ptr<bool>(alive_), message, kind,
+                                         ack](bool confirmed) mutable {
     auto flag = alive.lock();
-    if (!flag || !*flag || !confirmed) return;
-    postGroupControl(kind, message);
+    if (!flag || !*flag) return;
+    ack.release();
+    if (confirmed) postGroupControl(kind, message);
   });
+  return Handled::Deferred;
 }
 
 void ConversationManager::postGroupControl(GroupControlMessage::Kind kind, const MessageRef& message) {

@@ -259,6 +259,17 @@ void ConversationManager::handleMSG(const core::KvxCommand& command) {
 void ConversationManager::handleERR(const core::KvxCommand& command) {
   core::ResponseERR err;
   err.unpackResolve(command);
+  if (err.methodName == core::verbs::kRCM) {
+    // The server has nothing to give for the oldest message asked for (the
+    // replies come in order): its notice is acknowledged, so it does not
+    // come back at every login.
+    if (auto refused = acks_.takeOldestAwaited()) {
+      LOG_WARN("message " << *refused << " refused by the server (" << err.errCode.value_or("")
+                          << "); its notice is acknowledged");
+      acks_.held(*refused);
+    }
+    return;
+  }
   if (err.methodName != core::verbs::kMSG) return;
   // The reply names no message: the server answers in order, so it is about
   // the oldest "MSG" this connection sent and has not seen answered.
@@ -296,9 +307,17 @@ void ConversationManager::failUnconfirmedSends() {
   }
 }
 
+void ConversationManager::connectionEnded() {
+  failUnconfirmedSends();
+  acks_.connectionEnded();
+}
+
 // A new connection: nothing sent on an earlier one will be confirmed (its
 // end has failed them already; this only makes sure).
-void ConversationManager::connectionEstablished() { failUnconfirmedSends(); }
+void ConversationManager::connectionEstablished() {
+  failUnconfirmedSends();
+  acks_.connectionEnded();
+}
 
 void ConversationManager::willDownloadAttachment(const MessageRef& message) {
   if (!message || !message->attachmentGuid || message->attachmentGuid->empty()) return;
@@ -309,6 +328,9 @@ void ConversationManager::willDownloadAttachment(const MessageRef& message) {
 // ---- Commands the send queue dropped while the client was not online
 
 void ConversationManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {
+  // No reply comes for a request that never left.
+  for (auto command = dropped.rbegin(); command != dropped.rend(); ++command)
+    if (command->cmdName == core::verbs::kRCM) acks_.requestDropped(command->GetArg(1).value_or(std::string()));
   // The newest sends first: theirs are the newest entries awaiting an answer.
   for (auto command = dropped.rbegin(); command != dropped.rend(); ++command) {
     if (command->cmdName != core::verbs::kMSG) continue;

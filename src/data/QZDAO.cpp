@@ -81,7 +81,9 @@ bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
   // then lives in memory, not in a shared file). A second process on the same
   // account fails to open instead of writing beside us.
   // WAL with NORMAL: a crash of the client loses nothing, a crash of the
-  // system at most the last transactions, never the database.
+  // system at most the last transactions, never the database; what must
+  // survive even that (a message before its notice is acknowledged) is made
+  // durable by `makeDurable`.
   // Rows are small and most transactions change a row or two, each page of
   // which goes to the WAL whole: 1 KiB pages make each commit write a quarter
   // of what 4 KiB pages would. (Takes effect only on a new, empty file.)
@@ -140,6 +142,19 @@ bool QZDAO::write(const std::function<bool(SqliteDatabase&)>& statements) {
       return;
     }
     ok = db_->transaction([&] { return statements(*db_); });
+  });
+  return ok;
+}
+
+bool QZDAO::makeDurable() {
+  bool ok = true;
+  queue_->sync([&] {
+    if (!db_) return;
+    // The commit writes one small row; with a full sync it waits until the
+    // log, and so every commit before it, is on the disk.
+    ok = db_->execute("PRAGMA synchronous=FULL") &&
+         db_->transaction([&] { return db_->run("UPDATE DurableCommit SET Turn = Turn + 1"); });
+    if (!db_->execute("PRAGMA synchronous=NORMAL")) ok = false;
   });
   return ok;
 }

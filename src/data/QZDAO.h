@@ -275,6 +275,12 @@ class QZDAO {
   std::shared_ptr<Attachment> getAttachmentWithID(const OptionalText& fileID);
   bool addDocumentFolder(const RecordList<DocumentFolder>& folders);
 
+  // Makes every write committed so far durable: one commit with a full sync
+  // of the write-ahead log, which holds them all (ordinary commits are not
+  // synced one by one). True when done, and with no database open (nothing
+  // was committed that could be lost).
+  bool makeDurable();
+
   // The two ways every operation runs. `write` is one exclusive transaction,
   // committed only when `statements` returns true; with no database open it
   // fails. `read` runs `work` only when a database is open.

@@ -99,6 +99,7 @@ const std::array<const char*, 2> StoreSchema::kMessageSpanFill = {
 };
 const char* const StoreSchema::kCallControlSeenTable =
     "CREATE TABLE IF NOT EXISTS CallControlSeen (MessageID VARCHAR PRIMARY KEY NOT NULL)";
+const char* const StoreSchema::kDurableCommitTable = "CREATE TABLE IF NOT EXISTS DurableCommit (Turn INTEGER NOT NULL)";
 const char* const StoreSchema::kShowMobileProbe = "select ShowMobile from User";
 const char* const StoreSchema::kShowMobileAlter = "ALTER TABLE User ADD ShowMobile BOOLEAN;";
 
@@ -152,7 +153,8 @@ bool StoreSchema::createTables(SqliteDatabase& db) {
       if (!db.execute(table.createStatement)) return false;
     }
     return db.execute(kMessagePagingIndex) && keepMessageCounts(db) && keepMessageSpans(db) &&
-           db.execute(kCallControlSeenTable);
+           db.execute(kCallControlSeenTable) && db.execute(kDurableCommitTable) &&
+           db.execute("INSERT INTO DurableCommit (Turn) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM DurableCommit)");
   });
 }
 

@@ -35,11 +35,15 @@ class StoreSchema {
   // The IDs of the call-control messages received lately, so a call request
   // delivered again (after a reconnect or a restart) rings no second time.
   static const char* const kCallControlSeenTable;
+  // One row whose change, committed with a full sync, makes every write
+  // committed before it durable (the messages a notice's "ACK" waits for).
+  static const char* const kDurableCommitTable;
   static const char* const kShowMobileProbe;
   static const char* const kShowMobileAlter;
 
   // The upgrade step, then every table, the paging index, the message
-  // totals and spans and the call-control IDs, all in one transaction. False (with the database's error text) at the first failure.
+  // totals and spans, the call-control IDs and the durable commit's row, all
+  // in one transaction. False (with the database's error text) at the first failure.
   static bool createTables(SqliteDatabase& db);
   // Adds ShowMobile to a User table that lacks it.
   static bool uodateDataBaseStructe(SqliteDatabase& db);

@@ -71,6 +71,8 @@ class ProgramTest : public ::testing::Test {
   ProgramTest() {
     server.listenOn(world.network, "127.0.0.1", 6660);
     session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
+    // As a real server does after every login: what was not acknowledged is announced again.
+    session.onLoggedIn = [this](const std::string&) { center.announceWaiting(); };
     window.makeKeyAndVisible();
     root.launch(core::DesktopServices{window, desktop, window, desktop});
   }

@@ -55,6 +55,10 @@ struct RecordingDirectory : data::ConversationDirectory {
   std::map<std::string, std::vector<std::string>> members;  // group ID -> accounts (owner included)
   std::vector<std::shared_ptr<data::QZUser>> searchResults;
   std::vector<std::vector<std::string>> statusRequests;
+  // While true, claims wait in `undecided` until the test decides them (the
+  // server's lists arrive late).
+  bool holdDecisions = false;
+  std::vector<std::function<void(bool)>> undecided;
 
   bool isGroupMemberOrOwner(const std::string& groupID, const std::string& account) const {
     auto it = members.find(groupID);
@@ -64,6 +68,10 @@ struct RecordingDirectory : data::ConversationDirectory {
   // removal only when the list no longer names the removed account. (The
   // server's name of a group is not held: a rename from a member stands.)
   void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool)> decided) override {
+    if (holdDecisions) {
+      undecided.push_back(std::move(decided));
+      return;
+    }
     bool confirmed = isGroupMemberOrOwner(claim.groupID, claim.sender);
     if (claim.kind == data::GroupControlMessage::Kind::Delete)
       confirmed = confirmed && claim.affectedAccount && !isGroupMemberOrOwner(claim.groupID, *claim.affectedAccount);
@@ -156,6 +164,27 @@ class ConversationFixture : public ::testing::Test {
 
   // Lets the send queue and the fake server run their exchanges.
   void settle() { world.loop.runFor(platform::seconds(3)); }
+  // The link drops and the client connects and logs in again; the server
+  // then announces what was not acknowledged, as after every login.
+  void reconnect() {
+    server.close();
+    world.loop.runUntilIdle();
+    ASSERT_FALSE(network.isConnected());
+    ASSERT_TRUE(network.connectionToServer(kHost, kPort));
+    world.loop.runUntilIdle();
+    ASSERT_TRUE(network.isConnected());
+    app.setUserStatus(core::UserStatusOnline);
+    network.startCheckSendQueue();
+    center.announceWaiting();
+  }
+  // How many commands of that verb naming that value the client sent from command `from` on.
+  int sentNaming(const char* verb, const std::string& value, std::size_t from = 0) const {
+    int n = 0;
+    const auto& got = server.received();
+    for (std::size_t i = from; i < got.size(); ++i)
+      if (got[i].cmdName == verb && got[i].GetArg(1) == value) ++n;
+    return n;
+  }
   void receive(const peer::PeerMessage& m) {
     center.deliver(m);
     settle();

@@ -319,9 +319,9 @@ TEST_F(StoreDirectoryTest, AwkwardTextsRoundTripAsValuesAndAsKeys) {
     ASSERT_TRUE(dao->removeOrg(text));
     EXPECT_FALSE(dao->getOrgByID(text));
   }
-  // The tables are all still there: the nine, the message totals and spans
-  // and the call-control IDs.
-  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 12);
+  // The tables are all still there: the nine, the message totals and spans,
+  // the call-control IDs and the durable commit's row.
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 13);
 }
 
 TEST_F(StoreDirectoryTest, WithNoDatabaseWritesFailAndReadsAreEmpty) {

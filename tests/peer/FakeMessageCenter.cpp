@@ -49,7 +49,7 @@ std::string PeerMessage::vkfFile(const std::string& name, const std::string& siz
 FakeMessageCenter::FakeMessageCenter(FakeMessagingServer& server) : server_(server) {
   server_.onCommand("RCM", [this](const core::KvxCommand& c) { onRCM(c); });
   server_.onCommand("MSG", [this](const core::KvxCommand& c) { onMSG(c); });
-  server_.onCommand("ACK", [this](const core::KvxCommand& c) { acks_.push_back(c.GetArg(1).value_or("")); });
+  server_.onCommand("ACK", [this](const core::KvxCommand& c) { onACK(c); });
   server_.onCommand("SMR", [this](const core::KvxCommand& c) { receipts_.push_back(c); });
   server_.onCommand("LBD", [this](const core::KvxCommand& c) { onLBD(c); });
   server_.onCommand("RBD", [this](const core::KvxCommand& c) { onRBD(c); });
@@ -83,7 +83,15 @@ core::KvxCommand FakeMessageCenter::messageReply(const PeerMessage& m) {
   return command;
 }
 
-void FakeMessageCenter::hold(const PeerMessage& message) { held_[message.id] = message; }
+std::vector<PeerMessage>::iterator FakeMessageCenter::heldMessage(const std::string& messageID) {
+  return std::find_if(held_.begin(), held_.end(), [&](const PeerMessage& m) { return m.id == messageID; });
+}
+
+// Held again (a new delivery of the same ID): the newer copy, with its ack value, replaces it.
+void FakeMessageCenter::hold(const PeerMessage& message) {
+  if (auto it = heldMessage(message.id); it != held_.end()) *it = message;
+  else held_.push_back(message);
+}
 
 void FakeMessageCenter::deliver(const PeerMessage& message) {
   hold(message);
@@ -91,8 +99,26 @@ void FakeMessageCenter::deliver(const PeerMessage& message) {
 }
 
 void FakeMessageCenter::announce(const std::string& messageID) {
-  auto it = held_.find(messageID);
-  if (it != held_.end()) server_.sendNow(wire(notice(it->second)));
+  auto it = heldMessage(messageID);
+  if (it != held_.end()) server_.sendNow(wire(notice(*it)));
+}
+
+void FakeMessageCenter::announceWaiting() {
+  const auto waiting = held_;  // a copy: the client may acknowledge while the notices go out
+  for (const auto& m : waiting) server_.sendNow(wire(notice(m)));
+}
+
+std::vector<std::string> FakeMessageCenter::waiting() const {
+  std::vector<std::string> ids;
+  for (const auto& m : held_) ids.push_back(m.id);
+  return ids;
+}
+
+void FakeMessageCenter::onACK(const core::KvxCommand& command) {
+  const std::string ack = command.GetArg(1).value_or("");
+  acks_.push_back(ack);
+  // The server forgets the message its notice named.
+  std::erase_if(held_, [&](const PeerMessage& m) { return !ack.empty() && m.ack == ack; });
 }
 
 void FakeMessageCenter::announceBoard(const std::string& boardID, const std::string& ack) {
@@ -107,10 +133,27 @@ void FakeMessageCenter::signOut() { server_.sendNow(wire(reply("DPU"))); }
 void FakeMessageCenter::onRCM(const core::KvxCommand& command) {
   std::string id = command.GetArg(1).value_or("");
   fetched_.push_back(id);
-  auto it = held_.find(id);
-  if (it == held_.end()) return;
-  server_.sendNow(wire(messageReply(it->second)));
-  held_.erase(it);
+  std::string answer;
+  if (auto refusal = refused_.find(id); refusal != refused_.end()) {
+    core::KvxCommand err = reply("ERR", {refusal->second});
+    err.dicProperty["method"] = "RCM";
+    answer = wire(err);
+  } else {
+    auto it = heldMessage(id);
+    if (it == held_.end()) return;
+    answer = wire(messageReply(*it));
+    // Without an ack value no acknowledgement can come: given once.
+    if (it->ack.empty()) held_.erase(it);
+  }
+  if (fetchReplyDelay <= 0 || !server_.schedule) {
+    server_.sendNow(answer);
+    return;
+  }
+  // Late, on the connection that asked; a connection gone meanwhile never gets it.
+  server_.schedule(fetchReplyDelay, [this, alive = std::weak_ptr<int>(alive_), answer,
+                                     connection = server_.connectionCount()] {
+    if (alive.lock() && server_.connectionCount() == connection) server_.sendNow(answer);
+  });
 }
 
 core::KvxCommand FakeMessageCenter::confirmation(const core::KvxCommand& sent) const {
@@ -133,7 +176,8 @@ core::KvxCommand FakeMessageCenter::confirmation(const core::KvxCommand& sent) c
 
 void FakeMessageCenter::onMSG(const core::KvxCommand& command) {
   sent_.push_back(command);
-  // Call control ("MsgFlag" 531) carries no message ID: nothing to confirm.
+  // Every message is confirmed, call control ("MsgFlag" 531) too: its
+  // confirmation carries the ID it was sent with, none when it had none.
   if (confirmSends) server_.sendNow(wire(confirmation(command)));
   if (onClientMessage) onClientMessage(command);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,7 +59,10 @@ struct PeerUser {
 
 // The message traffic of a fake messaging server: it announces held
 // messages with "NTE" "NMSG" and answers the client's "RCM" with them,
-// confirms the client's chat messages with an "MSG" echo, lists and
+// keeping each (as a real server does) until an "ACK" names its ack value:
+// `announceWaiting` announces again what was not acknowledged, as the
+// server does after each login. It confirms the client's chat and
+// call-control messages with an "MSG" echo, lists and
 // delivers announcements, answers both user searches and presence requests,
 // sends group renames, and records the
 // acknowledgements and read receipts it gets.
@@ -71,6 +75,13 @@ class FakeMessageCenter {
   // Holds the message without a notice; `announce` sends the notice later.
   void hold(const PeerMessage& message);
   void announce(const std::string& messageID);
+  // Announces every held message again, oldest first (a login's waiting messages).
+  void announceWaiting();
+  // The IDs of the messages held until their acknowledgement, oldest first.
+  std::vector<std::string> waiting() const;
+  // The "RCM" of that message is answered with "ERR" `code` naming "RCM"
+  // (the server cannot give it), as long as the refusal stands.
+  void refuseFetch(const std::string& messageID, const std::string& code = "500") { refused_[messageID] = code; }
   // A board-announcement notice (message type "7") for a listed board.
   void announceBoard(const std::string& boardID, const std::string& ack = "ACK-B");
   // "DPU": the server signs the client out.
@@ -101,6 +112,9 @@ class FakeMessageCenter {
   std::map<std::string, std::int64_t> presence;
   // "SHO" replies wait for `releaseSearchReplies` while true.
   bool holdSearchReplies = false;
+  // Seconds the answer to an "RCM" takes (a slow server; through the
+  // server's `schedule`, on the same connection only); 0: at once.
+  double fetchReplyDelay = 0;
 
   // Told of each chat or call-control message the client sends.
   std::function<void(const core::KvxCommand&)> onClientMessage;
@@ -121,13 +135,18 @@ class FakeMessageCenter {
   void onRUS(const core::KvxCommand& command);
   std::vector<const PeerUser*> usersMatching(const std::string& text) const;
 
+  void onACK(const core::KvxCommand& command);
+  std::vector<PeerMessage>::iterator heldMessage(const std::string& messageID);
+
   FakeMessagingServer& server_;
-  std::map<std::string, PeerMessage> held_;
+  std::vector<PeerMessage> held_;  // oldest first
+  std::map<std::string, std::string> refused_;
   std::vector<std::string> acks_;
   std::vector<core::KvxCommand> receipts_;
   std::vector<core::KvxCommand> sent_;
   std::vector<std::string> fetched_;
   std::vector<std::string> heldSearchReplies_;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace peer

@@ -1,0 +1,224 @@
+// The server keeps each message until the "ACK" of its notice and forgets it
+// then: the client acknowledges a notice only once its message is held
+// (filed and its store write on the disk) or handled and dropped on purpose,
+// and never on a connection other than the one the notice came on.
+#include <gtest/gtest.h>
+
+#include "ConversationFixture.h"
+#include "data/CallControl.h"
+
+using namespace convtest;
+
+namespace {
+
+peer::PeerMessage fromBob(const std::string& id, const std::string& wireType, const std::string& body) {
+  peer::PeerMessage m;
+  m.id = id;
+  m.ack = "ACK-" + id;
+  m.dataPath = "/data/" + id;
+  m.wireType = wireType;
+  m.body = body;
+  return m;
+}
+
+}  // namespace
+
+class ConversationAcknowledgement : public ConversationFixture {
+ protected:
+  ConversationAcknowledgement() {
+    // The server takes 2 s for each message reply.
+    center.fetchReplyDelay = 2;
+  }
+  std::int64_t durableCommits() {
+    std::int64_t turns = -1;
+    store.read([&](data::SqliteDatabase& db) {
+      db.query("SELECT Turn FROM DurableCommit", {}, [&](const data::SqlRow& row) { turns = row.int64At(0); });
+    });
+    return turns;
+  }
+  int acked(const std::string& value) const { return sentNaming("ACK", value); }
+};
+
+// Each kind of reply is acknowledged once handled, and not before its reply
+// came: filed messages after the store made them durable, messages dropped
+// on purpose at once.
+TEST_F(ConversationAcknowledgement, ANoticeIsAcknowledgedOnlyOnceItsMessageIsHandled) {
+  peer::PeerMessage call = fromBob("V-1", "10086", data::CallControl::requestContent(false, "0123456789ABCDEF0123456789ABCDEF"));
+  call.contentType = "Text/Text";
+  call.receiveUsers = "me;Me";
+  peer::PeerMessage console = fromBob("C-1", "3", "Maintenance tonight");
+  console.contentType = "Text/Text";
+  peer::PeerMessage ownCopies = fromBob("O-1", "1", peer::PeerMessage::vkfText("to both"));
+  ownCopies.sender = "me";
+  ownCopies.receiveUsers = "bob;Bob|carol;Carol";
+  peer::PeerMessage lostTempGroup = fromBob("T-1", "8", peer::PeerMessage::vkfText("where to?"));
+  struct Case {
+    const char* name;
+    peer::PeerMessage message;
+    int storedMessages;  // in the whole store afterwards
+  };
+  const std::vector<Case> cases = {
+      {"a chat message", fromBob("M-1", "0", peer::PeerMessage::vkfText("hello")), 1},
+      {"an own message to two people", ownCopies, 3},
+      {"a console announcement", console, 3},
+      {"a call request", call, 3},
+      {"an unknown kind", fromBob("U-1", "99", "?"), 3},
+      {"a file-client return", fromBob("F-1", "0", "<FileClient> <RETURN CmdName=\"x\">"), 3},
+      {"a temporary-group message without receivers", lostTempGroup, 3},
+      {"a message held already", fromBob("M-1", "0", peer::PeerMessage::vkfText("hello")), 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    peer::PeerMessage m = c.message;
+    m.ack += "-" + std::to_string(center.acks().size());  // each delivery's own value
+    const std::int64_t commitsBefore = durableCommits();
+    center.deliver(m);
+    world.loop.runFor(platform::seconds(1));
+    EXPECT_GE(sentNaming("RCM", m.id), 1);
+    EXPECT_EQ(acked(m.ack), 0) << "acknowledged before its reply came";
+    world.loop.runFor(platform::seconds(3));
+    EXPECT_EQ(acked(m.ack), 1);
+    EXPECT_GT(durableCommits(), commitsBefore) << "acknowledged without the durable commit";
+    EXPECT_EQ(center.waiting(), std::vector<std::string>{}) << "the server still holds it";
+    std::int64_t stored = 0;
+    for (const auto& conversation : store.getAllConversationIDs()) stored += storedMessages(conversation);
+    EXPECT_EQ(stored, c.storedMessages);
+    manager.callEnded();
+  }
+}
+
+// A notice announced again while its reply is awaited adds its value; both
+// go out once the message is held, and the second reply files nothing.
+TEST_F(ConversationAcknowledgement, ANoticeAnnouncedAgainAddsItsValue) {
+  peer::PeerMessage m = fromBob("M-7", "0", peer::PeerMessage::vkfText("twice"));
+  center.deliver(m);
+  world.loop.runFor(platform::seconds(0.5));
+  m.ack = "ACK-M-7-again";
+  center.deliver(m);
+  world.loop.runFor(platform::seconds(1.5));
+  EXPECT_EQ(center.acks(), std::vector<std::string>{});
+  settle();
+  EXPECT_EQ(acked("ACK-M-7"), 1);
+  EXPECT_EQ(acked("ACK-M-7-again"), 1);
+  EXPECT_EQ(storedMessages("bob"), 1);
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 1);
+}
+
+// A reply lost with the link: no acknowledgement went out, so the server
+// announces the message again after the next login and it arrives once.
+TEST_F(ConversationAcknowledgement, AReplyLostWithTheLinkComesAgainAndIsFiledOnce) {
+  peer::PeerMessage m = fromBob("M-8", "0", peer::PeerMessage::vkfText("lost once"));
+  center.deliver(m);
+  world.loop.runFor(platform::seconds(1));
+  ASSERT_EQ(sentNaming("RCM", "M-8"), 1);
+  reconnect();  // before the reply
+  EXPECT_EQ(storedMessages("bob"), 0);
+  settle();
+  EXPECT_EQ(sentNaming("RCM", "M-8"), 2);
+  EXPECT_EQ(acked("ACK-M-8"), 1);
+  EXPECT_EQ(storedMessages("bob"), 1);
+  EXPECT_EQ(center.waiting(), std::vector<std::string>{});
+  EXPECT_EQ(manager.noticeAcknowledgements().awaitedReplies(), 0u);
+}
+
+// A refusal of "RCM" and a reply the client cannot read answer the oldest
+// request: that notice is acknowledged and is not fetched again at the next
+// login; the request after it still finds its own reply.
+TEST_F(ConversationAcknowledgement, ARefusedOrUnreadableReplyAcknowledgesTheOldestRequest) {
+  center.fetchReplyDelay = 0;
+  for (const bool unreadable : {false, true}) {
+    SCOPED_TRACE(unreadable ? "a reply without ID" : "a refusal");
+    const std::string refusedID = unreadable ? "X-2" : "X-1";
+    peer::PeerMessage refused = fromBob(refusedID, "0", peer::PeerMessage::vkfText("gone"));
+    peer::PeerMessage next = fromBob(refusedID + "-next", "0", peer::PeerMessage::vkfText("next"));
+    if (unreadable) {
+      // The server answers the request with a reply that names no message.
+      server.onCommand("RCM", [this, next](const core::KvxCommand& c) {
+        peer::PeerMessage blank = next;
+        if (c.GetArg(1) == next.id) {
+          server.sendNow(peer::FakeMessageCenter::messageReply(next).textForm(false, core::PercentEscaping::Doubled));
+          return;
+        }
+        blank.id.clear();
+        server.sendNow(peer::FakeMessageCenter::messageReply(blank).textForm(false, core::PercentEscaping::Doubled));
+      });
+    } else {
+      center.refuseFetch(refusedID);
+    }
+    center.hold(refused);
+    center.hold(next);
+    center.announce(refused.id);
+    center.announce(next.id);
+    settle();
+    EXPECT_EQ(acked(refused.ack), 1);
+    EXPECT_EQ(acked(next.ack), 1);
+    EXPECT_EQ(storedMessages("bob"), unreadable ? 2 : 1);
+    EXPECT_EQ(center.waiting(), std::vector<std::string>{});
+    const std::size_t before = server.received().size();
+    reconnect();
+    settle();
+    EXPECT_EQ(sentNaming("RCM", refusedID, before), 0) << "fetched again after the login";
+  }
+}
+
+// A group-control notice is acknowledged once the claim is decided, whichever
+// way; decided after its connection ended, it sends nothing there.
+TEST_F(ConversationAcknowledgement, AGroupControlNoticeWaitsForItsClaim) {
+  center.fetchReplyDelay = 0;
+  directory.holdDecisions = true;
+  directory.members["77"] = {"me", "bob"};
+  peer::PeerMessage rename = fromBob("G-1", "14", "REG:Sales");
+  rename.contentType = "Text/Text";
+  rename.talkid = "korvex.local_77_77";
+  center.deliver(rename);
+  settle();
+  ASSERT_EQ(directory.undecided.size(), 1u);
+  EXPECT_EQ(acked("ACK-G-1"), 0);
+  directory.undecided[0](false);  // dropped after its last ask
+  world.loop.runUntilIdle();
+  settle();
+  EXPECT_EQ(acked("ACK-G-1"), 1);
+  EXPECT_EQ(center.waiting(), std::vector<std::string>{});
+
+  peer::PeerMessage add = fromBob("G-2", "14", "ADD:carol:Carol");
+  add.contentType = "Text/Text";
+  add.talkid = "korvex.local_77_77";
+  center.deliver(add);
+  settle();
+  ASSERT_EQ(directory.undecided.size(), 2u);
+  reconnect();
+  settle();
+  directory.undecided[1](true);
+  settle();
+  // The notice announced again after the login finds the claim seen and is
+  // acknowledged at once; the old connection's decision sends nothing more.
+  EXPECT_EQ(acked("ACK-G-2"), 1);
+}
+
+// A board notice is acknowledged once its announcement is stored; while the
+// announcement does not come, it is not.
+TEST_F(ConversationAcknowledgement, ABoardNoticeWaitsForItsAnnouncement) {
+  center.announceBoard("B-9", "ACK-B-9");
+  settle();
+  EXPECT_EQ(acked("ACK-B-9"), 0) << "no announcement came";
+  peer::PeerBoard board;
+  board.id = "B-9";
+  board.subject = "Canteen";
+  board.text = "Closed on Friday";
+  center.boards = {board};
+  center.announceBoard("B-9", "ACK-B-9-again");
+  settle();
+  EXPECT_EQ(acked("ACK-B-9-again"), 1);
+  EXPECT_EQ(acked("ACK-B-9"), 1) << "the earlier notice of the same announcement";
+  EXPECT_TRUE(store.hasAnnouncement("B-9"));
+}
+
+// A message the store does not take stays unacknowledged: the server keeps it.
+TEST_F(ConversationAcknowledgement, AMessageTheStoreDidNotTakeIsNotAcknowledged) {
+  center.fetchReplyDelay = 0;
+  store.closeDatabase();
+  center.deliver(fromBob("M-9", "0", peer::PeerMessage::vkfText("nowhere to go")));
+  settle();
+  EXPECT_EQ(acked("ACK-M-9"), 0);
+  EXPECT_EQ(center.waiting(), std::vector<std::string>{"M-9"});
+}
