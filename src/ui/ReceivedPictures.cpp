@@ -5,12 +5,16 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <cmath>
+#include <mutex>
 
 namespace ui::receivedpictures {
 
 namespace {
 
-constexpr qsizetype kSignatureBytes = 16;
+constexpr qsizetype kSignatureBytes = 32;
+// The most bytes a pixel takes once decoded (32-bit colour).
+constexpr qint64 kBytesPerPixel = 4;
 
 bool startsWith(QByteArrayView bytes, QByteArrayView prefix) {
   return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
@@ -24,10 +28,92 @@ void setUp(QImageReader& reader, bool upright) {
   reader.setAutoTransform(upright);
 }
 
-QImage readFrom(QIODevice& device, const char* format, bool upright) {
+std::mutex& observerMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<void(QSize)>& observerSlot() {
+  static std::function<void(QSize)> observer;
+  return observer;
+}
+
+void tellObserver(QSize made) {
+  std::function<void(QSize)> observer;
+  {
+    std::lock_guard lock(observerMutex());
+    observer = observerSlot();
+  }
+  if (observer) observer(made);
+}
+
+// Readers that cannot decode scaled make the whole bitmap first: one at a
+// time, so that no more than one such bitmap lives at once.
+std::mutex& fullSizeDecodes() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+int megabytesFor(QSize size) {
+  const qint64 bytes = qint64(size.width()) * size.height() * kBytesPerPixel;
+  return static_cast<int>(bytes / (1024 * 1024)) + 1;
+}
+
+bool withinPixelLimit(QSize size) {
+  return !size.isEmpty() && qint64(size.width()) * size.height() <= kMaxPicturePixels;
+}
+
+bool turnsSideways(const QImageReader& reader, bool upright) {
+  return upright && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+}
+
+QImage readFrom(QIODevice& device, const char* format, bool upright, QSize box) {
+  const bool scaled = decodesScaled(device.peek(kSignatureBytes));
   QImageReader reader(&device, format);
   setUp(reader, upright);
-  return reader.read();
+  if (!box.isValid() || box.isEmpty()) {
+    QImage image = reader.read();
+    if (!image.isNull()) tellObserver(image.size());
+    return image;
+  }
+  const QSize stored = reader.size();
+  if (!withinPixelLimit(stored)) return {};
+  // The box is for the picture upright; the reader scales the bitmap as stored.
+  const QSize storedBox = turnsSideways(reader, upright) ? box.transposed() : box;
+  const QSize target = fittedSize(stored, storedBox);
+  if (scaled) {
+    if (target != stored) reader.setScaledSize(target);
+    reader.setAllocationLimit(std::max(kAllocationLimitMegabytes, megabytesFor(target)));
+    QImage image = reader.read();
+    if (!image.isNull()) tellObserver(image.size());
+    return image;
+  }
+  std::lock_guard oneAtATime(fullSizeDecodes());
+  reader.setAllocationLimit(std::max(kAllocationLimitMegabytes, megabytesFor(stored)));
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  tellObserver(stored);
+  const QSize shown = fittedSize(image.size(), box);
+  if (shown == image.size()) return image;
+  return image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+QSize sizeFrom(QIODevice& device, const char* format, bool upright) {
+  QImageReader reader(&device, format);
+  setUp(reader, upright);
+  QSize size = reader.size();
+  if (!reader.canRead() || !withinPixelLimit(size)) return {};
+  if (turnsSideways(reader, upright)) size.transpose();
+  return size;
+}
+
+// Opens a regular file (a pipe or a device would block or never end) and
+// names its picture format by its first bytes, which stay unread.
+const char* openPicture(const QString& path, QFile& file) {
+  if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
+  file.setFileName(path);
+  if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  return formatOf(file.peek(kSignatureBytes));
 }
 
 }  // namespace
@@ -41,59 +127,68 @@ const char* formatOf(QByteArrayView head) {
   return nullptr;
 }
 
+bool decodesScaled(QByteArrayView head) {
+  if (qstrcmp(formatOf(head), "jpeg") == 0) return true;
+  if (qstrcmp(formatOf(head), "png") != 0 || head.size() < 29) return false;
+  // The header chunk: bit depth (24), colour type (25), interlacing (28).
+  // Only 8-bit colour (2), colour with alpha (6) and grey with alpha (4)
+  // pictures, not interlaced, are read a row at a time into a smaller one.
+  const auto depth = static_cast<unsigned char>(head[24]), colour = static_cast<unsigned char>(head[25]);
+  const auto interlaced = static_cast<unsigned char>(head[28]);
+  return head.sliced(12, 4) == "IHDR" && depth == 8 && (colour == 2 || colour == 4 || colour == 6) && interlaced == 0;
+}
+
 const char* formatOfFile(const QString& path) {
-  // A pipe or a device would block or never end: regular files only.
-  const QFileInfo info(path);
-  if (path.isEmpty() || !info.isFile()) return nullptr;
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  return formatOf(file.read(kSignatureBytes));
+  QFile file;
+  return openPicture(path, file);
 }
 
-namespace {
-
-// Opens a regular file (a pipe or a device would block or never end) and
-// names its picture format by its first bytes, which stay unread.
-const char* openPicture(const QString& path, QFile& file) {
-  if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
-  file.setFileName(path);
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  return formatOf(file.peek(kSignatureBytes));
+QSize fittedSize(QSize size, QSize box) {
+  if (size.isEmpty()) return {};
+  if (!box.isValid() || box.isEmpty() || (size.width() <= box.width() && size.height() <= box.height())) return size;
+  // The kit's own fitting of a picture into a size (compressImageWithPixelSize),
+  // so that a picture decoded fitted has the size measured from its header.
+  const double r = double(size.width()) / size.height();
+  const double w = box.width(), h = box.height();
+  const QSizeF target = r > w / h ? QSizeF(w, w / r) : QSizeF(h * r, h);
+  return QSize(std::max(1, static_cast<int>(target.width())), std::max(1, static_cast<int>(target.height())));
 }
 
-}  // namespace
-
-QImage read(const QString& path, bool upright) {
+QImage read(const QString& path, bool upright, QSize box) {
   QFile file;
   const char* format = openPicture(path, file);
   if (!format) return {};
-  return readFrom(file, format, upright);
+  return readFrom(file, format, upright, box);
+}
+
+QImage decode(const QByteArray& bytes, bool upright, QSize box) {
+  const char* format = formatOf(bytes);
+  if (!format) return {};
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  return readFrom(buffer, format, upright, box);
 }
 
 QSize sizeOf(const QString& path, bool upright) {
   QFile file;
   const char* format = openPicture(path, file);
   if (!format) return {};
-  QImageReader reader(&file, format);
-  setUp(reader, upright);
-  QSize size = reader.size();
-  if (!reader.canRead() || size.isEmpty()) return {};
-  // What the allocation limit refuses to decode is no picture either.
-  const QImage::Format pixels = reader.imageFormat();
-  const int bits = pixels == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(pixels).bitsPerPixel();
-  const qint64 bytes = qint64(size.width()) * size.height() * std::max(bits, 8) / 8;
-  if (bytes > qint64(kAllocationLimitMegabytes) * 1024 * 1024) return {};
-  if (upright && (reader.transformation() & QImageIOHandler::TransformationRotate90)) size.transpose();
-  return size;
+  return sizeFrom(file, format, upright);
 }
 
-QImage decode(const QByteArray& bytes, bool upright) {
+QSize sizeOfBytes(const QByteArray& bytes, bool upright) {
   const char* format = formatOf(bytes);
   if (!format) return {};
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   buffer.open(QIODevice::ReadOnly);
-  return readFrom(buffer, format, upright);
+  return sizeFrom(buffer, format, upright);
+}
+
+void setDecodeObserver(std::function<void(QSize made)> observer) {
+  std::lock_guard lock(observerMutex());
+  observerSlot() = std::move(observer);
 }
 
 }  // namespace ui::receivedpictures

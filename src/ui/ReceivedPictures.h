@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 namespace ui {
 
@@ -11,27 +12,52 @@ namespace ui {
 // only as PNG, JPEG, GIF, BMP or WebP, told apart by their own signature
 // bytes, and decoded by that format's reader alone: never SVG (its
 // pictures may name local files) nor any other format Qt's plugins would
-// pick from the content. Decoding stops at kAllocationLimitMegabytes.
+// pick from the content.
+//
+// A picture is decoded at the size it is shown at: given a box, it comes
+// out fitted into it (its aspect kept, never enlarged). The JPEG reader,
+// and the PNG reader for 8-bit colour pictures that are not interlaced (what
+// cameras and screenshots make), decode it at that size directly, so a
+// photo of any size up to kMaxPicturePixels costs its shown pixels; the
+// other pictures (GIF, BMP, WebP, other PNGs) decode at full size first, one
+// such decode at a time in the process, and are scaled down at once. A
+// decode without a box stops at kAllocationLimitMegabytes. Any thread.
 namespace receivedpictures {
 
 inline constexpr int kAllocationLimitMegabytes = 64;
+// The largest picture shown, in pixels (a 12000 x 8000 photo is 96 million).
+inline constexpr qint64 kMaxPicturePixels = 100'000'000;
 
 // The format's reader name ("png", "jpeg", "gif", "bmp", "webp") of the
 // bytes' signature; nullptr for anything else.
 const char* formatOf(QByteArrayView head);
+// Whether a picture whose bytes begin with `head` (its first 32 bytes at
+// least) decodes directly at a smaller size.
+bool decodesScaled(QByteArrayView head);
 // The format of a regular file's first bytes; nullptr for anything else
 // (folders, devices and pipes are never opened).
 const char* formatOfFile(const QString& path);
 
-// The picture of a regular file (turned upright when `upright`); a null
-// image when it is not one of the formats or does not decode within the limit.
-QImage read(const QString& path, bool upright = true);
+// The picture of a regular file (turned upright when `upright`), fitted
+// into `box` pixels when one is given; a null image when it is not one of
+// the formats, claims more than kMaxPicturePixels, or does not decode
+// within the limits.
+QImage read(const QString& path, bool upright = true, QSize box = {});
 // The same for bytes held in memory.
-QImage decode(const QByteArray& bytes, bool upright = true);
-// The size `read` would give the file, from its header alone (the pixels
-// are not decoded); an empty size where `read` would give a null image for
-// its format or its declared size.
+QImage decode(const QByteArray& bytes, bool upright = true, QSize box = {});
+// The size the picture has upright, from its header alone (the pixels are
+// not decoded); an empty size where a decode fitted into a box would give
+// a null image for its format or its declared size.
 QSize sizeOf(const QString& path, bool upright = true);
+QSize sizeOfBytes(const QByteArray& bytes, bool upright = true);
+// `size` fitted into `box`: its aspect kept, never enlarged, at least 1 x 1.
+QSize fittedSize(QSize size, QSize box);
+
+// Told, from the decoding thread, the largest bitmap each decode made (the
+// picture itself, or the full-size picture a reader that cannot decode
+// scaled made on the way). For tests that count what decoding costs; none
+// by default.
+void setDecodeObserver(std::function<void(QSize made)> observer);
 
 }  // namespace receivedpictures
 }  // namespace ui

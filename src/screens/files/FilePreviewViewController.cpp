@@ -15,6 +15,7 @@
 #include "ui/Button.h"
 #include "ui/Delays.h"
 #include "ui/CustomBarViews.h"
+#include "ui/Device.h"
 #include "ui/Fonts.h"
 #include "ui/Image.h"
 #include "ui/ImageView.h"
@@ -55,10 +56,12 @@ void FilePreviewViewController::viewDidLoad() {
   };
   auto loaded = std::make_shared<Loaded>();
   const QString path = item_.previewItemURL.toLocalFile();
+  // A picture is decoded at the screen's size: a photo of any size shows.
+  const QSize screen = (QSizeF(ui::Device::mainScreenSize()) * ui::Device::mainScreenScale()).toSize();
   ui::inBackground(
       this,
-      [loaded, path] {
-        loaded->picture = ui::receivedpictures::read(path);
+      [loaded, path, screen] {
+        loaded->picture = ui::receivedpictures::read(path, true, screen);
         if (loaded->picture.isNull()) loaded->text = readTextForPreview(path.toStdString());
       },
       [this, loaded] {
