@@ -3,8 +3,10 @@
 // same HTML full screen, and the mixed row's pieces, layout and widgets.
 // Besides crashes, hangs and sanitizer reports it checks that nothing named
 // by the HTML is loaded (every picture left in a read document is inline,
-// and laying out and drawing ask for no resource at all) and that the rows
-// stay inside the sizes they promise.
+// and laying out and drawing ask for no resource at all), that what the
+// document costs stays bounded (no picture, background pictures included,
+// is decoded larger than it is drawn) and that the rows stay inside the
+// sizes they promise.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -15,17 +17,22 @@
 #include <QTextFragment>
 #include <QTextBrowser>
 #include <QTextFrame>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/rows/HtmlTableViewCell.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/MixTableViewCell.h"
-#include "ui/SafeHtmlDocument.h"
+#include "ui/Device.h"
 #include "ui/Fonts.h"
+#include "ui/ReceivedPictures.h"
+#include "ui/SafeHtmlDocument.h"
 #include "ui/WebViewController.h"
 
 using namespace screens;
@@ -46,7 +53,30 @@ void onlyInlinePictures(const QTextDocument& document) {
   }
 }
 
+// Every bitmap the pictures' decoding made: none larger than a picture is
+// drawn (at most the screen's width, four times as tall, at its pixel ratio).
+class DecodeCost {
+ public:
+  DecodeCost() {
+    ui::receivedpictures::setDecodeObserver([this](QSize made) {
+      std::lock_guard lock(mutex_);
+      made_.push_back(made);
+    });
+  }
+  ~DecodeCost() {
+    ui::receivedpictures::setDecodeObserver({});
+    const double ratio = std::clamp(qGuiApp->devicePixelRatio(), 1.0, 4.0);
+    const double widest = ui::Device::kScreenWidth * ratio;
+    for (const QSize& made : made_) check(made.width() <= widest && made.height() <= 4 * widest);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<QSize> made_;
+};
+
 void html(const std::string& text) {
+  const DecodeCost cost;
   const QString source = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
   HtmlBubbleText bubble = htmlBubbleText(source);
   check(bubble.document != nullptr);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "ui/ReceivedPictures.h"
@@ -49,24 +50,76 @@ QByteArray shownPictureKey(const QString& address, const QTextImageFormat& forma
          QByteArray::number(pictureWidth);
 }
 
-// The picture at the size it is drawn: as the HTML asks, no wider than the
-// text and at most kMaxPictureAspect times as tall as that width.
-ShownPicture fitted(const QImage& image, const QTextImageFormat& format, double pictureWidth, double ratio) {
-  if (image.isNull()) return {};
-  double w = format.width() > 0 ? format.width() : image.width();
-  double h = format.height() > 0 ? format.height() : image.height() * (w / image.width());
+// The size a picture of `natural` pixels is drawn at: as the HTML asks, no
+// wider than the text and at most kMaxPictureAspect times as tall as that
+// width.
+QSize drawnSize(QSize natural, const QTextImageFormat& format, double pictureWidth) {
+  double w = format.width() > 0 ? format.width() : natural.width();
+  double h = format.height() > 0 ? format.height() : natural.height() * (w / natural.width());
   if (!std::isfinite(w) || !std::isfinite(h) || w <= 0 || h <= 0) {
-    w = image.width();
-    h = image.height();
+    w = natural.width();
+    h = natural.height();
   }
   const double maxW = std::max(1.0, pictureWidth), maxH = maxW * kMaxPictureAspect;
   const double scale = std::min({1.0, maxW / w, maxH / h});
+  return QSize(static_cast<int>(std::max(1.0, std::floor(w * scale))),
+               static_cast<int>(std::max(1.0, std::floor(h * scale))));
+}
+
+// The bytes of an inline "data:" picture of an allowed format within the
+// byte limit; empty otherwise.
+QByteArray inlinePictureBytes(const QString& address) {
+  if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return {};
+  // Base64 text is a third longer than its bytes.
+  if (address.size() > SafeHtmlDocument::kMaxPictureBytes / 3 * 4 + 1024) return {};
+  const qsizetype comma = address.indexOf(u',');
+  if (comma < 0) return {};
+  QString header = address.mid(5, comma - 5).trimmed().toLower();
+  const bool base64 = header.endsWith(QLatin1String(";base64"));
+  if (base64) header.chop(7);
+  if (!allowedType(header.section(u';', 0, 0).trimmed())) return {};
+  QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1).toLatin1());
+  if (base64) payload = QByteArray::fromBase64(payload);
+  if (payload.isEmpty() || payload.size() > SafeHtmlDocument::kMaxPictureBytes) return {};
+  return payload;
+}
+
+// The size of an inline picture's bytes from their header; empty where it
+// is too large to be shown.
+QSize inlinePictureSize(const QByteArray& payload) {
+  const QSize size = receivedpictures::sizeOfBytes(payload);
+  if (size.isEmpty() || size.width() > SafeHtmlDocument::kMaxPictureSide ||
+      size.height() > SafeHtmlDocument::kMaxPictureSide)
+    return {};
+  return size;
+}
+
+// The picture decoded at the size it is drawn (times the screen's pixel
+// ratio, never above its own pixels): a large picture costs its shown
+// pixels only, while it is decoded too; a picture of a format that cannot be
+// decoded smaller than it is is shown only when it needs no shrinking.
+// Nothing when reading it would take more than `budget` pixels (which it
+// takes from the budget otherwise).
+std::optional<ShownPicture> shownPicture(const QString& address, const QTextImageFormat& format, double pictureWidth,
+                                         double ratio, qint64& budget) {
+  const QByteArray payload = inlinePictureBytes(address);
+  const QSize natural = inlinePictureSize(payload);
+  if (natural.isEmpty()) return ShownPicture{};
   ShownPicture shown;
-  shown.drawn = QSize(static_cast<int>(std::max(1.0, std::floor(w * scale))),
-                      static_cast<int>(std::max(1.0, std::floor(h * scale))));
-  // Kept at the size it is drawn: a large picture costs its shown pixels only.
-  shown.image = image.scaled((QSizeF(shown.drawn) * ratio).toSize().boundedTo(image.size().expandedTo(shown.drawn)),
-                             Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  shown.drawn = drawnSize(natural, format, pictureWidth);
+  const QSize box = (QSizeF(shown.drawn) * ratio).toSize().boundedTo(natural.expandedTo(shown.drawn));
+  // Most decode at the shown size; the others make their whole bitmap first.
+  if (!receivedpictures::decodesScaled(payload) && (natural.width() > box.width() || natural.height() > box.height()))
+    return ShownPicture{};
+  const qint64 pixels = qint64(natural.width()) * natural.height();
+  if (pixels > budget) return std::nullopt;
+  budget -= pixels;
+  // Read by its own signature among the allowed formats, never as SVG (an
+  // SVG could name files of its own).
+  const QImage decoded = receivedpictures::decode(payload, true, box);
+  if (decoded.isNull()) return ShownPicture{};
+  // The reader keeps the aspect; the HTML may ask for another.
+  shown.image = decoded.size() == box ? decoded : decoded.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return shown;
 }
 
@@ -142,44 +195,24 @@ QSizeF SafeHtmlDocument::fitToWidth(double width) {
   return QSizeF(widest, std::ceil(size().height()));
 }
 
-QImage SafeHtmlDocument::decodeInlinePicture(const QString& address) {
-  if (!address.startsWith(QLatin1String("data:"), Qt::CaseInsensitive)) return {};
-  // Base64 text is a third longer than its bytes.
-  if (address.size() > kMaxPictureBytes / 3 * 4 + 1024) return {};
-  const qsizetype comma = address.indexOf(u',');
-  if (comma < 0) return {};
-  QString header = address.mid(5, comma - 5).trimmed().toLower();
-  const bool base64 = header.endsWith(QLatin1String(";base64"));
-  if (base64) header.chop(7);
-  if (!allowedType(header.section(u';', 0, 0).trimmed())) return {};
-  QByteArray payload = QByteArray::fromPercentEncoding(address.mid(comma + 1).toLatin1());
-  if (base64) payload = QByteArray::fromBase64(payload);
-  if (payload.isEmpty() || payload.size() > kMaxPictureBytes) return {};
-  // Read by its own signature among the allowed formats, never as SVG (an
-  // SVG could name files of its own).
-  QImage image = receivedpictures::decode(payload);
-  if (image.isNull() || image.width() > kMaxPictureSide || image.height() > kMaxPictureSide) return {};
-  return image;
+QImage SafeHtmlDocument::decodeInlinePicture(const QString& address, QSize box) {
+  const QByteArray payload = inlinePictureBytes(address);
+  if (inlinePictureSize(payload).isEmpty()) return {};
+  return receivedpictures::decode(payload, true, box);
 }
 
 qsizetype SafeHtmlDocument::cachedPictureBytes() { return shownPictures().totalCost(); }
 
 void SafeHtmlDocument::clearPictureCache() { shownPictures().clear(); }
 
-QVariant SafeHtmlDocument::loadResource(int type, const QUrl& name) {
-  // Once read, every picture kept is a resource in hand: a load asked for
-  // now would come from layout or drawing, and is refused like any other.
-  if (read_) {
-    ++loadsAfterReading_;
-    ++refusedLoads_;
-    return QVariant();
-  }
-  // Background pictures of the HTML come here while it is read; inline ones
-  // may show, nothing else is fetched.
-  if (type == QTextDocument::ImageResource) {
-    const QImage image = decodeInlinePicture(name.toString(QUrl::FullyEncoded));
-    if (!image.isNull()) return image;
-  }
+QVariant SafeHtmlDocument::loadResource(int, const QUrl&) {
+  // While the HTML is read, background pictures come here, once for each
+  // element styled with one, to be kept at full size in its format: they
+  // are dropped, inline ones too (the pictures of the text are taken care
+  // of once it is read). Once read, every picture kept is a resource in
+  // hand: a load asked for now would come from layout or drawing, and is
+  // refused like any other.
+  if (read_) ++loadsAfterReading_;
   ++refusedLoads_;
   return QVariant();
 }
@@ -260,6 +293,7 @@ void SafeHtmlDocument::sanitize(double pictureWidth) {
   }
   // Pictures last, from the end, so that removals move nothing still to do.
   const double ratio = pixelRatio();
+  qint64 budget = kMaxDecodedPixels;
   for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
     QTextImageFormat format = it->format.toImageFormat();
     const QString name = format.name();
@@ -267,8 +301,8 @@ void SafeHtmlDocument::sanitize(double pictureWidth) {
     ShownPicture shown;
     if (const ShownPicture* kept = shownPictures().object(key)) {
       shown = *kept;
-    } else {
-      shown = fitted(decodeInlinePicture(name), format, pictureWidth, ratio);
+    } else if (auto made = shownPicture(name, format, pictureWidth, ratio, budget)) {
+      shown = *made;
       // A picture that does not decode is remembered too: it is not tried again.
       // The cost counts the entry's own bookkeeping, so empty ones are bounded too.
       shownPictures().insert(key, new ShownPicture(shown), shown.image.sizeInBytes() + key.size() + 128);

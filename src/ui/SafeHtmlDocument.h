@@ -8,14 +8,19 @@ namespace ui {
 
 // A formatted text read from HTML that came in a message, safe to lay out
 // and draw: it loads nothing the HTML names (no network, no local file, no
-// resource of the program; style sheets and background pictures included)
-// and runs nothing (the importer knows no scripts). The only pictures shown
-// are inline "data:" PNG, JPEG, GIF, BMP or WebP pictures, kept at the size
-// they are drawn (at most the width the text is laid out in); any other
-// picture is taken out of the text before anything could try to load it:
-// Qt would otherwise read a picture's path itself, whatever loadResource
-// answers. Outsized fonts and spacing are held to sizes a chat row can
-// show. The chat's HTML rows and the web view both show messages through it.
+// resource of the program; style sheets included) and runs nothing (the
+// importer knows no scripts). Background pictures (a style's
+// background-image, the background attribute of a body, table or cell) are
+// dropped, inline ones too: each styled element would otherwise decode its
+// own full-size copy while the text is read. The only pictures shown are
+// inline "data:" PNG, JPEG, GIF, BMP or WebP pictures in the text, decoded
+// once at the size they are drawn (at most the width the text is laid out
+// in) and kept in a cache of bounded size; any other picture is taken out
+// of the text before anything could try to load it: Qt would otherwise
+// read a picture's path itself, whatever loadResource answers. Outsized
+// fonts and spacing are held to sizes a chat row can show. So whatever the
+// HTML, a document costs a bounded amount of memory and time. The chat's
+// HTML rows and the web view both show messages through it.
 class SafeHtmlDocument : public QTextDocument {
   Q_OBJECT
  public:
@@ -23,6 +28,12 @@ class SafeHtmlDocument : public QTextDocument {
   static constexpr qsizetype kMaxHtmlLength = 64 * 1024;
   static constexpr qsizetype kMaxPictureBytes = 2 * 1024 * 1024;
   static constexpr int kMaxPictureSide = 4096;
+  // What reading one document may decode: a picture that cannot be
+  // decoded smaller than it is (receivedpictures::decodesScaled) only when
+  // it is drawn that size or larger, and kMaxDecodedPixels of pictures in all (counted at their own
+  // size, what reading them costs); the other pictures are taken out. So
+  // no picture is decoded larger than it is drawn.
+  static constexpr qint64 kMaxDecodedPixels = 16 * 1024 * 1024;
   static constexpr double kMaxFontPixels = 48;
   static constexpr double kMaxSpacing = 100;
 
@@ -46,9 +57,10 @@ class SafeHtmlDocument : public QTextDocument {
   // (by layout or drawing): none, when every picture it kept is in hand.
   int loadsAfterReading() const { return loadsAfterReading_; }
 
-  // The picture of an inline "data:" address, decoded when it is one of
-  // the allowed formats within the size limits; a null image otherwise.
-  static QImage decodeInlinePicture(const QString& address);
+  // The picture of an inline "data:" address, fitted into `box` pixels when
+  // one is given, when it is one of the allowed formats within the size
+  // limits; a null image otherwise.
+  static QImage decodeInlinePicture(const QString& address, QSize box = {});
   // Inline pictures once decoded and scaled are kept, by their address and
   // shown size, within this many bytes of pixels (rows measured again do
   // not decode again).

@@ -19,12 +19,14 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 namespace testsupport {
 
 // The bytes the process holds on its heap now: what a test compares before
-// and after work to see how much that work kept.
+// and after work to see how much that work kept. Large blocks (a decoded
+// picture) are mapped apart from the heap's arena and counted too.
 inline std::size_t heapInUse() {
 #ifdef KVX_HEAP_FROM_SANITIZER
   return __sanitizer_get_current_allocated_bytes();
 #else
-  return mallinfo2().uordblks;
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
 #endif
 }
 
