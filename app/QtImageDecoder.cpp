@@ -1,7 +1,10 @@
 #include "app/QtImageDecoder.h"
 
 #include <QString>
+#include <algorithm>
+#include <cmath>
 
+#include "ui/Device.h"
 #include "ui/ReceivedPictures.h"
 
 namespace app {
@@ -9,6 +12,15 @@ namespace app {
 namespace {
 constexpr int kPlaceholderSide = 80;
 }  // namespace
+
+QtImageDecoder::QtImageDecoder() : screenScale_(ui::Device::mainScreenScale()) {}
+
+data::ImageRef QtImageDecoder::decodeFileFitted(const std::filesystem::path& file, double side) const {
+  const int pixels = std::max(1, static_cast<int>(std::ceil(side * screenScale_)));
+  QImage image = ui::receivedpictures::read(QString::fromStdString(file.string()), true, QSize(pixels, pixels));
+  if (image.isNull()) return nullptr;
+  return std::make_shared<QtImage>(std::move(image));
+}
 
 data::ImageRef QtImageDecoder::decodeFile(const std::filesystem::path& file) const {
   // Avatars and received pictures: only the formats a picture from

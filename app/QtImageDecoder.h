@@ -29,12 +29,20 @@ class QtImage : public data::Image {
 // missing.
 class QtImageDecoder : public data::ImageDecoder {
  public:
+  // Takes the screen's scale now (main thread): decodes on the pool fit
+  // pictures to its pixels.
+  QtImageDecoder();
   // The picture turned upright as its file says (a photograph's EXIF
   // orientation applied), so its size is the size it is seen at.
   data::ImageRef decodeFile(const std::filesystem::path& file) const override;
+  // The same, decoded at most `side` points of the screen on its longer side.
+  data::ImageRef decodeFileFitted(const std::filesystem::path& file, double side) const override;
   // The same size from the file's header, the pixels left undecoded.
   std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override;
   data::ImageRef imageNamed(const std::string& name) const override;
+
+ private:
+  double screenScale_ = 1.0;
 };
 
 }  // namespace app

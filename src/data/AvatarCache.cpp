@@ -69,6 +69,15 @@ std::optional<std::string> AvatarCache::avatarURL(const OptionalText& avatarPath
   return "http://" + hostPart + ":" + std::to_string(port) + percentEscapePath(rest);
 }
 
+std::optional<std::filesystem::path> AvatarCache::avatarFile(const OptionalText& account,
+                                                             const OptionalText& avatarPath) const {
+  auto key = cacheKey(account, avatarPath);
+  auto file = key ? fileFor(*key) : std::nullopt;
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) return std::nullopt;
+  return file;
+}
+
 std::optional<std::filesystem::path> AvatarCache::fileFor(const std::string& key) const {
   auto folder = archive_.absoluteAvatarPath();
   if (!folder) return std::nullopt;
@@ -125,7 +134,7 @@ void AvatarCache::decodeAndInsert(const OptionalText& account, const std::string
   auto decoded = std::make_shared<ImageRef>();
   const ImageDecoder* decoder = &decoder_;
   std::weak_ptr<int> alive = life_;
-  pool_.run([decoder, file, decoded] { *decoded = decoder->decodeFile(file); },
+  pool_.run([decoder, file, decoded] { *decoded = decoder->decodeFileFitted(file, kAvatarSide); },
             [this, alive, account, key, file, decoded] {
               if (alive.expired()) return;
               inFlight_.erase(key);
@@ -159,23 +168,41 @@ void AvatarCache::_touchItem(AvatarCacheItem& item) {
   item.accessSequence = nextSequence_++;
 }
 
+namespace {
+
+std::size_t bytesOf(const ImageRef& image) {
+  return image ? static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) * 4 : 0;
+}
+
+}  // namespace
+
+void AvatarCache::eraseEntry(std::map<std::string, AvatarCacheItem>::iterator entry) {
+  cachedBytes_ -= bytesOf(entry->second.mImage);
+  mAvatarCache.erase(entry);
+}
+
+std::map<std::string, AvatarCacheItem>::iterator AvatarCache::leastRecentlyUsed() {
+  auto oldest = mAvatarCache.begin();
+  for (auto it = std::next(oldest); it != mAvatarCache.end(); ++it) {
+    const auto& a = it->second;
+    const auto& b = oldest->second;
+    if (a.mLastAccess < b.mLastAccess || (a.mLastAccess == b.mLastAccess && a.accessSequence < b.accessSequence))
+      oldest = it;
+  }
+  return oldest;
+}
+
 void AvatarCache::_addItem(AvatarCacheItem item) {
   if (!item.mAccount) return;
   _touchItem(item);
-  std::string key = *item.mAccount;
+  const std::string key = *item.mAccount;
+  if (auto old = mAvatarCache.find(key); old != mAvatarCache.end()) eraseEntry(old);
+  cachedBytes_ += bytesOf(item.mImage);
   mAvatarCache[key] = std::move(item);
-  if (mAvatarCache.size() <= kMaxEntries) return;
-  while (mAvatarCache.size() > kTrimmedEntries) {
-    auto oldest = mAvatarCache.begin();
-    for (auto it = std::next(oldest); it != mAvatarCache.end(); ++it) {
-      const auto& a = it->second;
-      const auto& b = oldest->second;
-      if (a.mLastAccess < b.mLastAccess ||
-          (a.mLastAccess == b.mLastAccess && a.accessSequence < b.accessSequence))
-        oldest = it;
-    }
-    mAvatarCache.erase(oldest);
-  }
+  if (mAvatarCache.size() > kMaxEntries)
+    while (mAvatarCache.size() > kTrimmedEntries) eraseEntry(leastRecentlyUsed());
+  // The entry just added goes last, when it alone is too large.
+  while (cachedBytes_ > kMaxCacheBytes && !mAvatarCache.empty()) eraseEntry(leastRecentlyUsed());
 }
 
 const AvatarCacheItem* AvatarCache::item(const std::string& key) const {

@@ -33,6 +33,12 @@ class ArchiveManager;
 // did not decode is not fetched again by lookups (every redraw of every row
 // showing the person) for `kRetryAfter`, or until the failures are forgotten
 // at the next login.
+//
+// Avatars are decoded at the largest size a screen draws them
+// (kAvatarSide points: the call screen's picture), so each costs at most
+// that many pixels, and the cache holds at most kMaxCacheBytes of them
+// besides its count rule; a screen that shows one larger (the person
+// centre's big photo) decodes the file itself (avatarFile).
 // Main thread only; decoding runs on the global pool.
 class AvatarCache {
  public:
@@ -41,6 +47,8 @@ class AvatarCache {
   static constexpr const char* kSchemePrefix = "KvxWeb:/";
   static constexpr std::size_t kMaxEntries = 50;
   static constexpr std::size_t kTrimmedEntries = 30;
+  static constexpr double kAvatarSide = 96;
+  static constexpr std::size_t kMaxCacheBytes = 8u << 20;
   static constexpr std::int64_t kMaxDownloadBytes = 5 * 1024 * 1024;
   static constexpr const char* kDefaultAvatarName = "head_photokvx@2x";
   static constexpr platform::Duration kRetryAfter = platform::seconds(5 * 60);
@@ -59,7 +67,8 @@ class AvatarCache {
   void downloadAvatarWithUserAccountAndAvaterName(const OptionalText& account, const OptionalText& avatarPath);
 
   // Inserts (replacing the entry of the same key) and, above 50 entries,
-  // drops the least recently used down to 30.
+  // drops the least recently used down to 30; then drops the least
+  // recently used while the pictures take more than kMaxCacheBytes.
   void _addItem(AvatarCacheItem item);
   void _touchItem(AvatarCacheItem& item);
 
@@ -67,6 +76,11 @@ class AvatarCache {
   ImageRef mDefaultGroupAvatar;  // offered for a group picture; nothing sets it
 
   std::size_t count() const { return mAvatarCache.size(); }
+  // The bytes of the pictures held.
+  std::size_t cachedBytes() const { return cachedBytes_; }
+  // The avatar's file in the Avatar folder when it is there (for a screen
+  // that shows it larger than the cache keeps it).
+  std::optional<std::filesystem::path> avatarFile(const OptionalText& account, const OptionalText& avatarPath) const;
   const AvatarCacheItem* item(const std::string& key) const;
   bool isLoading(const std::string& key) const { return inFlight_.count(key) != 0; }
   // Lookups fetch failed avatars again at once from now on.
@@ -95,6 +109,9 @@ class AvatarCache {
   const ImageDecoder& decoder_;
   ImageRef mDefaultAvatar_;
   std::map<std::string, AvatarCacheItem> mAvatarCache;
+  std::size_t cachedBytes_ = 0;
+  void eraseEntry(std::map<std::string, AvatarCacheItem>::iterator entry);
+  std::map<std::string, AvatarCacheItem>::iterator leastRecentlyUsed();
   std::set<std::string> inFlight_;
   // Key -> when its last fetch failed.
   std::map<std::string, platform::TimePoint> failedAt_;

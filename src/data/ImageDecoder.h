@@ -39,6 +39,13 @@ class ImageDecoder {
   // The picture in the file, or nullptr when the file is missing or no
   // picture the decoder knows.
   virtual ImageRef decodeFile(const std::filesystem::path& file) const = 0;
+  // The picture fitted into a square of `side` points of this screen (its
+  // pixels at the screen's scale), its aspect kept, never enlarged: decoded
+  // at that size where the format allows, so a photo costs the pixels it is
+  // shown at. By default the whole picture. Any thread.
+  virtual ImageRef decodeFileFitted(const std::filesystem::path& file, double /*side*/) const {
+    return decodeFile(file);
+  }
   // What `decodeFile` would give for the file's size, read from its header
   // where the decoder can (without decoding the pixels); nullopt when it
   // would give no picture. By default the file is decoded.

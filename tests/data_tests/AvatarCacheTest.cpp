@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -222,6 +223,61 @@ TEST_F(AvatarCacheTest, TrimKeepsTheThirtyMostRecentlyUsed) {
   for (int i = 1; i <= 21; ++i) EXPECT_EQ(cache.item(key(i)), nullptr) << i;
   for (int i = 22; i <= 49; ++i) EXPECT_NE(cache.item(key(i)), nullptr) << i;
   EXPECT_EQ(requestCount(), 0u);
+}
+
+namespace {
+
+// Pictures of a given size in pixels: `side` x `side` when decoded fitted
+// into `side` points (the scale of this screen is 1), else `whole` x `whole`.
+struct SizedImage : data::Image {
+  explicit SizedImage(int s) : side(s) {}
+  int pixelWidth() const override { return side; }
+  int pixelHeight() const override { return side; }
+  int side;
+};
+struct SizedDecoder : FakeImageDecoder {
+  data::ImageRef decodeFile(const fs::path&) const override { return std::make_shared<SizedImage>(whole); }
+  data::ImageRef decodeFileFitted(const fs::path&, double side) const override {
+    asked.push_back(side);
+    return std::make_shared<SizedImage>(fitted ? static_cast<int>(side) : whole);
+  }
+  int whole = 4096;
+  bool fitted = true;
+  mutable std::vector<double> asked;
+};
+
+}  // namespace
+
+// Avatars are decoded at the largest size a screen draws them, and the
+// cache never holds more than its bytes, also when its pictures come larger.
+TEST_F(AvatarCacheTest, AvatarsAreDecodedAtTheSizeScreensDrawThemAndTheCacheIsBoundedInBytes) {
+  struct Case {
+    const char* what;
+    bool fitted;  // the decoder honours the size asked for
+  };
+  for (const Case& c : {Case{"fitted", true}, Case{"whole 4096 x 4096 pictures", false}}) {
+    SCOPED_TRACE(c.what);
+    SizedDecoder sized;
+    sized.fitted = c.fitted;
+    AvatarCache bounded{world.loop, world.pool, world.http, world.notifications, archive, prefs, sized};
+    std::size_t most = 0;
+    for (int i = 0; i < 60; ++i) {
+      const std::string name = "s" + std::to_string(i) + ".png";
+      ASSERT_TRUE(platform::writeFileAtomically(avatarFile("sam" + std::to_string(i) + "_" + name), "IMG:x"));
+      bounded.avatarWithAccountAndAvaterName("sam" + std::to_string(i), "KvxWeb://Faces/" + name);
+      world.loop.runUntilIdle();
+      most = std::max(most, bounded.cachedBytes());
+    }
+    EXPECT_EQ(sized.asked, std::vector<double>(60, AvatarCache::kAvatarSide));
+    EXPECT_LE(most, AvatarCache::kMaxCacheBytes);
+    EXPECT_LE(bounded.count(), AvatarCache::kMaxEntries);
+    if (c.fitted) {
+      EXPECT_GE(bounded.count(), AvatarCache::kTrimmedEntries) << "small avatars: the count rule alone";
+    }
+    // The file for a screen that shows it larger.
+    EXPECT_EQ(bounded.avatarFile("sam59", "KvxWeb://Faces/s59.png"), avatarFile("sam59_s59.png"));
+    EXPECT_EQ(bounded.avatarFile("nobody", "KvxWeb://Faces/none.png"), std::nullopt);
+  }
 }
 
 TEST_F(AvatarCacheTest, ACompletionAfterTheCacheIsGoneDoesNothing) {
