@@ -3,6 +3,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <cmath>
+#include <cstdlib>
 
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
@@ -146,6 +147,13 @@ MP_PhotoImageView* MP_ImageBrowser::pageAt(int index) const {
 void MP_ImageBrowser::setSelectedIndex(int index) {
   selectedIndex_ = index;
   browseScrollView_->setContentOffset(QPointF(index * ui::Device::kScreenWidth, 0), false);
+  if (shown_) wantPicturesAround(index);
+}
+
+void MP_ImageBrowser::wantPicturesAround(int index) {
+  if (index == wantedAround_) return;
+  wantedAround_ = index;
+  for (int i = 0; i < numberOfPages(); ++i) pages_[i]->setLoadWanted(std::abs(i - index) <= 1);
 }
 
 void MP_ImageBrowser::show() {
@@ -158,6 +166,8 @@ void MP_ImageBrowser::show() {
   window->addSubview(this);
   raise();
   QWidget::show();
+  shown_ = true;
+  wantPicturesAround(selectedIndex_);
   // Takes the keys from whatever had them (the chat's input), for Escape.
   setFocusPolicy(Qt::StrongFocus);
   setFocus(Qt::OtherFocusReason);
@@ -181,8 +191,16 @@ void MP_ImageBrowser::saveShownImage() {
     saveImageToPhotos(allImageArray_[page]);
     return;
   }
-  // A viewer made from addresses: the picture that page loaded, if any.
+  // A viewer made from addresses: a picture file is copied as it is (the
+  // page holds it at the screen's size only), else the picture that page
+  // loaded, if any.
   MP_PhotoImageView* shown = pageAt(page);
+  if (shown && shown->imageURL().isLocalFile() && !shown->loadedImage().isNull()) {
+    imageDidFinishSavingWithError(
+        shown->loadedImage(), ui::copyPictureFileToFolder(shown->imageURL().toLocalFile(), picturesFolder(),
+                                                          QString::fromStdString(core::stringForDate())));
+    return;
+  }
   saveImageToPhotos(shown ? shown->loadedImage() : ui::Image());
 }
 
@@ -226,6 +244,7 @@ void MP_ImageBrowser::scrollViewDidScroll(ui::ScrollView& scrollView) {
     for (MP_PhotoImageView* page : pages_) page->contentScrollView()->setScrollEnabled(false);
   const float position = static_cast<float>(scrollView.contentOffset().x()) / ui::Device::kScreenWidth;
   pageControl_->setCurrentPage(static_cast<int>(std::round(position)));
+  if (shown_) wantPicturesAround(pageControl_->currentPage());
 }
 
 void MP_ImageBrowser::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

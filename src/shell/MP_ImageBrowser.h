@@ -23,7 +23,9 @@ namespace shell {
 // page zoomable; a single tap closes it, a long press saves the current
 // picture to the user's Pictures folder and tells how that went. For a mouse
 // and a keyboard it also shows a close control and a Save control, and
-// Escape closes it.
+// Escape closes it. Of pictures given by address (picture files), only the
+// page shown and its two neighbours hold theirs, decoded at the screen's
+// size once the viewer shows; a saved file is copied as it is.
 class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public MP_PhotoImageViewDelegate,
                         public ui::AlertViewDelegate {
   Q_OBJECT
@@ -86,6 +88,10 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
  private:
   void addPage(MP_PhotoImageView* page, int index, int count);
   void addControls();
+  // The pages from addresses hold their pictures near `index` only.
+  void wantPicturesAround(int index);
+  bool shown_ = false;
+  int wantedAround_ = -1;
 
   ui::ScrollView* browseScrollView_ = nullptr;
   ui::PageControl* pageControl_ = nullptr;

@@ -1,5 +1,9 @@
 #include "shell/MP_PhotoImageView.h"
 
+#include <QPointer>
+#include <algorithm>
+#include <memory>
+
 #include "ui/Delays.h"
 #include "ui/ImageView.h"
 #include "ui/LongPressGestureRecognizer.h"
@@ -11,12 +15,13 @@ namespace shell {
 
 namespace {
 
-void loadLocalFile(const QUrl& url, QObject* context, std::function<void(ui::Image)> done) {
+void loadLocalFile(const QUrl& url, QSize pixels, QObject* context, std::function<void(ui::Image)> done) {
   const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
-  // Answer later, as a download would, so the page is built before the picture lands.
-  ui::after(context, 0, [path, done = std::move(done)] {
-    done(ui::Image(ui::receivedpictures::read(path)));
-  });
+  // Decoded off the main thread at the size shown: a photo of any size costs a screenful.
+  auto decoded = std::make_shared<QImage>();
+  ui::inBackground(
+      context, [path, pixels, decoded] { *decoded = ui::receivedpictures::read(path, true, pixels); },
+      [decoded, done = std::move(done)] { done(ui::Image(*decoded)); });
 }
 
 MP_PhotoImageView::ImageLoader& loaderSlot() {
@@ -54,16 +59,11 @@ void MP_PhotoImageView::configImageViewWithURL(const QUrl& url, const ui::Image&
   addSubview(contentScrollView_);
 
   if (!url.isEmpty()) {
+    url_ = url;
+    // The picture lands in the frame laid out for the placeholder once the
+    // browser wants it; a failed load leaves the page empty.
     scaleToFillScreen(ui::Image::named(kPlaceholderImageName), false);
-    // The picture lands in the frame laid out for the placeholder; a failed
-    // load leaves the page empty.
-    ui::ImageView* target = imageView_;
-    target->setImage(ui::Image());
-    loaderSlot()(url, target, [this, target](ui::Image loaded) {
-      if (target != imageView_) return;
-      loaded_ = hasArea(loaded) ? loaded : ui::Image();
-      target->setImage(loaded_);
-    });
+    imageView_->setImage(ui::Image());
   } else if (hasArea(image)) {
     loaded_ = image;
     scaleToFillScreen(image, false);
@@ -87,6 +87,57 @@ void MP_PhotoImageView::configImageViewWithURL(const QUrl& url, const ui::Image&
   ui::addGestureRecognizer(contentScrollView_, singleTap);
   ui::addGestureRecognizer(contentScrollView_,
                            new ui::PinchGestureRecognizer([this](ui::GestureRecognizer* g) { handlePinch(g); }));
+}
+
+QSize MP_PhotoImageView::pixelsAt(double zoom) const {
+  const double ratio = std::clamp(devicePixelRatioF(), 1.0, 4.0);
+  QSize pixels = (QSizeF(frame().size()) * ratio * std::max(1.0, zoom)).toSize().expandedTo(QSize(1, 1));
+  if (std::max(pixels.width(), pixels.height()) > kLargestZoomPixels)
+    pixels.scale(kLargestZoomPixels, kLargestZoomPixels, Qt::KeepAspectRatio);
+  return pixels;
+}
+
+void MP_PhotoImageView::setLoadWanted(bool wanted) {
+  if (url_.isEmpty() || wanted == wanted_) return;
+  wanted_ = wanted;
+  if (wanted) {
+    load(pixelsAt(contentScrollView_->zoomScale()));
+    return;
+  }
+  // Let the picture go, and whatever was asked for.
+  ++generation_;
+  heldPixels_ = askedPixels_ = QSize();
+  loaded_ = ui::Image();
+  imageView_->setImage(ui::Image());
+}
+
+void MP_PhotoImageView::load(QSize pixels) {
+  auto covers = [pixels](QSize box) {
+    return box.isValid() && box.width() >= pixels.width() && box.height() >= pixels.height();
+  };
+  if (url_.isEmpty() || !wanted_ || covers(heldPixels_) || covers(askedPixels_)) return;
+  askedPixels_ = pixels;
+  const quint64 generation = ++generation_;
+  ui::ImageView* target = imageView_;
+  QPointer<MP_PhotoImageView> self(this);
+  loaderSlot()(url_, pixels, target, [self, target, generation, pixels](ui::Image loaded) {
+    if (!self || target != self->imageView_ || generation != self->generation_) return;
+    self->askedPixels_ = QSize();
+    // A larger picture that failed leaves the smaller one shown (and is not asked for again).
+    if (!hasArea(loaded) && !self->loaded_.isNull()) {
+      self->heldPixels_ = pixels;
+      return;
+    }
+    self->loaded_ = hasArea(loaded) ? loaded : ui::Image();
+    self->heldPixels_ = self->loaded_.isNull() ? QSize() : pixels;
+    target->setImage(self->loaded_);
+  });
+}
+
+void MP_PhotoImageView::scrollViewDidZoom(ui::ScrollView&) {
+  placeImageInCenter();
+  // Zoomed in, the picture is loaded again as large as it is now shown.
+  if (contentScrollView_->zoomScale() > 1.0) load(pixelsAt(contentScrollView_->zoomScale()));
 }
 
 void MP_PhotoImageView::scaleToFillScreen(const ui::Image& image, bool fromURL) {

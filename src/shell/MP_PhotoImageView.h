@@ -23,17 +23,27 @@ class MP_PhotoImageViewDelegate {
 // One zoomable page of the image browser: the picture fitted into the page
 // and centred, zoomed up to three times by a double tap (double click) or a
 // pinch (Ctrl + wheel, or the touchpad's zoom gesture).
+//
+// A page made from an address loads its picture only while the browser
+// wants it (the page shown and its neighbours), decoded off the main thread
+// at the page's size in pixels; zoomed in, it loads it again larger, at
+// most kLargestZoomPixels on its longer side. A page no longer wanted lets
+// its picture go.
 class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
   Q_OBJECT
  public:
   static constexpr const char* kPlaceholderImageName = "qiugoumr";
   static constexpr double kMaximumZoomScale = 3.0;
+  static constexpr int kLargestZoomPixels = 4096;
 
-  // Fetches a picture from an address and hands it (null on failure) back on
-  // the main thread, unless `context` is gone by then.
-  using ImageLoader = std::function<void(const QUrl& url, QObject* context, std::function<void(ui::Image)> done)>;
-  // The loader every page made from an address uses; the default reads local
-  // files (a path or a file: address) and fails any other address.
+  // Fetches a picture from an address, fitted into `pixels`, and hands it
+  // (null on failure) back on the main thread, unless `context` is gone by
+  // then.
+  using ImageLoader =
+      std::function<void(const QUrl& url, QSize pixels, QObject* context, std::function<void(ui::Image)> done)>;
+  // The loader every page made from an address uses; the default decodes
+  // local files (a path or a file: address) off the main thread and fails
+  // any other address.
   static void setImageLoader(ImageLoader loader);
   static ImageLoader imageLoader();
 
@@ -50,6 +60,12 @@ class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
   // The picture the page holds: the one it was given, or the one loaded from
   // its address; null while only the placeholder (or nothing) shows.
   ui::Image loadedImage() const { return loaded_; }
+  // The page's address; empty for a page made from a picture.
+  const QUrl& imageURL() const { return url_; }
+  // Whether the browser wants the picture of a page made from an address
+  // now: wanted, it is loaded (unless it is already); not wanted, it goes.
+  void setLoadWanted(bool wanted);
+  bool isLoadWanted() const { return wanted_; }
 
   void configImageViewWithURL(const QUrl& url, const ui::Image& image);
   void scaleToFillScreen(const ui::Image& image, bool fromURL);
@@ -63,9 +79,20 @@ class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
 
   // ScrollViewDelegate (the page's own scroll view).
   QWidget* viewForZoomingInScrollView(ui::ScrollView&) override;
-  void scrollViewDidZoom(ui::ScrollView&) override { placeImageInCenter(); }
+  void scrollViewDidZoom(ui::ScrollView&) override;
 
  private:
+  // Loads the picture fitted into `pixels`, unless one as large is held or asked for.
+  void load(QSize pixels);
+  // The page's size in pixels, times `zoom`, at most kLargestZoomPixels on the longer side.
+  QSize pixelsAt(double zoom) const;
+  QUrl url_;
+  bool wanted_ = false;
+  // The box of the picture held, and of the load asked for; a new generation
+  // forgets loads asked for before.
+  QSize heldPixels_;
+  QSize askedPixels_;
+  quint64 generation_ = 0;
   ui::ScrollView* contentScrollView_ = nullptr;
   ui::ImageView* imageView_ = nullptr;
   bool isScaled_ = false;

@@ -14,4 +14,9 @@ QString picturesFolder();
 // could not. Never replaces a file that is there.
 std::optional<QString> writePictureToFolder(const Image& image, const QString& folder, const QString& baseName);
 
+// Copies a picture file (one of the formats received pictures take) as it
+// is into `folder`, named `baseName` with its format's extension (then
+// `baseName`-2 and on); an error text when it could not.
+std::optional<QString> copyPictureFileToFolder(const QString& file, const QString& folder, const QString& baseName);
+
 }  // namespace ui

@@ -2,20 +2,24 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <algorithm>
 #include <filesystem>
 
 #include "SettingsFixture.h"
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
+#include "data/AvatarCache.h"
 #include "screens/files/AllFileDownLoadViewController.h"
 #include "screens/settings/AbountUSViewController.h"
 #include "screens/settings/ModifySignViewController.h"
 #include "screens/settings/NewMessageNotifyViewController.h"
 #include "screens/settings/PersonCenterViewController.h"
 #include "shell/MP_ImageBrowser.h"
+#include "support/qt/LargePictures.h"
 #include "ui/ActionSheet.h"
 #include "ui/Button.h"
+#include "ui/Device.h"
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -204,8 +208,12 @@ TEST_F(PersonCenter, ReplacingTheAvatarUploadsAJpegUnderTheNewNamesAndShowsItAtO
 
   replacePhotoFrom(1);
   EXPECT_EQ(chooserCalls, 1);
-  // The edited picture is the centred square, shown at once.
-  EXPECT_EQ(screen->avaterImageView()->image().bitmap().size(), QSize(100, 100));
+  // The edited picture is the centred square, shown at once; the avatar
+  // cache then holds it at the size screens draw avatars.
+  const QSize shown = screen->avaterImageView()->image().bitmap().size();
+  EXPECT_EQ(shown.width(), shown.height());
+  EXPECT_LE(shown.width(), 100);
+  EXPECT_GE(shown.width(), static_cast<int>(data::AvatarCache::kAvatarSide));
   const std::string avatarName = me()->avatarName.value_or("");
   ASSERT_EQ(avatarName.rfind("KvxWeb://Faces/{", 0), 0u) << avatarName;
   const std::string serverName = avatarName.substr(15);
@@ -293,7 +301,7 @@ TEST_F(PersonCenter, WhileOfflineTheAvatarIsNotReplaced) {
   EXPECT_TRUE(sentSinceMark("UPF").empty());
 }
 
-TEST_F(PersonCenter, ViewBigPhotoShowsTheHeadersPictureOverTheWindow) {
+TEST_F(PersonCenter, ViewBigPhotoShowsTheAvatarOverTheWindowFromItsFileAtTheScreensSize) {
   auto* screen = open();
   screen->editPortrait();
   ASSERT_NE(lastSheet(), nullptr);
@@ -303,6 +311,26 @@ TEST_F(PersonCenter, ViewBigPhotoShowsTheHeadersPictureOverTheWindow) {
   auto browsers = window.findChildren<shell::MP_ImageBrowser*>();
   ASSERT_EQ(browsers.size(), 1);
   EXPECT_TRUE(browsers.front()->isVisible());
+  browsers.front()->dismiss();
+  run(1);
+
+  // With the avatar's file at hand, the big photo is that file at the
+  // screen's size, not the small copy the avatar cache keeps.
+  me()->avatarName = "KvxWeb://Faces/portrait.jpg";
+  const auto file = *root.archive().absoluteAvatarPath() / (me()->userAccount.value_or("") + "_portrait.jpg");
+  std::filesystem::create_directories(file.parent_path());
+  QFile out(QString::fromStdString(file.string()));
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(testsupport::largePicture("jpeg", {2400, 2400}));
+  out.close();
+  screen->editPortrait();
+  lastSheet()->tapButtonAtIndex(1);
+  run(0.5);
+  browsers = window.findChildren<shell::MP_ImageBrowser*>();
+  ASSERT_EQ(browsers.size(), 1);
+  const ui::Image big = browsers.front()->pageAt(0)->loadedImage();
+  const int side = std::min(ui::Device::kScreenWidth, ui::Device::kScreenHeight);
+  EXPECT_EQ(big.bitmap().size(), QSize(side, side) * std::clamp(window.devicePixelRatioF(), 1.0, 4.0));
 }
 
 TEST_F(PersonCenter, OnlyTheOwnAccountsAvatarNoticeReloadsTheHeader) {

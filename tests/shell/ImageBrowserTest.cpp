@@ -5,13 +5,18 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPointer>
+#include <QUrl>
 #include <QWheelEvent>
+#include <algorithm>
 #include <fstream>
 #include <set>
 
 #include "core/UserTexts.h"
+#include "platform/sim/SimQueues.h"
 #include "support/TempDir.h"
+#include "support/qt/LargePictures.h"
 #include "ui/Button.h"
+#include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/ImageView.h"
 #include "ui/PageControl.h"
@@ -31,13 +36,17 @@ class ImageBrowserTest : public uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    // Pictures decoded in the background are decoded as the loop runs.
+    ui::setBackgroundPool(&pool);
     picturesDir = xdg.dataHome().parent_path() / "Pictures";
     pointPicturesAt(QString::fromStdString(picturesDir.string()));
   }
   void TearDown() override {
     shell::MP_PhotoImageView::setImageLoader({});
     UiTest::TearDown();
+    ui::setBackgroundPool(nullptr);
   }
+  platform::sim::SimPool pool{loop};
 
   // The Pictures folder as the desktop's user-dirs file names it.
   void pointPicturesAt(const QString& folder) {
@@ -295,21 +304,80 @@ TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageE
   EXPECT_TRUE(failed->imageView()->image().isNull());
   EXPECT_TRUE(failed->loadedImage().isNull());
 
-  // A long press saves what the page loaded; nothing loaded is a failure.
+  // A long press saves the picture file as it is; nothing loaded is a failure.
   longPress(loaded->imageView());
   ASSERT_NE(browser->saveAlert(), nullptr);
   EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片成功"));
-  EXPECT_EQ(savedFiles().size(), 1);
+  ASSERT_EQ(savedFiles().size(), 1);
+  QFile saved(QString::fromStdString((picturesDir / savedFiles().front().toStdString()).string()));
+  QFile original(good);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), original.readAll());
+  EXPECT_TRUE(savedFiles().front().endsWith(".png"));
   browser->setSelectedIndex(1);
   browser->longTapTheImageView();
   // The failure, then its reason on a line of its own.
   EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败\n"))) << browser->saveAlert()->message().toStdString();
 }
 
+// A chat of 30 photos of 24 million pixels: the viewer decodes the photo
+// shown and its two neighbours, each at the screen's size, and lets a photo
+// go once the pages move away from it; zoomed in, the photo shown is
+// decoded again larger, at most 4096 pixels on its longer side.
+TEST_F(ImageBrowserTest, OnlyThePageShownAndItsNeighboursHoldPhotosDecodedAtTheScreensSize) {
+  testsupport::TempDir dir;
+  const QByteArray photo = testsupport::largePicture("jpeg", {6000, 4000});
+  QStringList addresses;
+  for (int i = 0; i < 30; ++i) {
+    const QString path = QString::fromStdString((dir.path() / ("photo" + std::to_string(i) + ".jpg")).string());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(photo);
+    addresses << QUrl::fromLocalFile(path).toString();
+  }
+  testsupport::DecodedPictures decoded;
+  auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), addresses);
+  browser->setSelectedIndex(15);
+  browser->show();
+  loop.runFor(platform::seconds(0.1));
+  auto held = [&] {
+    std::vector<int> pages;
+    for (int i = 0; i < browser->numberOfPages(); ++i)
+      if (!browser->pageAt(i)->loadedImage().isNull()) pages.push_back(i);
+    return pages;
+  };
+  EXPECT_EQ(held(), (std::vector<int>{14, 15, 16}));
+  EXPECT_EQ(decoded.count(), 3);
+  const double ratio = std::clamp(browser->devicePixelRatioF(), 1.0, 4.0);
+  const QSize screen = (QSizeF(ui::Device::mainScreenSize()) * ratio).toSize();
+  for (const QSize& made : decoded.made()) EXPECT_TRUE(made.width() <= screen.width() && made.height() <= screen.height());
+
+  browser->setSelectedIndex(20);
+  loop.runFor(platform::seconds(0.1));
+  EXPECT_EQ(held(), (std::vector<int>{19, 20, 21}));
+  EXPECT_EQ(decoded.count(), 6);
+
+  decoded.clear();
+  shell::MP_PhotoImageView* page = browser->pageAt(20);
+  page->contentScrollView()->setZoomScale(3.0);
+  loop.runFor(platform::seconds(0.1));
+  ASSERT_EQ(decoded.count(), 1);
+  QSize zoomed = screen * 3;
+  const int largest = shell::MP_PhotoImageView::kLargestZoomPixels;
+  if (std::max(zoomed.width(), zoomed.height()) > largest) zoomed.scale(largest, largest, Qt::KeepAspectRatio);
+  EXPECT_EQ(decoded.largest(), ui::receivedpictures::fittedSize({6000, 4000}, zoomed));
+  EXPECT_EQ(page->loadedImage().bitmap().size(), decoded.largest());
+  // Zoomed back out and in again: the larger photo is at hand.
+  page->contentScrollView()->setZoomScale(1.0);
+  page->contentScrollView()->setZoomScale(2.0);
+  loop.runFor(platform::seconds(0.1));
+  EXPECT_EQ(decoded.count(), 1);
+}
+
 TEST_F(ImageBrowserTest, AnInstalledLoaderServesOtherAddresses) {
   std::vector<QUrl> asked;
   shell::MP_PhotoImageView::setImageLoader(
-      [&](const QUrl& url, QObject*, std::function<void(ui::Image)> done) {
+      [&](const QUrl& url, QSize, QObject*, std::function<void(ui::Image)> done) {
         asked.push_back(url);
         done(picture(10, 20));
       });

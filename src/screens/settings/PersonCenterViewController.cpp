@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QPointer>
+#include <QUrl>
 
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
@@ -239,6 +240,14 @@ void PersonCenterViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet
   if (buttonIndex == sheet.cancelButtonIndex()) return;
   if (sheet.tag() == PortraitSheet) {
     if (buttonIndex == 1) {
+      // The big photo is decoded from the avatar's file at the screen's
+      // size; the avatar cache keeps it at the size rows draw it.
+      if (auto file = data::UsersManager::sharedManager().mAvatarCache().avatarFile(me()->userAccount,
+                                                                                   me()->avatarName)) {
+        const QString address = QUrl::fromLocalFile(QString::fromStdString(file->string())).toString();
+        (new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), QStringList{address}))->show();
+        return;
+      }
       photos_ = {avaterImageView_->image()};
       (new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), photos_))->show();
     } else if (buttonIndex == 0) {
