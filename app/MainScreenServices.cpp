@@ -60,11 +60,17 @@ class ChatMediaAdapter : public screens::ChatMedia {
       return QSizeF(size.width, size.height);
     };
     rows.thumbnail = [&media](const std::string& fileName) { return pictureOf(media.getThumbWithFileID(fileName)); };
+    rows.pictureAbsent = [&media](const std::string& fileName) {
+      return media.thumbState(fileName) == data::MultimediaManager::ThumbState::Absent;
+    };
     rows.duration = [&media](const std::string& name) { return media.durationOfFile(name); };
     return rows;
   }
   std::shared_ptr<void> whenDurationKnown(std::function<void(const std::string& name)> known) override {
     return media_.listenForDurations(std::move(known));
+  }
+  std::shared_ptr<void> whenThumbnailReady(std::function<void(const std::string& name)> ready) override {
+    return media_.listenForThumbnails(std::move(ready));
   }
 
  private:

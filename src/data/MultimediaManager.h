@@ -119,9 +119,21 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // Pictures.
   // Keeps the picture scaled to 150 x 150 points as the thumbnail under `key`.
   void generateThumb(const ImageRef& image, const std::string& key);
-  // The thumbnail of a picture in the file folder: the cached one, else the
-  // file "thumb_<name>", else the picture itself scaled; nullptr when none.
+  // The thumbnail of a picture in the file folder, never decoding on the
+  // main thread: the cached one; else nullptr, and the file
+  // "thumb_<name>", else the picture itself, is decoded on the global pool
+  // at the thumbnail's size (listeners hear the name once it is cached).
+  // Without a pool no thumbnail is decoded.
   ImageRef getThumbWithFileID(const std::string& name);
+  // Where a name's thumbnail stands: cached; being decoded (or about to be,
+  // a file of it being there); there are files but none decodes; or there
+  // is no file at all (only then is there something to download).
+  enum class ThumbState { Ready, Decoding, Undecodable, Absent };
+  ThumbState thumbState(const std::string& name);
+  // Told on the main thread, with the name, each time a thumbnail decoded
+  // off the main thread is cached; until the returned token goes.
+  using ThumbListener = std::function<void(const std::string& name)>;
+  std::shared_ptr<void> listenForThumbnails(ThumbListener listener);
   // The thumbnail's size in points for the screen, upright; 68 x 50 without
   // one. Read from the files' headers unless the thumbnail is at hand.
   ThumbSize getThumbSize(const std::string& name);
@@ -195,7 +207,12 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
     bool operator==(const FileStamp&) const = default;
   };
   LruCache<std::string, FileStamp> undecodable_;
-  ImageRef decodeOnce(const std::filesystem::path& file);
+  // The name's files that may give a thumbnail ("thumb_" file first), with
+  // their stamps: regular files not known to fail as they are.
+  std::vector<std::pair<std::filesystem::path, FileStamp>> thumbSources(const std::string& name, bool* anyFile);
+  // Thumbnails being decoded now, by name.
+  std::set<std::string> decodingThumbs_;
+  std::vector<std::weak_ptr<ThumbListener>> thumbListeners_;
   // Files being probed now, by path.
   std::set<std::string> probing_;
   std::vector<std::weak_ptr<DurationListener>> durationListeners_;

@@ -1,5 +1,8 @@
 // Thumbnails of pictures and the upright redraw.
 #include "data/MultimediaManager.h"
+
+#include <system_error>
+
 #include "data/UprightDrawing.h"
 
 namespace data {
@@ -26,42 +29,89 @@ void MultimediaManager::generateThumb(const ImageRef& image, const std::string& 
   thumbSizes_.remove(key);
 }
 
-ImageRef MultimediaManager::decodeOnce(const std::filesystem::path& file) {
+namespace {
+
+// The stamp of a regular file; nothing for anything else.
+template <typename Stamp>
+std::optional<Stamp> stampOf(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) return nullptr;
-  FileStamp stamp;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  Stamp stamp;
   stamp.size = std::filesystem::file_size(file, ec);
-  if (ec) return nullptr;
+  if (ec) return std::nullopt;
   stamp.modified = std::filesystem::last_write_time(file, ec);
-  if (ec) return nullptr;
-  // Rows ask on every layout: a file that failed is not decoded again until it changes.
-  const std::string key = file.string();
-  if (undecodable_.get(key) == stamp) return nullptr;
-  ImageRef image = s_.decoder.decodeFile(file);
-  if (image)
-    undecodable_.remove(key);
-  else
-    undecodable_.put(key, stamp);
-  return image;
+  if (ec) return std::nullopt;
+  return stamp;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::filesystem::path, MultimediaManager::FileStamp>> MultimediaManager::thumbSources(
+    const std::string& name, bool* anyFile) {
+  std::vector<std::pair<std::filesystem::path, FileStamp>> sources;
+  *anyFile = false;
+  for (const std::string& candidate : {kThumbPrefix + name, name}) {
+    auto file = fileInFolder(candidate);
+    if (!file) continue;
+    auto stamp = stampOf<FileStamp>(*file);
+    if (!stamp) continue;
+    *anyFile = true;
+    // Rows ask on every layout: a file that failed is not decoded again until it changes.
+    if (undecodable_.get(file->string()) == *stamp) continue;
+    sources.emplace_back(*file, *stamp);
+  }
+  return sources;
 }
 
 ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
   if (auto cached = thumbs_.get(name)) return *cached;
-  if (auto thumbFile = fileInFolder(kThumbPrefix + name)) {
-    if (ImageRef thumb = decodeOnce(*thumbFile)) {
-      thumbs_.put(name, thumb);
-      return thumb;
-    }
-  }
-  if (auto pictureFile = fileInFolder(name)) {
-    if (ImageRef picture = decodeOnce(*pictureFile)) {
-      if (ImageRef thumb = s_.pictures.compressImageWithPointSize(picture, kThumbSide, kThumbSide)) {
+  if (!s_.pool || decodingThumbs_.contains(name)) return nullptr;
+  bool anyFile = false;
+  auto sources = thumbSources(name, &anyFile);
+  if (sources.empty()) return nullptr;
+  decodingThumbs_.insert(name);
+  struct Outcome {
+    ImageRef picture;
+    std::vector<std::pair<std::string, FileStamp>> failed;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  // Decoded at the thumbnail's size: a photo of any size costs its thumbnail's pixels.
+  s_.pool->run(
+      [decoder = &s_.decoder, sources, outcome] {
+        for (const auto& [file, stamp] : sources) {
+          if ((outcome->picture = decoder->decodeFileFitted(file, kThumbSide))) return;
+          outcome->failed.emplace_back(file.string(), stamp);
+        }
+      },
+      [this, alive = std::weak_ptr<char>(alive_), name, outcome] {
+        if (alive.expired()) return;
+        decodingThumbs_.erase(name);
+        for (const auto& [path, stamp] : outcome->failed) undecodable_.put(path, stamp);
+        ImageRef thumb =
+            outcome->picture ? s_.pictures.compressImageWithPointSize(outcome->picture, kThumbSide, kThumbSide) : nullptr;
+        if (!thumb) return;
         thumbs_.put(name, thumb);
-        return thumb;
-      }
-    }
-  }
+        thumbSizes_.remove(name);
+        std::erase_if(thumbListeners_, [](const auto& listener) { return listener.expired(); });
+        for (const auto& weak : std::vector(thumbListeners_))
+          if (auto listener = weak.lock()) (*listener)(name);
+      });
   return nullptr;
+}
+
+MultimediaManager::ThumbState MultimediaManager::thumbState(const std::string& name) {
+  if (thumbs_.get(name)) return ThumbState::Ready;
+  if (decodingThumbs_.contains(name)) return ThumbState::Decoding;
+  bool anyFile = false;
+  const bool decodable = !thumbSources(name, &anyFile).empty();
+  if (decodable && s_.pool) return ThumbState::Decoding;
+  return anyFile ? ThumbState::Undecodable : ThumbState::Absent;
+}
+
+std::shared_ptr<void> MultimediaManager::listenForThumbnails(ThumbListener listener) {
+  auto held = std::make_shared<ThumbListener>(std::move(listener));
+  thumbListeners_.push_back(held);
+  return held;
 }
 
 // The size is read from the files' headers: the thumbnail made from them

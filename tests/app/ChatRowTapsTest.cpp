@@ -5,6 +5,8 @@
 // chat follows a rename and the own removal.
 #include <QBuffer>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 
@@ -23,11 +25,13 @@
 #include "screens/messages/rows/MessageCell.h"
 #include "screens/messages/rows/SoundMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
+#include "support/qt/LargePictures.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "ui/Device.h"
 #include "ui/TableView.h"
 
 using screens::ChatDestination;
@@ -104,9 +108,77 @@ TEST_F(ChatRowTapsTest, AReceivedPictureDownloadsShowsItsThumbnailAndATapOpensTh
   ASSERT_NE(viewer, nullptr);
   EXPECT_EQ(viewer->numberOfPages(), 1);
   EXPECT_EQ(viewer->selectedIndex(), 0);
-  EXPECT_EQ(viewer->allImageArray().front().size(), QSizeF(120, 90));
   run(1);
+  EXPECT_EQ(viewer->pageAt(0)->loadedImage().size(), QSizeF(120, 90));
   EXPECT_TRUE(apptest::saveScreenshot(window, "chat_picture_viewer"));
+  viewer->dismiss();
+  run(1);
+}
+
+// Photos at the sizes cameras make, up to 96 million pixels, as another
+// person sends them: each row shows its thumbnail (the photo's shape, not
+// the placeholder) and the viewer shows each photo, decoded at the
+// screen's size; nothing is decoded larger than it is shown.
+TEST_F(ChatRowTapsTest, PhotosAtTheSizesCamerasMakeShowAsThumbnailsAndInTheViewer) {
+  struct Photo {
+    const char* format;
+    QSize size;
+  };
+  // Each size in one of the formats (the media manager's tests decode every pair).
+  const std::vector<Photo> photos = {{"jpeg", {5000, 3750}}, {"png", {6000, 4000}}, {"jpeg", {12000, 8000}}};
+  logIn();
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    ids.push_back("P-" + std::to_string(i));
+    const std::string name = std::string("photo.") + (photos[i].format == std::string("png") ? "png" : "jpg");
+    deliverFile(ids.back(), name, "262144", "PIC-" + std::to_string(i),
+                testsupport::largePicture(photos[i].format, photos[i].size).toStdString());
+  }
+  testsupport::DecodedPictures decoded;
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(3);
+  const double ratio = std::clamp(window.devicePixelRatioF(), 1.0, 4.0);
+  const int thumbBox = static_cast<int>(std::ceil(150 * ratio));
+  const QSize screen = (QSizeF(ui::Device::mainScreenSize()) * ratio).toSize();
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    SCOPED_TRACE(ids[i]);
+    auto index = chat->model().messageArray().indexOfMessageID(ids[i]);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(chat->model().messageArray().messageAt(*index)->status, data::MsgStatusDone);
+    chat->tableView()->scrollToRowAtIndexPath({0, static_cast<int>(*index)}, ui::TableViewScrollPosition::Middle, false);
+    run(1);
+    auto* row = visibleRowOf<screens::ImageMessageCell>(chat, ids[i]);
+    ASSERT_NE(row, nullptr);
+    const QSize shown = row->messageImageView()->frame().size();
+    EXPECT_NE(shown, QSize(68, 50)) << "the thumbnail, not the placeholder";
+    EXPECT_NEAR(double(shown.width()) / shown.height(), double(photos[i].size.width()) / photos[i].size.height(), 0.05);
+  }
+  for (const QSize& made : decoded.made()) EXPECT_LE(std::max(made.width(), made.height()), thumbBox);
+
+  decoded.clear();
+  visibleRowOf<screens::ImageMessageCell>(chat, ids.back())->actionBubbleTap();
+  run(1);
+  auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser");
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(viewer->numberOfPages(), static_cast<int>(photos.size()));
+  // The pages in the order of the rows.
+  std::vector<QSize> pageSizes;
+  for (const auto& shownRow : chat->model().messageArray().rows()) {
+    const auto* m = std::get_if<std::shared_ptr<data::Message>>(&shownRow);
+    const auto at = m && *m ? std::find(ids.begin(), ids.end(), (*m)->messageID.value_or("")) : ids.end();
+    if (at != ids.end()) pageSizes.push_back(photos[static_cast<std::size_t>(at - ids.begin())].size);
+  }
+  ASSERT_EQ(pageSizes.size(), photos.size());
+  for (std::size_t i = 0; i < pageSizes.size(); ++i) {
+    viewer->setSelectedIndex(static_cast<int>(i));
+    run(1);
+    const ui::Image page = viewer->pageAt(static_cast<int>(i))->loadedImage();
+    ASSERT_FALSE(page.isNull()) << i;
+    EXPECT_EQ(page.bitmap().size(), ui::receivedpictures::fittedSize(pageSizes[i], screen)) << i;
+  }
+  EXPECT_GE(decoded.count(), static_cast<int>(photos.size()));
+  for (const QSize& made : decoded.made()) EXPECT_TRUE(made.width() <= screen.width() && made.height() <= screen.height());
   viewer->dismiss();
   run(1);
 }

@@ -663,7 +663,8 @@ void DesktopStandIns::escapeAndTheCloseControlCloseTheViewerAndSaveWritesThePict
   ASSERT_TRUE(viewer);
   ASSERT_TRUE(viewer->saveButton()->isVisible());
   EXPECT_EQ(viewer->saveButton()->accessibleName().toStdString(), texts::kSave);
-  const QImage shown = viewer->allImageArray().front().uprightBitmap();
+  const QImage shown = viewer->pageAt(0)->loadedImage().uprightBitmap();
+  ASSERT_FALSE(shown.isNull());
   uitest::tap(viewer->saveButton());
   flush();
   ASSERT_NE(viewer->saveAlert(), nullptr);

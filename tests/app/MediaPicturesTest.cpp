@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <cmath>
 
 #include "app/QtImageDecoder.h"
 #include "app/QtPictureTools.h"
@@ -14,6 +15,7 @@
 #include "platform/sim/SimWorld.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
+#include "support/qt/LargePictures.h"
 #include "ui/Image.h"
 
 namespace {
@@ -33,7 +35,13 @@ class MediaPicturesTest : public ::testing::Test {
   testsupport::RecordingAlertSounds sounds;
   app::QtImageDecoder decoder;
   app::QtPictureTools pictures;
-  data::MultimediaManager manager{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}}};
+  data::MultimediaManager manager{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}, &world.pool}};
+  // The thumbnail of a file, once its decoding (off the main thread) has run.
+  data::ImageRef decodedThumb(data::MultimediaManager& media, const std::string& name) {
+    media.getThumbWithFileID(name);
+    world.loop.runFor(platform::Duration(100));
+    return media.getThumbWithFileID(name);
+  }
 };
 
 }  // namespace
@@ -43,7 +51,7 @@ TEST_F(MediaPicturesTest, ThumbnailsOfPictureFilesAreScaledForTheScreen) {
   photo.fill(Qt::darkCyan);
   ASSERT_TRUE(photo.save(QString::fromStdString((*archive.absoluteFilePath() / "photo.png").string())));
   const double screen = pictures.mainScreenScale();
-  const data::ImageRef thumb = manager.getThumbWithFileID("photo.png");
+  const data::ImageRef thumb = decodedThumb(manager, "photo.png");
   ASSERT_NE(qt(thumb), nullptr);
   EXPECT_EQ(thumb->pixelWidth(), static_cast<int>(150 * screen));
   EXPECT_EQ(thumb->pixelHeight(), static_cast<int>(100 * screen));
@@ -100,12 +108,13 @@ TEST_F(MediaPicturesTest, SizesFromTheHeadersAreTheSizesOfTheDecodedThumbnails) 
   names.push_back("broken.jpg");
   names.push_back("missing.png");
 
-  data::MultimediaManager decoding{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}}};
+  data::MultimediaManager decoding{
+      {world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}, &world.pool}};
   for (const auto& name : names) {
     SCOPED_TRACE(name);
     const data::ThumbSize fromHeaders = manager.getThumbSize(name);
     // The thumbnail decoded first: its size is then the decoded picture's.
-    decoding.getThumbWithFileID(name);
+    decodedThumb(decoding, name);
     EXPECT_EQ(fromHeaders, decoding.getThumbSize(name));
   }
   const double screen = pictures.mainScreenScale();
@@ -149,6 +158,10 @@ class CountingDecoder : public data::ImageDecoder {
     ++decoded;
     return real.decodeFile(file);
   }
+  data::ImageRef decodeFileFitted(const std::filesystem::path& file, double side) const override {
+    ++decoded;
+    return real.decodeFileFitted(file, side);
+  }
   data::ImageRef imageNamed(const std::string& name) const override { return real.imageNamed(name); }
   // A header read is not a decode: the program's own decoder reads sizes without one.
   std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override {
@@ -191,17 +204,74 @@ TEST_F(ReceivedMediaTest, PicturesDecodeOnlyInTheAllowedFormatsAndAFailureIsReme
                           "\" width=\"20\" height=\"20\"/></svg>";
   ASSERT_TRUE(platform::writeFileAtomically(inFolder("G1_photo.jpg"), svg));
   for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(received.getThumbWithFileID("G1_photo.jpg"), nullptr);
+    EXPECT_EQ(decodedThumb(received, "G1_photo.jpg"), nullptr);
     EXPECT_EQ(received.getThumbSize("G1_photo.jpg"), (data::ThumbSize{68, 50}));
   }
   EXPECT_EQ(counting.decoded, 1) << "a file that does not decode is tried once while it stays the same";
+  EXPECT_EQ(received.thumbState("G1_photo.jpg"), data::MultimediaManager::ThumbState::Undecodable);
 
   // The same name, now a real picture (another size): decoded again, and shown.
   QImage photo(300, 200, QImage::Format_RGB32);
   photo.fill(Qt::darkCyan);
   ASSERT_TRUE(photo.save(QString::fromStdString(inFolder("G1_photo.jpg").string()), "JPEG"));
-  EXPECT_NE(received.getThumbWithFileID("G1_photo.jpg"), nullptr);
+  EXPECT_NE(decodedThumb(received, "G1_photo.jpg"), nullptr);
   EXPECT_EQ(counting.decoded, 2);
+}
+
+// Photos as cameras make them, up to 100 million pixels, get their
+// thumbnails: decoded on the pool, never on the main thread, at the
+// thumbnail's size (JPEG and PNG are never made larger on the way); until
+// then the name is being decoded, which is not the same as missing.
+TEST_F(ReceivedMediaTest, PhotosOfAnySizeGetThumbnailsDecodedOffTheMainThreadAtTheirSize) {
+  struct Case {
+    const char* format;
+    QSize size;
+    bool scaledDecode;  // the reader decodes at the thumbnail's size
+    QImage::Format pixels = QImage::Format_RGB32;
+  };
+  const std::vector<Case> cases = {
+      {"jpeg", {5000, 3750}, true}, {"jpeg", {6000, 4000}, true}, {"jpeg", {12000, 8000}, true},
+      {"png", {5000, 3750}, true},  {"png", {6000, 4000}, true},  {"png", {12000, 8000}, true},
+      // Decoded whole first (one at a time), past the limit of a plain decode.
+      {"webp", {6000, 4000}, false}, {"png", {6000, 4000}, false, QImage::Format_Grayscale8},
+  };
+  std::vector<std::string> ready;
+  auto token = received.listenForThumbnails([&](const std::string& name) { ready.push_back(name); });
+  const double screen = pictures.mainScreenScale();
+  const int box = static_cast<int>(std::ceil(150 * screen));
+  for (const Case& c : cases) {
+    const std::string name = "G_" + std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()) +
+                             (c.pixels == QImage::Format_RGB32 ? "" : "_grey") + "." + c.format;
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(platform::writeFileAtomically(inFolder(name),
+                                              testsupport::largePicture(c.format, c.size, c.pixels).toStdString()));
+    testsupport::DecodedPictures decoded;
+    ready.clear();
+    EXPECT_EQ(received.getThumbWithFileID(name), nullptr);
+    EXPECT_EQ(received.thumbState(name), data::MultimediaManager::ThumbState::Decoding);
+    EXPECT_EQ(decoded.count(), 0) << "nothing decoded on the main thread";
+    world.loop.runFor(platform::Duration(100));
+    EXPECT_EQ(ready, std::vector<std::string>{name});
+    const data::ImageRef thumb = received.getThumbWithFileID(name);
+    ASSERT_NE(qt(thumb), nullptr);
+    const QSize expected = c.size.scaled(box, box, Qt::KeepAspectRatio);
+    EXPECT_NEAR(thumb->pixelWidth(), expected.width(), 1);
+    EXPECT_NEAR(thumb->pixelHeight(), expected.height(), 1);
+    EXPECT_EQ(received.getThumbSize(name).width, thumb->pixelWidth() / screen);
+    ASSERT_EQ(decoded.count(), 1);
+    if (c.scaledDecode) {
+      EXPECT_LE(std::max(decoded.largest().width(), decoded.largest().height()), box);
+    } else {
+      EXPECT_EQ(decoded.largest(), c.size);
+    }
+  }
+  // Past 100 million pixels a photo is no picture this program shows.
+  QByteArray huge = testsupport::largePicture("bmp", {8, 6});
+  huge.replace(18, 8, QByteArray::fromHex("E02E0000E0230000"));  // 12000 x 9184
+  ASSERT_TRUE(platform::writeFileAtomically(inFolder("G_huge.bmp"), huge.toStdString()));
+  EXPECT_EQ(decodedThumb(received, "G_huge.bmp"), nullptr);
+  EXPECT_EQ(received.thumbState("G_huge.bmp"), data::MultimediaManager::ThumbState::Undecodable);
+  EXPECT_EQ(received.thumbState("G_none.jpg"), data::MultimediaManager::ThumbState::Absent);
 }
 
 TEST_F(ReceivedMediaTest, ClipLengthsAreProbedOffTheMainThreadOnceAndAFailureIsRemembered) {

@@ -1,3 +1,4 @@
+#include <QBuffer>
 #include <QImage>
 #include <fstream>
 
@@ -8,6 +9,7 @@
 #include "data/QZDAO.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/messages/rows/MixPieces.h"
+#include "support/qt/LargePictures.h"
 #include "ui/Screen.h"
 
 using screens::ChatRowActions;
@@ -34,6 +36,14 @@ struct RecordingRowScreen : screens::ChatRowActionsScreen {
     pictures = p;
     pictureIndex = index;
     log.push_back("pictures " + std::to_string(p.size()) + " at " + std::to_string(index));
+  }
+  // The picture files the viewer was given, by name.
+  std::vector<std::string> pictureFiles;
+  void showPictureFiles(const std::vector<std::filesystem::path>& files, int index) override {
+    pictureFiles.clear();
+    for (const auto& file : files) pictureFiles.push_back(file.filename().string());
+    pictureIndex = index;
+    log.push_back("picture files " + std::to_string(files.size()) + " at " + std::to_string(index));
   }
   void showHtml(const std::string& html) override { log.push_back("html " + html); }
   ui::Screen* openingScreen() override { return host.get(); }
@@ -81,16 +91,26 @@ void writePicture(const std::filesystem::path& path, QColor colour, int width = 
   ASSERT_TRUE(picture.save(QString::fromStdString(path.string()), "PNG"));
 }
 
-// A media manager that knows the thumbnails of some file names.
+// A media manager that knows the thumbnails of some file names; the file
+// folder's other files are still being decoded when `decoding` holds, else
+// they have a thumbnail when they are pictures.
 struct ThumbMedia : chattest::RecordingMedia {
   std::set<std::string> thumbs;
+  bool decoding = false;
+  std::filesystem::path folder() const { return *data::ArchiveManager::sharedManager().absoluteFilePath(); }
+  bool decodes(const std::string& name) const {
+    return !decoding && !QImage(QString::fromStdString((folder() / name).string())).isNull();
+  }
   screens::MessageRowMedia rowMedia() override {
     screens::MessageRowMedia media;
     media.thumbnail = [this](const std::string& name) {
-      if (!thumbs.contains(name)) return ui::Image();
+      if (!thumbs.contains(name) && !decodes(name)) return ui::Image();
       QImage picture(2, 2, QImage::Format_RGB32);
       picture.fill(Qt::green);
       return ui::Image(picture);
+    };
+    media.pictureAbsent = [this](const std::string& name) {
+      return !thumbs.contains(name) && !std::filesystem::exists(folder() / name);
     };
     return media;
   }
@@ -293,6 +313,56 @@ TEST_F(ChatRowActionsTest, MixedPiecesNormaliseToTheirDisplayRowsAndStayTheSame)
   EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
 }
 
+TEST_F(ChatRowActionsTest, AMixedPictureIsFetchedOnlyWhenItHasNoFileAndThenOnce) {
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(Qt::darkGreen);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  struct Case {
+    const char* what;
+    std::string guid;
+    std::string serverName;  // the name the file server gives the file
+    std::string bytes;
+    bool fileThere;          // the file is in the folder before the row shows
+    bool decoding;           // its thumbnail is still being decoded
+    int fetches;             // information requests after the row showed three times
+    std::string shownFile;   // the file whose thumbnail the row shows, if any
+  };
+  const std::vector<Case> cases = {
+      {"a picture whose thumbnail is still decoding", "G1", "pic.png", png.toStdString(), true, true, 0, ""},
+      {"a picture that does not decode", "G2", "pic.png", "not a picture", false, false, 1, ""},
+      {"a picture the server names otherwise", "G3", "server.png", png.toStdString(), false, false, 1,
+       "G3_server.png"},
+      {"a picture that comes", "G4", "pic.png", png.toStdString(), false, false, 1, "G4_pic.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    files.received.clear();
+    files.putFile(c.guid, c.serverName, c.bytes);
+    if (c.fileThere) writeFile(fileFolder() / (c.guid + "_pic.png"), c.bytes);
+    thumbMedia->decoding = c.decoding;
+    auto mixed = received("X" + c.guid, data::MsgTypeMixed, "", "", data::MsgStatusDone);
+    mixed->mixArray = {piece("1024", "look:"), piece("262144", "pic.png;" + c.guid)};
+    // Shown, then shown again as each finished download reloads the rows.
+    for (int i = 0; i < 3; ++i) {
+      actions.rowWillShow(mixed, true);
+      run(2);
+    }
+    EXPECT_EQ(static_cast<int>(fgetGuids().size()), c.fetches);
+    const auto shown = screens::mixDisplayPieces(*mixed, thumbMedia->rowMedia());
+    ASSERT_EQ(shown.size(), 2u);
+    const auto name = screens::mixPictureFileName(mixed->mixArray[1], thumbMedia->rowMedia());
+    if (c.shownFile.empty()) {
+      EXPECT_EQ(shown[1].picture.size(), QSizeF(68, 50)) << "the placeholder";
+    } else {
+      EXPECT_EQ(name, c.shownFile);
+      EXPECT_EQ(shown[1].picture.size(), QSizeF(2, 2)) << "its thumbnail";
+    }
+  }
+}
+
 TEST_F(ChatRowActionsTest, AMixedPictureWithoutThumbnailIsFetchedOnceOnlineAndNeverOffline) {
   auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
   mixed->mixArray = {piece("262144", "pic.jpg;G5"), piece("262144", "nosemicolon")};
@@ -391,20 +461,15 @@ TEST_F(ChatRowActionsTest, APictureTapOpensTheViewerAtItsIndexAmongTheReadablePi
     MessageObject tapped;
     int index;
   };
+  testsupport::DecodedPictures decoded;
   for (const Case& c :
        {Case{sent, 0}, Case{fetched, 1}, Case{broken, 2}, Case{missing, 2}, Case{last, 2}, Case{gone, 2}}) {
     actions.tapImage(c.tapped, rows, true);
-    ASSERT_EQ(screen.pictures.size(), 3u);
+    EXPECT_EQ(screen.pictureFiles, (std::vector<std::string>{"1-20261201083000.jpg", "GB_b.png", "GE_e.png"}));
     EXPECT_EQ(screen.pictureIndex, c.index) << c.tapped->messageID.value_or("");
   }
-  EXPECT_EQ(screen.pictures[0].size().width(), 4);
-  EXPECT_EQ(screen.pictures[1].size().width(), 6);
-  EXPECT_EQ(screen.pictures[2].size().width(), 8);
-  // The photo browser's data source.
   EXPECT_EQ(actions.photos().size(), 3u);
-  EXPECT_FALSE(actions.photoAtIndex(2).isNull());
-  EXPECT_TRUE(actions.photoAtIndex(3).isNull());
-  EXPECT_TRUE(actions.photoAtIndex(-1).isNull());
+  EXPECT_EQ(decoded.count(), 0) << "the viewer decodes what it shows; the files' headers tell the pictures";
 }
 
 TEST_F(ChatRowActionsTest, TappingAnUnfetchedPictureStartsItsDownloadAgainOrWaits) {
@@ -430,11 +495,24 @@ TEST_F(ChatRowActionsTest, TappingAnUnfetchedPictureStartsItsDownloadAgainOrWait
 }
 
 TEST_F(ChatRowActionsTest, AMixedRowsPicturesOpenTheViewerOnTheFirst) {
+  // The files of its picture pieces that read.
+  writePicture(fileFolder() / "G1_a.png", Qt::red);
+  writeFile(fileFolder() / "G2_b.png", "not a picture");
+  writePicture(fileFolder() / "G3_c.png", Qt::blue);
+  auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  mixed->mixArray = {piece("262144", "a.png;G1"), piece("1024", "text"), piece("262144", "b.png;G2"),
+                     piece("262144", "c.png;G3"), piece("262144", "d.png;G4")};
   QImage one(2, 2, QImage::Format_RGB32);
-  actions.amplifyImage({ui::Image(one), ui::Image(one)});
+  actions.amplifyImage(mixed, {ui::Image(one), ui::Image(one)});
+  EXPECT_EQ(screen.log, std::vector<std::string>{"picture files 2 at 0"});
+  EXPECT_EQ(screen.pictureFiles, (std::vector<std::string>{"G1_a.png", "G3_c.png"}));
+  // No file to show: the row's pictures.
+  screen.log.clear();
+  auto unfetched = received("X2", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  unfetched->mixArray = {piece("262144", "d.png;G4")};
+  actions.amplifyImage(unfetched, {ui::Image(one), ui::Image(one)});
+  actions.amplifyImage(unfetched, {});
   EXPECT_EQ(screen.log, std::vector<std::string>{"pictures 2 at 0"});
-  actions.amplifyImage({});
-  EXPECT_EQ(screen.log.size(), 1u);
 }
 
 // ---- Voice clips
@@ -467,7 +545,7 @@ TEST_F(ChatRowActionsTest, AMissingClipIsAskedForAgainAndAFailedOneDownloadedAga
   actions.tapSound(missing);
   auto failed = received("V2", data::MsgTypeSound, "G2", "G2_141201083100.m4a", data::MsgStatusFailed);
   actions.tapSound(failed);
-  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+  EXPECT_EQ(failed->status, data::MsgStatusLoading) << "its spinner shows";
   EXPECT_EQ(screen.log, (std::vector<std::string>{"reload V1", "reload V2"}));
   EXPECT_EQ(actions.downloads().mDownloadFileArray(), (std::vector<std::string>{"G1", "G2"}));
   EXPECT_EQ(screen.started, (std::vector<std::string>{"V1", "V2"}));
@@ -477,6 +555,20 @@ TEST_F(ChatRowActionsTest, AMissingClipIsAskedForAgainAndAFailedOneDownloadedAga
   const auto list = core::FileManager::sharedManager()->allDownLoadAttGuidArray();
   EXPECT_EQ(std::count(list.begin(), list.end(), "G1"), 0);
   EXPECT_TRUE(thumbMedia->log.empty());
+}
+
+TEST_F(ChatRowActionsTest, RepeatedTapsOnAFailedVoiceRowFetchItOnceWithItsSpinner) {
+  files.putFile("G2", "141201083100.m4a", "clip");
+  files.stallDownloads = true;
+  auto failed = received("V2", data::MsgTypeSound, "G2", "G2_141201083100.m4a", data::MsgStatusFailed);
+  for (int i = 0; i < 4; ++i) {
+    actions.tapSound(failed);
+    run(1);
+    EXPECT_EQ(failed->status, data::MsgStatusLoading);
+  }
+  EXPECT_EQ(fgetGuids(), std::vector<std::string>{"G2"});
+  EXPECT_EQ(screen.started, std::vector<std::string>{"V2"});
+  EXPECT_TRUE(actions.downloads().isRunning("G2"));
 }
 
 TEST_F(ChatRowActionsTest, StoppingForgetsTheClipThisScreenPlayed) {

@@ -14,6 +14,12 @@ class MultimediaPicturesTest : public MediaTest {
     auto* picture = fakePicture(image);
     return picture ? picture->label : "<none>";
   }
+  // The thumbnail of a name once its decoding on the pool has run.
+  data::ImageRef thumbOf(const std::string& name) {
+    manager.getThumbWithFileID(name);
+    world.loop.runUntilIdle();
+    return manager.getThumbWithFileID(name);
+  }
 };
 
 std::shared_ptr<FakePicture> grid(int w, int h, const std::string& pixels, int orientation) {
@@ -25,29 +31,45 @@ std::shared_ptr<FakePicture> grid(int w, int h, const std::string& pixels, int o
 }  // namespace
 
 TEST_F(MultimediaPicturesTest, ThumbnailsPreferTheCacheThenTheThumbFileThenThePicture) {
-  EXPECT_EQ(manager.getThumbWithFileID("p.jpg"), nullptr);
+  EXPECT_EQ(thumbOf("p.jpg"), nullptr);
+  EXPECT_EQ(manager.thumbState("p.jpg"), data::MultimediaManager::ThumbState::Absent);
 
   FakePictureDecoder::write(fileFolder() / "p.jpg", 600, 400, "picture");
+  // Decoded on the pool, never while the rows ask: meanwhile it is being decoded.
+  std::vector<std::string> ready;
+  auto token = manager.listenForThumbnails([&](const std::string& name) { ready.push_back(name); });
+  EXPECT_EQ(manager.getThumbWithFileID("p.jpg"), nullptr);
+  EXPECT_EQ(manager.getThumbWithFileID("p.jpg"), nullptr);
+  EXPECT_EQ(manager.thumbState("p.jpg"), data::MultimediaManager::ThumbState::Decoding);
+  EXPECT_EQ(decoder.decodes, 0);
+  world.loop.runUntilIdle();
+  EXPECT_EQ(ready, std::vector<std::string>{"p.jpg"});
+  EXPECT_EQ(decoder.decodes, 1) << "asked twice, decoded once";
   EXPECT_EQ(labelOf(manager.getThumbWithFileID("p.jpg")), "scaled:picture");
+  EXPECT_EQ(manager.thumbState("p.jpg"), data::MultimediaManager::ThumbState::Ready);
 
   FakePictureDecoder::write(fileFolder() / "q.jpg", 600, 400, "picture");
   FakePictureDecoder::write(fileFolder() / "thumb_q.jpg", 150, 100, "thumbfile");
-  EXPECT_EQ(labelOf(manager.getThumbWithFileID("q.jpg")), "thumbfile");
+  EXPECT_EQ(labelOf(thumbOf("q.jpg")), "thumbfile");
 
   manager.generateThumb(std::make_shared<FakePicture>(40, 30, "generated"), "q.jpg");
   EXPECT_EQ(labelOf(manager.getThumbWithFileID("q.jpg")), "generated");  // small: kept as it is
 
   // Once made, the thumbnail comes from memory: the files are not read again.
   const int decodes = decoder.decodes;
-  manager.getThumbWithFileID("p.jpg");
-  manager.getThumbWithFileID("q.jpg");
+  thumbOf("p.jpg");
+  thumbOf("q.jpg");
   EXPECT_EQ(decoder.decodes, decodes);
 
   // A thumb file that is not a picture falls back to the picture.
   FakePictureDecoder::write(fileFolder() / "r.jpg", 90, 60, "small");
   platform::writeFileAtomically(fileFolder() / "thumb_r.jpg", "garbage");
-  EXPECT_EQ(labelOf(manager.getThumbWithFileID("r.jpg")), "small");
-  EXPECT_EQ(manager.getThumbWithFileID("../alice/File/p.jpg"), nullptr);
+  EXPECT_EQ(labelOf(thumbOf("r.jpg")), "small");
+  EXPECT_EQ(thumbOf("../alice/File/p.jpg"), nullptr);
+  // Files of which none decodes are no missing picture.
+  platform::writeFileAtomically(fileFolder() / "s.jpg", "garbage");
+  EXPECT_EQ(thumbOf("s.jpg"), nullptr);
+  EXPECT_EQ(manager.thumbState("s.jpg"), data::MultimediaManager::ThumbState::Undecodable);
 }
 
 TEST_F(MultimediaPicturesTest, ThumbnailSizesAreInPointsOfTheScreen) {
@@ -74,11 +96,11 @@ TEST_F(MultimediaPicturesTest, TheThumbnailCacheIsBounded) {
   pictures.screenScale = 10;
   for (int i = 0; i < 20; ++i)
     FakePictureDecoder::write(fileFolder() / ("big" + std::to_string(i) + ".jpg"), 1000, 1000, "big");
-  for (int i = 0; i < 20; ++i) ASSERT_NE(manager.getThumbWithFileID("big" + std::to_string(i) + ".jpg"), nullptr);
+  for (int i = 0; i < 20; ++i) ASSERT_NE(thumbOf("big" + std::to_string(i) + ".jpg"), nullptr);
   int decodes = decoder.decodes;
-  manager.getThumbWithFileID("big19.jpg");  // recent: still held
+  thumbOf("big19.jpg");  // recent: still held
   EXPECT_EQ(decoder.decodes, decodes);
-  manager.getThumbWithFileID("big0.jpg");  // the oldest went
+  thumbOf("big0.jpg");  // the oldest went
   EXPECT_EQ(decoder.decodes, decodes + 1);
 }
 

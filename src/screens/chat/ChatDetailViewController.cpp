@@ -9,6 +9,8 @@
 #include "data/ConversationManager.h"
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/chat/ChatPictureViewer.h"
+#include "screens/messages/rows/MixPieces.h"
 #include "screens/calls/CallScreenPlacement.h"
 #include "screens/chat/CameraPictureViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
@@ -387,6 +389,14 @@ std::vector<MessageObject> ChatDetailViewController::shownMessages() const {
   return messages;
 }
 
+void ChatDetailViewController::thumbnailReady(const std::string& fileName) {
+  const auto& rows = model_->messageArray().rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto* message = std::get_if<std::shared_ptr<data::Message>>(&rows[i]);
+    if (message && *message && messageShowsPicture(**message, fileName, rowSetup_.media)) reloadRow(i);
+  }
+}
+
 void ChatDetailViewController::voiceLengthKnown(const std::string& attachmentName) {
   const auto& rows = model_->messageArray().rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -419,6 +429,10 @@ void ChatDetailViewController::showPictures(const std::vector<ui::Image>& pictur
   browser->setObjectName("ChatImageBrowser");
   browser->setSelectedIndex(index);
   browser->show();
+}
+
+void ChatDetailViewController::showPictureFiles(const std::vector<std::filesystem::path>& files, int index) {
+  screens::showPictureFiles(ui::Device::mainScreenBounds(), files, index);
 }
 
 void ChatDetailViewController::showHtml(const std::string& html) {

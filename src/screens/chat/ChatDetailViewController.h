@@ -144,8 +144,10 @@ class ChatDetailViewController : public ui::Screen,
   void downloadStarted(const MessageObject& message) override;
   void downloadFailed(const std::string& guid) override { model_->downloadFailed(guid); }
   void voiceLengthKnown(const std::string& attachmentName) override;
+  void thumbnailReady(const std::string& fileName) override;
   void downloadStoppedTooLarge(const std::string& guid) override;
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
+  void showPictureFiles(const std::vector<std::filesystem::path>& files, int index) override;
   void showHtml(const std::string& html) override;
   ui::Screen* openingScreen() override { return this; }
   ChatRecordSubject shownConversation() const override;

@@ -10,6 +10,7 @@
 #include "data/ArchiveManager.h"
 #include "data/QZDAO.h"
 #include "data/StoredAttachmentFile.h"
+#include "platform/Files.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/MessageRowMedia.h"
 #include "ui/ReceivedPictures.h"
@@ -23,10 +24,9 @@ std::optional<std::filesystem::path> fileFolder() {
   return archive ? archive->absoluteFilePath() : std::nullopt;
 }
 
-// A picture file as the viewer shows it; a null image when it does not read.
-ui::Image readPicture(const std::filesystem::path& file) {
-  QImage picture = ui::receivedpictures::read(QString::fromStdString(file.string()));
-  return picture.isNull() ? ui::Image() : ui::Image(std::move(picture));
+// Whether a file reads as a picture the viewer can show, by its header.
+bool isPictureFile(const std::filesystem::path& file) {
+  return !ui::receivedpictures::sizeOf(QString::fromStdString(file.string())).isEmpty();
 }
 
 // The downloaded-file record of a document-server file, the last one with its ID.
@@ -77,16 +77,6 @@ std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel
   return kept;
 }
 
-std::optional<std::string> mixPieceGuid(const data::MixModel& piece) {
-  const std::string info = piece.fileInfo.value_or("");
-  const std::size_t semicolon = info.find(';');
-  if (semicolon == std::string::npos) return std::nullopt;
-  const std::string rest = info.substr(semicolon + 1);
-  std::string guid = rest.substr(0, rest.find(';'));
-  if (guid.empty()) return std::nullopt;
-  return guid;
-}
-
 std::optional<std::string> mixPieceStoredName(const data::MixModel& piece) {
   auto guid = mixPieceGuid(piece);
   if (!guid) return std::nullopt;
@@ -105,9 +95,13 @@ ChatRowActions::ChatRowActions(ChatServices& services, ChatRowActionsScreen& scr
                  [&screen](const std::string& guid) { screen.downloadFailed(guid); }) {
   downloads_.onTooLarge = [this](const std::string& guid) { screen_.downloadStoppedTooLarge(guid); };
   // Voice rows show "0:00" until their clip's length is found off the main thread.
-  if (services_.media)
+  if (services_.media) {
     durationListener_ =
         services_.media->whenDurationKnown([this](const std::string& name) { screen_.voiceLengthKnown(name); });
+    // Picture rows show their placeholder until their thumbnail is decoded off the main thread.
+    thumbnailListener_ =
+        services_.media->whenThumbnailReady([this](const std::string& name) { screen_.thumbnailReady(name); });
+  }
 }
 
 ChatRowActions::~ChatRowActions() { stopVoice(); }
@@ -145,8 +139,10 @@ void ChatRowActions::rowWillShow(const MessageObject& message, bool online) {
     const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
     for (const data::MixModel& piece : m.mixArray) {
       if (piece.fileType != kMixPicturePiece) continue;
-      auto stored = mixPieceStoredName(piece);
-      if (stored && media.thumbnailOf(*stored).isNull()) downloads_.start(*mixPieceGuid(piece));
+      // Only a picture with no file at all is fetched (not one being
+      // decoded, nor one that does not decode), once.
+      auto stored = mixPictureFileName(piece, media);
+      if (stored && media.pictureAbsentOf(*stored)) downloads_.start(*mixPieceGuid(piece));
     }
   }
 }
@@ -158,11 +154,12 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
   data::Message& m = *message;
   if (isFetchedElsewhere(m)) {
     if (m.status == data::MsgStatusNew || m.status == data::MsgStatusFailed) {
-      if (online && downloads_.start(m.attachmentGuid.value_or(""), true)) {
+      const std::string guid = m.attachmentGuid.value_or("");
+      if (online && downloads_.start(guid, true)) {
         m.status = data::MsgStatusLoading;
         screen_.downloadStarted(message);
       } else {
-        m.status = data::MsgStatusFailed;
+        m.status = online && downloads_.isRunning(guid) ? data::MsgStatusLoading : data::MsgStatusFailed;
       }
       screen_.reloadRowOfMessage(message);
       return;
@@ -172,10 +169,10 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
   auto folder = fileFolder();
   if (!folder) return;
   Pictures pictures = picturesFor(rows, m, *folder);
-  photos_ = std::move(pictures.photos);
+  photos_ = std::move(pictures.files);
   mIndexOfImage_ = pictures.index;
   // No readable picture at all: there is nothing to show.
-  if (!photos_.empty()) screen_.showPictures(photos_, mIndexOfImage_);
+  if (!photos_.empty()) screen_.showPictureFiles(photos_, mIndexOfImage_);
 }
 
 ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageObject>& rows,
@@ -184,29 +181,26 @@ ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageOb
   Pictures result;
   for (const MessageObject& row : rows) {
     if (!row || row->msgType != data::MsgTypeImage) continue;
-    if (row->attachmentGuid == tapped.attachmentGuid) result.index = static_cast<int>(result.photos.size());
+    if (row->attachmentGuid == tapped.attachmentGuid) result.index = static_cast<int>(result.files.size());
     auto file = data::storedAttachmentFile(fileFolder, *row);
-    if (!file) continue;
-    ui::Image picture = readPicture(*file);
-    if (!picture.isNull()) result.photos.push_back(std::move(picture));
+    if (file && isPictureFile(*file)) result.files.push_back(std::move(*file));
   }
   // A tapped picture that does not read, with none readable after it, opens
   // on the last readable one, never on a page past the end.
-  if (!result.photos.empty()) result.index = std::min(result.index, static_cast<int>(result.photos.size()) - 1);
+  if (!result.files.empty()) result.index = std::min(result.index, static_cast<int>(result.files.size()) - 1);
   else result.index = 0;
   return result;
-}
-
-ui::Image ChatRowActions::photoAtIndex(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= photos_.size()) return {};
-  return photos_[static_cast<std::size_t>(index)];
 }
 
 void ChatRowActions::tapSound(const MessageObject& message) {
   if (!message || message->msgType != data::MsgTypeSound) return;
   const std::string guid = message->attachmentGuid.value_or("");
   if (message->status == data::MsgStatusFailed) {
-    if (downloads_.start(guid, true)) screen_.downloadStarted(message);
+    // Fetched again with its spinner; further taps wait for it.
+    if (downloads_.start(guid, true)) {
+      message->status = data::MsgStatusLoading;
+      screen_.downloadStarted(message);
+    }
     screen_.reloadRowOfMessage(message);
     return;
   }
@@ -272,9 +266,22 @@ void ChatRowActions::tapMixPiece(const MessageObject& message, int pieceIndex) {
   }
 }
 
-void ChatRowActions::amplifyImage(const std::vector<ui::Image>& pictures) {
-  if (pictures.empty()) return;
-  screen_.showPictures(pictures, 0);
+void ChatRowActions::amplifyImage(const MessageObject& message, const std::vector<ui::Image>& pictures) {
+  std::vector<std::filesystem::path> files;
+  auto folder = fileFolder();
+  if (message && folder) {
+    const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
+    for (const data::MixModel& piece : normalizedMixPieces(message->mixArray)) {
+      if (piece.fileType != kMixPicturePiece) continue;
+      auto name = mixPictureFileName(piece, media);
+      if (name && platform::isSafeFileName(*name) && isPictureFile(*folder / *name)) files.push_back(*folder / *name);
+    }
+  }
+  if (!files.empty()) {
+    screen_.showPictureFiles(files, 0);
+    return;
+  }
+  if (!pictures.empty()) screen_.showPictures(pictures, 0);
 }
 
 void ChatRowActions::tapHtml(const MessageObject& message) {

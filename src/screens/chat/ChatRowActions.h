@@ -13,6 +13,7 @@
 #include "screens/chat/ChatRowDownloads.h"
 #include "screens/chat/ChatRowList.h"
 #include "screens/chat/ChatServices.h"
+#include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/ConversationCellDelegate.h"
 #include "ui/Image.h"
 
@@ -34,7 +35,10 @@ class ChatRowActionsScreen {
   // A download started here failed: the rows waiting for that file stop
   // waiting (a tap fetches it again).
   virtual void downloadFailed(const std::string& /*guid*/) {}
-  // The picture viewer over the window, on the picture at `index`.
+  // The picture viewer over the window, on the picture at `index` of these
+  // picture files (each decoded at the screen's size while near the page shown).
+  virtual void showPictureFiles(const std::vector<std::filesystem::path>& /*files*/, int /*index*/) {}
+  // The picture viewer over pictures in hand, on the one at `index`.
   virtual void showPictures(const std::vector<ui::Image>& /*pictures*/, int /*index*/) {}
   // A message's HTML in a web view that runs no scripts and loads nothing remote.
   virtual void showHtml(const std::string& /*html*/) {}
@@ -50,6 +54,9 @@ class ChatRowActionsScreen {
   // The length of the clip stored under `attachmentName` became known: its
   // rows show it once rebuilt.
   virtual void voiceLengthKnown(const std::string& /*attachmentName*/) {}
+  // The thumbnail of the picture file `fileName` was decoded: the rows
+  // showing it (messageShowsPicture) show it once rebuilt.
+  virtual void thumbnailReady(const std::string& /*fileName*/) {}
   // The download of the file stopped as too large for it: its rows show
   // the failure mark, which a tap turns into a download without the
   // automatic limit.
@@ -92,28 +99,29 @@ class ChatRowActions : private data::PlayerDelegate {
   // A mixed row's file or folder piece, by its index among the row's pieces
   // (which are the normalised pieces, one each); an index past them opens nothing.
   void tapMixPiece(const MessageObject& message, int pieceIndex);
-  // A mixed row's pictures: the viewer on the first.
-  void amplifyImage(const std::vector<ui::Image>& pictures);
+  // A mixed row's pictures: the viewer on the first, over the files of the
+  // message's picture pieces (the row's `pictures` when none reads).
+  void amplifyImage(const MessageObject& message, const std::vector<ui::Image>& pictures);
   // An HTML row.
   void tapHtml(const MessageObject& message);
   // An incoming row's avatar: the sender's details.
   void avatarClick(const std::string& account, const std::string& name);
 
   // ---- The viewer's pictures
-  // The readable pictures of the picture messages among `rows`, in order, and
-  // the index of `tapped` among them (the next readable one when its own
-  // file does not read, the last one when none after it reads; the last
-  // match when several rows carry its GUID). The index is always a picture's.
+  // The picture files of the picture messages among `rows`, in order, and
+  // the index of `tapped` among them (the next one when its own file does
+  // not read as a picture, the last one when none after it reads; the last
+  // match when several rows carry its GUID). The index is always a
+  // picture's. Only the files' headers are read: the viewer decodes the
+  // pictures it shows.
   struct Pictures {
-    std::vector<ui::Image> photos;
+    std::vector<std::filesystem::path> files;
     int index = 0;
   };
   static Pictures picturesFor(const std::vector<MessageObject>& rows, const data::Message& tapped,
                               const std::filesystem::path& fileFolder);
-  // The last viewer's pictures (the photo browser's data source).
-  const std::vector<ui::Image>& photos() const { return photos_; }
-  // The picture at `index`; a null image at or past the count.
-  ui::Image photoAtIndex(int index) const;
+  // The last viewer's picture files.
+  const std::vector<std::filesystem::path>& photos() const { return photos_; }
   int mIndexOfImage() const { return mIndexOfImage_; }
 
   // The message whose clip plays now, if any.
@@ -133,11 +141,12 @@ class ChatRowActions : private data::PlayerDelegate {
   ChatRowActionsScreen& screen_;
   ChatOpenings openings_;
   ChatRowDownloads downloads_;
-  std::vector<ui::Image> photos_;
+  std::vector<std::filesystem::path> photos_;
   int mIndexOfImage_ = 0;
   MessageObject playing_;
   bool playedHere_ = false;
   std::shared_ptr<void> durationListener_;
+  std::shared_ptr<void> thumbnailListener_;
 };
 
 // ---- Mixed messages' pieces
@@ -145,8 +154,6 @@ class ChatRowActions : private data::PlayerDelegate {
 // the text pieces right after it, which go. Normalised pieces stay the same
 // when normalised again.
 std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel>& pieces);
-// The GUID of a picture or file piece ("name;GUID"); nothing without ";" or an ID.
-std::optional<std::string> mixPieceGuid(const data::MixModel& piece);
 // The name under which a piece's file is stored in the file folder, by the
 // file client's rule for its GUID and its name (a picture's from its
 // information, a file's its own); nothing without a GUID.

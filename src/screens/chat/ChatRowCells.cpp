@@ -69,7 +69,9 @@ void installRowActionTaps(MessageRowSetup& setup, ChatRowActions& actions,
     if (message) actions.avatarClick(message->sendID.value_or(""), message->senderName.value_or(""));
   };
   setup.htmlTap = [&actions](const MessageObject& message) { actions.tapHtml(message); };
-  setup.mixPicturesTap = [&actions](const std::vector<ui::Image>& pictures) { actions.amplifyImage(pictures); };
+  setup.mixPicturesTap = [&actions](const MessageObject& message, const std::vector<ui::Image>& pictures) {
+    actions.amplifyImage(message, pictures);
+  };
   setup.mixFileTap = [&actions](const MessageObject& message, int pieceIndex) {
     actions.tapMixPiece(message, pieceIndex);
   };

@@ -31,24 +31,25 @@ ChatRowDownloads::ChatRowDownloads(platform::NotificationCenter& notifications, 
 
 ChatRowDownloads::~ChatRowDownloads() { *alive_ = false; }
 
-bool ChatRowDownloads::begin(const std::string& guid, bool again) {
-  if (guid.empty() || (running_.contains(guid) && !again) || !core::FileManager::sharedManager()) return false;
+bool ChatRowDownloads::begin(const std::string& guid, bool tapped) {
+  if (guid.empty() || running_.contains(guid) || (ended_.contains(guid) && !tapped) ||
+      !core::FileManager::sharedManager())
+    return false;
   running_.insert(guid);
-  limits_[guid] = again ? core::FileTransfers::kDownloadLimit : kAutomaticLimit;
+  ended_.erase(guid);
+  limits_[guid] = tapped ? core::FileTransfers::kDownloadLimit : kAutomaticLimit;
   if (std::find(started_.begin(), started_.end(), guid) == started_.end()) started_.push_back(guid);
   return true;
 }
 
-bool ChatRowDownloads::start(const std::string& guid, bool again) {
-  if (!begin(guid, again)) return false;
+bool ChatRowDownloads::start(const std::string& guid, bool tapped) {
+  if (!begin(guid, tapped)) return false;
   core::FileManager::sharedManager()->getFileInfoWithId(guid);
   return true;
 }
 
 bool ChatRowDownloads::fetchAgain(const std::string& guid) {
-  if (!begin(guid, false)) return false;
-  // A tap on the row asked for it.
-  limits_[guid] = core::FileTransfers::kDownloadLimit;
+  if (!begin(guid, true)) return false;
   core::FileManager::sharedManager()->getFileWithId(guid);
   return true;
 }
@@ -69,6 +70,7 @@ void ChatRowDownloads::ended(const platform::Notification& n, bool failed) {
   if (record) {
     if (record->attachmentGuid && running_.erase(*record->attachmentGuid)) {
       const std::string guid = *record->attachmentGuid;
+      ended_.insert(guid);
       // Stopped at its bound: the row offers the whole file on a tap, not a failure.
       if (record->downloadState() == core::transfer::kIsDownloadingTooLarge && onTooLarge) return onTooLarge(guid);
       ended.push_back(guid);
@@ -76,6 +78,7 @@ void ChatRowDownloads::ended(const platform::Notification& n, bool failed) {
   } else if (failed) {
     // A failure that names no file ends with the connection: nothing runs any more.
     ended.assign(running_.begin(), running_.end());
+    ended_.insert(running_.begin(), running_.end());
     running_.clear();
   }
   if (!failed || !failed_) return;

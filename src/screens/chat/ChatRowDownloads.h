@@ -20,10 +20,12 @@ namespace screens {
 // thread, where the rows add to the list.
 //
 // A file is asked for at most once while its download runs, however often
-// its row is built or measured; once it has failed (or finished) it may be
-// started again. A download started here that fails (the data could not be
-// had, the server cancelled it, or the connection ended under it) is told to
-// `failed`, so its row stops waiting for it.
+// its row is built or measured or tapped; once it has ended here (finished,
+// failed or stopped as too large) a row does not start it again by itself,
+// only a tap does. One rule for pictures, mixed pieces and voice clips. A
+// download started here that fails (the data could not be had, the server
+// cancelled it, or the connection ended under it) is told to `failed`, so
+// its row stops waiting for it.
 //
 // Downloads a row starts by itself (a picture or voice clip shown) stop at
 // kAutomaticLimit bytes, by the server's size or by the bytes that came;
@@ -38,14 +40,15 @@ class ChatRowDownloads {
   ChatRowDownloads& operator=(const ChatRowDownloads&) = delete;
 
   // Asks for the file's information unless a download of it started here
-  // still runs; true when it asked. An empty GUID starts nothing. `again`
-  // (a tap on a failed row) asks even while one is thought to run, and
-  // lifts the automatic limit.
-  bool start(const std::string& guid, bool again = false);
-  // A voice clip whose file is missing: asked for again without entering the
-  // file client's download list.
+  // still runs, or, unless `tapped`, has ended here; true when it asked. An
+  // empty GUID starts nothing. A tapped download has no automatic limit.
+  bool start(const std::string& guid, bool tapped = false);
+  // A tapped voice clip whose file is missing: asked for again without
+  // entering the file client's download list.
   bool fetchAgain(const std::string& guid);
   bool isRunning(const std::string& guid) const { return running_.contains(guid); }
+  // Whether a download of the file started here ended (and none runs now).
+  bool hasEnded(const std::string& guid) const { return ended_.contains(guid); }
   // The byte limit the download of the file runs with.
   std::uint64_t limitOf(const std::string& guid) const;
   // Told (main thread) the GUID of a download started here that stopped as
@@ -56,7 +59,7 @@ class ChatRowDownloads {
   const std::vector<std::string>& mDownloadFileArray() const { return started_; }
 
  private:
-  bool begin(const std::string& guid, bool again);
+  bool begin(const std::string& guid, bool tapped);
   void infoArrived(const std::string& guid);
   void ended(const platform::Notification& notification, bool failed);
 
@@ -64,6 +67,7 @@ class ChatRowDownloads {
   FailureHandler failed_;
   std::vector<std::string> started_;
   std::set<std::string> running_;
+  std::set<std::string> ended_;
   std::map<std::string, std::uint64_t> limits_;
   std::vector<platform::ObserverToken> observers_;
   // Main-thread hops check it, so none runs after the screen went.

@@ -48,6 +48,11 @@ class ChatMedia {
   virtual std::shared_ptr<void> whenDurationKnown(std::function<void(const std::string& name)> /*known*/) {
     return nullptr;
   }
+  // Tells `ready` (main thread) the file name of a picture whose thumbnail
+  // was decoded after its rows were shown, until the token goes.
+  virtual std::shared_ptr<void> whenThumbnailReady(std::function<void(const std::string& name)> /*ready*/) {
+    return nullptr;
+  }
 };
 
 // The call SDK's facade as the chat screen calls it: the call server's

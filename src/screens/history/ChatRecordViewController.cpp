@@ -15,7 +15,9 @@
 #include "data/MyUserManager.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/chat/ChatPictureViewer.h"
 #include "screens/chat/ChatLinks.h"
+#include "screens/messages/rows/MixPieces.h"
 #include "screens/history/ChatRecordToolView.h"
 #include "screens/chat/ChatRowCells.h"
 #include "screens/messages/rows/MessageRowKinds.h"
@@ -398,6 +400,17 @@ void ChatRecordViewController::didFinishSendMessage(const MessageObject& confirm
   _reloadCellForMessage(*confirmed->messageID);
 }
 
+void ChatRecordViewController::thumbnailReady(const std::string& fileName) {
+  if (!tableView_) return;
+  const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
+  const int rows = numberOfRowsInSection(*tableView_, 0);
+  for (int i = 0; i < rows; ++i) {
+    const ChatRow row = rowAt(i);
+    const auto* m = std::get_if<MessageObject>(&row);
+    if (m && *m && messageShowsPicture(**m, fileName, media)) tableView_->reloadRowsAtIndexPaths({ui::IndexPath{0, i}});
+  }
+}
+
 void ChatRecordViewController::voiceLengthKnown(const std::string& attachmentName) {
   const int rows = numberOfRowsInSection(*tableView_, 0);
   for (int i = 0; i < rows; ++i) {
@@ -423,6 +436,10 @@ void ChatRecordViewController::showPictures(const std::vector<ui::Image>& pictur
   imageBrowser_ = new shell::MP_ImageBrowser(QRect(0, 0, ui::Device::kScreenWidth, ui::Device::kScreenHeight), pictures);
   imageBrowser_->setSelectedIndex(std::clamp(index, 0, static_cast<int>(pictures.size()) - 1));
   imageBrowser_->show();
+}
+
+void ChatRecordViewController::showPictureFiles(const std::vector<std::filesystem::path>& files, int index) {
+  imageBrowser_ = screens::showPictureFiles(QRect(0, 0, ui::Device::kScreenWidth, ui::Device::kScreenHeight), files, index);
 }
 
 void ChatRecordViewController::showHtml(const std::string& html) {

@@ -127,8 +127,10 @@ class ChatRecordViewController : public ui::Screen,
   // ChatRowActionsScreen
   void reloadRowOfMessage(const MessageObject& message) override;
   void voiceLengthKnown(const std::string& attachmentName) override;
+  void thumbnailReady(const std::string& fileName) override;
   void downloadStarted(const MessageObject& message) override;
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
+  void showPictureFiles(const std::vector<std::filesystem::path>& files, int index) override;
   void showHtml(const std::string& html) override;
   ui::Screen* openingScreen() override { return this; }
   ChatRecordSubject shownConversation() const override;

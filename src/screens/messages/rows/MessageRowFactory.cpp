@@ -181,7 +181,10 @@ MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& se
   row->avatarImageView()->setImage(avatarOf(*message, setup));
   row->avatarPressedBlock = outgoing ? MessageCellActionBlock() : setup.avatarTap;
   if (row->displayLabel()) row->displayLabel()->setText(named ? text(message->senderName) : QString());
-  row->bubbleTapBlock = setup.mixPicturesTap;
+  auto picturesTap = setup.mixPicturesTap;
+  row->bubbleTapBlock = [picturesTap, message](const std::vector<ui::Image>& pictures) {
+    if (picturesTap) picturesTap(message, pictures);
+  };
   auto fileTap = setup.mixFileTap;
   row->fileTapBlock = [fileTap, message](const QString& index) {
     if (fileTap) fileTap(message, index.toInt());

@@ -54,9 +54,9 @@ struct MessageRowSetup {
   MessageCellActionBlock resendTap;
   // A tap on an HTML row's text.
   MessageCellActionBlock htmlTap;
-  // Mixed rows: a tap on a picture hands all the row's pictures; a tap on a
-  // file piece its index among the pieces.
-  MixTableViewCell::PicturesTapBlock mixPicturesTap;
+  // Mixed rows: a tap on a picture hands the message and all the row's
+  // pictures; a tap on a file piece its index among the pieces.
+  std::function<void(const MessageObject& message, const std::vector<ui::Image>& pictures)> mixPicturesTap;
   std::function<void(const MessageObject& message, int pieceIndex)> mixFileTap;
 };
 

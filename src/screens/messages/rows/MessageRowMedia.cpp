@@ -32,6 +32,10 @@ ui::Image MessageRowMedia::thumbnailOf(const std::string& fileName) const {
   return thumbnail ? thumbnail(fileName) : ui::Image();
 }
 
+bool MessageRowMedia::pictureAbsentOf(const std::string& fileName) const {
+  return pictureAbsent ? pictureAbsent(fileName) : thumbnailOf(fileName).isNull();
+}
+
 double MessageRowMedia::durationOf(const std::string& name) const { return duration ? duration(name) : 0; }
 
 }  // namespace screens

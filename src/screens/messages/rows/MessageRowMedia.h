@@ -16,14 +16,20 @@ struct MessageRowMedia {
   // attachment name.
   std::function<QSizeF(const std::string& name)> thumbSize;
   // The thumbnail of a picture in the file folder by its file name (a
-  // mixed piece's is "<GUID>_<name>"); a null image when there is none.
+  // mixed piece's, see mixPictureFileName); a null image while there is
+  // none, also while it is being decoded.
   std::function<ui::Image(const std::string& fileName)> thumbnail;
+  // Whether the file folder holds no file of that name (nor its "thumb_"
+  // file): only then is there a picture to fetch.
+  std::function<bool(const std::string& fileName)> pictureAbsent;
   // A voice clip's length in seconds by its attachment name.
   std::function<double(const std::string& name)> duration;
 
   // Without an answer: the placeholder's 68 x 50, no picture, 0 seconds.
   QSizeF thumbSizeOf(const std::string& name) const;
   ui::Image thumbnailOf(const std::string& fileName) const;
+  // Unset: absent when no thumbnail is known.
+  bool pictureAbsentOf(const std::string& fileName) const;
   double durationOf(const std::string& name) const;
   // The same for a message's file, by the name it has in the file folder.
   QSizeF thumbSizeOf(const data::Message& message) const { return thumbSizeOf(storedName(message)); }

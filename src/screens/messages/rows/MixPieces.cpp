@@ -1,5 +1,6 @@
 #include "screens/messages/rows/MixPieces.h"
 
+#include "core/FileManager.h"
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "ui/Device.h"
@@ -7,6 +8,32 @@
 namespace screens {
 
 using rowgeometry::MixPieceKind;
+
+std::optional<std::string> mixPieceGuid(const data::MixModel& piece) {
+  const std::string info = piece.fileInfo.value_or("");
+  const std::size_t semicolon = info.find(';');
+  if (semicolon == std::string::npos) return std::nullopt;
+  const std::string rest = info.substr(semicolon + 1);
+  std::string guid = rest.substr(0, rest.find(';'));
+  if (guid.empty()) return std::nullopt;
+  return guid;
+}
+
+std::optional<std::string> mixPictureFileName(const data::MixModel& piece, const MessageRowMedia& media) {
+  auto guid = mixPieceGuid(piece);
+  if (!guid) return std::nullopt;
+  const std::string info = piece.fileInfo.value_or("");
+  const std::string named = MessageRowMedia::downloadedName(*guid, info.substr(0, info.find(';')));
+  // The file server may name the file otherwise than the piece does: the
+  // download is stored under the server's name.
+  auto* files = core::FileManager::sharedManager();
+  auto record = files ? files->record(*guid) : std::nullopt;
+  if (record && record->attachmentName) {
+    const std::string stored = MessageRowMedia::downloadedName(*guid, *record->attachmentName);
+    if (stored != named && !media.pictureAbsentOf(stored)) return stored;
+  }
+  return named;
+}
 
 std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, const MessageRowMedia& media) {
   std::vector<MixDisplayPiece> pieces;
@@ -26,13 +53,7 @@ std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, cons
     lastWasText = false;
     if (type == kMixPicturePiece) {
       MixDisplayPiece piece{MixPieceKind::Picture, {}, {}, {}};
-      const std::size_t semicolon = info.find(';');
-      if (semicolon != std::string::npos) {
-        const std::string name = info.substr(0, semicolon);
-        const std::string rest = info.substr(semicolon + 1);
-        const std::string guid = rest.substr(0, rest.find(';'));
-        if (!guid.empty()) piece.picture = media.thumbnailOf(MessageRowMedia::downloadedName(guid, name));
-      }
+      if (auto name = mixPictureFileName(model, media)) piece.picture = media.thumbnailOf(*name);
       if (piece.picture.isNull()) piece.picture = messageImage(QStringLiteral("UndownloadImage"));
       pieces.push_back(piece);
       continue;
@@ -45,6 +66,14 @@ std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, cons
     pieces.push_back({MixPieceKind::File, {}, {}, file});
   }
   return pieces;
+}
+
+bool messageShowsPicture(const data::Message& message, const std::string& fileName, const MessageRowMedia& media) {
+  if (message.msgType == data::MsgTypeImage) return MessageRowMedia::storedName(message) == fileName;
+  if (message.msgType != data::MsgTypeMixed) return false;
+  for (const data::MixModel& piece : message.mixArray)
+    if (piece.fileType == kMixPicturePiece && mixPictureFileName(piece, media) == fileName) return true;
+  return false;
 }
 
 QSizeF mixPictureShownSize(const ui::Image& picture, double width) {

@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "data/FileModel.h"
@@ -23,12 +25,23 @@ struct MixDisplayPiece {
 inline constexpr const char* kMixTextPiece = "1024";
 inline constexpr const char* kMixPicturePiece = "262144";
 
+// The GUID of a picture or file piece ("name;GUID"); nothing without ";" or an ID.
+std::optional<std::string> mixPieceGuid(const data::MixModel& piece);
+// The name of a picture piece's file in the file folder: the file client's
+// name for the file of its GUID ("<GUID>_<name>", the name as the file
+// server gave it), when that file is there, else the one the piece's
+// information ("name;GUID") gives; nothing without a GUID.
+std::optional<std::string> mixPictureFileName(const data::MixModel& piece, const MessageRowMedia& media);
+
 // What a mixed row shows of a message's pieces, in order, reading and never
 // changing the message: a text piece with the texts right after it joined
-// on; a picture piece as its thumbnail ("<GUID>_<name>" of its "name;GUID"
-// information), or the placeholder while there is none; any other piece as
-// a file or folder.
+// on; a picture piece as its thumbnail (mixPictureFileName), or the
+// placeholder while there is none; any other piece as a file or folder.
 std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, const MessageRowMedia& media);
+
+// Whether a message's row shows the picture file `fileName`: a picture
+// message's own, or one of a mixed message's pictures.
+bool messageShowsPicture(const data::Message& message, const std::string& fileName, const MessageRowMedia& media);
 
 // The pieces' boxes for the mixed row's layout in a row `width` wide: texts
 // measured as the bubbles measure them, pictures fitted to the row.
