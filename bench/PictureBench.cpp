@@ -1,0 +1,413 @@
+// Pictures as the chat shows them, with Qt's decoders on real files:
+// - the thumbnail of one photo of 24 million pixels (6000 x 4000 JPEG): the
+//   decoding, which runs on the global pool, and the main thread's share
+//   (asking for it, and taking the result into the cache);
+// - opening a chat of 1,000 messages, 100 of them photos (4000 x 3000 JPEG),
+//   in the program's window offscreen: the main thread's work on pictures
+//   (the rows asking for thumbnails and their sizes, and the decoded
+//   thumbnails taken in), with the rows' own layout and drawing, and the
+//   decoding on the pool, counted apart;
+// - a tap on a photo in a chat of 30 photos: the main thread's work on the
+//   tap (finding the chat's pictures for the viewer) and the viewer's
+//   decoding of the page shown and its two neighbours at the screen's size
+//   on the pool, for photos of 12 and of 24 million pixels;
+// - an HTML message with twenty 4000 x 4000 background pictures and inline
+//   photos: its row measured, and the message opened in the web view, with
+//   the memory each adds while it lives.
+// Run from a Release build:
+//   cmake --build build/release --target PictureBench && build/release/bench/PictureBench
+#include <benchmark/benchmark.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+#include <chrono>
+#include <deque>
+#include <fstream>
+#include <memory>
+#include <malloc.h>
+#include <random>
+
+#include "BenchProgram.h"
+#include "QtBenchMain.h"
+#include "app/QtImageDecoder.h"
+#include "app/QtPictureTools.h"
+#include "data/ArchiveManager.h"
+#include "data/ConversationManager.h"
+#include "data/MultimediaManager.h"
+#include "data/MyUserManager.h"
+#include "data/QZDAO.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chat/ChatRowActions.h"
+#include "screens/messages/rows/BubbleText.h"
+#include "shell/MainTabViewController.h"
+#include "support/RecordingAlertSounds.h"
+#include "ui/Animations.h"
+#include "ui/NavigationController.h"
+#include "ui/ReceivedPictures.h"
+#include "ui/SafeHtmlDocument.h"
+#include "ui/WebViewController.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double msSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// A picture encoded in `format` at `quality`.
+QByteArray encoded(const QImage& picture, const char* format, int quality) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(quality);
+  writer.write(picture);
+  return bytes;
+}
+
+// A photo's JPEG: smooth shading with fine grain, at quality 90, about what
+// a phone camera makes of a scene (a few megabytes for 24 million pixels).
+QByteArray photoJpeg(QSize size) {
+  QImage photo(size, QImage::Format_RGB32);
+  std::mt19937 grain(7);
+  for (int y = 0; y < size.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < size.width(); ++x) {
+      const int n = static_cast<int>(grain() % 24);
+      line[x] = qRgb((x * 255 / size.width() + n) & 255, (y * 255 / size.height() + n) & 255, (x + y + n) & 255);
+    }
+  }
+  return encoded(photo, "jpeg", 90);
+}
+
+void writeFile(const std::filesystem::path& path, const QByteArray& bytes) {
+  std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+}
+
+// The global pool with its work held back: the benchmark runs the work (as
+// the pool's threads would) and the completions (as the main thread does)
+// and times them apart.
+struct HeldPool : platform::GlobalPool {
+  void run(std::function<void()> work, std::function<void()> completion) override {
+    held.push_back({std::move(work), std::move(completion)});
+  }
+  // Runs what is held; the milliseconds of work and of completions.
+  std::pair<double, double> drain() {
+    double work = 0, completions = 0;
+    while (!held.empty()) {
+      auto [w, c] = std::move(held.front());
+      held.pop_front();
+      auto start = Clock::now();
+      if (w) w();
+      work += msSince(start);
+      start = Clock::now();
+      if (c) c();
+      completions += msSince(start);
+    }
+    return {work, completions};
+  }
+  std::deque<std::pair<std::function<void()>, std::function<void()>>> held;
+};
+
+void BM_ThumbnailOf24MpxJpeg(benchmark::State& state) {
+  Scratch scratch;
+  platform::sim::SimWorld world{scratch.path / "sim"};
+  data::MyUserManager myUser;
+  myUser.myUserInfo()->userAccount = "alice";
+  data::ArchiveManager archive{myUser, scratch.path};
+  archive.prepareAccountFolders();
+  writeFile(*archive.absoluteFilePath() / "photo.jpg", photoJpeg({6000, 4000}));
+  testsupport::RecordingAlertSounds sounds;
+  app::QtImageDecoder decoder;
+  app::QtPictureTools pictures;
+  HeldPool pool;
+  double decoding = 0, mainThread = 0;
+  for (auto _ : state) {
+    data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}, &pool}};
+    const auto asked = Clock::now();
+    if (media.getThumbWithFileID("photo.jpg")) state.SkipWithError("decoded on the main thread");
+    const double asking = msSince(asked);
+    const auto [work, completion] = pool.drain();
+    if (!media.getThumbWithFileID("photo.jpg")) state.SkipWithError("no thumbnail");
+    decoding += work;
+    mainThread += asking + completion;
+    state.SetIterationTime((work + asking + completion) / 1000);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["decode_ms"] = decoding / n;
+  state.counters["main_thread_ms"] = mainThread / n;
+}
+BENCHMARK(BM_ThumbnailOf24MpxJpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+// The heap in use, large mapped blocks (a decoded picture) included.
+double heapMegabytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / (1024 * 1024);
+}
+
+// A tap on the photo in the middle of a chat of 30 photos of the given
+// size: finding the chat's pictures for the viewer (main thread), then the
+// three pages the viewer shows first decoded at the screen's size (pool).
+void BM_TapPhotoInChatOf30Photos(benchmark::State& state) {
+  const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Scratch scratch;
+  const auto folder = scratch.path / "files";
+  std::filesystem::create_directories(folder);
+  writeFile(folder / "photo.jpg", photoJpeg(size));
+  std::vector<screens::MessageObject> rows;
+  for (int i = 0; i < 30; ++i) {
+    auto m = std::make_shared<data::Message>();
+    m->msgType = data::MsgTypeImage;
+    m->direction = data::MsgDirectionIn;
+    m->attachmentGuid = "G" + std::to_string(i);
+    m->attachmentName = "G" + std::to_string(i) + "_photo.jpg";
+    std::filesystem::create_hard_link(folder / "photo.jpg", folder / *m->attachmentName);
+    rows.push_back(m);
+  }
+  const QSize screen = (QSizeF(ui::Device::mainScreenSize()) * ui::Device::mainScreenScale()).toSize();
+  double tap = 0, pages = 0, shown = 0;
+  for (auto _ : state) {
+    const auto tapped = Clock::now();
+    const auto pictures = screens::ChatRowActions::picturesFor(rows, *rows[15], folder);
+    tap += msSince(tapped);
+    shown += static_cast<double>(pictures.files.size());
+    const auto decoding = Clock::now();
+    for (int page = pictures.index - 1; page <= pictures.index + 1; ++page) {
+      if (page < 0 || page >= static_cast<int>(pictures.files.size())) continue;
+      const QImage decoded =
+          ui::receivedpictures::read(QString::fromStdString(pictures.files[page].string()), true, screen);
+      if (decoded.isNull()) state.SkipWithError("a page did not decode");
+    }
+    pages += msSince(decoding);
+    state.SetIterationTime((msSince(tapped)) / 1000);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["tap_main_thread_ms"] = tap / n;
+  state.counters["three_pages_pool_ms"] = pages / n;
+  state.counters["pictures_shown"] = shown / n;
+}
+BENCHMARK(BM_TapPhotoInChatOf30Photos)
+    ->Args({4000, 3000})
+    ->Args({6000, 4000})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// A one-colour square as a lossless WebP "data:" address: a few hundred
+// bytes for 16 million pixels.
+QString backgroundAddress(QColor colour) {
+  QImage picture(4000, 4000, QImage::Format_RGB32);
+  picture.fill(colour);
+  return QStringLiteral("data:image/webp;base64,") + QString::fromLatin1(encoded(picture, "webp", 100).toBase64());
+}
+
+// An HTML message of twenty paragraphs, each styled with its own 4000 x 4000
+// background picture, the body and a table with theirs, and a photo inline.
+QString htmlFullOfLargePictures() {
+  QString html = QStringLiteral("<html><body background=\"%1\"><p><b>Floors</b></p>").arg(backgroundAddress(Qt::gray));
+  for (int i = 0; i < 20; ++i)
+    html += QStringLiteral("<p style=\"background-image: url(%1)\">floor %2</p>")
+                .arg(backgroundAddress(QColor::fromHsv(i * 18, 200, 220)))
+                .arg(i);
+  html += QStringLiteral("<table background=\"%1\"><tr><td>rooms</td></tr></table>").arg(backgroundAddress(Qt::cyan));
+  QImage photo(1600, 1200, QImage::Format_RGB32);
+  photo.fill(QColor(20, 160, 60));
+  html += QStringLiteral("<img src=\"data:image/jpeg;base64,%1\"></body></html>")
+              .arg(QString::fromLatin1(encoded(photo, "jpeg", 60).toBase64()));
+  return html;
+}
+
+void BM_HtmlMessageFullOfLargePictures(benchmark::State& state) {
+  const QString html = htmlFullOfLargePictures();
+  double row = 0, web = 0, rowMemory = 0, webMemory = 0;
+  for (auto _ : state) {
+    ui::SafeHtmlDocument::clearPictureCache();
+    malloc_trim(0);
+    double before = heapMegabytes();
+    // The row measured as the chat measures it when it opens.
+    auto measured = Clock::now();
+    {
+      const screens::HtmlBubbleText bubble = screens::htmlBubbleText(html);
+      row += msSince(measured);
+      rowMemory = std::max(rowMemory, heapMegabytes() - before);
+    }
+    malloc_trim(0);
+    before = heapMegabytes();
+    // The message opened full screen.
+    const auto opened = Clock::now();
+    {
+      ui::WebViewController view;
+      view.resize(ui::Device::kScreenWidth, ui::Device::kScreenHeight);
+      view.setUrlStr(html);
+      view.viewDidLoad();
+      web += msSince(opened);
+      webMemory = std::max(webMemory, heapMegabytes() - before);
+    }
+    state.SetIterationTime(msSince(measured) / 1000);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["html_kb"] = static_cast<double>(html.toUtf8().size()) / 1024;
+  state.counters["row_measure_ms"] = row / n;
+  state.counters["web_view_ms"] = web / n;
+  state.counters["row_added_mb"] = rowMemory;
+  state.counters["web_view_added_mb"] = webMemory;
+}
+BENCHMARK(BM_HtmlMessageFullOfLargePictures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The multimedia manager as the chat uses it, with the main thread's time on
+// pictures counted: the rows' questions and the decoded thumbnails taken in
+// (the rows then rebuilt for them are the rows' own layout).
+class TimedChatMedia : public screens::ChatMedia {
+ public:
+  explicit TimedChatMedia(data::MultimediaManager& media) : media_(media) {}
+  void videoCallingPlay() override {}
+  void videoCallingStop() override {}
+  screens::MessageRowMedia rowMedia() override {
+    screens::MessageRowMedia rows;
+    rows.thumbSize = [this](const std::string& name) {
+      const auto start = Clock::now();
+      const data::ThumbSize size = media_.getThumbSize(name);
+      pictureMs += msSince(start);
+      return QSizeF(size.width, size.height);
+    };
+    rows.thumbnail = [this](const std::string& name) {
+      const auto start = Clock::now();
+      ui::Image shown;
+      if (auto* picture = dynamic_cast<const app::QtImage*>(media_.getThumbWithFileID(name).get()))
+        shown = ui::Image(picture->image());
+      pictureMs += msSince(start);
+      return shown;
+    };
+    rows.pictureAbsent = [this](const std::string& name) {
+      const auto start = Clock::now();
+      const bool absent = media_.thumbState(name) == data::MultimediaManager::ThumbState::Absent;
+      pictureMs += msSince(start);
+      return absent;
+    };
+    return rows;
+  }
+  std::shared_ptr<void> whenThumbnailReady(std::function<void(const std::string& name)> ready) override {
+    return media_.listenForThumbnails([this, ready = std::move(ready)](const std::string& name) {
+      const auto start = Clock::now();
+      ready(name);
+      rowsMs += msSince(start);
+    });
+  }
+  double pictureMs = 0;
+  double rowsMs = 0;
+
+ private:
+  data::MultimediaManager& media_;
+};
+
+constexpr int kMessages = 1000;
+constexpr int kPhotos = 100;
+constexpr const char* kPeer = "zhangwei";
+constexpr data::Date kEpoch = 1700000000;
+
+// The program logged in, its store holding one conversation of 1,000
+// messages of which every tenth is a received photo, whose files are in the
+// account's file folder.
+class Program : public BenchProgram {
+ public:
+  Program() {
+    logIn();
+    if (!root.appDelegate().isOnline()) throw std::runtime_error("not logged in");
+    data::Conversation c;
+    c.conversationID = kPeer;
+    c.conversationName = "Zhang Wei";
+    if (!root.dao().addConversation(c)) throw std::runtime_error("conversation not stored");
+    const auto folder = *root.archive().absoluteFilePath();
+    writeFile(folder / "photo.jpg", photoJpeg({4000, 3000}));
+    data::RecordList<data::Message> messages;
+    for (int i = 0; i < kMessages; ++i) {
+      auto m = std::make_shared<data::Message>();
+      m->messageID = "S" + std::to_string(i);
+      m->destinationID = kPeer;
+      m->sendID = kPeer;
+      m->senderName = "Zhang Wei";
+      m->direction = data::MsgDirectionIn;
+      m->status = data::MsgStatusDone;
+      m->dateTime = kEpoch + i * 70;
+      m->subject = "subject";
+      if (i % (kMessages / kPhotos) == 0) {
+        m->msgType = data::MsgTypeImage;
+        m->attachmentGuid = "G" + std::to_string(i);
+        m->attachmentName = "G" + std::to_string(i) + "_photo.jpg";
+        std::filesystem::create_hard_link(folder / "photo.jpg", folder / *m->attachmentName);
+      } else {
+        m->content = "A message of ordinary length in a chat with photos, number " + std::to_string(i);
+      }
+      messages.push_back(m);
+    }
+    if (!root.dao().addMessagesToConversation(messages, std::string(kPeer))) throw std::runtime_error("not stored");
+    root.conversationManager().loadAllConversation();
+  }
+
+  ui::NavigationController* messagesTab() { return window.mainScreen()->navigationControllerAt(0); }
+  void newestPageOnly() {
+    auto c = root.conversationManager().conversationWithCustomerGID(std::string(kPeer));
+    c->messages = root.dao().getMessagesWithId(std::string(kPeer));
+  }
+
+  HeldPool pool;
+  testsupport::RecordingAlertSounds sounds;
+  app::QtImageDecoder decoder;
+  app::QtPictureTools pictures;
+  ui::ScopedAnimationsOff animationsOff;
+};
+
+Program& program() {
+  static Program* p = new Program;  // kept for the process: the benchmarks share the stored conversation
+  return *p;
+}
+
+void BM_OpenChatOf1000MessagesWith100Photos(benchmark::State& state) {
+  Program& p = program();
+  double pictures = 0, rows = 0, decoding = 0;
+  int shown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    p.newestPageOnly();
+    // A new media manager each time: no thumbnail is known yet.
+    auto media = std::make_unique<data::MultimediaManager>(data::MultimediaManager::Services{
+        p.world.loop, p.world.media, p.root.myUser(), p.root.archive(), p.sounds, p.decoder, p.pictures, {}, &p.pool});
+    auto timed = std::make_shared<TimedChatMedia>(*media);
+    screens::ChatServices services{p.world.loop, p.world.notifications, p.world.pool, timed, nullptr, nullptr, {}};
+    state.ResumeTiming();
+    const auto opened = Clock::now();
+    auto* chat = new screens::ChatDetailViewController(services, screens::ChatDestination::make(kPeer, 0, "Zhang Wei", false));
+    p.messagesTab()->pushViewController(chat, false);
+    Program::flush();
+    p.paint();
+    const double opening = msSince(opened);
+    const auto [work, completions] = p.pool.drain();
+    const auto redrawn = Clock::now();
+    Program::flush();
+    p.paint();
+    const double redrawing = msSince(redrawn);
+    state.PauseTiming();
+    for (const auto& row : chat->model().messageArray().rows()) {
+      const auto* m = std::get_if<std::shared_ptr<data::Message>>(&row);
+      shown += m && *m && (*m)->msgType == data::MsgTypeImage;
+    }
+    // Taking the thumbnails in is the pictures' work; the rows rebuilt for them are layout.
+    pictures += timed->pictureMs + completions - timed->rowsMs;
+    rows += opening - timed->pictureMs + timed->rowsMs + redrawing;
+    decoding += work;
+    p.messagesTab()->popViewController(false);
+    Program::flush();
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["pictures_main_thread_ms"] = pictures / n;
+  state.counters["rows_layout_ms"] = rows / n;
+  state.counters["decode_on_pool_ms"] = decoding / n;
+  state.counters["photo_rows_loaded"] = shown / n;
+}
+BENCHMARK(BM_OpenChatOf1000MessagesWith100Photos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) { return runQtBenchmarks(argc, argv); }
