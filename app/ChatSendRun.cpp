@@ -79,9 +79,21 @@ bool ChatSendRun::open() {
   return true;
 }
 
-// The text typed into the chat's input and Send tapped.
+// The text typed into the chat's input and Send tapped; a text
+// "picture:<path>" sends that picture file as the picture board's album does.
 bool ChatSendRun::send() {
   auto* chat = shownChat(window_);
+  if (chat && text_.startsWith(QLatin1String("picture:"))) {
+    // Written and sent off the main thread: asked once, then waited for.
+    if (!pictureAsked_) chat->model().sendPicture(text_.mid(8).toStdString());
+    pictureAsked_ = true;
+    const auto& files = chat->model().allSendFileMessageArray();
+    if (files.empty()) return false;
+    messageID_ = files.back()->messageID.value_or("");
+    printLine("chat", "sent picture " + messageID_);
+    step_ = Step::Confirm;
+    return true;
+  }
   auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
   ui::GrowingTextView* input = area ? area->inputTextView() : nullptr;
   if (!input) return false;

@@ -19,7 +19,8 @@ class DesktopWindow;
 // online on the main screen and the conversation list shows that
 // conversation, its row is tapped (a person the list does not show 3 s
 // after is opened as the list's search opens a found person), the text typed
-// into the chat's input and Send tapped, as a person would. When the server has confirmed the message
+// into the chat's input and Send tapped, as a person would (a text
+// "picture:<path>" sends that picture file instead). When the server has confirmed the message
 // and its row shows it sent, the window is saved as chat_sent.png in
 // KORVEXIM_CHAT_SHOTS (when set) and the program quits: status 0, or 1 when
 // a step did not come within the time limit. Each step prints a "chat:" line.
@@ -49,6 +50,7 @@ class ChatSendRun : public QObject {
   QString shots_;
   Step step_ = Step::Open;
   std::string messageID_;
+  bool pictureAsked_ = false;
   QTimer poll_;
   QElapsedTimer waited_;
   QElapsedTimer online_;  // since the list first looked for the conversation
