@@ -122,10 +122,32 @@ TEST_F(ServerSettingScreenTest, SuggestionsShowWhileEditingAndFillTheAddress) {
   EXPECT_EQ(settings->serverPortTextField()->text(), "6660");
   EXPECT_FALSE(settings->tableView()->isVisible());
 
+  QWidget* top = settings->window();
+  auto inWindow = [top](QWidget* w) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); };
+  const int saveHome = inWindow(settings->serverListButton()).top();
   type(settings->serverPortTextField(), "1");  // any edit, in either field, shows the whole list
   ASSERT_TRUE(settings->tableView()->isVisible());
   EXPECT_EQ(rows(*settings), (std::vector<std::string>{"im.corp.example", "127.0.0.1", "101."}));
   EXPECT_EQ(settings->superView()->y(), 0) << "no on-screen keyboard to make room for";
+  // A drop-down under the address field, whole inside the window: every row
+  // shows; it covers neither the header band nor a field or button, which
+  // move down to make room and come back when it goes.
+  const std::vector<QWidget*> below{settings->serverPortTextField(), settings->serverListButton(),
+                                    settings->serverListCancleButton()};
+  {
+    const QRect list = inWindow(settings->tableView());
+    const QRect address = inWindow(settings->serverIPTextField()->parentWidget());
+    EXPECT_GT(list.top(), address.bottom());
+    EXPECT_LE(list.top(), address.bottom() + 4) << "it hangs from the field";
+    EXPECT_EQ(list.left(), address.left());
+    EXPECT_EQ(list.width(), address.width());
+    EXPECT_TRUE(top->rect().contains(list));
+    EXPECT_EQ(list.height(), 3 * static_cast<int>(screens::LoginServerSettingViewController::kRowHeight));
+    for (QWidget* w : below) {
+      EXPECT_FALSE(list.intersects(inWindow(w))) << w->objectName().toStdString();
+      EXPECT_TRUE(top->rect().contains(inWindow(w))) << w->objectName().toStdString();
+    }
+  }
 
   // A click on a row fills the address field, not the one being edited.
   ui::TableViewCell* row = settings->tableView()->cellForRowAtIndexPath({0, 2});
@@ -134,6 +156,7 @@ TEST_F(ServerSettingScreenTest, SuggestionsShowWhileEditingAndFillTheAddress) {
   EXPECT_EQ(settings->serverIPTextField()->text(), "101.");
   EXPECT_EQ(settings->serverPortTextField()->text(), "66601");
   EXPECT_FALSE(settings->tableView()->isVisible());
+  EXPECT_EQ(inWindow(settings->serverListButton()).top(), saveHome) << "back in its place";
 
   type(settings->serverIPTextField(), "1");
   EXPECT_TRUE(settings->tableView()->isVisible());

@@ -107,10 +107,10 @@ void LoginServerSettingViewController::build() {
 
   versionLab_ = looks::makeVersionLabel(superView_, QRect(0, height() - 40, w, 20));
 
-  // Just above the address field, over the header band: the fields and
-  // buttons stay in reach while it shows. It takes no focus, so choosing a
-  // row leaves the field editing.
-  tableView_ = new ui::TableView(QRect(20, serverIPView_->y() - 2, w - 40, 0), ui::TableViewStyle::Plain, superView_);
+  // A drop-down under the address field, inside the window; what lies below
+  // the field moves down while it shows, so nothing is covered. It takes no
+  // focus, so choosing a row leaves the field editing.
+  tableView_ = new ui::TableView(QRect(20, suggestionsTop(), w - 40, 0), ui::TableViewStyle::Plain, superView_);
   tableView_->setObjectName("suggestions");
   tableView_->setFocusPolicy(Qt::NoFocus);
   tableView_->setBackgroundColor(Qt::white);
@@ -119,6 +119,9 @@ void LoginServerSettingViewController::build() {
   tableView_->setDataSource(this);
   tableView_->setTableDelegate(this);
   tableView_->hide();
+  for (QWidget* below : std::initializer_list<QWidget*>{serverPortView_, serverListButton_, serverListCancleButton_,
+                                                        versionLab_})
+    belowSuggestions_.emplace_back(below, below->y());
   // Made after the screen was put on show: shown with all it holds.
   ui::addSubview(this, superView_);
 }
@@ -170,19 +173,28 @@ bool LoginServerSettingViewController::shouldChangeCharactersInRange(ui::TextFie
   return true;
 }
 
+int LoginServerSettingViewController::suggestionsTop() const {
+  return serverIPView_->y() + serverIPView_->height() + 2;
+}
+
 void LoginServerSettingViewController::showSuggestions() {
-  // As tall as its rows, up to three (more scroll), ending at the address field.
+  // As tall as its rows, up to three (more scroll), starting under the address field.
   QRect frame = tableView_->frame();
-  frame.setTop(serverIPView_->y() - 2 -
-               static_cast<int>(std::min<std::size_t>(resultArray_.size(), kVisibleRows) * kRowHeight));
-  frame.setBottom(serverIPView_->y() - 3);
+  frame.moveTop(suggestionsTop());
+  frame.setHeight(static_cast<int>(std::min<std::size_t>(resultArray_.size(), kVisibleRows) * kRowHeight));
   tableView_->setFrame(frame);
-  tableView_->setHidden(resultArray_.empty());
-  tableView_->raise();
+  setSuggestionsShown(!resultArray_.empty());
   tableView_->reloadData();
 }
 
-void LoginServerSettingViewController::textFieldDidEndEditing(ui::TextField&) { tableView_->hide(); }
+void LoginServerSettingViewController::setSuggestionsShown(bool shown) {
+  tableView_->setVisible(shown);
+  if (shown) tableView_->raise();
+  const int shift = shown ? tableView_->height() + 2 : 0;
+  for (const auto& [below, homeY] : belowSuggestions_) below->move(below->x(), homeY + shift);
+}
+
+void LoginServerSettingViewController::textFieldDidEndEditing(ui::TextField&) { setSuggestionsShown(false); }
 
 bool LoginServerSettingViewController::textFieldShouldReturn(ui::TextField& field) {
   if (field.tag() == AddressTag) {
@@ -218,7 +230,7 @@ double LoginServerSettingViewController::heightForRowAtIndexPath(ui::TableView&,
 void LoginServerSettingViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
   table.deselectRowAtIndexPath(indexPath, true);
   serverIPTextField_->setText(QString::fromStdString(resultArray_.at(static_cast<std::size_t>(indexPath.row))));
-  table.hide();
+  setSuggestionsShown(false);
 }
 
 }  // namespace screens

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMetaObject>
 #include <QString>
+#include <utility>
 #include <vector>
 
 #include "platform/Preferences.h"
@@ -93,9 +94,16 @@ class LoginServerSettingViewController : public ui::Screen,
  private:
   void build();
   void showSuggestions();
+  // Where the list starts: just under the address field.
+  int suggestionsTop() const;
+  // Shows or hides the list; the port field, the buttons and the version
+  // below it move down to make room, and back.
+  void setSuggestionsShown(bool shown);
 
   QString ipStr_;
   QString portStr_;
+  // What lies under the address field, with its place while no list shows.
+  std::vector<std::pair<QWidget*, int>> belowSuggestions_;
   platform::Preferences& preferences_;
   LoginServerSettingDelegate* delegate_ = nullptr;
   ServerSuggestions dataArray_;
