@@ -1,6 +1,9 @@
 #include "ui/DatePicker.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QToolButton>
 #include <algorithm>
 
@@ -12,7 +15,25 @@ namespace ui {
 
 namespace {
 const QString kFormat = QStringLiteral("yyyy-MM-dd");
+
+// The parts of a written date: year, month, day (start, length).
+struct DatePart {
+  int start, length;
+};
+constexpr DatePart kParts[] = {{0, 4}, {5, 2}, {8, 2}};
+
+// Whether the text is laid out as a whole date, digits or not.
+bool hasDateLayout(const QString& text) {
+  return text.size() == 10 && text.at(4) == QLatin1Char('-') && text.at(7) == QLatin1Char('-');
 }
+
+// The part a cursor at `position` stands in (its start or end included).
+int partAt(int position) {
+  for (int i = 0; i < 3; ++i)
+    if (position <= kParts[i].start + kParts[i].length) return i;
+  return 2;
+}
+}  // namespace
 
 DatePicker::DatePicker(const QDate& date, QWidget* parent) : View(parent) {
   setUserInteractionEnabled(true);
@@ -38,6 +59,15 @@ DatePicker::DatePicker(const QDate& date, QWidget* parent) : View(parent) {
       arrow->setAccessibleName(QString::fromStdString(platform::localized(key)));
   }
   connect(calendar_, &QCalendarWidget::selectionChanged, this, [this] { show(calendar_->selectedDate(), true); });
+  // One click selects the part under the pointer, so typed digits replace
+  // it; a part typed whole hands over to the next.
+  field_->lineEdit()->installEventFilter(this);
+  connect(field_->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+    QLineEdit* edit = field_->lineEdit();
+    if (!hasDateLayout(text) || edit->hasSelectedText()) return;
+    for (int i = 0; i < 2; ++i)
+      if (edit->cursorPosition() == kParts[i].start + kParts[i].length) selectPart(i + 1);
+  });
   connect(field_, &TextField::textChanged, this, [this](const QString& text) {
     // A whole date as it is typed moves the calendar there; the field keeps the text.
     const QDate typed = QDate::fromString(text, kFormat);
@@ -74,6 +104,24 @@ void DatePicker::setMaximumDate(const QDate& date) {
   if (minimum_ > maximum_) minimum_ = maximum_;
   calendar_->setDateRange(minimum_, maximum_);
   show(date_, true);
+}
+
+void DatePicker::selectPart(int part) {
+  field_->lineEdit()->setSelection(kParts[part].start, kParts[part].length);
+}
+
+bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
+  QLineEdit* edit = field_->lineEdit();
+  if (watched == edit && event->type() == QEvent::MouseButtonRelease &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !edit->hasSelectedText() &&
+      hasDateLayout(edit->text())) {
+    // The press placed the cursor under the pointer; the field ends the
+    // click its own way, then the part there is selected.
+    edit->event(event);
+    selectPart(partAt(edit->cursorPosition()));
+    return true;
+  }
+  return View::eventFilter(watched, event);
 }
 
 void DatePicker::takeTypedDate() { show(QDate::fromString(field_->text().trimmed(), kFormat), true); }

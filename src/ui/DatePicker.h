@@ -12,7 +12,9 @@ class TextField;
 // The platform's date picker, kept inside the window: a field that takes a
 // typed date ("yyyy-MM-dd", so a typed year is taken as it is typed) over a
 // month calendar, the two showing the same day. Dates outside the bounds are
-// brought to the nearest bound; nothing pops up outside the picker.
+// brought to the nearest bound; nothing pops up outside the picker. A click
+// in the field selects the year, month or day under the pointer, so digits
+// typed next replace that part, and a part typed whole moves on to the next.
 class DatePicker : public View {
   Q_OBJECT
  public:
@@ -38,9 +40,12 @@ class DatePicker : public View {
 
  protected:
   void layoutSubviews() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QDate bounded(const QDate& date) const;
+  // Selects part 0 (year), 1 (month) or 2 (day) of the field's text.
+  void selectPart(int part);
   void show(const QDate& date, bool rewriteField);
 
   QDate date_;

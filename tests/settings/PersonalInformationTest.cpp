@@ -1,12 +1,20 @@
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cmath>
+#include <map>
+
 #include "SettingsFixture.h"
 #include "core/UserTexts.h"
 #include "screens/settings/ModifyPersoninformationViewController.h"
 #include "screens/settings/MoreWorkInforationViewController.h"
 #include "ui/ActionSheet.h"
+#include "ui/Button.h"
 #include "ui/DatePicker.h"
 #include "ui/Label.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/UiTestSupport.h"
 
 namespace {
 
@@ -84,6 +92,87 @@ TEST_F(PersonalInformation, TheBirthdayPanelIsBoundedAndSendsTheChosenDay) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].GetProp("infos").value_or(""), "BIRTHDAY=1988-02-29");
   EXPECT_EQ(root.myUser().myUserInfo()->birthDay.value_or(""), "1988-02-29");
+}
+
+// The contrast of the button's title with its background, as the WCAG
+// measures it (1 to 21): the colour most of its picture shows is the background.
+double titleContrast(ui::Button* button) {
+  const QImage picture = button->grab().toImage();
+  std::map<QRgb, int> counts;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) ++counts[picture.pixel(x, y)];
+  QRgb background = 0;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) std::tie(background, most) = std::pair{colour, count};
+  auto luminance = [](const QColor& c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double a = luminance(QColor(background)), b = luminance(button->currentTitleColor());
+  return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// One click in the birthday field selects the year, month or day under the
+// pointer; the digits typed next replace it and go on to the next part.
+TEST_F(PersonalInformation, ABirthdayIsTypedAfterOneClickInThePartUnderThePointer) {
+  auto* screen = open();
+  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  run(0.3);
+  ASSERT_FALSE(screen->isBgViewHidden());
+  QLineEdit* field = screen->datePicker()->dateField()->lineEdit();
+  ASSERT_TRUE(field->isVisible());
+  const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+  ASSERT_EQ(field->text(), today);
+  // Where the character at `index` begins in the field.
+  auto pointAt = [field](int index) {
+    const int keep = field->cursorPosition();
+    field->setCursorPosition(index);
+    const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    field->setCursorPosition(keep);
+    return QPoint(cursor.center().x() + 2, field->height() / 2);
+  };
+  auto typeDigits = [field](const QString& digits) {
+    for (QChar digit : digits) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+      QCoreApplication::sendEvent(field, &press);
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
+      QCoreApplication::sendEvent(field, &release);
+    }
+  };
+
+  uitest::tap(field, pointAt(5));  // in the month
+  EXPECT_EQ(field->selectedText(), today.mid(5, 2));
+  typeDigits("07");
+  EXPECT_EQ(field->selectedText(), today.mid(8, 2)) << "the day follows the month";
+  typeDigits("15");
+  EXPECT_EQ(field->text(), today.left(5) + "07-15");
+  uitest::tap(field, pointAt(2));  // in the year
+  EXPECT_EQ(field->selectedText(), today.left(4));
+  typeDigits("1985");
+  EXPECT_EQ(field->text(), "1985-07-15");
+  EXPECT_EQ(screen->datePicker()->date(), QDate(1985, 7, 15)) << "the calendar follows";
+  uitest::tap(field, pointAt(9));  // in the day
+  EXPECT_EQ(field->selectedText(), "15");
+  typeDigits("16");
+
+  // OK and Cancel read as ready buttons: enabled, their titles clear on
+  // their backgrounds.
+  ui::Button* confirm = nullptr;
+  for (auto* button : screen->findChildren<ui::Button*>())
+    if (button->accessibleName() == QString(texts::kConfirm) && button->isVisible()) confirm = button;
+  ASSERT_NE(confirm, nullptr);
+  for (auto* button : screen->findChildren<ui::Button*>()) {
+    if (!button->isVisible() || button->parentWidget() != confirm->parentWidget()) continue;
+    SCOPED_TRACE(button->accessibleName().toStdString());
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_GE(titleContrast(button), 3.0);
+  }
+  uitest::tap(confirm);
+  run(0.3);
+  const auto sent = sentSinceMark("CHI");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].GetProp("infos").value_or(""), "BIRTHDAY=1985-07-16");
 }
 
 TEST_F(PersonalInformation, ARefusalShowsAnErrorAndMoreInformationOpensTheWorkEditor) {

@@ -71,20 +71,22 @@ void ModifyPersoninformationViewController::viewDidLoad() {
   bottomBgView_ = new ui::View(QRect(0, height() - kPanelHeight, w, kPanelHeight), this);
   bottomBgView_->setObjectName("bottomBgView");
   bottomBgView_->setBackgroundColor(ui::colorWithHex("#f1f2f3", 1.0));
+  // Both look as ready as they are: Confirm the blue confirming button,
+  // Cancel a white one with a dark title.
   auto makeButton = [this](int x, const char* title, std::function<void()> action) {
     auto* button = new ui::Button(ui::ButtonType::Custom, bottomBgView_);
     button->setFrame(QRect(x, 5, 60, 30));
     button->setBackgroundImage(ui::Image::named("button_normal").stretchableImage(5, 5));
     button->setBackgroundImage(ui::Image::named("QZButton_Select").stretchableImage(5, 5), ui::ControlStateHighlighted);
     button->setTitle(localized(title));
-    button->setTitleColor(Qt::gray);
+    button->setTitleColor(looks::textColor());
     button->setTitleColor(Qt::white, ui::ControlStateHighlighted);
     button->titleLabel()->setFont(ui::boldSystemFont(14));
     button->setAccessibleName(localized(title));
     button->addTarget(ui::TouchUpInside, [action](ui::Control*) { action(); });
     return button;
   };
-  makeButton(w - 80, texts::kConfirm, [this] { sureBtnClick(); });
+  looks::styleConfirmButton(makeButton(w - 80, texts::kConfirm, [this] { sureBtnClick(); }), localized(texts::kConfirm), 14);
   makeButton(20, texts::kCancle, [this] { cancleBtnClick(); });
   // Bounded by 1900-01-01 and the day the screen opened; starts there too,
   // and keeps the last choice while the screen lives. The typed field and
