@@ -11,6 +11,8 @@
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/contacts/UserDetailOpening.h"
+#include "screens/contacts/UserDetailViewController.h"
+#include "screens/documents/DocumentsViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/GroupOpenings.h"
 #include "screens/settings/ModifyPersoninformationViewController.h"
@@ -20,13 +22,16 @@
 #include "shell/QZTabBarItem.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
 #include "ui/SlidingContainer.h"
 #include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 
 namespace app {
 
-ScreenshotRun::ScreenshotRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString folder, int unread)
-    : window_(window), appDelegate_(appDelegate), folder_(std::move(folder)), unread_(unread) {
+ScreenshotRun::ScreenshotRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString folder, int unread,
+                             bool documents)
+    : window_(window), appDelegate_(appDelegate), folder_(std::move(folder)), unread_(unread), documents_(documents) {
   poll_.setInterval(100);
   connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
   poll_.start();
@@ -38,7 +43,8 @@ std::unique_ptr<ScreenshotRun> ScreenshotRun::fromEnvironment(DesktopWindow& win
   if (folder.isEmpty()) return nullptr;
   bool ok = false;
   int unread = qEnvironmentVariableIntValue("KORVEXIM_SCREENSHOTS_UNREAD", &ok);
-  return std::make_unique<ScreenshotRun>(window, appDelegate, folder, ok ? unread : 1);
+  return std::make_unique<ScreenshotRun>(window, appDelegate, folder, ok ? unread : 1,
+                                         !qEnvironmentVariableIsEmpty("KORVEXIM_SCREENSHOTS_DOCUMENTS"));
 }
 
 void ScreenshotRun::poll() {
@@ -94,8 +100,10 @@ bool ScreenshotRun::shoot() {
   window_.slidingRoot()->anchorTopViewToRight(false);
   saved = save("slide_menu_open") && saved;
   window_.slidingRoot()->resetTopView(false);
+  saved = shootUnit(save) && saved;
   saved = shootDetails(save) && saved;
   saved = shootGroups(save) && saved;
+  if (documents_) saved = shootDocuments(save) && saved;
   main->setSelectedIndex(0);
   return saved;
 }
@@ -111,6 +119,8 @@ bool ScreenshotRun::shootDetails(const std::function<bool(const char*)>& save) {
   if (contacts && !contacts->viewControllers().empty()) {
     screens::openUserDetail(*contacts->viewControllers().front(), person.toStdString());
     saved = save("contact_details") && saved;
+    if (auto* details = qobject_cast<screens::UserDetailViewController*>(contacts->topViewController()))
+      printLine("contact details", (details->nameLabel()->text() + " | " + details->signLabel()->text()).toStdString());
     contacts->popToRootViewController(false);
   }
   // The work information editor, through the settings tab's rows as a person goes there.
@@ -132,6 +142,41 @@ bool ScreenshotRun::shootDetails(const std::function<bool(const char*)>& save) {
   saved = qobject_cast<screens::MoreWorkInforationViewController*>(settings->topViewController()) &&
           save("work_information") && saved;
   settings->popToRootViewController(false);
+  return saved;
+}
+
+bool ScreenshotRun::shootUnit(const std::function<bool(const char*)>& save) {
+  const QString unit = qEnvironmentVariable("KORVEXIM_SCREENSHOTS_UNIT");
+  if (unit.isEmpty()) return true;
+  shell::MainTabViewController* main = window_.mainScreen();
+  main->setSelectedIndex(1);
+  ui::NavigationController* contacts = main->navigationControllerAt(1);
+  auto* tab = contacts && !contacts->viewControllers().empty()
+                  ? qobject_cast<screens::EnterpriseContactsViewController*>(contacts->viewControllers().front())
+                  : nullptr;
+  if (!tab) return false;
+  tab->buttonAction(screens::ContactsPageEnterprise);
+  ui::TableView* table = tab->tableOfPage(screens::ContactsPageEnterprise);
+  auto rowTexts = [table] {
+    QStringList rows;
+    for (int row = 0; row < table->numberOfRowsInSection(0); ++row)
+      if (ui::TableViewCell* cell = table->cellForRowAtIndexPath({0, row}))
+        rows << cell->textLabel()->text() + ": " + (cell->detailTextLabel() ? cell->detailTextLabel()->text() : QString());
+    return rows;
+  };
+  bool opened = false;
+  for (int row = 0; row < table->numberOfRowsInSection(0) && !opened; ++row)
+    if (ui::TableViewCell* cell = table->cellForRowAtIndexPath({0, row}); cell && cell->textLabel()->text() == unit) {
+      table->tapRowAtIndexPath({0, row});
+      opened = true;
+    }
+  if (!opened) return false;
+  // Pulled, as a person refreshes it: the unit's new listing comes while the
+  // picture settles.
+  if (ui::RefreshHeaderView* header = tab->headerOfPage(screens::ContactsPageEnterprise)) header->beginRefreshing();
+  const bool saved = save("contacts_unit");
+  printLine("unit " + unit.toStdString(), rowTexts().join(" | ").toStdString());
+  tab->actionBack();
   return saved;
 }
 
@@ -163,6 +208,45 @@ bool ScreenshotRun::shootGroups(const std::function<bool(const char*)>& save) {
   settings->openRow(screens::GroupSettings::Row::Members);
   saved = contacts->topViewController() != settings && save("group_members") && saved;
   contacts->popToRootViewController(false);
+  return saved;
+}
+
+bool ScreenshotRun::shootDocuments(const std::function<bool(const char*)>& save) {
+  shell::MainTabViewController* main = window_.mainScreen();
+  main->setSelectedIndex(2);
+  ui::NavigationController* documents = main->navigationControllerAt(2);
+  auto* top = documents && !documents->viewControllers().empty()
+                  ? qobject_cast<screens::DocumentsViewController*>(documents->viewControllers().front())
+                  : nullptr;
+  if (!top) return false;
+  top->tableView()->tapRowAtIndexPath({0, 0});  // the public side
+  auto* level = qobject_cast<screens::DocumentsViewController*>(documents->topViewController());
+  if (!level || level == top) return false;
+  // Until the rows came or no notice waits over the level any more.
+  auto waiting = [level] {
+    ui::ProgressNotice* notice = ui::ProgressNotice::current();
+    return level->level().datasource().empty() && notice && notice->isVisible() &&
+           notice->kind() == ui::ProgressNotice::Kind::Progress;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (waiting() && waited.elapsed() < kDocumentsWaitMs) {
+    QEventLoop turn;
+    QTimer::singleShot(100, &turn, &QEventLoop::quit);
+    turn.exec();
+  }
+  QStringList rows;
+  for (const core::DocumentItem& item : level->level().datasource()) {
+    if (const auto* folder = std::get_if<std::shared_ptr<core::DocumentFolder>>(&item))
+      rows << QString::fromStdString((*folder)->name.value_or(""));
+    else
+      rows << QString::fromStdString(std::get<std::shared_ptr<core::DocumentFile>>(item)->name.value_or(""));
+  }
+  ui::ProgressNotice* notice = ui::ProgressNotice::current();
+  if (rows.isEmpty() && notice && notice->isVisible()) rows << "notice " + notice->status();
+  const bool saved = save("documents_public");
+  printLine("documents", rows.join(" | ").toStdString());
+  documents->popToRootViewController(false);
   return saved;
 }
 

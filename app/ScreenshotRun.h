@@ -22,10 +22,16 @@ class DesktopWindow;
 // (main_messages.png, main_contacts.png, main_documents.png,
 // main_settings.png, slide_menu_open.png), with the contact details of the
 // person KORVEXIM_SCREENSHOTS_PERSON names (contact_details.png; default
-// "zhangwei") and with the own work information editor opened from the
+// "zhangwei"; its name and signature printed as "contact details: ..."),
+// with the organisation's unit KORVEXIM_SCREENSHOTS_UNIT names (when set)
+// opened and pulled to list it again (contacts_unit.png; its rows printed as "unit <name>:
+// <title>: <line> | ...") and with the own work information editor opened from the
 // settings tab's rows (work_information.png), with the contacts tab's groups
 // page (contacts_groups.png) and the first listed group's settings and
-// members screens (group_settings.png, group_members.png); the conversation list's unread
+// members screens (group_settings.png, group_members.png); with
+// KORVEXIM_SCREENSHOTS_DOCUMENTS set, the documents tab's public side too
+// (documents_public.png), once its listing came or its waiting ended, with
+// its rows or its notice printed ("documents: ..."); the conversation list's unread
 // total with the messages tab's badge ("unread: list N, badge B") and the
 // list's rows ("conversation list: ...") are printed, and the program quits:
 // status 0, or 1 when the pictures could not be written or the wait timed out.
@@ -36,7 +42,11 @@ class ScreenshotRun : public QObject {
   // How long each screen is left to draw before its picture is taken.
   static constexpr int kSettleMs = 500;
 
-  ScreenshotRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString folder, int unread);
+  // How long the public documents may take to list.
+  static constexpr int kDocumentsWaitMs = 15000;
+
+  ScreenshotRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString folder, int unread,
+                bool documents = false);
   // Null unless KORVEXIM_SCREENSHOTS is set.
   static std::unique_ptr<ScreenshotRun> fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate);
 
@@ -46,15 +56,20 @@ class ScreenshotRun : public QObject {
   // The contact details and the work information editor, each pushed on
   // its tab and taken off again.
   bool shootDetails(const std::function<bool(const char*)>& save);
+  // The unit KORVEXIM_SCREENSHOTS_UNIT names, opened from the organisation's top.
+  bool shootUnit(const std::function<bool(const char*)>& save);
   // The contacts tab's groups page, then the first group's settings and its
   // members screen.
   bool shootGroups(const std::function<bool(const char*)>& save);
+  // The public side of the document browser, opened from the documents tab.
+  bool shootDocuments(const std::function<bool(const char*)>& save);
   void printUnread();
 
   DesktopWindow& window_;
   core::AppDelegate& appDelegate_;
   QString folder_;
   int unread_;
+  bool documents_;
   QTimer poll_;
   QElapsedTimer waited_;
 };

@@ -58,9 +58,12 @@ void FakeDocumentServer::listenOn(platform::sim::SimNetwork& network, const std:
 // ---------------------------------------------------------------- tree
 
 void FakeDocumentServer::setAccount(std::string account, std::string password, std::string roles) {
-  account_ = std::move(account);
-  password_ = std::move(password);
-  roles_ = std::move(roles);
+  accounts_.clear();
+  addAccount(std::move(account), std::move(password), std::move(roles));
+}
+
+void FakeDocumentServer::addAccount(std::string account, std::string password, std::string roles) {
+  accounts_[std::move(account)] = Account{std::move(password), std::move(roles)};
 }
 
 void FakeDocumentServer::addRoot(const FakeDocFolder& folder) {
@@ -253,9 +256,10 @@ std::string FakeDocumentServer::answer(const core::KvxCommand& command) {
   const std::string& verb = command.cmdName;
   if (verb == "DUSE") {
     lastLoginAccount_ = accountFromEscapes(command.GetArg(3).value_or(""));
-    loggedIn_ = lastLoginAccount_ == account_ && command.GetArg(4).value_or("") == password_;
+    const auto known = accounts_.find(lastLoginAccount_);
+    loggedIn_ = known != accounts_.end() && command.GetArg(4).value_or("") == known->second.password;
     if (!loggedIn_) return errorReply(kLoginRefusedCode, verb);
-    return encodeReply(verb, {}, {{"roles", roles_}});
+    return encodeReply(verb, {}, {{"roles", known->second.roles}});
   }
   if (!loggedIn_) return errorReply(kNotLoggedInCode, verb);
   if (verb == "DLRI") {

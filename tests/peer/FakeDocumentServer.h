@@ -75,8 +75,11 @@ class FakeDocumentServer {
 
   void listenOn(platform::sim::SimNetwork& network, const std::string& host, std::uint16_t port);
 
-  // --- the account and the tree
+  // --- the accounts and the tree
+  // The one account the server knows (it replaces any others).
   void setAccount(std::string account, std::string password, std::string roles);
+  // One more account the server lets log in, each with its own roles.
+  void addAccount(std::string account, std::string password, std::string roles);
   // Lists the folder among the roots ("DLRI"); a root may be listed more than
   // once, each call adding one entry (the last call's folder is the one browsed).
   void addRoot(const FakeDocFolder& folder);
@@ -140,7 +143,10 @@ class FakeDocumentServer {
   void sendGenerated(std::uint64_t offset, std::uint64_t size, std::size_t connection);
   void write(const std::string& bytes);
 
-  std::string account_ = "alice", password_ = "secret", roles_ = "R1,R2";
+  struct Account {
+    std::string password, roles;
+  };
+  std::map<std::string, Account> accounts_{{"alice", {"secret", "R1,R2"}}};
   std::vector<FakeDocFolder> rootEntries_;
   std::map<std::string, Node> nodes_;
   std::set<std::string> held_;

@@ -1,10 +1,13 @@
 // The fake document server on loopback, for end-to-end tests and the demo.
 // Usage:
 //   fake_document_server --tree DIR [--port N] [--port-file FILE]
-//                        [--account A --password P --roles R] [--exit-after-download]
+//                        [--account A --password P --roles R]... [--exit-after-download]
 //                        [--rights-demo]
 // Every folder directly under DIR is a public root; the folders and files
-// below it are served as they are on disk. With --rights-demo the server
+// below it are served as they are on disk. Each "--account" adds an account
+// (the "--password" and "--roles" after it are its own; alice with the
+// password "secret" when none is given); several clients may be connected at
+// once, each served on its own. With --rights-demo the server
 // also lists a personal root "MyRoot" with a nested folder, and gives the
 // first public root a locked folder (its "DGIA" answer refuses), a document
 // the user may not download and one whose download fails with "ERR" 23. Prints "listening <port>" once it accepts
@@ -15,6 +18,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 #include "peer/FakeDocumentServer.h"
 #include "peer/LoopbackListener.h"
@@ -63,11 +68,16 @@ void addRightsDemo(peer::FakeDocumentServer& server) {
   server.addFile("R1", broken);
 }
 
+struct AccountArgument {
+  std::string account, password = "secret", roles = "R1";
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::string tree, portFile, account = "alice", password = "secret", roles = "R1";
+  std::string tree, portFile;
+  std::vector<AccountArgument> accounts;
   quint16 port = 0;
   bool exitAfterDownload = false;
   bool rightsDemo = false;
@@ -77,14 +87,14 @@ int main(int argc, char** argv) {
     if (a == "--tree") tree = next();
     else if (a == "--port") port = static_cast<quint16>(std::stoi(next()));
     else if (a == "--port-file") portFile = next();
-    else if (a == "--account") account = next();
-    else if (a == "--password") password = next();
-    else if (a == "--roles") roles = next();
+    else if (a == "--account") accounts.push_back({next()});
+    else if (a == "--password" && !accounts.empty()) accounts.back().password = next();
+    else if (a == "--roles" && !accounts.empty()) accounts.back().roles = next();
     else if (a == "--exit-after-download") exitAfterDownload = true;
     else if (a == "--rights-demo") rightsDemo = true;
     else {
       std::cerr << "usage: fake_document_server --tree DIR [--port N] [--port-file FILE] "
-                   "[--account A --password P --roles R] [--exit-after-download] [--rights-demo]\n";
+                   "[--account A --password P --roles R]... [--exit-after-download] [--rights-demo]\n";
       return 2;
     }
   }
@@ -93,33 +103,42 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  peer::FakeDocumentServer server;
-  server.setAccount(account, password, roles);
-  server.loadTree(tree);
-  if (rightsDemo) addRightsDemo(server);
-  bool served = false;
-  server.onReceived = [&served](const core::KvxCommand& c) {
-    // Only the verb: the login's parameters hold the password.
-    std::printf("received %s\n", c.cmdName.c_str());
-    std::fflush(stdout);
-    if (c.cmdName == "DDNF") served = true;
+  if (accounts.empty()) accounts.push_back({"alice"});
+
+  // Each connection is served by a server of its own over the same tree.
+  auto makeServer = [&] {
+    auto server = std::make_unique<peer::FakeDocumentServer>();
+    server->setAccount(accounts.front().account, accounts.front().password, accounts.front().roles);
+    for (std::size_t i = 1; i < accounts.size(); ++i)
+      server->addAccount(accounts[i].account, accounts[i].password, accounts[i].roles);
+    server->loadTree(tree);
+    if (rightsDemo) addRightsDemo(*server);
+    return server;
   };
+  bool served = false;
 
   QTcpServer listener;
   QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
     while (QTcpSocket* socket = listener.nextPendingConnection()) {
+      std::shared_ptr<peer::FakeDocumentServer> server = makeServer();
+      server->onReceived = [&served](const core::KvxCommand& c) {
+        // Only the verb: the login's parameters hold the password.
+        std::printf("received %s\n", c.cmdName.c_str());
+        std::fflush(stdout);
+        if (c.cmdName == "DDNF") served = true;
+      };
       auto open = std::make_shared<bool>(true);
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&server, socket] {
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [server, socket] {
         QByteArray bytes = socket->readAll();
-        server.onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        server->onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
       });
-      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&, socket, open] {
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&, server, socket, open] {
         socket->deleteLater();
         if (!std::exchange(*open, false)) return;
-        server.onClosed();
+        server->onClosed();
         if (exitAfterDownload && served) QTimer::singleShot(0, &app, &QCoreApplication::quit);
       });
-      server.accept(peer::FakeDocumentServer::Link{
+      server->accept(peer::FakeDocumentServer::Link{
           [socket, open](const std::string& bytes) {
             if (*open) socket->write(bytes.data(), static_cast<qint64>(bytes.size()));
           },
