@@ -23,6 +23,7 @@
 #include "app/ChatSendRun.h"
 #include "app/ShortVideoRun.h"
 #include "app/ScreenshotRun.h"
+#include "app/SignatureRun.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTiming.h"
 #include "app/TerminationSignals.h"
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
   auto chatSend = app::ChatSendRun::fromEnvironment(window, root.appDelegate());
   // Hidden: a video call placed or answered from a chat, for the end-to-end check.
   auto call = app::CallRun::fromEnvironment(window, root, callMedia.engine());
+  // Hidden: the own signature changed through its editor, for the end-to-end check.
+  auto signature = app::SignatureRun::fromEnvironment(window, root.appDelegate());
   // Hidden: a short video filmed and sent, or received and downloaded, for the end-to-end check.
   auto shortVideo = app::ShortVideoRun::fromEnvironment(window, root);
 

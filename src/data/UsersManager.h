@@ -131,6 +131,12 @@ class UsersManager : public core::UnpacketParserDelegate,
     groupRenamed_ = std::move(renamed);
   }
 
+  // A profile change of the own account was confirmed by the server: the
+  // directory's record of the own account takes the own record's signature,
+  // avatar, personal and work information, in memory and in the store, and
+  // the lists showing it redraw ("refreshSignature").
+  void refreshOwnRecord();
+
   // ---- What the login and the conversation manager ask
   // Keeps a copy of the user (the own user at login) under its lower-case account.
   void storeUser(const QZUser& user) override;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "peer/FakeMessagingServer.h"
+#include "peer/FakeMessagingSession.h"
 
 namespace peer {
 
@@ -220,6 +221,31 @@ void DirectoryResponder::sendSignature(const std::string& account, const std::st
   send(command("NUI", {account, "0", signature}));
 }
 
+void DirectoryResponder::followProfileChanges(FakeMessagingSession& session) {
+  session.onProfileChanged = [this](const std::string& account, const std::string& infos) {
+    applyProfileChange(account, infos);
+  };
+}
+
+void DirectoryResponder::applyProfileChange(const std::string& account, const std::string& infos) {
+  std::string key = account.substr(0, account.find('@'));
+  std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+  auto user = state_->fixture.users.find(key);
+  if (user == state_->fixture.users.end()) return;
+  // "KEY=value" pairs joined by ";".
+  std::size_t at = 0;
+  while (at <= infos.size()) {
+    const std::size_t end = std::min(infos.find(';', at), infos.size());
+    const std::string pair = infos.substr(at, end - at);
+    if (const std::size_t equals = pair.find('='); equals != std::string::npos) {
+      const std::string name = pair.substr(0, equals), value = pair.substr(equals + 1);
+      if (name == "NOTE") user->second.note = value;
+      else user->second.details[name] = value;
+    }
+    at = end + 1;
+  }
+}
+
 std::string DirectoryResponder::loggedInUserId() const {
   const auto& received = server_.received();
   for (auto it = received.rbegin(); it != received.rend(); ++it) {
@@ -403,7 +429,13 @@ void DirectoryResponder::install() {
   });
   s.watchCommand("MSG", [this](const core::KvxCommand& c) { deliverControl(c); });
   s.onCommand("UPF", [this](const core::KvxCommand& c) {
-    if (!failed(c)) send(command("UPF", {"12"}));
+    if (failed(c)) return;
+    // "Faces\\<file name>": the avatar of the account logged in here.
+    const std::string path = c.GetProp("FilePath").value_or("");
+    const std::string name = path.substr(path.find_last_of('\\') == std::string::npos ? 0 : path.find_last_of('\\') + 1);
+    if (const auto* user = state_->fixture.userWithId(loggedInUserId()); user && !name.empty())
+      state_->fixture.users[user->account].details["PIC"] = "KvxWeb://Faces/" + name;
+    send(command("UPF", {"12"}));
   });
 }
 

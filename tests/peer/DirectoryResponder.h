@@ -13,6 +13,7 @@
 namespace peer {
 
 class FakeMessagingServer;
+class FakeMessagingSession;
 
 // What the connections of one server share: the directory itself (groups
 // made or renamed on one connection are listed on every other), the IDs it
@@ -70,6 +71,14 @@ class DirectoryResponder {
   // of the fixture too.
   void sendPresence(const std::string& account, std::int64_t code);
   void sendSignature(const std::string& account, const std::string& signature);
+
+  // The profile changes the session takes ("CHI") change the directory as
+  // the server's would: the signature ("NOTE") is the user's note in the
+  // listings, the other fields are the user's details. An avatar upload
+  // ("UPF") taken here makes the picture the details' "PIC" of the account
+  // logged in last.
+  void followProfileChanges(FakeMessagingSession& session);
+  void applyProfileChange(const std::string& account, const std::string& infos);
 
   // The replies of one list, as the server writes them (for tests and benchmarks).
   std::vector<core::KvxCommand> listReplies(const std::string& itemType, const std::string& listId) const;

@@ -40,6 +40,7 @@ FakeMessagingSession::FakeMessagingSession(FakeMessagingServer& server) : server
   server_.onCommand("CHI", [this](const core::KvxCommand& c) {
     if (divertedAsAsked(c)) return;
     profileChanges_.push_back(c.GetProp("infos").value_or(""));
+    if (onProfileChanged) onProfileChanged(c.GetParam(1).value_or(""), profileChanges_.back());
     core::KvxCommand reply("CHI");
     reply.AppendSParam(c.GetParam(1).value_or(""));
     server_.sendNow(wire(reply));

@@ -39,6 +39,9 @@ class FakeMessagingSession {
   std::map<std::string, std::string> loginProperties;
   // Told of each accepted login, after its reply went out, with the account as the client sent it.
   std::function<void(const std::string& account)> onLoggedIn;
+  // Told of each profile change taken ("CHI"), before its reply goes out:
+  // the account it names and its "infos".
+  std::function<void(const std::string& account, const std::string& infos)> onProfileChanged;
 
   // The login reply for an account, as this server writes it.
   core::KvxCommand loginReply(const FakeAccount& account) const;

@@ -75,7 +75,10 @@ RelayClient& MessageRelay::connect(std::shared_ptr<PeerLink> link) {
   client.session.checkAfterLogin = options_.checkAfterLogin;
   for (const auto& [name, value] : options_.loginProperties) client.session.loginProperties[name] = value;
   client.center.clock = [this, &center = client.center] { return clock ? clock() : center.serverTime; };
-  if (directory_) client.directory = std::make_unique<DirectoryResponder>(client.server, directory_);
+  if (directory_) {
+    client.directory = std::make_unique<DirectoryResponder>(client.server, directory_);
+    client.directory->followProfileChanges(client.session);
+  }
   client.server.schedule = schedule;
   client.server.onReceived = [this, id](const core::KvxCommand& command) {
     if (onReceived) onReceived(id, command);

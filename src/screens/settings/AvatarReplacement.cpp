@@ -9,6 +9,7 @@
 #include "core/ProfileRequests.h"
 #include "core/SharedInstance.h"
 #include "core/TextExtensions.h"
+#include "data/AccountKey.h"
 #include "data/ArchiveManager.h"
 #include "data/AvatarCache.h"
 #include "data/MyUserManager.h"
@@ -80,7 +81,11 @@ AvatarReplacement::Start AvatarReplacement::replace(std::string jpegBytes, Done 
     std::filesystem::remove(cachedCopy, ignored);
     if (done) done(false);
   };
-  helper->setResponseBlock([done](const core::KvxCommand&) {
+  helper->setResponseBlock([account, done](const core::KvxCommand&) {
+    // Taken: the stored directory keeps the new name too (while the account
+    // that sent it is still the one logged in).
+    if (data::sameAccount(data::MyUserManager::sharedManager().myUserInfo()->userAccount, account))
+      data::UsersManager::sharedManager().refreshOwnRecord();
     if (done) done(true);
   });
   helper->setErrorBlock([refused](const core::CmdError&) { refused(); });

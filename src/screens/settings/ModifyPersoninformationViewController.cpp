@@ -3,6 +3,7 @@
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
+#include "data/UsersManager.h"
 #include "screens/looks/BackBarItem.h"
 #include "screens/settings/MoreWorkInforationViewController.h"
 #include "screens/settings/ProfileRequest.h"
@@ -187,7 +188,11 @@ void ModifyPersoninformationViewController::send(const std::string& info, std::f
   ++pending_;
   const core::RequestCHI request(info, me().userAccount.value_or(""));
   sendProfileRequest<ModifyPersoninformationViewController>(
-      request.kvxCmd, this, std::move(apply),
+      request.kvxCmd, this,
+      [apply = std::move(apply)] {
+        apply();
+        data::UsersManager::sharedManager().refreshOwnRecord();
+      },
       [](ModifyPersoninformationViewController& self, bool ok, std::int64_t) { self.requestEnded(ok); });
   ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
 }

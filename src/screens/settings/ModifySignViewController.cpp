@@ -7,6 +7,7 @@
 #include "core/ProfileRequests.h"
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
+#include "data/UsersManager.h"
 #include "screens/looks/BackBarItem.h"
 #include "screens/settings/ProfileTextRules.h"
 #include "screens/settings/ProfileRequest.h"
@@ -190,8 +191,10 @@ void ModifySignViewController::sendSignature(const QString& text) {
   core::RequestCHI request(core::RequestCHI::informationText({{"NOTE", signature}}), me->userAccount.value_or(""));
   std::weak_ptr<data::QZUser> own = me;
   send(request.kvxCmd, [own, signature] {
-    // The server took it: the own record follows wherever the user went.
+    // The server took it: the own record, and the directory's copy of it,
+    // follow wherever the user went.
     if (auto user = own.lock()) user->signature = signature;
+    data::UsersManager::sharedManager().refreshOwnRecord();
   });
 }
 

@@ -224,6 +224,7 @@ void MoreWorkInforationViewController::sureBtnClick() {
       [values] {
         // The department is the server's; what was sent replaces the rest.
         for (int row = Position; row < RowCount; ++row) *ownValue(me(), row) = values[static_cast<std::size_t>(row)];
+        data::UsersManager::sharedManager().refreshOwnRecord();
       },
       [](MoreWorkInforationViewController& self, bool ok, std::int64_t) { self.requestEnded(ok); });
   ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);

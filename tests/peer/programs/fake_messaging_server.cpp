@@ -203,6 +203,7 @@ int main(int argc, char** argv) {
   if (!directoryFile.empty()) {
     try {
       directory = std::make_unique<peer::DirectoryResponder>(server, peer::DirectoryFixture::fromFile(directoryFile));
+      if (session) directory->followProfileChanges(*session);
     } catch (const std::exception& e) {
       std::cerr << "cannot read " << directoryFile << ": " << e.what() << "\n";
       return 2;

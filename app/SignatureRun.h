@@ -1,0 +1,48 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <memory>
+
+namespace core {
+class AppDelegate;
+}
+
+namespace app {
+
+class DesktopWindow;
+
+// A hidden mode of the program for the end-to-end check of one's own
+// changes, turned on by KORVEXIM_SIGNATURE="<text>": once the client is
+// online on the main screen, the settings tab's "Modify signature" row is
+// tapped, the text typed into the editor and Confirm tapped, as a person
+// would. When the server has taken it ("signature: confirmed"), the line
+// the contact lists show for the own account is printed ("signature: own
+// record <line>") and the program quits: status 0, or 1 when a step did
+// not come within the time limit.
+class SignatureRun : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kTimeoutMs = 30000;
+
+  SignatureRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString text);
+  // Null unless KORVEXIM_SIGNATURE is set.
+  static std::unique_ptr<SignatureRun> fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate);
+
+ private:
+  enum class Step { Edit, Confirm };
+  void poll();
+  bool edit();
+  bool confirmed();
+  void finish(int status, const std::string& line);
+
+  DesktopWindow& window_;
+  core::AppDelegate& appDelegate_;
+  QString text_;
+  Step step_ = Step::Edit;
+  QTimer poll_;
+  QElapsedTimer waited_;
+};
+
+}  // namespace app
