@@ -14,6 +14,7 @@ set(KVX_FUZZ_TARGETS
   "fuzz_attach_info         AttachInfoFuzz.cpp           kvx_data"
   "fuzz_mp4_boxes           Mp4BoxesFuzz.cpp             kvx_platform"
   "fuzz_text_preview        TextPreviewFuzz.cpp          kvx_screens"
+  "fuzz_document_listing    DocumentListingFuzz.cpp      kvx_core"
 )
 
 # kvx_fuzz_target_fields(LINE NAME SOURCE LIBRARY): the three fields of one line.

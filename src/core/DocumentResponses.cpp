@@ -1,15 +1,14 @@
 #include "core/DocumentResponses.h"
 
-#include <libxml/tree.h>
-
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "core/DocumentRights.h"
 #include "platform/Dates.h"
 #include "platform/Text.h"
-#include "platform/XmlDocument.h"
+#include "platform/XmlStreamReader.h"
 
 namespace core {
 
@@ -17,51 +16,111 @@ namespace {
 
 constexpr char kRootClassID[] = "102";
 
-using platform::XmlDocument;
+using Attributes = platform::XmlStreamReader::Attributes;
 
-// The body as text: the listings come in GB18030.
-std::unique_ptr<XmlDocument> parseListing(const std::string& body) {
-  auto doc = std::make_unique<XmlDocument>(platform::gb18030ToUtf8(body), "UTF-8");
-  if (!doc->ok()) doc.reset();
-  return doc;
+std::string attr(const Attributes& attributes, const char* name) {
+  auto found = attributes.find(name);
+  return found == attributes.end() ? std::string() : found->second;
 }
 
-void collect(xmlNodePtr node, const char* name, std::vector<xmlNodePtr>& out) {
-  for (xmlNodePtr n = node; n; n = n->next) {
-    if (n->type != XML_ELEMENT_NODE) continue;
-    if (XmlDocument::name(n) == name) out.push_back(n);
-    collect(n->children, name, out);
-  }
-}
-
-// Every element of that name in the document, in document order ("//NAME").
-std::vector<xmlNodePtr> elementsNamed(const XmlDocument& doc, const char* name) {
-  std::vector<xmlNodePtr> out;
-  collect(doc.root(), name, out);
-  return out;
-}
-
-std::string attr(xmlNodePtr node, const char* name) { return XmlDocument::attribute(node, name); }
-
-std::optional<platform::UnixTime> dateAttr(xmlNodePtr node, const char* name) {
-  std::string text = attr(node, name);
+std::optional<platform::UnixTime> dateAttr(const Attributes& attributes, const char* name) {
+  std::string text = attr(attributes, name);
   if (text.empty()) return std::nullopt;
   return platform::parseLocal(text, platform::kDateTimePattern);
 }
 
 // The attributes a root and a folder element share.
-std::shared_ptr<DocumentFolder> folderFrom(xmlNodePtr node) {
+std::shared_ptr<DocumentFolder> folderFrom(const Attributes& attributes) {
   auto folder = std::make_shared<DocumentFolder>();
-  folder->ObjID = attr(node, "ObjID");
-  folder->type = attr(node, "Type");
-  folder->style = attr(node, "Style");
-  folder->name = attr(node, "Name");
-  folder->Ace = attr(node, "Ace");
-  folder->DispName = attr(node, "DispName");
-  folder->rootSize = attr(node, "RootSize");
-  folder->usedSize = attr(node, "UsedSize");
+  folder->ObjID = attr(attributes, "ObjID");
+  folder->type = attr(attributes, "Type");
+  folder->style = attr(attributes, "Style");
+  folder->name = attr(attributes, "Name");
+  folder->Ace = attr(attributes, "Ace");
+  folder->DispName = attr(attributes, "DispName");
+  folder->rootSize = attr(attributes, "RootSize");
+  folder->usedSize = attr(attributes, "UsedSize");
   return folder;
 }
+
+// A folder element of a "DLSD" listing.
+std::shared_ptr<DocumentFolder> childFolderFrom(const Attributes& attributes) {
+  auto folder = folderFrom(attributes);
+  folder->mClassID = attr(attributes, "ClassID");
+  folder->createName = attr(attributes, "CreatorName");
+  folder->createDate = dateAttr(attributes, "CreateDate");
+  return folder;
+}
+
+// A file element of a "DLSD" listing, without its name (the element's text).
+std::shared_ptr<DocumentFile> fileFrom(const Attributes& attributes) {
+  auto file = std::make_shared<DocumentFile>();
+  file->ObjID = attr(attributes, "ObjID");
+  file->style = attr(attributes, "Style");
+  file->createName = attr(attributes, "CreatorName");
+  file->createDate = dateAttr(attributes, "CreateDate");
+  file->modifyDate = dateAttr(attributes, "ModifyDate");
+  file->fileSize = attr(attributes, "FileSize");
+  file->version = attr(attributes, "Ver");
+  file->userData = attr(attributes, "UserData");
+  file->Ace = attr(attributes, "Ace");
+  if (!file->Ace->empty()) file->isDownLoad = DocumentRights::fileIsDownloadable(*file->Ace);
+  file->name.emplace();
+  return file;
+}
+
+// Reads a listing as it streams by, building no document: a listing of ten
+// thousand entries would otherwise cost a tree of a few hundred thousand
+// nodes. Takes every element named `folderName` (roots or folders) and
+// "FILE" (when files are read), wherever it stands, in document order; a
+// file's name is all the text inside its element.
+class ListingReader : public platform::XmlStreamReader::Handler {
+ public:
+  using FolderMaker = std::shared_ptr<DocumentFolder> (*)(const Attributes&);
+  ListingReader(const char* folderName, FolderMaker makeFolder, bool readsFiles)
+      : folderName_(folderName), makeFolder_(makeFolder), readsFiles_(readsFiles) {}
+
+  // Reads the body; false, with no records, when it is no well-formed document.
+  bool read(const std::string& body) {
+    // The body as text: the listings come in GB18030.
+    if (platform::XmlStreamReader::parse(platform::gb18030ToUtf8(body), *this)) return true;
+    folders.clear();
+    files.clear();
+    return false;
+  }
+
+  void startElement(const std::string& name, const Attributes& attributes) override {
+    ++depth_;
+    if (name == folderName_) {
+      folders.push_back(makeFolder_(attributes));
+    } else if (readsFiles_ && name == "FILE") {
+      files.push_back(fileFrom(attributes));
+      openFiles_.push_back({files.size() - 1, depth_});
+    }
+  }
+  void characters(const std::string& chunk) override {
+    for (const OpenFile& open : openFiles_) *files[open.index]->name += chunk;
+  }
+  void endElement(const std::string&) override {
+    if (!openFiles_.empty() && openFiles_.back().depth == depth_) openFiles_.pop_back();
+    --depth_;
+  }
+
+  DocumentFolderList folders;
+  DocumentFileList files;
+
+ private:
+  struct OpenFile {
+    std::size_t index;
+    int depth;
+  };
+  const char* folderName_;
+  FolderMaker makeFolder_;
+  bool readsFiles_;
+  int depth_ = 0;
+  // The files whose elements are open (a file may hold another), innermost last.
+  std::vector<OpenFile> openFiles_;
+};
 
 }  // namespace
 
@@ -84,46 +143,24 @@ DocumentFolderList ResponseDLRI::mergeRoots(const DocumentFolderList& roots) {
 
 void ResponseDLRI::unpackResolve(const KvxCommand& command) {
   documentFolderArray.clear();
-  auto doc = parseListing(command.content);
-  if (!doc) return;
-  DocumentFolderList roots;
-  for (xmlNodePtr node : elementsNamed(*doc, "ROOT")) {
-    auto folder = folderFrom(node);
+  ListingReader reader("ROOT", &folderFrom, false);
+  if (!reader.read(command.content)) return;
+  for (auto& folder : reader.folders) {
     folder->mClassID = kRootClassID;
     folder->isRead = DocumentRights::folderIsRead(*folder->Ace);
-    roots.push_back(std::move(folder));
   }
-  documentFolderArray = mergeRoots(roots);
+  documentFolderArray = mergeRoots(reader.folders);
 }
 
 void ResponseDLSD::unpackResolve(const KvxCommand& command) {
   documentArray.clear();
   // The "FSML" element's own ObjID and ClassID are not read: which folder a
   // listing is for follows from the request it answers.
-  auto doc = parseListing(command.content);
-  if (!doc) return;
-  for (xmlNodePtr node : elementsNamed(*doc, "FOLDER")) {
-    auto folder = folderFrom(node);
-    folder->mClassID = attr(node, "ClassID");
-    folder->createName = attr(node, "CreatorName");
-    folder->createDate = dateAttr(node, "CreateDate");
-    documentArray.emplace_back(std::move(folder));
-  }
-  for (xmlNodePtr node : elementsNamed(*doc, "FILE")) {
-    auto file = std::make_shared<DocumentFile>();
-    file->ObjID = attr(node, "ObjID");
-    file->style = attr(node, "Style");
-    file->createName = attr(node, "CreatorName");
-    file->createDate = dateAttr(node, "CreateDate");
-    file->modifyDate = dateAttr(node, "ModifyDate");
-    file->fileSize = attr(node, "FileSize");
-    file->version = attr(node, "Ver");
-    file->userData = attr(node, "UserData");
-    file->name = XmlDocument::text(node);
-    file->Ace = attr(node, "Ace");
-    if (!file->Ace->empty()) file->isDownLoad = DocumentRights::fileIsDownloadable(*file->Ace);
-    documentArray.emplace_back(std::move(file));
-  }
+  ListingReader reader("FOLDER", &childFolderFrom, true);
+  if (!reader.read(command.content)) return;
+  documentArray.reserve(reader.folders.size() + reader.files.size());
+  for (auto& folder : reader.folders) documentArray.emplace_back(std::move(folder));
+  for (auto& file : reader.files) documentArray.emplace_back(std::move(file));
 }
 
 }  // namespace core

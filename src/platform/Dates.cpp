@@ -39,37 +39,80 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const std::string& pattern, bo
 // per message), so each thread keeps its formatters until the zone changes.
 std::atomic<std::uint64_t> gZoneGeneration{0};
 
-icu::SimpleDateFormat* cachedFormat(const std::string& pattern, bool gmt) {
-  struct Entry {
-    std::uint64_t generation;
-    std::unique_ptr<icu::SimpleDateFormat> format;
-  };
-  thread_local std::map<std::pair<std::string, bool>, Entry> cache;
+struct CachedFormat {
+  std::uint64_t generation = 0;
+  std::unique_ptr<icu::SimpleDateFormat> format;
+  // A copy of the formatter's calendar (same zone, not lenient), for the
+  // full form of kDateTimePattern read without the formatter.
+  std::unique_ptr<icu::Calendar> calendar;
+};
+
+CachedFormat* cachedFormat(const std::string& pattern, bool gmt) {
+  thread_local std::map<std::pair<std::string, bool>, CachedFormat> cache;
   std::uint64_t generation = gZoneGeneration.load();
   auto& entry = cache[{pattern, gmt}];
   if (!entry.format || entry.generation != generation) {
     entry.format = makeFormat(pattern, gmt);
+    entry.calendar.reset(entry.format ? entry.format->getCalendar()->clone() : nullptr);
     entry.generation = generation;
   }
-  return entry.format.get();
+  return entry.format ? &entry : nullptr;
+}
+
+// The value of the ASCII digits text[at, at + count), or -1.
+int digitsAt(const std::string& text, std::size_t at, std::size_t count) {
+  int value = 0;
+  for (std::size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+// "yyyy-MM-dd HH:mm:ss" written in full ("2015-03-02 09:30:00", as servers
+// and the store write it), read the way the formatter reads it: the fields
+// set on its calendar, checked by it. A listing has thousands of dates and
+// the formatter's number parsing costs most of its reading. Nothing (to be
+// read by the formatter) when the text is of another form.
+std::optional<std::optional<UnixTime>> parseFullDateTime(const std::string& text, icu::Calendar& calendar) {
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != ' ' || text[13] != ':' ||
+      text[16] != ':')
+    return std::nullopt;
+  const int fields[] = {digitsAt(text, 0, 4),  digitsAt(text, 5, 2),  digitsAt(text, 8, 2),
+                        digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2)};
+  for (int field : fields)
+    if (field < 0) return std::nullopt;
+  calendar.clear();
+  calendar.set(UCAL_YEAR, fields[0]);
+  calendar.set(UCAL_MONTH, fields[1] - 1);
+  calendar.set(UCAL_DATE, fields[2]);
+  calendar.set(UCAL_HOUR_OF_DAY, fields[3]);
+  calendar.set(UCAL_MINUTE, fields[4]);
+  calendar.set(UCAL_SECOND, fields[5]);
+  UErrorCode status = U_ZERO_ERROR;
+  const UDate d = calendar.getTime(status);
+  if (U_FAILURE(status)) return std::optional<UnixTime>();
+  return std::optional<UnixTime>(static_cast<UnixTime>(d / 1000.0));
 }
 
 std::string format(UnixTime t, const std::string& pattern, bool gmt) {
-  auto* fmt = cachedFormat(pattern, gmt);
-  if (!fmt) return {};
+  auto* cached = cachedFormat(pattern, gmt);
+  if (!cached) return {};
   icu::UnicodeString out;
-  fmt->format(static_cast<UDate>(t) * 1000.0, out);
+  cached->format->format(static_cast<UDate>(t) * 1000.0, out);
   std::string s;
   out.toUTF8String(s);
   return s;
 }
 
 std::optional<UnixTime> parse(const std::string& text, const std::string& pattern, bool gmt) {
-  auto* fmt = cachedFormat(pattern, gmt);
-  if (!fmt) return std::nullopt;
+  auto* cached = cachedFormat(pattern, gmt);
+  if (!cached) return std::nullopt;
+  if (pattern == kDateTimePattern && cached->calendar)
+    if (auto full = parseFullDateTime(text, *cached->calendar)) return *full;
   icu::UnicodeString input = icu::UnicodeString::fromUTF8(text);
   icu::ParsePosition pos(0);
-  UDate d = fmt->parse(input, pos);
+  UDate d = cached->format->parse(input, pos);
   if (pos.getErrorIndex() >= 0 || pos.getIndex() != input.length()) return std::nullopt;
   return static_cast<UnixTime>(d / 1000.0);
 }

@@ -428,6 +428,33 @@ TEST_F(DocumentListingTest, BodyThatIsNotXmlGivesNoRecords) {
   server.answerNextWith("DLSD", peer::FakeDocumentServer::encodeReply("DLSD", {}, {}));
   openFolder("0100");
   EXPECT_EQ(listings().size(), 2u);
+  // So is one that breaks off, or goes wrong, after entries that read well.
+  for (const char* broken : {"<FSML><FILE ObjID=\"f1\">a.txt</FILE><FOLDER ObjID=\"s1\"/><FILE",
+                             "<FSML><FILE ObjID=\"f1\">a.txt</FILE></FSML><FSML/>",
+                             "<!DOCTYPE FSML [<!ENTITY e \"x\">]><FSML><FILE ObjID=\"f1\">a.txt</FILE><FILE>&e;</FILE></FSML>"}) {
+    SCOPED_TRACE(broken);
+    server.answerNextWith("DLSD", peer::FakeDocumentServer::encodeReply("DLSD", {}, {}, broken));
+    const std::size_t before = listings().size();
+    EXPECT_TRUE(openFolder("0100").empty());
+    EXPECT_EQ(listings().size(), before + 1);
+  }
+}
+
+// A file's name is all the text inside its element, whatever stands between.
+TEST_F(DocumentListingTest, AFileNameIsTheTextInsideItsElement) {
+  server.answerNextWith(
+      "DLSD", peer::FakeDocumentServer::encodeReply(
+                  "DLSD", {}, {},
+                  "<FSML><FILE ObjID=\"f1\">Q3 <B>final</B> &amp; <![CDATA[<draft>]]>.doc<!-- no --></FILE>"
+                  "<GROUP><FILE ObjID=\"f2\"> spaced\n name </FILE><FOLDER ObjID=\"s1\" Name=\"inner\"/></GROUP>"
+                  "<FILE ObjID=\"f3\"/></FSML>"));
+  auto items = openFolder("0100");
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(folderAt(items, 0)->name, "inner");
+  EXPECT_EQ(fileAt(items, 1)->name, "Q3 final & <draft>.doc");
+  EXPECT_EQ(fileAt(items, 2)->name, " spaced\n name ");
+  EXPECT_EQ(fileAt(items, 3)->name, "");
+  EXPECT_EQ(fileAt(items, 3)->ObjID, "f3");
 }
 
 TEST_F(DocumentListingTest, ChineseFolderAndFileNamesRoundTrip) {
