@@ -146,6 +146,7 @@ void DocumentManager::endConnection() {
     postListingFailed(listedFolderObjID_);
   }
   for (const std::string& objID : dropped) postListingFailed(objID);
+  if (std::exchange(rootListingRequests_, 0) > 0) postRootListingFailed();
 }
 
 void DocumentManager::sendCMD(KvxCommand& command) {
@@ -192,7 +193,8 @@ bool DocumentManager::issue(RequestBuilder build) {
 void DocumentManager::getDocumentsListWithAccount(const std::string& account, const std::string& rootType) {
   start();
   // The roles are those of the login that the request goes out after.
-  issue([this, account, rootType] { return RequestDLRI(account, rootType, userRoles_.value_or("")).kvxCmd; });
+  if (issue([this, account, rootType] { return RequestDLRI(account, rootType, userRoles_.value_or("")).kvxCmd; }))
+    ++rootListingRequests_;
 }
 
 void DocumentManager::getChildDocumentsListWithObjID(const std::string& objID, const std::string& classID) {
@@ -251,6 +253,7 @@ void DocumentManager::handleResponse(const KvxCommand& command) {
   if (verb == verbs::kDUSE) {
     handleLogin(command);
   } else if (verb == verbs::kDLRI) {
+    if (rootListingRequests_ > 0) --rootListingRequests_;
     ResponseDLRI reply;
     reply.unpackResolve(command);
     // Copied first: the callback may replace itself.
@@ -304,6 +307,10 @@ void DocumentManager::handleError(const KvxCommand& command) {
     listingRequests_.pop_front();
     postListingFailed(objID);
   }
+  if (failedVerb == verbs::kDLRI && rootListingRequests_ > 0) {
+    --rootListingRequests_;
+    postRootListingFailed();
+  }
   // A refused rights question is answered: its folder is not readable.
   if (failedVerb == verbs::kDGIA) DocAce(std::nullopt);
   // An error that names another request is not the download's.
@@ -323,6 +330,10 @@ void DocumentManager::postListing() {
 
 void DocumentManager::postListingFailed(const std::string& objID) {
   notifications_.post(notifications::kNotificationChildDocumentsListFailed, objID);
+}
+
+void DocumentManager::postRootListingFailed() {
+  notifications_.post(notifications::kNotificationRootDocumentsListFailed, {});
 }
 
 void DocumentManager::DocumentArray(const DocumentItemList& records) {

@@ -63,8 +63,9 @@ struct DocumentDownloadProgress {
 // naming "DGIA", takes the oldest: an answer for an earlier listing is
 // taken off and ignored, and a refused question leaves its folder
 // unreadable (as an ace of "0"). A listing the connection drops before its
-// answer, or that the server refuses, is posted as failed
-// ("kNotificationChildDocumentsListFailed") at once.
+// answer, or that the server refuses, is posted as failed at once
+// ("kNotificationChildDocumentsListFailed", or
+// "kNotificationRootDocumentsListFailed" for the roots).
 class DocumentManager : private platform::TcpSocketDelegate {
  public:
   // Keeps the root-list callback set while it lives. The browser holds it and
@@ -186,6 +187,7 @@ class DocumentManager : private platform::TcpSocketDelegate {
   void downloadWentSilent();
   void postListing();
   void postListingFailed(const std::string& objID);
+  void postRootListingFailed();
 
   platform::NotificationCenter& notifications_;
   AppDelegate& appDelegate_;
@@ -215,6 +217,8 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // server answers them in order on this connection.
   std::deque<std::string> listingRequests_;
   std::string listedFolderObjID_;
+  // The "DLRI" requests sent or waiting on this connection, not yet answered.
+  std::size_t rootListingRequests_ = 0;
 
   std::shared_ptr<ResponseBlockToken::Slot> responseSlot_;
 

@@ -83,6 +83,9 @@ inline constexpr char kNotificationChildDocumentsListDoc[] = "kNotificationChild
 // A folder listing that will not come (its connection ended, or the server
 // refused it): the ObjID of the folder asked for (std::string).
 inline constexpr char kNotificationChildDocumentsListFailed[] = "kNotificationChildDocumentsListFailed";
+// The root listing will not come (its connection ended, or the server
+// refused it). Object: none.
+inline constexpr char kNotificationRootDocumentsListFailed[] = "kNotificationRootDocumentsListFailed";
 // A download written to the document folder: the document's ObjID (std::string).
 inline constexpr char kNotificationFininshDownloadDoc[] = "kNotificationFininshDownloadDoc";
 // A download failed: std::map<std::string, std::string>, one entry, the

@@ -57,6 +57,7 @@ class DocumentFixture : public ::testing::Test {
     server.listenOn(world.network, kDocHost, kDocPort);
     for (const char* name : {core::notifications::kNotificationChildDocumentsListDoc,
                              core::notifications::kNotificationChildDocumentsListFailed,
+                             core::notifications::kNotificationRootDocumentsListFailed,
                              core::notifications::kNotificationFininshDownloadDoc,
                              core::notifications::kNotificationErrorDownloadDoc}) {
       tokens.push_back(world.notifications.observe(name, [this](const platform::Notification& n) {

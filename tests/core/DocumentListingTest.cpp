@@ -3,6 +3,8 @@
 // GB18030 text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/DocumentFixture.h"
 #include "core/DocumentRights.h"
 #include "platform/Dates.h"
@@ -13,6 +15,7 @@ using doctest::DocumentFixture;
 using doctest::fileAt;
 using doctest::folderAt;
 using doctest::kOwnUserID;
+using Texts = std::vector<std::string>;
 
 namespace {
 
@@ -349,47 +352,83 @@ TEST_F(DocumentListingTest, EachRightsAnswerOrRefusalTakesTheOldestQuestion) {
 }
 
 // A listing whose connection ends before it is complete, or that the
-// server refuses, is told as failed at once, naming its folder.
+// server refuses, is told as failed at once: a folder's naming its folder,
+// the roots' with a notice of their own.
 TEST_F(DocumentListingTest, AListingThatWillNotComeIsToldAsFailed) {
   server.addFolder("0100", folder("g1", "guarded", "4"));
   server.addFile("0100", file("f1", "a.txt", "1"));
+  const std::function<void()> folderListing = [this] { manager.getChildDocumentsListWithObjID("0100", "102"); };
+  const std::function<void()> rootListing = [this] { manager.getDocumentsListWithAccount(kOwnUserID, "0"); };
+  const std::function<void()> nothing = [] {};
+  const std::function<void()> serverCloses = [this] { server.closeConnection(); };
+  const std::function<void()> silentDownload = [this] {
+    auto document = std::make_shared<DocumentFile>();
+    document->ObjID = "f1";
+    server.hold("DDNF");
+    manager.downloadDocument(document);
+    world.loop.runFor(DocumentManager::kDownloadSilence + platform::seconds(1));
+  };
+  // The request waits for the login of a new connection, which is refused.
+  const std::function<void()> loginRefused = [this] {
+    server.closeConnection();
+    run();
+    server.setAccount("alice", "changed", "R1,R2");
+  };
+  const Texts none;
+  auto rootFailures = [this] {
+    return std::count_if(posts.begin(), posts.end(), [](const auto& post) {
+      return post.first == notifications::kNotificationRootDocumentsListFailed;
+    });
+  };
   struct Case {
     const char* what;
     const char* held;  // the answer the server keeps back
+    std::function<void()> before;
+    std::function<void()> ask;
     std::function<void()> end;
-    std::string failed;
+    Texts failedFolders;
+    std::size_t failedRoots;
   } cases[] = {
-      {"the server closes, the listing unanswered", "DLSD", [this] { server.closeConnection(); }, "0100"},
-      {"the server closes, rights unanswered", "DGIA", [this] { server.closeConnection(); }, "0100"},
-      {"a silent download reconnects", "DLSD",
+      {"the server closes, the listing unanswered", "DLSD", nothing, folderListing, serverCloses, {"0100"}, 0},
+      {"the server closes, rights unanswered", "DGIA", nothing, folderListing, serverCloses, {"0100"}, 0},
+      {"a silent download reconnects", "DLSD", nothing, folderListing, silentDownload, {"0100"}, 0},
+      {"the login is refused", "", loginRefused, folderListing, nothing, {"0100"}, 0},
+      {"the server refuses it", "", nothing, [this] { manager.getChildDocumentsListWithObjID("missing", "101"); },
+       nothing, {"missing"}, 0},
+      {"the server closes, the roots unanswered", "DLRI", nothing, rootListing, serverCloses, none, 1},
+      {"a silent download reconnects, the roots unanswered", "DLRI", nothing, rootListing, silentDownload, none, 1},
+      {"the login is refused, the roots waiting", "", loginRefused, rootListing, nothing, none, 1},
+      {"the server refuses the roots", "", nothing,
        [this] {
-         auto document = std::make_shared<DocumentFile>();
-         document->ObjID = "f1";
-         server.hold("DDNF");
-         manager.downloadDocument(document);
-         world.loop.runFor(DocumentManager::kDownloadSilence + platform::seconds(1));
+         server.answerNextWith("DLRI", peer::FakeDocumentServer::encodeReply("ERR", {"5"}, {{"method", "DLRI"}}));
+         manager.getDocumentsListWithAccount(kOwnUserID, "0");
        },
-       "0100"},
-      {"the server refuses it", "", [this] { manager.getChildDocumentsListWithObjID("missing", "101"); }, "missing"},
+       nothing, none, 1},
   };
   listRoots();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    c.before();
+    run();
     posts.clear();
     if (*c.held) server.hold(c.held);
-    if (*c.held) manager.getChildDocumentsListWithObjID("0100", "102");
+    c.ask();
     run();
     c.end();
     run();
-    EXPECT_EQ(postsOf<std::string>(notifications::kNotificationChildDocumentsListFailed),
-              std::vector<std::string>{c.failed});
+    EXPECT_EQ(postsOf<std::string>(notifications::kNotificationChildDocumentsListFailed), c.failedFolders);
+    EXPECT_EQ(static_cast<std::size_t>(rootFailures()), c.failedRoots);
     EXPECT_TRUE(listings().empty());
-    for (const char* verb : {"DLSD", "DGIA", "DDNF"}) server.release(verb);
+    server.setAccount("alice", "secret", "R1,R2");
+    for (const char* verb : {"DLSD", "DGIA", "DDNF", "DLRI"}) server.release(verb);
     run();
-    // Asking again lists the folder.
+    // Asking again lists the roots and the folder.
     posts.clear();
+    EXPECT_EQ(listRoots().size(), 1u);
     openFolder("0100");
     EXPECT_EQ(listings().size(), 1u);
+    EXPECT_TRUE(postsOf<std::string>(notifications::kNotificationChildDocumentsListFailed).empty());
+    EXPECT_EQ(rootFailures(), 0);
   }
 }
 

@@ -119,27 +119,44 @@ TEST_F(DocumentsTab, RequestFailedShowsOnlyWhileTheListingIsAwaited) {
 }
 
 // A listing whose connection ends says "Request failed" at once, not after
-// the wait; opening the folder again asks again.
+// the wait, on a folder's level and on a side's roots; opening the level
+// again asks again.
 TEST_F(DocumentsTab, ADroppedListingSaysRequestFailedAtOnceAndOpeningAgainAsksAgain) {
+  struct Case {
+    const char* what;
+    Texts path;       // the rows walked before
+    std::string row;  // the row whose level is dropped
+    const char* verb;
+    Texts rows;       // its rows once listed
+  } cases[] = {
+      {"a folder", {"Public Document", "Handbooks"}, "Policies", "DLSD", {"Annual report.pdf", "Travel.txt"}},
+      {"the roots", {}, "Public Document", "DLRI", {"Handbooks"}},
+  };
   openDocumentsTab();
-  ASSERT_TRUE(walk({"Public Document", "Handbooks"}));
-  run(1);
-  docServer.hold("DLSD");
-  ASSERT_TRUE(tapRow("Policies"));
-  EXPECT_EQ(noticeText(), "Loading...");
-  const std::size_t asked = countReceived("DLSD");
-  docServer.closeConnection();
-  run(0.5);
-  EXPECT_EQ(noticeText(), "Request failed");
-  EXPECT_TRUE(screenshot("document_listing_dropped"));
-  run(2);
-  back();
-  docServer.release("DLSD");
-  ASSERT_TRUE(tapRow("Policies"));
-  run(1);
-  EXPECT_EQ(countReceived("DLSD"), asked + 1);
-  EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()), (Texts{"Annual report.pdf", "Travel.txt"}));
-  EXPECT_EQ(noticeText(), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(walk(c.path));
+    run(1);
+    docServer.hold(c.verb);
+    ASSERT_TRUE(tapRow(c.row));
+    EXPECT_EQ(noticeText(), "Loading...");
+    const std::size_t asked = countReceived(c.verb);
+    docServer.closeConnection();
+    run(0.5);
+    EXPECT_EQ(noticeText(), "Request failed");
+    EXPECT_TRUE(titles(top<DocumentsViewController>()->tableView()).empty());
+    EXPECT_TRUE(screenshot(QString("document_listing_dropped_") + c.verb));
+    run(2);
+    back();
+    docServer.release(c.verb);
+    ASSERT_TRUE(tapRow(c.row));
+    run(1);
+    EXPECT_EQ(countReceived(c.verb), asked + 1);
+    EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()), c.rows);
+    EXPECT_EQ(noticeText(), "");
+    while (back()) {
+    }
+  }
 }
 
 TEST_F(DocumentsTab, LateListingOfAFolderLeftBehindIsNotShownByAnother) {

@@ -74,6 +74,7 @@ DocumentsViewController::DocumentsViewController(std::string dodID, std::string 
 DocumentsViewController::~DocumentsViewController() {
   listingObserver_ = {};
   failureObserver_ = {};
+  rootFailureObserver_ = {};
   if (tableView_) tableView_->setDataSource(nullptr);
 }
 
@@ -132,6 +133,10 @@ void DocumentsViewController::listingFailed(const std::string& objID) {
   showRequestFailed();
 }
 
+void DocumentsViewController::rootListingFailed() {
+  if (level_.isRootLevel()) showRequestFailed();
+}
+
 void DocumentsViewController::showRequestFailed() {
   ui::ProgressNotice* notice = noticeOver(this);
   if (notice && notice->kind() == ui::ProgressNotice::Kind::Progress)
@@ -150,6 +155,8 @@ void DocumentsViewController::viewWillAppear(bool animated) {
                                               if (const auto* objID = platform::objectAs<std::string>(notification))
                                                 listingFailed(*objID);
                                             });
+  rootFailureObserver_ = notifications_.observe(core::notifications::kNotificationRootDocumentsListFailed,
+                                                [this](const platform::Notification&) { rootListingFailed(); });
 }
 
 void DocumentsViewController::viewWillDisappear(bool animated) {
@@ -157,6 +164,7 @@ void DocumentsViewController::viewWillDisappear(bool animated) {
   dismissNoticeOver(this);
   listingObserver_ = {};
   failureObserver_ = {};
+  rootFailureObserver_ = {};
 }
 
 void DocumentsViewController::viewDidDisappear(bool animated) {

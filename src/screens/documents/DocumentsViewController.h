@@ -37,6 +37,8 @@ class DocumentsViewController : public ui::Screen, public ui::TableViewDataSourc
   void test(const core::DocumentItemList& items);
   // A listing of `objID` will not come: this level's says "Request failed" now.
   void listingFailed(const std::string& objID);
+  // The root listing will not come: a root level says "Request failed" now.
+  void rootListingFailed();
 
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -62,6 +64,7 @@ class DocumentsViewController : public ui::Screen, public ui::TableViewDataSourc
   ui::TableView* tableView_ = nullptr;
   platform::ObserverToken listingObserver_;
   platform::ObserverToken failureObserver_;
+  platform::ObserverToken rootFailureObserver_;
   core::DocumentManager::ResponseBlockToken rootsCallback_;
 };
 
