@@ -172,7 +172,7 @@ void DocumentManager::socketDidRead(const std::string& bytes) {
 void DocumentManager::socketDidDisconnect(platform::DisconnectCause, const std::string& description) {
   LOG_INFO("document server: connection ended (" << description << ")");
   endConnection();
-  if (!downloadDocumentFileID_.empty()) failDownload(description);
+  if (!downloadDocumentFileID_.empty() && downloadDocumentFileID_ != placing_) failDownload(description);
 }
 
 // ---------------------------------------------------------------- requests
@@ -231,6 +231,12 @@ void DocumentManager::downloadDocument(const std::string& rootID, const std::str
   bool issued = issue([=] { return RequestDDNF(rootID, classID, objID, userName, userID, flag).kvxCmd; });
   if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
   else armDownloadSilence();
+}
+
+void DocumentManager::setDownloadDocumentFileID(std::string objID) {
+  downloadDocumentFileID_ = std::move(objID);
+  if (downloadDocumentFileID_.empty()) downloadSilence_.stop();
+  if (!placing_.empty() && placing_ != downloadDocumentFileID_ && placingEnded_) placingEnded_->store(true);
 }
 
 void DocumentManager::armDownloadSilence() {
@@ -315,7 +321,7 @@ void DocumentManager::handleError(const KvxCommand& command) {
   if (failedVerb == verbs::kDGIA) DocAce(std::nullopt);
   // An error that names another request is not the download's.
   const bool aboutDownload = !failedVerb || failedVerb == verbs::kDDNF || failedVerb == verbs::kDUSE;
-  if (aboutDownload && !downloadDocumentFileID_.empty()) failDownload(code);
+  if (aboutDownload && !downloadDocumentFileID_.empty() && downloadDocumentFileID_ != placing_) failDownload(code);
 }
 
 void DocumentManager::failDownload(const std::string& reason) {
@@ -400,6 +406,7 @@ CommandStreamCutter::BodyWriter DocumentManager::routeBody(const KvxCommand& hea
       failDownload(platform::localized(texts::kDocumentNoSpace));
     } else {
       incoming_->name = *name;
+      incoming_->folder = *folder;
       incoming_->file = std::make_shared<platform::AtomicFileWriter>();
       fileQueue_->async([file = incoming_->file, path = *folder / *name] {
         if (!file->open(path)) LOG_WARN("document server: cannot write " << path.string());
@@ -448,19 +455,26 @@ void DocumentManager::storeDocument(const KvxCommand& command) {
     return;
   }
   const std::string objID = downloadDocumentFileID_;
-  // Every byte has come; the file is put in place on the file queue.
+  // Every byte has come; the file is put in place on the file queue, and a
+  // connection lost meanwhile no longer fails the download.
   downloadSilence_.stop();
+  placing_ = objID;
+  placingEnded_ = std::make_shared<std::atomic<bool>>(false);
+  auto ended = placingEnded_;
   std::optional<std::string> size = command.GetProp(props::kContentLength);
   auto written = std::make_shared<bool>(false);
-  auto done = [this, alive = std::weak_ptr<char>(alive_), objID, written, size](const std::string& name) {
-    return [this, alive, objID, written, size, name] {
-      if (alive.lock()) documentWritten(objID, name, size, *written);
+  auto done = [this, alive = std::weak_ptr<char>(alive_), objID, written, size](const std::string& name,
+                                                                               const std::filesystem::path& folder) {
+    return [this, alive, objID, written, size, name, folder] {
+      if (alive.lock()) documentWritten(objID, name, folder, size, *written);
     };
   };
   if (incoming) {
-    const std::string name = incoming->name;
-    fileQueue_->async([this, file = std::move(incoming->file), written, finish = done(name)] {
-      *written = file && file->commit();
+    fileQueue_->async([this, file = std::move(incoming->file), written, ended,
+                       finish = done(incoming->name, incoming->folder)] {
+      const bool keep = file && !ended->load();
+      *written = keep && file->commit();
+      if (file && !keep) file->abandon();
       loop_.post(finish);
     });
     return;
@@ -468,22 +482,41 @@ void DocumentManager::storeDocument(const KvxCommand& command) {
   const std::optional<std::string> name = documentFileName(command.GetProp(props::kReplyFileName));
   const auto folder = account_.absoluteDocPath();
   if (!name || !folder) {
-    documentWritten(objID, "", size, false);
+    documentWritten(objID, "", {}, size, false);
     return;
   }
-  fileQueue_->async([this, path = *folder / *name, bytes = command.content, written, finish = done(*name)] {
-    *written = platform::writeFileAtomically(path, bytes);
+  fileQueue_->async([this, path = *folder / *name, bytes = command.content, written, ended,
+                     finish = done(*name, *folder)] {
+    *written = !ended->load() && platform::writeFileAtomically(path, bytes);
     loop_.post(finish);
   });
 }
 
 void DocumentManager::documentWritten(const std::string& objID, const std::string& name,
-                                      std::optional<std::string> size, bool written) {
-  // The download may have ended meanwhile (logout, a lost connection).
-  if (downloadDocumentFileID_ != objID) return;
+                                      const std::filesystem::path& folder, std::optional<std::string> size,
+                                      bool written) {
+  // Its download may have been ended meanwhile (a logout).
+  bool ended = false;
+  if (placing_ == objID) {
+    ended = placingEnded_ && placingEnded_->load();
+    placing_.clear();
+    placingEnded_.reset();
+  }
+  const bool running = downloadDocumentFileID_ == objID;
   if (!written) {
-    LOG_WARN("document server: the document " << objID << " could not be written");
-    failDownload(platform::localized(texts::kDocumentNotSaved));
+    if (running) {
+      LOG_WARN("document server: the document " << objID << " could not be written");
+      failDownload(platform::localized(texts::kDocumentNotSaved));
+    }
+    return;
+  }
+  if (ended) {
+    // Put in place just before its download was ended: nothing records it, so it goes.
+    LOG_WARN("document server: the document " << objID << " was ended before it was recorded; removed");
+    fileQueue_->async([path = folder / name] {
+      std::error_code error;
+      std::filesystem::remove(path, error);
+    });
     return;
   }
   // The row that says whose file this is goes in before the notice, so the

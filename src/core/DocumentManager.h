@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -124,10 +126,9 @@ class DocumentManager : private platform::TcpSocketDelegate {
   static std::optional<std::string> documentFileName(const std::optional<std::string>& name);
   // The ObjID of the running download; empty when none.
   const std::string& downloadDocumentFileID() const { return downloadDocumentFileID_; }
-  void setDownloadDocumentFileID(std::string objID) {
-    downloadDocumentFileID_ = std::move(objID);
-    if (downloadDocumentFileID_.empty()) downloadSilence_.stop();
-  }
+  // Ends the running download without a notice (a logout): a document
+  // whose file is still being put in place is not kept.
+  void setDownloadDocumentFileID(std::string objID);
 
   // --- connection
   // Closes the connection (logout); waiting requests are dropped. Answers true.
@@ -169,10 +170,10 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // One rights answer (none: refused) for the oldest question waiting.
   void DocAce(std::optional<std::string> ace);
   void storeDocument(const KvxCommand& command);
-  // The document's file is in place (or could not be put there): it is
-  // recorded and announced, or the download fails.
-  void documentWritten(const std::string& objID, const std::string& name, std::optional<std::string> size,
-                       bool written);
+  // The document's file is in place in `folder` (or could not be put
+  // there): it is recorded and announced, or the download fails.
+  void documentWritten(const std::string& objID, const std::string& name, const std::filesystem::path& folder,
+                       std::optional<std::string> size, bool written);
   // The body of a "DDNF" reply for the running download goes to its file.
   CommandStreamCutter::BodyWriter routeBody(const KvxCommand& header);
   void writeDocumentPiece(std::string_view piece);
@@ -200,6 +201,7 @@ class DocumentManager : private platform::TcpSocketDelegate {
     IncomingDocument() {}
     std::string objID;
     std::string name;  // empty: no usable name or folder, or refused; the bytes are read and dropped
+    std::filesystem::path folder;
     std::shared_ptr<platform::AtomicFileWriter> file;
     std::int64_t received = 0;
     std::int64_t total = 0;
@@ -235,6 +237,12 @@ class DocumentManager : private platform::TcpSocketDelegate {
   std::uint64_t listing_ = 0;  // the listing being completed (counts up per "DLSD" answer)
   DocumentFileList allDownLoadDocFileArray_;
   std::string downloadDocumentFileID_;
+  // The running download whose bytes have all come and whose file is being
+  // put in place: the connection no longer matters to it. Set to true when
+  // the download is ended before that (a logout): the file queue then leaves
+  // the file out.
+  std::string placing_;
+  std::shared_ptr<std::atomic<bool>> placingEnded_;
   // Runs while a download waits for the next byte of its answer.
   platform::Timer downloadSilence_;
 };

@@ -400,6 +400,62 @@ TEST_F(DocumentDownloadTest, ConnectionLostWithinTheBodyLeavesNoFileBehind) {
   EXPECT_TRUE(account.stored.empty());
 }
 
+// A document whose bytes have all come is in place once its file is
+// written, whatever ends its connection meanwhile: it is recorded with its
+// file, and announced. A logout ends it instead, after its last byte as
+// within its body: nothing is announced and no file of it is left.
+TEST_F(DocumentDownloadTest, ALostConnectionAfterTheLastByteKeepsTheDocumentALogoutDoesNot) {
+  constexpr std::int64_t kSize = 4 << 20;
+  fs::create_directories(docFolder());
+  const std::function<void()> serverCloses = [this] { server.closeConnection(); };
+  const std::function<void()> logout = [this] {
+    manager.disconnection();
+    manager.setDownloadDocumentFileID({});
+  };
+  struct Case {
+    const char* what;
+    std::int64_t endAt;  // bytes received when it ends
+    std::function<void()> end;
+    bool kept;
+  } cases[] = {
+      {"the server closes the connection after the last byte", kSize, serverCloses, true},
+      {"a logout after the last byte", kSize, logout, false},
+      {"a logout within the body", 2 << 20, logout, false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    account.stored.clear();
+    // Another document's file of the same name, which this one would replace.
+    ASSERT_TRUE(platform::writeFileAtomically(docFolder() / "plan.bin", "an older document"));
+    const std::string objID = "07" + std::to_string(n++);
+    peer::FakeDocFile big = doc(objID, "plan.bin", "");
+    big.generatedSize = kSize;
+    auto file = listed(big);
+    ASSERT_TRUE(file);
+    posts.clear();
+    auto token = world.notifications.observe(notifications::kNotificationDownloadingDoc, [&](const platform::Notification& p) {
+      if (std::any_cast<DocumentDownloadProgress>(p.object).received == c.endAt) world.loop.post(c.end);
+    });
+    manager.downloadDocument(file);
+    run();
+    EXPECT_TRUE(failures().empty());
+    EXPECT_EQ(manager.downloadDocumentFileID(), "");
+    EXPECT_EQ(filesIn(docFolder()), std::vector<std::string>{"plan.bin"}) << "no partial file";
+    if (c.kept) {
+      EXPECT_EQ(finished(), std::vector<std::string>{objID});
+      EXPECT_EQ(fs::file_size(docFolder() / "plan.bin"), static_cast<std::uintmax_t>(kSize));
+      ASSERT_EQ(account.stored.size(), 1u);
+      EXPECT_EQ(account.stored[0].objID, objID);
+      EXPECT_EQ(account.stored[0].name, "plan.bin");
+    } else {
+      EXPECT_TRUE(finished().empty());
+      EXPECT_EQ(platform::readWholeFile(docFolder() / "plan.bin"), "an older document");
+      EXPECT_TRUE(account.stored.empty());
+    }
+  }
+}
+
 TEST_F(DocumentDownloadTest, RefusedLoginFailsTheWaitingDownloadWithItsCode) {
   server.setAccount("alice", "other", "R1");
   auto record = std::make_shared<DocumentFile>();
