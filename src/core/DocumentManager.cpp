@@ -166,7 +166,24 @@ void DocumentManager::socketDidConnect(const std::string& host, std::uint16_t po
 }
 
 void DocumentManager::socketDidRead(const std::string& bytes) {
+  strayReply_ = false;
   cutter_.parseDataStream(bytes, [this](KvxCommand& command) { handleResponse(command); });
+  // Bytes after a document's announced end, when nothing else is awaited
+  // (or that make no reply), are more of the document than it said it has.
+  if (!placing_.empty() && (strayReply_ || (!cutter_.idle() && !awaitsReply()))) documentRanOver();
+}
+
+bool DocumentManager::awaitsReply() const {
+  return !isLogin_ || !listingRequests_.empty() || rootListingRequests_ > 0 || !rightsQuestions_.empty();
+}
+
+void DocumentManager::documentRanOver() {
+  LOG_WARN("document server: more bytes than announced follow the document " << placing_ << "; not kept");
+  if (placingEnded_) placingEnded_->store(true);
+  const bool running = downloadDocumentFileID_ == placing_;
+  clientSocket_->close();
+  endConnection();
+  if (running) failDownload(platform::localized(texts::kDocumentLongerThanAnnounced));
 }
 
 void DocumentManager::socketDidDisconnect(platform::DisconnectCause, const std::string& description) {
@@ -283,6 +300,8 @@ void DocumentManager::handleResponse(const KvxCommand& command) {
     storeDocument(command);
   } else if (verb == verbs::kERR) {
     handleError(command);
+  } else if (!placing_.empty()) {
+    strayReply_ = true;
   }
 }
 
@@ -423,15 +442,8 @@ void DocumentManager::writeDocumentPiece(std::string_view piece) {
   doc.received += static_cast<std::int64_t>(piece.size());
   const bool running = doc.objID == downloadDocumentFileID_;
   if (!piece.empty() && running) armDownloadSilence();
+  // The body ends at its announced size (bytes after it are read as what follows).
   if (doc.name.empty()) return;
-  if (doc.received > doc.total) {
-    // More than announced: stopped, the partial file removed.
-    LOG_WARN("document server: " << doc.objID << " brings more than its " << doc.total << " bytes; stopped");
-    doc.name.clear();
-    fileQueue_->async([file = std::exchange(doc.file, nullptr)] { file->abandon(); });
-    if (running) failDownload(platform::localized(texts::kDocumentNotSaved));
-    return;
-  }
   fileQueue_->async([file = doc.file, bytes = std::string(piece)] { file->append(bytes); });
   if (doc.received - doc.announced >= kProgressStep || doc.received == doc.total) {
     doc.announced = doc.received;

@@ -186,6 +186,11 @@ class DocumentManager : private platform::TcpSocketDelegate {
   void armDownloadSilence();
   // The running download's answer has been silent too long.
   void downloadWentSilent();
+  // Whether a reply other than the document being put in place is awaited.
+  bool awaitsReply() const;
+  // More bytes followed the document being put in place than it announced:
+  // it is not kept, and the connection, out of step, is closed.
+  void documentRanOver();
   void postListing();
   void postListingFailed(const std::string& objID);
   void postRootListingFailed();
@@ -243,6 +248,8 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // the file out.
   std::string placing_;
   std::shared_ptr<std::atomic<bool>> placingEnded_;
+  // A reply of no kind this server sends came while a document was being put in place.
+  bool strayReply_ = false;
   // Runs while a download waits for the next byte of its answer.
   platform::Timer downloadSilence_;
 };

@@ -72,6 +72,8 @@ inline constexpr const char* kDocumentNotSaved = "The document could not be save
 inline constexpr const char* kDocumentServerSilent = "The document server did not answer";
 // The reason shown when a document would leave the disk nearly full.
 inline constexpr const char* kDocumentNoSpace = "There is not enough free space for the document";
+// The reason shown when more bytes followed a document than its size.
+inline constexpr const char* kDocumentLongerThanAnnounced = "The document server sent more than the document's size";
 
 // The local notification of a received message or announcement.
 inline constexpr const char* kReceivedANewMessage = "Received a new message";

@@ -456,6 +456,76 @@ TEST_F(DocumentDownloadTest, ALostConnectionAfterTheLastByteKeepsTheDocumentALog
   }
 }
 
+// A document followed by more bytes than its header announced, with no
+// other reply awaited, or by bytes that make no reply, is not kept: its
+// download fails saying so, no file of it is left, and the connection, out
+// of step, is closed (the next request connects again). A reply that was
+// asked for may follow it.
+TEST_F(DocumentDownloadTest, MoreBytesThanAnnouncedAreNotKept) {
+  fs::create_directories(docFolder());
+  const std::string document = "the plan";
+  const std::string listingReply =
+      peer::FakeDocumentServer::encodeReply("DLSD", {}, {}, "<FSML><FILE ObjID=\"s1\">a.txt</FILE></FSML>");
+  struct Case {
+    const char* what;
+    std::string more;      // what follows the announced bytes
+    std::size_t pieces;    // the reply goes out in pieces of this many bytes (0: whole)
+    bool listingAsked;     // a listing is awaited meanwhile
+    bool kept;
+  } cases[] = {
+      {"the rest of a longer file", std::string(5000, 'x'), 0, false, false},
+      {"the rest of a longer file, in pieces", std::string(5000, 'x'), 7, false, false},
+      {"the rest of a longer file, a listing awaited", "x\ny\n\n", 0, true, false},
+      {"a listing asked for", listingReply, 0, true, true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    account.stored.clear();
+    ASSERT_TRUE(platform::writeFileAtomically(docFolder() / "plan.txt", "an older document"));
+    const std::string objID = "08" + std::to_string(n++);
+    auto file = listed(doc(objID, "plan.txt", document));
+    ASSERT_TRUE(file);
+    posts.clear();
+    if (c.listingAsked) {
+      server.hold("DLSD");
+      manager.getChildDocumentsListWithObjID("0100", "102");
+      run();
+    }
+    const std::size_t connections = server.connectionCount();
+    server.setChunkSize(c.pieces);
+    server.answerNextWith("DDNF", peer::FakeDocumentServer::encodeReply("DDNF", {}, {{"filename", "plan.txt"}}, document) +
+                                      c.more);
+    manager.downloadDocument(file);
+    run();
+    server.setChunkSize(0);
+    EXPECT_EQ(filesIn(docFolder()), std::vector<std::string>{"plan.txt"}) << "no partial file";
+    if (c.kept) {
+      EXPECT_TRUE(failures().empty());
+      EXPECT_EQ(finished(), std::vector<std::string>{objID});
+      EXPECT_EQ(platform::readWholeFile(docFolder() / "plan.txt"), document);
+      EXPECT_EQ(account.stored.size(), 1u);
+      EXPECT_EQ(listings().size(), 1u);
+      EXPECT_TRUE(server.isConnected());
+    } else {
+      ASSERT_EQ(failures().size(), 1u);
+      EXPECT_EQ(failures()[0], (std::map<std::string, std::string>{
+                                   {objID, "The document server sent more than the document's size"}}));
+      EXPECT_TRUE(finished().empty());
+      EXPECT_EQ(platform::readWholeFile(docFolder() / "plan.txt"), "an older document");
+      EXPECT_TRUE(account.stored.empty());
+      EXPECT_FALSE(server.isConnected());
+      if (c.listingAsked)
+        EXPECT_EQ(postsOf<std::string>(notifications::kNotificationChildDocumentsListFailed),
+                  std::vector<std::string>{"0100"});
+    }
+    EXPECT_EQ(manager.downloadDocumentFileID(), "");
+    server.release("DLSD");
+    run();
+    EXPECT_EQ(server.connectionCount(), connections) << "no new connection yet";
+  }
+}
+
 TEST_F(DocumentDownloadTest, RefusedLoginFailsTheWaitingDownloadWithItsCode) {
   server.setAccount("alice", "other", "R1");
   auto record = std::make_shared<DocumentFile>();
