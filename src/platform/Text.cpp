@@ -80,10 +80,14 @@ std::string sanitizeUtf8(std::string_view bytes) {
   return out;
 }
 
+// Between GB18030 and UTF-8 a text grows by at most half (a two-byte
+// character takes three bytes in UTF-8, a three-byte one four in GB18030),
+// so twice its size always holds it; a larger buffer only costs its zeroing,
+// which for a listing of megabytes is most of the conversion.
 static std::string convert(const char* to, const char* from, std::string_view text) {
   if (text.empty()) return {};
   UErrorCode status = U_ZERO_ERROR;
-  std::string out(text.size() * 4 + 8, '\0');
+  std::string out(text.size() * 2 + 8, '\0');
   int32_t n = ucnv_convert(to, from, out.data(), static_cast<int32_t>(out.size()), text.data(),
                            static_cast<int32_t>(text.size()), &status);
   if (status == U_BUFFER_OVERFLOW_ERROR) {
