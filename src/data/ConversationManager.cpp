@@ -219,6 +219,7 @@ void ConversationManager::clean() {
   failedSends_.clear();
   mSearchResultArr_.clear();
   callParty_.reset();
+  endedCallParty_.reset();
   callSends_.clear();
   acks_.connectionEnded();
 }

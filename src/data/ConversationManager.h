@@ -287,6 +287,10 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // way; a late confirmation marks them sent.
   std::map<std::string, MessageRef> failedSends_;
   OptionalText callParty_;
+  // The party of the call that ended last, until the next call: its refusal
+  // may come after the call server's stop ended the call, and the caller's
+  // screen still says why.
+  OptionalText endedCallParty_;
   // The IDs of the call- and group-control messages of this session, newest last.
   static constexpr std::size_t kSeenCallControlLimit = 1024;
   std::unordered_set<std::string> seenCallControl_;

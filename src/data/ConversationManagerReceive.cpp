@@ -422,6 +422,7 @@ void ConversationManager::handleAudioChatResponseWithMessage(const Message& mess
       return;
     }
     callParty_ = message.sendID;
+    endedCallParty_.reset();
     media_.videoCallingPlay();
     IncomingCall incoming;
     incoming.RTCcontent = call.kindText;
@@ -432,6 +433,13 @@ void ConversationManager::handleAudioChatResponseWithMessage(const Message& mess
     return;
   }
   if (!isCallParty(message.sendID)) {
+    // The refusal of the call that just ended, slower than the call
+    // server's stop: the caller's screen still says the call was declined.
+    if (call.isAnswer() && call.value && *call.value != "1" && endedCallParty_ &&
+        sameAccountPart(message.sendID, endedCallParty_)) {
+      notifications_.post(names::kRecieviCallingFromOthers, std::any(*call.value));
+      return;
+    }
     LOG_WARN("call control from someone outside the call in progress ignored");
     return;
   }

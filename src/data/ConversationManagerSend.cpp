@@ -126,7 +126,10 @@ void ConversationManager::sendRTCMessage(const MessageRef& message) {
 // The call in progress as this side's own call control changes it.
 void ConversationManager::noteOutgoingCallControl(const Message& message) {
   const CallControl call = CallControl::read(message.content.value_or(std::string()));
-  if (call.isRequest()) callParty_ = message.receiver;
+  if (call.isRequest()) {
+    callParty_ = message.receiver;
+    endedCallParty_.reset();
+  }
   // A refusal ends the call only when it goes to the call's party (a busy
   // answer to someone else leaves the running call alone).
   else if (call.kind == CallControl::Kind::End ||
@@ -144,6 +147,7 @@ void ConversationManager::callEnded() {
 }
 
 void ConversationManager::endCall() {
+  if (callParty_) endedCallParty_ = std::move(callParty_);
   callParty_.reset();
   for (const auto& id : callSends_) {
     destinationDict_.erase(id);

@@ -112,6 +112,7 @@ void CallScreen::iceCandidate(const RTCICECandidate& candidate) {
 void CallScreen::stopCommunacation() {
   if (ended_) return;
   ended_ = true;
+  endReason_ = kReasonStopCommunication;
   endSession();
   delegate_.shouldClose(*this);
 }

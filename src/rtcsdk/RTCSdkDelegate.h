@@ -14,6 +14,9 @@ inline constexpr const char* kReasonShouldClose = "should close";
 // The media path broke: ICE failed or stayed disconnected, or the far end's
 // media stopped coming. The call screen sent "stop" as for a local end.
 inline constexpr const char* kReasonConnectionLost = "connection lost";
+// The server ended the call ("stopCommunication"): the other side stopped,
+// and has said so in its own words, so this side sends none.
+inline constexpr const char* kReasonStopCommunication = "stopCommunication";
 
 // A view the app hands the call screen to show (the app's call views are
 // widgets that also derive from this). The call screen owns it once given.
@@ -52,8 +55,8 @@ class CallViewProvider {
 
 // What the app answers for the SDK: the views, and the end of the call,
 // heard once per call with its reason: "register failed.", "channel closed",
-// "should close", "connection lost", or the id of an unexpected signalling message (absent when
-// that message had no usable id).
+// "should close", "connection lost", "stopCommunication", or the id of an
+// unexpected signalling message (absent when that message had no usable id).
 class RTCSdkDelegate : public CallViewProvider {
  public:
   virtual void closedCall(const std::optional<std::string>& reason) = 0;

@@ -190,20 +190,35 @@ TEST_F(IncomingCallTest, TheInvitationShowsTheDirectorysNameOfTheSenderElseItsSe
   run(0.5);
 }
 
-TEST_F(IncomingCallTest, AnAcceptedCallTheServerOrTransportEndsTellsTheInviterItsEndAndLeaves) {
+// An accepted call the transport ends tells the inviter with "AVEnd"; one
+// that the inviter's own stop ended ("stopCommunication" from the server)
+// gets no word, accepted or not: a late one could end bob's next call.
+TEST_F(IncomingCallTest, ACallTheTransportEndsTellsTheInviterButOneItsStopEndedGetsNoWord) {
+  struct Case {
+    const char* name;
+    bool accept;
+    bool transport;  // else the inviter's SDK stops
+    std::vector<std::string> told;
+  };
+  const Case cases[] = {
+      {"accepted, transport lost", true, true, {"bob:AVEnd;<mark>"}},
+      {"accepted, the inviter's stop", true, false, {}},
+      {"ringing, the inviter's stop", false, false, {}},
+  };
   logIn();
-  for (bool transport : {false, true}) {
-    SCOPED_TRACE(transport ? "transport lost" : "the inviter's SDK stops");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     bobPlacesTheCall(true);
     control("AudioReq;" + mark());
-    tap(shownView<screens::CalleeView>()->acceptButton());
+    ASSERT_NE(shownView<screens::CalleeView>(), nullptr);
+    if (c.accept) tap(shownView<screens::CalleeView>()->acceptButton());
     run(0.5);
     const std::size_t sent = controls().size();
-    if (transport) callServer.closeAll();
+    if (c.transport) callServer.closeAll();
     else inviter.sdk().stopCall();
     run(1);
-    ASSERT_EQ(controls().size(), sent + 1) << "after the acceptance the end is an \"AVEnd\"";
-    EXPECT_EQ(controls().back(), "bob:AVEnd;<mark>");
+    const auto all = controls();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(sent), all.end()), c.told);
     EXPECT_EQ(incoming(), nullptr);
     EXPECT_EQ(engine.newest(), nullptr);
     EXPECT_FALSE(root.conversationManager().callParty());

@@ -256,6 +256,25 @@ TEST_F(ChatCallEnds, EveryEndStopsTheCallTellsThePeerOnceShowsItsNoticeAndTheNex
       {"busy", false, [&] { fromBob("VideoRet;0;" + mark); }, 0, 1, core::texts::kCallDeclined, Placed::PeerBusy},
       {"the peer's end while it rings", false, [&] { fromBob("AVEnd;" + mark); }, 0, 1, nullptr},
       {"the peer's end in the call", true, [&] { fromBob("AVEnd;" + mark); }, 0, 1, nullptr},
+      // bob's stop reaches demo through the call server ("stopCommunication"),
+      // his words through the messaging server, often later: no "AVEnd"
+      // from demo, and a refusal up to 5 s late still says "Declined".
+      {"the peer's stop in the call", true, [&] { bob.sdk().stopCall(); }, 0, 0, nullptr},
+      {"the peer's stop, then his refusal", false,
+       [&] {
+         bob.sdk().stopCall();
+         run(3);
+         ASSERT_FALSE(root.calls().sdk().hasCall()) << "the stop ended the call";
+         fromBob("VideoRet;0;" + mark);
+       },
+       0, 0, core::texts::kCallDeclined},
+      {"the peer's stop, then his refusal 6 s late", false,
+       [&] {
+         bob.sdk().stopCall();
+         run(6);
+         fromBob("VideoRet;0;" + mark);
+       },
+       0, 0, nullptr},
       {"no answer in 60 s", false, [&] { run(57); ASSERT_TRUE(root.calls().sdk().hasCall()); run(1.5); }, 1, 1,
        core::texts::kCallNoAnswer},
       {"ICE failed", true, [&] { callEngine.newest()->changeIceState(4); run(1); }, 1, 1,

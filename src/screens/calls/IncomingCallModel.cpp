@@ -98,6 +98,9 @@ void IncomingCallModel::remoteEnded() {
 
 void IncomingCallModel::sdkClosed(const std::optional<std::string>& reason) {
   if (over_) return;
+  // The inviter's stop, through the server: it needs no word, and a late one
+  // could end its next call.
+  if (reason == rtcsdk::kReasonStopCommunication) answered_ = ended_ = true;
   // Ended with nobody's decision: the inviter would wait or talk on for ever.
   if (accepted_ && !ended_) send(data::CallControl::endContent(core::uuidString()));
   else if (!accepted_) answer(false);

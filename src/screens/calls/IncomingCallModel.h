@@ -24,8 +24,9 @@ namespace screens {
 // mark), the ring, and when the screen is to leave. A call that ends before
 // the invited user answered (no call address, the registration refused, the
 // transport failed) is answered as refused, so the inviter's side ends too,
-// and one the SDK ends after the acceptance is ended with "AVEnd"; the ring
-// stops whenever the call is over.
+// and one the SDK ends after the acceptance is ended with "AVEnd"; a call the
+// inviter's stop ended through the server gets no word. The ring stops
+// whenever the call is over.
 class IncomingCallModel {
  public:
   struct Services {
@@ -63,7 +64,8 @@ class IncomingCallModel {
   // The inviter hung up ("AVEnd" from the call's party).
   void remoteEnded();
   // The SDK ended the call (`closedCall:`) with this reason: the inviter
-  // hears a refusal before an acceptance and "AVEnd" after it.
+  // hears a refusal before an acceptance and "AVEnd" after it, unless its
+  // own stop ended the call ("stopCommunication").
   void sdkClosed(const std::optional<std::string>& reason = std::nullopt);
 
   // Called once when the call is over and the screen is to leave.

@@ -66,6 +66,7 @@ ChatDetailModel::ChatDetailModel(ChatServices services, ChatDestination destinat
     : services_(std::move(services)),
       destination_(std::move(destination)),
       noAnswer_(services_.loop),
+      lateRefusal_(services_.loop),
       paging_(services_.loop) {
   listener_ = std::make_shared<Listener>(*this);
   mConversation_ = ConversationManager::sharedManager().conversationWithCustomerGID(destination_.destinationID);
@@ -659,6 +660,8 @@ void ChatDetailModel::startCall(bool video, rtcsdk::CallPresenter* presenter, rt
   services_.calls->callFrom(request->destinationID.value_or(""), request->senderName.value_or(""), parameters,
                             presenter, views);
   callRunning_ = true;
+  peerAccepted_ = false;
+  lateRefusal_.stop();
   noAnswer_.start(kNoAnswerLimit, false, [this] {
     LOG_INFO("the call was not answered in time");
     hangUp();
@@ -684,8 +687,17 @@ void ChatDetailModel::endCall(bool tellPeer) {
 void ChatDetailModel::hangUp() { endCall(true); }
 
 void ChatDetailModel::peerAnswered(const std::string& answer) {
-  if (!callRunning_ || !services_.calls) return;  // an answer after the end changes nothing
+  if (!callRunning_) {
+    // The peer's stop came before its refusal: the caller still hears why.
+    if (answer == "0" && lateRefusal_.isValid()) {
+      lateRefusal_.stop();
+      if (view_) view_->showErrorNotice(platform::localized(core::texts::kCallDeclined));
+    }
+    return;  // any other answer after the end changes nothing
+  }
+  if (!services_.calls) return;
   if (answer == "1") {
+    peerAccepted_ = true;
     noAnswer_.stop();
     if (services_.media) services_.media->videoCallingStop();
     services_.calls->remoteAccept();
@@ -704,6 +716,13 @@ void ChatDetailModel::callClosed(const std::optional<std::string>& reason) {
   // Ended by the SDK (refused registration, transport or connection lost)
   // with nobody's decision: the peer's screen would ring on, so it hears the end.
   if (!callRunning_) return;
+  if (reason == rtcsdk::kReasonStopCommunication) {
+    // The peer stopped: its own refusal or "AVEnd" tells this side, and an
+    // "AVEnd" from here could end its next call.
+    endCall(false);
+    if (!peerAccepted_) lateRefusal_.start(kLateRefusal, false, [] {});
+    return;
+  }
   endCall(true);
   if (reason == rtcsdk::kReasonConnectionLost && view_)
     view_->showErrorNotice(platform::localized(core::texts::kCallConnectionLost));

@@ -141,12 +141,17 @@ class ChatDetailModel {
   //
   // A call placed here runs from its invitation until either side ends it;
   // every end stops the ring and the SDK's call, and the peer hears the end
-  // once ("AVEnd" from this side unless the peer's own answer or end ended
-  // it). The peer's acceptance stops the ring; an invitation unanswered for
+  // once ("AVEnd" from this side unless the peer's own answer or end, or
+  // the server's "stopCommunication" after the peer's stop, ended it). The
+  // peer's acceptance stops the ring; an invitation unanswered for
   // `kNoAnswerLimit` ends as a hang-up with the notice "No answer"; a
-  // refusal shows "Declined"; a lost connection "Connection lost". Answers
-  // and ends that come after the end change nothing.
+  // refusal shows "Declined", also one that comes up to `kLateRefusal`
+  // after the peer's stop ended a call it had not accepted (the refusal
+  // goes through the messaging server, the stop through the call server);
+  // a lost connection "Connection lost". Other answers and ends that come
+  // after the end change nothing.
   static constexpr platform::Duration kNoAnswerLimit = platform::Duration(60000);
+  static constexpr platform::Duration kLateRefusal = platform::Duration(5000);
   bool callsOffered() const;
   bool callRunning() const { return callRunning_; }
   // The screen presents the SDK's call screen and serves its views. Refused
@@ -211,7 +216,10 @@ class ChatDetailModel {
   bool readPending_ = false;
   // A call placed here that neither side has ended yet.
   bool callRunning_ = false;
+  bool peerAccepted_ = false;
   platform::Timer noAnswer_;
+  // Runs while a refusal of the call the peer's stop ended still shows.
+  platform::Timer lateRefusal_;
   platform::DelayedCalls paging_;
 
   std::vector<MessageRef> lastUnSyncTimeMessage_;
