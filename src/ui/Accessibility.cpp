@@ -308,4 +308,10 @@ void announceAlert(QWidget* alert) {
   QAccessible::updateAccessibility(&event);
 }
 
+void announceNotice(QWidget* notice) {
+  QAccessibleEvent named(notice, QAccessible::NameChanged);
+  QAccessible::updateAccessibility(&named);
+  announceAlert(notice);
+}
+
 }  // namespace ui

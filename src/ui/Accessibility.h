@@ -23,6 +23,9 @@ QAccessible::Role assignedAccessibleRole(const QWidget* view);
 
 // Tells assistive technology that an alert came up (so a screen reader reads it).
 void announceAlert(QWidget* alert);
+// Tells assistive technology that a notice shows a text, new or replaced
+// ("You may not open this folder."), so a screen reader says it.
+void announceNotice(QWidget* notice);
 
 // A view that is pressed as a whole, though it is no control (a label that
 // is a link): assistive technology's press action and the keyboard call it.

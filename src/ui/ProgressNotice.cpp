@@ -1,10 +1,12 @@
 #include "ui/ProgressNotice.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimerEvent>
 
+#include "ui/Accessibility.h"
 #include "ui/Animations.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
@@ -18,6 +20,10 @@ QPointer<ProgressNotice> gNotice;
 }  // namespace
 
 ProgressNotice::ProgressNotice(QWidget* host) : View(host) { setUserInteractionEnabled(true); }
+
+ProgressNotice::~ProgressNotice() {
+  if (watchingClicks_) qApp->removeEventFilter(this);
+}
 
 ProgressNotice* ProgressNotice::current() { return gNotice && gNotice->isVisible() ? gNotice.data() : nullptr; }
 
@@ -65,7 +71,7 @@ ProgressNotice* ProgressNotice::showSuccess(const QString& status, double second
 }
 
 ProgressNotice* ProgressNotice::showError(const QString& status, double seconds, QWidget* host) {
-  return finishWith(Kind::Error, status, seconds, host);
+  return finishWith(Kind::Error, status, std::max(seconds, kErrorSeconds), host);
 }
 
 void ProgressNotice::dismiss() {
@@ -78,10 +84,18 @@ void ProgressNotice::dismiss() {
 }
 
 void ProgressNotice::setContent(Kind kind, const QString& status, bool blocks) {
+  const bool changed = kind_ != kind || status_ != status || !announced_;
   kind_ = kind;
   status_ = status;
   blocks_ = blocks;
-  setAttribute(Qt::WA_TransparentForMouseEvents, !blocks);
+  // An error waits to be read, blocking nothing; a click sends it away.
+  const bool error = kind == Kind::Error;
+  setAttribute(Qt::WA_TransparentForMouseEvents, !blocks || error);
+  if (error != watchingClicks_) {
+    watchingClicks_ = error;
+    if (error) qApp->installEventFilter(this);
+    else qApp->removeEventFilter(this);
+  }
   if (kind == Kind::Progress && Animations::enabled()) {
     if (!spinTimer_) spinTimer_ = startTimer(80);
   } else if (spinTimer_) {
@@ -89,6 +103,10 @@ void ProgressNotice::setContent(Kind kind, const QString& status, bool blocks) {
     spinTimer_ = 0;
   }
   update();
+  if (changed) {
+    announced_ = true;
+    announceNotice(this);
+  }
 }
 
 void ProgressNotice::timerEvent(QTimerEvent* event) {
@@ -99,6 +117,13 @@ void ProgressNotice::timerEvent(QTimerEvent* event) {
 }
 
 void ProgressNotice::mousePressEvent(QMouseEvent* event) { event->accept(); }
+
+bool ProgressNotice::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonPress && kind_ == Kind::Error && gNotice == this && watched->isWidgetType() &&
+      static_cast<QWidget*>(watched)->window() == window())
+    dismiss();
+  return false;
+}
 
 QRectF ProgressNotice::boxRect() const {
   const QFont font = systemFont(15);

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPointer>
 
+#include "ui/Accessibility.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
@@ -35,6 +36,7 @@ StatusNotice* StatusNotice::show(const QString& text, double seconds, Style styl
   notice->QWidget::show();
   notice->raise();
   notice->update();
+  announceNotice(notice);
   if (seconds > 0) {
     QPointer<StatusNotice> guard(notice);
     notice->dismissTimer_ = after(notice, seconds, [guard] {

@@ -220,10 +220,10 @@ TEST_F(LoginScreenTest, RefusalsShowTheirCodesTextAndLeaveTheScreen) {
   EXPECT_EQ(notice(), "progress: Logining");
   for (int step = 0; step < 20 && notice() != "error: 401"; ++step) run(0.05);
   ASSERT_EQ(notice(), "error: 401");
-  run(1.55);
-  EXPECT_EQ(notice(), "error: 401");
-  run(0.1);
-  EXPECT_EQ(notice(), "") << "gone after 1.6 s";
+  run(2.9);
+  EXPECT_EQ(notice(), "error: 401") << "an error stays until it can be read";
+  run(0.15);
+  EXPECT_EQ(notice(), "") << "gone after 3 s";
   EXPECT_EQ(window.loginViewController(), &screen);
   EXPECT_EQ(screen.accountTextField()->text(), "demo");
   EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOffline);
@@ -243,7 +243,7 @@ TEST_F(LoginScreenTest, ASilentServerEndsInTheTimeOutNoticeAndCodeZeroShowsNothi
   EXPECT_EQ(notice(), "progress: Logining");
   run(0.2);
   EXPECT_EQ(notice(), std::string("error: ") + texts::kLoginTimeout);
-  run(1.7);
+  run(3.1);
   EXPECT_EQ(notice(), "");
   EXPECT_EQ(root.appDelegate().userStatus(), core::UserStatusOffline);
 }
@@ -277,10 +277,10 @@ TEST_F(LoginScreenTest, ServerStopShowsItsNoticeWhileTheScreenIsVisible) {
   launch();
   world.notifications.post(core::notifications::kServerStopLoginingConnecteNotification);
   EXPECT_EQ(notice(), std::string("error: ") + texts::kFailedToConnectToServer);
-  run(1.4);
+  run(2.9);
   EXPECT_NE(notice(), "");
   run(0.2);
-  EXPECT_EQ(notice(), "") << "gone after 1.5 s";
+  EXPECT_EQ(notice(), "") << "gone after 3 s";
 }
 
 TEST_F(LoginScreenTest, AutomaticLoginAtLoadNeedsBothSwitchesAndSetsEveryServer) {

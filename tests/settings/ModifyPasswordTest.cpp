@@ -173,7 +173,10 @@ TEST_F(ModifyPassword, AWrongCurrentPasswordOtherRefusalsAndSilenceEachEndTheReq
   EXPECT_EQ(noticeText(), texts::kOriginalPasswordWrong);
   EXPECT_TRUE(screen->finishPickButton()->isEnabled());
   EXPECT_EQ(screen->field(Screen::OriginalTag)->text(), "wrong");
+  // An error stays until it can be read.
   run(1.0);
+  EXPECT_EQ(noticeText(), texts::kOriginalPasswordWrong);
+  run(ui::ProgressNotice::kErrorSeconds - 1.0);
   EXPECT_EQ(noticeText(), "");
   EXPECT_EQ(topScreen(), screen);
 

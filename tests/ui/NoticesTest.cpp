@@ -1,6 +1,10 @@
+#include <functional>
+
 #include "UiTestSupport.h"
+#include "support/qt/ScreenReader.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
+#include "ui/Button.h"
 #include "ui/ProgressNotice.h"
 #include "ui/StatusNotice.h"
 #include "ui/TextField.h"
@@ -37,6 +41,89 @@ TEST_F(UiTest, ANewNoticeCancelsTheOldDelay) {
   EXPECT_TRUE(ui::ProgressNotice::current()->testAttribute(Qt::WA_TransparentForMouseEvents));
   ui::ProgressNotice::dismiss();
   EXPECT_EQ(ui::ProgressNotice::current(), nullptr);
+}
+
+// An error stays long enough to be read (3 s, or longer when asked) unless
+// the person clicks: the click sends it away and goes on to what is under
+// it. Successes and progress keep their own times and block as they did.
+TEST_F(UiTest, AnErrorStaysThreeSecondsOrUntilClickedAndOtherNoticesKeepTheirTimes) {
+  auto* under = new ui::Button(ui::ButtonType::Custom, window.get());
+  under->setFrame(QRect(0, 0, 100, 44));
+  under->show();
+  int clicks = 0;
+  under->addTarget(ui::TouchUpInside, [&](ui::Control*) { ++clicks; });
+  struct Case {
+    std::string what;
+    std::function<void()> show;
+    double clickAt;  // seconds after showing; 0: no click
+    double stillAt;  // shown at this time
+    double goneAt;   // gone by this time
+  };
+  const std::vector<Case> cases = {
+      {"an error asked for 1 s", [] { ui::ProgressNotice::showError("The download failed (error 23).", 1.0); }, 0, 2.9,
+       3.05},
+      {"an error asked for 5 s", [] { ui::ProgressNotice::showError("No answer", 5.0); }, 0, 4.9, 5.05},
+      {"an error clicked away", [] { ui::ProgressNotice::showError("No answer", 1.0); }, 0.5, 0.4, 0.5},
+      {"a progress turned error, clicked away although it let clicks through",
+       [] {
+         ui::ProgressNotice::show("Downloading", false);
+         ui::ProgressNotice::showError("You may not download this file.", 1.0);
+       },
+       1.0, 0.9, 1.0},
+      {"a success", [] { ui::ProgressNotice::showSuccess("Saved", 1.0); }, 0, 0.9, 1.05},
+      {"a success is not clicked away", [] { ui::ProgressNotice::showSuccess("Saved", 1.5); }, 0.5, 1.4, 1.55},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const platform::TimePoint start = loop.now();
+    auto runTo = [&](double t) {
+      loop.runFor(start + platform::seconds(t) - loop.now());
+      flush();
+    };
+    auto click = [&] {
+      ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+      const bool error = ui::ProgressNotice::current()->kind() == ui::ProgressNotice::Kind::Error;
+      const int before = clicks;
+      uitest::tap(window.get(), QPoint(20, 20));
+      flush();
+      EXPECT_EQ(clicks - before, error ? 1 : 0) << "the click's way past the notice";
+    };
+    c.show();
+    if (c.clickAt > 0 && c.clickAt <= c.stillAt) {
+      runTo(c.clickAt);
+      click();
+    }
+    runTo(c.stillAt);
+    EXPECT_NE(ui::ProgressNotice::current(), nullptr) << "gone too soon";
+    if (c.clickAt > c.stillAt) {
+      runTo(c.clickAt);
+      click();
+    }
+    runTo(c.goneAt);
+    EXPECT_EQ(ui::ProgressNotice::current(), nullptr) << "still there";
+    ui::ProgressNotice::dismiss();
+    flush();
+  }
+}
+
+// Every text a notice shows reaches assistive technology, so a screen
+// reader says it: the progress notice's texts as they change, and the
+// status bar's.
+TEST_F(UiTest, NoticesAreAnnouncedToAssistiveTechnology) {
+  testsupport::HeardEvents heard;
+  ui::ProgressNotice::show("Loading…", true);
+  ui::ProgressNotice::showError("You may not open this folder.", 1.0);
+  loop.runFor(platform::seconds(4));
+  ui::ProgressNotice::showSuccess("Saved", 1.0);
+  loop.runFor(platform::seconds(2));
+  EXPECT_EQ(heard.announced(QAccessible::Notification),
+            (QStringList{"Loading…", "You may not open this folder.", "Saved"}));
+  ui::StatusNotice::show("Connecting…", 0, ui::StatusNotice::Style::Warning);
+  ui::StatusNotice::show("The connection to the server was lost", 0, ui::StatusNotice::Style::Error);
+  EXPECT_EQ(heard.announced(QAccessible::StatusBar),
+            (QStringList{"Connecting…", "The connection to the server was lost"}));
+  ui::StatusNotice::dismiss();
+  flush();
 }
 
 TEST_F(UiTest, NoticeOverAScreenCoversOnlyThatScreen) {

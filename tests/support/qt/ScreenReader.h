@@ -1,4 +1,7 @@
 #pragma once
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
@@ -104,6 +107,79 @@ inline bool doAccessibleAction(QAccessibleInterface* element, const QString& act
   actions->doAction(action);
   return true;
 }
+
+// Turns the platform's accessibility on (or off) as a screen reader's
+// arrival does; until then Qt drops every accessibility event before the
+// bus. Qt's own tests do this through its private interface, which this
+// build has no headers for: its three exported names are looked up here
+// (the offscreen platform keeps the base class's accessibility). True when
+// Qt now reports the state asked for.
+inline bool setPlatformAccessibility(bool on) {
+  constexpr const char* kVersion = "Qt_6_PRIVATE_API";
+  void* integration = dlvsym(RTLD_DEFAULT, "_ZN22QGuiApplicationPrivate20platform_integrationE", kVersion);
+  auto accessibility = reinterpret_cast<void* (*)(const void*)>(
+      dlvsym(RTLD_DEFAULT, "_ZNK20QPlatformIntegration13accessibilityEv", kVersion));
+  auto setActive = reinterpret_cast<void (*)(void*, bool)>(
+      dlvsym(RTLD_DEFAULT, "_ZN22QPlatformAccessibility9setActiveEb", kVersion));
+  if (!integration || !accessibility || !setActive || !*static_cast<void**>(integration)) return false;
+  void* platform = accessibility(*static_cast<void**>(integration));
+  if (!platform) return false;
+  setActive(platform, on);
+  return QAccessible::isActive() == on;
+}
+
+// What assistive technology hears while one lives: the accessibility
+// events the program sends, as the platform's bridge to the bus gets them,
+// each with the element's role and name at the time.
+class HeardEvents {
+ public:
+  struct Event {
+    QAccessible::Event type;
+    QPointer<QObject> object;
+    QAccessible::Role role;
+    QString name;
+  };
+  HeardEvents() {
+    current() = this;
+    previous_ = QAccessible::installUpdateHandler(&HeardEvents::hear);
+    listening_ = setPlatformAccessibility(true);
+    EXPECT_TRUE(listening_) << "the platform's accessibility could not be turned on";
+  }
+  ~HeardEvents() {
+    if (listening_) setPlatformAccessibility(false);
+    QAccessible::installUpdateHandler(previous_);
+    current() = nullptr;
+  }
+  HeardEvents(const HeardEvents&) = delete;
+  HeardEvents& operator=(const HeardEvents&) = delete;
+
+  // The names announced (an alert raised, or a name changed) for elements
+  // of that role, in order.
+  QStringList announced(QAccessible::Role role) const {
+    QStringList names;
+    for (const Event& e : events)
+      if (e.role == role && (e.type == QAccessible::Alert || e.type == QAccessible::NameChanged) && !e.name.isEmpty() &&
+          (names.isEmpty() || names.back() != e.name))
+        names << e.name;
+    return names;
+  }
+
+  std::vector<Event> events;
+
+ private:
+  static HeardEvents*& current() {
+    static HeardEvents* listener = nullptr;
+    return listener;
+  }
+  static void hear(QAccessibleEvent* event) {
+    if (!current()) return;
+    QAccessibleInterface* element = event->accessibleInterface();
+    current()->events.push_back({event->type(), event->object(), element ? element->role() : QAccessible::NoRole,
+                                 element ? element->text(QAccessible::Name) : QString()});
+  }
+  QAccessible::UpdateHandler previous_ = nullptr;
+  bool listening_ = false;
+};
 
 // A key pressed on the keyboard: delivered to the widget with the focus in
 // the window (the window itself when none has it), as the platform does.
