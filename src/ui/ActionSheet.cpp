@@ -66,14 +66,9 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
     b->addTarget(TouchUpInside, [this, i](Control*) { tapButtonAtIndex(i); });
     buttons_.push_back(b);
   }
-  keys_ = new DialogKeys(
-      this, [this] { pressEscape(); }, [this] { tapButtonAtIndex(defaultButtonIndex()); });
-}
-
-int ActionSheet::defaultButtonIndex() const {
-  if (destructiveIndex_ >= 0 && cancelIndex_ >= 0) return cancelIndex_;
-  const int other = firstOtherButtonIndex();
-  return other >= 0 ? other : cancelIndex_;
+  // A choice changes something (a profile, a number copied): Return takes
+  // none that the person has not moved to.
+  keys_ = new DialogKeys(this, [this] { pressEscape(); }, nullptr);
 }
 
 Button* ActionSheet::buttonAtIndex(int index) const {
@@ -153,7 +148,7 @@ void ActionSheet::showInView(QWidget* view) {
   showing_ = true;
   sheets().emplace_back(this);
   update();
-  keys_->start(buttonAtIndex(defaultButtonIndex()));
+  keys_->start(nullptr);
   announceAlert(this);
 }
 

@@ -44,9 +44,8 @@ class ActionSheet : public View {
   bool isShowing() const { return showing_; }
   void dismissWithClickedButtonIndex(int index, bool animated);
   void tapButtonAtIndex(int index);
-  // The choice Return presses: the cancel button when the sheet offers a
-  // destructive choice, else the first other choice (or the cancel button).
-  int defaultButtonIndex() const;
+  // Return presses the choice that has the focus and nothing else: the
+  // sheet shows with the focus on itself, and Tab reaches the choices.
   Button* buttonAtIndex(int index) const;
   // Escape: the cancel button, or away without a choice.
   void pressEscape();

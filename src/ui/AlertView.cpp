@@ -85,9 +85,11 @@ void AlertView::setAlertViewStyle(AlertViewStyle style) {
 TextField* AlertView::textFieldAtIndex(int index) const { return index == 0 ? field_ : nullptr; }
 
 int AlertView::defaultButtonIndex() const {
-  if (safeIndex_ >= 0 && safeIndex_ < numberOfButtons()) return safeIndex_;
-  const int other = firstOtherButtonIndex();
-  return other >= 0 ? other : cancelIndex_;
+  if (field_ && !(safeIndex_ >= 0 && safeIndex_ < numberOfButtons())) {
+    const int other = firstOtherButtonIndex();
+    if (other >= 0) return other;
+  }
+  return escapeButtonIndex();
 }
 
 int AlertView::escapeButtonIndex() const {

@@ -46,13 +46,16 @@ class AlertView : public View {
   void setAlertViewStyle(AlertViewStyle style);
   // The text field of an input style (index 0), else nullptr.
   TextField* textFieldAtIndex(int index) const;
-  // The button Return presses: the first other button, or the cancel
-  // button when there is none.
-  int defaultButtonIndex() const;
-  // The button Escape presses: the cancel button, or the only button.
+  // The button Escape presses, which leaves without doing anything: the
+  // safe button when one was set, else the cancel button, or the only button.
   int escapeButtonIndex() const;
-  // A confirmation that destroys or discards something: Return and Escape
-  // both press the button that keeps things as they are.
+  // The button Return presses: on an input alert the first other button
+  // (it takes what was typed), on every other alert the escape button, so
+  // that Return never sends, removes or resends anything by itself.
+  int defaultButtonIndex() const;
+  // Where the cancel place holds a button that acts (the resend and dissolve
+  // confirmations put "Confirm" first): the button that keeps things as
+  // they are, which Escape and Return then press.
   void setSafeButtonIndex(int index) { safeIndex_ = index; }
   Button* buttonAtIndex(int index) const;
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "ui/Control.h"
+#include "ui/FocusRing.h"
 
 namespace ui {
 
@@ -51,7 +52,7 @@ void DialogKeys::start(QWidget* first) {
     qApp->installEventFilter(this);
   }
   // Not a keyboard move: the focus ring waits for the person's first key.
-  if (first) first->setFocus(Qt::OtherFocusReason);
+  if (QWidget* target = first ? first : dialog_.data()) target->setFocus(Qt::OtherFocusReason);
 }
 
 void DialogKeys::stop() {
@@ -104,6 +105,8 @@ bool DialogKeys::eventFilter(QObject* watched, QEvent* event) {
   auto* target = qobject_cast<QWidget*>(watched);
   if (!target || target->window() != dialog_->window()) return false;
   auto* key = static_cast<QKeyEvent*>(event);
+  // The keys this filter takes never reach the focus ring's own filter.
+  FocusRing::keyPressTaken(target, key->key());
   const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
   if (modifiers != Qt::NoModifier) return false;
   switch (key->key()) {

@@ -8,17 +8,20 @@
 namespace ui {
 
 // The keys of a dialog (alert, action sheet, the server dialog) while it
-// shows: Escape runs `escape` (its cancel button, or its only one), Return
+// shows: Escape runs `escape` (leave without doing anything), Return
 // presses the button that has the focus or else runs `confirm` (its default
-// button), Tab and Shift+Tab move the focus round the dialog's own buttons
-// and fields and nowhere else. Only the dialog shown last takes the keys.
+// button; none: nothing), Tab and Shift+Tab move the focus round the
+// dialog's own buttons and fields and nowhere else. Only the dialog shown
+// last takes the keys.
 class DialogKeys : public QObject {
  public:
   DialogKeys(QWidget* dialog, std::function<void()> escape, std::function<void()> confirm);
   ~DialogKeys() override;
 
   // Takes the keys and gives the focus to `first` (the default button or
-  // the first field); `stop` gives them back, and the focus to where it was.
+  // the first field), or to the dialog itself when null (nothing to press
+  // before the person moves to it); `stop` gives them back, and the focus to
+  // where it was.
   void start(QWidget* first);
   void stop();
   bool isActive() const { return active_; }

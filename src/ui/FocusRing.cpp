@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace ui {
@@ -10,9 +11,10 @@ namespace {
 const QColor kRing(43, 140, 224);
 constexpr int kWidth = 2;
 
-bool byKeyboard(Qt::FocusReason reason) {
-  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
-}
+bool isTabKey(int key) { return key == Qt::Key_Tab || key == Qt::Key_Backtab; }
+
+// Only what Tab can reach gets a ring (a dialog holding the focus itself does not).
+bool ringable(const QWidget* widget) { return widget->focusPolicy() & Qt::TabFocus; }
 }  // namespace
 
 FocusRing::FocusRing(QWidget* window) : QFocusFrame(window) {
@@ -23,6 +25,14 @@ FocusRing::FocusRing(QWidget* window) : QFocusFrame(window) {
 }
 
 FocusRing::~FocusRing() { qApp->removeEventFilter(this); }
+
+void FocusRing::keyPressTaken(QWidget* receiver, int key) {
+  QWidget* window = receiver ? receiver->window() : nullptr;
+  if (auto* ring = window ? window->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr)
+    ring->keyPressed(key);
+}
+
+void FocusRing::keyPressed(int key) { tabPressed_ = isTabKey(key); }
 
 void FocusRing::follow(QWidget* widget) {
   target_ = widget;
@@ -48,25 +58,44 @@ void FocusRing::place() {
 }
 
 bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
+  auto* widget = watched->isWidgetType() ? static_cast<QWidget*>(watched) : nullptr;
+  const bool inWindow = widget && widget->window() == parentWidget();
   switch (event->type()) {
     case QEvent::KeyPress:
-      if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == parentWidget()) keyboard_ = true;
+      if (inWindow) keyPressed(static_cast<QKeyEvent*>(event)->key());
+      break;
+    case QEvent::KeyRelease:
+      if (inWindow) tabPressed_ = false;
       break;
     case QEvent::MouseButtonPress:
-      if (auto* widget = qobject_cast<QWidget*>(watched); widget && widget->window() == parentWidget()) {
+      if (inWindow) {
         keyboard_ = false;
+        tabPressed_ = false;
         release();
       }
       break;
     case QEvent::FocusIn: {
-      auto* widget = qobject_cast<QWidget*>(watched);
-      if (!widget || widget->window() != parentWidget() || widget == this) break;
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      // Tab and Shift+Tab are keyboard use even when a dialog's own key
-      // handling took the key press before it reached this filter.
-      if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) keyboard_ = true;
-      // A dialog put up while the person works with the keys rings its first control too.
-      if (keyboard_ && (byKeyboard(reason) || reason == Qt::OtherFocusReason)) {
+      if (!inWindow || widget == this) break;
+      bool ring = false;
+      switch (static_cast<QFocusEvent*>(event)->reason()) {
+        case Qt::TabFocusReason:
+        case Qt::BacktabFocusReason:
+          // Without a Tab press Qt moved the focus on from a widget that hid.
+          if (tabPressed_) keyboard_ = true;
+          ring = tabPressed_;
+          break;
+        case Qt::ShortcutFocusReason:
+          keyboard_ = true;
+          ring = true;
+          break;
+        case Qt::OtherFocusReason:
+          // A dialog put up while the person works with the keys rings its first control too.
+          ring = keyboard_;
+          break;
+        default:
+          break;
+      }
+      if (ring && ringable(widget)) {
         follow(widget);
       } else if (widget != target_) {
         release();
@@ -81,9 +110,7 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::Hide:
       // The control or a view holding it moved (a table scrolled, say).
-      if (target_ && watched != this && watched->isWidgetType() &&
-          (watched == target_ || static_cast<QWidget*>(watched)->isAncestorOf(target_)))
-        place();
+      if (target_ && widget && widget != this && (widget == target_ || widget->isAncestorOf(target_))) place();
       break;
     default:
       break;

@@ -5,10 +5,13 @@
 namespace ui {
 
 // The visible keyboard focus of a window: a blue ring drawn over the control
-// that has the focus while the person works with the keyboard (from a key
-// press on, until the next click), following it as it moves. A click gives
-// no ring: the pressed control shows itself. Based on QFocusFrame so that assistive technology
-// leaves it out of the window's tree, as it does Qt's own focus frame.
+// that has the focus once a key press moved it there (Tab, Shift+Tab, a
+// shortcut), following the focus as the keys move it, until the next click.
+// A click gives no ring: the pressed control shows itself. Qt moves the
+// focus on by itself when the focused widget hides (with the Tab reason):
+// no key moved it, so no ring shows. Based on QFocusFrame so that assistive
+// technology leaves it out of the window's tree, as it does Qt's own focus
+// frame.
 class FocusRing : public QFocusFrame {
   Q_OBJECT
  public:
@@ -18,6 +21,10 @@ class FocusRing : public QFocusFrame {
   // The control the ring is around now, or nullptr when it is hidden.
   QWidget* target() const { return isVisible() ? target_.data() : nullptr; }
 
+  // A key press that a handler of its own takes before the ring sees it (a
+  // dialog's Tab): the ring of `receiver`'s window hears of it all the same.
+  static void keyPressTaken(QWidget* receiver, int key);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
@@ -26,9 +33,15 @@ class FocusRing : public QFocusFrame {
   void follow(QWidget* widget);
   void place();
   void release();
+  void keyPressed(int key);
 
   QPointer<QWidget> target_;
+  // The person works with the keys: a key press moved the focus, and no
+  // click came since.
   bool keyboard_ = false;
+  // A Tab or Shift+Tab press is being handled: the focus it moves is the
+  // person's move.
+  bool tabPressed_ = false;
 };
 
 }  // namespace ui

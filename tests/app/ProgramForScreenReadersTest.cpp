@@ -10,6 +10,7 @@
 #include "support/qt/EnglishScreens.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/FocusRing.h"
 #include "ui/GrowingTextView.h"
 #include "ui/TextArea.h"
 #include "ui/TextField.h"
@@ -80,6 +81,53 @@ TEST_F(LoginForScreenReaders, TheLoginAlertIsReadAndClosesWithEscapeOrReturn) {
     testsupport::pressKey(&window, key);
     flush();
     EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  }
+}
+
+// The focus ring shows once a key moved the focus, and never because a
+// screen went: after a login, however it was done, none shows until Tab.
+TEST_F(LoginForScreenReaders, AfterALoginTheFocusRingWaitsForAKeyThatMovesTheFocus) {
+  launch();
+  auto* ring = window.findChild<ui::FocusRing*>();
+  ASSERT_NE(ring, nullptr);
+  auto typeKeys = [](QWidget* field, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(field, &press);
+    }
+  };
+  struct Way {
+    const char* what;
+    bool keys;  // Tab between the fields and Return, else clicks
+  };
+  for (const Way& way : {Way{"typed and clicked", false}, Way{"Tab between the fields, then Return", true}}) {
+    SCOPED_TRACE(way.what);
+    auto& screen = login();
+    screen.accountTextField()->setText("");
+    screen.passwordTextField()->setText("");
+    apptest::typeInto(screen.accountTextField(), "Demo");
+    EXPECT_EQ(ring->target(), nullptr) << "clicked and typed: no ring";
+    if (way.keys) {
+      testsupport::pressKey(&window, Qt::Key_Tab);
+      ASSERT_TRUE(screen.passwordTextField()->lineEdit()->hasFocus());
+      EXPECT_EQ(ring->target(), screen.passwordTextField()->lineEdit()) << "Tab moved the focus";
+      typeKeys(screen.passwordTextField()->lineEdit(), "s3cret");
+      testsupport::pressKey(&window, Qt::Key_Return);
+    } else {
+      apptest::typeInto(screen.passwordTextField(), "s3cret");
+      uitest::tap(screen.loginButton());
+    }
+    run(2);
+    ASSERT_NE(window.mainScreen(), nullptr);
+    EXPECT_EQ(ring->target(), nullptr) << "a ring no key asked for";
+    testsupport::pressKey(&window, Qt::Key_Tab);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_EQ(ring->target(), QApplication::focusWidget()) << "Tab brings the ring";
+    EXPECT_TRUE(ring->isVisible());
+    root.logout();
+    run(3);
+    ASSERT_NE(window.loginViewController(), nullptr);
+    EXPECT_EQ(ring->target(), nullptr) << "the focused control went with its screen";
   }
 }
 

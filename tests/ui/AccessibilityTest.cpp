@@ -208,36 +208,49 @@ TEST_F(AccessibilityTest, AShownAlertIsInTheWindowsTreeWithItsNamedButtons) {
   EXPECT_EQ(testsupport::findShown(window.get(), QAccessible::AlertMessage, "Dissolve Group"), nullptr);
 }
 
-// Escape presses the cancel button (or the only one); Return presses the
-// default button: the other button, unless the alert confirms a loss.
-TEST_F(AccessibilityTest, AlertsCloseWithEscapeAndReturnAndReturnSparesWhatADestructiveAlertWouldDestroy) {
+// Escape leaves without doing anything: the cancel button, the only one,
+// or the safe one where the cancel place holds a button that acts. Return
+// presses the same button (a key never sends, resends or removes), except
+// on an input alert, where it takes what was typed.
+TEST_F(AccessibilityTest, EscapeAndReturnLeaveAnAlertWithoutDoingAnythingAndReturnTakesWhatWasTyped) {
   struct Case {
     std::string what;
     QString cancel;
     QStringList others;
-    bool destructive;
+    int safe;  // -1: none set
+    bool input;
     int key;
     int expected;
   };
   const std::vector<Case> cases = {
-      {"Escape cancels", "Cancel", {"OK"}, false, Qt::Key_Escape, 0},
-      {"Return confirms", "Cancel", {"OK"}, false, Qt::Key_Return, 1},
-      {"Enter confirms", "Cancel", {"OK"}, false, Qt::Key_Enter, 1},
-      {"Escape closes a one-button notice", "", {"OK"}, false, Qt::Key_Escape, 0},
-      {"Return closes a one-button notice", "", {"OK"}, false, Qt::Key_Return, 0},
-      {"Escape closes a cancel-only notice", "Cancel", {}, false, Qt::Key_Escape, 0},
-      {"Return keeps the group", "Cancel", {"Dissolve"}, true, Qt::Key_Return, 0},
-      {"Escape keeps the group", "Cancel", {"Dissolve"}, true, Qt::Key_Escape, 0},
+      {"Escape cancels", "Cancel", {"OK"}, -1, false, Qt::Key_Escape, 0},
+      {"Return cancels too", "Cancel", {"OK"}, -1, false, Qt::Key_Return, 0},
+      {"Enter cancels too", "Cancel", {"OK"}, -1, false, Qt::Key_Enter, 0},
+      {"Escape closes a one-button notice", "", {"OK"}, -1, false, Qt::Key_Escape, 0},
+      {"Return closes a one-button notice", "", {"OK"}, -1, false, Qt::Key_Return, 0},
+      {"Escape closes a cancel-only notice", "Cancel", {}, -1, false, Qt::Key_Escape, 0},
+      {"Return keeps the group", "Cancel", {"Dissolve"}, 0, false, Qt::Key_Return, 0},
+      {"Escape keeps the group", "Cancel", {"Dissolve"}, 0, false, Qt::Key_Escape, 0},
+      // "Confirm" first resends: the second button keeps the message.
+      {"Escape does not resend", "Confirm", {"Cancel"}, 1, false, Qt::Key_Escape, 1},
+      {"Return does not resend", "Confirm", {"Cancel"}, 1, false, Qt::Key_Return, 1},
+      {"Return takes the typed name", "Cancel", {"Save"}, -1, true, Qt::Key_Return, 1},
+      {"Escape drops the typed name", "Cancel", {"Save"}, -1, true, Qt::Key_Escape, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::vector<int> clicked;
     auto* alert = new ui::AlertView("Prompt", "Sure?", nullptr, c.cancel, c.others);
-    if (c.destructive) alert->setSafeButtonIndex(alert->cancelButtonIndex());
+    if (c.safe >= 0) alert->setSafeButtonIndex(c.safe);
+    if (c.input) alert->setAlertViewStyle(ui::AlertViewStyle::PlainTextInput);
     alert->onClicked = [&](ui::AlertView&, int i) { clicked.push_back(i); };
     alert->show();
     flush();
-    EXPECT_EQ(focused(), alert->buttonAtIndex(alert->defaultButtonIndex()));
+    if (c.input) {
+      EXPECT_EQ(focused(), alert->textFieldAtIndex(0)->lineEdit());
+    } else {
+      EXPECT_EQ(focused(), alert->buttonAtIndex(alert->defaultButtonIndex())) << "the focus is on what Return presses";
+    }
     pressKey(window.get(), c.key);
     flush();
     EXPECT_EQ(clicked, std::vector<int>{c.expected});
@@ -257,7 +270,7 @@ TEST_F(AccessibilityTest, TabMovesRoundTheAlertsButtonsWithAVisibleRingAndSpaceO
   alert->onClicked = [&](ui::AlertView&, int i) { clicked.push_back(i); };
   alert->show();
   flush();
-  ASSERT_EQ(focused(), alert->buttonAtIndex(1));
+  ASSERT_EQ(focused(), alert->buttonAtIndex(0)) << "the cancel button, which Return presses";
   EXPECT_EQ(ring()->target(), nullptr) << "no ring before the keyboard is used";
   std::vector<QWidget*> order;
   for (int i = 0; i < 4; ++i) {
@@ -273,11 +286,10 @@ TEST_F(AccessibilityTest, TabMovesRoundTheAlertsButtonsWithAVisibleRingAndSpaceO
   EXPECT_TRUE(ring()->isVisible());
   EXPECT_TRUE(ring()->geometry().intersects(QRect(focused()->mapTo(window.get(), QPoint()), focused()->size())));
   // In reading order: Resend, Later, then Cancel (stacked last).
-  EXPECT_EQ(order, (std::vector<QWidget*>{alert->buttonAtIndex(2), alert->buttonAtIndex(0), alert->buttonAtIndex(1),
-                                          alert->buttonAtIndex(2)}));
+  EXPECT_EQ(order, (std::vector<QWidget*>{alert->buttonAtIndex(1), alert->buttonAtIndex(2), alert->buttonAtIndex(0),
+                                          alert->buttonAtIndex(1)}));
   pressKey(window.get(), Qt::Key_Backtab);
-  EXPECT_EQ(focused(), alert->buttonAtIndex(1)) << "Shift+Tab goes back";
-  pressKey(window.get(), Qt::Key_Backtab);
+  EXPECT_EQ(focused(), alert->buttonAtIndex(0)) << "Shift+Tab goes back";
   pressKey(window.get(), Qt::Key_Backtab);
   ASSERT_EQ(focused(), alert->buttonAtIndex(2));
   // Return presses the focused button, not the default one.
@@ -296,17 +308,56 @@ TEST_F(AccessibilityTest, TabMovesRoundTheAlertsButtonsWithAVisibleRingAndSpaceO
   EXPECT_EQ(behindPressed, 2);
 }
 
-TEST_F(AccessibilityTest, AnActionSheetTakesEscapeAndReturnAndIsADialogWithItsChoices) {
+// A sheet of choices shows with the focus on itself: Return takes no
+// choice until the person moved to one (with Tab), Escape cancels.
+// Qt moves the focus on with the Tab reason when the focused control hides:
+// no key moved it, so no ring shows; a Tab press brings the ring, and the
+// ring leaves a control that hides.
+TEST_F(AccessibilityTest, TheRingShowsOnlyWhenAKeyMovedTheFocus) {
+  std::vector<ui::Button*> buttons;
+  for (int i = 0; i < 4; ++i) {
+    auto* b = new ui::Button(ui::ButtonType::Custom, window.get());
+    b->setTitle(QString("Button %1").arg(i));
+    b->setFrame(QRect(0, 50 * i, 100, 40));
+    b->show();
+    buttons.push_back(b);
+  }
+  flush();
+  uitest::tap(buttons[0]);
+  buttons[0]->setFocus(Qt::MouseFocusReason);
+  pressKey(window.get(), Qt::Key_A);  // typing is no move
+  buttons[0]->hide();
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_NE(focused(), buttons[0]);
+  EXPECT_EQ(ring()->target(), nullptr) << "a ring no key asked for";
+
+  pressKey(window.get(), Qt::Key_Tab);
+  QWidget* tabbed = focused();
+  ASSERT_NE(tabbed, nullptr);
+  EXPECT_EQ(ring()->target(), tabbed);
+  tabbed->hide();
+  EXPECT_NE(focused(), tabbed);
+  EXPECT_EQ(ring()->target(), nullptr) << "the ring followed a move no key made";
+  pressKey(window.get(), Qt::Key_Backtab);
+  EXPECT_EQ(ring()->target(), focused());
+  EXPECT_NE(focused(), nullptr);
+}
+
+TEST_F(AccessibilityTest, AnActionSheetTakesNoChoiceOnReturnUntilOneHasTheFocusAndIsADialogWithItsChoices) {
   struct Case {
     std::string what;
     QString destructive;
-    int key;
-    QString expected;
+    std::vector<int> keys;
+    QString expected;  // empty: still showing, nothing chosen
   };
   const std::vector<Case> cases = {
-      {"Escape cancels", "", Qt::Key_Escape, "Cancle"},
-      {"Return takes the first choice", "", Qt::Key_Return, "Man"},
-      {"Return spares a destructive choice", "Delete", Qt::Key_Return, "Cancle"},
+      {"Escape cancels", "", {Qt::Key_Escape}, "Cancle"},
+      {"Return takes nothing", "", {Qt::Key_Return}, ""},
+      {"Enter takes nothing", "Delete", {Qt::Key_Enter}, ""},
+      {"Tab, then Return takes the first choice", "", {Qt::Key_Tab, Qt::Key_Return}, "Man"},
+      {"Tab twice, then Space takes the second", "", {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Space}, "Woman"},
+      {"Shift+Tab, then Return takes the cancel button", "Delete", {Qt::Key_Backtab, Qt::Key_Return}, "Cancle"},
+      {"Tab, then Escape still cancels", "Delete", {Qt::Key_Tab, Qt::Key_Escape}, "Cancle"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -318,10 +369,14 @@ TEST_F(AccessibilityTest, AnActionSheetTakesEscapeAndReturnAndIsADialogWithItsCh
     QAccessibleInterface* dialog = testsupport::findShown(window.get(), QAccessible::Dialog, "Sex");
     ASSERT_NE(dialog, nullptr);
     EXPECT_TRUE(testsupport::shownNames(dialog->object(), QAccessible::Button).contains("Woman"));
-    pressKey(window.get(), c.key);
+    EXPECT_EQ(focused(), sheet) << "no choice has the focus";
+    EXPECT_EQ(ring()->target(), nullptr);
+    for (int key : c.keys) pressKey(window.get(), key);
     flush();
     EXPECT_EQ(chosen, c.expected);
-    EXPECT_TRUE(ui::ActionSheet::visibleSheets().empty());
+    EXPECT_EQ(ui::ActionSheet::visibleSheets().empty(), !c.expected.isEmpty());
+    if (!ui::ActionSheet::visibleSheets().empty()) sheet->pressEscape();
+    flush();
   }
 }
 

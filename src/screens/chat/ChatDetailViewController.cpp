@@ -264,6 +264,8 @@ void ChatDetailViewController::showResendAlert() {
   auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kWhetherToResend),
                                   nullptr, localizedText(core::texts::kConfirm),
                                   {localizedText(core::texts::kCancle)});
+  // "Confirm" resends: Escape and Return keep the message as it is.
+  alert->setSafeButtonIndex(1);
   alert->onClicked = [this](ui::AlertView&, int index) { model_->resendAlertClicked(index); };
   alert->show(window());
 }

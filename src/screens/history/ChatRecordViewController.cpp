@@ -373,6 +373,8 @@ void ChatRecordViewController::offerResend(const MessageObject& message) {
   currentResendMessage_ = message;
   auto* alert = new ui::AlertView(localizedText(texts::kAlert), localizedText(texts::kWhetherToResend), nullptr,
                                   localizedText(texts::kConfirm), {localizedText(texts::kCancle)});
+  // "Confirm" resends: Escape and Return keep the message as it is.
+  alert->setSafeButtonIndex(1);
   QPointer<ChatRecordViewController> self(this);
   alert->onClicked = [self](ui::AlertView&, int index) {
     if (self) self->resendAlertClicked(index);
