@@ -124,6 +124,7 @@ inline constexpr const char* kStickers = "Stickers";
 inline constexpr const char* kCopy = "Copy";
 inline constexpr const char* kAvatar = "Avatar";
 inline constexpr const char* kMessageFailed = "Failed";
+inline constexpr const char* kNotSentSendAgain = "Not sent, send again";
 inline constexpr const char* kPictureMessage = "Picture";
 inline constexpr const char* kVoiceMessage = "Voice message";
 // The contacts tab: its titles, the group page's first row, the state words

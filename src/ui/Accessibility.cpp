@@ -12,6 +12,8 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/NavigationBar.h"
+#include "ui/PageControl.h"
+#include "ui/PressableView.h"
 #include "ui/ProgressNotice.h"
 #include "ui/QZPickerCheckBox.h"
 #include "ui/StatusNotice.h"
@@ -82,7 +84,7 @@ QAccessible::Role kitRole(QWidget* w) {
   if (const QAccessible::Role assigned = assignedAccessibleRole(w); assigned != QAccessible::NoRole) return assigned;
   if (qobject_cast<Switch*>(w) || qobject_cast<QZPickerCheckBox*>(w)) return QAccessible::CheckBox;
   if (qobject_cast<Button*>(w)) return QAccessible::Button;
-  if (qobject_cast<Label*>(w)) return QAccessible::StaticText;
+  if (qobject_cast<Label*>(w) || qobject_cast<PageControl*>(w)) return QAccessible::StaticText;
   if (qobject_cast<TableViewCell*>(w)) return QAccessible::ListItem;
   if (qobject_cast<TableView*>(w)) return QAccessible::List;
   if (qobject_cast<TabBar*>(w)) return QAccessible::PageTabList;
@@ -113,6 +115,8 @@ void activateView(QWidget* w) {
     cell->activate();
   } else if (auto* pressable = dynamic_cast<Pressable*>(w)) {
     pressable->press();
+  } else {
+    pressView(w);
   }
 }
 

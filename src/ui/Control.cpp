@@ -30,7 +30,7 @@ void Control::setEnabled(bool enabled) {
 }
 
 void Control::updateFocusPolicy() {
-  const bool reachable = enabled_ && isUserInteractionEnabled();
+  const bool reachable = enabled_ && isUserInteractionEnabled() && takesTabFocus();
   setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
   if (!reachable && hasFocus()) clearFocus();
 }

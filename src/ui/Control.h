@@ -73,6 +73,8 @@ class Control : public View {
  protected:
   virtual void stateChanged() { update(); }
   void interactionChanged() override { updateFocusPolicy(); }
+  // Whether Tab reaches the control while it is enabled and takes touches.
+  virtual bool takesTabFocus() const { return true; }
   void keyPressEvent(QKeyEvent* event) override;
 
   void mousePressEvent(QMouseEvent* event) override;

@@ -1,5 +1,6 @@
 #include "ui/DetailContactCell.h"
 
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Device.h"
@@ -55,6 +56,16 @@ DetailContactCell::~DetailContactCell() {
   // Views the layout took out of the avatar are still this cell's.
   if (statusImageView_ && !superview(statusImageView_)) delete statusImageView_.data();
   if (avatarOverlay_ && !superview(avatarOverlay_)) delete avatarOverlay_.data();
+}
+
+void DetailContactCell::setPicking(bool pickable, bool picked) {
+  checkBtn_->setVisible(pickable);
+  checkBtn_->setUserInteractionEnabled(false);
+  checkBtn_->setBackgroundImage(Image::named(picked ? "checkbox2_greenpressed" : "checkbox2"), ControlStateNormal);
+  bgBtn_->setUserInteractionEnabled(pickable);
+  bgBtn_->setSelected(picked);
+  setAccessibleRole(bgBtn_, QAccessible::CheckBox);
+  bgBtn_->setAccessibleName(textLabel()->text());
 }
 
 void DetailContactCell::layoutSubviews() {

@@ -28,6 +28,12 @@ class DetailContactCell : public GroupedTableCell {
   Button* checkBtn() const { return checkBtn_; }
   Button* bgBtn() const { return bgBtn_; }
 
+  // A picker's row: the check box shows whether the row is picked, and the
+  // clear button over the row takes the taps and is the check box a screen
+  // reader reads, by the row's name, checked or not. Not pickable: no box,
+  // and the row's button takes nothing. The screen hooks the button's action.
+  void setPicking(bool pickable, bool picked);
+
  protected:
   void layoutSubviews() override;
 

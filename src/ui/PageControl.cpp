@@ -3,7 +3,14 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "platform/LocalizedStrings.h"
+
 namespace ui {
+
+namespace {
+// What a screen reader says of the dots: the page shown and the pages.
+constexpr const char* kPageOf = "Page %1 of %2";
+}  // namespace
 
 PageControl::PageControl(QWidget* parent) : Control(parent) { setUserInteractionEnabled(true); }
 
@@ -55,6 +62,8 @@ void PageControl::refreshDots() {
   for (int i = 0; i < static_cast<int>(dots_.size()); ++i) {
     dots_[i]->setBackgroundColor(i == current_ ? currentColor_ : dotColor_);
   }
+  setAccessibleName(pages_ > 0 ? QString::fromStdString(platform::localized(kPageOf)).arg(current_ + 1).arg(pages_)
+                               : QString());
 }
 
 void PageControl::layoutSubviews() {

@@ -6,7 +6,8 @@ namespace ui {
 // The platform's page control: a row of dots, one per page, the current one
 // lit. Each dot is a subview (in page order) so that a subclass can dress
 // them; a tap left or right of the current dot moves one page and sends
-// ValueChanged.
+// ValueChanged. A screen reader reads it as "Page 2 of 4"; Tab passes it
+// by (the pages' own controls take the keys).
 class PageControl : public Control {
   Q_OBJECT
  public:
@@ -29,6 +30,7 @@ class PageControl : public Control {
   static constexpr int kDotSpacing = 16;
 
  protected:
+  bool takesTabFocus() const override { return false; }
   void layoutSubviews() override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void refreshDots();

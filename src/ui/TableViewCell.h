@@ -68,8 +68,9 @@ class TableViewCell : public View {
   virtual void prepareForReuse() {}
 
   // Taps the cell's row in its table, as the keyboard (Space or Return while
-  // the row has the focus) and assistive technology do.
-  void activate();
+  // the row has the focus) and assistive technology do. A row that acts on
+  // its own content (a chat's message) does that instead.
+  virtual void activate();
 
  protected:
   void layoutSubviews() override;

@@ -16,6 +16,9 @@ TextArea::TextArea(QWidget* parent) : View(parent) {
   edit_->setStyleSheet("QPlainTextEdit { background: transparent; color: #191919; }");
   edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // Tab and Shift+Tab leave the text, as in a one-line field; a text here
+  // never needs a tab character.
+  edit_->setTabChangesFocus(true);
   edit_->installEventFilter(this);
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] { onChanged(); });
 }

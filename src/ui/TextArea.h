@@ -23,7 +23,8 @@ class TextAreaDelegate {
   virtual void textAreaDidChange(TextArea&) {}
 };
 
-// The platform's text view: multi-line text entry that scrolls.
+// The platform's text view: multi-line text entry that scrolls. Tab and
+// Shift+Tab move the focus on, out of the text.
 class TextArea : public View {
   Q_OBJECT
  public:

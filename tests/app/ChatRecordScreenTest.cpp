@@ -2,6 +2,7 @@
 // fake messaging and file servers: its pages turned with the page bar's real
 // buttons, the search typed into its bar, leaving it, confirmations, the
 // group check, the viewer's own row rules, and its pictures.
+#include <QApplication>
 #include <QBuffer>
 #include <QPointer>
 #include <fstream>
@@ -28,6 +29,7 @@
 #include "screens/messages/rows/TextMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
 #include "shell/MainTabViewController.h"
+#include "support/qt/ScreenReader.h"
 #include "ui/CustomBarViews.h"
 #include "ui/ImageView.h"
 #include "ui/AlertView.h"
@@ -358,6 +360,64 @@ TEST_F(ChatRecordScreen, SearchResultsComeAPageAtATimeAndANewerTextCancelsTheOne
   messagesTab()->popToRootViewController(false);
   flush();
   run(1);
+}
+
+// The viewer's rows work from the keyboard and a screen reader as a tap on
+// their bubble does, and the incoming avatar is a button of its own.
+TEST_F(ChatRecordScreen, ARowsReturnSpaceAndScreenReaderPressOpenWhatItsBubbleOpens) {
+  storeConversation("bob", 2, 0, "K", [](data::Message& m, int i) {
+    if (i != 1) return;
+    m.msgType = data::MsgTypeFile;
+    m.attachmentGuid = "G-7";
+    m.attachmentName = "G-7_plan.txt";
+    m.attachmentSize = "2048";
+    m.attachmentType = "1";
+  });
+  QApplication::setActiveWindow(&window);
+  ChatRecordViewController* viewer = open("bob");
+  // The file message's row.
+  auto fileRow = [&]() -> screens::MessageCell* {
+    for (const auto& path : viewer->tableView()->indexPathsForVisibleRows())
+      if (auto* row = qobject_cast<screens::MessageCell*>(viewer->tableView()->cellForRowAtIndexPath(path)))
+        if (row->object() && row->object()->messageID == "K1") return row;
+    return nullptr;
+  };
+  auto* row = fileRow();
+  ASSERT_NE(row, nullptr);
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Return", [&] {
+         row->setFocus(Qt::TabFocusReason);
+         testsupport::pressKey(&window, Qt::Key_Return);
+       }},
+      {"Space", [&] {
+         row->setFocus(Qt::TabFocusReason);
+         testsupport::pressKey(&window, Qt::Key_Space);
+       }},
+      {"a screen reader's press", [&] {
+         EXPECT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(row),
+                                                     QAccessibleActionInterface::pressAction()));
+       }},
+  };
+  for (const auto& [way, press] : ways) {
+    SCOPED_TRACE(way);
+    opened.clear();
+    press();
+    run(0.5);
+    EXPECT_EQ(opened, std::vector<std::string>{"file G-7 G-7_plan.txt 2048"});
+    messagesTab()->popViewController(false);
+    run(0.5);
+    row = fileRow();
+    ASSERT_NE(row, nullptr);
+  }
+  const testsupport::Reading avatar = testsupport::readingOf(row->avatarImageView());
+  EXPECT_EQ(avatar.role, QAccessible::Button);
+  EXPECT_EQ(avatar.name, "Peer");
+  opened.clear();
+  EXPECT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(row->avatarImageView()),
+                                              QAccessibleActionInterface::pressAction()));
+  run(0.5);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened.front().rfind("user bob", 0), 0u) << opened.front();
 }
 
 TEST_F(ChatRecordScreen, OnlyItsOwnConversationsConfirmationsReachItsRows) {

@@ -3,10 +3,12 @@
 // picture downloads, shows its thumbnail and opens the picture viewer; a
 // received voice clip downloads and plays on the simulated media; a group
 // chat follows a rename and the own removal.
+#include <QApplication>
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
+#include <QPlainTextEdit>
 #include <fstream>
 #include <functional>
 
@@ -17,22 +19,30 @@
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
 #include "peer/DemoMessages.h"
+#include "peer/EveryKindMessages.h"
 #include "peer/FakeFileServer.h"
 #include "platform/sim/SimMedia.h"
 #include "screens/chat/ChatDetailViewController.h"
+#include "screens/chatinput/DetailChatToolView.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/messages/rows/ImageMessageCell.h"
 #include "screens/messages/rows/MessageCell.h"
+#include "screens/messages/rows/MixTableViewCell.h"
 #include "screens/messages/rows/SoundMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
 #include "support/qt/LargePictures.h"
 #include "ui/AlertView.h"
+#include "support/qt/ScreenReader.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
 #include "ui/Device.h"
 #include "ui/TableView.h"
+#include "ui/TextArea.h"
+#include "ui/UiTestSupport.h"
+#include "ui/WebViewController.h"
 
 using screens::ChatDestination;
 using screens::ChatDetailViewController;
@@ -298,3 +308,191 @@ TEST_F(ChatRowTapsTest, TheCardButtonAvatarsAndFileRowsOpenTheProgramsScreens) {
   EXPECT_EQ(stack->topViewController()->objectName().toStdString(), "GroupManagerViewController");
   EXPECT_TRUE(apptest::saveScreenshot(window, "chat_group_settings_opened"));
 }
+
+// Each row kind works from the keyboard (Return or Space while the row has
+// the focus) and from a screen reader's press as a tap on its bubble does;
+// the avatar is a button of its own that opens the sender.
+TEST_F(ChatRowTapsTest, EachRowKindOpensFromTheKeyboardAndAScreenReaderAsATapOnItsBubbleDoes) {
+  logIn();
+  QApplication::setActiveWindow(&window);
+  const auto clip = dir.path() / "clip.amr";
+  ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(clip, 1.0));
+  std::ifstream in(clip, std::ios::binary);
+  files.putFile("ZW-IMG", "whiteboard.jpg", pngBytes(120, 90, QColor(200, 60, 60)));
+  files.putFile("ZW-VOICE", "note.amr", std::string(std::istreambuf_iterator<char>(in), {}));
+  for (const auto& m : peer::messagesOfEveryKind({}, "ZW")) center.deliver(m);
+  run(1);
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(2);
+  ui::NavigationController* stack = messagesTab();
+  // What the press opened, then closed again.
+  auto opened = [&](int playersBefore) -> std::string {
+    flush();
+    std::string what = "nothing";
+    if (auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser"); viewer && viewer->isVisible()) {
+      what = "pictures";
+      viewer->dismiss();
+    } else if (world.media.playersMade() > playersBefore) {
+      what = "played";
+    } else if (stack->topViewController() != chat) {
+      what = qobject_cast<ui::WebViewController*>(stack->topViewController())
+                 ? "web view"
+                 : stack->topViewController()->objectName().toStdString();
+      stack->popViewController(false);
+    }
+    run(2);
+    return what;
+  };
+  struct Row {
+    const char* id;
+    const char* opens;
+  };
+  const Row rows[] = {
+      {"ZW-1", "nothing"},  // text: its links are its own
+      {"ZW-2", "pictures"},
+      {"ZW-3", "played"},
+      {"ZW-4", "AttachmentDetailViewController"},
+      {"ZW-5", "AttachmentListlViewController"},
+      {"ZW-6", "web view"},
+      {"ZW-7", "nothing"},  // mixed without pictures: its file piece is a button (below)
+  };
+  const std::pair<const char*, std::function<void(ui::TableViewCell*)>> ways[] = {
+      {"Return", [&](ui::TableViewCell*) { testsupport::pressKey(&window, Qt::Key_Return); }},
+      {"Space", [&](ui::TableViewCell*) { testsupport::pressKey(&window, Qt::Key_Space); }},
+      {"a screen reader's press",
+       [&](ui::TableViewCell* row) {
+         EXPECT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(row),
+                                                     QAccessibleActionInterface::pressAction()));
+       }},
+  };
+  for (const Row& r : rows) {
+    for (const auto& [way, press] : ways) {
+      SCOPED_TRACE(std::string(r.id) + " by " + way);
+      const auto index = chat->model().messageArray().indexOfMessageID(r.id);
+      ASSERT_TRUE(index.has_value());
+      const ui::IndexPath path{0, static_cast<int>(*index)};
+      chat->tableView()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::None, false);
+      ui::TableViewCell* row = chat->tableView()->cellForRowAtIndexPath(path);
+      ASSERT_NE(row, nullptr);
+      row->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(row->hasFocus());
+      const int players = world.media.playersMade();
+      press(row);
+      EXPECT_EQ(opened(players), r.opens);
+    }
+  }
+
+  // The mixed row's file piece and the incoming avatar are buttons of their own.
+  auto* mixed = visibleRowOf<screens::MixTableViewCell>(chat, "ZW-7");
+  ASSERT_NE(mixed, nullptr);
+  QWidget* piece = nullptr;
+  for (QWidget* view : mixed->pieceViews())
+    if (testsupport::readingOf(view).role == QAccessible::Button) piece = view;
+  ASSERT_NE(piece, nullptr);
+  EXPECT_EQ(testsupport::readingOf(piece).name, "agenda.pdf");
+  piece->setFocus(Qt::TabFocusReason);
+  testsupport::pressKey(&window, Qt::Key_Return);
+  EXPECT_EQ(opened(world.media.playersMade()), "AttachmentDetailViewController");
+
+  auto* fileRow = visibleRowOf<screens::MessageCell>(chat, "ZW-4");
+  ASSERT_NE(fileRow, nullptr);
+  const testsupport::Reading avatar = testsupport::readingOf(fileRow->avatarImageView());
+  EXPECT_EQ(avatar.role, QAccessible::Button);
+  EXPECT_EQ(avatar.name, "Zhang Wei");
+  EXPECT_TRUE(avatar.focusable);
+  fileRow->avatarImageView()->setFocus(Qt::TabFocusReason);
+  testsupport::pressKey(&window, Qt::Key_Space);
+  EXPECT_EQ(opened(world.media.playersMade()), "UserDetailViewController");
+  EXPECT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(fileRow->avatarImageView()),
+                                              QAccessibleActionInterface::pressAction()));
+  EXPECT_EQ(opened(world.media.playersMade()), "UserDetailViewController");
+}
+
+// A message that could not be sent: its "Not sent" mark is a button that
+// offers the resend; the own avatar is no button. Escape and Return leave
+// the offer without resending; its "Confirm" resends.
+TEST_F(ChatRowTapsTest, TheNotSentMarkIsAButtonThatOffersTheResendAndOnlyItsConfirmResends) {
+  logIn();
+  QApplication::setActiveWindow(&window);
+  deliver("M-1", "zhangwei");
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+  ASSERT_NE(input, nullptr);
+  root.appDelegate().setUserStatus(core::UserStatusReconnecting);
+  input->inputTextView()->typeText("are you there?");
+  input->inputTextView()->pressReturn();
+  run(0.5);
+  root.appDelegate().setUserStatus(core::UserStatusOnline);
+  const auto failed = chat->model().allSendMessageArray().at(0);
+  ASSERT_EQ(failed->status, data::MsgStatusFailed);
+  auto* row = visibleRowOf<screens::MessageCell>(chat, *failed->messageID);
+  ASSERT_NE(row, nullptr);
+  const testsupport::Reading mark = testsupport::readingOf(row->errorImageView());
+  EXPECT_EQ(mark.role, QAccessible::Button);
+  EXPECT_EQ(mark.name, "Not sent, send again");
+  EXPECT_TRUE(mark.focusable);
+  const testsupport::Reading ownAvatar = testsupport::readingOf(row->avatarImageView());
+  EXPECT_NE(ownAvatar.role, QAccessible::Button) << "the own avatar opens nothing";
+  EXPECT_FALSE(ownAvatar.focusable);
+
+  const std::size_t sentBefore = center.sentMessages().size();
+  const std::pair<const char*, std::function<void()>> offers[] = {
+      {"Return on the mark", [&] {
+         row->errorImageView()->setFocus(Qt::TabFocusReason);
+         testsupport::pressKey(&window, Qt::Key_Return);
+       }},
+      {"a screen reader's press", [&] {
+         EXPECT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(row->errorImageView()),
+                                                     QAccessibleActionInterface::pressAction()));
+       }},
+  };
+  for (const auto& [how, offer] : offers) {
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+      SCOPED_TRACE(std::string(how) + (key == Qt::Key_Escape ? ", then Escape" : ", then Return"));
+      offer();
+      flush();
+      ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+      EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message().toStdString(), core::texts::kWhetherToResend);
+      testsupport::pressKey(&window, key);
+      run(1);
+      EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+      EXPECT_EQ(center.sentMessages().size(), sentBefore) << "resent by a key";
+      EXPECT_EQ(failed->status, data::MsgStatusFailed);
+    }
+  }
+  testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(row->errorImageView()),
+                                  QAccessibleActionInterface::pressAction());
+  flush();
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(0);
+  run(1);
+  EXPECT_EQ(center.sentMessages().size(), sentBefore + 1);
+  EXPECT_EQ(failed->status, data::MsgStatusDone);
+}
+
+// Tab and Shift+Tab leave the message input as they leave any field; the
+// text gets no tab character.
+TEST_F(ChatRowTapsTest, TabAndShiftTabLeaveTheMessageInput) {
+  logIn();
+  QApplication::setActiveWindow(&window);
+  deliver("M-1", "zhangwei");
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+  ASSERT_NE(input, nullptr);
+  QWidget* editor = input->inputTextView()->internalTextView()->editor();
+  for (int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    SCOPED_TRACE(key);
+    uitest::tap(editor);
+    input->inputTextView()->typeText("hi");
+    ASSERT_TRUE(editor->hasFocus());
+    testsupport::pressKey(&window, key);
+    EXPECT_FALSE(editor->hasFocus()) << "the focus stayed in the input";
+    EXPECT_NE(QApplication::focusWidget(), nullptr);
+    EXPECT_FALSE(input->inputTextView()->text().contains('\t'));
+    input->inputTextView()->setText("");
+  }
+}
+

@@ -1,10 +1,18 @@
 // The group screens for the keyboard and a screen reader on an English
-// desktop: the dissolve alert keeps the group on Return and on Escape, and
-// the members screen shows its loading line until the server's list comes.
+// desktop: the dissolve alert keeps the group on Return and on Escape, the
+// members screen shows its loading line until the server's list comes, and
+// the picking rows are check boxes.
+#include <functional>
+
 #include "GroupsFixture.h"
+#include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/contacts/MemberPicking.h"
 #include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
+#include "screens/groups/GroupMemberScreens.h"
 #include "screens/groups/GroupMembersScreen.h"
+#include "screens/groups/TransferGroupViewController.h"
+#include "ui/DetailContactCell.h"
 #include "support/qt/EnglishScreens.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -79,6 +87,78 @@ TEST_F(GroupScreensForKeys, TheMembersScreenShowsItsLoadingLineUntilTheListComes
   testsupport::expectEnglishAndNamed(&window, "group members",
                                      {"Release team", "Dave Dunn", "Demo User", "Testing", "Own line"});
   EXPECT_TRUE(groupScreenshot("english_group_members"));
+}
+
+// The rows of the screens that pick people (for a new group or an added
+// member, to remove, to take over a group) read as check boxes named after
+// the person, checked as their box shows; a screen reader's toggle and
+// Space on the focused row tick and untick them.
+TEST_F(GroupScreensForKeys, PickingRowsAreCheckBoxesWithTheirCheckedState) {
+  ASSERT_TRUE(openContactsTab());
+  struct Picker {
+    const char* what;
+    std::function<ui::TableView*()> open;
+  };
+  const Picker pickers[] = {
+      {"people for a new group",
+       [&] {
+         screens::MemberPickRequest request;
+         request.title = "Pick people";
+         request.picked = [](screens::MemberPickState::People) {};
+         screens::openMemberPicker(*contacts(), std::move(request));
+         run(1);
+         auto* picker = qobject_cast<screens::EnterpriseContactsViewController*>(top());
+         return picker ? picker->tableOfPage(screens::ContactsPageEnterprise) : nullptr;
+       }},
+      {"members to remove",
+       [&] {
+         screens::openMemberRemoval(*contacts(), "501", "Lunch club");
+         run(1);
+         auto* removal = qobject_cast<screens::GroupMembersScreen*>(top());
+         return removal ? removal->tableView() : nullptr;
+       }},
+      {"the member to take the group over",
+       [&] {
+         return show(new screens::TransferGroupViewController(services(), "501", std::string("Lunch club")))
+             ->tableView();
+       }},
+  };
+  // The first row of the table that offers a box, or the row of that name.
+  auto rowOf = [](ui::TableView* table, const QString& name) -> ui::DetailContactCell* {
+    for (const auto& path : table->indexPathsForVisibleRows()) {
+      auto* cell = qobject_cast<ui::DetailContactCell*>(table->cellForRowAtIndexPath(path));
+      if (!cell || !cell->checkBtn()->isVisibleTo(cell)) continue;
+      if (name.isEmpty() || cell->textLabel()->text() == name) return cell;
+    }
+    return nullptr;
+  };
+  for (const Picker& p : pickers) {
+    SCOPED_TRACE(p.what);
+    ui::TableView* table = p.open();
+    ASSERT_NE(table, nullptr);
+    ui::DetailContactCell* row = rowOf(table, {});
+    ASSERT_NE(row, nullptr) << "no row to pick";
+    const QString name = row->textLabel()->text();
+    ASSERT_FALSE(name.isEmpty());
+    testsupport::Reading read = testsupport::readingOf(row->bgBtn());
+    EXPECT_EQ(testsupport::roleName(read.role), "check box");
+    EXPECT_EQ(read.name, name);
+    EXPECT_FALSE(read.checked);
+    EXPECT_TRUE(testsupport::doAccessibleAction(QAccessible::queryAccessibleInterface(row->bgBtn()),
+                                                QAccessibleActionInterface::toggleAction()));
+    run(0.5);
+    row = rowOf(table, name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(testsupport::readingOf(row->bgBtn()).checked) << "the toggle did not tick it";
+    row->bgBtn()->setFocus(Qt::TabFocusReason);
+    testsupport::pressKey(&window, Qt::Key_Space);
+    run(0.5);
+    row = rowOf(table, name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(testsupport::readingOf(row->bgBtn()).checked) << "Space did not untick it";
+    contactsStack()->popToRootViewController(false);
+    run(0.5);
+  }
 }
 
 }  // namespace

@@ -153,9 +153,16 @@ TEST_F(ExpressionBoardTest, KeysReportFaceNumbersAndDeletes) {
 TEST_F(ExpressionBoardTest, PagingMovesTheDots) {
   ExpressionBoardView* b = board();
   FaceBoard* faces = b->faceBoard();
+  // The dots say where the person is; Tab passes them by.
+  const testsupport::Reading dots = testsupport::readingOf(faces->facePageControl());
+  EXPECT_EQ(dots.role, QAccessible::StaticText);
+  EXPECT_EQ(dots.name, "Page 1 of 3");
+  EXPECT_FALSE(faces->facePageControl()->focusPolicy() & Qt::TabFocus);
+  EXPECT_FALSE(b->mAnimatedGifBoard()->uipgcPages()->focusPolicy() & Qt::TabFocus);
   faces->faceView()->dragBy(QPointF(300, 90), QPointF(100, 90));
   EXPECT_EQ(faces->faceView()->contentOffset(), QPointF(320, 0));
   EXPECT_EQ(faces->facePageControl()->currentPage(), 1);
+  EXPECT_EQ(testsupport::readingOf(faces->facePageControl()).name, "Page 2 of 3");
   faces->facePageControl()->setCurrentPage(2);
   faces->pageChange();
   EXPECT_EQ(faces->faceView()->contentOffset(), QPointF(640, 0));

@@ -1,3 +1,5 @@
+#include <QApplication>
+#include <QPlainTextEdit>
 #include <QPointer>
 
 #include "SettingsFixture.h"
@@ -8,6 +10,7 @@
 #include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/TextArea.h"
+#include "support/qt/ScreenReader.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -41,6 +44,24 @@ class ModifySign : public SettingsTest {
   }
   std::shared_ptr<data::QZUser> me() { return root.myUser().myUserInfo(); }
 };
+
+// Tab and Shift+Tab leave the signature as they leave any field (the
+// signature gets no tab character), and Tab comes back to it.
+TEST_F(ModifySign, TabAndShiftTabLeaveTheSignature) {
+  auto* editor = openSignature();
+  QApplication::setActiveWindow(&window);
+  QPlainTextEdit* text = editor->mTextView()->editor();
+  for (int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+    SCOPED_TRACE(key);
+    replaceText(editor, "On leave");
+    ASSERT_TRUE(text->hasFocus());
+    testsupport::pressKey(&window, key);
+    EXPECT_FALSE(text->hasFocus()) << "the focus stayed in the signature";
+    EXPECT_EQ(editor->mTextView()->text(), "On leave");
+  }
+  for (int i = 0; i < 12 && !text->hasFocus(); ++i) testsupport::pressKey(&window, Qt::Key_Tab);
+  EXPECT_TRUE(text->hasFocus()) << "Tab never reaches the signature";
+}
 
 TEST_F(ModifySign, SignatureModeShowsTheOwnSignatureAndItsCounter) {
   auto* editor = openSignature();

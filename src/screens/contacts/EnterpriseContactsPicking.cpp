@@ -26,8 +26,6 @@ namespace {
 
 QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
-ui::Image checkBoxImage(bool picked) { return ui::Image::named(picked ? "checkbox2_greenpressed" : "checkbox2"); }
-
 }  // namespace
 
 void EnterpriseContactsViewController::setMemberPickRequest(MemberPickRequest request, ui::Screen* opener) {
@@ -70,16 +68,10 @@ void EnterpriseContactsViewController::preparePickerRow(ui::DetailContactCell& c
   }
   cell.detailTextLabel()->setText(QString());
   const bool picked = pickState_->isPicked(person);
-  const bool unpickable = pickState_->isUnpickable(person);
-  check->setVisible(!unpickable);
-  check->setUserInteractionEnabled(false);
-  check->setBackgroundImage(checkBoxImage(picked));
-  check->setAccessibleName(cell.textLabel()->text());
-  // The clear button over the whole row takes the taps.
-  rowButton->setUserInteractionEnabled(true);
-  rowButton->setSelected(picked);
+  cell.setPicking(true, picked);
+  // An unpickable person (already a member) shows no box.
+  check->setVisible(!pickState_->isUnpickable(person));
   rowButton->setTag(row);
-  rowButton->setAccessibleName(cell.textLabel()->text());
   rowButton->addTarget(ui::TouchUpInside, [this, page, row](ui::Control*) { checkBtnClick(page, row); });
 }
 

@@ -289,20 +289,12 @@ ui::TableViewCell* SearchContactsResultViewController::cellForRowAtIndexPath(ui:
   cell->avatarMaskView()->setVisible(!online);
   cell->detailTextLabel()->setText(localizedText(online ? texts::kOnline : texts::kOffline) +
                                    QString::fromStdString(result.deptInfo.value_or("")));
-  const bool ticked = model_.isTicked(result);
   const bool tickable = model_.isTickable(result);
-  ui::Button* check = cell->checkBtn();
-  check->setVisible(tickable);
-  check->setUserInteractionEnabled(false);
-  check->setBackgroundImage(ui::Image::named(ticked ? "checkbox2_greenpressed" : "checkbox2"));
-  check->setAccessibleName(cell->textLabel()->text());
   ui::Button* rowButton = cell->bgBtn();
   rowButton->removeAllActions();
-  rowButton->setUserInteractionEnabled(tickable);
   rowButton->setEnabled(true);
-  rowButton->setSelected(ticked);
+  cell->setPicking(tickable, model_.isTicked(result));
   rowButton->setTag(indexPath.row);
-  rowButton->setAccessibleName(cell->textLabel()->text());
   const int row = indexPath.row;
   rowButton->addTarget(ui::TouchUpInside, [this, row](ui::Control*) { checkBtnClick(row); });
   return cell;

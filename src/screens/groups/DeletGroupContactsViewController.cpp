@@ -90,21 +90,13 @@ bool DeletGroupContactsViewController::isPicked(const data::QZUser& member) cons
 
 void DeletGroupContactsViewController::prepareRow(ui::DetailContactCell& cell, const data::QZUser& member, int row) {
   cell.textLabel()->setFont(ui::systemFont(16));
-  ui::Button* check = cell.checkBtn();
   ui::Button* rowButton = cell.bgBtn();
   if (isOwnRow(member)) {
-    check->hide();
-    rowButton->setUserInteractionEnabled(false);
+    cell.setPicking(false, false);
     return;
   }
-  const bool picked = isPicked(member);
-  check->show();
-  check->setUserInteractionEnabled(false);
-  check->setBackgroundImage(ui::Image::named(picked ? "checkbox2_greenpressed" : "checkbox2"));
-  rowButton->setUserInteractionEnabled(true);
-  rowButton->setSelected(picked);
+  cell.setPicking(true, isPicked(member));
   rowButton->setTag(row);
-  rowButton->setAccessibleName(cell.textLabel()->text());
   rowButton->addTarget(ui::TouchUpInside, [this, row](ui::Control*) { checkBtnClick(row); });
 }
 

@@ -155,7 +155,6 @@ ui::TableViewCell* TransferGroupViewController::cellForRowAtIndexPath(ui::TableV
   cell->textLabel()->setFont(ui::systemFont(16));
   cell->textLabel()->setTextColor(ui::colorWithHex("#333333", 1));
   cell->setIndexPath(indexPath);
-  ui::Button* check = cell->checkBtn();
   ui::Button* whole = cell->bgBtn();
   // Hooked once per cell; the row comes from the cell when tapped.
   if (!whole->property("transferHooked").toBool()) {
@@ -165,14 +164,8 @@ ui::TableViewCell* TransferGroupViewController::cellForRowAtIndexPath(ui::TableV
       if (hooked && hooked->indexPath()) chooseRow(hooked->indexPath()->row);
     });
   }
-  const bool own = transfer_->isOwnRow(row);
-  check->setVisible(!own);
-  whole->setUserInteractionEnabled(!own);
+  cell->setPicking(!transfer_->isOwnRow(row), transfer_->chosenRow() == row);
   whole->setTag(indexPath.row);
-  const bool chosen = transfer_->chosenRow() == row;
-  check->setBackgroundImage(ui::Image::named(chosen ? "checkbox2_greenpressed" : "checkbox2"));
-  check->setAccessibleName(cell->textLabel()->text());
-  whole->setAccessibleName(cell->textLabel()->text());
   return cell;
 }
 

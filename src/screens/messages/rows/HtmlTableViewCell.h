@@ -47,6 +47,9 @@ class HtmlTableViewCell : public ui::TableViewCell {
 
   void actionAvaterClick();
   void tapAction();
+  // Return or Space on the row, and assistive technology's press: the text
+  // opens as a tap on it does.
+  void activate() override { tapAction(); }
 
  private:
   ui::ImageView* avatarImageView_;

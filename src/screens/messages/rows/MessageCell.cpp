@@ -13,6 +13,7 @@
 #include "ui/LongPressGestureRecognizer.h"
 #include "ui/Mask.h"
 #include "ui/MenuController.h"
+#include "ui/PressableView.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace screens {
@@ -67,6 +68,8 @@ MessageCell::MessageCell(const QString& reuseIdentifier, QWidget* parent)
   errorImageView_->setAccessibleName(localizedText(core::texts::kMessageFailed));
   ui::addGestureRecognizer(errorImageView_,
                            new ui::TapGestureRecognizer([this](ui::GestureRecognizer*) { actionErrorClick(); }));
+  ui::makePressable(errorImageView_, [this] { actionErrorClick(); });
+  ui::setPressable(errorImageView_, false);
   contentView()->addSubview(errorImageView_);
 
   setBackgroundColor(Qt::transparent);
@@ -86,6 +89,14 @@ void MessageCell::setIsLeftDirection(bool left) {
 void MessageCell::setIsStatueFail(bool failed) {
   isStatueFail_ = failed;
   errorImageView_->setHidden(!failed);
+}
+
+void MessageCell::updatePartButtons() {
+  setAvatarButton(avatarImageView_, static_cast<bool>(avatarPressedBlock), object_);
+  const bool resends = static_cast<bool>(errorPressedBlock);
+  ui::setPressable(errorImageView_, resends);
+  errorImageView_->setAccessibleName(
+      localizedText(resends ? core::texts::kNotSentSendAgain : core::texts::kMessageFailed));
 }
 
 void MessageCell::actionBubbleTap() {

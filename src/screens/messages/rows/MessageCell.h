@@ -57,6 +57,14 @@ class MessageCell : public ui::TableViewCell {
   void actionBubbleTap();
   void actionAvaterClick();
   void actionErrorClick();
+  // Return or Space on the row, and assistive technology's press: what a
+  // tap on the bubble does (play the clip, open the picture or the file).
+  void activate() override { actionBubbleTap(); }
+  // The avatar and the failure mark as buttons of their own while their
+  // taps do something (an incoming row's avatar opens the sender, an
+  // outgoing row's mark offers the resend): the avatar named after the
+  // sender, the mark "Not sent, send again". Called once the blocks are set.
+  void updatePartButtons();
   // The long press that began at a point of the row: the menu when the
   // point lies strictly between the bubble's left and right edges.
   void longPressBegan(const QPointF& point);

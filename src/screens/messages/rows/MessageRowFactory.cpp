@@ -9,6 +9,7 @@
 #include "screens/messages/rows/ImageMessageCell.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/rows/MessageRowKinds.h"
+#include "screens/messages/rows/MessageRowParts.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/SoundMessageCell.h"
 #include "screens/messages/rows/TextMessageCell.h"
@@ -162,6 +163,7 @@ HtmlTableViewCell* htmlRow(ui::TableView* table, const MessageObject& message, c
   row->setIsLeftDirection(!outgoing);
   row->avatarImageView()->setImage(avatarOf(*message, setup));
   row->avatarPressedBlock = outgoing ? MessageCellActionBlock() : setup.avatarTap;
+  setAvatarButton(row->avatarImageView(), static_cast<bool>(row->avatarPressedBlock), message);
   auto tap = setup.htmlTap;
   row->webBlock = [tap, message] {
     if (tap) tap(message);
@@ -180,6 +182,7 @@ MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& se
   row->setIsLeftDirection(!outgoing);
   row->avatarImageView()->setImage(avatarOf(*message, setup));
   row->avatarPressedBlock = outgoing ? MessageCellActionBlock() : setup.avatarTap;
+  setAvatarButton(row->avatarImageView(), static_cast<bool>(row->avatarPressedBlock), message);
   if (row->displayLabel()) row->displayLabel()->setText(named ? text(message->senderName) : QString());
   auto picturesTap = setup.mixPicturesTap;
   row->bubbleTapBlock = [picturesTap, message](const std::vector<ui::Image>& pictures) {
@@ -217,16 +220,19 @@ QString messageRowReuseIdentifier(const data::Message& message) {
 
 ui::TableViewCell* messageRow(ui::TableView* table, const MessageObject& message, const MessageRowSetup& setup) {
   if (!message) return systemRow(table, {});
+  MessageCell* bubbleRow = nullptr;
   switch (messageRowKind(*message)) {
-    case MessageRowKind::Text: return textRow(table, message, setup);
-    case MessageRowKind::Voice: return voiceRow(table, message, setup);
-    case MessageRowKind::Attachment: return attachmentRow(table, message, setup);
-    case MessageRowKind::Picture: return imageRow(table, message, setup);
+    case MessageRowKind::Text: bubbleRow = textRow(table, message, setup); break;
+    case MessageRowKind::Voice: bubbleRow = voiceRow(table, message, setup); break;
+    case MessageRowKind::Attachment: bubbleRow = attachmentRow(table, message, setup); break;
+    case MessageRowKind::Picture: bubbleRow = imageRow(table, message, setup); break;
     case MessageRowKind::Html: return htmlRow(table, message, setup);
     case MessageRowKind::Mixed: return mixRow(message, setup);
     case MessageRowKind::Other: break;
   }
-  return systemRow(table, text(message->content));
+  if (!bubbleRow) return systemRow(table, text(message->content));
+  bubbleRow->updatePartButtons();
+  return bubbleRow;
 }
 
 BubbleCell* dateRow(ui::TableView* table, const QString& dateText) {

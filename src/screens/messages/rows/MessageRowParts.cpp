@@ -1,6 +1,7 @@
 #include "screens/messages/rows/MessageRowParts.h"
 
 #include "core/UserTexts.h"
+#include "data/Message.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "ui/Fonts.h"
@@ -8,6 +9,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/Mask.h"
+#include "ui/PressableView.h"
 #include "ui/Switch.h"
 #include "ui/TapGestureRecognizer.h"
 
@@ -27,10 +29,19 @@ ui::ImageView* makeRowAvatar(ui::View* parent, std::function<void()> tapped) {
   avatar->setUserInteractionEnabled(true);
   avatar->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kAvatar)));
   ui::showMaskViewWithImageName(avatar, QStringLiteral("btn_mask1"));
-  ui::addGestureRecognizer(avatar, new ui::TapGestureRecognizer(
-                                       [tapped = std::move(tapped)](ui::GestureRecognizer*) { tapped(); }));
+  ui::addGestureRecognizer(avatar, new ui::TapGestureRecognizer([tapped](ui::GestureRecognizer*) { tapped(); }));
+  ui::makePressable(avatar, tapped);
+  ui::setPressable(avatar, false);
   parent->addSubview(avatar);
   return avatar;
+}
+
+void setAvatarButton(ui::ImageView* avatar, bool opensSender, const MessageObject& message) {
+  ui::setPressable(avatar, opensSender);
+  std::string sender = message ? message->senderName.value_or("") : std::string();
+  if (sender.empty() && message) sender = message->sendID.value_or("");
+  if (!opensSender || sender.empty()) sender = platform::localized(core::texts::kAvatar);
+  avatar->setAccessibleName(QString::fromStdString(sender));
 }
 
 ui::ActivityIndicator* makeRowSpinner(ui::View* parent) {

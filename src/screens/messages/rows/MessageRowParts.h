@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 
+#include "screens/messages/rows/ConversationCellDelegate.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 #include "ui/Image.h"
 
@@ -26,8 +27,11 @@ QRect toRect(const QRectF& frame);
 ui::Image bubbleImage(bool left);
 
 // The sender's avatar: 44 x 44 at (8, 8), rounded, under the "btn_mask1"
-// frame, running `tapped` when tapped.
+// frame, running `tapped` when tapped (and pressed, while a button).
 ui::ImageView* makeRowAvatar(ui::View* parent, std::function<void()> tapped);
+// The avatar as the keyboard and a screen reader meet it: a button named
+// after the message's sender while `opensSender`, else a picture.
+void setAvatarButton(ui::ImageView* avatar, bool opensSender, const MessageObject& message);
 
 // The rows' spinner: the platform's white style coloured gray, hidden while
 // stopped.

@@ -10,6 +10,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/MixGestureRecognizer.h"
+#include "ui/PressableView.h"
 #include "ui/TapGestureRecognizer.h"
 
 namespace screens {
@@ -100,11 +101,16 @@ QWidget* MixTableViewCell::makeFileItem(const data::FileModel& file, int index, 
   tap->setInfo(index);
   tap->addTarget([this](ui::GestureRecognizer* g) { tapAction(static_cast<ui::MixGestureRecognizer*>(g)->info()); });
   ui::addGestureRecognizer(item, tap);
+  ui::makePressable(item, [this, index] { tapAction(index); });
   return item;
 }
 
 void MixTableViewCell::actionAvaterClick() {
   if (avatarPressedBlock) avatarPressedBlock(object_);
+}
+
+void MixTableViewCell::activate() {
+  if (!imagesArray_.empty()) actionBubbleTap();
 }
 
 void MixTableViewCell::actionBubbleTap() {

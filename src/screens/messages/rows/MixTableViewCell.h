@@ -60,6 +60,10 @@ class MixTableViewCell : public ui::TableViewCell {
   void actionAvaterClick();
   void actionBubbleTap();
   void tapAction(int pieceIndex);
+  // Return or Space on the row, and assistive technology's press: what a
+  // tap on a picture does (the viewer over the row's pictures); a row
+  // without pictures has its file pieces as buttons of their own.
+  void activate() override;
 
  private:
   QWidget* makeFileItem(const data::FileModel& file, int index, const QRectF& frame);
