@@ -159,7 +159,8 @@ TEST_F(ContactsTab, PersonalPageGoesBackStraightToTheTopAndAnEmptyCategorySaysNo
   EXPECT_TRUE(backButtonShown());
   EXPECT_EQ(navigationTitle(), "Personal contacts");
 
-  // A category the server lists empty: "No users" for 1.5 s.
+  // A category the server lists empty: "No users", shown as an error, stays
+  // until it can be read (3 s).
   const std::size_t mark = server.received().size();
   ASSERT_TRUE(tapRow(ContactsPagePersonal, "Old friends"));
   run(0.5);
@@ -167,7 +168,9 @@ TEST_F(ContactsTab, PersonalPageGoesBackStraightToTheTopAndAnEmptyCategorySaysNo
   EXPECT_EQ(titles(ContactsPagePersonal), Texts{});
   ASSERT_NE(ui::ProgressNotice::current(), nullptr);
   EXPECT_EQ(ui::ProgressNotice::current()->status().toStdString(), "No users");
-  run(1.6);
+  run(2.4);
+  EXPECT_NE(ui::ProgressNotice::current(), nullptr);
+  run(1.0);
   EXPECT_EQ(ui::ProgressNotice::current(), nullptr);
 
   tapBack(contacts);
