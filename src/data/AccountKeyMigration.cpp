@@ -16,26 +16,34 @@ namespace data {
 
 namespace {
 
-void accountKeyOfValue(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
+using KeyRule = std::string (*)(std::string_view);
+
+template <KeyRule rule>
+void keyOfValue(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
   if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
     sqlite3_result_null(context);
     return;
   }
   const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-  const std::string key = accountKey(std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  const std::string key = rule(std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
   sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
 }
 
-// The SQL function account_key() while the migration runs.
-class KeyFunction {
+// The SQL functions account_key() and directory_key() while the migration runs.
+class KeyFunctions {
  public:
-  explicit KeyFunction(SqliteDatabase& db) : db_(db.handle()) {
+  explicit KeyFunctions(SqliteDatabase& db) : db_(db.handle()) {
     ok_ = sqlite3_create_function_v2(db_, "account_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                     &accountKeyOfValue, nullptr, nullptr, nullptr) == SQLITE_OK;
+                                     &keyOfValue<&accountKey>, nullptr, nullptr, nullptr) == SQLITE_OK &&
+          sqlite3_create_function_v2(db_, "directory_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                     &keyOfValue<&directoryKey>, nullptr, nullptr, nullptr) == SQLITE_OK;
   }
-  ~KeyFunction() { sqlite3_create_function_v2(db_, "account_key", 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
-  KeyFunction(const KeyFunction&) = delete;
-  KeyFunction& operator=(const KeyFunction&) = delete;
+  ~KeyFunctions() {
+    for (const char* name : {"account_key", "directory_key"})
+      sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+  KeyFunctions(const KeyFunctions&) = delete;
+  KeyFunctions& operator=(const KeyFunctions&) = delete;
   bool ok() const { return ok_; }
 
  private:
@@ -56,7 +64,9 @@ bool newer(const StoredConversation& a, const StoredConversation& b) {
   return a.rowid > b.rowid;
 }
 
-bool mergeConversations(SqliteDatabase& db) {
+// The one-to-one conversations whose IDs meet under one key by `rule` become
+// one under that key.
+bool mergeConversations(SqliteDatabase& db, KeyRule rule) {
   std::map<std::string, std::vector<StoredConversation>> byKey;
   if (!db.query("SELECT rowid, ConversationID, ConversationName, UnreadMsgCount, LastDate, TalkID, Receiver "
                 "FROM Conversation WHERE ConversationType = 0",
@@ -69,7 +79,7 @@ bool mergeConversations(SqliteDatabase& db) {
                   c.lastDate = row.text("LastDate");
                   c.talkID = row.text("TalkID");
                   c.receiver = row.text("Receiver");
-                  byKey[accountKey(c.id)].push_back(std::move(c));
+                  byKey[rule(c.id)].push_back(std::move(c));
                 }))
     return false;
   for (auto& [key, rows] : byKey) {
@@ -149,19 +159,27 @@ int AccountKeyMigration::userVersion(SqliteDatabase& db) {
 }
 
 bool AccountKeyMigration::run(SqliteDatabase& db) {
-  if (userVersion(db) >= kKeyedAccountsVersion) return true;
-  KeyFunction function(db);
-  if (!function.ok()) {
+  const int version = userVersion(db);
+  if (version >= kBareChatKeysVersion) return true;
+  KeyFunctions functions(db);
+  if (!functions.ok()) {
     LOG_ERROR("store: cannot key the stored accounts: " << sqlite3_errmsg(db.handle()));
     return false;
   }
   const bool done = db.transaction([&] {
-    return mergeConversations(db) &&
-           db.execute("UPDATE Message SET DestinationID = account_key(DestinationID), SenderID = account_key(SenderID) "
+    const bool keyed =
+        version >= kKeyedAccountsVersion ||
+        (mergeConversations(db, &accountKey) &&
+         db.execute("UPDATE Message SET DestinationID = account_key(DestinationID), SenderID = account_key(SenderID) "
+                    "WHERE ConversationID IN (SELECT ConversationID FROM Conversation WHERE ConversationType = 0) "
+                    "AND (DestinationID IS NOT account_key(DestinationID) OR SenderID IS NOT account_key(SenderID))") &&
+         keyRows(db, "User", "UserAccount", "") && keyRows(db, "OrgUserRelationship", "UserID", "OrgID"));
+    // Then a person's chats under "account@domain" join the bare account's.
+    return keyed && mergeConversations(db, &directoryKey) &&
+           db.execute("UPDATE Message SET DestinationID = directory_key(DestinationID) "
                       "WHERE ConversationID IN (SELECT ConversationID FROM Conversation WHERE ConversationType = 0) "
-                      "AND (DestinationID IS NOT account_key(DestinationID) OR SenderID IS NOT account_key(SenderID))") &&
-           keyRows(db, "User", "UserAccount", "") && keyRows(db, "OrgUserRelationship", "UserID", "OrgID") &&
-           db.execute("PRAGMA user_version = " + std::to_string(kKeyedAccountsVersion));
+                      "AND DestinationID IS NOT directory_key(DestinationID)") &&
+           db.execute("PRAGMA user_version = " + std::to_string(kBareChatKeysVersion));
   });
   if (!done) LOG_ERROR("store: keying the stored accounts failed and was undone: " << db.lastError());
   return done;

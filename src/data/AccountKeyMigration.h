@@ -11,13 +11,17 @@ namespace data {
 // key merge: a conversation keeps the later date, the summed unread count
 // and the newer name, and takes the other's messages; of several users (or
 // memberships) the most recently stored row stays. Group IDs and
-// temporary-group keys are left alone. Runs once per database, when it is
-// opened and before any row is read; its being done is recorded as the
-// database's `user_version`.
+// temporary-group keys are left alone. A second step keys one-to-one
+// conversations by the bare account (`directoryKey`), merging those stored
+// under "account@domain" into it the same way. Each step runs once per
+// database, when it is opened and before any row is read; what is done is
+// recorded as the database's `user_version`.
 class AccountKeyMigration {
  public:
   // The `user_version` of a database whose accounts are keyed by the rule.
   static constexpr int kKeyedAccountsVersion = 1;
+  // ... and whose one-to-one conversations are keyed by the bare account.
+  static constexpr int kBareChatKeysVersion = 2;
 
   static int userVersion(SqliteDatabase& db);
   // True when nothing was left to do or everything was done, in one

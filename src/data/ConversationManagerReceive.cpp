@@ -175,7 +175,9 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
     conversationName = isFindtheConverasationName(receiveUsers);
     conversationType = MsgSendTypeTempGroup;
   } else {
-    message->destinationID = message->sendID;
+    // A person's chat is keyed by the bare account, whatever spelling
+    // ("Bob", "bob@corp.example") the server gives the sender.
+    message->destinationID = directoryKey(message->sendID.value_or(std::string()));
     conversationType = MsgSendTypeSingle;
   }
 
@@ -197,7 +199,7 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
     message->sendID = accountKey(peer);
     message->senderName = peerName;
     conversationName = peerName;
-    message->destinationID = message->sendID;
+    message->destinationID = directoryKey(peer);
   }
   message->isMoreDevieceMsg = true;
   message->direction = MsgDirectionOut;
@@ -240,9 +242,10 @@ bool ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command
   bool allStored = true;
   for (const auto& entry : ReceiveUsers::entries(command.GetProp(props::kReceiveUsers).value_or(std::string()))) {
     const std::string receiver = accountKey(entry.account);
-    if (receiver.empty()) continue;
+    const std::string chat = directoryKey(entry.account);
+    if (chat.empty()) continue;
     const std::string id = ownCopyID(*reply.messageID, receiver);
-    if (holdsMessage(id, receiver)) {
+    if (holdsMessage(id, chat)) {
       LOG_INFO("own copy " << id << " delivered again; dropped");
       continue;
     }
@@ -257,7 +260,7 @@ bool ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command
     copy->subject = reply.subject;
     copy->talkId = reply.talkId;
     copy->status = MsgStatusDone;
-    copy->destinationID = receiver;
+    copy->destinationID = chat;
     copy->isMoreDevieceMsg = true;
     copy->parseMessageContent();
     if (copy->attachmentGuid && !copy->attachmentGuid->empty()) msgDict_[*copy->attachmentGuid] = copy;

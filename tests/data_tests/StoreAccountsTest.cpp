@@ -78,12 +78,12 @@ TEST_F(StoreAccountsTest, AnAccountThatCannotNameAFolderFailsAndClosesThePreviou
 class StoreAccountKeysTest : public storetest::StoreFixture {
  protected:
   // Writes rows as an older client did, and marks the file as not keyed yet.
-  void writeOldRows(const std::vector<std::string>& statements) {
+  void writeOldRows(const std::vector<std::string>& statements, int version = 0) {
     open();
     ASSERT_TRUE(dao->write([&](SqliteDatabase& db) {
       for (const auto& sql : statements)
         if (!db.execute(sql)) return false;
-      return db.execute("PRAGMA user_version = 0");
+      return db.execute("PRAGMA user_version = " + std::to_string(version));
     }));
     dao->closeDatabase();
   }
@@ -141,7 +141,7 @@ TEST_F(StoreAccountKeysTest, OpeningKeysTheAccountsAndMergesWhatMeetsUnderOneKey
             (std::vector<std::string>{"bob|Bob stored last", "älice|Alice"}));
   EXPECT_EQ(column("SELECT OrgID || '|' || UserID AS v FROM OrgUserRelationship ORDER BY OrgID"),
             (std::vector<std::string>{"34|bob", "35|älice"}));
-  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kKeyedAccountsVersion);
+  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kBareChatKeysVersion);
 
   // Recorded: a row written later under another spelling is not touched again.
   ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
@@ -150,6 +150,49 @@ TEST_F(StoreAccountKeysTest, OpeningKeysTheAccountsAndMergesWhatMeetsUnderOneKey
   dao->closeDatabase();
   open();
   EXPECT_EQ(count("SELECT count(*) FROM Conversation WHERE ConversationID = 'Carol'"), 1);
+}
+
+// Chats opened from a search result were keyed "account@domain" beside the
+// bare account the answers were filed under, also in stores whose accounts
+// were keyed already: one chat with both histories after the upgrade.
+TEST_F(StoreAccountKeysTest, APersonsChatsUnderAccountAtDomainJoinTheBareAccount) {
+  for (int version : {0, AccountKeyMigration::kKeyedAccountsVersion}) {
+    SCOPED_TRACE(version);
+    writeOldRows({
+                     "INSERT INTO Conversation VALUES ('bob', 'Bob Baker', 2, '2026-12-02 09:00:00', 0, '', 'bob')",
+                     "INSERT INTO Conversation VALUES ('bob@korvex.example', 'Bob Baker', 0, "
+                     "'2026-12-03 10:00:00', 0, '', 'bob@korvex.example')",
+                     "INSERT INTO Conversation VALUES ('Ann@Korvex.example', 'Ann', 1, '2026-12-01 10:00:00', 0, '', "
+                     "'Ann@Korvex.example')",
+                     "INSERT INTO Conversation VALUES ('77', 'Sales', 4, '2026-12-01 06:00:00', 1, 'dom_Sales_77', "
+                     "'Kvx_GroupDis:77')",
+                     "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, "
+                     "Content) VALUES ('B1', 'bob', 'bob', 'bob', 0, '2026-12-02 09:00:00', 'answer')",
+                     "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, "
+                     "Content) VALUES ('B2', 'bob@korvex.example', 'bob@korvex.example', 'demo', 1, "
+                     "'2026-12-03 10:00:00', 'question')",
+                     "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, "
+                     "Content) VALUES ('A1', 'Ann@Korvex.example', 'Ann@Korvex.example', 'demo', 1, "
+                     "'2026-12-01 10:00:00', 'hello')",
+                     "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, "
+                     "Content) VALUES ('G1', '77', '77', 'bob@korvex.example', 0, '2026-12-01 06:00:00', 'group')",
+                 },
+                 version);
+    open();
+    EXPECT_EQ(column("SELECT ConversationID || '|' || ConversationName || '|' || UnreadMsgCount || '|' || LastDate "
+                     "AS v FROM Conversation ORDER BY ConversationID"),
+              (std::vector<std::string>{"77|Sales|4|2026-12-01 06:00:00", "ann|Ann|1|2026-12-01 10:00:00",
+                                        "bob|Bob Baker|2|2026-12-03 10:00:00"}));
+    EXPECT_EQ(column("SELECT MessageID || '|' || ConversationID || '|' || DestinationID || '|' || SenderID AS v "
+                     "FROM Message ORDER BY MessageID"),
+              (std::vector<std::string>{"A1|ann|ann|demo", "B1|bob|bob|bob", "B2|bob|bob|demo",
+                                        "G1|77|77|bob@korvex.example"}));
+    EXPECT_EQ(dao->historyExtent(std::string("bob")).count, 2);
+    EXPECT_EQ(dao->getMessagesWithId(std::string("bob")).size(), 2u);
+    EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kBareChatKeysVersion);
+    dao->closeDatabase();
+    std::filesystem::remove_all(folderFor("alice"));
+  }
 }
 
 TEST_F(StoreAccountKeysTest, AFailedMigrationIsUndoneAndTheAccountOpensAnyway) {

@@ -1,10 +1,17 @@
 #include "screens/chat/ChatDestination.h"
 
+#include "data/AccountKey.h"
+
 namespace screens {
 
 ChatDestination ChatDestination::make(std::string destinationID, std::int64_t type, std::string name, bool search) {
   ChatDestination d;
-  d.destinationID = std::move(destinationID);
+  if (type == 0) {
+    d.destinationID = data::directoryKey(destinationID);
+    d.peerAccount = std::move(destinationID);
+  } else {
+    d.destinationID = std::move(destinationID);
+  }
   d.destinationName = std::move(name);
   d.conversationType = type;
   d.issearchChat = search;

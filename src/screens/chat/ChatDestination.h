@@ -14,20 +14,29 @@ namespace screens {
 // Whom a chat screen talks to, as its initialisers set it: a single chat with
 // one account (type 0), a group chat (type 1) or a temporary group of picked
 // users (type 2), and how the screen was opened.
+//
+// A single chat is keyed by the person's bare account (`data::directoryKey`:
+// before any "@", lower case), as received messages are filed, so every
+// screen that opens a person's chat reaches the same conversation; the
+// account as the opener gave it is kept for the wire.
 struct ChatDestination {
-  std::string destinationID;    // peer account, group ID, or the temporary group's UUID
+  std::string destinationID;    // peer's bare account, group ID, or the temporary group's UUID
   std::string destinationName;  // peer name, group name, or the picked users' names
   std::int64_t conversationType = 0;
   bool issearchChat = false;    // opened from a search result
   bool isFromGroup = false;     // opened right after the group was created
   bool isCreateGroup = false;   // the created-group variant with created YES
   std::shared_ptr<data::EnterpriseOrg> group;
+  // Single chat only: the peer's account as the opener gave it (the
+  // directory's or the search's spelling), the address messages go to.
+  std::string peerAccount;
   // Temporary group only.
   std::string uuID;
   std::string mReceiver;  // receiver accounts joined by ";", the own account last
   std::vector<std::shared_ptr<data::QZUser>> tempGroupReceiverArr;
 
-  // initWithDestinationID:andConvType:andConvName:andisSearch:
+  // initWithDestinationID:andConvType:andConvName:andisSearch: (a single
+  // chat's ID is keyed by the bare account; other IDs stay as given).
   static ChatDestination make(std::string destinationID, std::int64_t type, std::string name, bool search);
   // ...andisSearch:andGroup:
   static ChatDestination makeWithGroup(std::string destinationID, std::int64_t type, std::string name, bool search,
@@ -41,6 +50,8 @@ struct ChatDestination {
                                        const std::string& ownAccount, const std::string& uuid);
 
   bool isSingle() const { return conversationType == 0; }
+  // Whom a single chat's messages are addressed to: the peer as given, else the key.
+  const std::string& peerAddress() const { return peerAccount.empty() ? destinationID : peerAccount; }
   bool isGroup() const { return conversationType == 1; }
   bool isTempGroup() const { return conversationType == 2; }
   // Whether the membership check applies (the two group variants, type 1).

@@ -57,7 +57,7 @@ void address(data::Message& message, const ChatDestination& destination, const d
       break;
     default:
       message.talkId = std::string();
-      message.receiver = destination.destinationID;
+      message.receiver = destination.peerAddress();
       break;
   }
 }
@@ -100,7 +100,7 @@ std::shared_ptr<data::Message> attachmentMessage(const ChatDestination& destinat
 
 std::shared_ptr<data::Message> callControlMessage(const ChatDestination& destination, const ChatSender& sender,
                                                   const std::string& content) {
-  return data::CallControl::makeMessage(destination.destinationID, sender.ownAccount, content);
+  return data::CallControl::makeMessage(destination.peerAddress(), sender.ownAccount, content);
 }
 
 }  // namespace screens::send_table

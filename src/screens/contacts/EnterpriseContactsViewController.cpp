@@ -316,9 +316,9 @@ void EnterpriseContactsViewController::loadInfoWithObj(const ContactEntry& entry
 }
 
 void EnterpriseContactsViewController::openChatWithPerson(const data::QZUser& person) {
-  const std::string account = data::accountKey(person.userAccount.value_or(""));
+  const std::string account = data::directoryKey(person.userAccount.value_or(""));
   const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  const std::string own = me ? data::accountKey(me->userAccount.value_or("")) : std::string();
+  const std::string own = me ? data::directoryKey(me->userAccount.value_or("")) : std::string();
   if (account == own) {
     ui::ProgressNotice::showError(localizedText(texts::kCannotChatWithYourself), 1.5);
     return;

@@ -408,14 +408,16 @@ void UserDetailViewController::sendMessage() {
     for (std::size_t i = 1; i < stack.size(); ++i) {
       if (stack[i] != this) continue;
       auto* chat = qobject_cast<ChatDetailViewController*>(stack[i - 1]);
-      if (chat && chat->model().destination().destinationID == subject_.account) {
+      // The chat below is this person's when it is keyed by the same bare account.
+      if (chat && chat->model().destination().isSingle() &&
+          chat->model().destination().destinationID == data::directoryKey(subject_.account)) {
         navigation->popViewController(true);
         return;
       }
     }
   }
   const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  if (me && data::accountKey(subject_.account) == data::accountKey(text(me->userAccount))) {
+  if (me && data::directoryKey(subject_.account) == data::directoryKey(text(me->userAccount))) {
     ui::ProgressNotice::showError(localizedText(texts::kCannotChatWithYourself), kNoticeSeconds);
     return;
   }

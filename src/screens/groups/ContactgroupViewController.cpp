@@ -79,7 +79,7 @@ void ContactgroupViewController::didSelectRowAtIndexPath(ui::TableView& table, c
   const data::QZUser& member = *members[static_cast<std::size_t>(indexPath.row)];
   const std::string account = member.userAccount.value_or("");
   const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  if (me && data::accountKey(account) == data::accountKey(me->userAccount.value_or(""))) {
+  if (me && data::directoryKey(account) == data::directoryKey(me->userAccount.value_or(""))) {
     ui::ProgressNotice::showError(localizedText(core::texts::kCannotChatWithYourself), 1.5);
     return;
   }

@@ -1,5 +1,7 @@
 #include "screens/history/ChatRecordOpening.h"
 
+#include "data/AccountKey.h"
+
 #include "screens/history/ChatRecordViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/contacts/MemberPicking.h"
@@ -8,7 +10,10 @@
 namespace screens {
 
 ChatRecordViewController* makeChatRecordViewer(const ChatServices& services, const ChatRecordSubject& subject) {
-  return new ChatRecordViewController(services, subject.destinationID, subject.conversationType,
+  // A person's history is filed under the bare account, as the chat is.
+  const std::string id =
+      subject.conversationType == 0 ? data::directoryKey(subject.destinationID) : subject.destinationID;
+  return new ChatRecordViewController(services, id, subject.conversationType,
                                       subject.destinationName, subject.isSearch, subject.group);
 }
 
