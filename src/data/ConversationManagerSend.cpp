@@ -208,8 +208,16 @@ ConversationManager::MessageRef ConversationManager::findSentMessage(const std::
 
 void ConversationManager::handleMSG(const core::KvxCommand& command) {
   auto id = command.GetArg(1);
-  if (!id) return;
-  sentMessages_.confirmed(*id);
+  const bool callControl = command.GetProp(props::kMsgType) == std::to_string(MsgSendTypeAV);
+  // Call control sent without an ID is confirmed without one (or with one
+  // this client never gave): it settles the oldest call-control send, so
+  // the next refusal is about the message it answers.
+  if (!id || id->empty() || (callControl && !sentMessages_.holds(*id))) {
+    sentMessages_.callControlConfirmed();
+    if (!id || id->empty()) return;
+  } else {
+    sentMessages_.confirmed(*id);
+  }
   auto entry = destinationDict_.find(*id);
   if (entry == destinationDict_.end() || entry->second.empty()) {
     // Failed here while the server had it after all.
@@ -224,7 +232,7 @@ void ConversationManager::handleMSG(const core::KvxCommand& command) {
   }
   const std::string destination = entry->second;
 
-  if (command.GetProp(props::kMsgType) == std::to_string(MsgSendTypeAV)) {
+  if (callControl) {
     auto agreed = std::make_shared<Message>();
     agreed->messageID = *id;
     agreed->destinationID = destination;

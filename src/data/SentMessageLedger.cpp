@@ -16,6 +16,18 @@ bool SentMessageLedger::confirmed(const std::string& messageID) {
   return true;
 }
 
+bool SentMessageLedger::callControlConfirmed() {
+  auto it = std::find_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.kind == Kind::CallControl; });
+  if (it == entries_.end()) return false;
+  entries_.erase(it);
+  return true;
+}
+
+bool SentMessageLedger::holds(const std::string& messageID) const {
+  return !messageID.empty() &&
+         std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.messageID == messageID; });
+}
+
 std::optional<SentMessageLedger::Entry> SentMessageLedger::refused() {
   if (entries_.empty()) return std::nullopt;
   Entry oldest = std::move(entries_.front());

@@ -10,8 +10,9 @@ namespace data {
 // order. The server answers them in that order: a confirmation names its
 // message, a refusal ("ERR") names none and is about the oldest one. Call
 // control is sent without waiting for its answer, and its confirmation may
-// carry no ID: a confirmation settles its own message and every call-control
-// message sent before it.
+// carry no ID (or one the client never gave): such a confirmation settles
+// the oldest call-control entry, and a chat confirmation settles its own
+// message and every call-control message sent before it.
 class SentMessageLedger {
  public:
   enum class Kind { Chat, CallControl };  // chat covers group control
@@ -23,6 +24,11 @@ class SentMessageLedger {
   void sent(std::string messageID, Kind kind);
   // A confirmation of `messageID`. False when no entry of it waits.
   bool confirmed(const std::string& messageID);
+  // A call-control confirmation that names no entry: the oldest call-control
+  // entry goes. False when none waits.
+  bool callControlConfirmed();
+  // Whether an entry of that ID waits.
+  bool holds(const std::string& messageID) const;
   // A refusal: the oldest entry, taken out; none when nothing waits.
   std::optional<Entry> refused();
   // A send that never left (the queue dropped it): the newest entry of that

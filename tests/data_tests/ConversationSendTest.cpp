@@ -266,6 +266,31 @@ TEST_F(ConversationSend, RefusalsAreMatchedInSendOrderCallControlIncluded) {
   EXPECT_EQ(f->status, data::MsgStatusFailed);
 }
 
+// The server confirms call control too, without the ID it was sent
+// without: each such confirmation settles its own send, so a refusal after
+// a call (request, busy answer, end) fails the message it answers.
+TEST_F(ConversationSend, ARefusalAfterACallFailsTheMessageItAnswers) {
+  center.confirmSends = true;
+  manager.sendCallControl("bob", data::CallControl::requestContent(false, core::uuidString()));
+  manager.sendCallControl("carol", data::CallControl::answerContent(false, false, core::uuidString()));
+  manager.callEnded();
+  manager.sendCallControl("bob", data::CallControl::endContent(core::uuidString()));
+  settle();
+  ASSERT_EQ(center.sentMessages().size(), 3u);
+  center.refuseChatSends = 1;
+  auto refused = chatMessage();
+  screenSends(refused);
+  auto taken = chatMessage();
+  screenSends(taken);
+  settle();
+  EXPECT_EQ(refused->status, data::MsgStatusFailed);
+  EXPECT_EQ(storedStatus(*refused->messageID), data::MsgStatusFailed);
+  ASSERT_EQ(delegate->failed.size(), 1u);
+  EXPECT_EQ(delegate->failed[0], refused);
+  EXPECT_EQ(taken->status, data::MsgStatusDone);
+  EXPECT_TRUE(manager.destinationDict().empty());
+}
+
 TEST_F(ConversationSend, AMessageWrittenWhenTheConnectionIsLostFails) {
   auto written = chatMessage();
   screenSends(written);

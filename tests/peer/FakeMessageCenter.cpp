@@ -178,7 +178,15 @@ void FakeMessageCenter::onMSG(const core::KvxCommand& command) {
   sent_.push_back(command);
   // Every message is confirmed, call control ("MsgFlag" 531) too: its
   // confirmation carries the ID it was sent with, none when it had none.
-  if (confirmSends) server_.sendNow(wire(confirmation(command)));
+  const bool callControl = command.GetProp("msgtype") == "10086";
+  if (!callControl && refuseChatSends > 0) {
+    --refuseChatSends;
+    core::KvxCommand err = reply("ERR", {"500"});
+    err.dicProperty["method"] = "MSG";
+    server_.sendNow(wire(err));
+  } else if (confirmSends) {
+    server_.sendNow(wire(confirmation(command)));
+  }
   if (onClientMessage) onClientMessage(command);
 }
 

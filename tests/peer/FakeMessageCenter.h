@@ -100,6 +100,9 @@ class FakeMessageCenter {
 
   // Chat "MSG" commands are confirmed at once while true.
   bool confirmSends = true;
+  // The next this many chat "MSG" commands are refused with "ERR" naming
+  // "MSG" in place of their confirmation; call control is confirmed as ever.
+  int refuseChatSends = 0;
   std::string serverTime = "2026-12-01 08:31:00";
   // When set, the server's time of each confirmation, read when it goes out
   // (GMT "yyyy-MM-dd HH:mm:ss"), in place of `serverTime`.
