@@ -172,7 +172,15 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void setAnnouncementReadWithID(const std::string& annID);
   void loadAllAnnouncement();
   void searchContacterWithNameAndStringType(const std::string& searchText, const OptionalText& stringType);
-  void searchUSersFromServerWithSearchText(const std::string& searchText);
+  // Sends the "SHO" search and answers its ticket. The server answers the
+  // searches in order, so the n-th reply answers the n-th search sent; a
+  // search waits for its reply until it comes or the connection ends.
+  std::uint64_t searchUSersFromServerWithSearchText(const std::string& searchText);
+  // While "kSearchFinishedeNotification" is posted: the ticket of the search
+  // that reply answers (0 when no search of this connection waited for it).
+  std::uint64_t answeredSearch() const { return answeredSearch_; }
+  // The searches waiting for their replies.
+  std::size_t searchesAwaited() const { return searchesAwaited_.size(); }
   // The users of an "SHO" body, in document order; empty when it is not XML.
   static UserList parserMessageContent(const std::string& xml);
 
@@ -299,6 +307,11 @@ class ConversationManager : public core::UnpacketParserDelegate,
   std::vector<std::string> callSends_;
 
   NoticeAcknowledgements acks_;
+
+  // The tickets of the "SHO" searches waiting for their replies, oldest first.
+  std::deque<std::uint64_t> searchesAwaited_;
+  std::uint64_t lastSearch_ = 0;
+  std::uint64_t answeredSearch_ = 0;
 
   std::vector<platform::ObserverToken> observers_;
   core::NetworkHandler::ListenerId droppedListener_ = 0;

@@ -128,8 +128,11 @@ void ConversationManager::searchContacterWithNameAndStringType(const std::string
             .kvxCmd);
 }
 
-void ConversationManager::searchUSersFromServerWithSearchText(const std::string& searchText) {
+std::uint64_t ConversationManager::searchUSersFromServerWithSearchText(const std::string& searchText) {
+  const std::uint64_t ticket = ++lastSearch_;
+  searchesAwaited_.push_back(ticket);
   queue(core::RequestSHO(searchText, "1").kvxCmd);
+  return ticket;
 }
 
 void ConversationManager::handleSHU(const core::KvxCommand& command) {
@@ -167,7 +170,14 @@ void ConversationManager::handleSHU(const core::KvxCommand& command) {
 }
 
 void ConversationManager::handleSHO(const core::KvxCommand& command) {
+  // The replies come in the order of the searches.
+  answeredSearch_ = 0;
+  if (!searchesAwaited_.empty()) {
+    answeredSearch_ = searchesAwaited_.front();
+    searchesAwaited_.pop_front();
+  }
   notifications_.post(names::kSearchFinishedeNotification, std::any(parserMessageContent(command.content)));
+  answeredSearch_ = 0;
 }
 
 ConversationManager::UserList ConversationManager::parserMessageContent(const std::string& xml) {

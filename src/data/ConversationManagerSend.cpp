@@ -271,6 +271,11 @@ void ConversationManager::handleMSG(const core::KvxCommand& command) {
 void ConversationManager::handleERR(const core::KvxCommand& command) {
   core::ResponseERR err;
   err.unpackResolve(command);
+  if (err.methodName == core::verbs::kSHO) {
+    // A refused search: its reply will not come.
+    if (!searchesAwaited_.empty()) searchesAwaited_.pop_front();
+    return;
+  }
   if (err.methodName == core::verbs::kRCM) {
     // The server has nothing to give for the oldest message asked for (the
     // replies come in order): its notice is acknowledged, so it does not
@@ -322,6 +327,7 @@ void ConversationManager::failUnconfirmedSends() {
 void ConversationManager::connectionEnded() {
   failUnconfirmedSends();
   acks_.connectionEnded();
+  searchesAwaited_.clear();
 }
 
 // A new connection: nothing sent on an earlier one will be confirmed (its
@@ -329,6 +335,7 @@ void ConversationManager::connectionEnded() {
 void ConversationManager::connectionEstablished() {
   failUnconfirmedSends();
   acks_.connectionEnded();
+  searchesAwaited_.clear();
 }
 
 void ConversationManager::willDownloadAttachment(const MessageRef& message) {
@@ -341,8 +348,11 @@ void ConversationManager::willDownloadAttachment(const MessageRef& message) {
 
 void ConversationManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {
   // No reply comes for a request that never left.
-  for (auto command = dropped.rbegin(); command != dropped.rend(); ++command)
+  for (auto command = dropped.rbegin(); command != dropped.rend(); ++command) {
     if (command->cmdName == core::verbs::kRCM) acks_.requestDropped(command->GetArg(1).value_or(std::string()));
+    // The newest searches are the ones that never left.
+    if (command->cmdName == core::verbs::kSHO && !searchesAwaited_.empty()) searchesAwaited_.pop_back();
+  }
   // The newest sends first: theirs are the newest entries awaiting an answer.
   for (auto command = dropped.rbegin(); command != dropped.rend(); ++command) {
     if (command->cmdName != core::verbs::kMSG) continue;

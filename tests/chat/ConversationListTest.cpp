@@ -458,24 +458,29 @@ TEST_F(ConversationListSearch, PresenceAnswersRedrawTheResultsOnceAfterTheBurst)
   model().setView(nullptr);
 }
 
-// Replies carry no search text, so the list counts its searches still
-// unanswered: one that got no answer within 12 s, and one whose answer came
-// while the list was covered, are not waited for; the next reply shows.
-TEST_F(ConversationListSearch, ALostOrMissedReplyDoesNotHoldBackTheNextOne) {
+// Replies carry no search text: the n-th reply answers the n-th search
+// sent. A reply later than the 12 s the list waits for still answers its own
+// search, not the newer one; a reply that came while the list was covered
+// was counted all the same.
+TEST_F(ConversationListSearch, ALateOrMissedReplyAnswersItsOwnSearchAndTheNewerOneShows) {
   logIn();
-  center.holdSearchReplies = true;  // the server never answers this one
+  center.holdSearchReplies = true;
   type("an");
   run(1);
   ASSERT_EQ(sent("SHO").size(), 1u);
-  EXPECT_EQ(model().searchesOutstanding(), 1);
+  EXPECT_TRUE(model().awaitsSearchReply());
   run(11.6);
-  EXPECT_EQ(model().searchesOutstanding(), 0);
-  center.holdSearchReplies = false;
+  EXPECT_FALSE(model().awaitsSearchReply()) << "the list waits 12 s";
   type("and");
   run(1);
+  ASSERT_EQ(sent("SHO").size(), 2u);
+  EXPECT_TRUE(model().awaitsSearchReply());
+  center.releaseSearchReplies();  // the late "an" reply, then the "and" reply
+  run(1);
   EXPECT_EQ(resultAccounts(), std::vector<std::string>{"andy@korvex.local"});
+  EXPECT_FALSE(model().awaitsSearchReply());
+  EXPECT_EQ(root.conversationManager().searchesAwaited(), 0u);
 
-  center.holdSearchReplies = true;
   type("ant");
   run(1);
   messagesTabTapsAnnouncements();
@@ -483,7 +488,6 @@ TEST_F(ConversationListSearch, ALostOrMissedReplyDoesNotHoldBackTheNextOne) {
   run(1);
   messagesTab()->popViewController(false);
   run(1);
-  EXPECT_EQ(model().searchesOutstanding(), 0);
   center.holdSearchReplies = false;
   type("anna");
   run(1);
@@ -498,11 +502,11 @@ TEST_F(ConversationListSearch, AReplyToASupersededSearchIsDropped) {
   type("and");
   run(1);
   ASSERT_EQ(sent("SHO").size(), 2u);
-  EXPECT_EQ(model().searchesOutstanding(), 2);
+  EXPECT_EQ(root.conversationManager().searchesAwaited(), 2u);
   center.releaseSearchReplies();
   run(1);
   EXPECT_EQ(resultAccounts(), std::vector<std::string>{"andy@korvex.local"});
-  EXPECT_EQ(model().searchesOutstanding(), 0);
+  EXPECT_EQ(root.conversationManager().searchesAwaited(), 0u);
   // A reply nobody here asked for (another screen's search) changes nothing.
   world.notifications.post(names::kSearchFinishedeNotification, std::any(std::vector<std::shared_ptr<data::QZUser>>{}));
   EXPECT_EQ(resultAccounts(), std::vector<std::string>{"andy@korvex.local"});

@@ -94,8 +94,6 @@ void ConversationListModel::viewWillAppear() {
 
 void ConversationListModel::viewWillDisappear() {
   searchObserver_.reset();
-  // Replies to these come while the list does not listen.
-  searchesSent_.clear();
 }
 
 void ConversationListModel::observeDirectory() {
@@ -120,7 +118,8 @@ void ConversationListModel::observeDirectory() {
     presenceAsked_.clear();
     detailsAsked_.clear();
     groupListAsked_ = false;
-    searchesSent_.clear();
+    // The searches of the old connection get no reply.
+    newestSearchAnswered_ = true;
     // The badge, the announcements row and the store agree again.
     isExistenceUnreadMessage();
     if (view_) view_->reloadConversationRow(0);
@@ -499,24 +498,19 @@ void ConversationListModel::searchBarTextDidChange(const std::string& text) {
 
 void ConversationListModel::beginSearchUsers() {
   if (searchText_.empty()) return;
-  searchesSent_.push_back(ui::nowSeconds());
-  manager_.searchUSersFromServerWithSearchText(searchText_);
+  newestSearch_ = manager_.searchUSersFromServerWithSearchText(searchText_);
+  newestSearchSent_ = ui::nowSeconds();
+  newestSearchAnswered_ = false;
 }
 
-int ConversationListModel::searchesOutstanding() const {
-  const double now = ui::nowSeconds();
-  return static_cast<int>(std::count_if(searchesSent_.begin(), searchesSent_.end(),
-                                        [now](double sent) { return now - sent < kSearchAnswerTime; }));
+bool ConversationListModel::awaitsSearchReply() const {
+  return !newestSearchAnswered_ && ui::nowSeconds() - newestSearchSent_ < kSearchAnswerTime;
 }
 
 void ConversationListModel::searchUsersFinished(const std::vector<UserRef>& users) {
-  // A search that got no answer in time will not get one.
-  const double now = ui::nowSeconds();
-  while (!searchesSent_.empty() && now - searchesSent_.front() >= kSearchAnswerTime) searchesSent_.pop_front();
-  // Only the answer to the latest search counts; none is awaited: not ours.
-  if (searchesSent_.empty()) return;
-  searchesSent_.pop_front();
-  if (!searchesSent_.empty()) return;
+  // An older search's reply, however late, or another screen's: not shown.
+  if (newestSearch_ == 0 || manager_.answeredSearch() != newestSearch_) return;
+  newestSearchAnswered_ = true;
   std::vector<std::string> accounts;
   for (const auto& u : users)
     if (u && u->userAccount) accounts.push_back(*u->userAccount);

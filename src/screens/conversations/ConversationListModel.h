@@ -63,11 +63,11 @@ struct ConversationRowContent {
 // asked at most once per person until the answer (or a new connection)
 // comes, and rows ask for the group list at most once until the next
 // appearance asks again; presence goes out in "RUS" requests naming many
-// accounts each. A search reply is taken only when it answers the
-// latest search sent: replies carry no search text, so the searches still
-// unanswered are counted, trusting the server to answer in order; one
-// unanswered for 12 s, or sent before the list disappeared (or the
-// connection was made again), is no longer waited for.
+// accounts each. A search reply is shown only when it answers the newest
+// search this list sent: replies carry no search text, and the conversation
+// manager matches them to the searches in the order sent. After 12 s
+// without its reply the list no longer waits for the newest search, but a
+// late reply still answers it and no newer one.
 class ConversationListModel {
  public:
   using ConversationRef = std::shared_ptr<data::Conversation>;
@@ -75,7 +75,7 @@ class ConversationListModel {
   static constexpr double kSearchDelay = 0.5;
   static constexpr double kSearchReloadDelay = 0.15;
   static constexpr std::size_t kAccountsPerPresenceRequest = 500;
-  // A search still unanswered this long after it was sent counts as lost.
+  // How long the list waits for the reply to its newest search.
   static constexpr double kSearchAnswerTime = 12;
 
   ConversationListModel(data::ConversationManager& conversations, data::UsersManager& users, data::QZDAO& store,
@@ -133,8 +133,8 @@ class ConversationListModel {
   // The directory's record of a result (may be null) and its row texts.
   UserRef directoryUser(const std::string& account) const;
   ConversationRowContent contentOfSearchResult(int row);
-  // Searches sent and not answered, that may still be.
-  int searchesOutstanding() const;
+  // Whether the list still waits for the reply to its newest search.
+  bool awaitsSearchReply() const;
 
   // ---- Group events (the handlers' names as the system's)
   void groupRename(const std::string& groupID, const std::string& name);
@@ -186,8 +186,11 @@ class ConversationListModel {
   bool isSearchTableview_ = false;
   std::string searchText_;
   std::vector<UserRef> searchResults_;
-  // When each unanswered search was sent (the kit's clock), oldest first.
-  std::deque<double> searchesSent_;
+  // The conversation manager's ticket of the newest search sent, when it
+  // was sent (the kit's clock) and whether its reply came.
+  std::uint64_t newestSearch_ = 0;
+  double newestSearchSent_ = 0;
+  bool newestSearchAnswered_ = true;
   quint64 pendingSearch_ = 0;
   quint64 pendingReload_ = 0;
 
