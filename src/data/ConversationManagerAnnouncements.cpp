@@ -84,8 +84,16 @@ void ConversationManager::handleRBD(const core::KvxCommand& command) {
     LOG_WARN("announcement reply without an ID ignored");
     return;
   }
-  if (auto it = annDict_.find(*ann->annID); it != annDict_.end() && it->second) {
-    const auto& held = it->second;
+  AnnouncementRef held;
+  if (auto it = annDict_.find(*ann->annID); it != annDict_.end()) held = it->second;
+  // Delivered again after a restart, before the list was read: the stored
+  // one is no new announcement (its read flag stays, nothing alerts).
+  if (!held && store_.hasAnnouncement(*ann->annID)) {
+    for (const auto& stored : store_.loadAllAnnouncement())
+      if (stored && stored->annID == ann->annID) held = stored;
+    if (held) annDict_[*ann->annID] = held;
+  }
+  if (held) {
     held->createName = ann->createName;
     held->attachments = ann->attachments;
     held->content = ann->content;

@@ -213,7 +213,8 @@ bool ConversationManager::isOwnAccount(const OptionalText& account) const {
 
 bool ConversationManager::holdsMessage(const std::string& messageID, const OptionalText& conversationID) {
   if (conversationID && findSentMessage(messageID, *conversationID)) return true;
-  return store_.hasMessage(messageID);
+  // Also one whose chat was deleted: a delivery again brings no chat back.
+  return store_.hadMessage(messageID);
 }
 
 bool ConversationManager::firstSightOfControl(const std::string& messageID) {

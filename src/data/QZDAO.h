@@ -176,6 +176,9 @@ class QZDAO {
   bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
   // Whether a message of that ID is stored, whichever conversation holds it.
   bool hasMessage(const std::string& messageID);
+  // Stored, or remembered from a conversation whose messages were deleted
+  // (`removeAllMessageByConversationID`): a delivery of it again is no new message.
+  bool hadMessage(const std::string& messageID);
   // Records a received call- or group-control message's ID: whether it is
   // new to the account (none with no database open). The newest IDs are
   // kept. (The table's name is older than its group-control rows.)
@@ -184,6 +187,8 @@ class QZDAO {
   // At termination: sending messages become failed, loading ones go back to
   // not fetched; nothing else changes.
   bool updateAllUploadingMsgToFailed();
+  // Deletes the conversation's messages and remembers the newest
+  // `kCallControlIDsKept` of their IDs with the control IDs (`hadMessage`).
   bool removeAllMessageByConversationID(const OptionalText& conversationID);
   std::int32_t numOfMessageWithConID(const OptionalText& conversationID);
   // The newest page of the conversation, oldest first.

@@ -188,13 +188,32 @@ bool QZDAO::updateAllUploadingMsgToFailed() {
 }
 
 bool QZDAO::removeAllMessageByConversationID(const OptionalText& conversationID) {
-  return _deleteTable("Message", "ConversationID", sqlText(conversationID));
+  return write([&](SqliteDatabase& db) {
+    // The newest IDs are remembered, the oldest of them first, so a message
+    // delivered again does not bring the deleted messages back.
+    return db.run("INSERT OR IGNORE INTO CallControlSeen (MessageID) SELECT MessageID FROM "
+                  "(SELECT MessageID, rowid AS r FROM Message WHERE ConversationID = ? AND MessageID IS NOT NULL "
+                  "ORDER BY r DESC LIMIT ?) ORDER BY r",
+                  {sqlText(conversationID), kCallControlIDsKept}) &&
+           db.run("DELETE FROM CallControlSeen WHERE rowid <= (SELECT max(rowid) FROM CallControlSeen) - ?",
+                  {kCallControlIDsKept}) &&
+           db.run("DELETE FROM Message WHERE ConversationID = ?", {sqlText(conversationID)});
+  });
 }
 
 bool QZDAO::hasMessage(const std::string& messageID) {
   bool found = false;
   read([&](SqliteDatabase& db) {
     db.query("SELECT 1 FROM Message WHERE MessageID = ?", {messageID}, [&](const SqlRow&) { found = true; });
+  });
+  return found;
+}
+
+bool QZDAO::hadMessage(const std::string& messageID) {
+  bool found = false;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT 1 FROM Message WHERE MessageID = ?1 UNION ALL SELECT 1 FROM CallControlSeen WHERE MessageID = ?1",
+             {messageID}, [&](const SqlRow&) { found = true; });
   });
   return found;
 }

@@ -222,3 +222,51 @@ TEST_F(ConversationAcknowledgement, AMessageTheStoreDidNotTakeIsNotAcknowledged)
   EXPECT_EQ(acked("ACK-M-9"), 0);
   EXPECT_EQ(center.waiting(), std::vector<std::string>{"M-9"});
 }
+
+// Delivered again after a restart (nothing in memory, the same store): a
+// board announcement the store holds is no new one, and a message whose chat
+// was deleted brings no chat back; both notices are acknowledged.
+TEST_F(ConversationAcknowledgement, WhatTheStoreHeldIsNotNewWhenDeliveredAgain) {
+  center.fetchReplyDelay = 0;
+  peer::PeerBoard board;
+  board.id = "B-4";
+  board.subject = "Canteen";
+  board.text = "Closed on Friday";
+  center.boards = {board};
+  center.announceBoard("B-4", "ACK-B-4");
+  settle();
+  ASSERT_TRUE(store.hasAnnouncement("B-4"));
+  ASSERT_TRUE(store.updateAnnouncementReaded(std::string("B-4")));
+  receive(fromBob("M-4", "0", peer::PeerMessage::vkfText("old news")));
+  receive(fromBob("M-5", "0", peer::PeerMessage::vkfText("older news")));
+  manager.removeConversationByID(std::string("bob"));
+  world.loop.runUntilIdle();
+  ASSERT_EQ(storedMessages("bob"), 0);
+
+  manager.clean();  // a fresh start on the same store
+  localNotices.clear();
+  sounds.played.clear();
+  posted.clear();
+  board.text = "Closed on Friday and Saturday";
+  center.boards = {board};
+  center.announceBoard("B-4", "ACK-B-4-again");
+  peer::PeerMessage again = fromBob("M-4", "0", peer::PeerMessage::vkfText("old news"));
+  again.ack = "ACK-M-4-again";
+  center.deliver(again);
+  settle();
+  EXPECT_EQ(acked("ACK-B-4-again"), 1);
+  EXPECT_EQ(acked("ACK-M-4-again"), 1);
+  EXPECT_TRUE(localNotices.empty()) << "alerted again";
+  EXPECT_TRUE(sounds.played.empty());
+  const auto stored = store.loadAllAnnouncement();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_TRUE(stored[0]->isRead);
+  EXPECT_EQ(stored[0]->content, "Closed on Friday and Saturday");
+  EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("bob")));
+  EXPECT_FALSE(store.getConversationWithID(std::string("bob")));
+  EXPECT_EQ(storedMessages("bob"), 0);
+  // A new message from him starts a new chat.
+  receive(fromBob("M-6", "0", peer::PeerMessage::vkfText("news")));
+  EXPECT_EQ(storedMessages("bob"), 1);
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 1);
+}

@@ -54,6 +54,9 @@ TEST_F(ConversationReceive, EachWireTypeAsTheTableSays) {
     std::size_t sentBefore = server.received().size();
 
     peer::PeerMessage m;
+    // Each row its own message: the IDs of a deleted chat's messages are
+    // remembered, and a delivery of one of them again is dropped.
+    m.id = "ROW-" + std::to_string(&r - rows.data());
     m.wireType = r[1];
     m.sender = r[2];
     m.senderName = r[3];
