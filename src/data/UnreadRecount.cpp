@@ -60,13 +60,6 @@ std::int32_t UnreadRecount::isExistenceUnreadMessage(const ConversationManager& 
   return sum;
 }
 
-std::int32_t UnreadRecount::isExistenceUnreadConversationMessage(const ConversationManager& manager,
-                                                                 platform::NotificationCenter& notifications) {
-  const std::int32_t sum = total(unreadMessageCount(manager.conversationDict()), 0);
-  postUnreadMessage(notifications, sum);
-  return sum;
-}
-
 void UnreadRecount::postUnreadMessage(platform::NotificationCenter& notifications, std::int32_t total) {
   notifications.post(core::notifications::kUNREADMESSAGE, std::any(std::to_string(total)));
 }

@@ -36,9 +36,6 @@ class UnreadRecount {
   static std::int32_t isExistenceUnreadMessage(const ConversationManager& manager,
                                                const std::vector<std::shared_ptr<Announcement>>& stored,
                                                platform::NotificationCenter& notifications);
-  // The contacts screen's total: the conversations' unread messages only.
-  static std::int32_t isExistenceUnreadConversationMessage(const ConversationManager& manager,
-                                                           platform::NotificationCenter& notifications);
   static void postUnreadMessage(platform::NotificationCenter& notifications, std::int32_t total);
 };
 

@@ -172,10 +172,8 @@ TEST_F(ConversationAnnouncements, UnreadTotalsCountMessagesAndAnnouncements) {
   auto stored = store.loadAllAnnouncement();
   EXPECT_EQ(data::UnreadRecount::unreadOfAnnouncement(stored), 1);
   EXPECT_EQ(data::UnreadRecount::isExistenceUnreadMessage(manager, stored, world.notifications), 2);
-  EXPECT_EQ(data::UnreadRecount::isExistenceUnreadConversationMessage(manager, world.notifications), 1);
-  ASSERT_EQ(postedNames(), (std::vector<std::string>{"UNREADMESSAGE", "UNREADMESSAGE"}));
+  ASSERT_EQ(postedNames(), (std::vector<std::string>{"UNREADMESSAGE"}));
   EXPECT_EQ(std::any_cast<std::string>(posted[0].second), "2");
-  EXPECT_EQ(std::any_cast<std::string>(posted[1].second), "1");
   // One without subject counts as any other: read, nothing; unread, one.
   auto bare = std::make_shared<data::Announcement>();
   bare->isRead = true;
