@@ -71,7 +71,9 @@ void ConnectionManager::reconnect() {
 void ConnectionManager::reconnectTimeout() {
   if (appDelegate_.userStatus() == UserStatusOnline) return;
   appDelegate_.setUserStatus(UserStatusOffline);
-  notifications_.post(notifications::kNetworkConnecteTimeoutNotification);
+  // While the network monitor reports no network, that is what the person
+  // is told: the attempts made meanwhile post no time-out.
+  if (appDelegate_.checkIfNetworkReachable()) notifications_.post(notifications::kNetworkConnecteTimeoutNotification);
   reConnectLoginStageTimer_.stop();
 }
 

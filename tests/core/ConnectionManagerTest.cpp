@@ -340,6 +340,45 @@ TEST_F(ConnectionManagerTest, FailedReachabilityAttemptReportsTheTimeOutAndKeeps
   EXPECT_EQ(server.connectionCount(), 2u);
 }
 
+// The monitor's word decides what the person reads: attempts made while it
+// reports no network (the server stopping or the network leaving) never turn
+// "No Internet connection" into the time-out; once it reports a network, an
+// attempt that fails does.
+TEST_F(ConnectionManagerTest, WhileTheMonitorReportsNoNetworkTheAttemptsKeepItsWords) {
+  logInToMainScreen();
+  for (bool serverStopsFirst : {false, true}) {
+    SCOPED_TRACE(serverStopsFirst);
+    ASSERT_EQ(app.userStatus(), UserStatusOnline);
+    world.network.stopListening(kHost, kPort);
+    if (serverStopsFirst) {
+      desktop.internet = false;  // the monitor has not told yet
+      server.close();
+    } else {
+      desktop.setInternet(false);
+    }
+    world.loop.runFor(seconds(240));
+    EXPECT_GE(connectingAt.size(), 3u) << "attempts go on";
+    EXPECT_EQ(countPosted(n::kNetworkConnecteTimeoutNotification), 0);
+    // The words that stay on the bar (the attempts' own notices last a
+    // second); the network leaving says so in an alert instead.
+    std::string staying;
+    for (const auto& notice : desktop.notices)
+      if (!notice.shownFor) staying = notice.text;
+    EXPECT_EQ(staying, serverStopsFirst ? "No Internet connection" : "");
+    // With a reachable network the attempts' time-out is told again.
+    desktop.setInternet(true);
+    world.loop.runFor(seconds(65));
+    EXPECT_GE(countPosted(n::kNetworkConnecteTimeoutNotification), 1);
+    server.startListening();
+    world.loop.runFor(seconds(70));
+    ASSERT_EQ(app.userStatus(), UserStatusOnline);
+    posted.clear();
+    postedAt.clear();
+    connectingAt.clear();
+    desktop.notices.clear();
+  }
+}
+
 TEST_F(ConnectionManagerTest, NetworkChangeOnTheLoginScreenLeavesTheConnectionAlone) {
   desktop.setInternet(false);
   desktop.setInternet(true);
