@@ -80,6 +80,7 @@ RelayClient& MessageRelay::connect(std::shared_ptr<PeerLink> link) {
     client.directory->followProfileChanges(client.session);
   }
   client.server.schedule = schedule;
+  client.center.fetchReplyDelay = options_.fetchReplyDelay;
   client.server.onReceived = [this, id](const core::KvxCommand& command) {
     if (onReceived) onReceived(id, command);
   };

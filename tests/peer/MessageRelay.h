@@ -47,6 +47,8 @@ class MessageRelay {
     std::optional<DirectoryFixture> directory;
     // Each account finds the demo's six messages waiting at its first login.
     bool demoMessages = false;
+    // Seconds each message reply ("RCM") takes; 0: at once.
+    double fetchReplyDelay = 0;
   };
 
   explicit MessageRelay(Options options);

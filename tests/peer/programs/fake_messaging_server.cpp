@@ -3,7 +3,7 @@
 //   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
 //                         [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N]
 //                         [--port-file FILE] [--exit-when-done] [--file-server-port N] [--document-server-port N]
-//                         [--call-server-port N] [--relay]
+//                         [--call-server-port N] [--relay] [--fetch-reply-delay SECONDS]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
@@ -23,7 +23,8 @@
 // messages reach their receivers until acknowledged, presence is live, one
 // directory serves every connection, and the relay's clock is the current
 // GMT time; "--demo-messages" then gives each account the demo's messages
-// at its first login.
+// at its first login; "--fetch-reply-delay" makes each message reply
+// ("RCM") come that many seconds late.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -126,6 +127,7 @@ int main(int argc, char** argv) {
   bool demoMessages = false;
   bool demoOnce = false;
   bool relayMode = false;
+  double fetchReplyDelay = 0;
   std::string callServerPort;
   std::string fileServerPort, documentServerPort, directoryFile;
   std::vector<peer::FakeAccount> accounts;
@@ -143,6 +145,7 @@ int main(int argc, char** argv) {
     else if (a == "--document-server-port" && i + 1 < argc) documentServerPort = argv[++i];
     else if (a == "--call-server-port" && i + 1 < argc) callServerPort = argv[++i];
     else if (a == "--relay") relayMode = true;
+    else if (a == "--fetch-reply-delay" && i + 1 < argc) fetchReplyDelay = std::stod(argv[++i]);
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
       std::string value = argv[++i];
       peer::FakeAccount account;
@@ -153,7 +156,8 @@ int main(int argc, char** argv) {
       std::cerr << "usage: fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]"
                    " [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N] [--port-file FILE]"
                    " [--exit-when-done]"
-                   " [--file-server-port N] [--document-server-port N] [--call-server-port N] [--relay]\n";
+                   " [--file-server-port N] [--document-server-port N] [--call-server-port N] [--relay]"
+                   " [--fetch-reply-delay SECONDS]\n";
       return 2;
     }
   }
@@ -173,6 +177,7 @@ int main(int argc, char** argv) {
     options.loginProperties = loginProperties;
     options.checkAfterLogin = checkAfterLogin;
     options.demoMessages = demoMessages;
+    options.fetchReplyDelay = fetchReplyDelay;
     return runRelay(app, std::move(options), directoryFile, port, portFile);
   }
 
