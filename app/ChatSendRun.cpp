@@ -6,12 +6,14 @@
 #include "app/DesktopWindow.h"
 #include "app/HiddenRunSteps.h"
 #include "core/AppDelegate.h"
+#include "data/AccountKey.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "shell/MainTabViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
+#include "ui/SearchBar.h"
 #include "ui/TextField.h"
 
 namespace app {
@@ -69,14 +71,34 @@ bool ChatSendRun::open() {
     step_ = Step::Send;
     return true;
   }
-  // Nobody has written yet: the person's chat, as the list's search opens it.
+  // Nobody has written yet: the person is searched for and the result tapped.
   if (!online_.isValid()) online_.start();
   if (online_.elapsed() < kUnlistedWaitMs) return false;
-  list->openFoundPerson(conversationID_, conversationID_);
-  if (!shownChat(window_)) return false;
-  printLine("chat", "opened " + conversationID_ + " as a found person");
-  step_ = Step::Send;
-  return true;
+  return openFound(*list);
+}
+
+// The account typed into the list's search bar once; the result that names
+// the person (in whatever spelling the server gives) is tapped when it shows.
+bool ChatSendRun::openFound(screens::ChatHistoryViewController& list) {
+  ui::SearchBar* bar = list.searchBar();
+  if (!bar || !list.searchResultsTableView()) return false;
+  if (!searchTyped_) {
+    if (!bar->isEditing() && !bar->becomeFirstResponder()) return false;
+    bar->textField()->typeText(QString::fromStdString(conversationID_));
+    searchTyped_ = true;
+    return false;
+  }
+  const auto& results = list.model()->searchResults();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const std::string account = results[i] ? results[i]->userAccount.value_or("") : std::string();
+    if (data::directoryKey(account) != data::directoryKey(conversationID_)) continue;
+    list.searchResultsTableView()->tapRowAtIndexPath({0, static_cast<int>(i)});
+    if (!shownChat(window_)) return false;
+    printLine("chat", "opened " + account + " found by the search");
+    step_ = Step::Send;
+    return true;
+  }
+  return false;
 }
 
 // The text typed into the chat's input and Send tapped; a text

@@ -10,6 +10,10 @@ namespace core {
 class AppDelegate;
 }
 
+namespace screens {
+class ChatHistoryViewController;
+}
+
 namespace app {
 
 class DesktopWindow;
@@ -18,7 +22,8 @@ class DesktopWindow;
 // on by KORVEXIM_CHAT_SEND="<conversation ID>|<text>": once the client is
 // online on the main screen and the conversation list shows that
 // conversation, its row is tapped (a person the list does not show 3 s
-// after is opened as the list's search opens a found person), the text typed
+// after is searched for in the list's search bar and the result naming that
+// account, bare or with a domain, tapped), the text typed
 // into the chat's input and Send tapped, as a person would (a text
 // "picture:<path>" sends that picture file instead). When the server has confirmed the message
 // and its row shows it sent, the window is saved as chat_sent.png in
@@ -39,6 +44,7 @@ class ChatSendRun : public QObject {
   enum class Step { Open, Send, Confirm };
   void poll();
   bool open();
+  bool openFound(screens::ChatHistoryViewController& list);
   bool send();
   bool confirmed();
   void finish(int status, const std::string& line);
@@ -51,6 +57,7 @@ class ChatSendRun : public QObject {
   Step step_ = Step::Open;
   std::string messageID_;
   bool pictureAsked_ = false;
+  bool searchTyped_ = false;
   QTimer poll_;
   QElapsedTimer waited_;
   QElapsedTimer online_;  // since the list first looked for the conversation

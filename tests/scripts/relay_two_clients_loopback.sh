@@ -96,7 +96,7 @@ both_dated_today bob
 # Demo logs in again: bob's row shows his answer, and bob reads offline.
 demo_screens answered 7
 rows="$(rows_of answered)"
-[[ "$rows" == *"bob  (1)  Off · Yes, since this morning"* ]] || fail "bob's row: $rows"
+[[ "$rows" == *"Bob Baker  (1)  Off · Yes, since this morning"* ]] || fail "bob's row: $rows"
 both_dated_today demo
 
 # Bob stays logged in: demo's list says he is online.
@@ -113,7 +113,7 @@ done
 [ "$(grep -c '^received [0-9]* LBD' "$work/relay2.log" || true)" -gt "$lists_asked" ] || fail "bob did not log in"
 demo_screens online 7
 rows="$(rows_of online)"
-[[ "$rows" == *"bob  (1)  On · Yes, since this morning"* ]] || fail "bob's row while he is logged in: $rows"
+[[ "$rows" == *"Bob Baker  (1)  On · Yes, since this morning"* ]] || fail "bob's row while he is logged in: $rows"
 kill -TERM "$bob_pid" 2>/dev/null || true
 wait "$bob_pid" 2>/dev/null || true
 
