@@ -3,6 +3,7 @@
 // through the real widgets.
 #include <QImage>
 #include <QPointer>
+#include <any>
 
 #include "ContactsFixture.h"
 #include "app/QtImageDecoder.h"
@@ -276,6 +277,32 @@ TEST_F(ContactsTab, ThreeKeysWithinHalfASecondSendOneSearch) {
   uitest::tap(bar->cancelButton());
   EXPECT_FALSE(contacts->isSearchTableview());
   EXPECT_FALSE(contacts->searchResultsTable()->isVisible());
+}
+
+// Replies carry no search text: each answers the search sent in its turn,
+// whichever screen sent it. The results show only the reply to the newest
+// text; an earlier text's late reply and another screen's show nothing.
+TEST_F(ContactsTab, OnlyTheReplyToTheNewestTextShows) {
+  auto* contacts = openContactsTab();
+  ASSERT_NE(contacts, nullptr);
+  ui::SearchBar* bar = contacts->searchBar();
+  ASSERT_TRUE(bar->becomeFirstResponder());
+  const std::size_t mark = server.received().size();
+  responder.holdSearchReplies = true;
+  bar->textField()->typeText("al");
+  run(1);
+  bar->setText("");
+  bar->textField()->typeText("bo");
+  run(1);
+  ASSERT_EQ(receivedVerbsFrom(mark, "SHO"), (Texts{"SHO al 1", "SHO bo 1"}));
+  ASSERT_TRUE(responder.releaseOneSearchReply());  // the "al" reply, late
+  run(0.5);
+  EXPECT_EQ(titles(contacts->searchResultsTable()), Texts{});
+  ASSERT_TRUE(responder.releaseOneSearchReply());
+  run(0.5);
+  EXPECT_EQ(titles(contacts->searchResultsTable()), Texts{"Bob Baker"});
+  world.notifications.post(names::kSearchFinishedeNotification, std::any(std::vector<std::shared_ptr<data::QZUser>>{}));
+  EXPECT_EQ(titles(contacts->searchResultsTable()), Texts{"Bob Baker"});
 }
 
 TEST_F(ContactsTab, AFoundUserGoingOnlineMovesToTheTopAfterOneRedraw) {

@@ -204,6 +204,25 @@ TEST_F(SearchOverlay, ReturnKeySearchShowsItsResultsOrGivesUpAfterTwelveSeconds)
   EXPECT_EQ(shownNames(*overlay), (Texts{"Dave Dunn"}));
 }
 
+// A typed search already sent when Return is pressed: its later reply
+// (names only) leaves the Return-key search's results in place.
+TEST_F(SearchOverlay, ATypedSearchsLateReplyLeavesTheReturnKeyResults) {
+  SearchContactsResultViewController* overlay = openOverlay();
+  ASSERT_NE(overlay, nullptr);
+  responder.fixture().users.at("dave").details["MOBILE"] = "13900002222";
+  const std::size_t before = server.received().size();
+  responder.holdSearchReplies = true;
+  type(*overlay, "139");
+  run(1);
+  ASSERT_EQ(receivedVerbsFrom(before, "SHO"), (Texts{"SHO 139 1"}));
+  overlay->searchField()->pressReturn();
+  run(1);
+  ASSERT_EQ(shownNames(*overlay), (Texts{"Dave Dunn"}));
+  ASSERT_TRUE(responder.releaseOneSearchReply());
+  run(1);
+  EXPECT_EQ(shownNames(*overlay), (Texts{"Dave Dunn"}));
+}
+
 TEST_F(SearchOverlay, PresenceMovesResultsAndOneRedrawFollowsTheLastChange) {
   SearchContactsResultViewController* overlay = openOverlay();
   ASSERT_NE(overlay, nullptr);

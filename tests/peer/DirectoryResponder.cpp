@@ -55,6 +55,13 @@ void DirectoryResponder::sendAll(const std::vector<core::KvxCommand>& commands) 
   for (const auto& c : commands) send(c);
 }
 
+bool DirectoryResponder::releaseOneSearchReply() {
+  if (heldSearchReplies_.empty()) return false;
+  send(heldSearchReplies_.front());
+  heldSearchReplies_.pop_front();
+  return true;
+}
+
 bool DirectoryResponder::failed(const core::KvxCommand& request) {
   auto it = failNext_.find(request.cmdName);
   if (it == failNext_.end()) return false;
@@ -419,7 +426,9 @@ void DirectoryResponder::install() {
   s.onCommand("AUI", [rosterEdit](const core::KvxCommand& c) { rosterEdit(c, true); });
   s.onCommand("REM", [rosterEdit](const core::KvxCommand& c) { rosterEdit(c, false); });
   s.onCommand("SHO", [this](const core::KvxCommand& c) {
-    if (!failed(c)) send(searchReply(arg(c, 1)));
+    if (failed(c)) return;
+    if (holdSearchReplies) heldSearchReplies_.push_back(searchReply(arg(c, 1)));
+    else send(searchReply(arg(c, 1)));
   });
   s.onCommand("SHU", [this](const core::KvxCommand& c) {
     if (!failed(c) && answerContactSearch) sendAll(contactSearchReplies(c.GetProp("Where").value_or("")));

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -66,6 +67,9 @@ class DirectoryResponder {
   std::vector<core::KvxCommand> contactSearchReplies(const std::string& where) const;
   // When false, "SHU" gets no answer.
   bool answerContactSearch = true;
+  // "SHO" replies wait, in order, while true; each release sends the oldest.
+  bool holdSearchReplies = false;
+  bool releaseOneSearchReply();
 
   // Server notices. A presence notice for account@domain updates that user
   // of the fixture too.
@@ -109,6 +113,7 @@ class DirectoryResponder {
   FakeMessagingServer& server_;
   std::shared_ptr<DirectoryState> state_;
   std::map<std::string, std::string> failNext_;  // verb -> code
+  std::deque<core::KvxCommand> heldSearchReplies_;
   std::optional<std::size_t> cutAfter_;
   void deliverControl(const core::KvxCommand& message);
 

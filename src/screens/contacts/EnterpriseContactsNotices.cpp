@@ -4,6 +4,7 @@
 
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
+#include "data/ConversationManager.h"
 #include "data/Message.h"
 #include "data/UnreadRecount.h"
 #include "data/UsersManager.h"
@@ -205,7 +206,8 @@ void EnterpriseContactsViewController::groupNameChange(const platform::Notificat
 
 void EnterpriseContactsViewController::searchUsersFinished(const platform::Notification& n) {
   const auto* found = platform::objectAs<ContactSearchResults::UserList>(n);
-  if (!found) return;
+  if (!found || searchTicket_ == 0 || data::ConversationManager::sharedManager().answeredSearch() != searchTicket_)
+    return;
   auto& directory = data::UsersManager::sharedManager();
   for (const auto& user : *found)
     if (user) directory.prepareToGetContactStatus(std::vector<data::UsersManager::AccountOrUser>{user});

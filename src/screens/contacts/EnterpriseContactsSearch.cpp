@@ -36,6 +36,7 @@ void EnterpriseContactsViewController::searchBarTextDidEndEditing(ui::SearchBar&
 void EnterpriseContactsViewController::searchBarTextDidChange(ui::SearchBar&, const QString& text) {
   searchResults_.clear();
   searchText_ = text.toStdString();
+  searchTicket_ = 0;
   if (pendingSearch_) ui::cancelDelayed(pendingSearch_);
   pendingSearch_ = ui::after(this, kSearchDelay, [this] {
     pendingSearch_ = 0;
@@ -48,7 +49,8 @@ void EnterpriseContactsViewController::searchBarCancelButtonClicked(ui::SearchBa
 
 void EnterpriseContactsViewController::beginSearchUsers() {
   // Only the server is searched.
-  if (!searchText_.empty()) data::ConversationManager::sharedManager().searchUSersFromServerWithSearchText(searchText_);
+  if (!searchText_.empty())
+    searchTicket_ = data::ConversationManager::sharedManager().searchUSersFromServerWithSearchText(searchText_);
 }
 
 void EnterpriseContactsViewController::refreshSearchResult() {

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QtGlobal>
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -213,6 +214,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   bool isSearchTableview_ = false;
   bool pagesRebuildPending_ = false;  // a rebuild is queued for this turn
   quint64 pendingSearch_ = 0;
+  // The ticket of the newest search sent for the text shown (0: none); only
+  // its reply is shown, not an earlier text's nor another screen's.
+  std::uint64_t searchTicket_ = 0;
   quint64 pendingSearchRedraw_ = 0;
   // The next refresh shows the indicator without asking anything.
   bool indicatorOnly_ = false;

@@ -174,10 +174,11 @@ void SearchContactsResultViewController::viewWillDisappear(bool animated) {
 void SearchContactsResultViewController::textChanged(const QString& text) {
   if (settingText_) return;
   if (model_.textChanged(text.toStdString())) {
+    searchTicket_ = 0;
     if (pendingSearch_) ui::cancelDelayed(pendingSearch_);
     pendingSearch_ = ui::after(this, kSearchDelay, [this] {
       pendingSearch_ = 0;
-      data::ConversationManager::sharedManager().searchUSersFromServerWithSearchText(model_.currentText());
+      searchTicket_ = data::ConversationManager::sharedManager().searchUSersFromServerWithSearchText(model_.currentText());
     });
   }
   // The ticks stay; "Confirm" waits for the next tick.
@@ -194,8 +195,9 @@ void SearchContactsResultViewController::textFieldDidBeginEditing(ui::TextField&
 bool SearchContactsResultViewController::textFieldShouldReturn(ui::TextField& field) {
   const std::string text = field.text().toStdString();
   if (!text.empty()) {
-    // This search replaces the typed one still waiting: that one's reply
+    // This search replaces the typed one, waiting or sent: that one's reply
     // (names only) would otherwise replace these results after them.
+    searchTicket_ = 0;
     if (pendingSearch_) {
       ui::cancelDelayed(pendingSearch_);
       pendingSearch_ = 0;
@@ -215,7 +217,8 @@ bool SearchContactsResultViewController::textFieldShouldReturn(ui::TextField& fi
 
 void SearchContactsResultViewController::searchFinished(const platform::Notification& n) {
   const auto* found = platform::objectAs<SearchContactsResultModel::People>(n);
-  if (!found) return;
+  if (!found || searchTicket_ == 0 || data::ConversationManager::sharedManager().answeredSearch() != searchTicket_)
+    return;
   auto& directory = data::UsersManager::sharedManager();
   for (const auto& person : *found)
     if (person) directory.prepareToGetContactStatus(std::vector<std::string>{person->userAccount.value_or("")});

@@ -1,5 +1,6 @@
 #pragma once
 #include <QtGlobal>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,9 @@ class SearchContactsResultViewController : public ui::Screen,
   SearchResultDelegate* delegate_ = nullptr;
   std::vector<platform::ObserverToken> observers_;
   quint64 pendingSearch_ = 0;
+  // The ticket of the newest typed search (0: none, or a Return-key search
+  // replaced it); only its reply is shown.
+  std::uint64_t searchTicket_ = 0;
   quint64 pendingRedraw_ = 0;
   quint64 returnTimeout_ = 0;
   bool settingText_ = false;
