@@ -13,7 +13,7 @@ set(KVX_FUZZ_TARGETS
   "fuzz_message_rows        MessageRowsFuzz.cpp          kvx_message_views"
   "fuzz_attach_info         AttachInfoFuzz.cpp           kvx_data"
   "fuzz_mp4_boxes           Mp4BoxesFuzz.cpp             kvx_platform"
-  "fuzz_text_preview        TextPreviewFuzz.cpp          kvx_screens"
+  "fuzz_text_preview        TextPreviewFuzz.cpp          kvx_text_preview"
   "fuzz_document_listing    DocumentListingFuzz.cpp      kvx_core"
 )
 
