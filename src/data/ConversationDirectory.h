@@ -29,11 +29,14 @@ class ConversationDirectory {
   // Decides whether the server confirms the claim; nothing is acted on
   // before. A sender the directory does not know as a member or the owner of
   // the group is asked about once ("LIM") before being refused. "DEL" is
-  // confirmed by the member list the server gives now ("LIM": the removed
-  // account no longer listed; a refused list when the own account was
-  // removed), "REG" by the group list ("LGV" naming the group by its new
-  // name). `decided` runs on the main thread, at once or later (never when
-  // the answer does not come before the connection or the session ends).
+  // confirmed by a member list the server gives in answer to a request sent
+  // after the claim arrived ("LIM": the removed account no longer listed; a
+  // refused list when the own account was removed), "REG" likewise by the
+  // group list ("LGV" naming the group by its new name); a list that does
+  // not show it yet is asked for again 1, 3 and 10 s after the first answer
+  // before the claim is dropped (data/ClaimAsking.h). `decided` runs on the
+  // main thread, at once or later (never when the answer does not come
+  // before the connection or the session ends).
   virtual void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) = 0;
   // The group's members as the last member list gave them.
   virtual std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const = 0;

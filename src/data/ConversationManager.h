@@ -228,6 +228,8 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // session, or stored by an earlier one): neither is filed as a message, so
   // the store's messages cannot tell a second delivery.
   bool firstSightOfControl(const std::string& messageID);
+  // Whether the ID was noted by `firstSightOfControl`, in this session or an earlier one.
+  bool hasSeenControl(const std::string& messageID);
   static std::string ownCopyID(const std::string& replyID, const std::string& receiver);
   // True when every copy is held.
   bool fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);

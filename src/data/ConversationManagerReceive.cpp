@@ -217,6 +217,10 @@ bool ConversationManager::holdsMessage(const std::string& messageID, const Optio
   return store_.hadMessage(messageID);
 }
 
+bool ConversationManager::hasSeenControl(const std::string& messageID) {
+  return seenCallControl_.count(messageID) || store_.hasCallControl(messageID);
+}
+
 bool ConversationManager::firstSightOfControl(const std::string& messageID) {
   if (seenCallControl_.count(messageID)) return false;
   // Seen in an earlier session over this store: a restart is no new call
@@ -341,15 +345,16 @@ ConversationManager::Handled ConversationManager::receiveGroupControl(const Mess
     LOG_WARN("group-control message without sender ignored");
     return Handled::Acknowledge;
   }
-  // Delivered again (its acknowledgement was not seen): the group's screens
-  // heard it already.
-  if (!firstSightOfControl(*message->messageID)) {
+  // Delivered again after it was decided (its acknowledgement was not
+  // seen): the group's screens heard it already.
+  if (hasSeenControl(*message->messageID)) {
     LOG_INFO("group control " << *message->messageID << " delivered again; dropped");
     return Handled::Acknowledge;
   }
   // Acted on once the server confirms it (the directory may first have to
-  // ask for the member list or the group list); its notice is acknowledged
-  // once that is decided, either way.
+  // ask for the member list or the group list, and ask again). Its ID is
+  // remembered, and its notice acknowledged, only once it is decided: a
+  // program that stops while asking hears the message again and asks again.
   ConversationDirectory::GroupControlClaim claim;
   claim.groupID = *groupID;
   claim.sender = *message->sendID;
@@ -361,8 +366,10 @@ ConversationManager::Handled ConversationManager::receiveGroupControl(const Mess
                                          ack](bool confirmed) mutable {
     auto flag = alive.lock();
     if (!flag || !*flag) return;
-    ack.release();
-    if (confirmed) postGroupControl(kind, message);
+    // A delivery decided before this one (it arrived again while asking) was heard.
+    const bool first = firstSightOfControl(*message->messageID);
+    ack.release();  // acknowledged once decided, either way
+    if (first && confirmed) postGroupControl(kind, message);
   });
   return Handled::Deferred;
 }

@@ -184,6 +184,7 @@ class QZDAO {
   // kept. (The table's name is older than its group-control rows.)
   static constexpr std::int64_t kCallControlIDsKept = 1000;
   std::optional<bool> noteCallControl(const std::string& messageID);
+  bool hasCallControl(const std::string& messageID);
   // At termination: sending messages become failed, loading ones go back to
   // not fetched; nothing else changes.
   bool updateAllUploadingMsgToFailed();

@@ -218,6 +218,14 @@ bool QZDAO::hadMessage(const std::string& messageID) {
   return found;
 }
 
+bool QZDAO::hasCallControl(const std::string& messageID) {
+  bool found = false;
+  read([&](SqliteDatabase& db) {
+    db.query("SELECT 1 FROM CallControlSeen WHERE MessageID = ?", {messageID}, [&](const SqlRow&) { found = true; });
+  });
+  return found;
+}
+
 std::optional<bool> QZDAO::noteCallControl(const std::string& messageID) {
   bool fresh = false;
   const bool written = write([&](SqliteDatabase& db) {

@@ -41,7 +41,8 @@ UsersManager::UsersManager(platform::Platform& platform, core::UnpackParse& disp
       network_(network),
       store_(store),
       myUser_(myUser),
-      mAvatarCache_(platform.loop, platform.pool, platform.http, platform.notifications, archive, prefs, decoder) {
+      mAvatarCache_(platform.loop, platform.pool, platform.http, platform.notifications, archive, prefs, decoder),
+      claimAsks_(platform.loop) {
   registerVerbs();
   network_.registerNetworkDelegate(this);
   droppedListener_ =
@@ -112,17 +113,19 @@ void UsersManager::prepareToGetRosterList() { askForViews(ViewTypeRoster); }
 void UsersManager::prepareToGetGroupList() {
   dispatcher_.registerResponseDelegate(this, verbs::kLGV);
   queue(core::PackParse::groupListPacket());
+  requestedGroupLists_.push_back(nextGroupListRequest_++);
 }
 
 void UsersManager::prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType) {
   dispatcher_.registerResponseDelegate(this, verbs::kLIM);
   queue(core::PackParse::userListPacket(parentID, itemType));
   // The reply names the list by its server ID and the item type.
-  requestedLists_.push_back(typedId(serverIdPart(parentID), itemType));
+  requestedLists_.push_back({typedId(serverIdPart(parentID), itemType), nextListRequest_++});
 }
 
 bool UsersManager::isListRequested(const std::string& listID) const {
-  return std::find(requestedLists_.begin(), requestedLists_.end(), listID) != requestedLists_.end();
+  return std::any_of(requestedLists_.begin(), requestedLists_.end(),
+                     [&](const RequestedList& asked) { return asked.listID == listID; });
 }
 
 // ---------------------------------------------------------------- "LSV"
@@ -166,8 +169,14 @@ void UsersManager::handleLGV(const core::KvxCommand& command) {
     groupArray_->push_back(reply.group);
   }
   if (position == count) {
+    // The oldest request not yet answered (none: the server sent it unasked).
+    std::uint64_t request = 0;
+    if (!requestedGroupLists_.empty()) {
+      request = requestedGroupLists_.front();
+      requestedGroupLists_.pop_front();
+    }
     notifications_.post(notes::kGroupContactList, groupArray_);
-    answerGroupListQuestions(true);
+    answerGroupListQuestions(request, true);
   }
 }
 
@@ -220,12 +229,17 @@ void UsersManager::finishList(const std::string& parentID) {
   auto result = store_.synchroniseList(parentID, list.users, list.unitIDs);
   if (!result.ok) LOG_WARN("directory: the list " << parentID << " could not be stored");
   forgetUnits(result.removedUnitIDs);
-  if (auto asked = std::find(requestedLists_.begin(), requestedLists_.end(), parentID); asked != requestedLists_.end())
+  std::uint64_t request = 0;
+  if (auto asked = std::find_if(requestedLists_.begin(), requestedLists_.end(),
+                                [&](const RequestedList& r) { return r.listID == parentID; });
+      asked != requestedLists_.end()) {
+    request = asked->number;
     requestedLists_.erase(asked);
+  }
   groupUsersDict_[parentID] = std::move(list.users);
   notifications_.post(notes::kLIMFinishNotification, parentID);
   // Questions that waited for this list are answered by it now.
-  answerListQuestions(parentID, &groupUsersDict_[parentID]);
+  answerListQuestions(parentID, request, &groupUsersDict_[parentID]);
 }
 
 // ---------------------------------------------------------------- merging
@@ -395,7 +409,8 @@ void UsersManager::forgetRequestsInFlight() {
   listQuestions_.clear();
   groupListQuestions_.clear();
   requestedLists_.clear();
-  groupListAsked_ = false;
+  requestedGroupLists_.clear();
+  claimAsks_.cancelAll();
   pendingLists_.clear();
   viewRequests_.clear();
   pendingOperations_.clear();

@@ -15,6 +15,7 @@
 #include "core/UnpackParse.h"
 #include "core/UnpacketParserDelegate.h"
 #include "data/AvatarCache.h"
+#include "data/ClaimAsking.h"
 #include "data/ConversationDirectory.h"
 #include "data/DirectoryService.h"
 #include "data/EnterpriseOrg.h"
@@ -224,15 +225,26 @@ class UsersManager : public core::UnpacketParserDelegate,
   void handleGVI(const core::KvxCommand& command);
   void handleGroupReply(const core::KvxCommand& command);
   void handleERR(const core::KvxCommand& command);
-  // The oldest unanswered "LIM" was refused, or a list ended: its waiters
-  // get the list (nothing: refused).
+  // The oldest unanswered "LIM" was refused: its waiters get nothing.
   void listRefused();
-  void answerListQuestions(const std::string& listID, const UserList* members);
-  void answerGroupListQuestions(bool listed);
-  // Asks for a group's member list unless one is asked already; `answered`
-  // gets the list (nullptr when the server refused it).
-  void askForMembers(const std::string& groupID, std::function<void(const UserList* members)> answered);
-  void askForGroupList(std::function<void(bool listed)> answered);
+  // A list answered the request numbered `request` (0: one not asked for):
+  // the questions it may answer get it.
+  void answerListQuestions(const std::string& listID, std::uint64_t request, const UserList* members);
+  void answerGroupListQuestions(std::uint64_t request, bool listed);
+  // Asks for a group's member list unless a request numbered `since` or
+  // later is waiting already; `answered` gets the answer of such a request
+  // (nullptr when the server refused it). `since` 0: any answer will do.
+  void askForMembers(const std::string& groupID, std::uint64_t since,
+                     std::function<void(const UserList* members)> answered);
+  void askForGroupList(std::uint64_t since, std::function<void(bool listed)> answered);
+  // A claim about a group decided by the server's lists, asked for now and
+  // again while they do not show it yet (data/ClaimAsking.h): `judge`
+  // reads the member list (nullptr: refused), or whether the group list
+  // came (the groups are in `groupArray`).
+  void askMembersAbout(const std::string& groupID, std::function<ClaimAsking::Verdict(const UserList*)> judge,
+                       std::function<void(bool confirmed)> decided);
+  void askGroupListAbout(std::function<ClaimAsking::Verdict(bool listed)> judge,
+                         std::function<void(bool confirmed)> decided);
   // The group's owner by the group list held.
   bool isGroupOwner(const std::string& groupID, const std::string& account) const;
   // In the list, or the group's owner.
@@ -288,15 +300,30 @@ class UsersManager : public core::UnpacketParserDelegate,
   std::map<std::string, std::vector<std::string>> unansweredViews_;
   // Verb -> the subjects of the operations not yet answered, in sending order.
   std::map<std::string, std::deque<OptionalText>> pendingOperations_;
-  // Who waits for a group's member list, by the list's typed ID (one
-  // request per group at a time), and for the group list.
-  std::map<std::string, std::vector<std::function<void(const UserList*)>>> listQuestions_;
-  std::vector<std::function<void(bool listed)>> groupListQuestions_;
-  // The typed IDs of the "LIM" requests not yet answered, in sending order
-  // (the server answers in order; an "ERR" names only the verb).
-  std::deque<std::string> requestedLists_;
-  // Whether an "LGV" asked for by a question is unanswered.
-  bool groupListAsked_ = false;
+  // Who waits for a group's member list, by the list's typed ID, and for
+  // the group list: each counts only the answer of a request numbered
+  // `since` or later (a claim counts only requests sent after it arrived).
+  template <typename Answered>
+  struct Question {
+    std::uint64_t since = 0;
+    Answered answered;
+  };
+  std::map<std::string, std::vector<Question<std::function<void(const UserList*)>>>> listQuestions_;
+  std::vector<Question<std::function<void(bool listed)>>> groupListQuestions_;
+  // The "LIM" requests not yet answered (typed ID and number), and the
+  // numbers of the "LGV" requests, in sending order (the server answers in
+  // order; an "ERR" names only the verb). Numbers count up from 1 for the
+  // manager's life.
+  struct RequestedList {
+    std::string listID;
+    std::uint64_t number = 0;
+  };
+  std::deque<RequestedList> requestedLists_;
+  std::deque<std::uint64_t> requestedGroupLists_;
+  std::uint64_t nextListRequest_ = 1;
+  std::uint64_t nextGroupListRequest_ = 1;
+  // The claims' later asks; cancelled with the session.
+  platform::DelayedCalls claimAsks_;
 };
 
 }  // namespace data

@@ -1,6 +1,7 @@
 // The directory manager's side of received group-control messages: a claim
 // is acted on only once the server confirms it, by the group's member list
-// or the group list asked for now.
+// or the group list asked for after the message arrived, and asked for again
+// while they do not show it yet.
 #include <algorithm>
 
 #include "core/TextExtensions.h"
@@ -15,42 +16,82 @@ namespace data {
 
 namespace {
 using Kind = GroupControlMessage::Kind;
+using Verdict = ClaimAsking::Verdict;
 }  // namespace
 
-void UsersManager::askForMembers(const std::string& groupID, std::function<void(const UserList*)> answered) {
+void UsersManager::askForMembers(const std::string& groupID, std::uint64_t since,
+                                 std::function<void(const UserList*)> answered) {
   const std::string listID = typedId(groupID, ItemTypeView);
-  auto& waiting = listQuestions_[listID];
-  waiting.push_back(std::move(answered));
-  // One request per group, however many messages wait for it.
-  if (waiting.size() == 1) prepareToGetUserListAndType(groupID, ItemTypeView);
+  listQuestions_[listID].push_back({since, std::move(answered)});
+  // One request per group, however many questions wait for it.
+  const bool asked = std::any_of(requestedLists_.begin(), requestedLists_.end(), [&](const RequestedList& r) {
+    return r.listID == listID && r.number >= since;
+  });
+  if (!asked) prepareToGetUserListAndType(groupID, ItemTypeView);
 }
 
-void UsersManager::askForGroupList(std::function<void(bool listed)> answered) {
-  groupListQuestions_.push_back(std::move(answered));
-  if (groupListAsked_) return;
-  groupListAsked_ = true;
-  prepareToGetGroupList();
+void UsersManager::askForGroupList(std::uint64_t since, std::function<void(bool listed)> answered) {
+  groupListQuestions_.push_back({since, std::move(answered)});
+  const bool asked = std::any_of(requestedGroupLists_.begin(), requestedGroupLists_.end(),
+                                 [&](std::uint64_t number) { return number >= since; });
+  if (!asked) prepareToGetGroupList();
 }
 
-void UsersManager::answerListQuestions(const std::string& listID, const UserList* members) {
-  auto questions = listQuestions_.extract(listID);
-  if (questions.empty()) return;
-  for (auto& answered : questions.mapped()) answered(members);
+namespace {
+
+// Takes out the questions an answer to `request` may answer.
+template <typename Q>
+std::vector<Q> takeAnswerable(std::vector<Q>& questions, std::uint64_t request) {
+  std::vector<Q> taken;
+  std::erase_if(questions, [&](Q& q) {
+    if (q.since > request) return false;
+    taken.push_back(std::move(q));
+    return true;
+  });
+  return taken;
 }
 
-void UsersManager::answerGroupListQuestions(bool listed) {
-  groupListAsked_ = false;
-  auto questions = std::move(groupListQuestions_);
-  groupListQuestions_.clear();
-  for (auto& answered : questions) answered(listed);
+}  // namespace
+
+void UsersManager::answerListQuestions(const std::string& listID, std::uint64_t request, const UserList* members) {
+  auto it = listQuestions_.find(listID);
+  if (it == listQuestions_.end()) return;
+  auto answerable = takeAnswerable(it->second, request);
+  if (it->second.empty()) listQuestions_.erase(it);
+  for (auto& question : answerable) question.answered(members);
+}
+
+void UsersManager::answerGroupListQuestions(std::uint64_t request, bool listed) {
+  for (auto& question : takeAnswerable(groupListQuestions_, request)) question.answered(listed);
 }
 
 void UsersManager::listRefused() {
   if (requestedLists_.empty()) return;
-  const std::string listID = requestedLists_.front();
+  const RequestedList refused = requestedLists_.front();
   requestedLists_.pop_front();
-  pendingLists_.erase(listID);
-  answerListQuestions(listID, nullptr);
+  pendingLists_.erase(refused.listID);
+  answerListQuestions(refused.listID, refused.number, nullptr);
+}
+
+void UsersManager::askMembersAbout(const std::string& groupID, std::function<Verdict(const UserList*)> judge,
+                                   std::function<void(bool confirmed)> decided) {
+  ClaimAsking::start(
+      claimAsks_,
+      [this, groupID, judge](ClaimAsking::Answered answered) {
+        askForMembers(groupID, nextListRequest_,
+                      [judge, answered](const UserList* members) { answered(judge(members)); });
+      },
+      std::move(decided));
+}
+
+void UsersManager::askGroupListAbout(std::function<Verdict(bool listed)> judge,
+                                     std::function<void(bool confirmed)> decided) {
+  ClaimAsking::start(
+      claimAsks_,
+      [this, judge](ClaimAsking::Answered answered) {
+        askForGroupList(nextGroupListRequest_, [judge, answered](bool listed) { answered(judge(listed)); });
+      },
+      std::move(decided));
 }
 
 bool UsersManager::listedMember(const UserList& members, const std::string& groupID,
@@ -79,19 +120,21 @@ void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::func
     const std::string removed = claim.affectedAccount.value_or("");
     if (removed.empty()) return decided(false);
     const bool ownRemoval = sameAccount(myUser_.myUserInfo()->userAccount, removed);
-    // The member list the server gives now decides.
-    askForMembers(groupID, [this, groupID, sender, removed, ownRemoval, decided](const UserList* members) {
-      bool confirmed = false;
-      if (!members) {
-        // Only a member may list a group: refused, the own removal stands.
-        confirmed = ownRemoval;
-      } else {
-        confirmed = !inMemberList(*members, removed) && listedMember(*members, groupID, sender);
-      }
-      if (!confirmed) LOG_WARN("a removal from group " << groupID << " the server does not confirm ignored");
-      if (confirmed) forgetMember(groupID, removed);
-      decided(confirmed);
-    });
+    // The member lists the server gives from now on decide.
+    askMembersAbout(
+        groupID,
+        [this, groupID, sender, removed, ownRemoval](const UserList* members) {
+          // Only a member may list a group: a refusal confirms the own
+          // removal and shows any other claim can no longer be checked.
+          if (!members) return ownRemoval ? Verdict::Confirmed : Verdict::Refused;
+          if (!listedMember(*members, groupID, sender)) return Verdict::Refused;
+          return inMemberList(*members, removed) ? Verdict::NotYet : Verdict::Confirmed;
+        },
+        [this, groupID, removed, decided](bool confirmed) {
+          if (confirmed) forgetMember(groupID, removed);
+          else LOG_WARN("a removal from group " << groupID << " the server does not confirm ignored");
+          decided(confirmed);
+        });
     return;
   }
   if (claim.kind != Kind::Add && claim.kind != Kind::Rename) return decided(false);
@@ -105,17 +148,20 @@ void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::func
     if (claim.kind == Kind::Add) return decided(true);
     const std::string newName = core::blanksFromEscapes(claim.newName.value_or(""));
     if (newName.empty()) return decided(false);
-    askForGroupList([this, groupID = claim.groupID, newName, decided](bool listed) {
-      bool confirmed = false;
-      if (listed)
-        for (const auto& group : *groupArray_)
-          if (group && group->orgID == groupID && group->orgName == newName) confirmed = true;
-      if (!confirmed) LOG_WARN("a new name of group " << groupID << " the server does not confirm ignored");
-      decided(confirmed);
-    });
+    askGroupListAbout(
+        [this, groupID = claim.groupID, newName](bool listed) {
+          if (listed)
+            for (const auto& group : *groupArray_)
+              if (group && group->orgID == groupID && group->orgName == newName) return Verdict::Confirmed;
+          return Verdict::NotYet;
+        },
+        [groupID = claim.groupID, decided](bool confirmed) {
+          if (!confirmed) LOG_WARN("a new name of group " << groupID << " the server does not confirm ignored");
+          decided(confirmed);
+        });
   };
   if (groupMembership(groupID, sender).value_or(false)) return afterSender(true);
-  askForMembers(groupID, [this, groupID, sender, afterSender](const UserList* members) {
+  askForMembers(groupID, 0, [this, groupID, sender, afterSender](const UserList* members) {
     afterSender(members && listedMember(*members, groupID, sender));
   });
 }

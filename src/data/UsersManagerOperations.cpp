@@ -86,7 +86,12 @@ void UsersManager::postFailure(const std::string& verb, OptionalText code, Optio
 void UsersManager::handleERR(const core::KvxCommand& command) {
   auto method = command.GetProp(core::props::kMethod);
   if (method && *method == verbs::kLIM) return listRefused();
-  if (method && *method == verbs::kLGV) return answerGroupListQuestions(false);
+  if (method && *method == verbs::kLGV) {
+    if (requestedGroupLists_.empty()) return answerGroupListQuestions(0, false);
+    const std::uint64_t request = requestedGroupLists_.front();
+    requestedGroupLists_.pop_front();
+    return answerGroupListQuestions(request, false);
+  }
   if (!method || !isOperationVerb(*method)) return;
   OptionalText subject = finishOperation(*method);
   postFailure(*method, command.GetParam(1), std::move(subject));

@@ -162,7 +162,8 @@ TEST_F(ConversationAcknowledgement, ARefusedOrUnreadableReplyAcknowledgesTheOlde
 }
 
 // A group-control notice is acknowledged once the claim is decided, whichever
-// way; decided after its connection ended, it sends nothing there.
+// way; decided after its connection ended, it sends nothing there, and the
+// delivery announced again after the login is asked about again.
 TEST_F(ConversationAcknowledgement, AGroupControlNoticeWaitsForItsClaim) {
   center.fetchReplyDelay = 0;
   directory.holdDecisions = true;
@@ -188,11 +189,17 @@ TEST_F(ConversationAcknowledgement, AGroupControlNoticeWaitsForItsClaim) {
   ASSERT_EQ(directory.undecided.size(), 2u);
   reconnect();
   settle();
+  // Announced again after the login while still undecided: asked about again.
+  ASSERT_EQ(directory.undecided.size(), 3u);
   directory.undecided[1](true);
   settle();
-  // The notice announced again after the login finds the claim seen and is
-  // acknowledged at once; the old connection's decision sends nothing more.
+  // The old connection's decision sends nothing; the new delivery's claim,
+  // once decided, acknowledges it (heard once, whatever it finds).
+  EXPECT_EQ(acked("ACK-G-2"), 0);
+  directory.undecided[2](true);
+  settle();
   EXPECT_EQ(acked("ACK-G-2"), 1);
+  EXPECT_EQ(center.waiting(), std::vector<std::string>{});
 }
 
 // A board notice is acknowledged once its announcement is stored; while the

@@ -1,8 +1,12 @@
 // Received group-control messages checked against the real directory
 // manager and the server: the sender by the member list held, the member
 // links stored by an earlier session, or the list asked for; a removal by
-// the member list the server gives now, a new name by its group list.
+// the member lists the server gives from the message on, a new name by its
+// group lists, asked for again while they do not show it yet.
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
 
 #include "DirectoryTestFixture.h"
 #include "FakePictures.h"
@@ -41,12 +45,21 @@ class GroupControlMembership : public DirectoryTest {
     center.deliver(m);
     if (waitForIt) world.loop.runFor(platform::seconds(3));
   }
+  // Lets the client ask as long as it may about a claim not confirmed.
+  void waitForTheLastAsk() { world.loop.runFor(platform::seconds(15)); }
   std::size_t memberListRequests() const { return requests("LIM", "501"); }
   std::size_t groupListRequests() const { return requests("LGV", ""); }
   std::size_t requests(const std::string& verb, const std::string& list) const {
     std::size_t n = 0;
     for (const auto& c : server.received())
       if (c.cmdName == verb && (list.empty() || c.GetArg(2) == list)) ++n;
+    return n;
+  }
+  // The acknowledgements sent for the deliveries of message `id`.
+  std::size_t acks(const std::string& id) const {
+    std::size_t n = 0;
+    for (const auto& c : server.received())
+      if (c.cmdName == "ACK" && c.GetArg(1).value_or("").starts_with("ACK-" + id + "-")) ++n;
     return n;
   }
   // What the server lists of group 501 now.
@@ -85,14 +98,10 @@ TEST_F(GroupControlMembership, AMemberKnownByTheStoredLinksIsHeardOnceTheServerC
   EXPECT_EQ(memberListRequests(), 0u);
   EXPECT_EQ(groupListRequests(), 1u);
   EXPECT_EQ(groupScreen, std::vector<std::string>{"NotificationGroupReName REG:Lunch and more"});
-  // A name the server does not give changes nothing.
-  controlFrom("bob", "REG:Not so");
-  EXPECT_EQ(groupListRequests(), 2u);
-  EXPECT_EQ(groupScreen.size(), 1u);
   // Someone outside the stored list is asked about once, then not heard.
   controlFrom("dave", "REG:Lunch and more");
   EXPECT_EQ(memberListRequests(), 1u);
-  EXPECT_EQ(groupListRequests(), 2u);
+  EXPECT_EQ(groupListRequests(), 1u);
   EXPECT_EQ(groupScreen.size(), 1u);
 }
 
@@ -127,25 +136,154 @@ TEST_F(GroupControlMembership, AGroupControlDeliveredAgainIsHeardOnce) {
   EXPECT_EQ(groupScreen, (std::vector<std::string>{"DeleteGroupMember DEL:1003;carol:Carol Cole",
                                                    "GroupInformationChange DEL:1003;carol:Carol Cole"}));
   // Each delivery is fetched and acknowledged all the same.
-  std::size_t acks = 0;
-  for (const auto& c : server.received())
-    if (c.cmdName == "ACK" && c.GetArg(1).value_or("").starts_with("ACK-GC-AGAIN-")) ++acks;
-  EXPECT_EQ(acks, 3u);
+  EXPECT_EQ(acks("GC-AGAIN"), 3u);
 }
 
-// Any member could write "DEL" or "REG": nothing changes on screen unless
-// the server's lists, asked for now, agree.
-TEST_F(GroupControlMembership, ADelOrARegTheServerDoesNotConfirmChangesNothing) {
+// A "DEL" or "REG" reaches the members before the server has applied the
+// change its sender asked for (the owner's "REMX" leaves after its "DEL"
+// message), or never (any member could write one). The server's lists decide:
+// asked for at once and again 1, 3 and 10 s after the first answer while
+// they do not show the change. Until then nothing changes on screen.
+struct ClaimCase {
+  const char* name;
+  const char* content;
+  const char* sender;
+  const char* ownAccount;
+  std::optional<double> appliedAfter;  // seconds after the delivery; none: never
+  bool heard;
+  std::size_t requests;  // member lists for "DEL", group lists for "REG"
+};
+
+void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
+
+class GroupControlClaims : public GroupControlMembership, public ::testing::WithParamInterface<ClaimCase> {};
+
+TEST_P(GroupControlClaims, AreHeardOnceTheServersListsShowThemAndDroppedAfterTheLastAsk) {
+  const ClaimCase& c = GetParam();
+  myUser.myUserInfo()->userAccount = c.ownAccount;
   storeList("501_4", {"alice", "bob", "carol"});
-  controlFrom("bob", "DEL:1003;carol:Carol Cole");  // the server still lists carol
-  controlFrom("bob", "REG:Hijacked");              // the server still says "Lunch club"
-  EXPECT_TRUE(groupScreen.empty());
-  EXPECT_EQ(memberListRequests(), 1u);
-  EXPECT_EQ(groupListRequests(), 1u);
-  EXPECT_TRUE(linked("carol"));
-  // A removal that names no account is nothing to confirm.
+  const bool removal = std::string(c.content).starts_with("DEL");
+  auto apply = [this, removal] {
+    if (removal) serverRemoves("carol");
+    else serverRenames("Lunch and more");
+  };
+  std::optional<platform::TimePoint> appliedAt;
+  if (c.appliedAfter) {
+    world.loop.schedule(platform::seconds(*c.appliedAfter), [&] {
+      apply();
+      appliedAt = world.loop.now();
+    });
+  }
+  std::optional<platform::TimePoint> heardAt;
+  auto heard = world.notifications.observe(removal ? "DeleteGroupMember" : "NotificationGroupReName",
+                                           [&](const platform::Notification&) { heardAt = world.loop.now(); });
+  controlFrom(c.sender, c.content, false, "GC-CLAIM");
+  // Its notice is acknowledged once the claim is decided, and not before.
+  auto asked = [&] { return removal ? memberListRequests() : groupListRequests(); };
+  std::size_t askedBefore = 0;
+  platform::TimePoint lastAskAt = world.loop.now();
+  std::optional<platform::TimePoint> ackedAt;
+  for (int step = 0; step < 150; ++step) {
+    world.loop.runFor(platform::seconds(0.1));
+    if (asked() != askedBefore) {
+      askedBefore = asked();
+      lastAskAt = world.loop.now();
+    }
+    if (!ackedAt && acks("GC-CLAIM") > 0) ackedAt = world.loop.now();
+  }
+  ASSERT_TRUE(ackedAt);
+  EXPECT_EQ(acks("GC-CLAIM"), 1u);
+  EXPECT_GE(*ackedAt, lastAskAt);
+  if (heardAt) EXPECT_GE(*ackedAt, *heardAt);
+
+  EXPECT_EQ(asked(), c.requests);
+  ASSERT_EQ(heardAt.has_value(), c.heard);
+  if (c.heard) {
+    // Never before the server applied it.
+    ASSERT_TRUE(appliedAt);
+    EXPECT_GE(*heardAt, *appliedAt);
+    EXPECT_EQ(groupScreen.front(), std::string(removal ? "DeleteGroupMember " : "NotificationGroupReName ") + c.content);
+  } else {
+    EXPECT_TRUE(groupScreen.empty());
+  }
+  if (removal) {
+    EXPECT_EQ(linked("carol"), !c.heard);
+    EXPECT_EQ(manager->isGroupMemberOrOwner("501", "carol"), !c.heard);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DelAndReg, GroupControlClaims,
+    ::testing::Values(
+        ClaimCase{"RemovalAppliedAtOnce", "DEL:1003;carol:Carol Cole", "alice", "me", 0.0, true, 1},
+        ClaimCase{"RemovalAppliedTwoSecondsLate", "DEL:1003;carol:Carol Cole", "alice", "me", 2.0, true, 3},
+        ClaimCase{"RemovalAppliedSixSecondsLate", "DEL:1003;carol:Carol Cole", "alice", "me", 6.0, true, 4},
+        ClaimCase{"RemovalNeverApplied", "DEL:1003;carol:Carol Cole", "bob", "me", std::nullopt, false, 4},
+        ClaimCase{"OwnRemovalAppliedTwoSecondsLate", "DEL:1003;carol:Carol Cole", "alice", "carol", 2.0, true, 3},
+        ClaimCase{"OwnRemovalNeverApplied", "DEL:1003;carol:Carol Cole", "bob", "carol", std::nullopt, false, 4},
+        ClaimCase{"NewNameAppliedAtOnce", "REG:Lunch and more", "bob", "me", 0.0, true, 1},
+        ClaimCase{"NewNameAppliedTwoSecondsLate", "REG:Lunch and more", "bob", "me", 2.0, true, 3},
+        ClaimCase{"NewNameNeverApplied", "REG:Lunch and more", "bob", "me", std::nullopt, false, 4}),
+    [](const ::testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.name); });
+
+// The members screen asked for the list just before the server applied the
+// removal and the "DEL" arrived: that answer (still naming the removed
+// member) tells nothing about the claim, whose own request, sent after it,
+// decides it at once.
+TEST_F(GroupControlMembership, AListAskedForBeforeTheClaimDoesNotCountForIt) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  std::vector<std::function<void()>> heldAnswers;
+  server.onCommand("LIM", [&](const core::KvxCommand& c) {
+    // Answered later, with the list as the server holds it when it took the request.
+    auto replies = responder.listReplies(c.GetArg(1).value_or(""), c.GetArg(2).value_or(""));
+    heldAnswers.push_back([this, replies] {
+      for (const auto& reply : replies) server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+    });
+  });
+  manager->prepareToGetUserListAndType("501", "4");  // the screen's
+  world.loop.runFor(platform::seconds(0.5));
+  serverRemoves("carol");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole");
+  ASSERT_EQ(memberListRequests(), 2u);
+  for (auto& answer : heldAnswers) answer();
+  heldAnswers.clear();
+  world.loop.runUntilIdle();
+  EXPECT_EQ(groupScreen, (std::vector<std::string>{"DeleteGroupMember DEL:1003;carol:Carol Cole",
+                                                   "GroupInformationChange DEL:1003;carol:Carol Cole"}));
+  waitForTheLastAsk();
+  EXPECT_EQ(memberListRequests(), 2u) << "decided by its own request, without asking again";
+  EXPECT_FALSE(linked("carol"));
+}
+
+// A program that stops while asking has not taken the message: its
+// redelivery is asked about again, and heard once the server agrees.
+TEST_F(GroupControlMembership, AClaimStillBeingAskedAboutWhenTheSessionEndsIsAskedAboutAgainOnRedelivery) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", false, "GC-STOPPED");
+  world.loop.runFor(platform::seconds(2));
+  ASSERT_EQ(memberListRequests(), 2u);
+  manager->cleanup();
+  world.loop.runFor(platform::seconds(15));
+  EXPECT_EQ(acks("GC-STOPPED"), 0u) << "undecided: not taken";
+  serverRemoves("carol");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", true, "GC-STOPPED");
+  EXPECT_EQ(memberListRequests(), 3u);
+  EXPECT_EQ(groupScreen.size(), 2u);
+  EXPECT_EQ(acks("GC-STOPPED"), 1u);
+  // Decided: heard no more, and acknowledged.
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", true, "GC-STOPPED");
+  waitForTheLastAsk();
+  EXPECT_EQ(memberListRequests(), 3u);
+  EXPECT_EQ(groupScreen.size(), 2u);
+  EXPECT_EQ(acks("GC-STOPPED"), 2u);
+}
+
+TEST_F(GroupControlMembership, ARemovalThatNamesNoAccountIsNothingToConfirm) {
+  storeList("501_4", {"alice", "bob", "carol"});
   controlFrom("alice", "DEL");
+  waitForTheLastAsk();
   EXPECT_TRUE(groupScreen.empty());
+  EXPECT_EQ(memberListRequests(), 0u);
 }
 
 TEST_F(GroupControlMembership, AConfirmedDelUpdatesTheHeldMembersAndTheStoredLinksAtOnce) {
