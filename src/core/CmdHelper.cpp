@@ -75,12 +75,13 @@ void CmdHelper::leaveQueue() {
 }
 
 void CmdHelper::handleResponse(const KvxCommand& command) {
-  if (!waiting_) return;
+  if (!waiting_ && !late_) return;
   auto self = shared_from_this();  // the dispatcher's hold ends below
   if (command.cmdName == verbs::kERR) {
     // An "ERR" for another request is not this one's answer.
     auto method = command.GetProp(props::kMethod);
     if (!method || *method != request_.cmdName) return;
+    if (late_) return endLateWait(nullptr);
     isSending_ = false;
     endWait();
     if (errorBlock_) errorBlock_(CmdError{std::string(), command.GetParamInt(1)});
@@ -88,6 +89,7 @@ void CmdHelper::handleResponse(const KvxCommand& command) {
     return;
   }
   if (command.cmdName != request_.cmdName) return;
+  if (late_) return endLateWait(&command);
   isSending_ = false;
   endWait();
   if (responseBlock_) responseBlock_(command);
@@ -100,12 +102,38 @@ void CmdHelper::handleTimeout() {
   LOG_INFO("\"" << request_.cmdName << "\" got no reply within " << timeout_ << " s");
   waiting_ = false;
   ended_ = true;
+  // Still registered: the reply may yet come, and it is this request's, so
+  // the next request of the verb waits for it or for a second time-out.
+  late_ = true;
+  std::weak_ptr<CmdHelper> weak = weak_from_this();
+  mTimer.start(platform::seconds(timeout_), false, [weak] {
+    if (auto self = weak.lock()) self->endLateWait(nullptr);
+  });
   if (timeoutBlock_) timeoutBlock_();
+}
+
+void CmdHelper::endLateWait(const KvxCommand* reply) {
+  if (!late_) return;
+  auto self = shared_from_this();
+  late_ = false;
+  mTimer.stop();
   unregisterResponseDelegate();
+  if (reply) {
+    LOG_INFO("\"" << request_.cmdName << "\" answered after its time-out");
+    if (lateReplyBlock_) lateReplyBlock_(*reply);
+  }
   leaveQueue();
 }
 
 void CmdHelper::cancel() {
+  if (late_) {
+    // The connection ended: the late answer will not come.
+    late_ = false;
+    mTimer.stop();
+    unregisterResponseDelegate();
+    leaveQueue();
+    return;
+  }
   if (ended_) return;
   auto self = shared_from_this();
   isSending_ = false;

@@ -25,7 +25,10 @@ struct CmdError {
 // time-out. Replies are matched by verb alone; with a CmdHelperQueue (the
 // composition root's) the requests of a verb go out one at a time, so the
 // reply answers this request, and a request still waiting or queued when
-// the connection ends is cancelled.
+// the connection ends is cancelled. After its time-out a request keeps
+// listening for its late reply (or "ERR") for one more time-out: that
+// answer is its own, goes to `lateReplyBlock` (a reply) and ends it, and
+// only then does the next request of the verb leave.
 //
 // Made shared: the dispatcher (and the queue) keep it alive while it waits,
 // so its maker need not hold it.
@@ -37,6 +40,8 @@ class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_
 
   static constexpr double kDefaultTimeout = 20.0;
 
+  // The reply that came after the time-out (never for a late "ERR").
+  using CmdLateReplyBlock = std::function<void(const KvxCommand& reply)>;
   using CmdStartBlock = std::function<void()>;
   using CmdCancelBlock = std::function<void()>;
 
@@ -69,6 +74,7 @@ class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_
   void setResponseBlock(CmdResponseBlock block) { responseBlock_ = std::move(block); }
   void setErrorBlock(CmdErrorBlock block) { errorBlock_ = std::move(block); }
   void setTimeoutBlock(CmdTimeoutBlock block) { timeoutBlock_ = std::move(block); }
+  void setLateReplyBlock(CmdLateReplyBlock block) { lateReplyBlock_ = std::move(block); }
   // Called when the request actually leaves (at `send`, or when its turn comes).
   void setStartBlock(CmdStartBlock block) { startBlock_ = std::move(block); }
   void setCancelBlock(CmdCancelBlock block) { cancelBlock_ = std::move(block); }
@@ -76,6 +82,8 @@ class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_
   bool isWaiting() const { return waiting_; }
   // Answered, refused, timed out or cancelled.
   bool hasEnded() const { return ended_; }
+  // Timed out and still listening for the late answer.
+  bool isListeningLate() const { return late_; }
 
  private:
   friend class CmdHelperQueue;
@@ -86,6 +94,8 @@ class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_
   void endWait();
   // Lets the next request of the verb go.
   void leaveQueue();
+  // The late answer came, or the second time-out passed.
+  void endLateWait(const KvxCommand* reply);
 
   KvxCommand request_;
   UnpackParse& dispatcher_;
@@ -95,9 +105,11 @@ class CmdHelper : public UnpacketParserDelegate, public std::enable_shared_from_
   double timeout_ = kDefaultTimeout;
   bool isSending_ = false;
   bool waiting_ = false;
+  bool late_ = false;
   CmdResponseBlock responseBlock_;
   CmdErrorBlock errorBlock_;
   CmdTimeoutBlock timeoutBlock_;
+  CmdLateReplyBlock lateReplyBlock_;
   CmdStartBlock startBlock_;
   CmdCancelBlock cancelBlock_;
   platform::Timer mTimer;

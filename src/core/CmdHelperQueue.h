@@ -16,8 +16,9 @@ class CmdHelper;
 // at a time for the whole client. A reply names only its verb, so while two
 // requests of a verb waited, the first reply would be taken by both; here
 // the next request of a verb leaves only once the one before it has had its
-// reply, its "ERR" or its time-out, and the first reply of a verb answers
-// the only request waiting.
+// reply or its "ERR" (after a time-out, its late answer or a second
+// time-out), and the first reply of a verb answers the only request
+// waiting.
 //
 // Nothing written on a connection is answered on another one, so every
 // waiting and queued request is cancelled when the messaging connection
@@ -36,7 +37,7 @@ class CmdHelperQueue : private NetworkHandlerDelegate {
   // Sends the helper's request now when none of its verb is waiting for a
   // reply, else once the ones queued before it have ended.
   void enqueue(std::shared_ptr<CmdHelper> helper);
-  // The helper's wait ended (reply, "ERR", time-out): the next of its verb goes.
+  // The helper's wait ended (reply, "ERR", its late answer or second time-out): the next of its verb goes.
   void finished(const CmdHelper& helper);
   // Every request waiting for a reply or queued ends without one.
   void cancelAll();

@@ -103,34 +103,76 @@ TEST_F(CmdHelperTest, ErrWithoutCodeReportsZero) {
   EXPECT_EQ(o.errors, (std::vector<std::int64_t>{0}));
 }
 
-// The next request of the verb leaves at the time-out; a reply that comes
-// after it is the answer of the one request waiting then (the protocol
-// names no request), and with none waiting it reaches only the others.
-TEST_F(CmdHelperTest, ATimeOutLetsTheNextRequestOfTheVerbGo) {
+// A reply names only its verb: after a time-out the next request of the
+// verb waits for the late answer (the timed-out request's own, told to its
+// late-reply block) or for a second time-out, so no late answer is ever
+// taken as another request's. The verb's other receivers hear it all the same.
+TEST_F(CmdHelperTest, AfterATimeOutTheNextRequestWaitsForTheLateAnswerOrASecondTimeOut) {
+  struct Case {
+    const char* name;
+    const char* late;       // what the server sends at 7 s (nothing: empty)
+    double secondLeavesAt;  // seconds after sending
+    int lateReplies;
+  };
+  const Case cases[] = {
+      {"late reply", "CHI late\n\n", 7.0, 1},
+      {"late refusal", "ERR 500\nmethod:CHI\n\n", 7.0, 0},
+      {"no answer at all", "", 10.0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Outcome a, b;
+    RecordingReceiver other;
+    dispatcher.registerResponseDelegate(&other, "CHI");
+    auto ha = makeHelper(dispatcher, network, "CHI", a, &queue);
+    auto hb = makeHelper(dispatcher, network, "CHI", b, &queue);
+    int lateReplies = 0;
+    ha->setLateReplyBlock([&lateReplies](const KvxCommand&) { ++lateReplies; });
+    hb->setLateReplyBlock([](const KvxCommand&) { ADD_FAILURE() << "the second request was answered in time"; });
+    ha->setTimeout(5);
+    const std::size_t sentBefore = sentOf("CHI");
+    const auto start = world.loop.now();
+    ha->send();
+    hb->send();
+    world.loop.runFor(seconds(5));
+    EXPECT_EQ(a.timeouts, 1);
+    EXPECT_TRUE(ha->isListeningLate());
+    EXPECT_TRUE(ha->isSending());  // stays set after a time-out
+    world.loop.runFor(seconds(2));
+    EXPECT_EQ(sentOf("CHI"), sentBefore + 1) << "the second waits";
+    if (*c.late) serverSends(c.late);
+    world.loop.runUntil([&] { return sentOf("CHI") == sentBefore + 2; }, seconds(30));
+    EXPECT_NEAR(std::chrono::duration<double>(world.loop.now() - start).count(), c.secondLeavesAt, 0.2);
+    EXPECT_EQ(lateReplies, c.lateReplies);
+    EXPECT_TRUE(a.replies.empty() && a.errors.empty());
+    EXPECT_TRUE(b.replies.empty()) << "the late answer is not the second's";
+    EXPECT_FALSE(ha->isListeningLate());
+    // The second takes its own answer.
+    serverSends("CHI second\n\n");
+    EXPECT_EQ(b.replies, (std::vector<std::string>{"second"}));
+    EXPECT_EQ(other.got.size(), (*c.late == 'C' ? 2u : 1u));
+    EXPECT_FALSE(queue.isWaiting("CHI"));
+    dispatcher.unregisterAllResponseDelegate(&other);
+  }
+}
+
+// The connection's end stops the wait for a late answer: the line is free
+// and nothing is told twice.
+TEST_F(CmdHelperTest, TheConnectionsEndStopsTheWaitForALateAnswer) {
   Outcome a, b;
-  RecordingReceiver other;
-  dispatcher.registerResponseDelegate(&other, "CHI");
   auto ha = makeHelper(dispatcher, network, "CHI", a, &queue);
   auto hb = makeHelper(dispatcher, network, "CHI", b, &queue);
   ha->setTimeout(5);
   ha->send();
   hb->send();
-  world.loop.runFor(seconds(4.9));
-  EXPECT_EQ(a.timeouts, 0);
-  EXPECT_EQ(sentOf("CHI"), 1u);
-  world.loop.runFor(seconds(0.1));
-  EXPECT_EQ(a.timeouts, 1);
-  EXPECT_TRUE(ha->isSending());  // stays set after a time-out
-  world.loop.runFor(seconds(0.2));
-  EXPECT_EQ(sentOf("CHI"), 2u);
-  serverSends("CHI late\n\n");
-  EXPECT_TRUE(a.replies.empty());
-  EXPECT_EQ(b.replies, (std::vector<std::string>{"late"}));
-  EXPECT_EQ(other.got.size(), 1u);
-  serverSends("CHI later\n\n");
-  EXPECT_EQ(b.replies.size(), 1u);
-  EXPECT_EQ(other.got.size(), 2u);
-  dispatcher.unregisterAllResponseDelegate(&other);
+  world.loop.runFor(seconds(6));
+  ASSERT_TRUE(ha->isListeningLate());
+  network.disconnect();
+  EXPECT_FALSE(ha->isListeningLate());
+  EXPECT_EQ(a.cancels, 0);
+  EXPECT_EQ(b.cancels, 1);
+  EXPECT_EQ(dispatcher.receiverCount("CHI"), 0u);
+  EXPECT_FALSE(queue.isWaiting("CHI"));
 }
 
 TEST_F(CmdHelperTest, ZeroTimeoutNeverTimesOut) {

@@ -288,6 +288,59 @@ TEST_F(PersonCenter, ASecondAvatarChangeWaitsForTheFirstsAnswer) {
   EXPECT_EQ(noticeText(), texts::kAvatarNotReplaced);
 }
 
+// The first upload's answer comes after its time-out, while a second change
+// waits: the answer is the first's own (the server took that picture, so
+// the own record is asked for again), and only then does the second leave,
+// taking its own answer.
+TEST_F(PersonCenter, AnUploadAnsweredAfterItsTimeOutIsItsOwnAndTheOwnRecordIsAskedAgain) {
+  server.onCommand("UPF", [](const core::KvxCommand&) {});  // answered by hand below
+  std::string serverPicture = "KvxWeb://Faces/old.jpg";
+  server.onCommand("USIM", [this, &serverPicture](const core::KvxCommand& c) {
+    core::KvxCommand reply("USIM");
+    reply.AppendSParam(c.GetParam(1).value_or(""));
+    reply.content = "<Info><Item Name=\"PIC\">" + serverPicture + "</Item></Info>";
+    server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+  });
+  auto accept = [this] {
+    core::KvxCommand reply("UPF");
+    reply.AppendSParam("12");
+    server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+    run(0.5);
+  };
+  auto* screen = open();
+  me()->avatarName = "KvxWeb://Faces/old.jpg";
+  screen->replaceAvatar(QImage(60, 60, QImage::Format_RGB32));
+  run(0.5);
+  const std::string first = me()->avatarName.value_or("");
+  screen->replaceAvatar(QImage(70, 70, QImage::Format_RGB32));
+  run(20);
+  // Timed out: the first is undone; the second still waits for its answer.
+  EXPECT_EQ(me()->avatarName.value_or(""), "KvxWeb://Faces/old.jpg");
+  EXPECT_EQ(sentSinceMark("UPF").size(), 1u);
+  EXPECT_TRUE(sentSinceMark("USIM").empty());
+
+  serverPicture = first;
+  accept();
+  const auto asked = sentSinceMark("USIM");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].GetParam(1).value_or(""), "demo");
+  const auto uploads = sentSinceMark("UPF");
+  ASSERT_EQ(uploads.size(), 2u) << "the second leaves after the first's answer";
+  // The own record, asked for after the late answer, names what the server holds.
+  EXPECT_EQ(me()->avatarName.value_or(""), first);
+  const std::string second = "KvxWeb://Faces/" + uploads[1].GetProp("FilePath").value_or("").substr(6);
+  EXPECT_NE(second, first);
+
+  run(2);  // the first's time-out notice has gone
+  accept();
+  EXPECT_EQ(me()->avatarName.value_or(""), second) << "the second's own answer";
+  EXPECT_NE(noticeText(), texts::kAvatarNotReplaced);
+  run(30);
+  EXPECT_EQ(sentSinceMark("UPF").size(), 2u);
+  EXPECT_EQ(sentSinceMark("USIM").size(), 1u);
+  EXPECT_EQ(me()->avatarName.value_or(""), second);
+}
+
 TEST_F(PersonCenter, WhileOfflineTheAvatarIsNotReplaced) {
   auto* screen = open();
   const auto before = me()->avatarName;

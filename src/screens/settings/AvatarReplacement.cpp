@@ -16,6 +16,7 @@
 #include "data/UsersManager.h"
 #include "platform/Files.h"
 #include "platform/Logger.h"
+#include "screens/settings/ProfileRequest.h"
 
 namespace screens {
 
@@ -81,15 +82,20 @@ AvatarReplacement::Start AvatarReplacement::replace(std::string jpegBytes, Done 
     std::filesystem::remove(cachedCopy, ignored);
     if (done) done(false);
   };
-  helper->setResponseBlock([account, done](const core::KvxCommand&) {
-    // Taken: the stored directory keeps the new name too (while the account
-    // that sent it is still the one logged in).
-    if (data::sameAccount(data::MyUserManager::sharedManager().myUserInfo()->userAccount, account))
+  helper->setResponseBlock([account, newAvatarName, done](const core::KvxCommand&) {
+    // Taken: the server holds this picture now, whatever an earlier answer
+    // said, and the stored directory keeps the new name too (while the
+    // account that sent it is still the one logged in).
+    if (data::sameAccount(data::MyUserManager::sharedManager().myUserInfo()->userAccount, account)) {
+      setOwnAvatarName(account, newAvatarName);
       data::UsersManager::sharedManager().refreshOwnRecord();
+    }
     if (done) done(true);
   });
   helper->setErrorBlock([refused](const core::CmdError&) { refused(); });
   helper->setTimeoutBlock(refused);
+  // Taken after all: the server's own record tells which avatar it holds.
+  helper->setLateReplyBlock([account](const core::KvxCommand&) { askOwnRecordAgain(account); });
   helper->setCancelBlock(refused);
   helper->send();
   return Start::Sent;

@@ -13,7 +13,9 @@ namespace screens {
 // until the first one's upload has been answered. Only while online:
 // offline nothing changes. A refused upload ("ERR" naming "UPF"), no reply
 // within the time-out, or a connection that ends first puts back the name
-// the upload replaced and removes the copy.
+// the upload replaced and removes the copy; an upload the server takes after
+// its time-out asks for the own record again, which names the avatar the
+// server holds.
 class AvatarReplacement {
  public:
   enum class Start { Sent, Offline, NoAccountFolder, NotWritten };

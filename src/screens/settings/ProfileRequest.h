@@ -7,9 +7,21 @@
 
 #include "core/CmdHelper.h"
 #include "data/AccountKey.h"
+#include "core/Verbs.h"
 #include "data/MyUserManager.h"
+#include "data/UsersManager.h"
 
 namespace screens {
+
+// A change the server took after its request had timed out (and the screen
+// had said so): the own record is asked for again ("USIM"), so every view
+// of it shows what the server holds. Only while the account that sent it
+// is the one logged in.
+inline void askOwnRecordAgain(const data::OptionalText& account) {
+  const auto& own = data::MyUserManager::sharedManager().myUserInfo()->userAccount;
+  if (!data::sameAccount(own, account)) return;
+  data::UsersManager::sharedManager().prepareToGetContactInfo(*own);
+}
 
 // One profile request through CmdHelper that always ends. The requests of
 // one verb go out one at a time for the whole client (core/CmdHelperQueue.h),
@@ -18,7 +30,8 @@ namespace screens {
 // account that sent it is still the one logged in; then `ended(true, 0)`
 // while `screen` lives. An "ERR" naming the verb gives `ended(false, code)`;
 // no reply within the time-out, or the connection's end before the reply,
-// `ended(false, 0)`.
+// `ended(false, 0)`; a "CHI" the server takes after that asks for the own
+// record again.
 template <typename S>
 void sendProfileRequest(const core::KvxCommand& command, S* screen, std::function<void()> accepted,
                         std::function<void(S&, bool, std::int64_t)> ended) {
@@ -37,6 +50,8 @@ void sendProfileRequest(const core::KvxCommand& command, S* screen, std::functio
     if (self) ended(*self, false, 0);
   };
   helper->setTimeoutBlock(unanswered);
+  if (command.cmdName == core::verbs::kCHI)
+    helper->setLateReplyBlock([account](const core::KvxCommand&) { askOwnRecordAgain(account); });
   helper->setCancelBlock(unanswered);
   helper->send();
 }
