@@ -299,49 +299,116 @@ TEST_F(LoginScreenTest, AutomaticLoginAtLoadNeedsBothSwitchesAndSetsEveryServer)
 }
 
 // The keyring may answer seconds after the screen showed (behind an unlock
-// prompt). Its password fills only a field the person left alone, and once
-// they typed or pressed Login it starts no sign-in of its own.
+// prompt). Its password is for the server and the account the screen showed
+// when it asked: after a change of either, or once the person typed a
+// password or pressed Login, the answer fills nothing and starts no sign-in.
+// A password it filled goes when the server or the account changes.
+// What the person may change while the keyring is slow.
+enum class Change { Server, SameServer, Account, Password };
+
 class LateKeyringTest : public LoginScreenTest {
  protected:
-  void launchWithAutomaticLogin() {
+  void launchRemembering(bool automaticLogin) {
     world.preferences.setString(keys::kAccount, "demo");
     world.preferences.setString(keys::kServerIP, "127.0.0.1");
     world.preferences.setString(keys::kIsRememberPassword, "1");
-    world.preferences.setString(keys::kIsAutomaticLogin, "1");
+    world.preferences.setString(keys::kIsAutomaticLogin, automaticLogin ? "1" : "0");
     data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660");
     // Another account with the same password: a login pairing the typed
     // account with the remembered password would get in.
     session.addAccount({"Other", "s3cret", "1009", "Other"});
+    // The same account on another server: the remembered password would get in there too.
+    otherServer.listenOn(world.network, "10.1.2.3", 6660);
+    otherSession.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
     world.secrets.holdReads = true;
     launch();
     ASSERT_EQ(login().accountTextField()->text(), "demo");
     ASSERT_EQ(login().passwordTextField()->text(), "");
     ASSERT_EQ(notice(), "");
   }
+  void launchWithAutomaticLogin() { launchRemembering(true); }
+
+  void make(Change change) {
+    switch (change) {
+      case Change::Server: login().didFinishedEntry(login(), "10.1.2.3", "6660"); break;
+      case Change::SameServer: login().didFinishedEntry(login(), "127.0.0.1", "6660"); break;
+      case Change::Account:
+        login().accountTextField()->setText("");
+        type(login().accountTextField(), "Other");
+        break;
+      case Change::Password: type(login().passwordTextField(), "typed"); break;
+    }
+    run(1);
+  }
+
+  peer::FakeMessagingServer otherServer;
+  peer::FakeMessagingSession otherSession{otherServer};
 };
 
-TEST_F(LateKeyringTest, AnAnswerAfterTypingKeepsWhatWasTypedAndStartsNoLogin) {
+struct KeyringChange {
+  const char* name;
+  Change change;
+  const char* passwordShown;
+};
+void PrintTo(const KeyringChange& c, std::ostream* os) { *os << c.name; }
+
+
+class LateKeyringAnswers : public LateKeyringTest, public ::testing::WithParamInterface<KeyringChange> {};
+
+TEST_P(LateKeyringAnswers, FillNothingAndLogNobodyInAfterAChange) {
   launchWithAutomaticLogin();
-  type(login().passwordTextField(), "typed");
-  run(5);
+  make(GetParam().change);
   world.secrets.answerHeldReads();
   run(5);
-  EXPECT_EQ(login().accountTextField()->text(), "demo");
-  EXPECT_EQ(login().passwordTextField()->text(), "typed");
-  EXPECT_EQ(usrCount(server), 0);
+  EXPECT_EQ(login().passwordTextField()->text().toStdString(), GetParam().passwordShown);
+  EXPECT_EQ(usrCount(server) + usrCount(otherServer), 0);
   EXPECT_EQ(world.network.connectionsMade(), 0);
+  EXPECT_EQ(window.mainScreen(), nullptr);
+  // The keyring keeps what it holds, for that server.
+  world.secrets.holdReads = false;
+  std::optional<std::string> kept;
+  data::RememberedPassword(world.secrets).recall("127.0.0.1", "6660",
+                                                 [&kept](std::optional<std::string> password) { kept = password; });
+  run(0.1);
+  EXPECT_EQ(kept, std::optional<std::string>("s3cret"));
 }
 
-TEST_F(LateKeyringTest, AnAnswerAfterEditingOnlyTheAccountFillsThePasswordButStartsNoLogin) {
-  launchWithAutomaticLogin();
-  login().accountTextField()->setText("");
-  type(login().accountTextField(), "Other");
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LateKeyringAnswers,
+    ::testing::Values(KeyringChange{"AnotherServer", Change::Server, ""},
+                      KeyringChange{"AnEditedAccount", Change::Account, ""},
+                      KeyringChange{"ATypedPassword", Change::Password, "typed"}),
+    [](const ::testing::TestParamInfo<KeyringChange>& info) { return std::string(info.param.name); });
+
+// Answered early, the password shows; another server or account clears it
+// (a password the person typed stays), and nothing logs in by itself.
+struct FilledPasswordCase {
+  const char* name;
+  std::vector<Change> changes;  // in order
+  const char* passwordShown;
+};
+void PrintTo(const FilledPasswordCase& c, std::ostream* os) { *os << c.name; }
+
+class KeyringFilledPassword : public LateKeyringTest, public ::testing::WithParamInterface<FilledPasswordCase> {};
+
+TEST_P(KeyringFilledPassword, GoesWithTheServerOrAccountItWasFor) {
+  launchRemembering(false);
   world.secrets.answerHeldReads();
-  run(5);
-  EXPECT_EQ(login().accountTextField()->text(), "Other");
-  EXPECT_EQ(login().passwordTextField()->text(), "s3cret");
-  EXPECT_EQ(usrCount(server), 0);
+  run(1);
+  ASSERT_EQ(login().passwordTextField()->text(), "s3cret");
+  for (Change change : GetParam().changes) make(change);
+  EXPECT_EQ(login().passwordTextField()->text().toStdString(), GetParam().passwordShown);
+  EXPECT_EQ(usrCount(server) + usrCount(otherServer), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeyringFilledPassword,
+    ::testing::Values(
+        FilledPasswordCase{"AnotherServer", {Change::Server}, ""},
+        FilledPasswordCase{"TheSameServerSavedAgain", {Change::SameServer}, "s3cret"},
+        FilledPasswordCase{"AnEditedAccount", {Change::Account}, ""},
+        FilledPasswordCase{"ATypedPasswordThenAnotherServer", {Change::Password, Change::Server}, "s3crettyped"}),
+    [](const ::testing::TestParamInfo<FilledPasswordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LateKeyringTest, AnAnswerAfterLoginStartsNoSecondSignIn) {
   launchWithAutomaticLogin();

@@ -48,21 +48,33 @@ void LoginController::viewDidLoad() {
   view_.showFields(fields_);
   if (!fields_.isRememberPassword) return;
   // The keyring answers later (up to an unlock prompt's time); the password
-  // is given back only for the server it was remembered for. What the
+  // is given back only for the server it was remembered for, and used only
+  // while the screen still shows that server and that account. What the
   // person typed meanwhile stays, and once they typed or pressed Login
   // nothing logs in by itself.
+  const std::string askedServerIP = fields_.serverIP, askedServerPort = fields_.serverPort;
   std::weak_ptr<int> alive = alive_;
-  s_.rememberedPassword.recall(fields_.serverIP, fields_.serverPort,
-                               [this, alive, automatic](std::optional<std::string> password) {
+  s_.rememberedPassword.recall(askedServerIP, askedServerPort,
+                               [this, alive, automatic, askedServerIP,
+                                askedServerPort](std::optional<std::string> password) {
                                  if (alive.expired() || !password) return;
-                                 if (!passwordEdited_) {
-                                   fields_.password = *password;
-                                   view_.showPassword(*password);
-                                 }
-                                 // Without a password for this server there is nothing to log in with.
-                                 if (automatic && !accountEdited_ && !passwordEdited_ && !loginPressed_)
-                                   automaticLogin();
+                                 if (accountEdited_ || passwordEdited_ || fields_.serverIP != askedServerIP ||
+                                     fields_.serverPort != askedServerPort)
+                                   return;
+                                 fields_.password = *password;
+                                 passwordFromKeyring_ = true;
+                                 view_.showPassword(*password);
+                                 if (automatic && !loginPressed_) automaticLogin();
                                });
+}
+
+void LoginController::forgetKeyringPassword() {
+  // The remembered password belongs to the account and server it was
+  // remembered with: another one must not log in with it.
+  if (!passwordFromKeyring_) return;
+  passwordFromKeyring_ = false;
+  fields_.password.clear();
+  view_.showPassword("");
 }
 
 void LoginController::viewWillAppear() {
@@ -134,11 +146,19 @@ void LoginController::writeSwitch(const char* key, bool on) {
 }
 
 void LoginController::fieldEdited(bool password) {
-  (password ? passwordEdited_ : accountEdited_) = true;
+  if (password) {
+    // What the person types is theirs, whatever the keyring filled before.
+    passwordEdited_ = true;
+    passwordFromKeyring_ = false;
+    return;
+  }
+  accountEdited_ = true;
+  forgetKeyringPassword();
 }
 
 void LoginController::serverSettingFinished(const std::string& serverIP, const std::string& serverPort) {
   // Used at the next login; remembered only after a successful one.
+  if (serverIP != fields_.serverIP || serverPort != fields_.serverPort) forgetKeyringPassword();
   fields_.serverIP = serverIP;
   fields_.serverPort = serverPort;
 }
@@ -161,6 +181,7 @@ void LoginController::loginActionFromOtherApp() {
   fields_.account = handOff->account;
   fields_.password = handOff->password;
   accountEdited_ = passwordEdited_ = true;  // a keyring answer leaves them
+  passwordFromKeyring_ = false;
   view_.showFields(fields_);
   handOver();
   goLogin();

@@ -73,10 +73,13 @@ class LoginController : public core::ConnectionDelegate {
   // remembered password.
   void rememberPasswordTapped();
   void automaticLoginTapped();
-  // The server settings screen's result.
+  // The server settings screen's result. Another server than the one shown
+  // drops a keyring answer still to come and clears a password the keyring
+  // filled.
   void serverSettingFinished(const std::string& serverIP, const std::string& serverPort);
   // The person edited the account or the password field: a keyring answer
-  // still to come leaves that field as it is and logs in by itself no more.
+  // still to come is dropped and logs in by itself no more; an edit of the
+  // account clears a password the keyring filled.
   void fieldEdited(bool password);
 
   bool isLogout() const { return isLogout_; }
@@ -95,6 +98,8 @@ class LoginController : public core::ConnectionDelegate {
   void handOver();
   void goLogin();
   void writeSwitch(const char* key, bool on);
+  // Clears the password field when the keyring filled it.
+  void forgetKeyringPassword();
 
   LoginView& view_;
   Services s_;
@@ -102,6 +107,8 @@ class LoginController : public core::ConnectionDelegate {
   LoginFields fields_;
   bool accountEdited_ = false;
   bool passwordEdited_ = false;
+  // The password field holds what the keyring gave (not typed since).
+  bool passwordFromKeyring_ = false;
   bool loginPressed_ = false;
   int count_ = 0;  // refusals with code 929 retried by this screen
   platform::DelayedCalls retry_;
