@@ -155,24 +155,33 @@ TEST_F(WorkInformation, TheHeaderShowsTheOwnAvatarAndNameAndEachRowsLabelIsAsWid
 }
 
 // On the desktop no on-screen keyboard covers the rows: editing one field
-// after another and leaving them leaves the view where it was.
+// after another and leaving them leaves every row where it was in the
+// window (the screen, its table and its rows unmoved, nothing scrolled).
 TEST_F(WorkInformation, EditingFieldsDoesNotMoveTheView) {
   auto* screen = open();
   QApplication::setActiveWindow(&window);  // focus moves as on a desktop
-  const QRect before = screen->geometry();
+  auto placesInWindow = [&] {
+    std::vector<QPoint> places;
+    for (int row = 0; row < Screen::RowCount; ++row)
+      places.push_back(screen->field(static_cast<Screen::Row>(row))->mapTo(&window, QPoint(0, 0)));
+    places.push_back(screen->bottomButton()->mapTo(&window, QPoint(0, 0)));
+    return places;
+  };
+  const auto before = placesInWindow();
   screen->field(Screen::Position)->becomeFirstResponder();
   run(0.1);
   ASSERT_TRUE(ui::Keyboard::shared()->isShown());
   EXPECT_TRUE(screen->isFirst());
+  EXPECT_EQ(placesInWindow(), before);
   screen->field(Screen::Email)->becomeFirstResponder();
   run(0.1);
-  EXPECT_EQ(screen->geometry(), before);
+  EXPECT_EQ(placesInWindow(), before);
   screen->field(Screen::Email)->resignFirstResponder();
   screen->setFocus();
   run(0.2);
   EXPECT_FALSE(ui::Keyboard::shared()->isShown());
   EXPECT_FALSE(screen->isFirst());
-  EXPECT_EQ(screen->geometry(), before);
+  EXPECT_EQ(placesInWindow(), before);
 }
 
 }  // namespace

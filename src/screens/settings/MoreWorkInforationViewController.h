@@ -31,8 +31,9 @@ class BussinessWorkEditedCell;
 // rewrite another field of the infos; a department from the server holding
 // either is left out of them. Confirm stays disabled while the request is
 // pending; a refusal or no reply shows an error notice and enables it again.
-// The view moves up for the keyboard by the keyboard's lift, which is 0 on
-// the desktop (no on-screen keyboard covers the rows).
+// The view stays where it is while a field is edited: the desktop has no
+// on-screen keyboard that could cover the rows, so only the editing state
+// is kept.
 class MoreWorkInforationViewController : public ui::Screen,
                                          public ui::TableViewDataSource,
                                          public ui::TableViewDelegate,
