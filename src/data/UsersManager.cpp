@@ -42,6 +42,7 @@ UsersManager::UsersManager(platform::Platform& platform, core::UnpackParse& disp
       store_(store),
       myUser_(myUser),
       mAvatarCache_(platform.loop, platform.pool, platform.http, platform.notifications, archive, prefs, decoder),
+      creationWaits_(platform.loop),
       claimAsks_(platform.loop) {
   registerVerbs();
   network_.registerNetworkDelegate(this);
@@ -139,7 +140,8 @@ void UsersManager::handleLSV(const core::KvxCommand& command) {
     // create the personal view; an empty organisation list does not.
     std::string asked = viewRequests_.empty() ? std::string() : viewRequests_.front().type;
     finishViewRequest();
-    if (asked == ViewTypeRoster) network_.sendPacket(replies::newRosterViewRequest());
+    // In the operations' line: its answer (or "ERR") is told apart from a creation's.
+    if (asked == ViewTypeRoster) queueOperation(replies::newRosterViewRequest(), std::nullopt);
     return;
   }
   OrgRef view = reply->view;
@@ -414,6 +416,7 @@ void UsersManager::forgetRequestsInFlight() {
   pendingLists_.clear();
   viewRequests_.clear();
   pendingOperations_.clear();
+  creationWaits_.cancelAll();
   // The next login tries broken avatars again at once.
   mAvatarCache_.forgetFailures();
 }

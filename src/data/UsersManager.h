@@ -101,6 +101,11 @@ class UsersManager : public core::UnpacketParserDelegate,
   UserRef addUser(const UserRef& user);
 
   // ---- Groups, contacts, details and presence
+  // A creation ("NEV" "8") the server has not answered this long after it
+  // was queued, on a live connection, fails (a DirectoryFailure without a
+  // code); its late answer only asks for the group list, where the group
+  // then shows.
+  static constexpr platform::Duration kCreationAnswerWait = platform::Duration(12000);
   // `creation` names the asker in the reply's NewGroupReply and in a failure.
   void creatNewGroupWith(const std::string& groupName, OptionalText creation = std::nullopt);
   void addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID);
@@ -203,10 +208,22 @@ class UsersManager : public core::UnpacketParserDelegate,
 
   void registerVerbs();
   void queue(core::KvxCommand command);
+  // An operation not answered yet.
+  struct PendingOperation {
+    OptionalText subject;
+    std::uint64_t number = 0;
+    // Not answered in time: its failure was told, and its late answer only
+    // refreshes what it changed.
+    bool givenUp = false;
+  };
   // Queues a group or contact operation whose reply or "ERR" is matched to
   // it by verb, in sending order.
-  void queueOperation(core::KvxCommand command, OptionalText subject);
+  std::uint64_t queueOperation(core::KvxCommand command, OptionalText subject);
+  // The oldest operation of the verb not answered yet, taken out of its line.
+  std::optional<PendingOperation> takeOperation(const std::string& verb);
   OptionalText finishOperation(const std::string& verb);
+  // A creation still unanswered is given up (see kCreationAnswerWait).
+  void giveUpCreation(std::uint64_t number);
   void askForViews(const std::string& viewType);
 
   void handleLSV(const core::KvxCommand& command);
@@ -298,8 +315,11 @@ class UsersManager : public core::UnpacketParserDelegate,
   // never answered (the request drops them from the store at once, so a
   // later request would not know them any more).
   std::map<std::string, std::vector<std::string>> unansweredViews_;
-  // Verb -> the subjects of the operations not yet answered, in sending order.
-  std::map<std::string, std::deque<OptionalText>> pendingOperations_;
+  // Verb -> the operations not yet answered, in sending order.
+  std::map<std::string, std::deque<PendingOperation>> pendingOperations_;
+  std::uint64_t nextOperation_ = 1;
+  // The creations' waits for their answers; cancelled with the connection.
+  platform::DelayedCalls creationWaits_;
   // Who waits for a group's member list, by the list's typed ID, and for
   // the group list: each counts only the answer of a request numbered
   // `since` or later (a claim counts only requests sent after it arrived).

@@ -20,6 +20,7 @@
 #include "data/UsersManager.h"
 #include "data/UsersManagerReplies.h"
 #include "platform/LocalizedStrings.h"
+#include "platform/Logger.h"
 #include "platform/Text.h"
 #include "core/TextExtensions.h"
 
@@ -65,18 +66,38 @@ bool isOperationVerb(const std::string& verb) {
 
 // ---------------------------------------------------------------- operation bookkeeping
 
-void UsersManager::queueOperation(core::KvxCommand command, OptionalText subject) {
-  pendingOperations_[command.cmdName].push_back(std::move(subject));
+std::uint64_t UsersManager::queueOperation(core::KvxCommand command, OptionalText subject) {
+  const std::uint64_t number = nextOperation_++;
+  pendingOperations_[command.cmdName].push_back({std::move(subject), number, false});
   queue(std::move(command));
+  return number;
+}
+
+std::optional<UsersManager::PendingOperation> UsersManager::takeOperation(const std::string& verb) {
+  auto it = pendingOperations_.find(verb);
+  if (it == pendingOperations_.end() || it->second.empty()) return std::nullopt;
+  PendingOperation operation = std::move(it->second.front());
+  it->second.pop_front();
+  if (it->second.empty()) pendingOperations_.erase(it);
+  return operation;
 }
 
 OptionalText UsersManager::finishOperation(const std::string& verb) {
-  auto it = pendingOperations_.find(verb);
-  if (it == pendingOperations_.end() || it->second.empty()) return std::nullopt;
-  OptionalText subject = std::move(it->second.front());
-  it->second.pop_front();
-  if (it->second.empty()) pendingOperations_.erase(it);
-  return subject;
+  auto operation = takeOperation(verb);
+  return operation ? operation->subject : std::nullopt;
+}
+
+void UsersManager::giveUpCreation(std::uint64_t number) {
+  auto it = pendingOperations_.find(verbs::kNEV);
+  if (it == pendingOperations_.end()) return;
+  for (auto& operation : it->second) {
+    if (operation.number != number || operation.givenUp) continue;
+    // It keeps its place in the line: the answer, when it comes, is its own.
+    operation.givenUp = true;
+    LOG_WARN("directory: a group creation got no answer in time");
+    postFailure(verbs::kNEV, std::nullopt, operation.subject);
+    return;
+  }
 }
 
 void UsersManager::postFailure(const std::string& verb, OptionalText code, OptionalText subject) {
@@ -93,15 +114,19 @@ void UsersManager::handleERR(const core::KvxCommand& command) {
     return answerGroupListQuestions(request, false);
   }
   if (!method || !isOperationVerb(*method)) return;
-  OptionalText subject = finishOperation(*method);
-  postFailure(*method, command.GetParam(1), std::move(subject));
+  auto operation = takeOperation(*method);
+  // One given up was told already.
+  if (operation && operation->givenUp) return;
+  postFailure(*method, command.GetParam(1), operation ? operation->subject : std::nullopt);
 }
 
 void UsersManager::connectionEnded() {
   auto pending = std::move(pendingOperations_);
   pendingOperations_.clear();
-  for (auto& [verb, subjects] : pending)
-    for (auto& subject : subjects) postFailure(verb, std::nullopt, std::move(subject));
+  creationWaits_.cancelAll();
+  for (auto& [verb, operations] : pending)
+    for (auto& operation : operations)
+      if (!operation.givenUp) postFailure(verb, std::nullopt, std::move(operation.subject));
 }
 
 void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {
@@ -116,8 +141,8 @@ void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped)
       if (it != viewRequests_.end()) viewRequests_.erase(it);
     } else if (pendingOperations_.count(command.cmdName)) {
       // Never sent: the caller learns that it failed.
-      OptionalText subject = finishOperation(command.cmdName);
-      postFailure(command.cmdName, std::nullopt, std::move(subject));
+      auto operation = takeOperation(command.cmdName);
+      if (operation && !operation->givenUp) postFailure(command.cmdName, std::nullopt, std::move(operation->subject));
     }
   }
 }
@@ -125,7 +150,8 @@ void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped)
 // ---------------------------------------------------------------- senders
 
 void UsersManager::creatNewGroupWith(const std::string& groupName, OptionalText creation) {
-  queueOperation(core::RequestRNEV(groupName, ViewTypeGroup).kvxCmd, std::move(creation));
+  const std::uint64_t number = queueOperation(core::RequestRNEV(groupName, ViewTypeGroup).kvxCmd, std::move(creation));
+  creationWaits_.after(kCreationAnswerWait, [this, number] { giveUpCreation(number); });
 }
 
 void UsersManager::addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID) {
@@ -229,13 +255,20 @@ void UsersManager::handleAudioChatResponseWithAndSubject(const std::string& acco
 void UsersManager::handleNEV(const core::KvxCommand& command) {
   if (!hasArgs(command, 3)) return;
   std::string type = arg(command, 1), id = arg(command, 3);
+  // Every "NEV" sent waits in one line: this answers the oldest.
+  auto operation = takeOperation(verbs::kNEV);
   if (type == ViewTypeGroup) {
-    OptionalText creation = finishOperation(verbs::kNEV);
-    notifications_.post(notes::kNewGroupReply, NewGroupReply{id, std::move(creation)});
+    if (operation && operation->givenUp) {
+      // Its creator was told it failed: the group only shows in the list.
+      prepareToGetGroupList();
+    } else {
+      notifications_.post(notes::kNewGroupReply,
+                          NewGroupReply{id, operation ? operation->subject : std::nullopt});
+    }
     notifications_.post(notes::kCreatNewGroup, id);
   } else if (type == ViewTypeRoster && !id.empty()) {
     // The personal view the server just made gets its first category.
-    network_.sendPacket(core::RequestNEG(id, platform::localized(core::texts::kMyContacts), ItemTypeView).kvxCmd);
+    queueOperation(core::RequestNEG(id, platform::localized(core::texts::kMyContacts), ItemTypeView).kvxCmd, id);
   }
   prepareToGetRosterList();
 }

@@ -109,12 +109,12 @@ TEST_F(DirectoryOperationsTest, OperationsDroppedWhileOfflineFail) {
 }
 
 TEST_F(DirectoryOperationsTest, ANewRosterViewGetsItsFirstCategoryBeforeTheRosterIsAskedAgain) {
-  // The server made the personal view; its first category goes out at once,
-  // before the queued roster request.
+  // The server made the personal view; its first category goes out first,
+  // before the roster request.
   serverSends(wire("NEV", {"2", "_Empty", "77"}));
-  ASSERT_EQ(server.received().size(), 1u);
-  EXPECT_EQ(server.received()[0].arrayParam, (Lines{"NEG", "4", "77", "My contacts"}));
   auto sent = sentSinceLast();
+  ASSERT_FALSE(server.received().empty());
+  EXPECT_EQ(server.received()[0].arrayParam, (Lines{"NEG", "4", "77", "My contacts"}));
   ASSERT_GE(sent.size(), 3u);
   EXPECT_EQ(sent[0], "NEG 4 77 My contacts");
   EXPECT_EQ(sent[1], "LSV");
@@ -126,6 +126,79 @@ TEST_F(DirectoryOperationsTest, ANewRosterViewGetsItsFirstCategoryBeforeTheRoste
   serverSends(wire("NEV", {"8", "Team", "910"}));
   EXPECT_EQ(postedSinceLast(), Lines{"CreatNewGroup 910"});
   EXPECT_EQ(sentSinceLast().front(), "LSV");
+}
+
+// The personal roster's "NEV" (made when the server lists no roster view)
+// waits in the one line of "NEV" requests with a group creation's: the
+// server's refusal of the roster's, before or after the creation's on the
+// wire, is the roster's, and the creation gets its own answer.
+TEST_F(DirectoryOperationsTest, ARefusedRosterViewRequestLeavesAGroupCreationGoingOn) {
+  server.onCommand("LSV", [](const core::KvxCommand&) {});  // answered by hand
+  server.onCommand("NEV", [this](const core::KvxCommand& c) {
+    if (c.GetArg(1) == "2") {
+      server.sendNow(wire("ERR", {"500"}, {{"method", "NEV"}}));
+      return;
+    }
+    server.sendNow(wire("NEV", {"8", c.GetArg(2).value_or(""), "910"}));
+  });
+  for (const bool rosterFirst : {true, false}) {
+    SCOPED_TRACE(rosterFirst ? "the roster's request first" : "the creation's first");
+    std::vector<std::string> replies;
+    auto created = world.notifications.observe(core::notifications::kNewGroupReply, [&](const platform::Notification& n) {
+      if (auto* reply = platform::objectAs<data::NewGroupReply>(n))
+        replies.push_back(reply->groupID + " for " + reply->creation.value_or("-"));
+    });
+    manager->prepareToGetRosterList();
+    sentSinceLast();
+    postedSinceLast();
+    // The roster request is answered "no view": the roster view is asked for.
+    auto noRosterView = [this] { serverSends(wire("LSV", {"0", "0"})); };
+    if (rosterFirst) noRosterView();
+    manager->creatNewGroupWith("Team", std::string("creation-1"));
+    if (!rosterFirst) noRosterView();
+    const Lines sent = sentSinceLast();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_EQ(sent[0], rosterFirst ? "NEV 2 _Empty" : "NEV 8 Team");
+    EXPECT_EQ(sent[1], rosterFirst ? "NEV 8 Team" : "NEV 2 _Empty");
+    EXPECT_EQ(replies, Lines{"910 for creation-1"});
+    const Lines posted = postedSinceLast();
+    EXPECT_NE(std::find(posted.begin(), posted.end(), "DirectoryOperationFailed NEV/500/-"), posted.end());
+    EXPECT_EQ(std::find(posted.begin(), posted.end(), "DirectoryOperationFailed NEV/500/creation-1"), posted.end());
+    manager->cleanup();
+  }
+}
+
+// A creation the server leaves unanswered fails after 12 s on a live
+// connection; its answer, when it comes after all, is its own (the group
+// list is asked for, where the group shows), never a later creation's.
+TEST_F(DirectoryOperationsTest, AnUnansweredCreationFailsAfterTwelveSecondsAndItsLateAnswerIsItsOwn) {
+  std::vector<std::string> replies;
+  auto created = world.notifications.observe(core::notifications::kNewGroupReply, [&](const platform::Notification& n) {
+    if (auto* reply = platform::objectAs<data::NewGroupReply>(n))
+      replies.push_back(reply->groupID + " for " + reply->creation.value_or("-"));
+  });
+  std::vector<core::KvxCommand> held;
+  server.onCommand("NEV", [&held](const core::KvxCommand& c) { held.push_back(c); });
+  manager->creatNewGroupWith("Slow team", std::string("creation-1"));
+  world.loop.runFor(platform::seconds(11.9));
+  EXPECT_EQ(sentSinceLast(), Lines{"NEV 8 Slow team"});
+  EXPECT_EQ(postedSinceLast(), Lines{});
+  world.loop.runFor(platform::seconds(0.2));
+  EXPECT_EQ(postedSinceLast(), Lines{"DirectoryOperationFailed NEV/-/creation-1"});
+
+  // A second creation; then the server answers both, in order.
+  manager->creatNewGroupWith("Quick team", std::string("creation-2"));
+  flushQueue();
+  ASSERT_EQ(held.size(), 2u);
+  serverSends(wire("NEV", {"8", "Slow team", "920"}));
+  EXPECT_TRUE(replies.empty());
+  const Lines afterLate = sentSinceLast();
+  EXPECT_NE(std::find(afterLate.begin(), afterLate.end(), "LGV"), afterLate.end()) << "the group list is asked for";
+  serverSends(wire("NEV", {"8", "Quick team", "921"}));
+  EXPECT_EQ(replies, Lines{"921 for creation-2"});
+  // The second was answered in time: no failure follows.
+  world.loop.runFor(platform::seconds(15));
+  for (const auto& posted : postedSinceLast()) EXPECT_EQ(posted.rfind("DirectoryOperationFailed", 0), std::string::npos);
 }
 
 TEST_F(DirectoryOperationsTest, AServerWithoutViewsGetsOneRosterViewAndTheExchangeEnds) {

@@ -225,6 +225,48 @@ TEST_F(GroupCreationScreen, ARefusedCreationLeavesTheFormAsItWas) {
   EXPECT_EQ(openedChats, Texts{"740 Second"});
 }
 
+// The server never answers the creation: after 12 s the screen says it
+// failed and picks create again; the first one's answer, coming at last, is
+// its own (nobody is added to that group, no chat opens for it) and the
+// second gets its own.
+TEST_F(GroupCreationScreen, AnUnansweredCreationEndsAfterTwelveSecondsAndItsLateReplyIsItsOwn) {
+  std::vector<core::KvxCommand> held;
+  server.onCommand("NEV", [&held](const core::KvxCommand& c) { held.push_back(c); });
+  auto answer = [this](const std::string& id) {
+    core::KvxCommand reply("NEV");
+    for (const char* p : {"8", "Slow"}) reply.AppendSParam(p);
+    reply.AppendSParam(id);
+    server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
+    run(1);
+  };
+  auto* screen = openAndPick("Slow", 800);
+  ASSERT_NE(screen, nullptr);
+  const std::size_t mark = server.received().size();
+  picks[0].picked({"alice"});
+  run(11.5);
+  EXPECT_NE(notice(), core::texts::kGroupNotCreated);
+  EXPECT_TRUE(screen->creation().isCreating());
+  run(0.6);
+  EXPECT_EQ(notice(), core::texts::kGroupNotCreated);
+  EXPECT_FALSE(screen->creation().isCreating());
+  EXPECT_EQ(top(), screen);
+
+  // The picks work again.
+  run(2);
+  uitest::tap(screen->nextButton());
+  ASSERT_EQ(picks.size(), 2u);
+  picks[1].picked({"carol"});
+  run(0.5);
+  ASSERT_EQ(held.size(), 2u);
+  answer("801");
+  EXPECT_EQ(transcriptFrom(mark, {"AUIX"}), Texts{});
+  EXPECT_FALSE(transcriptFrom(mark, {"LGV"}).empty()) << "the group list shows the late group";
+  answer("802");
+  EXPECT_EQ(transcriptFrom(mark, {"AUIX", "MSG"}),
+            (Texts{"AUIX 1004 4 802", "MSG Kvx_GroupDis:802 ADD:carol:Carol Cole"}));
+  EXPECT_EQ(openedChats, Texts{"802 Slow"});
+}
+
 // The search overlay hands back its own records: a person the directory
 // does not hold is added by that record, one written with capitals by the
 // directory's record of the account, and one without a user ID once the
