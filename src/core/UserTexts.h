@@ -140,7 +140,8 @@ inline constexpr const char* kNoUsers = "No users";
 // A person whose details have brought no user ID yet cannot be added to the
 // personal contacts or to a group.
 inline constexpr const char* kPersonWithoutUserID = "No user ID, cannot be added";
-inline constexpr const char* kPicksWithoutUserID = "Picked people without user ID left out";
+// Names the people left out of an addition (no user ID yet) in place of "%@".
+inline constexpr const char* kNotAddedWithoutUserID = "Not added (no user ID yet): %@";
 // The chat history viewer, its page bar and the picture browser.
 inline constexpr const char* kChatRecord = "Chat record";
 inline constexpr const char* kSearchPlaceholder = "搜索";

@@ -28,17 +28,33 @@ void GroupOperations::create(const std::string& groupName, OptionalText creation
   directory_.creatNewGroupWith(groupName, std::move(creation));
 }
 
-void GroupOperations::addMembers(const std::string& groupID, const OptionalText& groupName,
-                                 const std::vector<UserRef>& members) {
+std::vector<GroupOperations::UserRef> GroupOperations::addMembers(const std::string& groupID,
+                                                                  const OptionalText& groupName,
+                                                                  const std::vector<UserRef>& members) {
+  std::vector<UserRef> leftOut;
   for (const auto& member : members) {
     if (!member) continue;
     if (idPart(*member).empty() || text(member->userAccount).empty()) {
       LOG_WARN("a member without a user ID or an account is not added to group " << groupID);
+      leftOut.push_back(member);
       continue;
     }
     directory_.addGroupMemberWithAndWithGroupID(*member, groupID);
     sendControl(groupID, groupName, GroupControlMessage::addContent(text(member->userAccount), text(member->userName)));
   }
+  return leftOut;
+}
+
+std::string GroupOperations::namesOf(const std::vector<UserRef>& people) {
+  std::string names;
+  for (const auto& person : people) {
+    if (!person) continue;
+    const std::string name = text(person->userName).empty() ? text(person->userAccount) : text(person->userName);
+    if (name.empty()) continue;
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return names;
 }
 
 void GroupOperations::removeMembers(const std::string& groupID, const OptionalText& groupName,

@@ -36,8 +36,12 @@ class GroupOperations {
   void create(const std::string& groupName, OptionalText creation = std::nullopt);
   // Per member, in order: "AUIX", then "ADD:<account>:<name>". A member
   // without a user ID or an account is nobody the server could add: nothing
-  // is sent for them.
-  void addMembers(const std::string& groupID, const OptionalText& groupName, const std::vector<UserRef>& members);
+  // is sent for them, and they are answered, in order.
+  std::vector<UserRef> addMembers(const std::string& groupID, const OptionalText& groupName,
+                                  const std::vector<UserRef>& members);
+  // How a notice names people left out of an addition: their names (the
+  // account for one without a name), joined by ", ".
+  static std::string namesOf(const std::vector<UserRef>& people);
   // Per member, in order: "DEL:<ID part>;<account>:<name>", then "REMX".
   void removeMembers(const std::string& groupID, const OptionalText& groupName, const std::vector<UserRef>& members);
   // "UGO", then "TRA:<ID part>;<account>;<name>:".

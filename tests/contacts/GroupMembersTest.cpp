@@ -166,6 +166,33 @@ TEST_F(GroupMembers, AddConfirmationsAppendOnceAndAskForTheList) {
   EXPECT_EQ(transcript(mark), (Texts{"LIM 4 501"}));
 }
 
+// A picked person without a user ID is nobody the server could add: no
+// request goes out for them, a notice names them, and the members screen
+// never lists them, not even when the server confirms the others.
+TEST_F(GroupMembers, PeopleLeftOutOfAnAdditionAreNamedAndNeverListed) {
+  auto noID = [](const std::string& account, const std::string& name) {
+    auto u = std::make_shared<data::QZUser>();
+    u->userAccount = account;
+    u->userName = name;
+    return u;
+  };
+  const std::size_t mark = server.received().size();
+  auto* members = pushed(new ContactgroupViewController(
+      services(), "501", "", "Lunch club", {noID("lina", "Li Na"), user("bob"), noID("zhangwei", "Zhang Wei")}, false));
+  ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+  EXPECT_EQ(ui::ProgressNotice::current()->status().toStdString(), "Not added (no user ID yet): Li Na, Zhang Wei");
+  EXPECT_EQ(ui::ProgressNotice::current()->kind(), ui::ProgressNotice::Kind::Error);
+  run(2);
+  const Texts sent = transcript(mark);
+  EXPECT_EQ(Texts(sent.begin(), sent.begin() + 2), (Texts{"AUIX 501 bob", "MSG ADD:bob:Bob Baker"}));
+  for (const auto& line : sent) EXPECT_EQ(line.find("lina"), std::string::npos) << line;
+  ASSERT_EQ(members->addMemberArr().size(), 1u);
+  // Confirmed: Bob joins the list; the others never show.
+  root.platform().notifications.post(names::kAddGroupMember, std::string("501"));
+  run(1);
+  EXPECT_EQ(memberNames(*members), (Texts{"Alice Archer", "Bob Baker", "Demo User"}));
+}
+
 TEST_F(GroupMembers, ControlMessagesForThisGroupAskForTheList) {
   pushed(new ContactgroupViewController(services(), "501", "", "Lunch club"));
   auto& center = root.platform().notifications;

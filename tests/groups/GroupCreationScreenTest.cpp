@@ -290,7 +290,7 @@ TEST_F(GroupCreationScreen, OverlayPicksAreAddedByTheirRecordsAndAMissingIDIsAsk
 }
 
 // A pick whose user ID does not come within 12 s is left out with a
-// notice; with nobody left, nothing is created at all.
+// notice naming them; with nobody left, nothing is created at all.
 TEST_F(GroupCreationScreen, APickWithoutAnIDThatNeverComesIsLeftOutWithANotice) {
   server.onCommand("USIM", [](const core::KvxCommand&) {});  // the details stay away
   auto* screen = openAndPick("Partly", 750);
@@ -300,7 +300,7 @@ TEST_F(GroupCreationScreen, APickWithoutAnIDThatNeverComesIsLeftOutWithANotice) 
   run(11.5);
   EXPECT_EQ(transcriptFrom(mark, {"NEV"}), Texts{});
   run(0.6);
-  EXPECT_EQ(notice(), core::texts::kPicksWithoutUserID);
+  EXPECT_EQ(notice(), "Not added (no user ID yet): Li Na");
   EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX"}), (Texts{"NEV 8 Partly", "AUIX 1002 4 750"}));
 
   // Nobody with an ID: nothing goes out, and the notice says why.
@@ -315,7 +315,7 @@ TEST_F(GroupCreationScreen, APickWithoutAnIDThatNeverComesIsLeftOutWithANotice) 
   mark = server.received().size();
   picks[0].pickedRecords({found("lina", "", "Li Na"), found("zhangwei", "_1", "Zhang Wei")});
   run(12.5);
-  EXPECT_EQ(notice(), core::texts::kPicksWithoutUserID);
+  EXPECT_EQ(notice(), "Not added (no user ID yet): Li Na, Zhang Wei");
   EXPECT_EQ(transcriptFrom(mark, {"NEV", "AUIX"}), Texts{});
 }
 

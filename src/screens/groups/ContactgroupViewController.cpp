@@ -1,5 +1,8 @@
 #include "screens/groups/ContactgroupViewController.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
 #include "data/AccountKey.h"
@@ -46,8 +49,21 @@ ContactgroupViewController::ContactgroupViewController(GroupMemberServices servi
                                                        People addMembers, bool, ui::Screen* returnTo, QWidget* parent)
     : ContactgroupViewController(std::move(services), std::move(groupID), std::move(groupType), std::move(groupName),
                                  returnTo, parent) {
-  addMemberArr_ = std::move(addMembers);
-  data::GroupOperations::shared().addMembers(this->groupID(), data::OptionalText(groupName_), addMemberArr_);
+  const auto leftOut =
+      data::GroupOperations::shared().addMembers(this->groupID(), data::OptionalText(groupName_), addMembers);
+  // Only those the server was asked to add are shown as members.
+  for (const auto& person : addMembers)
+    if (std::find(leftOut.begin(), leftOut.end(), person) == leftOut.end()) addMemberArr_.push_back(person);
+  leftOutNames_ = data::GroupOperations::namesOf(leftOut);
+}
+
+void ContactgroupViewController::viewDidAppear(bool animated) {
+  GroupMembersScreen::viewDidAppear(animated);
+  if (leftOutNames_.empty()) return;
+  const std::string names = std::exchange(leftOutNames_, std::string());
+  ui::ProgressNotice::showError(
+      QString::fromStdString(platform::localizedWithCode(core::texts::kNotAddedWithoutUserID, names)),
+      kLeftOutNoticeSeconds);
 }
 
 void ContactgroupViewController::viewDidLoad() {

@@ -18,13 +18,15 @@ class ContactgroupViewController : public GroupMembersScreen {
  public:
   using People = GroupMemberList::People;
   static constexpr double kRefreshSeconds = 1.5;
+  static constexpr double kLeftOutNoticeSeconds = 3;
 
   // `returnTo`: the screen Back goes to (the group settings); the screen
   // below when it is not in the stack.
   ContactgroupViewController(GroupMemberServices services, std::string groupID, std::string groupType,
                              std::string groupName, ui::Screen* returnTo = nullptr, QWidget* parent = nullptr);
   // After a pick: per person, in order, "AUIX" and the "ADD" control
-  // message go out at once.
+  // message go out at once. A person without a user ID is not added: a
+  // notice names them when the screen shows, and the list never holds them.
   ContactgroupViewController(GroupMemberServices services, std::string groupID, std::string groupType,
                              std::string groupName, People addMembers, bool isSearch, ui::Screen* returnTo = nullptr,
                              QWidget* parent = nullptr);
@@ -35,6 +37,7 @@ class ContactgroupViewController : public GroupMembersScreen {
   const std::vector<std::string>& phoneNumArray() const { return phoneNumArray_; }
 
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
   void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
   void actionBack();
@@ -54,6 +57,8 @@ class ContactgroupViewController : public GroupMembersScreen {
 
   std::string groupType_;
   People addMemberArr_;
+  // The names of the picked people not added, until the notice shows them.
+  std::string leftOutNames_;
   People deleteMemberArr_;
   std::vector<std::string> phoneNumArray_;
   QPointer<ui::Screen> returnTo_;

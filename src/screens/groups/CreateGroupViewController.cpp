@@ -8,6 +8,7 @@
 #include "data/AppPrefsManager.h"
 #include "data/DirectoryFailure.h"
 #include "data/UsersManager.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
 #include "screens/contacts/MemberPickState.h"
 #include "screens/groups/GroupLooks.h"
@@ -143,8 +144,10 @@ void CreateGroupViewController::waitForIDs() {
     self->idWait_ = 0;
     self->details_.reset();
     const auto result = self->creation_->giveUpWaiting();
-    if (result.leftOut || !result.creating)
-      ui::ProgressNotice::showError(localizedText(texts::kPicksWithoutUserID), kNoticeSeconds);
+    if (!result.leftOutNames.empty())
+      ui::ProgressNotice::showError(
+          QString::fromStdString(platform::localizedWithCode(texts::kNotAddedWithoutUserID, result.leftOutNames)),
+          kNoticeSeconds * 2);
   });
 }
 

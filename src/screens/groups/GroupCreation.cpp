@@ -70,9 +70,13 @@ GroupCreation::GiveUp GroupCreation::giveUpWaiting() {
   GiveUp result;
   if (!waiting_) return result;
   waiting_ = false;
-  const std::size_t before = selected_.size();
-  std::erase_if(selected_, [](const UserRef& user) { return !hasUserID(*user); });
-  result.leftOut = selected_.size() != before;
+  std::vector<UserRef> leftOut;
+  std::erase_if(selected_, [&leftOut](const UserRef& user) {
+    if (hasUserID(*user)) return false;
+    leftOut.push_back(user);
+    return true;
+  });
+  result.leftOutNames = data::GroupOperations::namesOf(leftOut);
   // The preset person alone is no pick.
   const bool anyPick =
       std::any_of(selected_.begin(), selected_.end(), [this](const UserRef& user) { return user != preset_; });

@@ -53,7 +53,8 @@ class GroupCreation {
   // and, when anybody is left, the creation starts.
   struct GiveUp {
     bool creating = false;
-    bool leftOut = false;
+    // The names of those left out, for the notice (empty: nobody).
+    std::string leftOutNames;
   };
   GiveUp giveUpWaiting();
 
