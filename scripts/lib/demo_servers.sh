@@ -10,7 +10,9 @@
 # the servers' logs are DEMO/*.log.
 #
 # The directory the messaging server serves: DEMO_DIRECTORY, or the
-# organisation the tests browse.
+# organisation the tests browse. KVX_DEMO_SERVER_ARGS adds options to the
+# messaging server, e.g. "--late-removal 2" to see a group member's removal
+# applied by a slow server.
 
 # Waits for a server to write its port (into a file, or as "PORT n" in its log).
 demo_wait_for_port() {
@@ -64,10 +66,11 @@ start_demo_servers() {
   local file_port
   file_port="$(sed -n 's/^PORT //p' "$demo/file_server.log" | head -n 1)"
 
+  # shellcheck disable=SC2086
   "$peers/fake_messaging_server" --relay --account demo:demo --account bob:demo --demo-messages \
     --directory "$directory" --port-file "$demo/port" \
     --file-server-port "$file_port" --document-server-port "$(cat "$demo/document_port")" \
-    --call-server-port "$(cat "$demo/call_port")" >"$demo/server.log" 2>&1 &
+    --call-server-port "$(cat "$demo/call_port")" ${KVX_DEMO_SERVER_ARGS:-} >"$demo/server.log" 2>&1 &
   pids+=($!)
   demo_wait_for_port "$!" "$demo/port" "$demo/server.log" || return 1
   port="$(cat "$demo/port")"

@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include "GroupsFixture.h"
+#include "core/UserTexts.h"
 #include "data/Conversation.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/conversations/ChatHistoryViewController.h"
@@ -505,6 +506,38 @@ TEST_F(GroupsEndToEnd, CreatedFromDetailsWithASearchPickRenamedAndKeptAcrossARec
     SCOPED_TRACE("after a reconnect");
     everythingShowsTheNewName();
   }
+}
+
+// The owner's "DEL" naming the own account reaches the group's open chat
+// before the server has applied the removal: the chat keeps its input until
+// the server's list no longer names the own account, then says so and
+// closes it; the members screen shows the list the server gives.
+TEST_F(GroupsEndToEnd, TheOwnRemovalShowsInTheChatOnceTheServerHasAppliedIt) {
+  ASSERT_TRUE(openContactsTab());
+  data::Conversation stored;
+  stored.conversationID = "501";
+  stored.conversationName = "Lunch club";
+  stored.conversationType = data::MsgSendTypeGroup;
+  root.dao().addConversation(stored);
+  root.conversationManager().loadAllConversation();
+  auto* chat = openFromList("501");
+  ASSERT_NE(chat, nullptr);
+  run(1);
+  ASSERT_FALSE(chat->ishiddenToolBar());
+  world.loop.schedule(platform::seconds(2.5), [this] {
+    auto& members = responder.fixture().lists["501"];
+    std::erase_if(members, [](const auto& m) { return m.isUser && m.key == "demo"; });
+  });
+  controlMessage("501", "bob", "DEL:1001;demo:Demo User", "GC-OWN-REMOVAL");
+  // Asked at once and 1 s after the first answer: the server still lists demo.
+  EXPECT_FALSE(chat->ishiddenToolBar());
+  EXPECT_TRUE(chat->inputArea() && chat->inputArea()->isVisible());
+  run(4);
+  EXPECT_TRUE(chat->ishiddenToolBar());
+  EXPECT_FALSE(chat->inputArea() && chat->inputArea()->isVisible());
+  ASSERT_NE(shownAlert(), nullptr);
+  EXPECT_EQ(shownAlert()->message().toStdString(), core::texts::kKickedOutOfGroup);
+  EXPECT_TRUE(groupScreenshot("own_removal_in_chat"));
 }
 
 }  // namespace

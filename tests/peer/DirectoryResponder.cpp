@@ -35,7 +35,7 @@ std::string xmlEscape(const std::string& text) {
 }  // namespace
 
 DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture)
-    : DirectoryResponder(server, std::make_shared<DirectoryState>(DirectoryState{std::move(fixture), 9000, {}})) {}
+    : DirectoryResponder(server, std::make_shared<DirectoryState>(DirectoryState{std::move(fixture), 9000, {}, 0})) {}
 
 DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, std::shared_ptr<DirectoryState> state)
     : server_(server), state_(std::move(state)) {
@@ -346,10 +346,16 @@ void DirectoryResponder::install() {
     if (failed(c)) return;
     std::string gid = arg(c, 3);
     std::string account = c.GetProp("LoginName").value_or("");
-    auto& members = state_->fixture.lists[gid];
-    members.erase(std::remove_if(members.begin(), members.end(), [&](const auto& m) { return m.key == account; }),
-                  members.end());
-    send(command("REMX", {arg(c, 1), arg(c, 2), gid}));
+    auto apply = [this, state = state_, alive = std::weak_ptr<int>(alive_), gid, account,
+                  reply = command("REMX", {arg(c, 1), arg(c, 2), gid})] {
+      // Applied to the shared directory even when this connection is gone.
+      auto& members = state->fixture.lists[gid];
+      members.erase(std::remove_if(members.begin(), members.end(), [&](const auto& m) { return m.key == account; }),
+                    members.end());
+      if (!alive.expired()) send(reply);
+    };
+    if (state_->removalDelay > 0 && server_.schedule) server_.schedule(state_->removalDelay, std::move(apply));
+    else apply();
   });
   s.onCommand("REV", [this](const core::KvxCommand& c) {
     if (failed(c)) return;

@@ -25,6 +25,9 @@ struct DirectoryState {
   // The presence code a user (by the fixture's account) shows in listings;
   // unset: the fixture's own code.
   std::function<std::int64_t(const std::string& account)> livePresence;
+  // Seconds after its arrival that a "REMX" is applied and answered (a slow
+  // server; through the server's `schedule`). 0: at once.
+  double removalDelay = 0;
 };
 
 // Makes a fake messaging server answer the directory requests from a
@@ -54,6 +57,8 @@ class DirectoryResponder {
   void failNext(const std::string& verb, const std::string& code);
   // The next "LIM" list stops after `items` replies and the server closes the connection.
   void cutNextListAfter(std::size_t items) { cutAfter_ = items; }
+  // See DirectoryState::removalDelay.
+  void setRemovalDelay(double seconds) { state_->removalDelay = seconds; }
   // The new IDs the server hands out for groups, views and categories.
   void setNextNewId(std::int64_t id) { state_->nextId = id; }
 
@@ -119,6 +124,8 @@ class DirectoryResponder {
 
   std::string sent_;
   std::size_t repliesSent_ = 0;
+  // Lets a delayed answer know whether this connection's responder is still there.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::vector<ControlDelivery> deliveries_;
 };
 

@@ -48,7 +48,8 @@ MessageRelay::MessageRelay(Options options) : options_(std::move(options)) {
         account.name = user->second.name;
         account.userId = user->second.id;
       }
-    directory_ = std::make_shared<DirectoryState>(DirectoryState{std::move(*options_.directory), 9000, {}});
+    directory_ = std::make_shared<DirectoryState>(DirectoryState{std::move(*options_.directory), 9000, {}, 0});
+    directory_->removalDelay = options_.removalDelay;
     options_.directory.reset();
     directory_->livePresence = [this](const std::string& account) { return presenceOf(account); };
   }

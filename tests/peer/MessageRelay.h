@@ -49,6 +49,8 @@ class MessageRelay {
     bool demoMessages = false;
     // Seconds each message reply ("RCM") takes; 0: at once.
     double fetchReplyDelay = 0;
+    // Seconds a group member's removal ("REMX") takes to be applied and answered.
+    double removalDelay = 0;
   };
 
   explicit MessageRelay(Options options);

@@ -3,7 +3,7 @@
 //   fake_messaging_server [--script FILE] [--account NAME:PASSWORD]... [--check-after-login]
 //                         [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N]
 //                         [--port-file FILE] [--exit-when-done] [--file-server-port N] [--document-server-port N]
-//                         [--call-server-port N] [--relay] [--fetch-reply-delay SECONDS]
+//                         [--call-server-port N] [--relay] [--fetch-reply-delay SECONDS] [--late-removal SECONDS]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
@@ -25,6 +25,9 @@
 // GMT time; "--demo-messages" then gives each account the demo's messages
 // at its first login; "--fetch-reply-delay" makes each message reply
 // ("RCM") come that many seconds late.
+// "--late-removal" (with "--directory") applies and answers a group
+// member's removal ("REMX") that many seconds after it arrives, as a slow
+// server would, while the removal's "DEL" message goes on at once.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -128,6 +131,7 @@ int main(int argc, char** argv) {
   bool demoOnce = false;
   bool relayMode = false;
   double fetchReplyDelay = 0;
+  double lateRemoval = 0;
   std::string callServerPort;
   std::string fileServerPort, documentServerPort, directoryFile;
   std::vector<peer::FakeAccount> accounts;
@@ -146,6 +150,7 @@ int main(int argc, char** argv) {
     else if (a == "--call-server-port" && i + 1 < argc) callServerPort = argv[++i];
     else if (a == "--relay") relayMode = true;
     else if (a == "--fetch-reply-delay" && i + 1 < argc) fetchReplyDelay = std::stod(argv[++i]);
+    else if (a == "--late-removal" && i + 1 < argc) lateRemoval = std::stod(argv[++i]);
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
       std::string value = argv[++i];
       peer::FakeAccount account;
@@ -157,7 +162,7 @@ int main(int argc, char** argv) {
                    " [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N] [--port-file FILE]"
                    " [--exit-when-done]"
                    " [--file-server-port N] [--document-server-port N] [--call-server-port N] [--relay]"
-                   " [--fetch-reply-delay SECONDS]\n";
+                   " [--fetch-reply-delay SECONDS] [--late-removal SECONDS]\n";
       return 2;
     }
   }
@@ -178,6 +183,7 @@ int main(int argc, char** argv) {
     options.checkAfterLogin = checkAfterLogin;
     options.demoMessages = demoMessages;
     options.fetchReplyDelay = fetchReplyDelay;
+    options.removalDelay = lateRemoval;
     return runRelay(app, std::move(options), directoryFile, port, portFile);
   }
 
@@ -209,6 +215,7 @@ int main(int argc, char** argv) {
     try {
       directory = std::make_unique<peer::DirectoryResponder>(server, peer::DirectoryFixture::fromFile(directoryFile));
       if (session) directory->followProfileChanges(*session);
+      directory->setRemovalDelay(lateRemoval);
     } catch (const std::exception& e) {
       std::cerr << "cannot read " << directoryFile << ": " << e.what() << "\n";
       return 2;
