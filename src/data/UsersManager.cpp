@@ -252,6 +252,11 @@ UsersManager::UserRef UsersManager::addUser(const UserRef& user) {
   auto it = usersDict_.find(key);
   if (it != usersDict_.end() && it->second) {
     QZUser& kept = *it->second;
+    // A search result kept under the account names it with its domain; the
+    // directory's list spells the account as everything else uses it.
+    if (kept.userAccount && kept.userAccount->find('@') != std::string::npos &&
+        user->userAccount->find('@') == std::string::npos)
+      kept.userAccount = user->userAccount;
     if (user->userOnlineStatus != 0) kept.userOnlineStatus = user->userOnlineStatus;
     if (user->signature) kept.signature = user->signature;
     kept.userName = user->userName;

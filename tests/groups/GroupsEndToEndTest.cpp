@@ -540,4 +540,99 @@ TEST_F(GroupsEndToEnd, TheOwnRemovalShowsInTheChatOnceTheServerHasAppliedIt) {
   EXPECT_TRUE(groupScreenshot("own_removal_in_chat"));
 }
 
+// Li Na picked in either flow through each way the picker finds people:
+// the search overlay's typed search ("SHO") and Return-key search ("SHU")
+// name her "lina@korvex.example", the directory's page "lina". Whichever way,
+// "AUIX" and the "ADD" message carry the account as the directory spells it,
+// without a domain.
+enum class PickPath { Directory, TypedSearch, ReturnKeySearch };
+enum class PickFlow { Creation, Adding };
+struct PickCase {
+  const char* name;
+  PickPath path;
+  PickFlow flow;
+};
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
+
+
+class GroupPicks : public GroupsEndToEnd, public ::testing::WithParamInterface<PickCase> {
+ protected:
+  // In the picker shown now: Li Na ticked and confirmed.
+  bool pickLiNa(PickPath path) {
+    if (!picker()) return false;
+    if (path == PickPath::Directory) {
+      uitest::tap(picker()->pageButton(ContactsPageEnterprise));
+      run(0.5);
+      if (!openUnit("Research") || !tick("Li Na")) return false;
+      uitest::tap(picker()->finishPickButton());
+      run(2);
+      return true;
+    }
+    picker()->searchBar()->becomeFirstResponder();
+    run(0.5);
+    screens::SearchContactsResultViewController* overlay = picker()->searchOverlay();
+    if (!overlay) return false;
+    overlay->searchField()->typeText("lina");
+    if (path == PickPath::ReturnKeySearch) overlay->searchField()->pressReturn();
+    run(1);
+    if (titles(overlay->tableView()) != Texts{"Li Na"}) return false;
+    auto* found = dynamic_cast<ui::DetailContactCell*>(overlay->tableView()->cellForRowAtIndexPath({0, 0}));
+    if (!found) return false;
+    uitest::tap(found->bgBtn());
+    run(0.1);
+    uitest::tap(overlay->finishPickButton());
+    run(2);
+    return true;
+  }
+};
+
+TEST_P(GroupPicks, GoOnWithTheDirectorysSpellingOfTheBareAccount) {
+  ASSERT_TRUE(openContactsTab());
+  responder.setNextNewId(880);
+  std::string groupID = "501";
+  std::size_t mark = 0;
+  if (GetParam().flow == PickFlow::Creation) {
+    groupID = "880";
+    uitest::tap(contacts()->pageButton(ContactsPageGroup));
+    run(0.5);
+    ASSERT_TRUE(tapRow(ContactsPageGroup, "Click on the create a group"));
+    run(0.5);
+    auto* creation = qobject_cast<screens::CreateGroupViewController*>(top());
+    ASSERT_NE(creation, nullptr);
+    creation->nameField()->typeText("Picks");
+    uitest::tap(creation->nextButton());
+    run(0.5);
+  } else {
+    auto* settings = openSettings(*contacts(), "501", "Lunch club");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(tapSettingsRow(settings, "Add Group Members"));
+  }
+  mark = server.received().size();
+  ASSERT_TRUE(pickLiNa(GetParam().path));
+
+  Texts additions;
+  for (std::size_t i = mark; i < server.received().size(); ++i) {
+    const auto& c = server.received()[i];
+    if (c.cmdName == "AUIX")
+      additions.push_back("AUIX " + c.GetArg(1).value_or("") + " " + c.GetArg(3).value_or("") + " " +
+                          c.GetProp("LoginName").value_or("") + " " + c.GetProp("Name").value_or(""));
+    else if (c.cmdName == "MSG" && c.GetProp("msgtype") == "14")
+      additions.push_back("MSG " + c.content);
+  }
+  EXPECT_EQ(additions, (Texts{"AUIX 1009 " + groupID + " lina Li Na", "MSG ADD:lina:Li Na"}));
+  EXPECT_EQ(std::count_if(responder.fixture().lists[groupID].begin(), responder.fixture().lists[groupID].end(),
+                          [](const auto& item) { return item.isUser && item.key == "lina"; }),
+            1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PathsAndFlows, GroupPicks,
+    ::testing::Values(PickCase{"DirectoryInCreation", PickPath::Directory, PickFlow::Creation},
+                      PickCase{"TypedSearchInCreation", PickPath::TypedSearch, PickFlow::Creation},
+                      PickCase{"ReturnKeySearchInCreation", PickPath::ReturnKeySearch, PickFlow::Creation},
+                      PickCase{"DirectoryWhileAdding", PickPath::Directory, PickFlow::Adding},
+                      PickCase{"TypedSearchWhileAdding", PickPath::TypedSearch, PickFlow::Adding},
+                      PickCase{"ReturnKeySearchWhileAdding", PickPath::ReturnKeySearch, PickFlow::Adding}),
+    [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -10,9 +10,13 @@ namespace screens {
 
 namespace {
 
+// A search record names the person as account@domain; the directory and
+// the group's members by the account alone.
 std::string accountKey(const data::QZUser& person) {
-  return data::accountKey(person.userAccount.value_or(""));
+  return data::directoryKey(person.userAccount.value_or(""));
 }
+
+std::string bareAccount(const std::string& address) { return address.substr(0, address.find('@')); }
 
 bool holds(const std::vector<std::string>& accounts, const std::string& account) {
   return std::find(accounts.begin(), accounts.end(), account) != accounts.end();
@@ -23,8 +27,8 @@ bool holds(const std::vector<std::string>& accounts, const std::string& account)
 MemberPickState::MemberPickState(Sources sources, const MemberPickRequest& request)
     : s_(sources), groupID_(request.groupID) {
   for (const std::string& account : request.unpickableAccounts)
-    if (!account.empty()) fixedUnpickable_.push_back(data::accountKey(account));
-  if (!request.presetAccount.empty()) fixedUnpickable_.push_back(data::accountKey(request.presetAccount));
+    if (!account.empty()) fixedUnpickable_.push_back(data::directoryKey(account));
+  if (!request.presetAccount.empty()) fixedUnpickable_.push_back(data::directoryKey(request.presetAccount));
   readGroupMembers();
 }
 
@@ -85,14 +89,18 @@ MemberPickState::People MemberPickState::asDirectoryPeople(
   People people;
   for (const auto& person : found) {
     if (!person || !person->userAccount) continue;
-    const std::string& account = *person->userAccount;
-    const std::string bare = account.substr(0, account.find('@'));
-    if (auto it = directory.find(data::directoryKey(account)); it != directory.end() && it->second) {
-      people.push_back(it->second);
+    std::shared_ptr<data::QZUser> record = person;
+    if (auto it = directory.find(data::directoryKey(*person->userAccount)); it != directory.end() && it->second)
+      record = it->second;
+    // What goes on names the account as the record spells it, without a
+    // domain (a search result the directory keeps may still carry one).
+    const std::string& account = record->userAccount.value_or("");
+    if (account.find('@') == std::string::npos) {
+      people.push_back(std::move(record));
       continue;
     }
-    auto copy = std::make_shared<data::QZUser>(*person);
-    copy->userAccount = bare;
+    auto copy = std::make_shared<data::QZUser>(*record);
+    copy->userAccount = bareAccount(account);
     people.push_back(std::move(copy));
   }
   return people;

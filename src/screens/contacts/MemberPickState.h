@@ -50,8 +50,9 @@ class MemberPickState {
   // People a server search found, as the directory knows them: a search
   // record names the person as account@domain, the directory and the group
   // commands by the account alone. The directory's record of the account
-  // stands in; a person it lacks goes on as a copy of the search record
-  // with the bare account.
+  // (looked up by `data::directoryKey`) stands in; a person it lacks goes
+  // on as the search record. Either goes on as a copy with the account
+  // before "@" when its account carries a domain.
   static People asDirectoryPeople(const People& found,
                                   const std::unordered_map<std::string, std::shared_ptr<data::QZUser>>& directory);
 

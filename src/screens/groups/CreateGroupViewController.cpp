@@ -47,6 +47,11 @@ CreateGroupViewController::CreateGroupViewController(GroupScreenServices service
 }
 
 void CreateGroupViewController::setUser(std::shared_ptr<data::QZUser> user) {
+  // Added like a pick: as the directory holds the person, without a domain.
+  if (user) {
+    const auto records = MemberPickState::asDirectoryPeople({user}, data::UsersManager::sharedManager().usersDict());
+    if (!records.empty()) user = records.front();
+  }
   creation_ = std::make_unique<GroupCreation>(data::GroupOperations::shared(), std::move(user));
 }
 
