@@ -123,6 +123,15 @@ class GroupsEndToEnd : public GroupsTest {
     run(1);
     return qobject_cast<screens::GroupManagerViewController*>(top());
   }
+  // A group chat the conversation list holds from an earlier run.
+  void storeGroupConversation(const std::string& id, const std::string& name) {
+    data::Conversation stored;
+    stored.conversationID = id;
+    stored.conversationName = name;
+    stored.conversationType = data::MsgSendTypeGroup;
+    root.dao().addConversation(stored);
+    root.conversationManager().loadAllConversation();
+  }
   Texts deliveries(const std::string& groupID) const {
     Texts out;
     for (const auto& d : responder.controlDeliveries())
@@ -345,12 +354,7 @@ TEST_F(GroupsEndToEnd, SettingsOpenedWithoutAGroupRecordCarryTheChatsName) {
   server.onCommand("LGV", [](const core::KvxCommand&) {});
   ASSERT_TRUE(openContactsTab());
   ASSERT_TRUE(root.usersManager().groupArray()->empty());
-  data::Conversation stored;
-  stored.conversationID = "777";
-  stored.conversationName = "Old team";
-  stored.conversationType = data::MsgSendTypeGroup;
-  root.dao().addConversation(stored);
-  root.conversationManager().loadAllConversation();
+  storeGroupConversation("777", "Old team");
   responder.fixture().groups.push_back({"777", "Old team", "1001", {}});
   responder.fixture().lists["777"].push_back({true, "demo"});
   auto* chat = openFromList("777");
@@ -514,12 +518,7 @@ TEST_F(GroupsEndToEnd, CreatedFromDetailsWithASearchPickRenamedAndKeptAcrossARec
 // closes it; the members screen shows the list the server gives.
 TEST_F(GroupsEndToEnd, TheOwnRemovalShowsInTheChatOnceTheServerHasAppliedIt) {
   ASSERT_TRUE(openContactsTab());
-  data::Conversation stored;
-  stored.conversationID = "501";
-  stored.conversationName = "Lunch club";
-  stored.conversationType = data::MsgSendTypeGroup;
-  root.dao().addConversation(stored);
-  root.conversationManager().loadAllConversation();
+  storeGroupConversation("501", "Lunch club");
   auto* chat = openFromList("501");
   ASSERT_NE(chat, nullptr);
   run(1);

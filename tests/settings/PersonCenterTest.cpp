@@ -79,17 +79,24 @@ class PersonCenter : public SettingsTest {
     picture.save(path);
     return path;
   }
+  // The server's answer to an avatar upload: taken, or refused.
+  static std::string uploadAnswer(bool accept) {
+    core::KvxCommand reply(accept ? "UPF" : "ERR");
+    if (accept) {
+      reply.AppendSParam("12");
+    } else {
+      reply.AppendSParam("500");
+      reply.SetProp("method", "UPF");
+    }
+    return reply.textForm(false, core::PercentEscaping::Doubled);
+  }
   void answerUploads(bool accept) {
-    server.onCommand("UPF", [this, accept](const core::KvxCommand&) {
-      core::KvxCommand reply(accept ? "UPF" : "ERR");
-      if (accept) {
-        reply.AppendSParam("12");
-      } else {
-        reply.AppendSParam("500");
-        reply.SetProp("method", "UPF");
-      }
-      server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
-    });
+    server.onCommand("UPF", [this, accept](const core::KvxCommand&) { server.sendNow(uploadAnswer(accept)); });
+  }
+  // Answers the upload that waits, for tests that hold the answers back.
+  void answerUploadNow(bool accept) {
+    server.sendNow(uploadAnswer(accept));
+    run(0.5);
   }
   std::shared_ptr<data::QZUser> me() { return root.myUser().myUserInfo(); }
 };
@@ -259,13 +266,6 @@ TEST_F(PersonCenter, ARefusedUploadPutsThePreviousAvatarBack) {
 // not the first change's picture the server never took.
 TEST_F(PersonCenter, ASecondAvatarChangeWaitsForTheFirstsAnswer) {
   server.onCommand("UPF", [](const core::KvxCommand&) {});  // answered by hand below
-  auto refuseUpload = [this] {
-    core::KvxCommand reply("ERR");
-    reply.AppendSParam("500");
-    reply.SetProp("method", "UPF");
-    server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
-    run(0.5);
-  };
   auto* screen = open();
   me()->avatarName = "KvxWeb://Faces/old.jpg";
   screen->replaceAvatar(QImage(60, 60, QImage::Format_RGB32));
@@ -277,13 +277,13 @@ TEST_F(PersonCenter, ASecondAvatarChangeWaitsForTheFirstsAnswer) {
   EXPECT_EQ(sentSinceMark("UPF").size(), 1u) << "the second upload waits";
   EXPECT_EQ(me()->avatarName.value_or(""), first);
 
-  refuseUpload();
+  answerUploadNow(false);
   // The first is undone; the second leaves now, over the name before it.
   EXPECT_EQ(sentSinceMark("UPF").size(), 2u);
   const std::string second = me()->avatarName.value_or("");
   EXPECT_NE(second, first);
   EXPECT_NE(second, "KvxWeb://Faces/old.jpg");
-  refuseUpload();
+  answerUploadNow(false);
   EXPECT_EQ(me()->avatarName.value_or(""), "KvxWeb://Faces/old.jpg");
   EXPECT_EQ(noticeText(), texts::kAvatarNotReplaced);
 }
@@ -301,12 +301,6 @@ TEST_F(PersonCenter, AnUploadAnsweredAfterItsTimeOutIsItsOwnAndTheOwnRecordIsAsk
     reply.content = "<Info><Item Name=\"PIC\">" + serverPicture + "</Item></Info>";
     server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
   });
-  auto accept = [this] {
-    core::KvxCommand reply("UPF");
-    reply.AppendSParam("12");
-    server.sendNow(reply.textForm(false, core::PercentEscaping::Doubled));
-    run(0.5);
-  };
   auto* screen = open();
   me()->avatarName = "KvxWeb://Faces/old.jpg";
   screen->replaceAvatar(QImage(60, 60, QImage::Format_RGB32));
@@ -320,7 +314,7 @@ TEST_F(PersonCenter, AnUploadAnsweredAfterItsTimeOutIsItsOwnAndTheOwnRecordIsAsk
   EXPECT_TRUE(sentSinceMark("USIM").empty());
 
   serverPicture = first;
-  accept();
+  answerUploadNow(true);
   const auto asked = sentSinceMark("USIM");
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0].GetParam(1).value_or(""), "demo");
@@ -332,7 +326,7 @@ TEST_F(PersonCenter, AnUploadAnsweredAfterItsTimeOutIsItsOwnAndTheOwnRecordIsAsk
   EXPECT_NE(second, first);
 
   run(2);  // the first's time-out notice has gone
-  accept();
+  answerUploadNow(true);
   EXPECT_EQ(me()->avatarName.value_or(""), second) << "the second's own answer";
   EXPECT_NE(noticeText(), texts::kAvatarNotReplaced);
   run(30);
