@@ -105,8 +105,11 @@ TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
   EXPECT_EQ(server.received()[0].GetParam(3), "Demo");
   auto verbs = server.receivedVerbs();
   std::vector<std::string> after(verbs.begin() + 1, verbs.end());
-  // This server has no roster view, so the client creates one ("NEV").
-  EXPECT_EQ(after, (std::vector<std::string>{"USIM", "LSV", "LSV", "NEV", "LGV"}));
+  // This server has no roster view, so the client creates one ("NEV"); the
+  // request goes through the send queue like every other "NEV", so answers
+  // come in the order of the line that waits for them, after the group list
+  // asked for already.
+  EXPECT_EQ(after, (std::vector<std::string>{"USIM", "LSV", "LSV", "LGV", "NEV"}));
   EXPECT_EQ(server.received()[2].GetProp("viewtypes"), "1");
   EXPECT_EQ(server.received()[3].GetProp("viewtypes"), "2");
 
