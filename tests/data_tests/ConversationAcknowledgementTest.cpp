@@ -3,6 +3,13 @@
 // (filed and its store write on the disk) or handled and dropped on purpose,
 // and never on a connection other than the one the notice came on.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
 
 #include "ConversationFixture.h"
 #include "data/CallControl.h"
@@ -19,6 +26,41 @@ peer::PeerMessage fromBob(const std::string& id, const std::string& wireType, co
   m.wireType = wireType;
   m.body = body;
   return m;
+}
+
+// A program that ends in a child process: killed by SQLite's own update hook
+// when it writes the chosen row (inside that write), its server's record of
+// the acknowledgements it got passed up a pipe first, as they stand then.
+struct ChildEnd {
+  const char* table = nullptr;  // killed at the `killAt`-th row written to it; none: not killed
+  std::int64_t killAt = 0;
+  std::int64_t written = 0;
+  int pipe = -1;
+  const peer::FakeMessageCenter* server = nullptr;
+};
+ChildEnd gChildEnd;
+
+void reportAcknowledgements() {
+  std::string text;
+  for (const auto& ack : gChildEnd.server->acks()) text += ack + "\n";
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = write(gChildEnd.pipe, text.data() + done, text.size() - done);
+    if (n <= 0) _exit(5);
+    done += static_cast<std::size_t>(n);
+  }
+  close(gChildEnd.pipe);
+}
+
+void killAtChosenRow(void*, int, const char*, const char* table, sqlite3_int64) {
+  if (gChildEnd.table && std::strcmp(table, gChildEnd.table) == 0 && ++gChildEnd.written == gChildEnd.killAt) {
+    reportAcknowledgements();
+    raise(SIGKILL);
+  }
+}
+
+int watchWrites(sqlite3* db, char**, const sqlite3_api_routines*) {
+  sqlite3_update_hook(db, &killAtChosenRow, nullptr);
+  return SQLITE_OK;
 }
 
 }  // namespace
@@ -276,4 +318,111 @@ TEST_F(ConversationAcknowledgement, WhatTheStoreHeldIsNotNewWhenDeliveredAgain) 
   receive(fromBob("M-6", "0", peer::PeerMessage::vkfText("news")));
   EXPECT_EQ(storedMessages("bob"), 1);
   EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 1);
+}
+
+// The program ends while messages are on their way, then starts again on the
+// same store: stopped between a notice and its reply, or killed half-way
+// through a burst of 40 (inside a message's write, or inside the synced
+// commit that comes before the turn's acknowledgements). The server holds
+// what it got no "ACK" for and announces it after the login: every message
+// is filed once and each chat's unread count equals its messages.
+TEST_F(ConversationAcknowledgement, AProgramEndedMidwayLosesNothingWhenStartedAgain) {
+  const std::vector<std::string> senders = {"bob", "carol", "dave", "erin"};
+  struct Case {
+    const char* name;
+    int messages;
+    double runSeconds;      // how long the program runs before it is stopped (when not killed)
+    const char* killTable;  // killed writing this table's row...
+    std::int64_t killAt;    // ...number killAt; none: stopped cleanly
+  };
+  const std::vector<Case> cases = {
+      {"stopped between a notice and its reply", 1, 1, nullptr, 0},
+      {"a burst of 40 killed inside a message's write", 40, 10, "Message", 20},
+      {"a burst of 40 killed inside the synced commit", 40, 10, "DurableCommit", 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<peer::PeerMessage> burst;
+    for (int i = 0; i < c.messages; ++i) {
+      const std::string& sender = senders[static_cast<std::size_t>(i) % senders.size()];
+      const std::string id = "R" + std::to_string(&c - cases.data()) + "-" + std::to_string(i);
+      peer::PeerMessage m = fromBob(id, "0", peer::PeerMessage::vkfText("number " + std::to_string(i)));
+      m.sender = sender;
+      m.senderName = sender;
+      burst.push_back(m);
+    }
+    const std::filesystem::path folder = xdg.dataHome() / "db";
+    store.closeDatabase();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // The program: a notice every 0.1 s, each reply 2 s after its "RCM".
+      close(fds[0]);
+      gChildEnd = {c.killTable, c.killAt, 0, fds[1], &center};
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(&watchWrites));
+      if (!store.initDatabaseInFolder(folder)) _exit(2);
+      for (const auto& m : burst) {
+        center.deliver(m);
+        world.loop.runFor(platform::seconds(0.1));
+      }
+      world.loop.runFor(platform::seconds(c.runSeconds));
+      if (c.killTable) _exit(3);  // not killed: the parent fails
+      store.closeDatabase();
+      reportAcknowledgements();
+      _exit(0);
+    }
+    close(fds[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    if (c.killTable) {
+      ASSERT_TRUE(WIFSIGNALED(status)) << "not killed, exit " << WEXITSTATUS(status);
+    } else {
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    }
+    std::vector<std::string> acknowledged = splitAt(text, "\n");
+    acknowledged.pop_back();
+    if (c.killTable) {
+      // Half-way: some acknowledged before the kill, some not.
+      EXPECT_GT(acknowledged.size(), 0u);
+      EXPECT_LT(acknowledged.size(), burst.size());
+    }
+
+    // The server as the program left it; the program starts again on the
+    // same store, with nothing in memory, and logs in.
+    for (const auto& m : burst)
+      if (std::find(acknowledged.begin(), acknowledged.end(), m.ack) == acknowledged.end()) center.hold(m);
+    ASSERT_TRUE(store.initDatabaseInFolder(folder)) << store.lastOpenError();
+    manager.clean();
+    manager.loadAllConversation();
+    reconnect();
+    world.loop.runFor(platform::seconds(2.5 + 0.1 * c.messages));
+    settle();
+    EXPECT_EQ(center.waiting(), std::vector<std::string>{}) << "the server still holds some";
+    for (const auto& sender : senders) {
+      std::vector<std::string> expected, stored;
+      for (const auto& m : burst)
+        if (m.sender == sender) expected.push_back(m.id);
+      store.read([&](data::SqliteDatabase& db) {
+        db.query("SELECT MessageID FROM Message WHERE ConversationID = ?", {sender},
+                 [&](const data::SqlRow& row) { stored.push_back(row.text("MessageID").value_or("")); });
+      });
+      std::sort(expected.begin(), expected.end());
+      std::sort(stored.begin(), stored.end());
+      EXPECT_EQ(stored, expected) << sender;
+      if (expected.empty()) continue;
+      const auto conversation = manager.conversationWithCustomerGID(sender);
+      const auto kept = store.getConversationWithID(sender);
+      EXPECT_EQ(conversation ? conversation->unreadMsgCount : -1, static_cast<std::int32_t>(expected.size())) << sender;
+      EXPECT_EQ(kept ? kept->unreadMsgCount : -1, static_cast<std::int32_t>(expected.size())) << sender;
+    }
+    // The next case starts from an empty store.
+    for (const auto& sender : senders) manager.removeConversationByID(sender);
+    world.loop.runUntilIdle();
+  }
 }
