@@ -1,15 +1,21 @@
 // Receiving a burst of messages: the server's notices and message replies
 // arrive on the messaging connection, are cut and dispatched, the manager
-// asks for each message ("RCM", "ACK"), reads its body, files it, stores it
-// and tells its observers. Beside it, the store's share alone: the same
-// number of messages filed straight into the store the way the manager does.
+// asks for each message ("RCM"), reads its body, files it, stores it, tells
+// its observers and, once a fully synced commit made the turn's filings
+// durable, acknowledges the notices ("ACK"). The replies come all at once
+// (one turn, one synced commit) or in parts of 100, each read in its own
+// turn with its own synced commit. The counters give the synced commits and
+// their share of the burst (the same number of synced commits
+// timed alone on the filled store). Beside it, the store's share alone: the
+// same number of messages filed straight into the store the way the manager
+// does. The scratch folder is under TMPDIR: it must be on a real disk for
+// the sync to cost what it costs in use.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
-#include "app/QtImageDecoder.h"
-#include "app/QtPictureTools.h"
 #include "core/AppDelegate.h"
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
@@ -26,6 +32,7 @@
 #include "platform/ThreadQueues.h"
 #include "platform/sim/SimWorld.h"
 #include "BenchScratch.h"
+#include "data_tests/FakePictures.h"
 
 namespace {
 
@@ -67,8 +74,9 @@ struct Client {
   core::SharedInstance<data::QZDAO>::Registration registration{&store};
   NoDirectory directory;
   Silent sounds;
-  app::QtImageDecoder decoder;
-  app::QtPictureTools pictures;
+  // Text messages decode no pictures.
+  FakePictureDecoder decoder;
+  FakePictureTools pictures;
   data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}}};
   data::ConversationManager manager{world.loop, world.notifications, dispatcher, network, app, store, myUser,
                                     prefs, archive, directory, media};
@@ -88,34 +96,64 @@ peer::PeerMessage message(std::int64_t i) {
 
 std::string wire(const core::KvxCommand& c) { return c.textForm(false, core::PercentEscaping::Doubled); }
 
+std::int64_t durableCommits(data::QZDAO& store) {
+  std::int64_t turns = 0;
+  store.read([&](data::SqliteDatabase& db) {
+    db.query("SELECT Turn FROM DurableCommit", {}, [&](const data::SqlRow& row) { turns = row.int64At(0); });
+  });
+  return turns;
+}
+
 void BM_ReceiveBurstThroughManager(benchmark::State& state) {
   const std::int64_t n = state.range(0);
-  std::string notices, replies;
+  double burstSeconds = 0, syncSeconds = 0;
+  std::int64_t commits = 0;
+  // The replies arrive in parts of this many, each read in its own turn.
+  const std::int64_t part = state.range(1);
+  std::string notices;
+  std::vector<std::string> replies(static_cast<std::size_t>((n + part - 1) / part));
   for (std::int64_t i = 0; i < n; ++i) {
     notices += wire(peer::FakeMessageCenter::notice(message(i)));
-    replies += wire(peer::FakeMessageCenter::messageReply(message(i)));
+    replies[static_cast<std::size_t>(i / part)] += wire(peer::FakeMessageCenter::messageReply(message(i)));
   }
   for (auto _ : state) {
     state.PauseTiming();
     Scratch scratch;
     auto client = std::make_unique<Client>(scratch.path);
+    const std::int64_t commitsBefore = durableCommits(client->store);
     state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     client->server.sendNow(notices);
     client->world.loop.runUntilIdle();
-    client->server.sendNow(replies);
-    client->world.loop.runUntilIdle();
+    for (const auto& arrival : replies) {
+      client->server.sendNow(arrival);
+      client->world.loop.runUntilIdle();
+    }
+    burstSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.PauseTiming();
+    // Every "RCM" and every "ACK" went out.
     if (client->network.queuedCount() != static_cast<std::size_t>(2 * n)) state.SkipWithError("requests missing");
     std::int64_t stored = 0;
     for (int s = 0; s < 10; ++s) stored += client->store.numOfMessageWithConID("user" + std::to_string(s));
     if (stored != n) state.SkipWithError("messages missing");
+    const std::int64_t burstCommits = durableCommits(client->store) - commitsBefore;
+    if (burstCommits < 1) state.SkipWithError("acknowledged without a synced commit");
+    commits += burstCommits;
+    // The synced commits alone, as many as the burst made, on the filled store.
+    const auto syncStart = std::chrono::steady_clock::now();
+    for (std::int64_t c = 0; c < burstCommits; ++c) client->store.makeDurable();
+    syncSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - syncStart).count();
     client.reset();
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * n);
+  state.counters["synced_commits"] =
+      benchmark::Counter(static_cast<double>(commits), benchmark::Counter::kAvgIterations);
+  state.counters["sync_ms"] = benchmark::Counter(syncSeconds * 1000, benchmark::Counter::kAvgIterations);
+  state.counters["sync_share"] = burstSeconds > 0 ? syncSeconds / burstSeconds : 0;
 }
-BENCHMARK(BM_ReceiveBurstThroughManager)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
-    ->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReceiveBurstThroughManager)->Args({10000, 10000})->Args({10000, 100})->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()->UseRealTime()->Iterations(3);
 
 // The store's share: the same messages, already read, filed straight into
 // their conversations and stored one at a time.
