@@ -103,6 +103,20 @@ TEST_F(OneChatPerPerson, EveryOpenerReachesTheSameChatAndHerAnswersShowThere) {
          contacts()->searchResultsTable()->tapRowAtIndexPath({0, 0});
          return shown(contactsStack());
        }},
+      // Return in the tab's search bar starts no search of its own: the
+      // typed search's results are what the person taps.
+      {"a Contacts-tab search result, Return pressed", "Gina@korvex.example",
+       [&]() -> ChatDetailViewController* {
+         ui::SearchBar* bar = contactsTab()->searchBar();
+         bar->becomeFirstResponder();
+         bar->setText("");
+         bar->textField()->typeText("gin");
+         bar->textField()->pressReturn();
+         run(2);
+         if (titles(contacts()->searchResultsTable()) != Texts{"Gina Gray"}) return nullptr;
+         contacts()->searchResultsTable()->tapRowAtIndexPath({0, 0});
+         return shown(contactsStack());
+       }},
       {"a directory record spelled with a capital", "gina",
        [&]() -> ChatDetailViewController* {
          contactsTab();
