@@ -66,6 +66,10 @@ std::string trim(std::string_view text) {
   return std::string(text.substr(b, e - b));
 }
 
+bool isBlank(std::string_view text) {
+  return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
 namespace {
 std::string prefixUnits(const icu::UnicodeString& u, std::int32_t units) {
   std::string out;

@@ -114,6 +114,7 @@ class DesktopStandIns : public apptest::ProgramTest {
   void aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo();
   void aClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANotice();
   void shiftReturnBreaksTheLineAndReturnSends();
+  void aTextOfBlanksAndLineBreaksIsNeverSent();
   void receiptsWaitUntilTheWindowIsActive();
   void aDownloadedFileWithAHostileNameIsForwarded();
   void aZoomedSecondPicturePans();
@@ -518,6 +519,39 @@ void DesktopStandIns::shiftReturnBreaksTheLineAndReturnSends() {
   EXPECT_NE(center.sentMessages()[0].content.find("second line"), std::string::npos);
 }
 
+void DesktopStandIns::aTextOfBlanksAndLineBreaksIsNeverSent() {
+  logIn();
+  ChatDetailViewController* chat = push(ChatDestination::make("zhangwei", 0, "Zhang Wei", false));
+  auto* area = input(chat);
+  // Each case's pieces are typed with Shift+Return between them.
+  const std::vector<std::vector<QString>> cases = {
+      {"", ""}, {"", "", "", ""}, {" ", " "}, {"\t", "", "  \t"}, {"", " \t "}};
+  for (const auto& pieces : cases) {
+    uitest::tap(area->inputTextView());
+    flush();
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) key(Qt::Key_Return, Qt::ShiftModifier, "\r");
+      area->inputTextView()->typeText(pieces[i]);
+    }
+    const QString typed = area->inputTextView()->text();
+    SCOPED_TRACE(typed.toStdString());
+    ASSERT_TRUE(typed.contains('\n'));
+    // Return neither sends nor breaks the line: the text stays as typed.
+    key(Qt::Key_Return, Qt::NoModifier, "\r");
+    EXPECT_EQ(area->inputTextView()->text(), typed);
+    // The face board's send key empties the input and sends nothing either.
+    if (!area->expressionButton()->isSelected()) uitest::tap(area->expressionButton());
+    flush();
+    uitest::tap(area->expressionBoard()->sendButton());
+    flush();
+    EXPECT_TRUE(area->inputTextView()->text().isEmpty());
+    EXPECT_TRUE(chat->model().allSendMessageArray().empty());
+  }
+  run(1);
+  EXPECT_TRUE(center.sentMessages().empty());
+  EXPECT_EQ(chat->model().messageArray().messageRowCount(), 0u) << "no blank bubble";
+}
+
 void DesktopStandIns::receiptsWaitUntilTheWindowIsActive() {
   app::WindowLifeCycle lifeCycle(window, root.appDelegate());
   auto focus = [](QWidget& w) {
@@ -831,6 +865,7 @@ const StandIn kStandIns[] = {
     {"AClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANotice",
      &DesktopStandIns::aClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANotice},
     {"ShiftReturnBreaksTheLineAndReturnSends", &DesktopStandIns::shiftReturnBreaksTheLineAndReturnSends},
+    {"ATextOfBlanksAndLineBreaksIsNeverSent", &DesktopStandIns::aTextOfBlanksAndLineBreaksIsNeverSent},
     {"ReceiptsWaitUntilTheWindowIsActive", &DesktopStandIns::receiptsWaitUntilTheWindowIsActive},
     {"ADownloadedFileWithAHostileNameIsForwarded", &DesktopStandIns::aDownloadedFileWithAHostileNameIsForwarded},
     {"AZoomedSecondPicturePans", &DesktopStandIns::aZoomedSecondPicturePans},

@@ -33,7 +33,8 @@ TEST(ChatToolBarModel, ReturnSendsOnlyTextThatHoldsMoreThanBlanks) {
   struct Case {
     const char* text;
     bool sends;
-  } cases[] = {{"", false}, {"   ", false}, {" \t ", false}, {"a", true}, {"  a  ", true}, {"\n", true}};
+  } cases[] = {{"", false},         {"   ", false},  {" \t ", false}, {"\n", false}, {"\n\n\n", false},
+               {" \r\n\t\n ", false}, {"a", true},      {"  a  ", true}, {"\na\n", true}};
   for (const auto& c : cases) EXPECT_EQ(ChatToolBarModel::returnSends(c.text), c.sends) << '"' << c.text << '"';
 }
 

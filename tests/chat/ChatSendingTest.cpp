@@ -122,8 +122,9 @@ TEST(ChatSendTable, KindsFileTypesAndTheOnlineRule) {
   }
   EXPECT_EQ(send_table::textMessage(single, nullptr, me(true), "x")->status, data::MsgStatusSending);
   EXPECT_EQ(send_table::textMessage(single, nullptr, me(false), "x")->status, data::MsgStatusFailed);
-  EXPECT_EQ(send_table::textMessage(single, nullptr, me(), " \t  "), nullptr);
-  // Line breaks stay.
+  for (const char* blank : {" \t  ", "\n", "\n\n", " \n\t\r\n "})
+    EXPECT_EQ(send_table::textMessage(single, nullptr, me(), blank), nullptr) << '"' << blank << '"';
+  // Line breaks around a text stay.
   EXPECT_EQ(send_table::textMessage(single, nullptr, me(), "\nx\n")->content, "\nx\n");
 
   auto call = send_table::callControlMessage(single, me(), "VideoReq;ABC");

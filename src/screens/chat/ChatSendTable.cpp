@@ -72,8 +72,9 @@ std::uint64_t fileTypeForKind(std::uint64_t msgType) {
 
 std::shared_ptr<data::Message> textMessage(const ChatDestination& destination, const data::Conversation* conversation,
                                            const ChatSender& sender, const std::string& typed) {
+  // Line breaks alone say nothing either: no blank bubble reaches the peer.
+  if (core::isBlank(typed)) return nullptr;
   std::string text = core::trim(typed);
-  if (text.empty()) return nullptr;
   auto m = outgoing(destination, conversation, sender);
   m->msgType = data::MsgTypeText;
   m->status = sender.online ? data::MsgStatusSending : data::MsgStatusFailed;

@@ -36,7 +36,8 @@ void address(data::Message& message, const ChatDestination& destination, const d
 std::uint64_t fileTypeForKind(std::uint64_t msgType);
 
 // A text message of the typed text without leading and trailing spaces and
-// tabs; nullptr when nothing is left. Sending while online, failed otherwise.
+// tabs; nullptr when the text holds nothing but spaces, tabs and line breaks.
+// Sending while online, failed otherwise.
 std::shared_ptr<data::Message> textMessage(const ChatDestination& destination, const data::Conversation* conversation,
                                            const ChatSender& sender, const std::string& typed);
 

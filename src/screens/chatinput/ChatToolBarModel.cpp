@@ -11,7 +11,7 @@ double ChatToolBarModel::inputHeightForLines(int lines, double oneLineHeight, do
   return oneLineHeight + (std::clamp(lines, kMinLines, kMaxLines) - 1) * lineHeight;
 }
 
-bool ChatToolBarModel::returnSends(std::string_view text) { return !core::trim(text).empty(); }
+bool ChatToolBarModel::returnSends(std::string_view text) { return !core::isBlank(text); }
 
 ChatToolBarModel::KeyboardReport ChatToolBarModel::keyboardWillShow(double height, double duration) {
   const double whole = std::trunc(height);

@@ -27,8 +27,9 @@ class ChatToolBarModel {
 
   // The text input's height for that many lines of text (kept within 1 to 5).
   static double inputHeightForLines(int lines, double oneLineHeight = kOneLineHeight, double lineHeight = kLineHeight);
-  // Return sends the text as typed when it holds more than spaces and tabs;
-  // it never inserts a line break (Shift+Return does, in the text view).
+  // Return sends the text as typed when it holds more than spaces, tabs and
+  // line breaks; it never inserts a line break (Shift+Return does, in the
+  // text view).
   static bool returnSends(std::string_view text);
   // The placeholder shows exactly while the input is empty.
   static bool placeholderShown(std::string_view text) { return text.empty(); }
