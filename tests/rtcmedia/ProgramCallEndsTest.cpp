@@ -18,7 +18,7 @@
 
 #include "LoopbackMessaging.h"
 #include "RecordingApp.h"
-#include "TestNetwork.h"
+#include "RealMediaNeeds.h"
 #include "app/ClientRoot.h"
 #include "app/DesktopWindow.h"
 #include "app/HiddenRunSteps.h"
@@ -83,7 +83,7 @@ void network(const char* command) { ASSERT_EQ(std::system((std::string(command) 
 class ProgramCallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!rtcmediatest::testNetwork().ready) GTEST_SKIP() << rtcmediatest::testNetwork().why;
+    KVX_NEED_REAL_MEDIA();
     callServer.setMedia(&legs);
     ASSERT_TRUE(loopback.listener().listen(QHostAddress::LocalHost, 0));
     address = "ws://127.0.0.1:" + std::to_string(loopback.listener().serverPort());

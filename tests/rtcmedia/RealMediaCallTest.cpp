@@ -11,7 +11,7 @@
 #include <string>
 
 #include "RecordingApp.h"
-#include "TestNetwork.h"
+#include "RealMediaNeeds.h"
 #include "peer/FakeCallServer.h"
 #include "peer/FakeCallServerLoopback.h"
 #include "peer/media/MediaCallLegs.h"
@@ -64,7 +64,7 @@ void letMediaFlow(std::chrono::milliseconds span) {
 class RealMediaCallTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!rtcmediatest::testNetwork().ready) GTEST_SKIP() << rtcmediatest::testNetwork().why;
+    KVX_NEED_REAL_MEDIA();
     server.setMedia(&media());
     // A STUN server nobody answers: the sessions still connect on host candidates.
     server.setIceAnswer(200, R"({"iceServers":{"urls":["stun:192.0.2.1:3478"],"username":"u","credential":"p"}})");
