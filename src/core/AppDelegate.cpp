@@ -211,13 +211,15 @@ void AppDelegate::reconnectLoginRefused(std::int32_t code) {
     showNotice(key.c_str(), NoticeStyle::Error, std::nullopt);
     return;
   }
+  LOG_WARN("reconnect: login refused with code " << code);
   c_->desktop.window.dismissAlerts();
   // A wrong password is not tried again by the login screen's automatic login.
   if (loginErrorRejectsCredentials(code))
     swithToLoginViewFromLoginout();
   else
     switchToLoginView();
-  c_->desktop.window.showAlert(platform::localized(texts::kPrompt), platform::localized(key),
+  // One sentence, the server's code in brackets when the table has no sentence of its own for it.
+  c_->desktop.window.showAlert(platform::localized(texts::kPrompt), loginErrorText(code),
                                platform::localized(texts::kConfirm));
   c_->account.clearDirectoryAndConversations();
 }

@@ -186,10 +186,12 @@ void DocumentManager::documentRanOver() {
   if (running) failDownload(platform::localized(texts::kDocumentLongerThanAnnounced));
 }
 
-void DocumentManager::socketDidDisconnect(platform::DisconnectCause, const std::string& description) {
+void DocumentManager::socketDidDisconnect(platform::DisconnectCause cause, const std::string& description) {
   LOG_INFO("document server: connection ended (" << description << ")");
   endConnection();
-  if (!downloadDocumentFileID_.empty() && downloadDocumentFileID_ != placing_) failDownload(description);
+  // The person reads the cause from the string table, not the platform's own words.
+  if (!downloadDocumentFileID_.empty() && downloadDocumentFileID_ != placing_)
+    failDownload(platform::localized(platform::disconnectDescription(cause)));
 }
 
 // ---------------------------------------------------------------- requests
@@ -236,7 +238,7 @@ void DocumentManager::downloadDocument(const std::shared_ptr<DocumentFile>& file
   bool issued = issue([objID, userID] {
     return RequestDDNF(kDownloadRootID, kDownloadClassID, objID, "", userID, kDownloadFlag).kvxCmd;
   });
-  if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
+  if (!issued) failDownload(platform::localized(platform::disconnectDescription(platform::DisconnectCause::Other)));
   else armDownloadSilence();
 }
 
@@ -246,7 +248,7 @@ void DocumentManager::downloadDocument(const std::string& rootID, const std::str
   downloadDocumentFileID_ = objID;
   start();
   bool issued = issue([=] { return RequestDDNF(rootID, classID, objID, userName, userID, flag).kvxCmd; });
-  if (!issued) failDownload(platform::disconnectDescription(platform::DisconnectCause::Other));
+  if (!issued) failDownload(platform::localized(platform::disconnectDescription(platform::DisconnectCause::Other)));
   else armDownloadSilence();
 }
 

@@ -1,6 +1,7 @@
 #include "core/LoginErrorCodes.h"
 
 #include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
 
 namespace core {
 
@@ -13,6 +14,13 @@ std::string loginErrorTextKey(std::int32_t code) {
     case LoginErrorCodeUnusablePassword: return texts::kPasswordNotUsable;
     default: return std::to_string(code);
   }
+}
+
+std::string loginErrorText(std::int32_t code) {
+  const std::string key = loginErrorTextKey(code);
+  const auto& strings = platform::LocalizedStrings::shared();
+  const bool named = code > 0 && !strings.hasEntry(key) && strings.hasEntry(texts::kLoginRefusedWithCode);
+  return named ? platform::localizedWithCode(texts::kLoginRefusedWithCode, key) : platform::localized(key);
 }
 
 bool loginErrorRejectsCredentials(std::int32_t code) { return code == LoginErrorCodeWrongCredentials; }

@@ -22,6 +22,12 @@ enum LoginErrorCode : std::int32_t {
 // code for the server's codes, the client's own text for the negative ones.
 std::string loginErrorTextKey(std::int32_t code);
 
+// What the person reads about a refused login: the table's own sentence for
+// the code when it has one, else the table's sentence that names the
+// server's code in brackets ("The login failed (error 500)."), never the
+// bare code (a table without that sentence shows the key).
+std::string loginErrorText(std::int32_t code);
+
 // Whether the code says the account or password is wrong, so they are not
 // to be sent again as they are.
 bool loginErrorRejectsCredentials(std::int32_t code);

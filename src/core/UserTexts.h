@@ -181,6 +181,8 @@ inline constexpr const char* kSendMessage = "Send message";
 inline constexpr const char* kContact = "Contact";
 inline constexpr const char* kCall = "Call";
 inline constexpr const char* kSendSMS = "Send SMS";
+// Calling and texting copy the number instead, and say so.
+inline constexpr const char* kNumberCopied = "Number copied";
 inline constexpr const char* kPersonalContact = "Personal contact";
 
 // The media manager's alerts.
@@ -192,6 +194,9 @@ inline constexpr const char* kVoiceInputUnavailable = "语音输入当前不可�
 inline constexpr const char* kAlert = "Alert";
 inline constexpr const char* kPlayError = "播放错误";
 inline constexpr const char* kUnsupportedFormat = "不支持该格式";
+// A recording or a clip's playback that failed (the cause follows in brackets).
+inline constexpr const char* kRecordingFailed = "The recording failed";
+inline constexpr const char* kPlaybackFailed = "The voice message could not be played";
 // The voice recording overlay's tip line.
 inline constexpr const char* kMovedToHereToCancel = "Moved to here to cancel";
 inline constexpr const char* kLoosenToCancel = "Loosen to cancel";
@@ -336,6 +341,9 @@ inline constexpr const char* kNoCallServer = "No call server is set";
 // The announcement screens and the group's shared files.
 inline constexpr const char* kFileDownloadNotSupported = "The file download isn\u2019t supported now";
 inline constexpr const char* kGroupShareFiles = "Group share files";
+// The subject every console announcement is given and stored with; shown
+// through the string table.
+inline constexpr const char* kConsoleAnnouncementSubject = "控制台公告";
 // Lists with nothing to show.
 inline constexpr const char* kNoAnnouncements = "No announcements";
 inline constexpr const char* kNoSharedFiles = "No shared files";

@@ -36,7 +36,6 @@ namespace {
 
 constexpr const char* kFileClientReturn = "<FileClient> <RETURN CmdName";
 constexpr const char* kBoardNoticeType = "7";
-constexpr const char* kConsoleAnnouncementSubject = "控制台公告";
 
 // The account part of an address (before "@").
 OptionalText accountPart(const OptionalText& address) {
@@ -314,7 +313,7 @@ ConversationManager::Handled ConversationManager::receiveConsoleAnnouncement(con
   OptionalText attachInfo = command.GetProp("attachment");
   if (attachInfo) ann->attachments = attachmentsOfAttachInfo(*attachInfo);
   ann->annID = message.messageID;
-  ann->subject = std::string(kConsoleAnnouncementSubject);
+  ann->subject = std::string(core::texts::kConsoleAnnouncementSubject);
   ann->createName = command.GetArg(4);
   ann->createAccount = message.sendID;
   ann->annType = AnnTypeConsole;

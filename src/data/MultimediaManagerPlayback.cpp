@@ -67,7 +67,10 @@ void MultimediaManager::playRecordUrl(const std::filesystem::path& file) {
   session.setProximityMonitoringEnabled(true);
   setAudioSessionWithEarphoneMode(earphoneMode(), proximity_);
   if (!mAudioPlayer_->play()) {
-    alert(localized(texts::kAlert), "", localized(texts::kConfirm));
+    const auto failure = mAudioPlayer_->error();
+    alert(localized(texts::kAlert),
+          platform::localizedWithCause(texts::kPlaybackFailed, failure ? failure->description : std::string()),
+          localized(texts::kConfirm));
     mAudioPlayer_.reset();
     endPlaybackSession();
     return;

@@ -40,7 +40,9 @@ MultimediaManager::Preparation MultimediaManager::initRecorder() {
     return Preparation::Failed;
   }
   if (!recorder) {
-    alert(localized(texts::kAlert), error.description, localized(texts::kConfirm));
+    // The table's sentence, the platform's words in brackets after it.
+    alert(localized(texts::kAlert), platform::localizedWithCause(texts::kRecordingFailed, error.description),
+          localized(texts::kConfirm));
     session.setCategory(Category::PlayAndRecord);
     session.setActive(true);
     return Preparation::Failed;
@@ -128,7 +130,10 @@ void MultimediaManager::audioRecorderEncodeErrorDidOccur(platform::AudioRecorder
                                                          const platform::MediaError& error) {
   if (&recorder != mAudioRecorder_.get()) return;
   s_.media.audioSession().setCategory(Category::Playback);
-  alert(error.domain, error.description, texts::kOK);
+  // Titled as every media alert, not by the media library's name.
+  LOG_WARN("recording failed: " << error.domain << ": " << error.description);
+  alert(localized(texts::kAlert), platform::localizedWithCause(texts::kRecordingFailed, error.description),
+        localized(texts::kOK));
   recorder.deleteRecording();
   mRecordTimer_.stop();
   finalizeRecorder();

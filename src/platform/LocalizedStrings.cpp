@@ -98,4 +98,10 @@ std::string localizedWithCode(const std::string& key, const std::string& code, c
   return text.replace(at, 2, code);
 }
 
+std::string localizedWithCause(const std::string& key, const std::string& cause) {
+  std::string text = localized(key);
+  if (!cause.empty()) text += " (" + cause + ")";
+  return text;
+}
+
 }  // namespace platform

@@ -57,4 +57,9 @@ inline std::string localized(const std::string& key) { return LocalizedStrings::
 // "%@" (a Chinese desktop shows the key), the text, `separator` and the code.
 std::string localizedWithCode(const std::string& key, const std::string& code, const std::string& separator = " ");
 
+// An error sentence and what caused it: the table's sentence for `key`,
+// then the cause in brackets after it (never spliced into the sentence);
+// the sentence alone when there is no cause.
+std::string localizedWithCause(const std::string& key, const std::string& cause);
+
 }  // namespace platform

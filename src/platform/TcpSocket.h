@@ -19,7 +19,9 @@ enum class DisconnectCause {
   Unreachable,   // no route to the host or the network, or a name that resolves to nothing
   Other,         // any other network error
 };
-const char* disconnectDescription(DisconnectCause cause);  // "Connection refused", "Socket closed by remote peer", ...
+// "Connection refused", "Socket closed by remote peer", ...: also the string
+// table's keys of the causes a person reads.
+const char* disconnectDescription(DisconnectCause cause);
 
 // How a connection finds out that its peer has gone without a word (the
 // peer's machine switched off, a route lost): written data that stays

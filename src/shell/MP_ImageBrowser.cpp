@@ -213,8 +213,8 @@ void MP_ImageBrowser::saveImageToPhotos(const ui::Image& image) {
 
 QString MP_ImageBrowser::saveResultText(const std::optional<QString>& error) {
   if (!error) return QString::fromStdString(platform::localized(core::texts::kSaveImageSucceeded));
-  // The reason too: a full disk and a missing folder want different remedies.
-  return QString::fromStdString(platform::localized(core::texts::kSaveImageFailed)) + "\n" + *error;
+  // The reason too, in brackets: a full disk and a missing folder want different remedies.
+  return QString::fromStdString(platform::localizedWithCause(core::texts::kSaveImageFailed, error->toStdString()));
 }
 
 void MP_ImageBrowser::imageDidFinishSavingWithError(const ui::Image&, const std::optional<QString>& error) {

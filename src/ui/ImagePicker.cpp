@@ -3,14 +3,15 @@
 #include <QFileDialog>
 #include <QStandardPaths>
 
+#include "platform/LocalizedStrings.h"
+
 namespace ui {
 
 namespace {
 
 QString chooseWithDialog(QWidget* parent) {
   const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  return QFileDialog::getOpenFileName(parent, QString(), pictures,
-                                      QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
+  return QFileDialog::getOpenFileName(parent, QString(), pictures, ImagePicker::pictureFilter());
 }
 
 ImagePicker::Chooser& chooser() {
@@ -31,6 +32,11 @@ void ImagePicker::pick(QWidget* parent, SourceType source, std::function<void(st
     if (!file.isEmpty()) picked = image.load(file) ? Picked{image, squareCentreCrop(image)} : Picked{};
   }
   if (done) done(std::move(picked));
+}
+
+QString ImagePicker::pictureFilter() {
+  return QString::fromStdString(platform::localized("Pictures")) +
+         QStringLiteral(" (*.jpg *.jpeg *.png *.bmp *.gif *.webp)");
 }
 
 QImage ImagePicker::squareCentreCrop(const QImage& image) {

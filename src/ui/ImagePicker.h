@@ -28,6 +28,8 @@ class ImagePicker {
   static void pick(QWidget* parent, SourceType source, std::function<void(std::optional<Picked>)> done);
   // The largest centred square of the picture.
   static QImage squareCentreCrop(const QImage& image);
+  // The file dialog's filter of the picture formats, named through the string table.
+  static QString pictureFilter();
   // Replaces the file dialog (tests); an empty function restores it.
   static void setChooser(Chooser chooser);
 };

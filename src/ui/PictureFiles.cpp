@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <functional>
 
+#include "platform/LocalizedStrings.h"
 #include "ui/ReceivedPictures.h"
 
 namespace ui {
@@ -13,12 +14,21 @@ QString picturesFolder() { return QStandardPaths::writableLocation(QStandardPath
 
 namespace {
 
+// The reasons a save fails, as keys of the string table.
+constexpr const char* kNoPicturesFolder = "There is no Pictures folder";
+constexpr const char* kPicturesFolderNotMade = "The Pictures folder cannot be created";
+constexpr const char* kPictureNotWritten = "The picture could not be written";
+constexpr const char* kNoPictureToSave = "There is no picture to save";
+constexpr const char* kNoFreeFileName = "There is no free file name";
+
+QString reason(const char* key) { return QString::fromStdString(platform::localized(key)); }
+
 // Writes a new file `baseName`.`extension` (then `baseName`-2 and on) in
 // `folder` through `write`; an error text when it could not.
 std::optional<QString> writeNewFile(const QString& folder, const QString& baseName, const QString& extension,
                                     const std::function<bool(QFile&)>& write) {
-  if (folder.isEmpty()) return QStringLiteral("no Pictures folder");
-  if (!QDir().mkpath(folder)) return QStringLiteral("the Pictures folder cannot be created");
+  if (folder.isEmpty()) return reason(kNoPicturesFolder);
+  if (!QDir().mkpath(folder)) return reason(kPicturesFolderNotMade);
   for (int n = 1; n < 1000; ++n) {
     const QString name = n == 1 ? baseName + "." + extension : QStringLiteral("%1-%2.%3").arg(baseName).arg(n).arg(extension);
     QFile file(QDir(folder).filePath(name));
@@ -30,24 +40,24 @@ std::optional<QString> writeNewFile(const QString& folder, const QString& baseNa
     file.close();
     if (!written) {
       file.remove();
-      return QStringLiteral("the picture could not be written");
+      return reason(kPictureNotWritten);
     }
     return std::nullopt;
   }
-  return QStringLiteral("no free file name");
+  return reason(kNoFreeFileName);
 }
 
 }  // namespace
 
 std::optional<QString> writePictureToFolder(const Image& image, const QString& folder, const QString& baseName) {
-  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return QStringLiteral("no picture to save");
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) return reason(kNoPictureToSave);
   const QImage bitmap = image.uprightBitmap();
   return writeNewFile(folder, baseName, QStringLiteral("png"), [&bitmap](QFile& file) { return bitmap.save(&file, "PNG"); });
 }
 
 std::optional<QString> copyPictureFileToFolder(const QString& path, const QString& folder, const QString& baseName) {
   const char* format = receivedpictures::formatOfFile(path);
-  if (!format) return QStringLiteral("no picture to save");
+  if (!format) return reason(kNoPictureToSave);
   QFile source(path);
   if (!source.open(QIODevice::ReadOnly)) return source.errorString();
   const QString extension = qstrcmp(format, "jpeg") == 0 ? QStringLiteral("jpg") : QString::fromLatin1(format);

@@ -12,6 +12,7 @@
 #include "ui/AlertView.h"
 #include "ui/ImageView.h"
 #include "ui/ProgressNotice.h"
+#include "support/qt/EnglishScreens.h"
 
 namespace {
 
@@ -38,7 +39,12 @@ bool storedAsRead(data::QZDAO& dao, const std::string& id) {
   return false;
 }
 
+// On an English desktop: the subject the program gives console
+// announcements (stored as it is) reads from the string table, in the list
+// and on the announcement's screen; a board announcement's subject, even
+// the same text, reads as its sender wrote it.
 TEST_F(AnnouncementsTest, OnlyAnnouncementsWithASubjectAreListedNewestFirst) {
+  testsupport::ScopedEnglishTable english;
   logIn();
   auto console = stored("C1", "控制台公告", "2026-11-02 08:00:00");
   console->annType = data::AnnTypeConsole;
@@ -47,11 +53,12 @@ TEST_F(AnnouncementsTest, OnlyAnnouncementsWithASubjectAreListedNewestFirst) {
       stored("N1", std::nullopt, "2026-11-05 09:00:00"),  // no subject: not listed
       stored("D2", "Newer", "2026-11-03 09:00:00", std::nullopt, true),
       stored("E1", "", "2026-10-01 09:00:00"),  // an empty subject is listed
+      stored("B1", "控制台公告", "2026-09-01 09:00:00"),
       console,
   }));
   ASSERT_NE(openList(), nullptr);
-  EXPECT_EQ(list()->title().toStdString(), core::texts::kNotices);
-  EXPECT_EQ(subjects(), (Texts{"Newer", "控制台公告", "Older", ""}));
+  EXPECT_EQ(list()->title().toStdString(), "Announcements");
+  EXPECT_EQ(subjects(), (Texts{"Newer", "Console announcement", "Older", "", "控制台公告"}));
   // The day with its trailing blank; the sender only for a console announcement.
   auto* newer = qobject_cast<screens::announcements::AnnouncementCell*>(list()->tableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_NE(newer, nullptr);
@@ -67,6 +74,12 @@ TEST_F(AnnouncementsTest, OnlyAnnouncementsWithASubjectAreListedNewestFirst) {
   EXPECT_FALSE(dotShown(0));
   EXPECT_TRUE(dotShown(1));
   EXPECT_TRUE(dotShown(2));
+  ASSERT_TRUE(openAnnouncement("Console announcement"));
+  EXPECT_EQ(detail()->title(), "Console announcement");
+  std::string storedSubject;
+  for (const auto& a : root.dao().loadAllAnnouncement())
+    if (a->annID == "C1") storedSubject = a->subject.value_or("");
+  EXPECT_EQ(storedSubject, "控制台公告");
 }
 
 // A reused row shows only its own announcement's values: a board

@@ -71,6 +71,10 @@ class UserDetail : public ContactsTest {
     return details();
   }
   static std::string clipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+  static std::string notice() {
+    auto* shown = ui::ProgressNotice::current();
+    return shown ? shown->status().toStdString() : std::string();
+  }
   static std::vector<std::string> links(const std::string& account, const std::string& orgID) {
     std::vector<std::string> out;
     for (const auto& a : data::QZDAO::sharedDAO().linkedAccounts(orgID))
@@ -309,6 +313,7 @@ TEST_F(UserDetail, PhoneNumbersGoToTheClipboardAndTheAddressToTheMailProgram) {
   alert = ui::AlertView::visibleAlerts().front();
   EXPECT_EQ(alert->title().toStdString(), "Contact 0755-1234567");
   alert->tapButtonAtIndex(alert->firstOtherButtonIndex());
+  EXPECT_EQ(notice(), "Number copied") << "the copy says so";
   run(0.5);
   EXPECT_EQ(clipboard(), "0755-1234567");
 
@@ -320,6 +325,17 @@ TEST_F(UserDetail, PhoneNumbersGoToTheClipboardAndTheAddressToTheMailProgram) {
   EXPECT_EQ(sheet->title().toStdString(), "Contact 13800001111");
   EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->firstOtherButtonIndex() + 1).toStdString(), "Send SMS");
   sheet->tapButtonAtIndex(sheet->firstOtherButtonIndex() + 1);
+  EXPECT_EQ(notice(), "Number copied");
+  run(0.5);
+  EXPECT_EQ(clipboard(), "13800001111");
+  // And "Call" too.
+  QGuiApplication::clipboard()->setText("");
+  run(3);
+  tapRowOf(UserDetailViewController::MobileRow);
+  sheet = ui::ActionSheet::visibleSheets().front();
+  EXPECT_EQ(sheet->buttonTitleAtIndex(sheet->firstOtherButtonIndex()).toStdString(), "Call");
+  sheet->tapButtonAtIndex(sheet->firstOtherButtonIndex());
+  EXPECT_EQ(notice(), "Number copied");
   run(0.5);
   EXPECT_EQ(clipboard(), "13800001111");
 

@@ -148,7 +148,7 @@ TEST_F(VoicePlaybackTest, ClipsThatCannotPlayReportFailure) {
        },
        {"fail a.m4a"},
        {"播放错误|不支持该格式|Confirm"}},
-      {"refuses to start", "a.m4a", [](sim::SimMedia& m) { m.failStartingPlayer = true; }, {}, {"Alert||Confirm"}},
+      {"refuses to start", "a.m4a", [](sim::SimMedia& m) { m.failStartingPlayer = true; }, {}, {"Alert|The voice message could not be played|Confirm"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

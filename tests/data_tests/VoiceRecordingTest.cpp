@@ -146,7 +146,7 @@ TEST_F(VoiceRecordingTest, RecordersThatCannotBePreparedReportFailWithTheirAlert
        [](sim::SimMedia& m) {
          m.failMakingRecorder = platform::MediaError{"Recorder", "no encoder"};
        },
-       {"Alert|no encoder|Confirm"}},
+       {"Alert|The recording failed (no encoder)|Confirm"}},
       {"not prepared", [](sim::SimMedia& m) { m.failPreparingRecorder = true; }, {}},
   };
   for (const auto& c : cases) {
@@ -171,7 +171,7 @@ TEST_F(VoiceRecordingTest, AnEncodingErrorDeletesTheClipStopsTheMeterAndReportsF
   sim().recorder()->failEncoding({"Encoder", "the encoder stopped"});
   settle();
   EXPECT_EQ(recoder.outcomes(), (std::vector<std::string>{"start", "fail"}));
-  EXPECT_EQ(alerts, (std::vector<std::string>{"Encoder|the encoder stopped|OK"}));
+  EXPECT_EQ(alerts, (std::vector<std::string>{"Alert|The recording failed (the encoder stopped)|OK"}));
   EXPECT_TRUE(clipFiles().empty());
   EXPECT_FALSE(manager.isAudioRecorderWorking());
   const auto ticks = recoder.progress().size();

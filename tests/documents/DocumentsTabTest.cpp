@@ -269,7 +269,7 @@ TEST_F(DocumentsTab, ADownloadNeverAnsweredFailsAfterAMinute) {
   run(59);
   EXPECT_EQ(details->buttonTitle().toStdString(), "Downloading");
   run(1);
-  EXPECT_EQ(noticeText(), "Download failed,the reason for the error::The document server did not answer");
+  EXPECT_EQ(noticeText(), "Downloaded failed (The document server did not answer)");
   EXPECT_EQ(details->buttonTitle().toStdString(), "Download file");
   EXPECT_TRUE(details->bottomButton()->isEnabled());
   EXPECT_TRUE(screenshot("document_download_not_answered"));

@@ -256,8 +256,8 @@ TEST_F(ImageBrowserTest, AFolderThatCannotBeMadeIsReportedAsAFailure) {
   QPointer<shell::MP_ImageBrowser> browser = showBrowser({picture(40, 30)});
   longPress(browser->pageAt(0)->imageView());
   ASSERT_NE(browser->saveAlert(), nullptr);
-  // The failure, then its reason on a line of its own.
-  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败\n"))) << browser->saveAlert()->message().toStdString();
+  // The failure, then its reason in brackets.
+  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败 ("))) << browser->saveAlert()->message().toStdString();
   std::ifstream in(blocker);
   std::string kept;
   std::getline(in, kept);
@@ -275,8 +275,8 @@ TEST_F(ImageBrowserTest, AnUndecodablePictureShowsThePlaceholderAndCannotBeSaved
   EXPECT_TRUE(page->loadedImage().isNull());
   longPress(page->imageView());
   ASSERT_NE(browser->saveAlert(), nullptr);
-  // The failure, then its reason on a line of its own.
-  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败\n"))) << browser->saveAlert()->message().toStdString();
+  // The failure, then its reason in brackets.
+  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败 ("))) << browser->saveAlert()->message().toStdString();
   EXPECT_TRUE(savedFiles().isEmpty());
 }
 
@@ -316,8 +316,8 @@ TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageE
   EXPECT_TRUE(savedFiles().front().endsWith(".png"));
   browser->setSelectedIndex(1);
   browser->longTapTheImageView();
-  // The failure, then its reason on a line of its own.
-  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败\n"))) << browser->saveAlert()->message().toStdString();
+  // The failure, then its reason in brackets.
+  EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败 ("))) << browser->saveAlert()->message().toStdString();
 }
 
 // A chat of 30 photos of 24 million pixels: the viewer decodes the photo

@@ -6,6 +6,7 @@
 #include "data/QZDAO.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/announcements/AnnouncementMessageCell.h"
+#include "screens/announcements/AnnouncementRows.h"
 #include "screens/announcements/AttachmentCell.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/messages/rows/MessageRowTexts.h"
@@ -79,7 +80,7 @@ void AnnouncementDetailViewController::viewDidLoad() {
   }
   markRead();
   data::ConversationManager::sharedManager().setAnnouncementReadWithID(announcementID_);
-  setTitle(ann_ ? QString::fromStdString(ann_->subject.value_or("")) : QString());
+  setTitle(ann_ ? announcements::shownSubject(*ann_) : QString());
 }
 
 void AnnouncementDetailViewController::layoutSubviews() {
@@ -132,7 +133,7 @@ void AnnouncementDetailViewController::announcementsChanged() {
   dismissLoadingNotice();
   // Its row was stored just now, unread: this opening read it.
   markRead();
-  setTitle(QString::fromStdString(ann_->subject.value_or("")));
+  setTitle(announcements::shownSubject(*ann_));
   loadData();
   if (table_) table_->reloadData();
 }

@@ -6,6 +6,7 @@
 #include "data/QZDAO.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/announcements/AnnouncementCell.h"
+#include "screens/announcements/AnnouncementRows.h"
 #include "screens/announcements/AnnouncementDetailViewController.h"
 #include "ui/CellBgImage.h"
 #include "ui/ColorWithHexString.h"
@@ -98,7 +99,7 @@ ui::TableViewCell* AnnouncementListViewController::cellForRowAtIndexPath(ui::Tab
   ui::addBgImageForCellOfIndexWithImageHeightWithTableViewHasArrow(cell, indexPath, 60, &table, false);
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(annArray_.size())) return cell;
   const data::Announcement& ann = *annArray_[static_cast<std::size_t>(indexPath.row)];
-  const QString subject = QString::fromStdString(ann.subject.value_or(""));
+  const QString subject = announcements::shownSubject(ann);
   cell->themeLable()->setText(subject);
   cell->setAccessibleName(subject);
   // A reused row shows only this announcement's values: a board

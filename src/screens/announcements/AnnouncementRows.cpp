@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "core/UserTexts.h"
 #include "data/AnnouncementAttachInfo.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/Dates.h"
 #include "ui/Fonts.h"
 #include "ui/RectSize.h"
@@ -18,6 +20,13 @@ QString dateText(const data::OptionalDate& date, const char* pattern) {
 }
 
 }  // namespace
+
+QString shownSubject(const data::Announcement& announcement) {
+  const std::string subject = announcement.subject.value_or("");
+  if (announcement.annType == data::AnnTypeConsole && subject == core::texts::kConsoleAnnouncementSubject)
+    return QString::fromStdString(platform::localized(subject));
+  return QString::fromStdString(subject);
+}
 
 std::vector<AnnouncementRef> listedAnnouncements(std::vector<AnnouncementRef> stored) {
   std::erase_if(stored, [](const AnnouncementRef& a) { return !a || !a->subject; });

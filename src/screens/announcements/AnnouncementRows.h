@@ -15,6 +15,10 @@ using AttachmentRef = std::shared_ptr<data::Attachment>;
 // empty subject counts, an absent one does not), newest first.
 std::vector<AnnouncementRef> listedAnnouncements(std::vector<AnnouncementRef> stored);
 
+// The subject a person reads: the one the program gives console
+// announcements through the string table, any other as its sender wrote it.
+QString shownSubject(const data::Announcement& announcement);
+
 // One row of the announcement screen.
 struct DetailRow {
   enum class Kind { Header, Text, Attachment };

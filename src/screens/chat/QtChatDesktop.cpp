@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <memory>
 
+#include "ui/ImagePicker.h"
 #include "ui/LinkOpener.h"
 
 namespace screens {
@@ -39,8 +40,7 @@ QString QtChatDesktop::pictureDialogFolder() {
 }
 
 QFileDialog* QtChatDesktop::makePictureDialog() {
-  auto* dialog = new QFileDialog(nullptr, QString(), pictureDialogFolder(),
-                                 QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp *.gif *.webp)"));
+  auto* dialog = new QFileDialog(nullptr, QString(), pictureDialogFolder(), ui::ImagePicker::pictureFilter());
   dialog->setObjectName("PictureDialog");
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);

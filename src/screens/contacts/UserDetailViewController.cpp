@@ -314,9 +314,11 @@ void UserDetailViewController::noContactAlert() {
 }
 
 // The desktop cannot dial or text: the number goes to the clipboard, as the
-// chat does with a tapped number.
+// chat does with a tapped number, and a notice says so.
 void UserDetailViewController::copyNumber(const std::string& number) {
-  if (services_.desktop) services_.desktop->copyText(number);
+  if (!services_.desktop) return;
+  services_.desktop->copyText(number);
+  ui::ProgressNotice::showSuccess(localizedText(texts::kNumberCopied), kNoticeSeconds);
 }
 
 void UserDetailViewController::officePhoneTapped() {

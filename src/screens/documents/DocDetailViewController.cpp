@@ -194,10 +194,12 @@ void DocDetailViewController::errorDownloadDoc(const platform::Notification& not
   bottomButton_->setTitle(offer);
   bottomButton_->setEnabled(true);
   bottomButton_->setAccessibleName(offer);
-  // A sentence with the server's code in brackets; the code goes to the log too.
-  LOG_WARN("the document " << objID << " could not be downloaded: error " << reason);
-  ui::ProgressNotice::showError(qs(platform::localizedWithCode(texts::kDownloadFailedReason, reason, ":")), kNoticeSeconds,
-                                this);
+  // One sentence with the server's code, or the cause, in brackets; it goes to the log too.
+  LOG_WARN("the document " << objID << " could not be downloaded: " << reason);
+  const bool code = !reason.empty() && reason.find_first_not_of("-0123456789") == std::string::npos;
+  ui::ProgressNotice::showError(qs(code ? platform::localizedWithCode(texts::kDownloadFailedReason, reason, ":")
+                                        : platform::localizedWithCause(texts::kDownloadedFailed, reason)),
+                                kNoticeSeconds, this);
 }
 
 int DocDetailViewController::numberOfRowsInSection(ui::TableView&, int) { return kRowCount; }

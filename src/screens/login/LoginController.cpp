@@ -235,14 +235,9 @@ void LoginController::connectionManagerFailedWithError(core::ConnectionManager&,
   // Code 0: the notice stays until the time-out tells more.
   if (code == core::LoginErrorCodeConnectFailed) return;
   // A server code the table has no sentence for reads as the table's
-  // sentence that names it (a table without that sentence shows the code);
-  // the code goes to the log as well.
-  const std::string key = core::loginErrorTextKey(code);
-  const auto& strings = platform::LocalizedStrings::shared();
-  const bool named = code > 0 && !strings.hasEntry(key) && strings.hasEntry(core::texts::kLoginRefusedWithCode);
+  // sentence that names it; the code goes to the log as well.
   LOG_WARN("login refused with code " << code);
-  view_.showError(named ? platform::localizedWithCode(core::texts::kLoginRefusedWithCode, key) : platform::localized(key),
-                  kErrorTime);
+  view_.showError(core::loginErrorText(code), kErrorTime);
   if (code == core::LoginErrorCodeRetryConnect && count_ < kMaxRetries) {
     ++count_;
     // The connection that carried the refusal closes as this call returns;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/LocalizedStrings.h"
 #include "screens/messages/labels/MessageArt.h"
 
 namespace screens::rowtexts {
@@ -108,8 +109,8 @@ QString mixFileIconName(const data::FileModel& piece, const ImageExists& exists)
 
 QString mixFileSizeText(const data::OptionalText& byteCount) {
   const std::int64_t bytes = std::max<std::int64_t>(0, leadingInteger(byteCount.value_or("")));
-  if (bytes >= kMegabyte) return QStringLiteral("%1 MB").arg(bytes / kMegabyte);
-  return QStringLiteral("%1 KB").arg(bytes / 1024);
+  const char* unit = bytes >= kMegabyte ? "%1 MB" : "%1 KB";
+  return QString::fromStdString(platform::localized(unit)).arg(bytes >= kMegabyte ? bytes / kMegabyte : bytes / 1024);
 }
 
 QString bubbleRowText(rowgeometry::BubbleKind kind, const QString& text) {
