@@ -67,10 +67,10 @@ inline constexpr char kTransferGroup[] = "TransferGroup";
 inline constexpr char kGroupAttachList[] = "GroupAttachList";
 // A "GVI" reply. Object: std::shared_ptr<data::QZGroup>.
 inline constexpr char kGroupGroupInfo[] = "GroupGroupInfo";
-// The server refused a group or contact operation with "ERR", or it went
-// unanswered (dropped offline, or its connection ended). Object:
-// data::DirectoryFailure (the failed verb, the server's code and the group
-// or contact the operation named).
+// The server refused a group or contact operation or a member list ("LIM")
+// with "ERR", or it went unanswered (dropped offline, or its connection
+// ended). Object: data::DirectoryFailure (the failed verb, the server's code
+// and the group or contact the operation named, or the list's typed ID).
 inline constexpr char kDirectoryOperationFailed[] = "DirectoryOperationFailed";
 // An "NEV" reply for a group, right before "CreatNewGroup". Object:
 // data::NewGroupReply (the new group's ID and the creation that asked).

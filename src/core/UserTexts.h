@@ -347,6 +347,11 @@ inline constexpr const char* kConsoleAnnouncementSubject = "控制台公告";
 // Lists with nothing to show.
 inline constexpr const char* kNoAnnouncements = "No announcements";
 inline constexpr const char* kNoSharedFiles = "No shared files";
+inline constexpr const char* kNoMembers = "No members";
+inline constexpr const char* kNoDownloadedFiles = "No downloaded files";
+inline constexpr const char* kEmptyFolder = "This folder is empty";
+// A list the server refused or never sent (the screen's pull asks again).
+inline constexpr const char* kListNotLoaded = "The list could not be loaded";
 // The file download screens, the folder list and the downloaded-file picker.
 inline constexpr const char* kFileDetails = "File details";
 inline constexpr const char* kUploadPersonnel = "upload personnel";

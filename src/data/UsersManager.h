@@ -242,8 +242,9 @@ class UsersManager : public core::UnpacketParserDelegate,
   void handleGVI(const core::KvxCommand& command);
   void handleGroupReply(const core::KvxCommand& command);
   void handleERR(const core::KvxCommand& command);
-  // The oldest unanswered "LIM" was refused: its waiters get nothing.
-  void listRefused();
+  // The oldest unanswered "LIM" was refused: its waiters get nothing, and a
+  // failure names its list.
+  void listRefused(OptionalText code);
   // A list answered the request numbered `request` (0: one not asked for):
   // the questions it may answer get it.
   void answerListQuestions(const std::string& listID, std::uint64_t request, const UserList* members);
@@ -274,7 +275,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   // Questions and requests of a session that is over: their answers never come.
   void forgetRequestsInFlight();
   void connectionEstablished() override;
-  // The operations written on it will not be answered: each is told failed.
+  // The operations and member lists written on it will not be answered:
+  // each is told failed.
   void connectionEnded() override;
   void rememberAccountForPresence(const std::string& account);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/TextExtensions.h"
+#include "core/Verbs.h"
 #include "data/AccountKey.h"
 #include "data/DirectoryCodes.h"
 #include "data/MyUserManager.h"
@@ -65,11 +66,13 @@ void UsersManager::answerGroupListQuestions(std::uint64_t request, bool listed) 
   for (auto& question : takeAnswerable(groupListQuestions_, request)) question.answered(listed);
 }
 
-void UsersManager::listRefused() {
+void UsersManager::listRefused(OptionalText code) {
   if (requestedLists_.empty()) return;
   const RequestedList refused = requestedLists_.front();
   requestedLists_.pop_front();
   pendingLists_.erase(refused.listID);
+  // The screen that waits for the list learns it will not come.
+  postFailure(core::verbs::kLIM, std::move(code), refused.listID);
   answerListQuestions(refused.listID, refused.number, nullptr);
 }
 

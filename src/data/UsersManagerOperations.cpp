@@ -106,7 +106,7 @@ void UsersManager::postFailure(const std::string& verb, OptionalText code, Optio
 
 void UsersManager::handleERR(const core::KvxCommand& command) {
   auto method = command.GetProp(core::props::kMethod);
-  if (method && *method == verbs::kLIM) return listRefused();
+  if (method && *method == verbs::kLIM) return listRefused(command.GetParam(1));
   if (method && *method == verbs::kLGV) {
     if (requestedGroupLists_.empty()) return answerGroupListQuestions(0, false);
     const std::uint64_t request = requestedGroupLists_.front();
@@ -127,6 +127,17 @@ void UsersManager::connectionEnded() {
   for (auto& [verb, operations] : pending)
     for (auto& operation : operations)
       if (!operation.givenUp) postFailure(verb, std::nullopt, std::move(operation.subject));
+  // The member lists asked for will not come either: each one's screen is
+  // told once. The questions of group-control claims stay until the next
+  // connection drops them; a refusal would wrongly answer them.
+  auto lists = std::move(requestedLists_);
+  requestedLists_.clear();
+  std::vector<std::string> told;
+  for (const auto& list : lists) {
+    if (std::find(told.begin(), told.end(), list.listID) != told.end()) continue;
+    told.push_back(list.listID);
+    postFailure(verbs::kLIM, std::nullopt, list.listID);
+  }
 }
 
 void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped) {

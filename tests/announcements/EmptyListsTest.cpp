@@ -1,5 +1,7 @@
 // Lists with nothing to show say so in one line, and a list still loading
 // shows the loading line with its spinner, on an English desktop.
+#include <functional>
+
 #include "AnnouncementsFixture.h"
 #include "peer/DirectoryResponder.h"
 #include "screens/groupfiles/GroupShareFileViewController.h"
@@ -54,6 +56,49 @@ TEST_F(EmptySharedFiles, TheGroupsSharedFilesLoadThenSayThereAreNone) {
   EXPECT_EQ(screen->tableView()->shownEmptyListText(), "No shared files");
   EXPECT_TRUE(testsupport::englishProblems(&window, {"Lunch club"}).isEmpty())
       << testsupport::englishProblems(&window, {"Lunch club"}).join("; ").toStdString();
+}
+
+// The list refused, lost with the connection or never answered: the
+// loading line ends with the failure line, and a pull asks again.
+TEST_F(EmptySharedFiles, ARefusedLostOrUnansweredListEndsItsLoading) {
+  struct Case {
+    const char* what;
+    std::function<void()> serverSide;
+    double wait;  // seconds before the loading line ends
+  };
+  const Case cases[] = {
+      {"refused", [&] { responder.failNext("LVF", "500"); }, 0},
+      {"connection ended", [&] { server.onCommand("LVF", [&](const core::KvxCommand&) { server.close(); }); }, 0},
+      {"never answered", [&] { server.onCommand("LVF", [](const core::KvxCommand&) {}); }, 15},
+  };
+  logIn();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.serverSide();
+    auto* screen = new GroupShareFileViewController("501", world.notifications, "", "Lunch club");
+    screen->setHidesBottomBarWhenPushed(true);
+    auto* stack = window.mainScreen()->navigationControllerAt(0);
+    stack->pushViewController(screen, false);
+    run(0.1);
+    if (c.wait > 0) {
+      run(c.wait - 0.5);
+      EXPECT_EQ(screen->tableView()->shownEmptyListText(), "Loading…");
+    }
+    run(1);
+    EXPECT_EQ(screen->tableView()->shownEmptyListText(), "The list could not be loaded. Pull down to try again.");
+    EXPECT_TRUE(testsupport::englishProblems(&window, {"Lunch club"}).isEmpty())
+        << testsupport::englishProblems(&window, {"Lunch club"}).join("; ").toStdString();
+    // Back online with a server that answers, the pull asks again.
+    responder.answerAgain();
+    run(10);
+    screen->header()->beginRefreshing();
+    EXPECT_EQ(screen->tableView()->shownEmptyListText(), "Loading…");
+    run(1);
+    EXPECT_FALSE(screen->header()->isRefreshing());
+    EXPECT_EQ(screen->tableView()->shownEmptyListText(), "No shared files");
+    stack->popViewController(false);
+    run(0.5);
+  }
 }
 
 }  // namespace

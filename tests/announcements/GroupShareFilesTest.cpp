@@ -169,18 +169,24 @@ TEST_F(GroupShareFilesTest, AnEarlierRequestsListIsNotTakenForTheScreensOwn) {
   EXPECT_EQ(names(screen), (Texts{"menu.pdf", "x.tar.gz", "README"}));
 }
 
-// No list for a pull (the server refused it): the spinner stops after 15 s
-// and the rows stay.
-TEST_F(GroupShareFilesTest, WithoutAListThePullEndsAfterFifteenSeconds) {
+// No list for a pull: the spinner stops when the server refuses it, or
+// after 15 s without an answer, and the rows stay.
+TEST_F(GroupShareFilesTest, WithoutAListThePullEndsAndTheRowsStay) {
   auto* screen = open("501");
   run(0.3);
   responder.failNext("LVF", "4");
   responder.fixture().group("501")->files.clear();
   screen->header()->beginRefreshing();
+  run(0.5);
+  EXPECT_FALSE(screen->header()->isRefreshing()) << "refused";
+  EXPECT_EQ(names(screen).size(), 3u);
+
+  server.onCommand("LVF", [](const core::KvxCommand&) {});
+  screen->header()->beginRefreshing();
   run(14.5);
   EXPECT_TRUE(screen->header()->isRefreshing());
   run(1);
-  EXPECT_FALSE(screen->header()->isRefreshing());
+  EXPECT_FALSE(screen->header()->isRefreshing()) << "never answered";
   EXPECT_EQ(names(screen).size(), 3u);
 }
 

@@ -117,6 +117,19 @@ TEST_F(DirectoryTest, InterleavedListsKeepTheirUsersUnderTheirOwnUnits) {
   EXPECT_EQ(manager->usersDict().at("d")->enterpriseParentID, "34_2");
 }
 
+// A refused list names itself in the failure its screen waits for; the
+// oldest list asked is the one refused.
+TEST_F(DirectoryTest, ARefusedListPostsItsFailure) {
+  manager->prepareToGetUserListAndType("12", "4");
+  manager->prepareToGetUserListAndType("34", "2");
+  world.loop.runUntilIdle();
+  postedSinceLast();
+  serverSends(wire("ERR", {"403"}, {{"method", "LIM"}}));
+  EXPECT_EQ(postedSinceLast(), Lines{"DirectoryOperationFailed LIM/403/12_4"});
+  EXPECT_TRUE(manager->isListRequested("34_2"));
+  EXPECT_FALSE(manager->isListRequested("12_4"));
+}
+
 TEST_F(DirectoryTest, AListCutByADisconnectChangesNothingStoredAndTheNextFullListReplacesIt) {
   storeList("12_4", {"a", "b", "c"});
   manager->prepareToGetUserListAndType("12_4", "4");
@@ -126,7 +139,8 @@ TEST_F(DirectoryTest, AListCutByADisconnectChangesNothingStoredAndTheNextFullLis
   EXPECT_FALSE(network.isConnected());
   EXPECT_EQ(storedLinks(), (Lines{"12_4 a", "12_4 b", "12_4 c"}));
   EXPECT_EQ(storedUsers(), (Lines{"a Stored a", "b Stored b", "c Stored c"}));
-  EXPECT_EQ(postedSinceLast(), Lines{});
+  // Its screen learns the list will not come.
+  EXPECT_EQ(postedSinceLast(), Lines{"DirectoryOperationFailed LIM/-/12_4"});
 
   // Reconnected, the list comes again, whole, without c.
   ASSERT_TRUE(network.connectionToServer(kHost, kPort));

@@ -89,6 +89,53 @@ TEST_F(GroupScreensForKeys, TheMembersScreenShowsItsLoadingLineUntilTheListComes
   EXPECT_TRUE(groupScreenshot("english_group_members"));
 }
 
+// The members list refused, lost with the connection or never answered: the
+// loading line ends with the failure line, and a pull asks again, which
+// ends with the members or with "No members".
+TEST_F(GroupScreensForKeys, TheMembersScreenEndsItsLoadingWhenNoListComes) {
+  ASSERT_TRUE(openContactsTab());
+  struct Case {
+    const char* what;
+    const char* groupID;
+    std::function<void()> serverSide;
+    double wait;  // seconds before the loading line ends
+    const char* afterThePull;
+  };
+  const Case cases[] = {
+      {"refused", "601", [&] { responder.failNext("LIM", "500"); }, 0, ""},
+      {"connection ended", "602", [&] { server.onCommand("LIM", [&](const core::KvxCommand&) { server.close(); }); }, 0,
+       ""},
+      {"never answered", "603", [&] { server.onCommand("LIM", [](const core::KvxCommand&) {}); },
+       screens::GroupMembersScreen::kListWait, "No members"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto& directory = responder.fixture();
+    directory.groups.push_back({c.groupID, "Night shift", "1005", {}});
+    if (*c.afterThePull == '\0') directory.lists[c.groupID] = {{true, "dave"}};
+    c.serverSide();
+    auto* members = show(new screens::ContactgroupViewController({root.platform().notifications, {}, {}, nullptr},
+                                                                 c.groupID, "", "Night shift"));
+    if (c.wait > 0) {
+      run(c.wait - 1);
+      EXPECT_EQ(members->tableView()->shownEmptyListText(), "Loading…");
+    }
+    run(1);
+    EXPECT_EQ(members->tableView()->shownEmptyListText(), "The list could not be loaded. Pull down to try again.");
+    testsupport::expectEnglishAndNamed(&window, "group members not loaded", {"Night shift"});
+    // Back online with a server that answers, the pull asks again.
+    responder.answerAgain();
+    run(10);
+    members->refreshHeader()->beginRefreshing();
+    EXPECT_EQ(members->tableView()->shownEmptyListText(), "Loading…");
+    run(2);
+    EXPECT_EQ(members->tableView()->shownEmptyListText(), c.afterThePull);
+    EXPECT_EQ(members->memberList().members().empty(), *c.afterThePull != '\0');
+    contactsStack()->popViewController(false);
+    run(0.5);
+  }
+}
+
 // The rows of the screens that pick people (for a new group or an added
 // member, to remove, to take over a group) read as check boxes named after
 // the person, checked as their box shows; a screen reader's toggle and

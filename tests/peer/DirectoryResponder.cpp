@@ -287,6 +287,11 @@ void DirectoryResponder::deliverControl(const core::KvxCommand& message) {
 }
 
 void DirectoryResponder::install() {
+  answerAgain();
+  server_.watchCommand("MSG", [this](const core::KvxCommand& c) { deliverControl(c); });
+}
+
+void DirectoryResponder::answerAgain() {
   FakeMessagingServer& s = server_;
   s.onCommand("LSV", [this](const core::KvxCommand& c) {
     if (!failed(c)) sendAll(viewReplies(c.GetProp("ViewTypes").value_or("")));
@@ -442,7 +447,6 @@ void DirectoryResponder::install() {
   s.onCommand("GVS", [this](const core::KvxCommand& c) {
     if (!failed(c)) send(command("GVS", {arg(c, 1)}));
   });
-  s.watchCommand("MSG", [this](const core::KvxCommand& c) { deliverControl(c); });
   s.onCommand("UPF", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
     // "Faces\\<file name>": the avatar of the account logged in here.

@@ -55,6 +55,8 @@ class DirectoryResponder {
 
   // The next command of `verb` is answered with "ERR" `code` naming the verb.
   void failNext(const std::string& verb, const std::string& code);
+  // Answers every verb again, after a test took some over with `onCommand`.
+  void answerAgain();
   // The next "LIM" list stops after `items` replies and the server closes the connection.
   void cutNextListAfter(std::size_t items) { cutAfter_ = items; }
   // See DirectoryState::removalDelay.

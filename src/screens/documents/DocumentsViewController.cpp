@@ -113,7 +113,7 @@ void DocumentsViewController::requestListing() {
     documents.getDocumentsListWithAccount(me ? me->userID.value_or("") : std::string(), "0");
     rootsCallback_ = documents.setResponseBlock([this](const core::DocumentFolderList& roots) {
       level_.applyRoots(roots);
-      if (tableView_) tableView_->reloadData();
+      showListed();
       dismissNoticeOver(this);
     });
   } else {
@@ -125,7 +125,14 @@ void DocumentsViewController::test(const core::DocumentItemList& items) {
   // A listing of another folder (asked for by a level left since) is not this level's.
   if (!level_.applyListing(core::DocumentManager::sharedManager().listedFolderObjID(), items)) return;
   dismissNoticeOver(this);
-  if (tableView_) tableView_->reloadData();
+  showListed();
+}
+
+void DocumentsViewController::showListed() {
+  if (!tableView_) return;
+  // A folder listed without anything says so.
+  tableView_->setEmptyListText(localizedText(texts::kEmptyFolder));
+  tableView_->reloadData();
 }
 
 void DocumentsViewController::listingFailed(const std::string& objID) {

@@ -33,7 +33,7 @@ class DocumentsViewController : public ui::Screen, public ui::TableViewDataSourc
   ui::TableView* tableView() const { return tableView_; }
   bool isObservingListings() const { return static_cast<bool>(listingObserver_); }
 
-  // The handler of a folder listing.
+  // The handler of a folder listing (an empty folder says "This folder is empty").
   void test(const core::DocumentItemList& items);
   // A listing of `objID` will not come: this level's says "Request failed" now.
   void listingFailed(const std::string& objID);
@@ -54,6 +54,8 @@ class DocumentsViewController : public ui::Screen, public ui::TableViewDataSourc
   void layoutSubviews() override;
 
  private:
+  // Shows the level's listing, or the empty-folder line.
+  void showListed();
   void requestListing();
   // The waiting notice over this level, if still shown, becomes "Request failed".
   void showRequestFailed();

@@ -83,6 +83,8 @@ void AllFileDownLoadViewController::viewDidLoad() {
   tableView_->setTableFooterView(new ui::View(QRect(0, 0, width(), 0)));
   tableView_->setDataSource(this);
   tableView_->setTableDelegate(this);
+  // The store is read at once: an empty list has nothing to wait for.
+  tableView_->setEmptyListText(localizedText(texts::kNoDownloadedFiles));
   if (isChatVC_) {
     bottomBar_ = new ui::View(this);
     bottomBar_->setBackgroundColor(Qt::white);

@@ -3,6 +3,8 @@
 #include "core/NotificationNames.h"
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
+#include "core/Verbs.h"
+#include "data/DirectoryFailure.h"
 #include "data/AppPrefsManager.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
@@ -69,20 +71,42 @@ void GroupShareFileViewController::viewWillAppear(bool animated) {
   ui::Screen::viewWillAppear(animated);
   listObserver_ = notifications_.observe(names::kGroupAttachList,
                                          [this](const platform::Notification& n) { loadAttachList(n); });
-  if (groupAttachArray_.empty()) data::UsersManager::sharedManager().loadAllGroupShareFile(orgID_);
+  failureObserver_ = notifications_.observe(names::kDirectoryOperationFailed,
+                                            [this](const platform::Notification& n) { listFailed(n); });
+  if (groupAttachArray_.empty()) requestList();
   if (table_) table_->reloadData();
 }
 
 void GroupShareFileViewController::viewWillDisappear(bool animated) {
   ui::Screen::viewWillDisappear(animated);
   listObserver_.reset();
+  failureObserver_.reset();
+  // The list is asked for again when the screen comes back without one.
+  ui::cancelDelayed(refreshTimeout_);
+  refreshTimeout_ = 0;
 }
 
-void GroupShareFileViewController::refreshViewBeginRefreshing(ui::RefreshHeaderView&) {
+void GroupShareFileViewController::refreshViewBeginRefreshing(ui::RefreshHeaderView&) { requestList(); }
+
+void GroupShareFileViewController::requestList() {
   data::UsersManager::sharedManager().loadAllGroupShareFile(orgID_);
-  // A timeout left from an earlier pull must not end this one early.
+  if (table_) table_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kLoading)), true);
+  // A wait left from an earlier request must not end this one early.
   ui::cancelDelayed(refreshTimeout_);
-  refreshTimeout_ = ui::after(this, kRefreshTimeout, [this] { removeFresh(); });
+  refreshTimeout_ = ui::after(this, kRefreshTimeout, [this] { showFailure(); });
+}
+
+void GroupShareFileViewController::listFailed(const platform::Notification& notification) {
+  const auto* failure = platform::objectAs<data::DirectoryFailure>(notification);
+  if (!failure || failure->verb != core::verbs::kLVF || failure->subject != orgID_) return;
+  showFailure();
+}
+
+void GroupShareFileViewController::showFailure() {
+  ui::cancelDelayed(refreshTimeout_);
+  refreshTimeout_ = 0;
+  removeFresh();
+  if (table_) table_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kListNotLoaded)));
 }
 
 void GroupShareFileViewController::removeFresh() {

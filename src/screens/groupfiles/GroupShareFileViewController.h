@@ -13,10 +13,12 @@
 namespace screens::groupfiles {
 
 // The files shared in one group, as the server lists them ("LVF"): asked for
-// when the screen appears without any, and on every pull (whose spinner
-// stops at the latest after 15 s). A list is applied 0.2 s after it arrives,
-// and only when it answers this group's request. A tap opens the file's
-// download screen.
+// when the screen appears without any, and on every pull. A list is applied
+// 0.2 s after it arrives, and only when it answers this group's request.
+// Each request ends: with the list, "No shared files", or, when the server
+// refuses it, the connection ends or nothing answers within 15 s, a failure
+// line (and the pull's spinner stops). A tap opens the file's download
+// screen.
 //
 // The group settings screen opens it with the group's ID:
 //   new GroupShareFileViewController(groupID, notifications)
@@ -55,6 +57,10 @@ class GroupShareFileViewController : public ui::Screen,
  private:
   void refreshViewBeginRefreshing(ui::RefreshHeaderView& header) override;
   void loadAttachList(const platform::Notification& notification);
+  // Asks for the list and waits for it at most kRefreshTimeout.
+  void requestList();
+  void listFailed(const platform::Notification& notification);
+  void showFailure();
   void removeFresh();
   void openFile(const AttachmentRef& file);
 
@@ -67,6 +73,7 @@ class GroupShareFileViewController : public ui::Screen,
   QPointer<ui::RefreshHeaderView> header_;
   quint64 refreshTimeout_ = 0;
   platform::ObserverToken listObserver_;
+  platform::ObserverToken failureObserver_;
 };
 
 }  // namespace screens::groupfiles

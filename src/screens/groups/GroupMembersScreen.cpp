@@ -4,6 +4,9 @@
 
 #include "core/NotificationNames.h"
 #include "core/UserTexts.h"
+#include "core/Verbs.h"
+#include "data/DirectoryCodes.h"
+#include "data/DirectoryFailure.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
@@ -33,6 +36,7 @@ GroupMembersScreen::GroupMembersScreen(GroupMemberServices services, std::string
 }
 
 GroupMembersScreen::~GroupMembersScreen() {
+  ui::cancelDelayed(listWait_);
   observers_.clear();
   if (tableView_) tableView_->setDataSource(nullptr);
 }
@@ -66,9 +70,29 @@ void GroupMembersScreen::viewWillDisappear(bool) {
 }
 
 void GroupMembersScreen::memberRefresh() {
-  data::UsersManager::sharedManager().prepareToGetUserListAndType(groupID(), "4");
-  // An empty list is still loading until the server's list comes.
+  data::UsersManager::sharedManager().prepareToGetUserListAndType(groupID(), data::ItemTypeView);
+  // An empty list is still loading until the server's list comes, or fails.
   if (tableView_) tableView_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kLoading)), true);
+  ui::cancelDelayed(listWait_);
+  listWait_ = ui::after(this, kListWait, [this] { listFailed(); });
+}
+
+std::string GroupMembersScreen::listID() const {
+  return data::typedId(data::serverIdPart(groupID()), data::ItemTypeView);
+}
+
+void GroupMembersScreen::listArrived() {
+  ui::cancelDelayed(listWait_);
+  listWait_ = 0;
+  if (tableView_) tableView_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kNoMembers)));
+}
+
+void GroupMembersScreen::listFailed() {
+  ui::cancelDelayed(listWait_);
+  listWait_ = 0;
+  // A pull in progress ends with it.
+  if (header_ && header_->isRefreshing()) endFresh();
+  if (tableView_) tableView_->setEmptyListText(QString::fromStdString(platform::localized(core::texts::kListNotLoaded)));
 }
 
 void GroupMembersScreen::loadDataSource() {
@@ -103,9 +127,14 @@ void GroupMembersScreen::observeNotices() {
     if (!user || !*user) return;
     if (list_.applyPresence(**user)) tableView_->reloadData();
   });
-  observe(names::kLIMFinishNotification, [this](const platform::Notification&) {
-    tableView_->setEmptyListText({});
+  observe(names::kLIMFinishNotification, [this](const platform::Notification& n) {
+    const auto* listed = platform::objectAs<std::string>(n);
+    if (listed && *listed == listID()) listArrived();
     loadDataSource();
+  });
+  observe(names::kDirectoryOperationFailed, [this](const platform::Notification& n) {
+    const auto* failure = platform::objectAs<data::DirectoryFailure>(n);
+    if (failure && failure->verb == core::verbs::kLIM && failure->subject == listID()) listFailed();
   });
   observeOwnNotices();
 }

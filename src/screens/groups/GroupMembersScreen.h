@@ -22,12 +22,18 @@ namespace screens {
 // pull-to-refresh that asks the server for the list ("LIM"), and the
 // directory's notices they follow while they show (avatars, details,
 // presence, listings). Each screen adds its own notices and bar.
+// An empty table's "Loading…" always ends: with the list, with "No members"
+// when it is empty, or with a failure line when the server refuses the list,
+// the connection ends or no list comes within kListWait (a pull asks again).
 class GroupMembersScreen : public ui::Screen,
                            public ui::TableViewDataSource,
                            public ui::TableViewDelegate,
                            public ui::RefreshHeaderDelegate {
   Q_OBJECT
  public:
+  // How long an asked list may take before the screen says it failed.
+  static constexpr double kListWait = 15;
+
   GroupMembersScreen(GroupMemberServices services, std::string groupID, std::string groupName,
                      QWidget* parent = nullptr);
   ~GroupMembersScreen() override;
@@ -75,8 +81,13 @@ class GroupMembersScreen : public ui::Screen,
  private:
   void observeNotices();
   void endFresh();
+  // The typed ID the directory gives this group's member list.
+  std::string listID() const;
+  void listArrived();
+  void listFailed();
 
   std::vector<platform::ObserverToken> observers_;
+  quint64 listWait_ = 0;
 };
 
 }  // namespace screens
