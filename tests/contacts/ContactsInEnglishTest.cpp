@@ -6,6 +6,8 @@
 #include "screens/contacts/UserDetailOpening.h"
 #include "screens/contacts/UserDetailViewController.h"
 #include "support/qt/EnglishScreens.h"
+#include "ui/AlertView.h"
+#include "ui/ProgressNotice.h"
 
 namespace {
 
@@ -60,6 +62,24 @@ TEST_F(ContactsInEnglish, TheContactDetailsReadInEnglish) {
   ASSERT_NE(details, nullptr);
   EXPECT_EQ(details->title(), "Contact Details");
   expectEnglish("english_contact_details", {"Bob Baker", "bob", "Sales", "Selling"});
+
+  // Without a mobile number the alert says so; the office number's OK
+  // copies it and a notice says that.
+  details->user()->mobilePhone = "";
+  details->tableView()->tapRowAtIndexPath({0, screens::UserDetailViewController::MobileRow});
+  run(0.5);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message(), "No phone number");
+  ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(0);
+  run(0.5);
+  details->tableView()->tapRowAtIndexPath({0, screens::UserDetailViewController::TelRow});
+  run(0.5);
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  ui::AlertView* office = ui::AlertView::visibleAlerts().front();
+  office->tapButtonAtIndex(office->firstOtherButtonIndex());
+  ASSERT_NE(ui::ProgressNotice::current(), nullptr);
+  EXPECT_EQ(ui::ProgressNotice::current()->status(), "Number copied");
+  expectEnglish("english_contact_number_copied", {"Bob Baker", "bob", "Sales", "Selling"});
 }
 
 }  // namespace
