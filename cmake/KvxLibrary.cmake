@@ -32,3 +32,11 @@ function(kvx_test name label dir)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES}
     DISCOVERY_TIMEOUT 60)
 endfunction()
+
+# kvx_precompile(TARGET HEADER): with KVX_PCH, TARGET's files are compiled
+# against cmake/pch/HEADER precompiled (each file still includes what it uses).
+function(kvx_precompile target header)
+  if(KVX_PCH)
+    target_precompile_headers(${target} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+  endif()
+endfunction()
