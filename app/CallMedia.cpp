@@ -5,8 +5,9 @@
 
 namespace app {
 
-CallMedia::CallMedia(platform::RunLoop& loop)
+CallMedia::CallMedia(platform::RunLoop& loop, platform::gst::DesktopDevices& devices)
     : test_(testSourcesFrom(std::getenv("KVX_CALL_TEST_SOURCES"))),
+      devices_(devices),
       engine_(loop, [this] {
         // The devices as they are now: read at each call, never probed here.
         return test_ ? *test_ : platform::gst::GstCallSources::fromDevices(devices_.current());

@@ -17,7 +17,7 @@ namespace app {
 // other apart. Test sources are used only when asked for.
 class CallMedia {
  public:
-  explicit CallMedia(platform::RunLoop& loop);
+  CallMedia(platform::RunLoop& loop, platform::gst::DesktopDevices& devices);
 
   platform::gst::GstPeerConnectionFactory& engine() { return engine_; }
   // The test sources the program's setting asks for; none for the desktop's devices.
@@ -30,7 +30,7 @@ class CallMedia {
 
  private:
   std::optional<platform::gst::GstCallSources> test_;
-  platform::gst::DesktopDevices devices_;
+  platform::gst::DesktopDevices& devices_;
   platform::gst::GstPeerConnectionFactory engine_;
 };
 

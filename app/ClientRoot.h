@@ -134,7 +134,7 @@ class ClientRoot {
   core::ApplicationWindow* window_ = nullptr;
   data::MultimediaManager media_;
   core::SharedInstance<data::MultimediaManager>::Registration mediaRegistration_{&media_};
-  data::VideoCaptureManager videoCapture_{platform_.media, archive_};
+  data::VideoCaptureManager videoCapture_{platform_.loop, platform_.media, archive_};
   core::SharedInstance<data::VideoCaptureManager>::Registration videoCaptureRegistration_{&videoCapture_};
   data::ConversationManager conversations_{platform_.loop, platform_.notifications, unpackParse_, networkHandler_,
                                            appDelegate_,   dao_,                    myUser_,      prefs_,

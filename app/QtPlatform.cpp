@@ -16,7 +16,7 @@ platform::gst::GstMediaDevices chatDevices() {
 }
 }  // namespace
 
-QtPlatform::QtPlatform() : media_(loop_, chatDevices()) {}
+QtPlatform::QtPlatform() : media_(loop_, chatDevices(), &devices_) {}
 
 platform::Platform QtPlatform::platform() {
   return platform::Platform{loop_, pool_, network_, http_, webSockets_, secrets_, notifications_, preferences_, media_,

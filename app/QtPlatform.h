@@ -16,13 +16,15 @@ namespace app {
 
 // The production platform: Qt's event loop, sockets, HTTP and WebSocket,
 // worker threads, the desktop keyring, the preferences file and media on
-// GStreamer (the desktop's microphone, speaker and camera; a test camera for
-// the chat's photo and short-video items when KVX_CALL_TEST_SOURCES asks for
-// test media, as the calls do).
+// GStreamer (the desktop's microphone, speaker and camera as its device
+// monitor lists them; a test camera for the chat's photo and short-video
+// items when KVX_CALL_TEST_SOURCES asks for test media, as the calls do).
 class QtPlatform {
  public:
   QtPlatform();
   platform::Platform platform();
+  // The device monitor, running from the start; the calls read it too.
+  platform::gst::DesktopDevices& devices() { return devices_; }
 
  private:
   platform::qt::QtRunLoop loop_;
@@ -33,6 +35,7 @@ class QtPlatform {
   platform::qt::KeychainSecretStore secrets_;
   platform::NotificationCenter notifications_{loop_};
   platform::Preferences preferences_;
+  platform::gst::DesktopDevices devices_;
   platform::gst::GstMedia media_;
 };
 

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
 
   app::QtPlatform qtPlatform;
   app::QtAlertSounds sounds;
-  app::CallMedia callMedia(qtPlatform.platform().loop);
+  app::CallMedia callMedia(qtPlatform.platform().loop, qtPlatform.devices());
   app::ClientRoot root(qtPlatform.platform(), &sounds);
   root.useCallMedia(callMedia.engine());
   app::useDesktopScreenSaverInhibition();

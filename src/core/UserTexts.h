@@ -206,6 +206,7 @@ inline constexpr const char* kMessageSendingCanceled = "Message sending canceled
 // The short video screen (and the chat's camera items without a camera).
 inline constexpr const char* kSaveAndSend = "保存并发送";
 inline constexpr const char* kNoCamera = "No camera found";
+inline constexpr const char* kCameraNotStarted = "The camera could not be started";
 inline constexpr const char* kVideoNotRecorded = "The video could not be recorded";
 inline constexpr const char* kVideoEndedUnstopped = "The recording stopped by itself and was not sent";
 inline constexpr const char* kVideoSizeLimitReached = "The video reached its largest size and was sent";

@@ -27,14 +27,75 @@ VideoCaptureManager& VideoCaptureManager::shareVideoCapureManager() {
   return core::SharedInstance<VideoCaptureManager>::require();
 }
 
-VideoCaptureManager::VideoCaptureManager(platform::MediaBackend& media, ArchiveManager& archive)
-    : media_(media), archive_(archive), session_(media.makeVideoCaptureSession()) {
-  session_->setPreviewHandler([this](const platform::VideoFrame& frame) { deliverFrame(frame); });
-}
+// Nothing of the camera is read here: the device list is read when a
+// camera screen opens.
+VideoCaptureManager::VideoCaptureManager(platform::RunLoop& loop, platform::MediaBackend& media,
+                                         ArchiveManager& archive)
+    : loop_(loop), media_(media), archive_(archive) {}
 
 VideoCaptureManager::~VideoCaptureManager() {
-  session_->setPreviewHandler({});
-  session_->stopRunning();
+  if (openingLimit_) loop_.cancel(openingLimit_);
+  media_.setDevicesChangedHandler({});
+  if (session_) {
+    session_->setPreviewHandler({});
+    session_->setStartFailureHandler({});
+    session_->stopRunning();
+  }
+}
+
+platform::VideoCaptureSession& VideoCaptureManager::session() {
+  if (!session_) replaceSession();
+  return *session_;
+}
+
+void VideoCaptureManager::replaceSession() {
+  if (session_) {
+    session_->setPreviewHandler({});
+    session_->setStartFailureHandler({});
+    session_->stopRunning();
+  }
+  session_ = media_.makeVideoCaptureSession();
+  session_->setPreviewHandler([this](const platform::VideoFrame& frame) { deliverFrame(frame); });
+  session_->setStartFailureHandler([this](const platform::MediaError& error) {
+    LOG_WARN("camera not started: " + error.description);
+    stopOrNot_ = false;
+    if (delegate_) delegate_->videoCameraCouldNotStart();
+  });
+}
+
+void VideoCaptureManager::openCamera(std::function<void(bool found)> opened) {
+  if (openingLimit_) loop_.cancel(openingLimit_);
+  openingLimit_ = 0;
+  opened_ = std::move(opened);
+  if (media_.devicesListed()) {
+    // Answered after this call, as a wait would be.
+    loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+      if (!alive.expired() && opened_ && !openingLimit_) finishOpening(true);
+    });
+    return;
+  }
+  media_.setDevicesChangedHandler([this] { finishOpening(true); });
+  openingLimit_ = loop_.schedule(kFirstListWait, [this] {
+    openingLimit_ = 0;
+    finishOpening(false);
+  });
+}
+
+// `listed`: whether the monitor has a list; without one there is no camera.
+void VideoCaptureManager::finishOpening(bool listed) {
+  if (openingLimit_) loop_.cancel(openingLimit_);
+  openingLimit_ = 0;
+  media_.setDevicesChangedHandler({});
+  auto opened = std::move(opened_);
+  opened_ = {};
+  if (!opened) return;
+  if (session_ && (session_->isRunning() || session_->isRecording())) session_->stopRunning();
+  if (listed) {
+    replaceSession();
+  } else {
+    session_.reset();
+  }
+  opened(listed && session_->hasCamera());
 }
 
 VideoCaptureManager::PreviewToken VideoCaptureManager::addPreviewObserver(PreviewObserver observer) {
@@ -54,17 +115,24 @@ void VideoCaptureManager::startRecordingVideoToPath(const std::filesystem::path&
   movpath_ = path;
   // Each clip is passed on only when it is the one stopped.
   stopOrNot_ = false;
-  session_->startRunning();
-  session_->startRecording(path, this);
+  // The session starts itself for the recording (once: a camera that cannot
+  // start is told of once).
+  session().startRecording(path, this);
 }
 
 void VideoCaptureManager::stopVideoRecording() {
-  if (!session_->isRecording()) return;
+  if (!isRecording()) return;
   session_->stopRecording();
   stopOrNot_ = true;
 }
 
 void VideoCaptureManager::stopRunning() {
+  // An opening under way is dropped with the screen that asked.
+  if (openingLimit_) loop_.cancel(openingLimit_);
+  openingLimit_ = 0;
+  opened_ = {};
+  media_.setDevicesChangedHandler({});
+  if (!session_) return;
   const bool unfinished = session_->isRecording() || (stopOrNot_ && !movpath_.empty());
   session_->stopRunning();
   if (unfinished && !movpath_.empty()) {

@@ -29,7 +29,14 @@ class MediaBackend {
                                                            MediaError& error) = 0;
   // A player of the file; nullptr, with `error` filled, when none can be made.
   virtual std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) = 0;
-  // The camera's capture session; the caller keeps it for as long as it films.
+  // Whether the desktop's device monitor has given its first list of devices.
+  virtual bool devicesListed() = 0;
+  // Runs on the main thread after each new list of the device monitor (the
+  // first included); empty to stop. One handler at a time.
+  virtual void setDevicesChangedHandler(std::function<void()> handler) = 0;
+  // A capture session for the first camera of the device monitor's list as
+  // it is now (without a camera when the list has none); the session keeps
+  // that camera, and the caller keeps the session while it films.
   virtual std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() = 0;
 
   // The length in seconds of a sound file; 0 when it cannot be read.

@@ -20,6 +20,8 @@ class NoMedia : public MediaBackend {
     error = unavailable();
     return nullptr;
   }
+  bool devicesListed() override { return true; }
+  void setDevicesChangedHandler(std::function<void()>) override {}
   std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() override { return std::make_unique<NoCamera>(); }
   // Clips in MPEG-4 files can still be measured.
   double durationOfAudioFile(const std::filesystem::path& file) override {
@@ -42,6 +44,7 @@ class NoMedia : public MediaBackend {
     void stopRecording() override {}
     bool isRecording() const override { return false; }
     void setPreviewHandler(std::function<void(const VideoFrame&)>) override {}
+    void setStartFailureHandler(std::function<void(const MediaError&)>) override {}
   };
   static MediaError unavailable() { return {"Media", "No media on this desktop"}; }
   AudioSession session_;

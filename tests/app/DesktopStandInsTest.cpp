@@ -46,6 +46,7 @@
 #include "ui/Button.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/NavigationBar.h"
 #include "ui/LinkOpener.h"
 #include "ui/PageControl.h"
 #include "ui/ProgressNotice.h"
@@ -110,7 +111,7 @@ class DesktopStandIns : public apptest::ProgramTest {
   void aDownloadThatEndsWhileDetailsCoverTheChatIsRecorded();
   void theShortVideoItemFilmsWithTheCameraAndSendsTheClip();
   void theCameraItemTakesAPictureAndSendsIt();
-  void withoutACameraBothItemsSaySoAndDoNothingElse();
+  void theCameraItemsFollowTheDesktopsCameras();
   void aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo();
   void aClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANotice();
   void shiftReturnBreaksTheLineAndReturnSends();
@@ -393,6 +394,7 @@ void DesktopStandIns::theShortVideoItemFilmsWithTheCameraAndSendsTheClip() {
   clickBoardItem(chat, 5);
   auto* filming = top<screens::ShortVideoViewController>();
   ASSERT_NE(filming, nullptr);
+  run(0);  // the screen reads the device list
   EXPECT_TRUE(root.videoCaptureManager().isRecording());
   world.media.videoSession()->showFrame(cameraFrame(64, 48, 220));
   flush();
@@ -424,6 +426,7 @@ void DesktopStandIns::theCameraItemTakesAPictureAndSendsIt() {
   auto* camera = top<screens::CameraPictureViewController>();
   ASSERT_NE(camera, nullptr);
   EXPECT_EQ(camera->shutterButton()->accessibleName().toStdString(), texts::kTakePhoto);
+  run(0);  // the screen reads the device list
   uitest::tap(camera->shutterButton());
   flush();
   EXPECT_EQ(top<screens::CameraPictureViewController>(), camera) << "nothing to take before the camera shows";
@@ -442,19 +445,64 @@ void DesktopStandIns::theCameraItemTakesAPictureAndSendsIt() {
   EXPECT_EQ(uploadsOf(*picture->attachmentName), 1u);
 }
 
-void DesktopStandIns::withoutACameraBothItemsSaySoAndDoNothingElse() {
+// Both camera items open their screen, which reads the desktop's list then:
+// a camera plugged in or out while the program runs is found or not, a
+// missing one or one that cannot start is said on the screen, and Back
+// leaves it with nothing running and nothing sent.
+void DesktopStandIns::theCameraItemsFollowTheDesktopsCameras() {
   logIn();
-  world.media.camera = false;
   ChatDetailViewController* chat = push(ChatDestination::make("zhangwei", 0, "Zhang Wei", false));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    double wait;         // seconds after the opening
+    const char* notice;  // nullptr: the camera runs
+  };
+  const Case cases[] = {
+      {"unplugged since the start", [&] { world.media.listCameras({}); }, 0, texts::kNoCamera},
+      {"plugged in again", [&] { world.media.listCameras({"USB camera"}); }, 0, nullptr},
+      {"busy", [&] { world.media.cameraFailsToStart = true; }, 0, texts::kCameraNotStarted},
+      {"no list yet, for 1.9 s", [&] {
+         world.media.cameraFailsToStart = false;
+         world.media.cameras.reset();
+       }, 1.9, ""},
+      {"no list within 2 s", [] {}, 2, texts::kNoCamera},
+  };
   for (int item : {0, 5}) {
-    SCOPED_TRACE(item);
-    ui::ProgressNotice::dismiss();
-    clickBoardItem(chat, item);
-    EXPECT_EQ(notice(), texts::kNoCamera);
-    EXPECT_EQ(messagesTab()->topViewController(), chat);
-    EXPECT_FALSE(root.videoCaptureManager().isRunning());
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (item == 0 ? ", camera" : ", short video"));
+      c.change();
+      run(0);
+      clickBoardItem(chat, item);
+      ui::Screen* screen = messagesTab()->topViewController();
+      ASSERT_NE(screen, chat) << "the item opens its screen";
+      auto* camera = qobject_cast<screens::CameraPictureViewController*>(screen);
+      auto* filming = qobject_cast<screens::ShortVideoViewController*>(screen);
+      ASSERT_TRUE(item == 0 ? camera != nullptr : filming != nullptr);
+      ui::Label* notice = camera ? camera->noticeLabel() : filming->noticeLabel();
+      ui::Button* button = camera ? camera->shutterButton() : filming->sendButton();
+      run(c.wait);
+      if (!c.notice) {
+        EXPECT_TRUE(notice->isHidden());
+        EXPECT_TRUE(root.videoCaptureManager().isRunning());
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_EQ(world.media.videoSession()->camera(), "USB camera");
+      } else {
+        EXPECT_EQ(notice->isHidden() ? std::string() : notice->text().toStdString(),
+                  *c.notice ? platform::localized(c.notice) : std::string());
+        EXPECT_FALSE(root.videoCaptureManager().isRunning());
+        EXPECT_FALSE(button->isEnabled());
+      }
+      uitest::tap(messagesTab()->navigationBar()->backButton());
+      run(1);
+      EXPECT_EQ(messagesTab()->topViewController(), chat);
+      EXPECT_FALSE(root.videoCaptureManager().isRunning());
+    }
+    // The program starts its next round with the monitor's list back.
+    world.media.listCameras({"USB camera"});
   }
   EXPECT_TRUE(chat->model().allSendFileMessageArray().empty());
+  EXPECT_EQ(uploadsOf(".3gp"), 0u);
 }
 
 void DesktopStandIns::aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo() {
@@ -463,7 +511,9 @@ void DesktopStandIns::aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo()
   clickBoardItem(chat, 5);
   auto* filming = top<screens::ShortVideoViewController>();
   ASSERT_NE(filming, nullptr);
+  run(0);  // the screen reads the device list
   const std::filesystem::path file = filming->path();
+  ASSERT_FALSE(file.empty());
   run(2);
   // The camera goes away in the middle of the clip.
   world.media.videoSession()->endRecordingByItself();
@@ -483,7 +533,9 @@ void DesktopStandIns::aClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANoti
   clickBoardItem(chat, 5);
   auto* filming = top<screens::ShortVideoViewController>();
   ASSERT_NE(filming, nullptr);
+  run(0);  // the screen reads the device list
   const std::string name = filming->name();
+  ASSERT_FALSE(name.empty());
   run(1);
   EXPECT_TRUE(root.videoCaptureManager().isRecording());
   // The clip's file has grown to just under the limit: filming goes on.
@@ -859,7 +911,7 @@ const StandIn kStandIns[] = {
     {"TheShortVideoItemFilmsWithTheCameraAndSendsTheClip",
      &DesktopStandIns::theShortVideoItemFilmsWithTheCameraAndSendsTheClip},
     {"TheCameraItemTakesAPictureAndSendsIt", &DesktopStandIns::theCameraItemTakesAPictureAndSendsIt},
-    {"WithoutACameraBothItemsSaySoAndDoNothingElse", &DesktopStandIns::withoutACameraBothItemsSaySoAndDoNothingElse},
+    {"TheCameraItemsFollowTheDesktopsCameras", &DesktopStandIns::theCameraItemsFollowTheDesktopsCameras},
     {"AClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo",
      &DesktopStandIns::aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo},
     {"AClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANotice",

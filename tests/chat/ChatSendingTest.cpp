@@ -299,7 +299,7 @@ TEST_F(ChatSending, AttachmentItemsByIndex) {
   using Action = screens::ChatDetailModel::AttachmentAction;
   auto single = open(ChatDestination::make("bob", 0, "Bob", false));
   auto group = open(ChatDestination::make("501", 1, "Club", false));
-  // The camera's items say "No camera found" without one.
+  // Without the program's camera manager the camera's items say "No camera found".
   EXPECT_EQ(single->actionForAttachmentItem(0), Action::NoCameraNotice);
   EXPECT_EQ(single->actionForAttachmentItem(1), Action::PickPicture);
   EXPECT_EQ(single->actionForAttachmentItem(2), Action::NoFileNotice);
@@ -311,9 +311,10 @@ TEST_F(ChatSending, AttachmentItemsByIndex) {
   screens::ChatDetailModel filming(withCamera, ChatDestination::make("bob", 0, "Bob", false));
   EXPECT_EQ(filming.actionForAttachmentItem(0), Action::TakePicture);
   EXPECT_EQ(filming.actionForAttachmentItem(5), Action::ShortVideo);
-  world.media.camera = false;
-  EXPECT_EQ(filming.actionForAttachmentItem(0), Action::NoCameraNotice);
-  EXPECT_EQ(filming.actionForAttachmentItem(5), Action::NoCameraNotice);
+  // With it, their screens read the desktop's list when they open.
+  world.media.listCameras({});
+  EXPECT_EQ(filming.actionForAttachmentItem(0), Action::TakePicture);
+  EXPECT_EQ(filming.actionForAttachmentItem(5), Action::ShortVideo);
   EXPECT_EQ(group->actionForAttachmentItem(3), Action::Nothing);
   EXPECT_EQ(group->actionForAttachmentItem(4), Action::Nothing);
   data::Attachment downloaded;

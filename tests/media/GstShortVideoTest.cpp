@@ -120,7 +120,7 @@ TEST_F(GstShortVideoTest, TheExportIsAnMpeg4FileWithTheSamePicturesAndAClipEndin
   {
     // A clip nobody stopped (the camera's stream ended) is neither handed over nor kept.
     platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(false, 60)});
-    data::VideoCaptureManager capture(media, archive);
+    data::VideoCaptureManager capture(loop, media, archive);
     HandOver handOver;
     capture.setDelegate(&handOver);
     const auto file = fileFolder() / "bars.3gp";
@@ -131,7 +131,7 @@ TEST_F(GstShortVideoTest, TheExportIsAnMpeg4FileWithTheSamePicturesAndAClipEndin
   }
 
   platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(true, 0)});
-  data::VideoCaptureManager capture(media, archive);
+  data::VideoCaptureManager capture(loop, media, archive);
   HandOver handOver;
   capture.setDelegate(&handOver);
   int frames = 0;
@@ -161,7 +161,7 @@ TEST_F(GstShortVideoTest, TheExportIsAnMpeg4FileWithTheSamePicturesAndAClipEndin
 
 TEST_F(GstShortVideoTest, StoppingTheCameraDropsTheUnfinishedClip) {
   platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(true, 0)});
-  data::VideoCaptureManager capture(media, archive);
+  data::VideoCaptureManager capture(loop, media, archive);
   HandOver handOver;
   capture.setDelegate(&handOver);
   int frames = 0;
@@ -178,8 +178,7 @@ TEST_F(GstShortVideoTest, StoppingTheCameraDropsTheUnfinishedClip) {
 
 TEST_F(GstShortVideoTest, ALiveCameraIsStoppedOnRequestHandedOverAndKeepsItsPreview) {
   platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(true, 0)});
-  data::VideoCaptureManager capture(media, archive);
-  ASSERT_TRUE(capture.isCameraAvailable());
+  data::VideoCaptureManager capture(loop, media, archive);
   HandOver handOver;
   capture.setDelegate(&handOver);
   int frames = 0;
@@ -190,6 +189,7 @@ TEST_F(GstShortVideoTest, ALiveCameraIsStoppedOnRequestHandedOverAndKeepsItsPrev
   });
   const auto file = fileFolder() / "live.3gp";
   capture.startRecordingVideoToPath(file);
+  ASSERT_TRUE(capture.isCameraAvailable());
   ASSERT_TRUE(waitFor([&] { return frames >= 10; }));
   EXPECT_EQ(last.width, kBarsWidth);
   EXPECT_TRUE(isWhite(last.rgbaAt(5, 5))) << std::hex << last.rgbaAt(5, 5);

@@ -52,7 +52,7 @@ class ShortVideoScreenTest : public GstMediaTest {
   ui::ScopedAnimationsOff noAnimations;
   core::SharedInstance<data::ArchiveManager>::Registration archiveRegistration{&archive};
   platform::gst::GstMedia media{loop, {"", kQuickSpeaker, barsSource(true, 0)}};
-  data::VideoCaptureManager capture{media, archive};
+  data::VideoCaptureManager capture{loop, media, archive};
   ChatStandIn chat;
   ui::Screen* chatScreen = new ui::Screen;
   ui::NavigationController* navigation = new ui::NavigationController(chatScreen);
@@ -64,7 +64,7 @@ class ShortVideoScreenTest : public GstMediaTest {
 TEST_F(ShortVideoScreenTest, FilmsFromItsAppearanceAndHandsTheClipOverOnTheButton) {
   ShortVideoViewController* screen = openFilming();
   ASSERT_EQ(navigation->topViewController(), screen);
-  EXPECT_TRUE(capture.isRecording());
+  ASSERT_TRUE(waitFor([&] { return capture.isRecording(); }));
   // The screen starts under the navigation bar; its button stays in sight,
   // 88 points above the window's bottom edge, and the preview fills the screen.
   const QRect button(screen->sendButton()->mapTo(&window, QPoint()), screen->sendButton()->size());
@@ -94,6 +94,7 @@ TEST_F(ShortVideoScreenTest, FilmsFromItsAppearanceAndHandsTheClipOverOnTheButto
 
 TEST_F(ShortVideoScreenTest, LeavingByBackStopsTheCameraAndDropsTheClip) {
   ShortVideoViewController* screen = openFilming();
+  ASSERT_TRUE(waitFor([&] { return capture.isRecording(); }));
   const std::filesystem::path file = screen->path();
   ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(file); }));
   navigation->popViewController(false);
@@ -104,12 +105,12 @@ TEST_F(ShortVideoScreenTest, LeavingByBackStopsTheCameraAndDropsTheClip) {
 }
 
 TEST_F(ShortVideoScreenTest, WithoutACameraTheScreenSaysSoAndFilmsNothing) {
+  // Media without the desktop's devices: no camera is listed.
   platform::gst::GstMedia noCamera{loop, {"", kQuickSpeaker, ""}};
-  data::VideoCaptureManager noCapture{noCamera, archive};
-  if (noCapture.isCameraAvailable()) GTEST_SKIP() << "this machine has a camera";
+  data::VideoCaptureManager noCapture{loop, noCamera, archive};
   auto* screen = new ShortVideoViewController(noCapture);
   navigation->pushViewController(screen, false);
-  EXPECT_FALSE(screen->noticeLabel()->isHidden());
+  ASSERT_TRUE(waitFor([&] { return !screen->noticeLabel()->isHidden(); }));
   EXPECT_EQ(screen->noticeLabel()->text(), "No camera found");
   EXPECT_FALSE(screen->sendButton()->isEnabled());
   EXPECT_FALSE(noCapture.isRecording());

@@ -1,21 +1,28 @@
 #include "platform/gst/DesktopDevices.h"
 
+#include <cstring>
+
 #include "platform/gst/GstPipeline.h"
 
 namespace platform::gst {
 
 namespace {
-std::atomic<DesktopDevices*> sharedDevices{nullptr};
 
-// The device path of a video source ("/dev/video0"), if it names one.
-std::string pathOf(GstDevice* device) {
+// A text property of a device; empty when it has none.
+std::string propertyOf(GstDevice* device, const char* name) {
   GstStructure* props = gst_device_get_properties(device);
-  const gchar* path = props ? gst_structure_get_string(props, "device.path") : nullptr;
-  if (!path && props) path = gst_structure_get_string(props, "api.v4l2.path");
-  std::string result = path ? path : "";
+  const gchar* value = props ? gst_structure_get_string(props, name) : nullptr;
+  std::string result = value ? value : "";
   if (props) gst_structure_free(props);
   return result;
 }
+
+// The device path of a video source ("/dev/video0"), if it names one.
+std::string pathOf(GstDevice* device) {
+  std::string path = propertyOf(device, "device.path");
+  return path.empty() ? propertyOf(device, "api.v4l2.path") : path;
+}
+
 }  // namespace
 
 std::string DesktopDevices::Snapshot::cameraDescription(std::size_t index) const {
@@ -26,77 +33,85 @@ std::string DesktopDevices::Snapshot::cameraDescription(std::size_t index) const
   return "v4l2src device=" + path;
 }
 
-DesktopDevices::DesktopDevices() {
+DesktopDevices::DesktopDevices(std::unique_ptr<DeviceMonitor> monitor) : monitor_(std::move(monitor)) {
   ensureInitialized();
   context_ = g_main_context_new();
   thread_ = std::thread([this] { run(); });
-  sharedDevices = this;
 }
 
 DesktopDevices::~DesktopDevices() {
-  DesktopDevices* self = this;
-  sharedDevices.compare_exchange_strong(self, nullptr);
+  setChangeHandler({});
   stopping_ = true;
   g_main_context_wakeup(context_);
   if (thread_.joinable()) thread_.join();
   g_main_context_unref(context_);
 }
 
-DesktopDevices* DesktopDevices::shared() { return sharedDevices.load(); }
-
 DesktopDevices::Snapshot DesktopDevices::current() const {
   std::lock_guard lock(mutex_);
   return snapshot_;
 }
 
-void DesktopDevices::refresh(GstDeviceMonitor* monitor) {
+void DesktopDevices::setChangeHandler(std::function<void()> handler) {
+  std::lock_guard lock(handlerMutex_);
+  handler_ = std::move(handler);
+}
+
+bool DesktopDevices::isMicrophone(GstDevice* device) {
+  if (!gst_device_has_classes(device, "Audio/Source")) return false;
+  // PulseAudio and PipeWire list what each speaker plays as a source too.
+  if (gst_device_has_classes(device, "Monitor")) return false;
+  if (propertyOf(device, "device.class") == "monitor") return false;
+  const std::string mediaClass = propertyOf(device, "media.class");
+  return mediaClass.find("Monitor") == std::string::npos && mediaClass.find("Sink") == std::string::npos;
+}
+
+void DesktopDevices::refresh() {
   Snapshot seen;
-  GList* devices = gst_device_monitor_get_devices(monitor);
+  GList* devices = monitor_->devices();
   for (GList* d = devices; d; d = d->next) {
     GstDevice* device = GST_DEVICE(d->data);
     if (gst_device_has_classes(device, "Video/Source")) {
+      seen.cameras.emplace_back(GST_DEVICE(gst_object_ref(device)), [](GstDevice* held) { gst_object_unref(held); });
       if (std::string path = pathOf(device); !path.empty()) seen.cameraPaths.push_back(path);
     } else if (gst_device_has_classes(device, "Audio/Source")) {
-      seen.microphone = true;
+      seen.microphone = seen.microphone || isMicrophone(device);
     } else if (gst_device_has_classes(device, "Audio/Sink")) {
       seen.speaker = true;
     }
   }
   g_list_free_full(devices, gst_object_unref);
-  std::lock_guard lock(mutex_);
-  snapshot_ = std::move(seen);
+  {
+    std::lock_guard lock(mutex_);
+    snapshot_ = std::move(seen);
+  }
+  ready_ = true;
+  std::lock_guard lock(handlerMutex_);
+  if (handler_) handler_();
 }
 
 gboolean DesktopDevices::onBus(GstBus*, GstMessage* message, gpointer data) {
   auto* self = static_cast<DesktopDevices*>(data);
   const GstMessageType type = GST_MESSAGE_TYPE(message);
   if (type == GST_MESSAGE_DEVICE_ADDED || type == GST_MESSAGE_DEVICE_REMOVED || type == GST_MESSAGE_DEVICE_CHANGED)
-    self->refresh(self->monitor_);
+    self->refresh();
   return G_SOURCE_CONTINUE;
 }
 
 // The monitor's providers deliver their changes on this thread's context.
 void DesktopDevices::run() {
   g_main_context_push_thread_default(context_);
-  monitor_ = gst_device_monitor_new();
-  gst_device_monitor_add_filter(monitor_, "Video/Source", nullptr);
-  gst_device_monitor_add_filter(monitor_, "Audio/Source", nullptr);
-  gst_device_monitor_add_filter(monitor_, "Audio/Sink", nullptr);
-  GstBus* bus = gst_device_monitor_get_bus(monitor_);
-  GSource* watch = gst_bus_create_watch(bus);
+  GSource* watch = gst_bus_create_watch(monitor_->bus());
   g_source_set_callback(watch, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(&DesktopDevices::onBus)),
                         this, nullptr);
   g_source_attach(watch, context_);
-  const bool started = !stopping_ && gst_device_monitor_start(monitor_);
-  if (started) refresh(monitor_);
-  ready_ = true;
+  const bool started = !stopping_ && monitor_->start();
+  // Without a monitor the list is empty, and final.
+  if (!stopping_) refresh();
   while (!stopping_) g_main_context_iteration(context_, TRUE);
-  if (started) gst_device_monitor_stop(monitor_);
+  if (started) monitor_->stop();
   g_source_destroy(watch);
   g_source_unref(watch);
-  gst_object_unref(bus);
-  gst_object_unref(monitor_);
-  monitor_ = nullptr;
   g_main_context_pop_thread_default(context_);
 }
 

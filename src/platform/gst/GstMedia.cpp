@@ -4,7 +4,6 @@
 
 #include "platform/Files.h"
 #include "platform/Mp4Boxes.h"
-#include "platform/gst/DesktopDevices.h"
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/GstAudioRecorder.h"
 #include "platform/gst/GstPipeline.h"
@@ -18,19 +17,6 @@ namespace {
 // Reading a local file takes milliseconds; the limit only ends a wait on a
 // file that never answers.
 constexpr std::chrono::milliseconds kReadWait{10000};
-
-// Whether the desktop has a device of the class ("Audio/Source", "Video/Source"),
-// probed on the spot: only where no device monitor runs (some tests).
-bool probeDevice(const char* deviceClass) {
-  ensureInitialized();
-  GstDeviceMonitor* monitor = gst_device_monitor_new();
-  gst_device_monitor_add_filter(monitor, deviceClass, nullptr);
-  GList* devices = gst_device_monitor_get_devices(monitor);
-  const bool found = devices != nullptr;
-  g_list_free_full(devices, gst_object_unref);
-  gst_object_unref(monitor);
-  return found;
-}
 
 // videoflip's direction for a clockwise turn (its older "method" property
 // no longer turns anything).
@@ -53,28 +39,41 @@ MediaError missingFile(const std::filesystem::path& file) {
 
 }  // namespace
 
-GstMedia::GstMedia(RunLoop& loop, GstMediaDevices devices) : loop_(loop), devices_(std::move(devices)) {
+GstMedia::GstMedia(RunLoop& loop, GstMediaDevices devices, DesktopDevices* desktop)
+    : loop_(loop), devices_(std::move(devices)), desktop_(desktop) {
   ensureInitialized();
+  if (!desktop_) return;
+  // The monitor's thread hands each new list to the main thread.
+  desktop_->setChangeHandler([this, alive = std::weak_ptr<bool>(alive_)] {
+    loop_.post([this, alive] {
+      if (!alive.expired() && devicesChanged_) devicesChanged_();
+    });
+  });
 }
 
-GstMedia::~GstMedia() = default;
+GstMedia::~GstMedia() {
+  if (desktop_) desktop_->setChangeHandler({});
+}
 
-// The program's device monitor answers from its latest list; the probe
-// would hold up the caller (the main thread) for the device scan.
+// The device monitor answers from its latest list; a probe would hold up
+// the caller (the main thread) for the device scan.
 std::string GstMedia::microphone() const {
   if (!devices_.microphone.empty()) return devices_.microphone;
-  if (const DesktopDevices* monitor = DesktopDevices::shared(); monitor && monitor->ready())
-    return monitor->current().microphoneDescription().empty() ? "" : kDesktopMicrophone;
-  return probeDevice("Audio/Source") ? kDesktopMicrophone : "";
+  return desktop_ && desktop_->current().microphone ? kDesktopMicrophone : "";
 }
 
-std::string GstMedia::camera() const {
-  if (!devices_.camera.empty()) return devices_.camera;
-  if (const DesktopDevices* monitor = DesktopDevices::shared(); monitor && monitor->ready()) {
-    const std::string camera = monitor->current().cameraDescription();
-    return camera.empty() ? "" : camera + " ! " + kDesktopCameraShape;
+bool GstMedia::devicesListed() { return !devices_.camera.empty() || !desktop_ || desktop_->ready(); }
+
+void GstMedia::setDevicesChangedHandler(std::function<void()> handler) { devicesChanged_ = std::move(handler); }
+
+std::unique_ptr<VideoCaptureSession> GstMedia::makeVideoCaptureSession() {
+  if (!devices_.camera.empty()) return std::make_unique<GstVideoCaptureSession>(loop_, devices_.camera);
+  if (desktop_) {
+    const DesktopDevices::Snapshot seen = desktop_->current();
+    if (!seen.cameras.empty())
+      return std::make_unique<GstVideoCaptureSession>(loop_, seen.cameras.front(), kDesktopCameraShape);
   }
-  return probeDevice("Video/Source") ? kDesktopCamera : "";
+  return std::make_unique<GstVideoCaptureSession>(loop_, std::string());
 }
 
 bool GstMedia::isAudioInputAvailable() { return !microphone().empty(); }
@@ -95,10 +94,6 @@ std::unique_ptr<AudioPlayer> GstMedia::makeAudioPlayer(const std::filesystem::pa
     return nullptr;
   }
   return std::make_unique<GstAudioPlayer>(loop_, file, devices_.speaker);
-}
-
-std::unique_ptr<VideoCaptureSession> GstMedia::makeVideoCaptureSession() {
-  return std::make_unique<GstVideoCaptureSession>(loop_, camera());
 }
 
 double GstMedia::durationOfAudioFile(const std::filesystem::path& file) {

@@ -5,6 +5,7 @@
 
 #include "platform/MediaBackend.h"
 #include "platform/RunLoop.h"
+#include "platform/gst/DesktopDevices.h"
 
 namespace platform::gst {
 
@@ -27,15 +28,15 @@ struct GstMediaDevices {
 // messages reach the objects on the run loop's (main) thread.
 class GstMedia : public MediaBackend {
  public:
-  // The launch descriptions used for the desktop's devices.
+  // The launch description used for the desktop's microphone.
   static constexpr const char* kDesktopMicrophone = "autoaudiosrc";
-  static constexpr const char* kDesktopCamera =
-      "v4l2src ! videoconvert ! videoscale ! video/x-raw,width=480,height=360,pixel-aspect-ratio=1/1";
   // What follows a camera source (the monitor's own device, or a test camera).
   static constexpr const char* kDesktopCameraShape =
       "videoconvert ! videoscale ! video/x-raw,width=480,height=360,pixel-aspect-ratio=1/1";
 
-  GstMedia(RunLoop& loop, GstMediaDevices devices = {});
+  // `desktop` is the program's device monitor, which the sources left
+  // empty in `devices` are read from; none: the desktop has no devices.
+  GstMedia(RunLoop& loop, GstMediaDevices devices = {}, DesktopDevices* desktop = nullptr);
   ~GstMedia() override;
 
   AudioSession& audioSession() override { return session_; }
@@ -43,6 +44,8 @@ class GstMedia : public MediaBackend {
   std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                    const AudioRecordingSettings& settings, MediaError& error) override;
   std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) override;
+  bool devicesListed() override;
+  void setDevicesChangedHandler(std::function<void()> handler) override;
   std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() override;
   double durationOfAudioFile(const std::filesystem::path& file) override;
   std::optional<VideoFrame> firstFrameOfVideo(const std::filesystem::path& file) override;
@@ -50,14 +53,16 @@ class GstMedia : public MediaBackend {
                    std::function<void(bool ok)> completion) override;
 
  private:
-  // The microphone's or camera's description; empty when there is none.
-  // Without descriptions of its own it asks the program's device monitor
-  // (DesktopDevices) and probes only when none runs.
+  // The microphone's description; empty when there is none. Without one of
+  // its own it asks the program's device monitor, which never probes here.
   std::string microphone() const;
-  std::string camera() const;
 
   RunLoop& loop_;
   GstMediaDevices devices_;
+  DesktopDevices* desktop_;
+  std::function<void()> devicesChanged_;
+  // Posted work checks that the media still live.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   AudioSession session_;
   // Exports under way, by number.
   std::map<int, std::unique_ptr<GstPipeline>> exports_;

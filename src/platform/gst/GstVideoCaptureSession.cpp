@@ -23,7 +23,14 @@ std::string GstVideoCaptureSession::description(const std::string& camera, bool 
 }
 
 GstVideoCaptureSession::GstVideoCaptureSession(RunLoop& loop, std::string camera)
-    : loop_(loop), camera_(std::move(camera)), frames_(std::make_shared<PreviewFrames>(loop)) {}
+    : loop_(loop), camera_(std::move(camera)), frames_(std::make_shared<PreviewFrames>(loop)) {
+  setPreviewHandler({});
+}
+
+GstVideoCaptureSession::GstVideoCaptureSession(RunLoop& loop, std::shared_ptr<GstDevice> camera, std::string shape)
+    : loop_(loop), device_(std::move(camera)), shape_(std::move(shape)), frames_(std::make_shared<PreviewFrames>(loop)) {
+  setPreviewHandler({});
+}
 
 GstVideoCaptureSession::~GstVideoCaptureSession() {
   if (drainLimit_) loop_.cancel(drainLimit_);
@@ -32,17 +39,35 @@ GstVideoCaptureSession::~GstVideoCaptureSession() {
 }
 
 void GstVideoCaptureSession::setPreviewHandler(std::function<void(const VideoFrame&)> handler) {
-  frames_->setHandler(std::move(handler));
+  preview_ = std::move(handler);
+  // The first picture tells that the camera started.
+  frames_->setHandler([this](const VideoFrame& frame) {
+    sawPicture_ = true;
+    if (preview_) preview_(frame);
+  });
 }
 
 bool GstVideoCaptureSession::runPipeline(bool recording, MediaError& error) {
   pipeline_.reset();
-  if (camera_.empty()) {
+  if (!hasCamera()) {
     error = {"Camera", "There is no camera"};
     return false;
   }
-  auto pipeline = GstPipeline::launch(description(camera_, recording), loop_, error);
+  // A device's element is put in front of the rest, which starts at "shape".
+  auto pipeline = GstPipeline::launch(description(device_ ? "identity name=shape ! " + shape_ : camera_, recording), loop_, error);
   if (!pipeline) return false;
+  if (device_) {
+    GstElement* source = gst_device_create_element(device_.get(), "camera");
+    if (!source) {
+      error = {"Camera", "The camera's device is gone"};
+      return false;
+    }
+    gst_bin_add(GST_BIN(pipeline->element()), source);
+    if (!gst_element_link(source, pipeline->byName("shape"))) {
+      error = {"Camera", "The camera gives no pictures that can be shown"};
+      return false;
+    }
+  }
   if (recording) g_object_set(pipeline->byName("file"), "location", file_.c_str(), nullptr);
   frames_->attach(pipeline->byName("preview"));
   pipeline->setMessageHandler([this](GstMessage* message) { onMessage(message); });
@@ -57,7 +82,25 @@ bool GstVideoCaptureSession::runPipeline(bool recording, MediaError& error) {
 void GstVideoCaptureSession::startRunning() {
   if (running_) return;
   MediaError error;
+  sawPicture_ = false;
   running_ = runPipeline(false, error);
+  if (!running_) failToStart(error, false);
+}
+
+void GstVideoCaptureSession::failToStart(const MediaError& error, bool recording) {
+  if (drainLimit_) loop_.cancel(drainLimit_);
+  drainLimit_ = 0;
+  running_ = recording_ = draining_ = false;
+  pipeline_.reset();
+  // The recording asked for goes with the camera: its file is not a clip.
+  if (recording && !file_.empty()) {
+    std::error_code ec;
+    std::filesystem::remove(file_, ec);
+  }
+  // Told later, as the camera's own errors are.
+  loop_.post([this, error, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired() && !running_ && startFailure_) startFailure_(error);
+  });
 }
 
 void GstVideoCaptureSession::stopRunning() {
@@ -75,14 +118,9 @@ void GstVideoCaptureSession::startRecording(const std::filesystem::path& file, V
   file_ = file;
   delegate_ = delegate;
   MediaError error;
+  if (!running_) sawPicture_ = false;
   running_ = recording_ = runPipeline(true, error);
-  if (!recording_) {
-    // Told later, as a finish would be.
-    loop_.post([this, file, error, alive = std::weak_ptr<bool>(alive_)] {
-      if (alive.expired() || file_ != file || recording_ || !delegate_) return;
-      delegate_->captureDidFinishRecording(file, error);
-    });
-  }
+  if (!recording_) failToStart(error, true);
 }
 
 void GstVideoCaptureSession::stopRecording() {
@@ -102,7 +140,9 @@ void GstVideoCaptureSession::onMessage(GstMessage* message) {
       if (recording_ || draining_) finishRecording(std::nullopt);
       break;
     case GST_MESSAGE_ERROR:
-      if (recording_ || draining_) {
+      if (!sawPicture_ && !draining_) {
+        failToStart(errorOf(message), recording_);
+      } else if (recording_ || draining_) {
         finishRecording(errorOf(message));
       } else {
         running_ = false;

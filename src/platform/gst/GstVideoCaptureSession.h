@@ -24,9 +24,12 @@ class GstVideoCaptureSession : public VideoCaptureSession {
 
   // `camera` is a launch description producing raw pictures; empty: no camera.
   GstVideoCaptureSession(RunLoop& loop, std::string camera);
+  // A camera of the device monitor, opened through the device's own element
+  // (`shape` follows it: the size the pictures take).
+  GstVideoCaptureSession(RunLoop& loop, std::shared_ptr<GstDevice> camera, std::string shape);
   ~GstVideoCaptureSession() override;
 
-  bool hasCamera() const override { return !camera_.empty(); }
+  bool hasCamera() const override { return device_ || !camera_.empty(); }
   void startRunning() override;
   void stopRunning() override;
   bool isRunning() const override { return running_; }
@@ -34,6 +37,9 @@ class GstVideoCaptureSession : public VideoCaptureSession {
   void stopRecording() override;
   bool isRecording() const override { return recording_; }
   void setPreviewHandler(std::function<void(const VideoFrame&)> handler) override;
+  void setStartFailureHandler(std::function<void(const MediaError&)> handler) override {
+    startFailure_ = std::move(handler);
+  }
 
   // The launch description of the camera's pipeline, with a recording branch
   // writing into the element named "file" when `recording`.
@@ -44,9 +50,17 @@ class GstVideoCaptureSession : public VideoCaptureSession {
   bool runPipeline(bool recording, MediaError& error);
   void onMessage(GstMessage* message);
   void finishRecording(const std::optional<MediaError>& error);
+  // The camera did not start: everything stops and the handler hears why, later.
+  void failToStart(const MediaError& error, bool recording);
 
   RunLoop& loop_;
   std::string camera_;
+  std::shared_ptr<GstDevice> device_;
+  std::string shape_;
+  std::function<void(const VideoFrame&)> preview_;
+  std::function<void(const MediaError&)> startFailure_;
+  // Whether the running camera has given a picture yet.
+  bool sawPicture_ = false;
   std::shared_ptr<PreviewFrames> frames_;
   std::unique_ptr<GstPipeline> pipeline_;
   VideoRecordingDelegate* delegate_ = nullptr;

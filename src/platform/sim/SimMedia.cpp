@@ -66,8 +66,17 @@ std::unique_ptr<AudioPlayer> SimMedia::makeAudioPlayer(const std::filesystem::pa
   return std::make_unique<SimAudioPlayer>(*this, file);
 }
 
+void SimMedia::listCameras(std::vector<std::string> names) {
+  cameras = std::move(names);
+  // The real monitor's list reaches the main thread by a post.
+  loop_.post([this, alive = std::weak_ptr<bool>(alive_)] {
+    if (!alive.expired() && devicesChanged_) devicesChanged_();
+  });
+}
+
 std::unique_ptr<VideoCaptureSession> SimMedia::makeVideoCaptureSession() {
-  return std::make_unique<SimVideoCaptureSession>(*this);
+  const bool any = cameras && !cameras->empty();
+  return std::make_unique<SimVideoCaptureSession>(*this, any ? cameras->front() : std::string());
 }
 
 double SimMedia::durationOfAudioFile(const std::filesystem::path& file) {
@@ -203,18 +212,32 @@ void SimAudioPlayer::failDecoding(MediaError error) {
 
 // Camera.
 
-SimVideoCaptureSession::SimVideoCaptureSession(SimMedia& media) : media_(media) { media_.session_ = this; }
+SimVideoCaptureSession::SimVideoCaptureSession(SimMedia& media, std::string camera)
+    : media_(media), camera_(std::move(camera)) {
+  media_.session_ = this;
+}
 
 SimVideoCaptureSession::~SimVideoCaptureSession() {
   *alive_ = false;
   if (media_.session_ == this) media_.session_ = nullptr;
 }
 
-void SimVideoCaptureSession::startRunning() {
-  if (running_) return;
+bool SimVideoCaptureSession::start() {
+  if (running_) return true;
+  if (camera_.empty() || media_.cameraFailsToStart) {
+    MediaError error = camera_.empty() ? MediaError{"Camera", "There is no camera"}
+                                       : MediaError{"Camera", "Device '" + camera_ + "' is busy"};
+    media_.loop_.post([this, alive = alive_, error] {
+      if (*alive && !running_ && startFailure_) startFailure_(error);
+    });
+    return false;
+  }
   running_ = true;
   ++timesStarted_;
+  return true;
 }
+
+void SimVideoCaptureSession::startRunning() { start(); }
 
 void SimVideoCaptureSession::stopRunning() {
   running_ = false;
@@ -223,15 +246,9 @@ void SimVideoCaptureSession::stopRunning() {
 }
 
 void SimVideoCaptureSession::startRecording(const std::filesystem::path& file, VideoRecordingDelegate* delegate) {
-  startRunning();
   file_ = file;
   delegate_ = delegate;
-  if (!media_.camera) {
-    media_.loop_.post([this, alive = alive_, file] {
-      if (*alive && delegate_) delegate_->captureDidFinishRecording(file, MediaError{"Camera", "No camera"});
-    });
-    return;
-  }
+  if (!start()) return;
   writeFileAtomically(file, "");
   recording_ = true;
   started_ = media_.loop_.now();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/MediaBackend.h"
 #include "platform/sim/SimRunLoop.h"
@@ -25,7 +26,14 @@ class SimMedia : public MediaBackend {
 
   // Devices.
   bool audioInput = true;
-  bool camera = true;
+  // The cameras the desktop's device monitor lists; nothing while it has
+  // not given its first list. A session keeps the camera it was made with,
+  // as the real one does; listCameras() changes the list as a plug does.
+  std::optional<std::vector<std::string>> cameras = std::vector<std::string>{"Camera"};
+  // The listed cameras cannot be started (busy, or gone since the list).
+  bool cameraFailsToStart = false;
+  // The monitor's new list, told to the handler after this call.
+  void listCameras(std::vector<std::string> names);
   // Recorders: refusals at each step and the level the meter reads.
   std::optional<MediaError> failMakingRecorder;
   bool failPreparingRecorder = false;
@@ -55,6 +63,8 @@ class SimMedia : public MediaBackend {
   std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                    const AudioRecordingSettings& settings, MediaError& error) override;
   std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) override;
+  bool devicesListed() override { return cameras.has_value(); }
+  void setDevicesChangedHandler(std::function<void()> handler) override { devicesChanged_ = std::move(handler); }
   std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() override;
   double durationOfAudioFile(const std::filesystem::path& file) override;
   // A 4 x 3 frame for a simulated video file; nothing otherwise.
@@ -71,6 +81,8 @@ class SimMedia : public MediaBackend {
   friend class SimVideoCaptureSession;
 
   SimRunLoop& loop_;
+  std::function<void()> devicesChanged_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   SimAudioRecorder* recorder_ = nullptr;
   SimAudioPlayer* player_ = nullptr;
   SimVideoCaptureSession* session_ = nullptr;
@@ -142,10 +154,11 @@ class SimAudioPlayer : public AudioPlayer {
 
 class SimVideoCaptureSession : public VideoCaptureSession {
  public:
-  explicit SimVideoCaptureSession(SimMedia& media);
+  // `camera`: the listed camera's name; empty: none.
+  SimVideoCaptureSession(SimMedia& media, std::string camera);
   ~SimVideoCaptureSession() override;
 
-  bool hasCamera() const override { return media_.camera; }
+  bool hasCamera() const override { return !camera_.empty(); }
   void startRunning() override;
   void stopRunning() override;
   bool isRunning() const override { return running_; }
@@ -153,6 +166,9 @@ class SimVideoCaptureSession : public VideoCaptureSession {
   void stopRecording() override;
   bool isRecording() const override { return recording_; }
   void setPreviewHandler(std::function<void(const VideoFrame&)> handler) override { preview_ = std::move(handler); }
+  void setStartFailureHandler(std::function<void(const MediaError&)> handler) override {
+    startFailure_ = std::move(handler);
+  }
 
   // Hands the preview a frame, as the camera would while running.
   void showFrame(const VideoFrame& frame);
@@ -161,10 +177,16 @@ class SimVideoCaptureSession : public VideoCaptureSession {
   void endRecordingByItself();
   int timesStarted() const { return timesStarted_; }
   const std::filesystem::path& file() const { return file_; }
+  const std::string& camera() const { return camera_; }
 
  private:
+  // False, with the failure told later, when the camera cannot start.
+  bool start();
+
   SimMedia& media_;
+  std::string camera_;
   std::function<void(const VideoFrame&)> preview_;
+  std::function<void(const MediaError&)> startFailure_;
   VideoRecordingDelegate* delegate_ = nullptr;
   std::filesystem::path file_;
   bool running_ = false;

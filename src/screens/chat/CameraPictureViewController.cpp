@@ -23,7 +23,10 @@ CameraPictureViewController::CameraPictureViewController(data::VideoCaptureManag
   setTitle(text(core::texts::kBoardCamera));
 }
 
-CameraPictureViewController::~CameraPictureViewController() { capture_.stopRunning(); }
+CameraPictureViewController::~CameraPictureViewController() {
+  if (capture_.delegate() == this) capture_.setDelegate(nullptr);
+  capture_.stopRunning();
+}
 
 void CameraPictureViewController::viewDidLoad() {
   setBackgroundColor(Qt::black);
@@ -39,21 +42,55 @@ void CameraPictureViewController::viewDidLoad() {
   shutter_->titleLabel()->setFont(ui::boldSystemFont(15));
   shutter_->setAccessibleName(title);
   shutter_->addTarget(ui::TouchUpInside, [this](ui::Control*) { takePicture(); });
+  notice_ = new ui::Label(QRect(), this);
+  notice_->setTextColor(Qt::white);
+  notice_->setFont(ui::boldSystemFont(16));
+  notice_->setTextAlignment(Qt::AlignCenter);
+  notice_->setNumberOfLines(0);
+  notice_->hide();
   layoutSubviews();
 }
 
 void CameraPictureViewController::layoutSubviews() {
   if (!preview_) return;
   preview_->setFrame(rect());
+  notice_->setFrame(QRect(20, height() / 2 - 60, width() - 40, 40));
   shutter_->setFrame(QRect((width() - kShutterWidth) / 2, height() - 88, kShutterWidth, kShutterHeight));
 }
 
 void CameraPictureViewController::viewDidAppear(bool) {
   taking_ = false;
-  capture_.startPreview();
+  notice_->hide();
+  shutter_->setEnabled(false);
+  capture_.setDelegate(this);
+  // Leaving the screen drops the opening with the camera (viewWillDisappear).
+  capture_.openCamera([this](bool found) { cameraOpened(found); });
 }
 
-void CameraPictureViewController::viewWillDisappear(bool) { capture_.stopRunning(); }
+void CameraPictureViewController::cameraOpened(bool found) {
+  if (!found) {
+    showNotice(core::texts::kNoCamera);
+    return;
+  }
+  capture_.startPreview();
+  shutter_->setEnabled(capture_.isRunning());
+}
+
+void CameraPictureViewController::videoCameraCouldNotStart() {
+  shutter_->setEnabled(false);
+  showNotice(core::texts::kCameraNotStarted);
+}
+
+void CameraPictureViewController::showNotice(const char* key) {
+  notice_->setText(text(key));
+  notice_->show();
+  notice_->raise();
+}
+
+void CameraPictureViewController::viewWillDisappear(bool) {
+  if (capture_.delegate() == this) capture_.setDelegate(nullptr);
+  capture_.stopRunning();
+}
 
 void CameraPictureViewController::takePicture() {
   if (taking_ || preview_->picture().isNull()) return;

@@ -590,7 +590,9 @@ void ChatDetailModel::sendShortVideo(const std::string& path, const std::string&
       });
 }
 
-bool ChatDetailModel::hasCamera() const { return services_.capture && services_.capture->isCameraAvailable(); }
+// The camera's screens read the device list when they open: a camera plugged
+// in since the start is found there, and one unplugged is not offered.
+bool ChatDetailModel::hasCamera() const { return services_.capture != nullptr; }
 
 ChatDetailModel::AttachmentAction ChatDetailModel::actionForAttachmentItem(int index) const {
   switch (index) {

@@ -126,7 +126,7 @@ class ChatDetailModel {
   // over (the file client makes its digest off the main thread too).
   void sendShortVideo(const std::string& path, const std::string& name);
   AttachmentAction actionForAttachmentItem(int index) const;
-  // Whether the program has a camera (or the test source standing in for one).
+  // Whether the program has a camera manager; its screens find the camera.
   bool hasCamera() const;
   // The failure mark of an outgoing row: the resend alert, only while online.
   void offerResend(const MessageRef& message);

@@ -90,9 +90,16 @@ void ShortVideoViewController::layoutSubviews() {
 
 void ShortVideoViewController::viewDidAppear(bool) {
   closing_ = false;
-  if (!capture_.isCameraAvailable()) {
+  notice_->hide();
+  sendButton_->setEnabled(false);
+  capture_.setDelegate(this);
+  // Leaving the screen drops the opening with the camera (viewWillDisappear).
+  capture_.openCamera([this](bool found) { cameraOpened(found); });
+}
+
+void ShortVideoViewController::cameraOpened(bool found) {
+  if (!found) {
     showNotice(texts::kNoCamera);
-    sendButton_->setEnabled(false);
     return;
   }
   auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
@@ -100,11 +107,10 @@ void ShortVideoViewController::viewDidAppear(bool) {
     showNotice(texts::kVideoNotRecorded);
     return;
   }
-  notice_->hide();
   name_ = core::uuidString() + ".3gp";
   path_ = (*folder / name_).string();
   capture_.startRecordingVideoToPath(path_);
-  capture_.setDelegate(this);
+  if (!capture_.isRecording()) return;  // the camera did not start; the notice follows
   sendButton_->setEnabled(true);
   if (sizeCheck_) ui::cancelDelayed(sizeCheck_);
   sizeCheck_ = ui::after(this, kSizeCheckSeconds, [this] { checkClipSize(); });
@@ -148,6 +154,11 @@ void ShortVideoViewController::videoRecordingDidFail() {
 void ShortVideoViewController::videoRecordingDidEndUnstopped() {
   sendButton_->setEnabled(false);
   showNotice(texts::kVideoEndedUnstopped);
+}
+
+void ShortVideoViewController::videoCameraCouldNotStart() {
+  sendButton_->setEnabled(false);
+  showNotice(texts::kCameraNotStarted);
 }
 
 void ShortVideoViewController::showNotice(const char* key) {

@@ -37,7 +37,9 @@ class VideoPreviewView : public ui::View {
 
 // The filming screen: the camera's preview over the whole screen and one
 // button. Filming starts into "<UUID>.3gp" of the account's file folder as
-// soon as the screen is shown; the button stops it, and once the file is
+// soon as the screen is shown and the camera the desktop lists now is found
+// (or it says there is none, or that the camera could not start); the
+// button stops it, and once the file is
 // complete its path and name go to the delegate and the screen closes.
 // A clip about to pass what receivers download (100 MiB) is stopped and
 // handed over the same way, with a notice. Leaving the screen any other way
@@ -81,6 +83,8 @@ class ShortVideoViewController : public ui::Screen, private data::VideoRecording
   void videoRecordingDidFinished() override;
   void videoRecordingDidFail() override;
   void videoRecordingDidEndUnstopped() override;
+  void videoCameraCouldNotStart() override;
+  void cameraOpened(bool found);
   void close();
   void showNotice(const char* key);
   // While filming: stops the clip that is about to grow past the limit.
