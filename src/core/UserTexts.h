@@ -353,6 +353,8 @@ inline constexpr const char* kNoDownloadedFiles = "No downloaded files";
 inline constexpr const char* kEmptyFolder = "This folder is empty";
 // A list the server refused or never sent (the screen's pull asks again).
 inline constexpr const char* kListNotLoaded = "The list could not be loaded";
+// A search whose reply found nobody.
+inline constexpr const char* kNoResults = "No Results";
 // The file download screens, the folder list and the downloaded-file picker.
 inline constexpr const char* kFileDetails = "File details";
 inline constexpr const char* kUploadPersonnel = "upload personnel";

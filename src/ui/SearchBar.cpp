@@ -1,5 +1,6 @@
 #include "ui/SearchBar.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -29,6 +30,7 @@ SearchBar::SearchBar(const QRect& frame, QWidget* parent) : View(frame, parent) 
   field_->setDelegate(this);
   // Only a click starts a search: the window's first focus must not.
   field_->lineEdit()->setFocusPolicy(Qt::ClickFocus);
+  field_->lineEdit()->installEventFilter(this);
   magnifier_ = new ImageView(Image::named("search_magnifier"), field_);
   magnifier_->setContentMode(ContentMode::Center);
   // The text starts after the magnifier.
@@ -77,14 +79,15 @@ bool SearchBar::textFieldShouldBeginEditing(TextField&) {
 }
 
 void SearchBar::textFieldDidBeginEditing(TextField&) {
+  searching_ = true;
   cancel_->show();
   layoutSubviews();
   if (delegate_) delegate_->searchBarTextDidBeginEditing(*this);
 }
 
+// Cancel stays: a press on it takes the focus from the field before its
+// click lands, and a hidden Cancel would never get the click.
 void SearchBar::textFieldDidEndEditing(TextField&) {
-  cancel_->hide();
-  layoutSubviews();
   if (delegate_) delegate_->searchBarTextDidEndEditing(*this);
 }
 
@@ -98,7 +101,26 @@ void SearchBar::cancelTapped() {
   if (delegate_) delegate_->searchBarCancelButtonClicked(*this);
   if (!self) return;
   field_->setText(QString());
+  if (!self) return;
   field_->resignFirstResponder();
+  if (!self) return;
+  searching_ = false;
+  cancel_->hide();
+  layoutSubviews();
+}
+
+void SearchBar::cancelSearch() {
+  if (searching_) cancelTapped();
+}
+
+bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_->lineEdit() && event->type() == QEvent::KeyPress && searching_ &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+    event->accept();
+    cancelTapped();
+    return true;
+  }
+  return View::eventFilter(watched, event);
 }
 
 }  // namespace ui

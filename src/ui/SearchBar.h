@@ -27,8 +27,10 @@ class SearchBarDelegate {
 };
 
 // The platform's search bar: a grey band holding a rounded field with a
-// magnifier and a placeholder, and a "Cancel" button beside it while the
-// field edits.
+// magnifier and a placeholder, and a "Cancel" button beside it from the
+// field's first edit until the search ends. The search ends with Cancel,
+// with Escape in the field or by `cancelSearch`; the field losing the focus
+// (to a press on Cancel, a result or another window) leaves it on.
 class SearchBar : public View, private TextFieldDelegate {
   Q_OBJECT
  public:
@@ -43,6 +45,11 @@ class SearchBar : public View, private TextFieldDelegate {
   void setPlaceholder(const QString& placeholder);
 
   bool isEditing() const;
+  // From the field's first edit until the search ends (Cancel shown).
+  bool isSearching() const { return searching_; }
+  // Ends the search as Cancel does: the delegate is told, the text is
+  // cleared, editing ends and Cancel goes. Nothing while no search is on.
+  void cancelSearch();
   bool becomeFirstResponder();
   void resignFirstResponder();
 
@@ -51,6 +58,7 @@ class SearchBar : public View, private TextFieldDelegate {
 
  protected:
   void layoutSubviews() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool textFieldShouldBeginEditing(TextField&) override;
@@ -63,6 +71,7 @@ class SearchBar : public View, private TextFieldDelegate {
   TextField* field_;
   ImageView* magnifier_;
   Button* cancel_;
+  bool searching_ = false;
 };
 
 }  // namespace ui

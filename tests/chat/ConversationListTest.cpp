@@ -3,6 +3,7 @@
 // deleting, presence and details requests, group events and the server
 // search, driven through the real table and search field.
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #include "chat/ConversationListFixture.h"
 #include "core/UserTexts.h"
@@ -14,7 +15,12 @@
 #include "support/TempDir.h"
 #include "screens/messages/labels/FaceLabel.h"
 #include "ui/Label.h"
+#include "support/qt/ScreenReader.h"
+#include "ui/Button.h"
 #include "ui/SearchBar.h"
+#include "ui/TextField.h"
+#include "ui/UiTestSupport.h"
+#include "shell/QZTabBarItem.h"
 
 namespace {
 
@@ -492,6 +498,94 @@ TEST_F(ConversationListSearch, ALateOrMissedReplyAnswersItsOwnSearchAndTheNewerO
   type("anna");
   run(1);
   EXPECT_EQ(resultAccounts(), std::vector<std::string>{"anna@korvex.local"});
+}
+
+// The search as a person closes it, with the mouse and the keyboard: each
+// way brings the conversation list back as it was, the bar empty and its
+// Cancel gone. A press on Cancel takes the focus from the field before its
+// click lands; an emptied text shows the list while the search goes on; a
+// reply that finds nobody says so.
+TEST_F(ConversationListSearch, TheSearchClosesWithCancelEscapeAnEmptiedTextOrAnotherTab) {
+  logIn();
+  deliverText("M-1", "anna@korvex.local", "Lunch?");
+  ui::SearchBar* bar = list()->searchBar();
+  ui::TableView* results = list()->searchResultsTableView();
+  const QStringList rowsBefore = list()->rowTexts();
+  ASSERT_EQ(rowsBefore.size(), 2);
+  // The focus moves as on a desktop: clicks take it, the field loses it.
+  window.activateWindow();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(window.isActiveWindow());
+  auto clickAndType = [&](const QString& typed) {
+    uitest::tap(bar->textField()->lineEdit());
+    flush();
+    EXPECT_TRUE(bar->isEditing());
+    bar->textField()->typeText(typed);
+    run(1);
+  };
+  auto expectTheListAsItWas = [&](const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_FALSE(results->isVisible());
+    EXPECT_TRUE(table().isVisible());
+    EXPECT_EQ(bar->text(), "");
+    EXPECT_FALSE(bar->isSearching());
+    EXPECT_FALSE(bar->cancelButton()->isVisible());
+    EXPECT_EQ(list()->rowTexts(), rowsBefore);
+  };
+
+  clickAndType("an");
+  ASSERT_TRUE(bar->isSearching());
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_EQ(results->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(results->shownEmptyListText(), "");
+  ASSERT_TRUE(bar->cancelButton()->isVisible());
+  uitest::tap(bar->cancelButton());
+  flush();
+  expectTheListAsItWas("Cancel");
+
+  clickAndType("an");
+  ASSERT_TRUE(results->isVisible());
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  flush();
+  expectTheListAsItWas("Escape");
+
+  // Deleted letter by letter: the list shows again while the search goes on.
+  clickAndType("an");
+  ASSERT_TRUE(results->isVisible());
+  testsupport::pressKey(&window, Qt::Key_Backspace);
+  testsupport::pressKey(&window, Qt::Key_Backspace);
+  run(1);
+  EXPECT_EQ(bar->text(), "");
+  EXPECT_FALSE(results->isVisible());
+  EXPECT_TRUE(bar->isSearching());
+  EXPECT_EQ(list()->rowTexts(), rowsBefore);
+  // Nobody found: the results say so.
+  bar->textField()->typeText("zzz");
+  run(1);
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_EQ(results->numberOfRowsInSection(0), 0);
+  EXPECT_EQ(results->shownEmptyListText().toStdString(), platform::localized(core::texts::kNoResults));
+  EXPECT_TRUE(apptest::saveScreenshot(window, "messages_search_no_results"));
+  // A new text with people found says nothing of the kind.
+  for (int i = 0; i < 3; ++i) testsupport::pressKey(&window, Qt::Key_Backspace);
+  bar->textField()->typeText("anton");
+  EXPECT_EQ(results->shownEmptyListText(), "");
+  run(1);
+  EXPECT_EQ(results->numberOfRowsInSection(0), 1);
+  EXPECT_EQ(results->shownEmptyListText(), "");
+
+  // Another tab and back.
+  uitest::tap(window.mainScreen()->qzTabBar()->itemAtRow(1));
+  run(0.5);
+  ASSERT_EQ(window.mainScreen()->selectedIndex(), 1);
+  uitest::tap(window.mainScreen()->qzTabBar()->itemAtRow(0));
+  run(0.5);
+  ASSERT_EQ(window.mainScreen()->selectedIndex(), 0);
+  expectTheListAsItWas("another tab");
+  // The search starts again as before.
+  clickAndType("an");
+  EXPECT_TRUE(results->isVisible());
+  EXPECT_EQ(results->numberOfRowsInSection(0), 3);
 }
 
 TEST_F(ConversationListSearch, AReplyToASupersededSearchIsDropped) {

@@ -16,6 +16,8 @@
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 
+#include <QKeyEvent>
+
 namespace screens {
 
 namespace {
@@ -98,6 +100,11 @@ void ChatHistoryViewController::viewWillAppear(bool animated) {
 
 void ChatHistoryViewController::viewWillDisappear(bool animated) {
   ui::Screen::viewWillDisappear(animated);
+  // Another tab taken (the list still tops its stack): the search ends, so
+  // the list shows as it was on coming back. A chat opened from a result
+  // covers the list and leaves the search on.
+  if (searchBar_ && navigationController() && navigationController()->topViewController() == this)
+    searchBar_->cancelSearch();
   model_->viewWillDisappear();
 }
 
@@ -244,7 +251,10 @@ void ChatHistoryViewController::conversationRowDeleted(int row) {
 }
 
 void ChatHistoryViewController::reloadSearchResults() {
-  if (results_) results_->reloadData();
+  if (!results_) return;
+  // The newest text's reply found nobody: the table says so.
+  results_->setEmptyListText(model_->foundNothing() ? text(core::texts::kNoResults) : QString());
+  results_->reloadData();
 }
 
 void ChatHistoryViewController::reloadSearchResultRow(int row) {
@@ -262,15 +272,36 @@ void ChatHistoryViewController::searchBarTextDidEndEditing(ui::SearchBar&) { mod
 
 void ChatHistoryViewController::searchBarTextDidChange(ui::SearchBar&, const QString& typed) {
   model_->searchBarTextDidChange(typed.toStdString());
+  reloadSearchResults();
+  showSearchResults(searchBar_->isSearching());
 }
 
-void ChatHistoryViewController::searchBarCancelButtonClicked(ui::SearchBar&) { showSearchResults(false); }
+void ChatHistoryViewController::searchBarCancelButtonClicked(ui::SearchBar&) {
+  model_->searchEnded();
+  reloadSearchResults();
+  showSearchResults(false);
+}
 
-void ChatHistoryViewController::showSearchResults(bool shown) {
-  results_->setVisible(shown);
-  if (shown) {
+void ChatHistoryViewController::keyPressEvent(QKeyEvent* event) {
+  // Escape from the results (the field has it while it has the focus).
+  if (event->key() == Qt::Key_Escape && searchBar_ && searchBar_->isSearching()) {
+    event->accept();
+    searchBar_->cancelSearch();
+    return;
+  }
+  ui::Screen::keyPressEvent(event);
+}
+
+// The results cover the list while a search is on and has a text; an
+// emptied text shows the list again.
+void ChatHistoryViewController::showSearchResults(bool searching) {
+  const bool shown = searching && !searchBar_->text().isEmpty();
+  if (shown && !results_->isVisible()) {
     table_->setContentOffset(QPointF(0, 0));
+    results_->show();
     results_->raise();
+  } else if (!shown) {
+    results_->hide();
   }
   layoutSubviews();
 }

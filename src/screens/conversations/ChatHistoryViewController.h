@@ -20,7 +20,9 @@ namespace screens {
 // counts; a row is deleted from its context menu or with the Delete key; a
 // tap opens the chat screen. The search bar above the list searches users on
 // the server and shows them, with their presence, in a results table laid
-// over the list until the search is cancelled. Its decisions are the model's.
+// over the list while the search has a text; Cancel, Escape or taking
+// another tab ends the search, and a reply that finds nobody says so. Its
+// decisions are the model's.
 class ChatHistoryViewController : public ui::Screen,
                                   public ui::TableViewDataSource,
                                   public ui::TableViewDelegate,
@@ -66,6 +68,7 @@ class ChatHistoryViewController : public ui::Screen,
 
  protected:
   void layoutSubviews() override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   // ConversationListView
@@ -84,7 +87,7 @@ class ChatHistoryViewController : public ui::Screen,
   ui::TableViewCell* conversationCell(ui::TableView& table, int row);
   ui::TableViewCell* searchResultCell(ui::TableView& table, int row);
   ui::Image avatarOf(const ConversationRowContent& content) const;
-  void showSearchResults(bool shown);
+  void showSearchResults(bool searching);
   void push(ui::Screen* screen);
 
   Services services_;

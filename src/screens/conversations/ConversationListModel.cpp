@@ -488,6 +488,8 @@ void ConversationListModel::searchBarTextDidBeginEditing() { isSearchTableview_ 
 void ConversationListModel::searchBarTextDidEndEditing() { isSearchTableview_ = false; }
 
 void ConversationListModel::searchBarTextDidChange(const std::string& text) {
+  // An emptied text shows the list again: what was found for the old text goes.
+  if (text.empty()) return searchEnded();
   searchText_ = text;
   if (pendingSearch_) ui::cancelDelayed(pendingSearch_);
   pendingSearch_ = ui::after(&timers_, kSearchDelay, [this] {
@@ -496,9 +498,23 @@ void ConversationListModel::searchBarTextDidChange(const std::string& text) {
   });
 }
 
+void ConversationListModel::searchEnded() {
+  searchText_.clear();
+  if (pendingSearch_) ui::cancelDelayed(pendingSearch_);
+  pendingSearch_ = 0;
+  // The manager still pairs the replies on their way with their searches;
+  // none of them is shown here.
+  newestSearch_ = 0;
+  newestSearchText_.clear();
+  newestSearchAnswered_ = true;
+  answeredText_.clear();
+  searchResults_.clear();
+}
+
 void ConversationListModel::beginSearchUsers() {
   if (searchText_.empty()) return;
   newestSearch_ = manager_.searchUSersFromServerWithSearchText(searchText_);
+  newestSearchText_ = searchText_;
   newestSearchSent_ = ui::nowSeconds();
   newestSearchAnswered_ = false;
 }
@@ -507,10 +523,15 @@ bool ConversationListModel::awaitsSearchReply() const {
   return !newestSearchAnswered_ && ui::nowSeconds() - newestSearchSent_ < kSearchAnswerTime;
 }
 
+bool ConversationListModel::foundNothing() const {
+  return searchResults_.empty() && !answeredText_.empty() && answeredText_ == searchText_;
+}
+
 void ConversationListModel::searchUsersFinished(const std::vector<UserRef>& users) {
   // An older search's reply, however late, or another screen's: not shown.
   if (newestSearch_ == 0 || manager_.answeredSearch() != newestSearch_) return;
   newestSearchAnswered_ = true;
+  answeredText_ = newestSearchText_;
   std::vector<std::string> accounts;
   for (const auto& u : users)
     if (u && u->userAccount) accounts.push_back(*u->userAccount);

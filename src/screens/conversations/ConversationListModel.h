@@ -135,6 +135,11 @@ class ConversationListModel {
   ConversationRowContent contentOfSearchResult(int row);
   // Whether the list still waits for the reply to its newest search.
   bool awaitsSearchReply() const;
+  // The reply to the text in the bar now came and found nobody.
+  bool foundNothing() const;
+  // The search ended (Cancel, Escape, another tab): the results go, and a
+  // reply still on its way is not shown.
+  void searchEnded();
 
   // ---- Group events (the handlers' names as the system's)
   void groupRename(const std::string& groupID, const std::string& name);
@@ -189,6 +194,9 @@ class ConversationListModel {
   // The conversation manager's ticket of the newest search sent, when it
   // was sent (the kit's clock) and whether its reply came.
   std::uint64_t newestSearch_ = 0;
+  std::string newestSearchText_;
+  // The text the results answer ("" when they answer none).
+  std::string answeredText_;
   double newestSearchSent_ = 0;
   bool newestSearchAnswered_ = true;
   quint64 pendingSearch_ = 0;
