@@ -125,6 +125,7 @@ bool DocumentManager::connectionToServer(const std::string& host, std::int64_t p
 }
 
 bool DocumentManager::disconnection() {
+  loginRefusal_.reset();
   clientSocket_->close();
   endConnection();
   return true;
@@ -158,6 +159,8 @@ void DocumentManager::socketDidConnect(const std::string& host, std::uint16_t po
   LOG_INFO("document server: connected to " << host << ":" << port << ", logging in");
   connecting_ = false;
   isLogin_ = false;
+  // This connection's login decides anew.
+  loginRefusal_.reset();
   cutter_.reset();
   // The server takes the password as typed; it never goes into the log.
   RequestDUSE login(RequestDUSE::escapeAccount(appDelegate_.userAccount().value_or("")),
@@ -310,6 +313,7 @@ void DocumentManager::handleResponse(const KvxCommand& command) {
 void DocumentManager::handleLogin(const KvxCommand& command) {
   userRoles_ = command.GetProp(props::kReplyRoles).value_or("");
   isLogin_ = true;
+  loginRefusal_.reset();
   // Each waiting request goes out once, in the order it was made.
   std::vector<RequestBuilder> waiting = std::exchange(waiting_, {});
   for (auto& build : waiting) {
@@ -325,6 +329,7 @@ void DocumentManager::handleError(const KvxCommand& command) {
   if (failedVerb == verbs::kDUSE) {
     // Refused login: nothing waiting can be answered on this connection; the
     // next request connects and logs in again.
+    loginRefusal_ = code;
     clientSocket_->close();
     endConnection();
   }

@@ -124,6 +124,10 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // replaced; nothing when no usable name is left. Screens look for a local
   // copy under this name.
   static std::optional<std::string> documentFileName(const std::optional<std::string>& name);
+  // The code of the server's refusal of the last login ("ERR" naming
+  // "DUSE"); nothing once a login succeeds. Set before the listings the
+  // refusal ends are posted as failed, so their screens can name it.
+  const std::optional<std::string>& loginRefusal() const { return loginRefusal_; }
   // The ObjID of the running download; empty when none.
   const std::string& downloadDocumentFileID() const { return downloadDocumentFileID_; }
   // Ends the running download without a notice (a logout): a document
@@ -242,6 +246,7 @@ class DocumentManager : private platform::TcpSocketDelegate {
   std::uint64_t listing_ = 0;  // the listing being completed (counts up per "DLSD" answer)
   DocumentFileList allDownLoadDocFileArray_;
   std::string downloadDocumentFileID_;
+  std::optional<std::string> loginRefusal_;
   // The running download whose bytes have all come and whose file is being
   // put in place: the connection no longer matters to it. Set to true when
   // the download is ended before that (a logout): the file queue then leaves

@@ -299,6 +299,8 @@ inline constexpr const char* kDocumentBeingDownloaded = "The document is being d
 // Composed with ":" and the server's reason where the table has no sentence
 // for it; the English sentence takes the reason in place of "%@".
 inline constexpr const char* kDownloadFailedReason = "Download failed,the reason for the error:";
+// The document server turned the login down; its code takes the "%@".
+inline constexpr const char* kDocumentLoginRefused = "The document server refused the login (error %@)";
 // The chat screen.
 inline constexpr const char* kKickedOutOfGroup =
     "You have been kicked out of the group in addition to, or the group has been disbanded";

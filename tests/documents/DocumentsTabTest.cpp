@@ -4,7 +4,9 @@
 // local names and previews. Pictures go under <build>/screenshots/documents/.
 #include "DocumentsFixture.h"
 #include "core/NotificationNames.h"
+#include "core/UserTexts.h"
 #include "platform/Files.h"
+#include "platform/LocalizedStrings.h"
 #include "screens/files/FilePreviewViewController.h"
 #include "ui/UiTestSupport.h"
 
@@ -154,6 +156,52 @@ TEST_F(DocumentsTab, ADroppedListingSaysRequestFailedAtOnceAndOpeningAgainAsksAg
     EXPECT_EQ(countReceived(c.verb), asked + 1);
     EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()), c.rows);
     EXPECT_EQ(noticeText(), "");
+    while (back()) {
+    }
+  }
+}
+
+// A document server that turns the login down: the level asking says so in
+// one sentence naming the server's code, stops loading at once, and keeps
+// the sentence once the notice has gone. A side's roots and a folder whose
+// listing goes out on a new connection alike; a later login that the
+// server takes lists as before.
+TEST_F(DocumentsTab, ARefusedLoginIsNamedWithItsCodeAndTheLevelStopsLoading) {
+  struct Case {
+    const char* what;
+    Texts path;       // walked while the server still takes the login
+    std::string row;  // the level asked for once it refuses it
+    Texts rows;       // its rows once the login is taken again
+  } cases[] = {
+      {"the roots", {}, "Public Document", {"Handbooks"}},
+      {"a folder", {"Public Document", "Handbooks"}, "Policies", {"Annual report.pdf", "Travel.txt"}},
+  };
+  const std::string sentence = platform::localizedWithCode(core::texts::kDocumentLoginRefused, "1001");
+  openDocumentsTab();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(walk(c.path));
+    run(1);
+    docServer.setAccount("Demo", "another password", "R1");
+    docServer.closeConnection();
+    run(0.5);
+    ASSERT_TRUE(tapRow(c.row));
+    EXPECT_EQ(noticeText(), sentence);
+    auto* level = top<DocumentsViewController>();
+    EXPECT_TRUE(titles(level->tableView()).empty());
+    EXPECT_TRUE(screenshot(QString("document_login_refused_") + (c.path.empty() ? "roots" : "folder")));
+    run(ui::ProgressNotice::kErrorSeconds + 0.5);
+    EXPECT_EQ(noticeText(), "") << "loading has ended";
+    EXPECT_EQ(level->tableView()->shownEmptyListText().toStdString(), sentence);
+    run(12);
+    EXPECT_EQ(noticeText(), "");
+
+    back();
+    docServer.setAccount("Demo", "s3cret", "R1");
+    ASSERT_TRUE(tapRow(c.row));
+    run(1);
+    EXPECT_EQ(titles(top<DocumentsViewController>()->tableView()), c.rows);
+    EXPECT_EQ(top<DocumentsViewController>()->tableView()->shownEmptyListText(), "");
     while (back()) {
     }
   }
@@ -323,3 +371,4 @@ TEST_F(DocumentsTab, DocumentsWhoseNamesCollideNeverShowEachOthersFile) {
 }
 
 }  // namespace
+

@@ -146,8 +146,14 @@ void DocumentsViewController::rootListingFailed() {
 
 void DocumentsViewController::showRequestFailed() {
   ui::ProgressNotice* notice = noticeOver(this);
-  if (notice && notice->kind() == ui::ProgressNotice::Kind::Progress)
-    ui::ProgressNotice::showError(localizedText(texts::kRequestFailed), kFailureNoticeSeconds, this);
+  if (!notice || notice->kind() != ui::ProgressNotice::Kind::Progress) return;
+  // A refused login names the server's code; anything else failed as a request.
+  const std::optional<std::string>& refusal = core::DocumentManager::sharedManager().loginRefusal();
+  const QString failure = refusal ? qs(platform::localizedWithCode(texts::kDocumentLoginRefused, *refusal))
+                                  : localizedText(texts::kRequestFailed);
+  ui::ProgressNotice::showError(failure, kFailureNoticeSeconds, this);
+  // The level keeps saying it once the notice has gone.
+  if (tableView_) tableView_->setEmptyListText(failure);
 }
 
 void DocumentsViewController::viewWillAppear(bool animated) {

@@ -57,7 +57,9 @@ class DocumentsViewController : public ui::Screen, public ui::TableViewDataSourc
   // Shows the level's listing, or the empty-folder line.
   void showListed();
   void requestListing();
-  // The waiting notice over this level, if still shown, becomes "Request failed".
+  // The waiting notice over this level, if still shown, becomes "Request
+  // failed" (or the server's refusal of the login, with its code), which the
+  // empty level then keeps showing.
   void showRequestFailed();
   void push(ui::Screen* screen);
 
