@@ -18,7 +18,7 @@ class ConversationDirectory {
  public:
   virtual ~ConversationDirectory() = default;
 
-  // A received group-control message ("ADD", "DEL" or "REG") and what it claims.
+  // A received group-control message ("ADD", "DEL", "DEG" or "REG") and what it claims.
   struct GroupControlClaim {
     std::string groupID;
     std::string sender;
@@ -34,7 +34,11 @@ class ConversationDirectory {
   // refused list when the own account was removed), "REG" likewise by the
   // group list ("LGV" naming the group by its new name); a list that does
   // not show it yet is asked for again 1, 3 and 10 s after the first answer
-  // before the claim is dropped (data/ClaimAsking.h). `decided` runs on the
+  // before the claim is dropped (data/ClaimAsking.h). "DEG" is about a
+  // group the group list held names (else refused), from a sender not known
+  // to be outside it, and is confirmed by a group list asked for after the
+  // claim arrived that no longer holds the group; its member list is then
+  // forgotten, held and stored. `decided` runs on the
   // main thread, at once or later (never when the answer does not come
   // before the connection or the session ends).
   virtual void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) = 0;

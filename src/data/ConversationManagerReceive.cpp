@@ -333,7 +333,7 @@ ConversationManager::Handled ConversationManager::receiveGroupControl(const Mess
   if (content.empty()) return Handled::Acknowledge;
   auto kind = GroupControlMessage::kindOf(content);
   if (kind != GroupControlMessage::Kind::Add && kind != GroupControlMessage::Kind::Delete &&
-      kind != GroupControlMessage::Kind::Rename)
+      kind != GroupControlMessage::Kind::Rename && kind != GroupControlMessage::Kind::Dissolve)
     return Handled::Acknowledge;
   auto groupID = GroupControlMessage::groupIDOf(*message);
   if (!groupID) {
@@ -384,6 +384,10 @@ void ConversationManager::postGroupControl(GroupControlMessage::Kind kind, const
       break;
     case GroupControlMessage::Kind::Delete:
       notifications_.post(names::kDeleteGroupMember, object);
+      notifications_.post(names::kGroupInformationChange, object);
+      break;
+    // The group's chat and settings end their member's part in it.
+    case GroupControlMessage::Kind::Dissolve:
       notifications_.post(names::kGroupInformationChange, object);
       break;
     default:

@@ -270,6 +270,10 @@ class UsersManager : public core::UnpacketParserDelegate,
   static bool inMemberList(const UserList& members, const std::string& account);
   // A "DEL" the server confirmed: the account leaves the held list and the stored links.
   void forgetMember(const std::string& groupID, const std::string& account);
+  // A dissolution the server confirmed: the group's member list goes, held and stored.
+  void forgetMembers(const std::string& groupID);
+  // Whether the group list held names the group.
+  bool listsGroup(const std::string& groupID) const;
   void postFailure(const std::string& verb, OptionalText code, OptionalText subject);
   void commandsDropped(const std::vector<core::KvxCommand>& dropped);
   // Questions and requests of a session that is over: their answers never come.

@@ -1,7 +1,8 @@
 // The directory manager's side of received group-control messages: a claim
 // is acted on only once the server confirms it, by the group's member list
 // or the group list asked for after the message arrived, and asked for again
-// while they do not show it yet.
+// while they do not show it yet. A dissolution is confirmed once the group
+// list no longer holds the group.
 #include <algorithm>
 
 #include "core/TextExtensions.h"
@@ -115,6 +116,17 @@ void UsersManager::forgetMember(const std::string& groupID, const std::string& a
   store_.removeUserFromEnterpriseOrg(accountKey(account), listID);
 }
 
+bool UsersManager::listsGroup(const std::string& groupID) const {
+  return std::any_of(groupArray_->begin(), groupArray_->end(),
+                     [&](const OrgRef& group) { return group && group->orgID == groupID; });
+}
+
+void UsersManager::forgetMembers(const std::string& groupID) {
+  const std::string listID = typedId(groupID, ItemTypeView);
+  groupUsersDict_.erase(listID);
+  for (const std::string& account : store_.linkedAccounts(listID)) store_.removeUserFromEnterpriseOrg(account, listID);
+}
+
 void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) {
   if (!decided || claim.groupID.empty() || claim.sender.empty()) return;
   const std::string groupID = claim.groupID;
@@ -138,6 +150,23 @@ void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::func
           else LOG_WARN("a removal from group " << groupID << " the server does not confirm ignored");
           decided(confirmed);
         });
+    return;
+  }
+  if (claim.kind == Kind::Dissolve) {
+    // Only a group the person belongs to (the group list held names it) is
+    // dissolved for them, and not by a sender known to be outside it.
+    if (!listsGroup(groupID)) return decided(false);
+    if (groupMembership(groupID, sender) == false) {
+      LOG_WARN("a dissolution of group " << groupID << " from outside it ignored");
+      return decided(false);
+    }
+    // The group lists the server gives from now on decide: the group is gone from them.
+    askGroupListAbout([this, groupID](bool listed) { return listed && !listsGroup(groupID) ? Verdict::Confirmed : Verdict::NotYet; },
+                      [this, groupID, decided](bool confirmed) {
+                        if (confirmed) forgetMembers(groupID);
+                        else LOG_WARN("a dissolution of group " << groupID << " the server does not confirm ignored");
+                        decided(confirmed);
+                      });
     return;
   }
   if (claim.kind != Kind::Add && claim.kind != Kind::Rename) return decided(false);

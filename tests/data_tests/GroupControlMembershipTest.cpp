@@ -139,11 +139,12 @@ TEST_F(GroupControlMembership, AGroupControlDeliveredAgainIsHeardOnce) {
   EXPECT_EQ(acks("GC-AGAIN"), 3u);
 }
 
-// A "DEL" or "REG" reaches the members before the server has applied the
-// change its sender asked for (the owner's "REMX" leaves after its "DEL"
-// message), or never (any member could write one). The server's lists decide:
-// asked for at once and again 1, 3 and 10 s after the first answer while
-// they do not show the change. Until then nothing changes on screen.
+// A "DEL", "REG" or "DEG" reaches the members before the server has applied
+// the change its sender asked for (the owner's "REMX" or "DEV" leaves after
+// its message), or never (any member could write one). The server's lists
+// decide: asked for at once and again 1, 3 and 10 s after the first answer
+// while they do not show the change (a dissolved group: no longer listed).
+// Until then nothing changes on screen.
 struct ClaimCase {
   const char* name;
   const char* content;
@@ -151,7 +152,7 @@ struct ClaimCase {
   const char* ownAccount;
   std::optional<double> appliedAfter;  // seconds after the delivery; none: never
   bool heard;
-  std::size_t requests;  // member lists for "DEL", group lists for "REG"
+  std::size_t requests;  // member lists for "DEL", group lists for "REG" and "DEG"
 };
 
 void PrintTo(const ClaimCase& c, std::ostream* os) { *os << c.name; }
@@ -163,8 +164,17 @@ TEST_P(GroupControlClaims, AreHeardOnceTheServersListsShowThemAndDroppedAfterThe
   myUser.myUserInfo()->userAccount = c.ownAccount;
   storeList("501_4", {"alice", "bob", "carol"});
   const bool removal = std::string(c.content).starts_with("DEL");
-  auto apply = [this, removal] {
+  const bool dissolution = std::string(c.content).starts_with("DEG");
+  if (dissolution) {
+    // Dissolved for a member: the group list held names the group.
+    manager->prepareToGetGroupList();
+    world.loop.runFor(platform::seconds(1));
+    ASSERT_TRUE(std::any_of(manager->groupArray()->begin(), manager->groupArray()->end(),
+                            [](const auto& g) { return g->orgID == "501"; }));
+  }
+  auto apply = [this, removal, dissolution] {
     if (removal) serverRemoves("carol");
+    else if (dissolution) std::erase_if(responder.fixture().groups, [](const auto& g) { return g.id == "501"; });
     else serverRenames("Lunch and more");
   };
   std::optional<platform::TimePoint> appliedAt;
@@ -175,11 +185,12 @@ TEST_P(GroupControlClaims, AreHeardOnceTheServersListsShowThemAndDroppedAfterThe
     });
   }
   std::optional<platform::TimePoint> heardAt;
-  auto heard = world.notifications.observe(removal ? "DeleteGroupMember" : "NotificationGroupReName",
-                                           [&](const platform::Notification&) { heardAt = world.loop.now(); });
+  const char* heardAs = removal ? "DeleteGroupMember" : dissolution ? "GroupInformationChange" : "NotificationGroupReName";
+  auto heard = world.notifications.observe(heardAs, [&](const platform::Notification&) { heardAt = world.loop.now(); });
+  const std::size_t askedEarlier = removal ? memberListRequests() : groupListRequests();
   controlFrom(c.sender, c.content, false, "GC-CLAIM");
   // Its notice is acknowledged once the claim is decided, and not before.
-  auto asked = [&] { return removal ? memberListRequests() : groupListRequests(); };
+  auto asked = [&] { return (removal ? memberListRequests() : groupListRequests()) - askedEarlier; };
   std::size_t askedBefore = 0;
   platform::TimePoint lastAskAt = world.loop.now();
   std::optional<platform::TimePoint> ackedAt;
@@ -202,7 +213,7 @@ TEST_P(GroupControlClaims, AreHeardOnceTheServersListsShowThemAndDroppedAfterThe
     // Never before the server applied it.
     ASSERT_TRUE(appliedAt);
     EXPECT_GE(*heardAt, *appliedAt);
-    EXPECT_EQ(groupScreen.front(), std::string(removal ? "DeleteGroupMember " : "NotificationGroupReName ") + c.content);
+    EXPECT_EQ(groupScreen.front(), std::string(heardAs) + " " + c.content);
   } else {
     EXPECT_TRUE(groupScreen.empty());
   }
@@ -210,10 +221,12 @@ TEST_P(GroupControlClaims, AreHeardOnceTheServersListsShowThemAndDroppedAfterThe
     EXPECT_EQ(linked("carol"), !c.heard);
     EXPECT_EQ(manager->isGroupMemberOrOwner("501", "carol"), !c.heard);
   }
+  // A dissolved group's member list goes with it, held and stored.
+  if (dissolution) EXPECT_EQ(linked("bob"), !c.heard);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DelAndReg, GroupControlClaims,
+    DelRegAndDeg, GroupControlClaims,
     ::testing::Values(
         ClaimCase{"RemovalAppliedAtOnce", "DEL:1003;carol:Carol Cole", "alice", "me", 0.0, true, 1},
         ClaimCase{"RemovalAppliedTwoSecondsLate", "DEL:1003;carol:Carol Cole", "alice", "me", 2.0, true, 3},
@@ -223,7 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
         ClaimCase{"OwnRemovalNeverApplied", "DEL:1003;carol:Carol Cole", "bob", "carol", std::nullopt, false, 4},
         ClaimCase{"NewNameAppliedAtOnce", "REG:Lunch and more", "bob", "me", 0.0, true, 1},
         ClaimCase{"NewNameAppliedTwoSecondsLate", "REG:Lunch and more", "bob", "me", 2.0, true, 3},
-        ClaimCase{"NewNameNeverApplied", "REG:Lunch and more", "bob", "me", std::nullopt, false, 4}),
+        ClaimCase{"NewNameNeverApplied", "REG:Lunch and more", "bob", "me", std::nullopt, false, 4},
+        ClaimCase{"DissolutionAppliedAtOnce", "DEG:Group", "alice", "me", 0.0, true, 1},
+        ClaimCase{"DissolutionAppliedTwoSecondsLate", "DEG:Group", "alice", "me", 2.0, true, 3},
+        ClaimCase{"DissolutionNeverApplied", "DEG:Group", "bob", "me", std::nullopt, false, 4},
+        ClaimCase{"DissolutionFromOutsideTheGroup", "DEG:Group", "mallory", "me", std::nullopt, false, 0}),
     [](const ::testing::TestParamInfo<ClaimCase>& info) { return std::string(info.param.name); });
 
 // The members screen asked for the list just before the server applied the

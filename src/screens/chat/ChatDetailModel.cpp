@@ -116,10 +116,12 @@ void ChatDetailModel::checkMembership() {
   }
   // No group list yet: the stored (or fetched) member links decide.
   const std::string key = destination_.memberListKey();
+  // A member list that came decides, an empty one too (a dissolved group's).
   data::RecordList<data::QZUser> members;
-  if (auto it = users.groupUsersDict().find(key); it != users.groupUsersDict().end()) members = it->second;
+  const auto held = users.groupUsersDict().find(key);
+  if (held != users.groupUsersDict().end()) members = held->second;
   if (members.empty() && QZDAO::sharedDAO().isOpen()) members = QZDAO::sharedDAO().userWithParentID(key);
-  if (!members.empty()) {
+  if (held != users.groupUsersDict().end() || !members.empty()) {
     const std::string own = data::accountKey(sender().ownAccount);
     const bool member = std::any_of(members.begin(), members.end(), [&](const auto& user) {
       return user && user->userAccount && data::accountKey(*user->userAccount) == own;

@@ -1,0 +1,285 @@
+// A group dissolved by its owner as one of its members sees it in the
+// program, against the fake messaging server: Dave's program sends
+// "DEG:Group" to the members and then "DEV", which the server applies a
+// moment later, so the first group list Demo's program asks for may still
+// hold the group. Once a list no longer does, Demo's open chat of the group
+// takes its input away with its alert and without the settings button, open
+// group settings return to the list, and the group leaves the group page.
+// The conversation and its messages stay, also after a restart, where the
+// chat opens without input; Demo may delete it.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <algorithm>
+
+#include "app/ClientRoot.h"
+#include "app/DesktopWindow.h"
+#include "core/UserTexts.h"
+#include "data/Conversation.h"
+#include "data/ConversationManager.h"
+#include "data/QZDAO.h"
+#include "data/UsersManager.h"
+#include "peer/DirectoryResponder.h"
+#include "peer/FakeMessageCenter.h"
+#include "peer/FakeMessagingServer.h"
+#include "peer/FakeMessagingSession.h"
+#include "platform/sim/SimWorld.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chatinput/DetailChatToolView.h"
+#include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/conversations/ChatHistoryViewController.h"
+#include "screens/groups/GroupManagerViewController.h"
+#include "shell/MainTabViewController.h"
+#include "support/FakeDesktop.h"
+#include "support/RecordingAlertSounds.h"
+#include "support/TempDir.h"
+#include "ui/AlertView.h"
+#include "ui/Animations.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/NavigationController.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
+#include "ui/Label.h"
+#include "ui/UiTestSupport.h"
+
+namespace {
+
+using Texts = std::vector<std::string>;
+using screens::ChatDetailViewController;
+
+const std::string kUrl = "korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660";
+
+// One run of Demo's program on the shared data folder.
+struct ProgramRun {
+  explicit ProgramRun(platform::sim::SimWorld& world) : root(world.platform(), &sounds), window(root) {
+    window.makeKeyAndVisible();
+    root.launch(core::DesktopServices{window, desktop, window, desktop});
+  }
+  ui::NavigationController* messagesTab() {
+    window.mainScreen()->setSelectedIndex(0);
+    return window.mainScreen()->navigationControllerAt(0);
+  }
+  screens::ChatHistoryViewController* list() {
+    return qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+  }
+  int rowOf(const std::string& conversationID) {
+    const auto& rows = list()->model()->conversations();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (rows[i]->conversationID == conversationID) return static_cast<int>(i) + 1;  // row 0: announcements
+    return -1;
+  }
+  testsupport::FakeDesktop desktop;
+  testsupport::RecordingAlertSounds sounds;
+  app::ClientRoot root;
+  app::DesktopWindow window;
+};
+
+class GroupDissolvedForAMember : public ::testing::Test {
+ protected:
+  GroupDissolvedForAMember() {
+    server.listenOn(world.network, "127.0.0.1", 6660);
+    session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
+    session.onLoggedIn = [this](const std::string&) { center.announceWaiting(); };
+    // Demo belongs to two groups of Dave's and owns none.
+    auto& fixture = responder.fixture();
+    std::erase_if(fixture.groups, [](const auto& g) { return g.id == "501"; });
+    fixture.lists.erase("501");
+    fixture.groups.push_back({"503", "Book club", "1005", {}});
+    fixture.lists["503"].push_back({true, "dave"});
+    fixture.lists["503"].push_back({true, "demo"});
+  }
+  ~GroupDissolvedForAMember() override { flush(); }
+
+  static void flush() {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void run(double s) {
+    world.loop.runFor(platform::seconds(s));
+    flush();
+  }
+  void logIn(ProgramRun& r) {
+    r.root.appDelegate().applicationOpenURL(kUrl);
+    run(2);
+  }
+
+  // A message of Dave's to the group.
+  void daveWrites(const std::string& group, const std::string& id, const std::string& text) {
+    peer::PeerMessage m;
+    m.id = id;
+    m.ack = "ACK-" + id;
+    m.dataPath = "/data/" + id;
+    m.wireType = "11";
+    m.sender = "dave";
+    m.senderName = "Dave Dunn";
+    m.talkid = "korvex.local_" + group + "_" + group;
+    m.receiveUsers = "Kvx_GroupDis:" + group;
+    m.body = peer::PeerMessage::vkfText(text);
+    center.deliver(m);
+    run(1);
+  }
+  // Dave dissolves the group in his program: his "DEG:Group" reaches the
+  // members at once, the server applies his "DEV" `late` seconds after.
+  void daveDissolves(const std::string& group, double late) {
+    world.loop.schedule(platform::seconds(late), [this, group] {
+      std::erase_if(responder.fixture().groups, [&](const auto& g) { return g.id == group; });
+      responder.fixture().lists.erase(group);
+    });
+    peer::PeerMessage m;
+    m.id = "DEG-" + group;
+    m.ack = "ACK-DEG-" + group;
+    m.wireType = "14";
+    m.sender = "dave";
+    m.senderName = "Dave Dunn";
+    m.contentType = "Text/Text";
+    m.talkid = "korvex.local_" + group + "_" + group;
+    m.receiveUsers = "Kvx_GroupDis:" + group;
+    m.body = "DEG:Group";
+    center.deliver(m);
+  }
+
+  // The titles of the contacts tab's group page; the messages tab is shown again after.
+  Texts groupPage(ProgramRun& r) {
+    r.window.mainScreen()->setSelectedIndex(1);
+    run(1);
+    auto* contacts = qobject_cast<screens::EnterpriseContactsViewController*>(
+        r.window.mainScreen()->navigationControllerAt(1)->viewControllers().front());
+    Texts shown;
+    if (!contacts) return shown;
+    uitest::tap(contacts->pageButton(screens::ContactsPageGroup));
+    run(0.5);
+    ui::TableView* table = contacts->tableOfPage(screens::ContactsPageGroup);
+    for (const auto& path : table->indexPathsForVisibleRows())
+      if (ui::TableViewCell* cell = table->cellForRowAtIndexPath(path))
+        shown.push_back(cell->textLabel()->text().toStdString());
+    r.messagesTab();
+    run(0.5);
+    return shown;
+  }
+  static bool lists(const Texts& shown, const std::string& title) {
+    return std::find(shown.begin(), shown.end(), title) != shown.end();
+  }
+  // The chat of the conversation, opened from the list as a person does.
+  ChatDetailViewController* openChat(ProgramRun& r, const std::string& conversationID) {
+    r.messagesTab()->popToRootViewController(false);
+    run(0.5);
+    const int row = r.rowOf(conversationID);
+    if (row < 0) return nullptr;
+    r.list()->tableView()->tapRowAtIndexPath({0, row});
+    run(1);
+    return qobject_cast<ChatDetailViewController*>(r.messagesTab()->topViewController());
+  }
+  static bool inputShown(ChatDetailViewController* chat) { return chat->inputArea() && chat->inputArea()->isVisible(); }
+  static std::string alertShown() {
+    auto alerts = ui::AlertView::visibleAlerts();
+    return alerts.empty() ? std::string() : alerts.back()->message().toStdString();
+  }
+  static void closeAlert() {
+    auto alerts = ui::AlertView::visibleAlerts();
+    if (!alerts.empty()) alerts.back()->tapButtonAtIndex(0);
+  }
+  bool screenshot(ProgramRun& r, const QString& name) {
+    const QString folder = QString(KVX_SCREENSHOT_DIR) + "/groups";
+    if (!QDir().mkpath(folder)) return false;
+    flush();
+    QCoreApplication::processEvents();
+    return r.window.grab().save(folder + "/" + name + ".png");
+  }
+  std::vector<std::string> storedTexts(ProgramRun& r, const std::string& conversationID) {
+    std::vector<std::string> texts;
+    auto conversation = r.root.conversationManager().conversationWithCustomerGID(conversationID);
+    if (!conversation) return texts;
+    for (const auto& m : conversation->messages)
+      if (m && m->content) texts.push_back(*m->content);
+    return texts;
+  }
+
+  ui::ScopedAnimationsOff animationsOff;
+  testsupport::ScopedXdgHome home;
+  testsupport::TempDir dir;
+  platform::sim::SimWorld world{dir.path()};
+  peer::FakeMessagingServer server;
+  peer::FakeMessagingSession session{server};
+  peer::FakeMessageCenter center{server};
+  peer::DirectoryResponder responder{server,
+                                     peer::DirectoryFixture::fromFile(testsupport::testDataPath("contacts_directory.txt"))};
+};
+
+TEST_F(GroupDissolvedForAMember, TheGroupGoesItsChatLosesItsInputAndItsConversationStays) {
+  {
+    ProgramRun first(world);
+    logIn(first);
+    ASSERT_NE(first.window.mainScreen(), nullptr);
+    daveWrites("502", "G-1", "Release on Friday");
+    daveWrites("503", "G-2", "Next book?");
+    const Texts before = groupPage(first);
+    ASSERT_TRUE(lists(before, "Release team") && lists(before, "Book club")) << ::testing::PrintToString(before);
+
+    // The chat of "Release team" is open when Dave dissolves it; the
+    // server applies it 2.5 s after his message.
+    ChatDetailViewController* chat = openChat(first, "502");
+    ASSERT_NE(chat, nullptr);
+    ASSERT_TRUE(inputShown(chat));
+    ASSERT_NE(chat->cardItem(), nullptr);
+    daveDissolves("502", 2.5);
+    run(1.5);
+    EXPECT_TRUE(inputShown(chat)) << "the first group list still holds the group";
+    EXPECT_EQ(alertShown(), "");
+    run(4);
+    EXPECT_TRUE(chat->ishiddenToolBar());
+    EXPECT_FALSE(inputShown(chat));
+    EXPECT_EQ(chat->cardItem(), nullptr);
+    EXPECT_EQ(alertShown(), core::texts::kKickedOutOfGroup);
+    EXPECT_TRUE(screenshot(first, "dissolved_group_chat"));
+    closeAlert();
+    run(0.5);
+
+    // The settings of "Book club" are open, over its chat, when Dave dissolves it.
+    chat = openChat(first, "503");
+    ASSERT_NE(chat, nullptr);
+    ASSERT_NE(chat->cardItem(), nullptr);
+    uitest::tap(chat->cardItem()->customButton());
+    run(1);
+    ASSERT_NE(qobject_cast<screens::GroupManagerViewController*>(first.messagesTab()->topViewController()), nullptr);
+    daveDissolves("503", 0.5);
+    run(3);
+    EXPECT_EQ(first.messagesTab()->topViewController(), first.list()) << "the settings return to the list";
+    closeAlert();
+
+    const Texts after = groupPage(first);
+    EXPECT_FALSE(lists(after, "Release team")) << ::testing::PrintToString(after);
+    EXPECT_FALSE(lists(after, "Book club")) << ::testing::PrintToString(after);
+    EXPECT_TRUE(first.root.usersManager().groupArray()->empty());
+    // Both conversations stay, with their messages.
+    EXPECT_GT(first.rowOf("502"), 0);
+    EXPECT_GT(first.rowOf("503"), 0);
+    first.root.appDelegate().applicationWillTerminate();
+  }
+  run(1);
+
+  ProgramRun second(world);
+  logIn(second);
+  ASSERT_NE(second.window.mainScreen(), nullptr);
+  ASSERT_GT(second.rowOf("502"), 0);
+  EXPECT_EQ(storedTexts(second, "502"), std::vector<std::string>{"Release on Friday"});
+  ChatDetailViewController* chat = openChat(second, "502");
+  ASSERT_NE(chat, nullptr);
+  EXPECT_TRUE(chat->ishiddenToolBar());
+  EXPECT_FALSE(inputShown(chat));
+  EXPECT_EQ(alertShown(), core::texts::kKickedOutOfGroup);
+  closeAlert();
+  EXPECT_TRUE(screenshot(second, "dissolved_group_chat_after_restart"));
+
+  // Demo deletes it: gone from the list and the store.
+  second.messagesTab()->popToRootViewController(false);
+  run(0.5);
+  ASSERT_TRUE(second.list()->tableView()->deleteRowAsUser({0, second.rowOf("502")}));
+  run(0.5);
+  EXPECT_EQ(second.rowOf("502"), -1);
+  EXPECT_EQ(second.root.dao().getConversationWithID(std::string("502")), nullptr);
+  EXPECT_GT(second.rowOf("503"), 0);
+}
+
+}  // namespace
