@@ -7,20 +7,8 @@
 # Usage: demo_documents_both_accounts.sh BUILD_DIR
 set -euo pipefail
 
-build="${1:?build folder}"
-program="$build/app/korvexim"
-peers="$build/tests/peer"
-for p in "$program" "$peers/fake_messaging_server" "$peers/fake_document_server" "$peers/fake_file_server" \
-  "$peers/fake_call_server"; do
-  [ -x "$p" ] || { echo "FAIL: missing $p"; exit 1; }
-done
-shots="$build/screenshots/demo_documents"
-source "$(dirname "$0")/lib/loopback.sh"
-source "$(dirname "$0")/../../scripts/lib/demo_servers.sh"
-
-pids=()
-start_demo_servers "$peers" "$work/demo" >"$work/start.log" 2>&1 || { cat "$work/start.log"; fail "the demo's servers did not start"; }
-for p in "${pids[@]}"; do track "$p"; done
+source "$(dirname "$0")/lib/demo_checks.sh"
+demo_checks_start "${1:?build folder}" demo_documents
 cp "$work"/demo/*.log "$work/" 2>/dev/null || true
 
 rm -rf "$shots"

@@ -8,20 +8,8 @@
 # Usage: demo_own_changes_two_accounts.sh BUILD_DIR
 set -euo pipefail
 
-build="${1:?build folder}"
-program="$build/app/korvexim"
-peers="$build/tests/peer"
-for p in "$program" "$peers/fake_messaging_server" "$peers/fake_document_server" "$peers/fake_file_server" \
-  "$peers/fake_call_server"; do
-  [ -x "$p" ] || { echo "FAIL: missing $p"; exit 1; }
-done
-shots="$build/screenshots/demo_own_changes"
-source "$(dirname "$0")/lib/loopback.sh"
-source "$(dirname "$0")/../../scripts/lib/demo_servers.sh"
-
-pids=()
-start_demo_servers "$peers" "$work/demo" >"$work/start.log" 2>&1 || { cat "$work/start.log"; fail "the demo's servers did not start"; }
-for p in "${pids[@]}"; do track "$p"; done
+source "$(dirname "$0")/lib/demo_checks.sh"
+demo_checks_start "${1:?build folder}" demo_own_changes
 
 # One run of the program as an account; extra words are settings of its hidden modes.
 run_program() {
