@@ -84,6 +84,18 @@ class ChatRowTapsTest : public apptest::ProgramTest {
   }
   std::filesystem::path fileFolder() { return *data::ArchiveManager::sharedManager().absoluteFilePath(); }
 
+  // Logs in, makes the window active for key presses and opens Zhang Wei's
+  // chat from the list after one message of his.
+  void openZhangWeisChat(ChatDetailViewController*& chat, screens::DetailChatToolView*& input) {
+    logIn();
+    QApplication::setActiveWindow(&window);
+    deliver("M-1", "zhangwei");
+    chat = openFromList("zhangwei");
+    ASSERT_NE(chat, nullptr);
+    input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+    ASSERT_NE(input, nullptr);
+  }
+
   peer::FakeFileServer files;
 };
 
@@ -413,13 +425,9 @@ TEST_F(ChatRowTapsTest, EachRowKindOpensFromTheKeyboardAndAScreenReaderAsATapOnI
 // offers the resend; the own avatar is no button. Escape and Return leave
 // the offer without resending; its "Confirm" resends.
 TEST_F(ChatRowTapsTest, TheNotSentMarkIsAButtonThatOffersTheResendAndOnlyItsConfirmResends) {
-  logIn();
-  QApplication::setActiveWindow(&window);
-  deliver("M-1", "zhangwei");
-  ChatDetailViewController* chat = openFromList("zhangwei");
-  ASSERT_NE(chat, nullptr);
-  auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
-  ASSERT_NE(input, nullptr);
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
   root.appDelegate().setUserStatus(core::UserStatusReconnecting);
   input->inputTextView()->typeText("are you there?");
   input->inputTextView()->pressReturn();
@@ -475,13 +483,9 @@ TEST_F(ChatRowTapsTest, TheNotSentMarkIsAButtonThatOffersTheResendAndOnlyItsConf
 // Tab and Shift+Tab leave the message input as they leave any field; the
 // text gets no tab character.
 TEST_F(ChatRowTapsTest, TabAndShiftTabLeaveTheMessageInput) {
-  logIn();
-  QApplication::setActiveWindow(&window);
-  deliver("M-1", "zhangwei");
-  ChatDetailViewController* chat = openFromList("zhangwei");
-  ASSERT_NE(chat, nullptr);
-  auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
-  ASSERT_NE(input, nullptr);
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
   QWidget* editor = input->inputTextView()->internalTextView()->editor();
   for (int key : {Qt::Key_Tab, Qt::Key_Backtab}) {
     SCOPED_TRACE(key);
