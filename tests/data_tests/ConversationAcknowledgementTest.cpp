@@ -28,6 +28,14 @@ peer::PeerMessage fromBob(const std::string& id, const std::string& wireType, co
   return m;
 }
 
+peer::PeerBoard canteenBoard(const std::string& id) {
+  peer::PeerBoard board;
+  board.id = id;
+  board.subject = "Canteen";
+  board.text = "Closed on Friday";
+  return board;
+}
+
 // A program that ends in a child process: killed by SQLite's own update hook
 // when it writes the chosen row (inside that write), its server's record of
 // the acknowledgements it got passed up a pipe first, as they stand then.
@@ -250,11 +258,7 @@ TEST_F(ConversationAcknowledgement, ABoardNoticeWaitsForItsAnnouncement) {
   center.announceBoard("B-9", "ACK-B-9");
   settle();
   EXPECT_EQ(acked("ACK-B-9"), 0) << "no announcement came";
-  peer::PeerBoard board;
-  board.id = "B-9";
-  board.subject = "Canteen";
-  board.text = "Closed on Friday";
-  center.boards = {board};
+  center.boards = {canteenBoard("B-9")};
   center.announceBoard("B-9", "ACK-B-9-again");
   settle();
   EXPECT_EQ(acked("ACK-B-9-again"), 1);
@@ -277,10 +281,7 @@ TEST_F(ConversationAcknowledgement, AMessageTheStoreDidNotTakeIsNotAcknowledged)
 // was deleted brings no chat back; both notices are acknowledged.
 TEST_F(ConversationAcknowledgement, WhatTheStoreHeldIsNotNewWhenDeliveredAgain) {
   center.fetchReplyDelay = 0;
-  peer::PeerBoard board;
-  board.id = "B-4";
-  board.subject = "Canteen";
-  board.text = "Closed on Friday";
+  peer::PeerBoard board = canteenBoard("B-4");
   center.boards = {board};
   center.announceBoard("B-4", "ACK-B-4");
   settle();
