@@ -387,6 +387,8 @@ void TableView::placeEmptyListLine() {
     emptyLabel_->setTextAlignment(Qt::AlignCenter);
     emptyLabel_->setTextColor(QColor(0x99, 0x99, 0x99));
     emptyLabel_->setFont(systemFont(15));
+    // A line longer than the list is wide wraps rather than being cut.
+    emptyLabel_->setNumberOfLines(0);
     emptySpinner_ = new ActivityIndicator(contentView());
   }
   const int top = (tableHeaderView_ ? tableHeaderView_->height() : 0) + 60;
@@ -395,7 +397,8 @@ void TableView::placeEmptyListLine() {
   const int spinnerRoom = emptyBusy_ ? 28 : 0;
   const int left = (width() - textWidth - spinnerRoom) / 2;
   emptySpinner_->setFrame(QRect(left, top + 2, 20, 20));
-  emptyLabel_->setFrame(QRect(left + spinnerRoom, top, textWidth, 24));
+  const int textHeight = std::max(24, emptyLabel_->sizeThatFits(QSize(textWidth, 0)).height());
+  emptyLabel_->setFrame(QRect(left + spinnerRoom, top, textWidth, textHeight));
   emptyLabel_->show();
   emptyLabel_->raise();
   if (emptyBusy_) {
