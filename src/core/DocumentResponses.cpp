@@ -20,13 +20,14 @@ using Attributes = platform::XmlStreamReader::Attributes;
 
 std::string attr(const Attributes& attributes, const char* name) {
   auto found = attributes.find(name);
-  return found == attributes.end() ? std::string() : found->second;
+  return found == attributes.end() ? std::string() : std::string(found->second);
 }
 
 std::optional<platform::UnixTime> dateAttr(const Attributes& attributes, const char* name) {
   std::string text = attr(attributes, name);
   if (text.empty()) return std::nullopt;
-  return platform::parseLocal(text, platform::kDateTimePattern);
+  static const std::string pattern(platform::kDateTimePattern);
+  return platform::parseLocal(text, pattern);
 }
 
 // The attributes a root and a folder element share.

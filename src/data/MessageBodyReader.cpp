@@ -95,7 +95,7 @@ class PieceCollector : public platform::XmlStreamReader::Handler {
     chunks_.clear();
     auto attr = [&](const char* key) -> OptionalText {
       auto it = attrs.find(key);
-      return it == attrs.end() ? OptionalText() : OptionalText(it->second);
+      return it == attrs.end() ? OptionalText() : OptionalText(std::string(it->second));
     };
     if (name == kPieceFile) {
       model_ = MixModel{};

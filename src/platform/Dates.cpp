@@ -48,9 +48,14 @@ struct CachedFormat {
 };
 
 CachedFormat* cachedFormat(const std::string& pattern, bool gmt) {
-  thread_local std::map<std::pair<std::string, bool>, CachedFormat> cache;
+  using Cache = std::map<std::pair<std::string, bool>, CachedFormat>;
+  thread_local Cache cache;
+  // The entry asked for last: a listing asks for the same one thousands of times.
+  thread_local Cache::iterator last = cache.end();
   std::uint64_t generation = gZoneGeneration.load();
-  auto& entry = cache[{pattern, gmt}];
+  if (last == cache.end() || last->first.second != gmt || last->first.first != pattern)
+    last = cache.try_emplace({pattern, gmt}).first;
+  auto& entry = last->second;
   if (!entry.format || entry.generation != generation) {
     entry.format = makeFormat(pattern, gmt);
     entry.calendar.reset(entry.format ? entry.format->getCalendar()->clone() : nullptr);

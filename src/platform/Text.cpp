@@ -2,8 +2,11 @@
 
 #include <openssl/evp.h>
 #include <unicode/ucnv.h>
+#include <unicode/ustring.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -102,7 +105,84 @@ static std::string convert(const char* to, const char* from, std::string_view te
 }
 
 std::string utf8ToGb18030(std::string_view utf8) { return convert("GB18030", "UTF-8", sanitizeUtf8(utf8)); }
-std::string gb18030ToUtf8(std::string_view gb) { return convert("UTF-8", "GB18030", gb); }
+namespace {
+
+bool inRange(unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; }
+
+// The length of the well-formed multi-byte GB18030 character at `i` (two
+// bytes, or four with digits second and fourth), 0 when there is none.
+std::size_t gbCharacterLength(std::string_view gb, std::size_t i) {
+  auto at = [&](std::size_t k) { return static_cast<unsigned char>(gb[k]); };
+  if (!inRange(at(i), 0x81, 0xFE) || i + 1 >= gb.size()) return 0;
+  if (inRange(at(i + 1), 0x40, 0x7E) || inRange(at(i + 1), 0x80, 0xFE)) return 2;
+  if (!inRange(at(i + 1), 0x30, 0x39) || i + 3 >= gb.size()) return 0;
+  return inRange(at(i + 2), 0x81, 0xFE) && inRange(at(i + 3), 0x30, 0x39) ? 4 : 0;
+}
+
+// The end of the run of ASCII bytes from `i`, eight at a time.
+std::size_t asciiRunEnd(std::string_view gb, std::size_t i) {
+  for (; i + 8 <= gb.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, gb.data() + i, 8);
+    if (w & 0x8080808080808080ULL) break;
+  }
+  while (i < gb.size() && static_cast<unsigned char>(gb[i]) < 0x80) ++i;
+  return i;
+}
+
+struct ConverterCloser {
+  void operator()(UConverter* c) const { ucnv_close(c); }
+};
+
+// Appends the UTF-8 of well-formed multi-byte characters; false when ICU fails.
+bool appendGbRun(std::string_view run, std::string& out) {
+  thread_local std::unique_ptr<UConverter, ConverterCloser> gb;
+  thread_local std::u16string utf16;
+  UErrorCode status = U_ZERO_ERROR;
+  if (!gb) gb.reset(ucnv_open("GB18030", &status));
+  if (U_FAILURE(status) || !gb) return false;
+  // A character of two or four bytes is one or two UTF-16 units, each at most three bytes of UTF-8.
+  utf16.resize(run.size());
+  const int32_t units = ucnv_toUChars(gb.get(), utf16.data(), static_cast<int32_t>(utf16.size()), run.data(),
+                                      static_cast<int32_t>(run.size()), &status);
+  if (U_FAILURE(status)) return false;
+  const std::size_t start = out.size();
+  out.resize(start + static_cast<std::size_t>(units) * 3);
+  int32_t written = 0;
+  u_strToUTF8(out.data() + start, static_cast<int32_t>(out.size() - start), &written, utf16.data(), units, &status);
+  if (U_FAILURE(status)) return false;
+  out.resize(start + static_cast<std::size_t>(written));
+  return true;
+}
+
+}  // namespace
+
+// Listings of thousands of entries are mostly ASCII, which reads the same in
+// both: it is copied as it is, and only the runs of multi-byte characters go
+// through ICU. A run ends before an ASCII byte, where the decoder is between
+// characters, so the result is the one ICU gives for the whole text; a text
+// with a malformed sequence (whose substitutes could reach past a run) is
+// converted whole.
+std::string gb18030ToUtf8(std::string_view gb) {
+  std::string out;
+  out.reserve(gb.size() + gb.size() / 2);
+  std::size_t i = 0;
+  while (i < gb.size()) {
+    const std::size_t asciiEnd = asciiRunEnd(gb, i);
+    out.append(gb.substr(i, asciiEnd - i));
+    i = asciiEnd;
+    if (i == gb.size()) break;
+    std::size_t runEnd = i;
+    while (runEnd < gb.size() && static_cast<unsigned char>(gb[runEnd]) >= 0x80) {
+      const std::size_t length = gbCharacterLength(gb, runEnd);
+      if (length == 0) return convert("UTF-8", "GB18030", gb);
+      runEnd += length;
+    }
+    if (!appendGbRun(gb.substr(i, runEnd - i), out)) return convert("UTF-8", "GB18030", gb);
+    i = runEnd;
+  }
+  return out;
+}
 
 std::size_t gb18030CompletePrefix(std::string_view gb) {
   std::size_t i = 0;

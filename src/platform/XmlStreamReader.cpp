@@ -13,26 +13,36 @@ namespace {
 
 std::string toString(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
 
+// The handler, and the attribute list every element reuses (ten thousand
+// elements of a listing would otherwise allocate their attributes anew).
+struct Reading {
+  XmlStreamReader::Handler& handler;
+  XmlStreamReader::Attributes attributes;
+};
+
 void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/,
              int /*nbNamespaces*/, const xmlChar** /*namespaces*/, int nbAttributes, int /*nbDefaulted*/,
              const xmlChar** attributes) {
-  auto* handler = static_cast<XmlStreamReader::Handler*>(ctx);
-  XmlStreamReader::Attributes attrs;
+  auto* reading = static_cast<Reading*>(ctx);
+  reading->attributes.clear();
   // Five pointers per attribute: local name, prefix, URI, value start, value end.
   for (int i = 0; i < nbAttributes; ++i) {
     const xmlChar** a = attributes + i * 5;
-    attrs[toString(a[0])] = std::string(reinterpret_cast<const char*>(a[3]), reinterpret_cast<const char*>(a[4]));
+    const auto* name = reinterpret_cast<const char*>(a[0]);
+    const auto* value = reinterpret_cast<const char*>(a[3]);
+    reading->attributes.add(name ? std::string_view(name) : std::string_view(),
+                            std::string_view(value, static_cast<std::size_t>(reinterpret_cast<const char*>(a[4]) - value)));
   }
-  handler->startElement(toString(localname), attrs);
+  reading->handler.startElement(toString(localname), reading->attributes);
 }
 
 void onEnd(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/) {
-  static_cast<XmlStreamReader::Handler*>(ctx)->endElement(toString(localname));
+  static_cast<Reading*>(ctx)->handler.endElement(toString(localname));
 }
 
 void onCharacters(void* ctx, const xmlChar* chars, int len) {
   if (len <= 0) return;
-  static_cast<XmlStreamReader::Handler*>(ctx)->characters(
+  static_cast<Reading*>(ctx)->handler.characters(
       std::string(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(len)));
 }
 
@@ -55,12 +65,27 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // No getEntity: a reference to a declared entity is never resolved, so an
   // entity bomb ends the reading at its first reference. Only the predefined
   // entities are substituted (XML_PARSE_NOENT).
-  xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &handler, nullptr, 0, nullptr);
+  Reading reading{handler, {}};
+  xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr);
   if (!ctxt) return false;
   // The text is UTF-8 whatever its declaration says (XML_PARSE_IGNORE_ENC).
   xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
   xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
-  xmlParseChunk(ctxt, text.data(), static_cast<int>(text.size()), 1);
+  // Fed in pieces cut before a '<' (never inside a character or a name): the
+  // parser's buffer then holds a piece at a time instead of a copy of the
+  // whole text, which for a listing of megabytes costs more than its reading.
+  constexpr std::size_t kPiece = 64 * 1024;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.size();
+    if (text.size() - at > kPiece) {
+      const std::size_t cut = text.find('<', at + kPiece);
+      if (cut != std::string::npos) end = cut;
+    }
+    const bool last = end == text.size();
+    if (xmlParseChunk(ctxt, text.data() + at, static_cast<int>(end - at), last ? 1 : 0) != 0) break;
+    at = end;
+  }
   bool wellFormed = ctxt->wellFormed != 0;
   // libxml2 keeps a document of entity declarations even in SAX mode.
   if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);

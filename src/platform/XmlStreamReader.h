@@ -1,6 +1,9 @@
 #pragma once
-#include <map>
+#include <algorithm>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -11,7 +14,25 @@ namespace platform {
 // before the error.
 class XmlStreamReader {
  public:
-  using Attributes = std::map<std::string, std::string>;
+  // An element's attributes in document order (an element has each name
+  // once), seen in the parser's own text: valid during startElement only.
+  class Attributes {
+   public:
+    using value_type = std::pair<std::string_view, std::string_view>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+    const_iterator begin() const { return items_.begin(); }
+    const_iterator end() const { return items_.end(); }
+    std::size_t size() const { return items_.size(); }
+    // The attribute of that name; end() when there is none.
+    const_iterator find(std::string_view name) const {
+      return std::find_if(items_.begin(), items_.end(), [&](const value_type& a) { return a.first == name; });
+    }
+    void clear() { items_.clear(); }
+    void add(std::string_view name, std::string_view value) { items_.emplace_back(name, value); }
+
+   private:
+    std::vector<value_type> items_;
+  };
 
   class Handler {
    public:

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unicode/ucnv.h>
 
 #include <algorithm>
 #include <set>
@@ -87,6 +88,37 @@ TEST(Gb18030, ChineseTextRoundTrips) {
   // Bad input becomes U+FFFD rather than being dropped or stopping the text.
   EXPECT_EQ(gb18030ToUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(gb18030ToUtf8(utf8ToGb18030("x\xFFy")), "x\xEF\xBF\xBDy");
+}
+
+// ICU's conversion of the text in one piece: what the reading must give,
+// however it goes about it.
+std::string icuWholeGb18030ToUtf8(std::string_view gb) {
+  std::string out(gb.size() * 4 + 8, '\0');
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t n = ucnv_convert("UTF-8", "GB18030", out.data(), static_cast<int32_t>(out.size()), gb.data(),
+                                 static_cast<int32_t>(gb.size()), &status);
+  EXPECT_TRUE(U_SUCCESS(status));
+  out.resize(static_cast<std::size_t>(n));
+  return out;
+}
+
+TEST(Gb18030, ReadsAsIcuReadsTheWholeText) {
+  const std::string listing = utf8ToGb18030("<FILE Name=\"报告 1.docx\"/>😀 mixed 丂A 文档€");
+  const std::string cases[] = {
+      listing,
+      "\x81\x40" "A",              // a trail byte in the ASCII range
+      "A\x81",                     // a lead byte cut off at the end
+      "\x81\x30\x20" "AB",         // a four-byte form broken by a space
+      "\x81\x30\x81\x20\x81\x41",  // a broken four-byte form before a whole character
+      "x\x80y\xFF" "z",            // bytes that lead nothing
+      "\x84\x31\xA5\x30 \xE4\x30\x81\x30",  // well-formed four-byte forms without a character
+      "\xA1\x7F" "b",              // a trail byte out of range
+      std::string(70000, 'a') + "\xD6\xD0" + std::string(3, 'b'),
+  };
+  for (const std::string& gb : cases) {
+    SCOPED_TRACE(gb.substr(0, 40));
+    EXPECT_EQ(gb18030ToUtf8(gb), icuWholeGb18030ToUtf8(gb));
+  }
 }
 
 TEST(Gb18030, CompletePrefixAtEverySplit) {

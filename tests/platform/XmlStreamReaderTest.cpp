@@ -10,7 +10,7 @@ struct Recorder : XmlStreamReader::Handler {
   std::string log;
   void startElement(const std::string& name, const XmlStreamReader::Attributes& attrs) override {
     log += "<" + name;
-    for (const auto& [k, v] : attrs) log += " " + k + "=" + v;
+    for (const auto& [k, v] : attrs) log += " " + std::string(k) + "=" + std::string(v);
     log += ">";
   }
   void characters(const std::string& chunk) override { log += chunk; }
@@ -35,6 +35,26 @@ TEST(XmlStreamReader, DeclaredEntitiesAreNeverExpanded) {
   std::string doc = R"(<!DOCTYPE a [<!ENTITY e "EXPANDED"><!ENTITY f SYSTEM "file:///etc/hostname">]><a>x&e;&f;</a>)";
   EXPECT_FALSE(XmlStreamReader::parse(doc, r));
   EXPECT_EQ(r.log.find("EXPANDED"), std::string::npos);
+}
+
+// A long text is read in pieces: every element, attribute and text comes
+// whole, as in a short one.
+TEST(XmlStreamReader, ReadsALongTextWhole) {
+  std::string doc = "<list>", expected = "<list>";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    doc += "<FILE ObjID=\"f" + n + "\" Date=\"2015-03-02 09:30:00\">报告 " + n + " &amp; 纪要.docx</FILE><!-- < -->";
+    expected += "<FILE ObjID=f" + n + " Date=2015-03-02 09:30:00>报告 " + n + " & 纪要.docx</FILE>";
+  }
+  doc += "</list>";
+  expected += "</list>";
+  ASSERT_GT(doc.size(), 3u * 64 * 1024);
+  Recorder r;
+  EXPECT_TRUE(XmlStreamReader::parse(doc, r));
+  EXPECT_EQ(r.log, expected);
+  // An error past the first piece still ends the reading as not well-formed.
+  Recorder broken;
+  EXPECT_FALSE(XmlStreamReader::parse(doc.substr(0, doc.size() - 3), broken));
 }
 
 TEST(XmlStreamReader, RefusesEmptyAndOversizeText) {
