@@ -3,10 +3,11 @@
 //   decoding, which runs on the global pool, and the main thread's share
 //   (asking for it, and taking the result into the cache);
 // - opening a chat of 1,000 messages, 100 of them photos (4000 x 3000 JPEG),
-//   in the program's window offscreen: the main thread's work on pictures
-//   (the rows asking for thumbnails and their sizes, and the decoded
-//   thumbnails taken in), with the rows' own layout and drawing, and the
-//   decoding on the pool, counted apart;
+//   in the program's window offscreen, with its newest page as it opens and
+//   with its whole history loaded: the time reported is the main thread's
+//   work on pictures (the rows asking for thumbnails and their sizes, and
+//   the decoded thumbnails taken in); the rows' own layout and drawing, and
+//   the decoding on the pool, are counted apart;
 // - a tap on a photo in a chat of 30 photos: the main thread's work on the
 //   tap (finding the chat's pictures for the viewer) and the viewer's
 //   decoding of the page shown and its two neighbours at the screen's size
@@ -21,6 +22,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 #include <fstream>
@@ -117,7 +119,8 @@ void BM_ThumbnailOf24MpxJpeg(benchmark::State& state) {
   myUser.myUserInfo()->userAccount = "alice";
   data::ArchiveManager archive{myUser, scratch.path};
   archive.prepareAccountFolders();
-  writeFile(*archive.absoluteFilePath() / "photo.jpg", photoJpeg({6000, 4000}));
+  const QByteArray photo = photoJpeg({6000, 4000});
+  writeFile(*archive.absoluteFilePath() / "photo.jpg", photo);
   testsupport::RecordingAlertSounds sounds;
   app::QtImageDecoder decoder;
   app::QtPictureTools pictures;
@@ -135,6 +138,7 @@ void BM_ThumbnailOf24MpxJpeg(benchmark::State& state) {
     state.SetIterationTime((work + asking + completion) / 1000);
   }
   const double n = static_cast<double>(state.iterations());
+  state.counters["file_mb"] = static_cast<double>(photo.size()) / (1024 * 1024);
   state.counters["decode_ms"] = decoding / n;
   state.counters["main_thread_ms"] = mainThread / n;
 }
@@ -346,9 +350,15 @@ class Program : public BenchProgram {
   }
 
   ui::NavigationController* messagesTab() { return window.mainScreen()->navigationControllerAt(0); }
-  void newestPageOnly() {
+  // The chat's messages as it opens: its newest page, or (as after paging
+  // back through all of it) the whole history, oldest first.
+  void loadMessages(bool wholeHistory) {
     auto c = root.conversationManager().conversationWithCustomerGID(std::string(kPeer));
     c->messages = root.dao().getMessagesWithId(std::string(kPeer));
+    if (!wholeHistory) return;
+    auto all = root.dao().getRecordMessagesWithId(std::string(kPeer));
+    std::reverse(all.begin(), all.end());
+    c->messages = std::move(all);
   }
 
   HeldPool pool;
@@ -369,7 +379,7 @@ void BM_OpenChatOf1000MessagesWith100Photos(benchmark::State& state) {
   int shown = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    p.newestPageOnly();
+    p.loadMessages(state.range(0) != 0);
     // A new media manager each time: no thumbnail is known yet.
     auto media = std::make_unique<data::MultimediaManager>(data::MultimediaManager::Services{
         p.world.loop, p.world.media, p.root.myUser(), p.root.archive(), p.sounds, p.decoder, p.pictures, {}, &p.pool});
@@ -393,9 +403,12 @@ void BM_OpenChatOf1000MessagesWith100Photos(benchmark::State& state) {
       shown += m && *m && (*m)->msgType == data::MsgTypeImage;
     }
     // Taking the thumbnails in is the pictures' work; the rows rebuilt for them are layout.
-    pictures += timed->pictureMs + completions - timed->rowsMs;
+    const double picturesNow = timed->pictureMs + completions - timed->rowsMs;
+    pictures += picturesNow;
     rows += opening - timed->pictureMs + timed->rowsMs + redrawing;
     decoding += work;
+    // The figure reported is the pictures' share of the main thread's work.
+    state.SetIterationTime(picturesNow / 1000);
     p.messagesTab()->popViewController(false);
     Program::flush();
     state.ResumeTiming();
@@ -406,7 +419,13 @@ void BM_OpenChatOf1000MessagesWith100Photos(benchmark::State& state) {
   state.counters["decode_on_pool_ms"] = decoding / n;
   state.counters["photo_rows_loaded"] = shown / n;
 }
-BENCHMARK(BM_OpenChatOf1000MessagesWith100Photos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenChatOf1000MessagesWith100Photos)
+    ->ArgName("whole_history")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 }  // namespace
 
