@@ -134,6 +134,8 @@ struct ConverterCloser {
   void operator()(UConverter* c) const { ucnv_close(c); }
 };
 
+constexpr std::size_t kKeptUnits = 64 * 1024;
+
 // Appends the UTF-8 of well-formed multi-byte characters; false when ICU fails.
 bool appendGbRun(std::string_view run, std::string& out) {
   thread_local std::unique_ptr<UConverter, ConverterCloser> gb;
@@ -145,6 +147,12 @@ bool appendGbRun(std::string_view run, std::string& out) {
   utf16.resize(run.size());
   const int32_t units = ucnv_toUChars(gb.get(), utf16.data(), static_cast<int32_t>(utf16.size()), run.data(),
                                       static_cast<int32_t>(run.size()), &status);
+  // A long run's buffer is not kept for the thread's life.
+  struct Shrink {
+    ~Shrink() {
+      if (utf16.capacity() > kKeptUnits) std::u16string().swap(utf16);
+    }
+  } shrink;
   if (U_FAILURE(status)) return false;
   const std::size_t start = out.size();
   out.resize(start + static_cast<std::size_t>(units) * 3);

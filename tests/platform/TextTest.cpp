@@ -90,6 +90,8 @@ TEST(Gb18030, ChineseTextRoundTrips) {
   EXPECT_EQ(gb18030ToUtf8(utf8ToGb18030("x\xFFy")), "x\xEF\xBF\xBDy");
 }
 
+namespace {
+
 // ICU's conversion of the text in one piece: what the reading must give,
 // however it goes about it.
 std::string icuWholeGb18030ToUtf8(std::string_view gb) {
@@ -101,6 +103,14 @@ std::string icuWholeGb18030ToUtf8(std::string_view gb) {
   out.resize(static_cast<std::size_t>(n));
   return out;
 }
+
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
+}  // namespace
 
 TEST(Gb18030, ReadsAsIcuReadsTheWholeText) {
   const std::string listing = utf8ToGb18030("<FILE Name=\"报告 1.docx\"/>😀 mixed 丂A 文档€");
@@ -114,6 +124,7 @@ TEST(Gb18030, ReadsAsIcuReadsTheWholeText) {
       "\x84\x31\xA5\x30 \xE4\x30\x81\x30",  // well-formed four-byte forms without a character
       "\xA1\x7F" "b",              // a trail byte out of range
       std::string(70000, 'a') + "\xD6\xD0" + std::string(3, 'b'),
+      repeated("\xD6\xD0", 70000) + "end" + repeated("\xD6\xD0", 3),  // a long run, then a short one
   };
   for (const std::string& gb : cases) {
     SCOPED_TRACE(gb.substr(0, 40));
