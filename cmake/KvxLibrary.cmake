@@ -27,10 +27,38 @@ function(kvx_test name label dir)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock kvx_testsupport)
   target_compile_definitions(${name} PRIVATE KVX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KVX_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/lsan.supp")
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${label}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES}
-    DISCOVERY_TIMEOUT 60)
+  kvx_test_suites(${name} ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+endfunction()
+
+# kvx_test_suites(TARGET LABEL PROPERTIES...): one CTest test per GoogleTest
+# suite of TARGET, named after the suite and running its cases in one process
+# (`ctest -R Suite`; one case: TARGET --gtest_filter=Suite.Case). A process a
+# case spent most of the suite's time starting the program over and over.
+# The suites are listed after each link; CTest reads the list when it runs.
+function(kvx_test_suites target label)
+  set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -D BINARY=$<TARGET_FILE:${target}> -D OUT=${list_file}
+      -P ${PROJECT_SOURCE_DIR}/cmake/ListTestSuites.cmake
+    BYPRODUCTS ${list_file}
+    VERBATIM)
+  set(properties "LABELS [==[${label}]==]")
+  foreach(item IN LISTS ARGN)
+    string(APPEND properties " [==[${item}]==]")
+  endforeach()
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+  file(GENERATE OUTPUT ${include_file} CONTENT
+"if(EXISTS [==[${list_file}]==])
+  file(STRINGS [==[${list_file}]==] suites)
+  foreach(suite IN LISTS suites)
+    add_test(\"\${suite}\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${suite}.*\")
+    set_tests_properties(\"\${suite}\" PROPERTIES ${properties})
+  endforeach()
+else()
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+endif()
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()
 
 # kvx_precompile(TARGET HEADER): with KVX_PCH, TARGET's files are compiled

@@ -171,7 +171,7 @@ TEST(PasswordCipher, DecryptOfMalformedTextGivesEmptyText) {
   EXPECT_EQ(e.decrypt("zz!!??ww05", kPasswordKey), "");
 }
 
-TEST(Md5, FileDigestAndMissingFile) {
+TEST(Md5File, DigestAndMissingFile) {
   testsupport::TempDir dir;
   auto path = dir.path() / "f.bin";
   std::string data(5000, 'x');

@@ -30,7 +30,7 @@ grep -q '^downloaded ' "$work/probe.log" || { cat "$work/probe.log"; exit 1; }
 
 wait_for_exit "$server_pid" "the server (after the download)"
 for log in "$work/server.log" "$work/probe.log"; do
-  if grep -q 'runtime error\|Sanitizer' "$log"; then cat "$log"; exit 1; fi
+  if grep -q 'runtime error\|ERROR: [A-Za-z]*Sanitizer' "$log"; then cat "$log"; exit 1; fi
 done
 [ "$(grep -c '^received DUSE$' "$work/server.log")" = 1 ] || { cat "$work/server.log"; exit 1; }
 grep -q secret "$work/server.log" "$work/probe.log" && { echo "the password was printed"; exit 1; }

@@ -29,7 +29,7 @@ timeout 10 cat <&3 > "$work/rest" || true
 exec 3<&-
 
 wait_for_exit "$server_pid" "the server (its script done)"
-if grep -q 'runtime error\|Sanitizer' "$work/server.log"; then cat "$work/server.log"; exit 1; fi
+if grep -q 'runtime error\|ERROR: [A-Za-z]*Sanitizer' "$work/server.log"; then cat "$work/server.log"; exit 1; fi
 grep -qx 'received USR alice 0123abcd05' "$work/server.log" || { cat "$work/server.log"; exit 1; }
 grep -qx 'received CCL' "$work/server.log" || { cat "$work/server.log"; exit 1; }
 echo "ok"

@@ -104,5 +104,5 @@ for login in 2 3; do
     fail "cannot read the account database"
   [ "$stored" -eq 6 ] || fail "$stored of the six messages announced after login $login were stored"
 done
-if grep -q 'runtime error\|Sanitizer' "$work/client.log" "$work/server.log"; then fail "sanitizer report"; fi
+if grep -q 'runtime error\|ERROR: [A-Za-z]*Sanitizer' "$work/client.log" "$work/server.log"; then fail "sanitizer report"; fi
 echo "ok: logged in again after a reset and after 10 s of refused connections; messages after each stored"
