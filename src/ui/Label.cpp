@@ -1,5 +1,7 @@
 #include "ui/Label.h"
 
+#include <cmath>
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -88,6 +90,14 @@ QFont Label::fittedFont() const {
   return font;
 }
 
+namespace {
+// How many lines a laid-out text of `height` holds: the layout's height is a
+// little more than the lines' spacing (rounding of each line), never a line more.
+int linesIn(double height, const QFontMetricsF& metrics) {
+  return static_cast<int>(std::lround(height / metrics.lineSpacing()));
+}
+}  // namespace
+
 QString Label::displayedText(const QFontMetricsF& metrics, double width) const {
   if (numberOfLines_ != 1) return text_;
   QString line = text_;
@@ -116,8 +126,41 @@ QSize Label::sizeThatFits(const QSize& size) const {
   const double w = size.width() > 0 ? size.width() : 100000.0;
   QRectF bounds = metrics.boundingRect(QRectF(0, 0, w, 100000), textFlags(), text_);
   double h = bounds.height();
-  if (numberOfLines_ > 1) h = std::min(h, numberOfLines_ * metrics.lineSpacing());
+  if (numberOfLines_ > 1 && linesIn(h, metrics) > numberOfLines_) h = numberOfLines_ * metrics.lineSpacing();
   return QSize(static_cast<int>(std::ceil(bounds.width())), static_cast<int>(std::ceil(h)));
+}
+
+bool Label::showsWholeText() const {
+  if (text_.isEmpty()) return true;
+  // Half a point of slack for rounding between measuring and drawing.
+  constexpr double kSlack = 0.5;
+  const QFontMetricsF metrics(fittedFont());
+  if (numberOfLines_ == 1) {
+    QString line = text_;
+    line.replace('\n', ' ');
+    return lineBreakMode_ == LineBreakMode::Clip || metrics.horizontalAdvance(line) <= width() + kSlack;
+  }
+  const QRectF needed = metrics.boundingRect(QRectF(0, 0, width(), 100000), textFlags(), text_);
+  if (needed.width() > width() + kSlack) return false;
+  if (numberOfLines_ > 1 && linesIn(needed.height(), metrics) > numberOfLines_) return false;
+  return needed.height() <= height() + kSlack;
+}
+
+QRectF Label::drawnTextRect() const {
+  if (text_.isEmpty()) return {};
+  const QFontMetricsF metrics(fittedFont());
+  QRectF box;
+  if (numberOfLines_ == 1) {
+    QString line = text_;
+    line.replace('\n', ' ');
+    box = QRectF(0, 0, metrics.horizontalAdvance(line), metrics.height());
+  } else {
+    box = metrics.boundingRect(QRectF(0, 0, width(), 100000), textFlags(), text_);
+  }
+  double x = 0;
+  if (alignment_ & Qt::AlignHCenter) x = (width() - box.width()) / 2;
+  if (alignment_ & Qt::AlignRight) x = width() - box.width();
+  return QRectF(x, (height() - box.height()) / 2, box.width(), box.height());
 }
 
 void Label::paintEvent(QPaintEvent*) {
@@ -135,7 +178,7 @@ void Label::paintEvent(QPaintEvent*) {
     // Vertically centred, cut to whole lines.
     QRectF needed = metrics.boundingRect(QRectF(0, 0, area.width(), 100000), textFlags(), shown);
     double h = needed.height();
-    if (numberOfLines_ > 1) h = std::min(h, numberOfLines_ * metrics.lineSpacing());
+    if (numberOfLines_ > 1 && linesIn(h, metrics) > numberOfLines_) h = numberOfLines_ * metrics.lineSpacing();
     h = std::min(h, area.height());
     textRect = QRectF(area.x(), area.y() + (area.height() - h) / 2, area.width(), h);
   }

@@ -61,6 +61,11 @@ class Label : public View {
   QSize sizeThatFits(const QSize& size) const override;
   // The font a one-line text is drawn in after shrinking to fit.
   QFont fittedFont() const;
+  // Whether the whole text shows in the frame as it is drawn: no line
+  // elided, no word wider than the frame, no line cut off at the foot.
+  bool showsWholeText() const;
+  // Where the text is drawn in the label (the whole text's box, before any cut).
+  QRectF drawnTextRect() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -79,6 +79,9 @@ bool AnnouncementsTest::screenshot(const QString& name) {
   if (!QDir().mkpath(folder)) return false;
   flush();
   QCoreApplication::processEvents();
+  // The program's own texts in the picture show whole.
+  const QStringList cut = testsupport::cutProgramTexts(&window);
+  EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ": " << cut.join("; ").toStdString();
   return window.grab().save(folder + "/" + name + ".png");
 }
 

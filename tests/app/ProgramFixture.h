@@ -24,6 +24,7 @@
 #include "support/FakeDesktop.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
+#include "support/qt/EnglishScreens.h"
 #include "ui/Animations.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -32,11 +33,13 @@
 namespace apptest {
 
 // Saves a picture of the widget as <build>/screenshots/app/<name>.png for a
-// person to look at.
+// person to look at; the program's own texts in it must show whole.
 inline bool saveScreenshot(QWidget& widget, const QString& name) {
   const QString folder = QString(KVX_SCREENSHOT_DIR) + "/app";
   if (!QDir().mkpath(folder)) return false;
   QCoreApplication::processEvents();
+  const QStringList cut = testsupport::cutProgramTexts(&widget);
+  EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ": " << cut.join("; ").toStdString();
   return widget.grab().save(folder + "/" + name + ".png");
 }
 

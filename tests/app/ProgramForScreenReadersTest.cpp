@@ -64,6 +64,28 @@ TEST_F(LoginForScreenReaders, TheLoginScreenReadsItsFieldsSwitchesAndButtons) {
   EXPECT_TRUE(readingOf(screen.rememberPasswordButton()).checked);
 }
 
+// In the real font both switches show whole, side by side without touching,
+// and each field's box shows its whole border, the top line included.
+TEST_F(LoginForScreenReaders, BothSwitchesAndEveryFieldsBorderShowWhole) {
+  launch();
+  auto& screen = login();
+  const QRect remember = screen.rememberPasswordButton()->geometry();
+  const QRect automatic = screen.automaticLoginButton()->geometry();
+  EXPECT_LE(remember.right(), automatic.left()) << "the switches overlap";
+  EXPECT_TRUE(testsupport::cutProgramTexts(&window).isEmpty())
+      << testsupport::cutProgramTexts(&window).join("; ").toStdString();
+  const QImage shown = window.grab().toImage();
+  for (ui::TextField* field : {screen.accountTextField(), screen.passwordTextField()}) {
+    QWidget* box = field->parentWidget();
+    const QPoint topMiddle = box->mapTo(&window, QPoint(box->width() / 2, 0));
+    const QPoint bottomMiddle = box->mapTo(&window, QPoint(box->width() / 2, box->height() - 1));
+    for (const QPoint& at : {topMiddle, bottomMiddle}) {
+      const QColor c = shown.pixelColor(at * shown.devicePixelRatio());
+      EXPECT_LT(c.lightness(), 240) << box->objectName().toStdString() << " border missing at " << at.y();
+    }
+  }
+}
+
 // The empty account's alert is in the window's tree with its button, and
 // both Escape and Return take it away.
 TEST_F(LoginForScreenReaders, TheLoginAlertIsReadAndClosesWithEscapeOrReturn) {

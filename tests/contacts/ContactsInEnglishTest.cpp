@@ -82,4 +82,24 @@ TEST_F(ContactsInEnglish, TheContactDetailsReadInEnglish) {
   expectEnglish("english_contact_number_copied", {"Bob Baker", "bob", "Sales", "Selling"});
 }
 
+// A card's name takes the row up to its right edge, as the signature under
+// it does, so a name wider than a phone's 80 points shows whole.
+TEST_F(ContactsInEnglish, TheCardsNameTakesTheRowUpToItsRightEdge) {
+  ASSERT_NE(openContactsTab(), nullptr);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Bob Baker"));
+  run(1);
+  auto* chat = qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController());
+  ASSERT_NE(chat, nullptr);
+  screens::openUserDetail(*chat, {"demo", "Demo User", "demo", "Demo User", 0, false, nullptr});
+  run(1);
+  auto* details = qobject_cast<screens::UserDetailViewController*>(contactsStack()->topViewController());
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(details->nameLabel()->text(), "Demo User");
+  EXPECT_TRUE(details->nameLabel()->showsWholeText());
+  EXPECT_EQ(details->nameLabel()->geometry().right(), details->width() - 1);
+  expectEnglish("english_own_contact_card", {"Demo User", "demo", "Sales"});
+}
+
 }  // namespace

@@ -1,6 +1,8 @@
 #include "screens/chat/ShortVideoViewController.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
@@ -85,7 +87,10 @@ void ShortVideoViewController::layoutSubviews() {
   if (!preview_) return;
   preview_->setFrame(rect());
   notice_->setFrame(QRect(20, height() / 2 - 60, width() - 40, 40));
-  sendButton_->setFrame(QRect(30, height() - 88, 100, 44));
+  // 100 points wide, or wider when its title needs it ("Save and Send").
+  const int title = static_cast<int>(std::ceil(
+      QFontMetricsF(sendButton_->titleLabel()->font()).horizontalAdvance(sendButton_->titleLabel()->text())));
+  sendButton_->setFrame(QRect(30, height() - 88, title + 8 <= 100 ? 100 : title + 16, 44));
 }
 
 void ShortVideoViewController::viewDidAppear(bool) {

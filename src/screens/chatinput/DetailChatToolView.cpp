@@ -56,6 +56,9 @@ constexpr BoardItem kBoardItems[DetailChatToolView::kItemCount] = {
     {"hvtoolbar_videoCapture", texts::kBoardShortVideo, 100.5, 92, 123},
 };
 constexpr double kItemSide = 48;
+// A caption is centred under its picture and may take its column's width
+// (the columns are about 78 points between their lines), so "Video clip" shows whole.
+constexpr double kCaptionWidth = 74;
 // The column lines: x, top, bottom.
 constexpr double kSeparators[][3] = {{78.5, 0, 80}, {159, 0, 80}, {237.5, 0, 80}, {78.5, 80, 160}};
 
@@ -233,7 +236,8 @@ void DetailChatToolView::_loadAttachmentBoardView() {
     button->setTag(index);
     button->setAccessibleName(localizedText(item.caption));
     button->addTarget(ui::TouchUpInside, [this, index](ui::Control*) { _attachmentItemPressed(index); });
-    auto* caption = new ui::Label(ui::makeRect(item.x, item.captionY, kItemSide, 30), board);
+    auto* caption = new ui::Label(
+        ui::makeRect(item.x + (kItemSide - kCaptionWidth) / 2, item.captionY, kCaptionWidth, 30), board);
     caption->setText(localizedText(item.caption));
     caption->setFont(captionFont);
     caption->setTextColor(QColor("#a1a8b8"));

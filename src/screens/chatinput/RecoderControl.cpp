@@ -1,5 +1,6 @@
 #include "screens/chatinput/RecoderControl.h"
 
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QVariantAnimation>
 #include <algorithm>
@@ -111,7 +112,7 @@ void RecoderControl::showRecordViewInView(QWidget* view) {
   placePanel();
   setTipWarning(false);
   mRecordTimeLabel_->setText(QString::asprintf("0:%02d", 0));
-  mRecordTipLabel_->setText(localizedText(texts::kMovedToHereToCancel));
+  setTip(localizedText(texts::kMovedToHereToCancel));
   ui::addSubview(view, mRecordInProgressView_);
   mRecordInProgressView_->raise();
   setPanelAlpha(1);
@@ -127,7 +128,7 @@ void RecoderControl::hideRecordViewInView(QWidget*) {
 void RecoderControl::showCancelRecordViewInView(QWidget* view, bool outside) {
   if (!view || !mRecordInProgressView_ || !media_.isAudioRecorderWorking()) return;
   setTipWarning(outside);
-  mRecordTipLabel_->setText(localizedText(outside ? texts::kLoosenToCancel : texts::kMovedToHereToCancel));
+  setTip(localizedText(outside ? texts::kLoosenToCancel : texts::kMovedToHereToCancel));
   placePanel();
   setPanelAlpha(1);
 }
@@ -161,8 +162,26 @@ void RecoderControl::showWarningLabelWithAnimation() {
   });
 }
 
-void RecoderControl::setLableText(const QString& text) {
-  if (mRecordTipLabel_) mRecordTipLabel_->setText(text);
+void RecoderControl::setLableText(const QString& text) { setTip(text); }
+
+// A tip wider than its line ("A recording can be up to 60 seconds long.")
+// takes two lines across the panel, and the time moves up under the box.
+void RecoderControl::setTip(const QString& text) {
+  if (!mRecordTipLabel_) return;
+  mRecordTipLabel_->setText(text);
+  const QFontMetricsF metrics(mRecordTipLabel_->font());
+  if (metrics.horizontalAdvance(text) <= 163) {
+    mRecordTipLabel_->setNumberOfLines(1);
+    mRecordTipLabel_->setFrame(ui::makeRect(15, 164, 163, 17));
+    mRecordTimeLabel_->setFrame(ui::makeRect(4, 140, 185, 30));
+    return;
+  }
+  // Both lines as the font lays them out, at the panel's foot.
+  const QRectF laidOut = metrics.boundingRect(QRectF(0, 0, 185, 1000), Qt::TextWordWrap, text);
+  const int lines = static_cast<int>(std::ceil(laidOut.height()));
+  mRecordTipLabel_->setNumberOfLines(2);
+  mRecordTipLabel_->setFrame(QRect(4, kPanelSide - 2 - lines, 185, lines));
+  mRecordTimeLabel_->setFrame(QRect(4, kPanelSide - 2 - lines - 18, 185, 18));
 }
 
 void RecoderControl::setTimeText(const QString& text) {

@@ -76,6 +76,7 @@ class RecoderControl {
   void setPanelAlpha(double alpha);
   void placePanel();
   void setTipWarning(bool warning);
+  void setTip(const QString& text);
 
   data::MultimediaManager& media_;
   QPointer<ui::View> mRecordInProgressView_;

@@ -161,7 +161,8 @@ void UserDetailViewController::layoutSubviews() {
   ui::Screen::layoutSubviews();
   if (!tableView_) return;
   const int w = width();
-  nameLabel_->setFrame(QRect(105, 20, 80, 40));
+  // The name takes the row up to the right edge, as the signature under it.
+  nameLabel_->setFrame(QRect(105, 20, w - 105, 40));
   signLabel_->setFrame(QRect(105, 60, w - 105, 40));
   tableView_->setFrame(QRect(15, 105, w - 30, 264));
   const QRect send(15, 379, w - 30, 35);

@@ -44,11 +44,13 @@ ui::View* makeHeaderBand(QWidget* parent, const QRect& frame, const QColor& band
 
 ui::View* makeFieldBox(QWidget* parent, const QRect& frame) {
   auto* box = new ui::View(frame, parent);
-  ui::addBackgroundImageWithImageNameCapInsets(box, "TableCellBg_Bottom", kCaps);
+  ui::ImageView* picture = ui::addBackgroundImageWithImageNameCapInsets(box, "TableCellBg_Bottom", kCaps);
   box->setCornerRadius(kCorner);
   box->setClipsToBounds(true);
-  // The picture is a group's last row, open at the top: the box closes it.
+  // The picture is a group's last row, open at the top: the box closes it
+  // with its border, which the picture (drawn over the box) leaves free.
   box->setBorder(1, QColor(212, 212, 217));
+  picture->setFrame(box->rect().adjusted(1, 1, -1, -1));
   return box;
 }
 

@@ -1,6 +1,10 @@
 #include "screens/login/LoginViewController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <chrono>
 
 #include "core/UserTexts.h"
@@ -42,7 +46,8 @@ ui::Button* makeBackgroundButton(QWidget* parent, std::function<void()> endEditi
 
 ui::TextField* makeField(QWidget* box, int tag, const char* placeholder, ui::ReturnKeyType returnKey,
                          ui::TextFieldDelegate* delegate) {
-  auto* field = new ui::TextField(QRect(12, 0, box->width() - 20, box->height()), box);
+  // Inside the box's border, so the field's own background leaves it whole.
+  auto* field = new ui::TextField(QRect(12, 1, box->width() - 20, box->height() - 2), box);
   field->setTag(tag);
   field->setPlaceholder(localized(placeholder));
   field->setTextColor(looks::textColor());
@@ -91,11 +96,16 @@ void LoginViewController::build() {
   // Each switch is a picture button whose touch area takes its caption in;
   // "Remember Password" starts at the left margin, "Automatic Login" ends at
   // the right one.
+  // Each takes at most half the row; a caption wider than its half wraps
+  // onto a second line, so neither covers the other.
   auto makeSwitch = [this](const char* caption, bool atRight, ui::Label*& label) {
     constexpr int kBox = 28;  // the picture and the gap before the caption
+    constexpr int kGap = 8;   // between the two switches
     const QFont font = ui::systemFont(12);
     const QString text = localized(caption);
-    const int width = kBox + QFontMetrics(font).horizontalAdvance(text) + 2;
+    const int room = (this->width() - 40 - kGap) / 2 - kBox - 2;
+    const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+    const int width = kBox + std::min(textWidth, room) + 2;
     const int x = atRight ? this->width() - 20 - width : 20;
     auto* button = new ui::Button(ui::ButtonType::Custom, superView_);
     button->setFrame(QRect(x, 318, width, 32));
@@ -107,6 +117,12 @@ void LoginViewController::build() {
     label->setText(text);
     label->setFont(font);
     label->setTextColor(looks::textColor());
+    if (textWidth > room) {
+      // Two lines take a little more than the switch's row, still above the login button.
+      label->setNumberOfLines(2);
+      const int twoLines = static_cast<int>(std::ceil(2 * QFontMetricsF(font).lineSpacing())) + 6;
+      label->setFrame(QRect(x + kBox, 334 - twoLines / 2, width - kBox, std::max(32, twoLines)));
+    }
     return button;
   };
   rememberPasswordButton_ = makeSwitch(texts::kRememberPassword, false, rememberPasswordLab_);

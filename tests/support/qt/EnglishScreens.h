@@ -1,6 +1,7 @@
 #pragma once
 #include <QStringList>
 #include <QWidget>
+#include <set>
 
 #include "platform/LocalizedStrings.h"
 #include "support/qt/ScreenReader.h"
@@ -63,9 +64,50 @@ inline QStringList englishProblems(QWidget* root, const QStringList& content = {
   return problems;
 }
 
-// Expects what is shown under `root` to read in English (outside `content`)
-// with every control named; `what` names the screen in a failure.
+// The program's own texts (the English table's) under `root` that do not
+// show whole in the real font: wider than their label, cut at its foot, or
+// drawn over another of them. Texts of `content` (user content that happens
+// to read like a table text) are left out.
+inline QStringList cutProgramTexts(QWidget* root, const QStringList& content = {}) {
+  platform::LocalizedStrings english;
+  english.load(KVX_ENGLISH_STRING_TABLE);
+  std::set<QString> programTexts;
+  for (const auto& [key, value] : english.entries()) programTexts.insert(QString::fromStdString(value).trimmed());
+  QStringList problems;
+  std::vector<std::pair<QString, QRectF>> drawn;
+  for (ui::Label* label : root->findChildren<ui::Label*>()) {
+    const QString text = label->text().trimmed();
+    if (!label->isVisible() || text.isEmpty() || !programTexts.count(text) || content.contains(text)) continue;
+    if (label->width() <= 0 || label->height() <= 0) continue;
+    // What of the text shows inside every clipping parent (a pull-to-refresh
+    // line scrolled out of its list covers nothing).
+    QRectF box = label->drawnTextRect().translated(label->mapTo(root, QPoint(0, 0)));
+    for (QWidget* w = label->parentWidget(); w && w != root; w = w->parentWidget())
+      box = box.intersected(QRectF(w->mapTo(root, QPoint(0, 0)), QSizeF(w->size())));
+    if (box.isEmpty()) continue;
+    if (!label->showsWholeText()) {
+      const QFontMetricsF metrics(label->fittedFont());
+      problems << QString("cut: \"%1\" (%2 wide in %3 x %4)")
+                      .arg(text)
+                      .arg(metrics.horizontalAdvance(text), 0, 'f', 1)
+                      .arg(label->width())
+                      .arg(label->height());
+    }
+    for (const auto& [other, otherBox] : drawn) {
+      const QRectF both = box.intersected(otherBox);
+      if (both.width() > 1 && both.height() > 1) problems << QString("\"%1\" drawn over \"%2\"").arg(text, other);
+    }
+    drawn.emplace_back(text, box);
+  }
+  return problems;
+}
+
+// Expects what is shown under `root` to read in English (outside `content`),
+// with the program's texts whole and every control named; `what` names the
+// screen in a failure.
 inline void expectEnglishAndNamed(QWidget* root, const QString& what, const QStringList& content = {}) {
+  const QStringList cut = cutProgramTexts(root, content);
+  EXPECT_TRUE(cut.isEmpty()) << what.toStdString() << ": " << cut.join("; ").toStdString();
   const QStringList problems = englishProblems(root, content);
   EXPECT_TRUE(problems.isEmpty()) << what.toStdString() << ": " << problems.join("; ").toStdString();
   const QStringList unnamed = unnamedControls(root);

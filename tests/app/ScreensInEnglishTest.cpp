@@ -1,0 +1,166 @@
+// The program's screens opened on an English desktop, each the way a person
+// opens it, in the program's window on the simulated world: no Chinese
+// outside user content, in the texts and in what a screen reader reads, and
+// every text of the program's table shown whole in the real font (not wider
+// than its control, not cut at its foot, not drawn over another one).
+#include <QPointer>
+#include <functional>
+
+#include "ProgramFixture.h"
+#include "app/MainScreenServices.h"
+#include "core/UserTexts.h"
+#include "data/UsersManager.h"
+#include "platform/LocalizedStrings.h"
+#include "platform/sim/SimMedia.h"
+#include "screens/chat/ChatDetailViewController.h"
+#include "screens/chatinput/DetailChatToolView.h"
+#include "screens/chatinput/RecoderControl.h"
+#include "screens/groups/GroupManagerViewController.h"
+#include "screens/groups/GroupScreenCatalog.h"
+#include "screens/history/ChatRecordViewController.h"
+#include "shell/MP_ImageBrowser.h"
+#include "support/qt/EnglishScreens.h"
+#include "ui/BarButtonItem.h"
+#include "ui/Button.h"
+#include "ui/Device.h"
+#include "ui/Label.h"
+#include "ui/UiTestSupport.h"
+
+using screens::ChatDetailViewController;
+
+namespace {
+
+class ScreensInEnglish : public apptest::ProgramTest {
+ protected:
+  ScreensInEnglish() {
+    logIn();
+    deliver("M-1", "zhangwei");
+  }
+  ui::Screen* top() { return messagesTab()->topViewController(); }
+  template <typename S>
+  S* push(S* screen) {
+    messagesTab()->pushViewController(screen, false);
+    run(0.5);
+    return screen;
+  }
+  screens::DetailChatToolView* chatInput() {
+    ChatDetailViewController* chat = openFromList("zhangwei");
+    return chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
+  }
+  std::shared_ptr<data::EnterpriseOrg> ownGroup() {
+    auto g = std::make_shared<data::EnterpriseOrg>();
+    g->orgID = "501";
+    g->orgName = "Lunch club";
+    g->orgType = std::string("8");
+    g->parentID = std::string("0");
+    g->ownerID = root.myUser().myUserInfo()->userID;
+    return g;
+  }
+  void backToTheTabs() {
+    if (auto* viewer = window.findChild<shell::MP_ImageBrowser*>(); viewer && viewer->isVisible()) viewer->dismiss();
+    for (int tab = 0; tab < 4; ++tab) window.mainScreen()->navigationControllerAt(tab)->popToRootViewController(false);
+    window.mainScreen()->setSelectedIndex(0);
+    run(1);
+  }
+
+  testsupport::ScopedEnglishTable english;
+};
+
+TEST_F(ScreensInEnglish, EveryScreenShowsItsTextsWholeAndNoChinese) {
+  struct Opened {
+    std::string what;
+    std::function<void()> open;
+    QStringList content = {};
+  };
+  const QStringList chat = {"Zhang Wei", "Morning!"};
+  const std::vector<Opened> screens = {
+      {"the Messages tab", [] {}, chat},
+      {"a chat's \"+\" board",
+       [&] {
+         auto* input = chatInput();
+         ASSERT_NE(input, nullptr);
+         uitest::tap(input->attachmentButton());
+         flush();
+       },
+       chat},
+      {"a chat's face board",
+       [&] {
+         auto* input = chatInput();
+         ASSERT_NE(input, nullptr);
+         uitest::tap(input->expressionButton());
+         flush();
+       },
+       chat},
+      {"the recording overlay at the 60-second limit",
+       [&] {
+         auto* input = chatInput();
+         ASSERT_NE(input, nullptr);
+         uitest::tap(input->textSoundButton());
+         flush();
+         uitest::press(input->recordButton(), input->recordButton()->rect().center());
+         // The clip ends at its longest; the warning shows for half a second.
+         ASSERT_NE(input->recoderControl(), nullptr);
+         const std::string warning = platform::localized(core::texts::kLongestRecordingTime);
+         auto warned = [&] {
+           ui::Label* tip = input->recoderControl()->tipLabel();
+           return tip && tip->isVisible() && tip->text().toStdString() == warning;
+         };
+         run(59.5);
+         for (int step = 0; step < 20 && !warned(); ++step) run(0.1);
+         EXPECT_TRUE(warned()) << "the longest-clip warning shows";
+         testsupport::expectEnglishAndNamed(&window, "the recording overlay", chat);
+         uitest::release(input->recordButton(), input->recordButton()->rect().center());
+       },
+       chat},
+      {"the short-video screen",
+       [&] {
+         auto* input = chatInput();
+         ASSERT_NE(input, nullptr);
+         uitest::tap(input->attachmentButton());
+         flush();
+         uitest::tap(input->attachmentItems().at(5));
+         run(0.5);
+         ASSERT_TRUE(root.videoCaptureManager().isRecording());
+       }},
+      {"the camera screen without a camera",
+       [&] {
+         world.media.listCameras({});
+         run(0);
+         auto* input = chatInput();
+         ASSERT_NE(input, nullptr);
+         uitest::tap(input->attachmentButton());
+         flush();
+         uitest::tap(input->attachmentItems().at(0));
+         run(0.5);
+         world.media.listCameras({"Camera"});
+       }},
+      {"the chat history",
+       [&] {
+         push(new screens::ChatRecordViewController(app::makeChatServices(root), "zhangwei", 0, "Zhang Wei", false));
+       },
+       chat},
+      {"a group's settings",
+       [&] {
+         push(new screens::GroupManagerViewController(screens::programGroupServices(world.notifications, {}),
+                                                      *ownGroup()));
+       },
+       {"Lunch club"}},
+      {"the image browser",
+       [&] {
+         QImage picture(40, 30, QImage::Format_RGB32);
+         picture.fill(Qt::darkGreen);
+         auto* viewer =
+             new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), std::vector<ui::Image>{ui::Image(picture)});
+         viewer->show();
+         flush();
+       }},
+  };
+  for (const Opened& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    screen.open();
+    testsupport::expectEnglishAndNamed(&window, QString::fromStdString(screen.what), screen.content);
+    backToTheTabs();
+  }
+}
+
+}  // namespace
