@@ -12,6 +12,9 @@
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/sim/SimMedia.h"
+#include "screens/announcements/AnnouncementCell.h"
+#include "screens/announcements/AnnouncementDetailViewController.h"
+#include "screens/announcements/AnnouncementListViewController.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "screens/chatinput/RecoderControl.h"
@@ -56,6 +59,29 @@ class ScreensInEnglish : public apptest::ProgramTest {
     g->ownerID = root.myUser().myUserInfo()->userID;
     return g;
   }
+  // A console announcement (a message of wire type "3") from the administrator.
+  void deliverConsoleAnnouncement() {
+    peer::PeerMessage m;
+    m.id = "C1";
+    m.ack = "ACK-C1";
+    m.dataPath = "/data/C1";
+    m.wireType = "3";
+    m.sender = "admin";
+    m.senderName = "Administrator";
+    m.contentType = "Text/Text";
+    m.body = "Maintenance tonight from ten";
+    m.attachment = "a.doc/100|b.xls/2048";
+    center.deliver(m);
+    run(1);
+  }
+  // Taps the conversation list's announcements row (row 0) and answers the list it opened.
+  screens::announcements::AnnouncementListViewController* openAnnouncements() {
+    auto* history = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+    if (!history) return nullptr;
+    history->tableView()->tapRowAtIndexPath({0, 0});
+    run(0.5);
+    return qobject_cast<screens::announcements::AnnouncementListViewController*>(top());
+  }
   void backToTheTabs() {
     if (auto* viewer = window.findChild<shell::MP_ImageBrowser*>(); viewer && viewer->isVisible()) viewer->dismiss();
     for (int tab = 0; tab < 4; ++tab) window.mainScreen()->navigationControllerAt(tab)->popToRootViewController(false);
@@ -73,6 +99,7 @@ TEST_F(ScreensInEnglish, EveryScreenShowsItsTextsWholeAndNoChinese) {
     QStringList content = {};
   };
   const QStringList chat = {"Zhang Wei", "Morning!"};
+  const QStringList announcer = chat + QStringList{"Administrator", "admin"};
   const std::vector<Opened> screens = {
       {"the Messages tab", [] {}, chat},
       {"a chat's \"+\" board",
@@ -145,6 +172,29 @@ TEST_F(ScreensInEnglish, EveryScreenShowsItsTextsWholeAndNoChinese) {
                                                       *ownGroup()));
        },
        {"Lunch club"}},
+      {"the announcement list holding a console announcement",
+       [&] {
+         deliverConsoleAnnouncement();
+         testsupport::expectEnglishAndNamed(&window, "the Messages tab after a console announcement", announcer);
+         auto* list = openAnnouncements();
+         ASSERT_NE(list, nullptr);
+         auto* row = qobject_cast<screens::announcements::AnnouncementCell*>(
+             list->tableView()->cellForRowAtIndexPath({0, 0}));
+         ASSERT_NE(row, nullptr);
+         EXPECT_EQ(row->themeLable()->text(), "Console announcement");
+       },
+       announcer},
+      {"a console announcement",
+       [&] {
+         auto* list = openAnnouncements();
+         ASSERT_NE(list, nullptr);
+         list->tableView()->tapRowAtIndexPath({0, 0});
+         run(1);
+         auto* shown = qobject_cast<screens::announcements::AnnouncementDetailViewController*>(top());
+         ASSERT_NE(shown, nullptr);
+         EXPECT_EQ(shown->title(), "Console announcement");
+       },
+       announcer + QStringList{"Maintenance tonight from ten", "a.doc", "b.xls"}},
       {"the image browser",
        [&] {
          QImage picture(40, 30, QImage::Format_RGB32);

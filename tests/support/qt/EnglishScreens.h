@@ -1,7 +1,9 @@
 #pragma once
 #include <QStringList>
 #include <QWidget>
+#include <algorithm>
 #include <set>
+#include <vector>
 
 #include "platform/LocalizedStrings.h"
 #include "support/qt/ScreenReader.h"
@@ -64,6 +66,33 @@ inline QStringList englishProblems(QWidget* root, const QStringList& content = {
   return problems;
 }
 
+// Whether `upper` lies inside a view stacked above `lower`'s branch that
+// covers all of that branch where it shows (an alert, a sheet or an overlay
+// over a screen): the two are then on different layers, and a text of the
+// cover lying over one of the screen's is not drawn over it.
+inline bool onACoverAbove(QWidget* upper, QWidget* lower) {
+  std::vector<QWidget*> lowerChain;
+  for (QWidget* w = lower; w; w = w->parentWidget()) lowerChain.push_back(w);
+  QWidget* upperChild = upper;
+  QWidget* common = upper->parentWidget();
+  while (common && std::find(lowerChain.begin(), lowerChain.end(), common) == lowerChain.end()) {
+    upperChild = common;
+    common = common->parentWidget();
+  }
+  if (!common) return false;
+  const auto at = std::find(lowerChain.begin(), lowerChain.end(), common);
+  if (at == lowerChain.begin()) return false;
+  QWidget* lowerChild = *(at - 1);
+  // Siblings paint in the order of their parent's children; a raised one last.
+  const QObjectList& order = common->children();
+  if (order.indexOf(upperChild) < order.indexOf(lowerChild)) return false;
+  const QRect branch = lowerChild->geometry().intersected(common->rect());
+  // Only the views between the shared parent and the label can cover.
+  for (QWidget* w = upper->parentWidget(); w && w != common; w = w->parentWidget())
+    if (QRect(w->mapTo(common, QPoint(0, 0)), w->size()).contains(branch)) return true;
+  return false;
+}
+
 // The program's own texts (the English table's) under `root` that do not
 // show whole in the real font: wider than their label, cut at its foot, or
 // drawn over another of them. Texts of `content` (user content that happens
@@ -74,7 +103,12 @@ inline QStringList cutProgramTexts(QWidget* root, const QStringList& content = {
   std::set<QString> programTexts;
   for (const auto& [key, value] : english.entries()) programTexts.insert(QString::fromStdString(value).trimmed());
   QStringList problems;
-  std::vector<std::pair<QString, QRectF>> drawn;
+  struct Drawn {
+    ui::Label* label;
+    QString text;
+    QRectF box;
+  };
+  std::vector<Drawn> drawn;
   for (ui::Label* label : root->findChildren<ui::Label*>()) {
     const QString text = label->text().trimmed();
     if (!label->isVisible() || text.isEmpty() || !programTexts.count(text) || content.contains(text)) continue;
@@ -93,11 +127,13 @@ inline QStringList cutProgramTexts(QWidget* root, const QStringList& content = {
                       .arg(label->width())
                       .arg(label->height());
     }
-    for (const auto& [other, otherBox] : drawn) {
-      const QRectF both = box.intersected(otherBox);
-      if (both.width() > 1 && both.height() > 1) problems << QString("\"%1\" drawn over \"%2\"").arg(text, other);
+    for (const Drawn& other : drawn) {
+      const QRectF both = box.intersected(other.box);
+      if (both.width() <= 1 || both.height() <= 1) continue;
+      if (onACoverAbove(label, other.label) || onACoverAbove(other.label, label)) continue;
+      problems << QString("\"%1\" drawn over \"%2\"").arg(text, other.text);
     }
-    drawn.emplace_back(text, box);
+    drawn.push_back({label, text, box});
   }
   return problems;
 }
