@@ -38,7 +38,11 @@ class ConversationDirectory {
   // group the group list held names (else refused), from a sender not known
   // to be outside it, and is confirmed by a group list asked for after the
   // claim arrived that no longer holds the group; its member list is then
-  // forgotten, held and stored. `decided` runs on the
+  // forgotten, held and stored. "ADD" needs a member sender only; one
+  // naming the own account for a group the group list held does not name
+  // waits, as "REG" does, for a group list that names it (heard after the
+  // last ask all the same), so the group's chat finds the person a member.
+  // `decided` runs on the
   // main thread, at once or later (never when the answer does not come
   // before the connection or the session ends).
   virtual void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) = 0;

@@ -177,7 +177,21 @@ void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::func
       LOG_WARN("group-control message from outside group " << claim.groupID << " ignored");
       return decided(false);
     }
-    if (claim.kind == Kind::Add) return decided(true);
+    if (claim.kind == Kind::Add) {
+      const auto& me = myUser_.myUserInfo();
+      const bool ownAddition = me && sameAccount(claim.affectedAccount, me->userAccount);
+      if (!ownAddition || listsGroup(claim.groupID)) return decided(true);
+      // Added oneself to a group the group list held does not name (a new
+      // one): its chat tells its members by that list, so the list is asked
+      // for again and the addition heard once it names the group (or after
+      // the last ask all the same, its sender being a member).
+      askGroupListAbout(
+          [this, groupID = claim.groupID](bool listed) {
+            return listed && listsGroup(groupID) ? Verdict::Confirmed : Verdict::NotYet;
+          },
+          [decided](bool) { decided(true); });
+      return;
+    }
     const std::string newName = core::blanksFromEscapes(claim.newName.value_or(""));
     if (newName.empty()) return decided(false);
     askGroupListAbout(

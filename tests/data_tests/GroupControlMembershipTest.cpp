@@ -345,6 +345,40 @@ TEST_F(GroupControlMembership, AMemberWhoJoinedAfterTheListWasStoredIsHeard) {
   EXPECT_TRUE(linked("erin"));
 }
 
+// Added to a new group: the group list held predates it, and the group's
+// chat tells a member by that list. The addition is heard once a group list
+// asked for after it names the group; a group already listed, or another
+// person's addition, asks for no list.
+TEST_F(GroupControlMembership, TheOwnAdditionToAGroupNotListedIsHeardOnceTheGroupListNamesIt) {
+  myUser.myUserInfo()->userAccount = "erin";
+  auto& groups = responder.fixture().groups;
+  const auto created = *responder.fixture().group("501");
+  std::erase_if(groups, [](const auto& g) { return g.id == "501"; });
+  manager->prepareToGetGroupList();
+  world.loop.runFor(platform::seconds(1));
+  auto listed = [this] {
+    const auto& held = *manager->groupArray();
+    return std::any_of(held.begin(), held.end(), [](const auto& g) { return g && g->orgID == "501"; });
+  };
+  ASSERT_FALSE(listed());
+  std::vector<bool> listedWhenHeard;
+  auto heard = world.notifications.observe("GroupInformationChange",
+                                           [&](const platform::Notification&) { listedWhenHeard.push_back(listed()); });
+  // The server made the group, alice added erin, then wrote to her.
+  groups.push_back(created);
+  serverAdds("erin");
+  const auto asked = groupListRequests();
+  controlFrom("alice", "ADD:erin:Erin");
+  EXPECT_EQ(groupListRequests(), asked + 1);
+  EXPECT_EQ(listedWhenHeard, std::vector<bool>{true});
+  EXPECT_EQ(groupScreen, std::vector<std::string>{"GroupInformationChange ADD:erin:Erin"});
+  controlFrom("alice", "ADD:erin:Erin");
+  controlFrom("alice", "ADD:frank:Frank Fox");
+  waitForTheLastAsk();
+  EXPECT_EQ(groupListRequests(), asked + 1);
+  EXPECT_EQ(groupScreen.size(), 3u);
+}
+
 TEST_F(GroupControlMembership, AnAccountWrittenWithCapitalsIsTheSameMember) {
   storeList("501_4", {"alice", "bob", "carol"});
   controlFrom("BOB", "ADD:erin:Erin");
