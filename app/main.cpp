@@ -21,6 +21,7 @@
 #include "app/QtReachability.h"
 #include "app/ResourceFolder.h"
 #include "app/ChatSendRun.h"
+#include "app/GroupRun.h"
 #include "app/ShortVideoRun.h"
 #include "app/ScreenshotRun.h"
 #include "app/SignatureRun.h"
@@ -82,6 +83,8 @@ int main(int argc, char** argv) {
   auto signature = app::SignatureRun::fromEnvironment(window, root.appDelegate());
   // Hidden: a short video filmed and sent, or received and downloaded, for the end-to-end check.
   auto shortVideo = app::ShortVideoRun::fromEnvironment(window, root);
+  // Hidden: a group created, watched or dissolved through its screens, for the end-to-end check.
+  auto group = app::GroupRun::fromEnvironment(window, root.appDelegate());
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {
