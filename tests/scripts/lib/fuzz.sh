@@ -35,11 +35,12 @@ build_all() {
     # frame, inlined ones too), and they keep the tree a fraction of the size.
     # -O1, the level libFuzzer's own guide builds with, compiles the tree
     # markedly faster than -O2 and still fuzzes at full speed for our readers.
-    # The precompiled headers are made for the GCC sanitizer build only.
+    # Without ccache the widget libraries compile against precompiled headers
+    # (KVX_PCH), as in the main tree.
     CC=clang CXX=clang++ cmake -S "$src" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
       -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
-      -DKVX_BUILD_FUZZ=ON -DKVX_SANITIZE=OFF -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF -DKVX_PCH=OFF \
+      -DKVX_BUILD_FUZZ=ON -DKVX_SANITIZE=OFF -DKVX_BUILD_TESTS=OFF -DKVX_BUILD_BENCH=OFF \
       "${launcher[@]}" >/dev/null
   fi
   cmake --build "$tree" --target fuzz_all -j "$jobs" | tail -n 5
