@@ -116,8 +116,8 @@ TEST(ChatDestinationSetUp, MemberListKeyGetsTheListSuffixOnce) {
 
 namespace {
 
-// "demo" belongs to group 501 only; 502 is bob's; the own account's list of
-// groups holds both only when `withGroups`.
+// "demo" belongs to group 501 only; 502 is bob's; with `withGroups` the
+// server lists the groups (each to its members), else none.
 std::string directoryText(bool withGroups) {
   std::string text =
       "user\t1001\tdemo\tDemo User\t12\t\t3\t1\n"
@@ -146,10 +146,13 @@ class ChatMembership : public chattest::ChatTest {
 TEST_F(ChatMembership, TheGroupListDecidesAndALeftGroupHidesTheInput) {
   serveDirectory(true);
   logIn();
-  ASSERT_EQ(root.usersManager().groupArray()->size(), 2u);
+  ASSERT_EQ(root.usersManager().groupArray()->size(), 1u);
   auto member = open(ChatDestination::makeWithGroup("501", 1, "Lunch club", false, nullptr));
   EXPECT_EQ(member->membership(), Membership::Member);
   EXPECT_FALSE(member->ishiddenToolBar());
+  // Bob's group is not in demo's list.
+  EXPECT_EQ(open(ChatDestination::makeWithGroup("502", 1, "Release team", false, nullptr))->membership(),
+            Membership::NotMember);
 
   auto left = open(ChatDestination::makeWithGroup("999", 1, "Gone", false, nullptr));
   EXPECT_EQ(left->membership(), Membership::NotMember);

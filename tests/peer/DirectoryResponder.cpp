@@ -18,6 +18,13 @@ core::KvxCommand command(const std::string& verb, std::initializer_list<std::str
 
 std::string arg(const core::KvxCommand& c, int n) { return c.GetArg(n).value_or(""); }
 
+// Accounts compare without regard to letter case, as the server's do.
+bool sameAccount(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
+           return std::tolower(x) == std::tolower(y);
+         });
+}
+
 std::string xmlEscape(const std::string& text) {
   std::string out;
   for (char ch : text) {
@@ -125,14 +132,26 @@ std::vector<core::KvxCommand> DirectoryResponder::listReplies(const std::string&
 }
 
 std::vector<core::KvxCommand> DirectoryResponder::groupReplies() const {
+  // The logged-in account's groups, as a server lists them: a group whose
+  // members the fixture names is listed to those members only; one without
+  // a member list, to everybody.
+  const auto* own = state_->fixture.userWithId(loggedInUserId());
+  std::vector<const DirectoryFixture::Group*> listed;
+  for (const auto& g : state_->fixture.groups) {
+    auto members = state_->fixture.lists.find(g.id);
+    if (!own || members == state_->fixture.lists.end() ||
+        std::any_of(members->second.begin(), members->second.end(),
+                    [&](const auto& m) { return m.isUser && sameAccount(m.key, own->account); }))
+      listed.push_back(&g);
+  }
   std::vector<core::KvxCommand> out;
-  if (state_->fixture.groups.empty()) {
+  if (listed.empty()) {
     out.push_back(command("LGV", {"0", "0"}));
     return out;
   }
-  std::string count = std::to_string(state_->fixture.groups.size());
-  for (std::size_t i = 0; i < state_->fixture.groups.size(); ++i) {
-    const auto& g = state_->fixture.groups[i];
+  std::string count = std::to_string(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    const auto& g = *listed[i];
     core::KvxCommand c = command("LGV", {std::to_string(i + 1), count, g.id, g.name});
     c.SetProp("ownerid", g.ownerId);
     out.push_back(std::move(c));

@@ -32,7 +32,9 @@ struct DirectoryState {
 
 // Makes a fake messaging server answer the directory requests from a
 // fixture, one record per command as the real server does: "LSV", "LIM",
-// "LGV", "USIM", "LVF", "GVI"; the group operations ("NEV", "NEG", "AUIX",
+// "LGV", "USIM", "LVF", "GVI" ("LGV" lists the logged-in account's groups:
+// those whose member list names it, and those the fixture gives no member
+// list); the group operations ("NEV", "NEG", "AUIX",
 // "REMX", "REV", "DEV", "UGO") change the fixture and answer (a new group is
 // owned by the account that logged in last, by its plain user ID as the
 // login reply gives it); a group-control chat message (message type "14")
