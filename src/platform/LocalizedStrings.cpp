@@ -2,6 +2,8 @@
 
 #include "platform/Files.h"
 
+#include <string_view>
+
 namespace platform {
 
 LocalizedStrings& LocalizedStrings::shared() {
@@ -101,6 +103,29 @@ std::string localizedWithCode(const std::string& key, const std::string& code, c
 std::string localizedWithCause(const std::string& key, const std::string& cause) {
   std::string text = localized(key);
   if (!cause.empty()) text += " (" + cause + ")";
+  return text;
+}
+
+namespace {
+
+// The marks a table text may end in to stand apart from what follows it.
+constexpr std::string_view kTrailingSeparators[] = {"\u00B7", "\u2022", "\u2013", "\u2014", ":", "-", "|", ",", "/"};
+
+bool endsInSpace(const std::string& t) { return !t.empty() && (t.back() == ' ' || t.back() == '\t'); }
+
+}  // namespace
+
+std::string localizedFollowedBy(const std::string& key, const std::string& following) {
+  std::string text = localized(key);
+  if (!following.empty()) return text + following;
+  while (endsInSpace(text)) text.pop_back();
+  for (std::string_view mark : kTrailingSeparators) {
+    if (text.size() > mark.size() && std::string_view(text).substr(text.size() - mark.size()) == mark) {
+      text.resize(text.size() - mark.size());
+      break;
+    }
+  }
+  while (endsInSpace(text)) text.pop_back();
   return text;
 }
 

@@ -62,4 +62,10 @@ std::string localizedWithCode(const std::string& key, const std::string& code, c
 // the sentence alone when there is no cause.
 std::string localizedWithCause(const std::string& key, const std::string& cause);
 
+// The table's text for `key` directly followed by `following` (a person
+// row's presence word and signature). A text may end in its own separator
+// ("On · "); with nothing following, that separator and its spaces are
+// dropped so no dangling mark is shown.
+std::string localizedFollowedBy(const std::string& key, const std::string& following);
+
 }  // namespace platform

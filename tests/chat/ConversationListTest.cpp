@@ -274,9 +274,20 @@ TEST_F(ConversationListTest, TheShippedStringTableKeepsThePresenceWordApartFromT
   const std::string offline = screens::ConversationListModel::summaryOf(conversation, &partner).toStdString();
   partner.userOnlineStatus = 3;
   const std::string online = screens::ConversationListModel::summaryOf(conversation, &partner).toStdString();
+  // Nothing to follow the word (no message yet, or an empty text): the word alone.
+  data::Conversation empty;
+  empty.conversationID = "peer";
+  empty.conversationType = 0;
+  const std::string onlineAlone = screens::ConversationListModel::summaryOf(empty, &partner).toStdString();
+  m->content = "";
+  const std::string onlineEmptyText = screens::ConversationListModel::summaryOf(conversation, &partner).toStdString();
+  const std::string offlineAlone = screens::ConversationListModel::summaryOf(empty, nullptr).toStdString();
   platform::LocalizedStrings::shared().clear();
   EXPECT_EQ(offline, "Off · Thanks");
   EXPECT_EQ(online, "On · Thanks");
+  EXPECT_EQ(onlineAlone, "On");
+  EXPECT_EQ(onlineEmptyText, "On");
+  EXPECT_EQ(offlineAlone, "Off");
 }
 
 // Presence for the list at load goes out in a few "RUS" requests naming many

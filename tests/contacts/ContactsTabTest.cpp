@@ -10,6 +10,7 @@
 #include "screens/contacts/DirectoryNotices.h"
 #include "core/NotificationNames.h"
 #include "data/Message.h"
+#include "platform/LocalizedStrings.h"
 #include "shell/RootScreen.h"
 #include "ui/Button.h"
 #include "ui/ProgressNotice.h"
@@ -243,6 +244,22 @@ TEST_F(ContactsTab, GroupPageKeepsItsCreateRowFirstAndOutOfTheDirectorysList) {
   contacts->tableOfPage(ContactsPageGroup)->tapRowAtIndexPath({0, 0});
   ASSERT_EQ(contactsStack()->viewControllers().size(), 2u);
   EXPECT_EQ(contactsStack()->topViewController()->objectName(), "CreateGroupViewController");
+}
+
+// With the shipped English table a person row reads "On · signature", and
+// the state word alone when the signature is empty (no dangling separator).
+TEST_F(ContactsTab, APersonWithoutASignatureShowsTheStateWordAlone) {
+  ASSERT_TRUE(platform::LocalizedStrings::shared().load(testsupport::testDataPath("../../resources/Localizable.strings")));
+  auto* contacts = openContactsTab();
+  ASSERT_NE(contacts, nullptr);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_EQ(titles(ContactsPageEnterprise), (Texts{"Bob Baker", "Demo User", "Carol Cole", "Key Accounts"}));
+  const std::string bob = detail(contacts->tableOfPage(ContactsPageEnterprise), 0);
+  const std::string carol = detail(contacts->tableOfPage(ContactsPageEnterprise), 2);
+  platform::LocalizedStrings::shared().clear();
+  EXPECT_EQ(bob, "On · Selling");
+  EXPECT_EQ(carol, "Off");
 }
 
 TEST_F(ContactsTab, ThreeKeysWithinHalfASecondSendOneSearch) {

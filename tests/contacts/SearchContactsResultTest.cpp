@@ -6,6 +6,7 @@
 #include "ContactsFixture.h"
 #include "core/NotificationNames.h"
 #include "data/UsersManager.h"
+#include "platform/LocalizedStrings.h"
 #include "screens/contacts/MemberPicking.h"
 #include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/GroupOpenings.h"
@@ -166,6 +167,47 @@ TEST_F(SearchOverlay, TypingSearchesOncePerPauseAndTicksGoBackInOrder) {
   EXPECT_EQ(handed, (Accounts{"alice", "bob"}));
   ASSERT_EQ(handedRecords.size(), 2u);
   EXPECT_EQ(handedRecords[0], root.usersManager().usersDict().at("alice"));
+}
+
+// With the shipped English table, a result without a department shows the
+// state word alone, with no separator left dangling after it.
+TEST_F(SearchOverlay, AResultWithoutADepartmentShowsTheStateWordAlone) {
+  SearchContactsResultViewController* overlay = openOverlay();
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(platform::LocalizedStrings::shared().load(testsupport::testDataPath("../../resources/Localizable.strings")));
+  // The Return-key search brings no department; the typed one does.
+  struct Case {
+    std::string account, department, typed, name;
+    bool returnKey;
+    std::vector<std::string> shown;  // offline, online
+  };
+  const std::vector<Case> cases = {
+      {"bob", "", "bob", "Bob Baker", true, {"Off", "On"}},
+      {"dave", "Selling", "dave", "Dave Dunn", true, {"Off", "On"}},
+      {"dave", "Selling", "dave", "Dave Dunn", false, {"Off · Selling", "On · Selling"}},
+      {"dave", "", "dave", "Dave Dunn", false, {"Off", "On"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.account + (c.returnKey ? " by Return" : " typed"));
+    auto& details = responder.fixture().users.at(c.account).details;
+    if (c.department.empty())
+      details.erase("DEPTINFO");
+    else
+      details["DEPTINFO"] = c.department;
+    overlay->searchField()->setText("");
+    run(1);
+    if (c.returnKey) {
+      overlay->searchField()->setText(QString::fromStdString(c.typed));
+      overlay->searchField()->pressReturn();
+    } else {
+      type(*overlay, QString::fromStdString(c.typed));
+    }
+    run(1);
+    ASSERT_EQ(shownNames(*overlay), (Texts{c.name}));
+    const std::string detail = row(*overlay, 0)->detailTextLabel()->text().toStdString();
+    EXPECT_TRUE(detail == c.shown[0] || detail == c.shown[1]) << detail;
+  }
+  platform::LocalizedStrings::shared().clear();
 }
 
 TEST_F(SearchOverlay, ReturnKeySearchShowsItsResultsOrGivesUpAfterTwelveSeconds) {

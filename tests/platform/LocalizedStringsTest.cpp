@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "platform/LocalizedStrings.h"
 #include "support/TempDir.h"
 
@@ -32,4 +35,30 @@ TEST(LocalizedStrings, LoadsTheShippedTableAndReportsAMissingFile) {
   testsupport::TempDir dir;
   EXPECT_FALSE(strings.load(dir.path() / "missing.strings"));
   EXPECT_EQ(localized("A key nobody wrote"), "A key nobody wrote");
+}
+
+// A word whose text ends in a separator keeps it only when something follows.
+TEST(LocalizedStrings, AWordFollowedByNothingDropsItsSeparator) {
+  struct Case {
+    std::string text, following, expected;
+  };
+  const std::vector<Case> cases = {
+      {"On · ", "Selling", "On · Selling"},
+      {"On · ", "", "On"},
+      {"Off ·", "", "Off"},
+      {"Off: ", "", "Off"},
+      {"Off - ", "", "Off"},
+      {"Offline", "", "Offline"},
+      {"Offline", "Selling", "OfflineSelling"},
+      {"在线", "", "在线"},
+      // The key itself (no entry) stays whole.
+      {"", "", "Word"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text + "|" + c.following);
+    LocalizedStrings::shared().clear();
+    if (!c.text.empty()) LocalizedStrings::shared().set("Word", c.text);
+    EXPECT_EQ(localizedFollowedBy("Word", c.following), c.expected);
+  }
+  LocalizedStrings::shared().clear();
 }

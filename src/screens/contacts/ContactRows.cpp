@@ -73,9 +73,10 @@ ui::DetailContactCell* personRow(ui::TableView& table, const data::QZUser& recor
   cell->imageView()->setImage(personAvatar(s.directory, account, avatarName, s.picture));
 
   const bool online = data::UserOnlineRule::isOnline(shown);
-  const std::string state = platform::localized(online ? core::texts::kOnline : core::texts::kOffline);
+  const char* state = online ? core::texts::kOnline : core::texts::kOffline;
   cell->avatarMaskView()->setVisible(!online);
-  cell->detailTextLabel()->setText(qs(record.isSearchInfo ? state : state + shown.signature.value_or("")));
+  cell->detailTextLabel()->setText(
+      qs(platform::localizedFollowedBy(state, record.isSearchInfo ? std::string() : shown.signature.value_or(""))));
 
   // Details are asked for once per directory record (isInfoExist marks it
   // asked); a found person the directory does not hold is not asked about.

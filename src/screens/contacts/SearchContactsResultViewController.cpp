@@ -290,8 +290,8 @@ ui::TableViewCell* SearchContactsResultViewController::cellForRowAtIndexPath(ui:
   // The overlay shows the found record's own presence and department.
   const bool online = data::UserOnlineRule::isOnline(result);
   cell->avatarMaskView()->setVisible(!online);
-  cell->detailTextLabel()->setText(localizedText(online ? texts::kOnline : texts::kOffline) +
-                                   QString::fromStdString(result.deptInfo.value_or("")));
+  cell->detailTextLabel()->setText(QString::fromStdString(
+      platform::localizedFollowedBy(online ? texts::kOnline : texts::kOffline, result.deptInfo.value_or(""))));
   const bool tickable = model_.isTickable(result);
   ui::Button* rowButton = cell->bgBtn();
   rowButton->removeAllActions();

@@ -28,6 +28,11 @@ namespace names = core::notifications;
 namespace {
 
 QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
+// A presence word followed by what a row shows after it.
+QString presenceLine(bool online, const QString& following) {
+  return QString::fromStdString(
+      platform::localizedFollowedBy(online ? core::texts::kOnline : core::texts::kOffline, following.toStdString()));
+}
 
 // Newest first; equal or missing times by conversation ID, so the order never depends on the dictionary.
 bool listedBefore(const ConversationListModel::ConversationRef& a, const ConversationListModel::ConversationRef& b) {
@@ -264,7 +269,7 @@ QString ConversationListModel::summaryOf(const data::Conversation& c, const data
       case data::MsgTypeFolder: what = text(core::texts::kAnnex); break;
       default: what = text(online ? core::texts::kAnnex : core::texts::kImage); break;
     }
-    return text(online ? core::texts::kOnline : core::texts::kOffline) + what;
+    return presenceLine(online, what);
   }
   if (c.conversationType == 1) {
     switch (kind) {
@@ -553,8 +558,7 @@ ConversationRowContent ConversationListModel::contentOfSearchResult(int row) {
   content.account = d ? d->userAccount.value_or(account) : account;
   content.avatarName = d ? d->avatarName.value_or("") : "";
   content.maskShown = !online;
-  content.summary = text(online ? core::texts::kOnline : core::texts::kOffline) +
-                    QString::fromStdString(r->deptInfo.value_or(""));
+  content.summary = presenceLine(online, QString::fromStdString(r->deptInfo.value_or("")));
   if (d && !d->isInfoExist()) requestDetails(account);
   return content;
 }
