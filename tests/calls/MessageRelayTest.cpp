@@ -280,3 +280,77 @@ TEST(MessageRelay, OneDirectoryServesEveryConnection) {
   EXPECT_EQ(notices(bobAgain.received(), "NMSG").size(), 1u) << "a member";
   EXPECT_TRUE(notices(alice.received(), "NMSG").empty()) << "not the sender";
 }
+
+// The group list names only the asking account's groups: a group made
+// elsewhere shows once the account is added, and one it was removed from
+// or that was dissolved is no longer listed to it.
+TEST(MessageRelay, GroupListHoldsOnlyTheAccountsGroups) {
+  peer::MessageRelay::Options options = demoOptions();
+  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
+  peer::MessageRelay relay(options);
+  Connection alice(relay), bob(relay);
+  alice.logIn("alice");
+  bob.logIn("bob");
+  alice.received();
+  bob.received();
+  using Names = std::map<std::string, std::string>;
+  auto groupNames = [](Connection& c) {
+    c.send(core::makeCommand("LGV"));
+    Names names;
+    for (const auto& g : c.received()) {
+      EXPECT_EQ(g.cmdName, "LGV");
+      if (g.arrayParam.size() > 4) names[g.arrayParam[3]] = g.arrayParam[4];
+    }
+    return names;
+  };
+  auto membership = [&](const char* verb, const std::string& groupID, const std::string& account) {
+    auto c = core::makeCommand(verb, {"8", "0", groupID});
+    c.SetProp("LoginName", account);
+    alice.send(c);
+    alice.received();
+  };
+  EXPECT_EQ(groupNames(alice), (Names{{"501", "Lunch club"}})) << "not the release team of dave and frank";
+
+  alice.send(core::makeCommand("NEV", {"8", "Tea"}));
+  const std::string tea = alice.received().at(0).GetArg(3).value_or("");
+  EXPECT_EQ(groupNames(alice), (Names{{"501", "Lunch club"}, {tea, "Tea"}})) << "its maker is its first member";
+  EXPECT_EQ(groupNames(bob), (Names{{"501", "Lunch club"}}));
+
+  membership("AUIX", tea, "bob");
+  EXPECT_EQ(groupNames(bob), (Names{{"501", "Lunch club"}, {tea, "Tea"}}));
+  membership("REMX", "501", "bob");
+  EXPECT_EQ(groupNames(bob), (Names{{tea, "Tea"}}));
+  EXPECT_EQ(groupNames(alice), (Names{{"501", "Lunch club"}, {tea, "Tea"}}));
+
+  alice.send(core::makeCommand("DEV", {tea}));
+  alice.received();
+  EXPECT_EQ(groupNames(bob), Names{});
+  EXPECT_EQ(groupNames(alice), (Names{{"501", "Lunch club"}}));
+}
+
+// The login reply's signature is the directory's note of the account, also
+// after the account changed it; an account the directory does not list
+// gets the server's default.
+TEST(MessageRelay, TheLoginReplyCarriesTheDirectorysSignature) {
+  peer::MessageRelay::Options options = demoOptions();
+  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
+  peer::MessageRelay relay(options);
+  auto noteAtLogin = [&relay](const std::string& account) {
+    Connection c(relay);
+    c.logIn(account);
+    for (const auto& reply : c.received())
+      if (reply.cmdName == "USR") return reply.GetProp("note").value_or("(none)");
+    return std::string("(no login reply)");
+  };
+  EXPECT_EQ(noteAtLogin("alice"), "Head of everything");
+  EXPECT_EQ(noteAtLogin("demo"), "Hello");
+
+  Connection alice(relay);
+  alice.logIn("alice");
+  auto change = core::makeCommand("CHI", {"alice"});
+  change.SetProp("infos", "NOTE=Back on Monday");
+  alice.send(change);
+  alice.received();
+  EXPECT_EQ(noteAtLogin("alice"), "Back on Monday");
+}
+

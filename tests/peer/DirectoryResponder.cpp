@@ -251,6 +251,13 @@ void DirectoryResponder::followProfileChanges(FakeMessagingSession& session) {
   session.onProfileChanged = [this](const std::string& account, const std::string& infos) {
     applyProfileChange(account, infos);
   };
+  session.noteOf = [state = state_](const std::string& account) -> std::optional<std::string> {
+    std::string key = account.substr(0, account.find('@'));
+    std::transform(key.begin(), key.end(), key.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    auto user = state->fixture.users.find(key);
+    if (user == state->fixture.users.end()) return std::nullopt;
+    return user->second.note;
+  };
 }
 
 void DirectoryResponder::applyProfileChange(const std::string& account, const std::string& infos) {

@@ -89,7 +89,8 @@ class DirectoryResponder {
   // the server's would: the signature ("NOTE") is the user's note in the
   // listings, the other fields are the user's details. An avatar upload
   // ("UPF") taken here makes the picture the details' "PIC" of the account
-  // logged in last.
+  // logged in last. The session's login reply carries the account's note
+  // from the directory, so one account shows one signature everywhere.
   void followProfileChanges(FakeMessagingSession& session);
   void applyProfileChange(const std::string& account, const std::string& infos);
 

@@ -94,6 +94,9 @@ core::KvxCommand FakeMessagingSession::loginReply(const FakeAccount& account) co
                                   std::string("0"), std::string("0"), std::string("0"), std::string("1")})
     reply.AppendSParam(item);
   for (const auto& [name, value] : loginProperties) reply.SetProp(name, value);
+  // One account has one signature: the directory's, where it has the account.
+  if (noteOf)
+    if (auto note = noteOf(account.account)) reply.SetProp("note", *note);
   return reply;
 }
 

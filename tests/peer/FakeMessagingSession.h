@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,9 @@ class FakeMessagingSession {
   std::map<std::string, std::string> loginProperties;
   // Told of each accepted login, after its reply went out, with the account as the client sent it.
   std::function<void(const std::string& account)> onLoggedIn;
+  // The account's signature from the server's directory, when it lists the
+  // account; the login reply's "note" is that rather than the default.
+  std::function<std::optional<std::string>(const std::string& account)> noteOf;
   // Told of each profile change taken ("CHI"), before its reply goes out:
   // the account it names and its "infos".
   std::function<void(const std::string& account, const std::string& infos)> onProfileChanged;
