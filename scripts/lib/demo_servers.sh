@@ -7,7 +7,9 @@
 # and the document server. Each server's PID is added to the array `pids`
 # (made when missing); the messaging server's port is in DEMO/port and in
 # `port`. The document server serves DEMO/documents/, made on first use;
-# the servers' logs are DEMO/*.log.
+# the servers' logs are DEMO/*.log. The next free group ID is kept in
+# DEMO/next_group_id: the clients keep conversations under the IDs of earlier
+# runs, so a new group never takes one of them.
 #
 # The directory the messaging server serves: DEMO_DIRECTORY, or the
 # organisation the tests browse. KVX_DEMO_SERVER_ARGS adds options to the
@@ -68,7 +70,7 @@ start_demo_servers() {
 
   # shellcheck disable=SC2086
   "$peers/fake_messaging_server" --relay --account demo:demo --account bob:demo --demo-messages \
-    --directory "$directory" --port-file "$demo/port" \
+    --directory "$directory" --id-file "$demo/next_group_id" --port-file "$demo/port" \
     --file-server-port "$file_port" --document-server-port "$(cat "$demo/document_port")" \
     --call-server-port "$(cat "$demo/call_port")" ${KVX_DEMO_SERVER_ARGS:-} >"$demo/server.log" 2>&1 &
   pids+=($!)

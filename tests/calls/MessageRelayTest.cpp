@@ -4,6 +4,8 @@
 // every connection.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/CipherKeys.h"
 #include "core/Encrypt.h"
 #include "core/KvxCommand.h"
@@ -354,3 +356,28 @@ TEST(MessageRelay, TheLoginReplyCarriesTheDirectorysSignature) {
   EXPECT_EQ(noteAtLogin("alice"), "Back on Monday");
 }
 
+// A relay started again on the same data continues after the group IDs it
+// handed out before: the clients keep conversations under them.
+TEST(MessageRelay, GroupIDsAreNotHandedOutAgainOnTheSameData) {
+  testsupport::TempDir folder;
+  auto makeGroup = [&folder] {
+    peer::MessageRelay::Options options = demoOptions();
+    options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
+    options.idFile = folder.path() / "next_group_id";
+    peer::MessageRelay relay(options);
+    Connection alice(relay);
+    alice.logIn("alice");
+    alice.received();
+    std::vector<std::string> ids;
+    for (const char* name : {"Tea", "Coffee"}) {
+      alice.send(core::makeCommand("NEV", {"8", name}));
+      ids.push_back(alice.received().at(0).GetArg(3).value_or(""));
+    }
+    return ids;
+  };
+  const auto first = makeGroup(), second = makeGroup();
+  std::set<std::string> all(first.begin(), first.end());
+  all.insert(second.begin(), second.end());
+  EXPECT_EQ(all.size(), 4u) << first[0] << " " << first[1] << " " << second[0] << " " << second[1];
+  EXPECT_GT(std::stoll(second[0]), std::stoll(first[1]));
+}

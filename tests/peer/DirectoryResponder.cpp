@@ -42,11 +42,17 @@ std::string xmlEscape(const std::string& text) {
 }  // namespace
 
 DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture)
-    : DirectoryResponder(server, std::make_shared<DirectoryState>(DirectoryState{std::move(fixture), 9000, {}, 0})) {}
+    : DirectoryResponder(server, std::make_shared<DirectoryState>(DirectoryState{std::move(fixture), 9000, {}, {}, 0})) {}
 
 DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, std::shared_ptr<DirectoryState> state)
     : server_(server), state_(std::move(state)) {
   install();
+}
+
+std::string DirectoryResponder::newId() {
+  const std::string id = std::to_string(state_->nextId++);
+  if (state_->onIdHandedOut) state_->onIdHandedOut(state_->nextId);
+  return id;
 }
 
 void DirectoryResponder::failNext(const std::string& verb, const std::string& code) { failNext_[verb] = code; }

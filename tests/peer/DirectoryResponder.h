@@ -22,6 +22,9 @@ class FakeMessagingSession;
 struct DirectoryState {
   DirectoryFixture fixture;
   std::int64_t nextId = 9000;
+  // Told of the next free ID each time one is handed out, so that a server
+  // started again on the same data never hands an ID out twice.
+  std::function<void(std::int64_t nextId)> onIdHandedOut;
   // The presence code a user (by the fixture's account) shows in listings;
   // unset: the fixture's own code.
   std::function<std::int64_t(const std::string& account)> livePresence;
@@ -118,7 +121,7 @@ class DirectoryResponder {
   void send(const core::KvxCommand& command);
   void sendAll(const std::vector<core::KvxCommand>& commands);
   bool failed(const core::KvxCommand& request);
-  std::string newId() { return std::to_string(state_->nextId++); }
+  std::string newId();
 
   FakeMessagingServer& server_;
   std::shared_ptr<DirectoryState> state_;

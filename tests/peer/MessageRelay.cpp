@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 
 #include "core/TextExtensions.h"
 #include "peer/DemoMessages.h"
@@ -48,8 +49,17 @@ MessageRelay::MessageRelay(Options options) : options_(std::move(options)) {
         account.name = user->second.name;
         account.userId = user->second.id;
       }
-    directory_ = std::make_shared<DirectoryState>(DirectoryState{std::move(*options_.directory), 9000, {}, 0});
+    directory_ = std::make_shared<DirectoryState>(DirectoryState{std::move(*options_.directory), 9000, {}, {}, 0});
     directory_->removalDelay = options_.removalDelay;
+    if (!options_.idFile.empty()) {
+      // Clients keep conversations under the IDs of earlier runs: continue after them.
+      std::ifstream stored(options_.idFile);
+      std::int64_t next = 0;
+      if (stored >> next && next > directory_->nextId) directory_->nextId = next;
+      directory_->onIdHandedOut = [file = options_.idFile](std::int64_t next) {
+        std::ofstream(file, std::ios::trunc) << next << "\n";
+      };
+    }
     options_.directory.reset();
     directory_->livePresence = [this](const std::string& account) { return presenceOf(account); };
   }

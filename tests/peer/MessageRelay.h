@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -51,6 +52,10 @@ class MessageRelay {
     double fetchReplyDelay = 0;
     // Seconds a group member's removal ("REMX") takes to be applied and answered.
     double removalDelay = 0;
+    // Where the next free group, view and category ID is kept between runs
+    // on the same data (read at the start, written as IDs are handed out);
+    // empty: IDs start afresh.
+    std::filesystem::path idFile;
   };
 
   explicit MessageRelay(Options options);

@@ -4,6 +4,7 @@
 //                         [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N]
 //                         [--port-file FILE] [--exit-when-done] [--file-server-port N] [--document-server-port N]
 //                         [--call-server-port N] [--relay] [--fetch-reply-delay SECONDS] [--late-removal SECONDS]
+//                         [--id-file FILE]
 // Prints "listening <port>" once it accepts connections and one line
 // "received <verb> <parameters...>" per command it receives. With accounts
 // it answers logins, heartbeats and the directory requests as a server
@@ -28,6 +29,9 @@
 // "--late-removal" (with "--directory") applies and answers a group
 // member's removal ("REMX") that many seconds after it arrives, as a slow
 // server would, while the removal's "DEL" message goes on at once.
+// "--id-file" (with "--relay" and "--directory") keeps the next free group
+// ID in that file, so a server started again on the same data continues
+// after the IDs it handed out before.
 #include <QCoreApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -133,7 +137,7 @@ int main(int argc, char** argv) {
   double fetchReplyDelay = 0;
   double lateRemoval = 0;
   std::string callServerPort;
-  std::string fileServerPort, documentServerPort, directoryFile;
+  std::string fileServerPort, documentServerPort, directoryFile, idFile;
   std::vector<peer::FakeAccount> accounts;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -151,6 +155,7 @@ int main(int argc, char** argv) {
     else if (a == "--relay") relayMode = true;
     else if (a == "--fetch-reply-delay" && i + 1 < argc) fetchReplyDelay = std::stod(argv[++i]);
     else if (a == "--late-removal" && i + 1 < argc) lateRemoval = std::stod(argv[++i]);
+    else if (a == "--id-file" && i + 1 < argc) idFile = argv[++i];
     else if (a == "--account" && i + 1 < argc && std::string(argv[i + 1]).find(':') != std::string::npos) {
       std::string value = argv[++i];
       peer::FakeAccount account;
@@ -162,7 +167,7 @@ int main(int argc, char** argv) {
                    " [--demo-messages] [--demo-messages-once] [--directory FILE] [--port N] [--port-file FILE]"
                    " [--exit-when-done]"
                    " [--file-server-port N] [--document-server-port N] [--call-server-port N] [--relay]"
-                   " [--fetch-reply-delay SECONDS] [--late-removal SECONDS]\n";
+                   " [--fetch-reply-delay SECONDS] [--late-removal SECONDS] [--id-file FILE]\n";
       return 2;
     }
   }
@@ -184,6 +189,7 @@ int main(int argc, char** argv) {
     options.demoMessages = demoMessages;
     options.fetchReplyDelay = fetchReplyDelay;
     options.removalDelay = lateRemoval;
+    options.idFile = idFile;
     return runRelay(app, std::move(options), directoryFile, port, portFile);
   }
 
