@@ -16,17 +16,19 @@
 # messaging server, e.g. "--late-removal 2" to see a group member's removal
 # applied by a slow server.
 
-# Waits for a server to write its port (into a file, or as "PORT n" in its log).
+# Waits for a server to write its port (into a file, or as "PORT n" in its
+# log), looking every 10 ms for up to 10 s: the demo starts as soon as the
+# servers listen.
 demo_wait_for_port() {
-  local pid="$1" file="$2" log="$3" pattern="${4:-}"
-  for _ in $(seq 1 200); do
+  local pid="$1" file="$2" log="$3" pattern="${4:-}" tries
+  for ((tries = 0; tries < 1000; tries++)); do
     if [ -n "$pattern" ]; then
       grep -q "$pattern" "$log" 2>/dev/null && return 0
     else
       [ -s "$file" ] && return 0
     fi
     kill -0 "$pid" 2>/dev/null || { cat "$log"; return 1; }
-    sleep 0.05
+    sleep 0.01
   done
   echo "a fake server did not start; see $log"
   return 1
