@@ -112,15 +112,6 @@ class EveryDialogKeys : public apptest::ProgramTest {
     for (const auto& c : server.received()) n += c.cmdName == verb;
     return n;
   }
-  std::shared_ptr<data::EnterpriseOrg> ownGroup() {
-    auto g = std::make_shared<data::EnterpriseOrg>();
-    g->orgID = "501";
-    g->orgName = "Lunch club";
-    g->orgType = std::string("8");
-    g->parentID = std::string("0");
-    g->ownerID = root.myUser().myUserInfo()->userID;
-    return g;
-  }
   screens::GroupScreenServices groupServices() {
     return screens::programGroupServices(world.notifications, {});
   }

@@ -9,6 +9,8 @@
 
 #include "app/ClientRoot.h"
 #include "app/DesktopWindow.h"
+#include "data/EnterpriseOrg.h"
+#include "data/MyUserManager.h"
 #include "peer/DemoMessages.h"
 #include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
@@ -122,6 +124,17 @@ class ProgramTest : public ::testing::Test {
         history->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
     flush();
     return qobject_cast<screens::ChatDetailViewController*>(messagesTab()->topViewController());
+  }
+
+  // The group "Lunch club" (501), owned by the logged-in account.
+  std::shared_ptr<data::EnterpriseOrg> ownGroup() {
+    auto g = std::make_shared<data::EnterpriseOrg>();
+    g->orgID = "501";
+    g->orgName = "Lunch club";
+    g->orgType = std::string("8");
+    g->parentID = std::string("0");
+    g->ownerID = root.myUser().myUserInfo()->userID;
+    return g;
   }
 
   ui::ScopedAnimationsOff animationsOff;

@@ -50,15 +50,6 @@ class ScreensInEnglish : public apptest::ProgramTest {
     ChatDetailViewController* chat = openFromList("zhangwei");
     return chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
   }
-  std::shared_ptr<data::EnterpriseOrg> ownGroup() {
-    auto g = std::make_shared<data::EnterpriseOrg>();
-    g->orgID = "501";
-    g->orgName = "Lunch club";
-    g->orgType = std::string("8");
-    g->parentID = std::string("0");
-    g->ownerID = root.myUser().myUserInfo()->userID;
-    return g;
-  }
   // A console announcement (a message of wire type "3") from the administrator.
   void deliverConsoleAnnouncement() {
     peer::PeerMessage m;

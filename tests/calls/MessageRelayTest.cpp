@@ -60,6 +60,25 @@ peer::MessageRelay::Options demoOptions() {
   return options;
 }
 
+// The demo accounts with the small organisation's directory.
+peer::MessageRelay::Options directoryOptions() {
+  peer::MessageRelay::Options options = demoOptions();
+  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
+  return options;
+}
+
+// A relay with the directory, alice and bob logged in and their login replies read.
+struct AliceAndBob {
+  AliceAndBob() {
+    alice.logIn("alice");
+    bob.logIn("bob");
+    alice.received();
+    bob.received();
+  }
+  peer::MessageRelay relay{directoryOptions()};
+  Connection alice{relay}, bob{relay};
+};
+
 std::vector<std::string> notices(const std::vector<core::KvxCommand>& commands, const std::string& kind) {
   std::vector<std::string> found;
   for (const auto& c : commands)
@@ -192,9 +211,7 @@ TEST(MessageRelay, RelayedMessagesAndConfirmationsCarryTheRelaysClock) {
 }
 
 TEST(MessageRelay, PresenceIsLiveInNoticesAnswersAndListings) {
-  peer::MessageRelay::Options options = demoOptions();
-  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
-  peer::MessageRelay relay(options);
+  peer::MessageRelay relay(directoryOptions());
   Connection demo(relay);
   demo.logIn("demo");
   demo.received();
@@ -239,14 +256,9 @@ TEST(MessageRelay, PresenceIsLiveInNoticesAnswersAndListings) {
 // connection lists, also after a reconnect; a group's message reaches its
 // other members.
 TEST(MessageRelay, OneDirectoryServesEveryConnection) {
-  peer::MessageRelay::Options options = demoOptions();
-  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
-  peer::MessageRelay relay(options);
-  Connection alice(relay), bob(relay);
-  alice.logIn("alice");
-  bob.logIn("bob");
-  alice.received();
-  bob.received();
+  AliceAndBob world;
+  Connection& alice = world.alice;
+  Connection& bob = world.bob;
 
   alice.send(core::makeCommand("NEV", {"8", "Tea"}));
   const auto made = alice.received();
@@ -267,7 +279,7 @@ TEST(MessageRelay, OneDirectoryServesEveryConnection) {
   };
   EXPECT_EQ(groupNames(bob)[groupID], "Tea time");
   bob.end();
-  Connection bobAgain(relay);
+  Connection bobAgain(world.relay);
   bobAgain.logIn("bob");
   bobAgain.received();
   EXPECT_EQ(groupNames(bobAgain)[groupID], "Tea time");
@@ -287,14 +299,9 @@ TEST(MessageRelay, OneDirectoryServesEveryConnection) {
 // elsewhere shows once the account is added, and one it was removed from
 // or that was dissolved is no longer listed to it.
 TEST(MessageRelay, GroupListHoldsOnlyTheAccountsGroups) {
-  peer::MessageRelay::Options options = demoOptions();
-  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
-  peer::MessageRelay relay(options);
-  Connection alice(relay), bob(relay);
-  alice.logIn("alice");
-  bob.logIn("bob");
-  alice.received();
-  bob.received();
+  AliceAndBob world;
+  Connection& alice = world.alice;
+  Connection& bob = world.bob;
   using Names = std::map<std::string, std::string>;
   auto groupNames = [](Connection& c) {
     c.send(core::makeCommand("LGV"));
@@ -334,9 +341,7 @@ TEST(MessageRelay, GroupListHoldsOnlyTheAccountsGroups) {
 // after the account changed it; an account the directory does not list
 // gets the server's default.
 TEST(MessageRelay, TheLoginReplyCarriesTheDirectorysSignature) {
-  peer::MessageRelay::Options options = demoOptions();
-  options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
-  peer::MessageRelay relay(options);
+  peer::MessageRelay relay(directoryOptions());
   auto noteAtLogin = [&relay](const std::string& account) {
     Connection c(relay);
     c.logIn(account);
@@ -361,8 +366,7 @@ TEST(MessageRelay, TheLoginReplyCarriesTheDirectorysSignature) {
 TEST(MessageRelay, GroupIDsAreNotHandedOutAgainOnTheSameData) {
   testsupport::TempDir folder;
   auto makeGroup = [&folder] {
-    peer::MessageRelay::Options options = demoOptions();
-    options.directory = peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"));
+    peer::MessageRelay::Options options = directoryOptions();
     options.idFile = folder.path() / "next_group_id";
     peer::MessageRelay relay(options);
     Connection alice(relay);

@@ -66,6 +66,15 @@ class ContactsTest : public apptest::ProgramTest {
     }
     return false;
   }
+  // Opens the contacts tab and, from its organisation page, the chat with Bob.
+  screens::ChatDetailViewController* openBobsChat() {
+    if (!openContactsTab()) return nullptr;
+    if (!tapRow(screens::ContactsPageEnterprise, "Sales")) return nullptr;
+    run(1);
+    if (!tapRow(screens::ContactsPageEnterprise, "Bob Baker")) return nullptr;
+    run(1);
+    return qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController());
+  }
   std::string navigationTitle() { return contacts()->title().toStdString(); }
   bool backButtonShown() {
     ui::BarButtonItem* item = ui::leftNavBarItem(contacts());

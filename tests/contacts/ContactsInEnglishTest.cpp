@@ -47,12 +47,7 @@ TEST_F(ContactsInEnglish, AUnitNamedTestShowsItsOwnName) {
 }
 
 TEST_F(ContactsInEnglish, TheContactDetailsReadInEnglish) {
-  ASSERT_NE(openContactsTab(), nullptr);
-  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
-  run(1);
-  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Bob Baker"));
-  run(1);
-  auto* chat = qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController());
+  auto* chat = openBobsChat();
   ASSERT_NE(chat, nullptr);
   const auto& d = chat->model().destination();
   screens::openUserDetail(*chat, {d.destinationID, d.destinationName, d.destinationID, d.destinationName,
@@ -85,12 +80,7 @@ TEST_F(ContactsInEnglish, TheContactDetailsReadInEnglish) {
 // A card's name takes the row up to its right edge, as the signature under
 // it does, so a name wider than a phone's 80 points shows whole.
 TEST_F(ContactsInEnglish, TheCardsNameTakesTheRowUpToItsRightEdge) {
-  ASSERT_NE(openContactsTab(), nullptr);
-  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
-  run(1);
-  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Bob Baker"));
-  run(1);
-  auto* chat = qobject_cast<screens::ChatDetailViewController*>(contactsStack()->topViewController());
+  auto* chat = openBobsChat();
   ASSERT_NE(chat, nullptr);
   screens::openUserDetail(*chat, {"demo", "Demo User", "demo", "Demo User", 0, false, nullptr});
   run(1);

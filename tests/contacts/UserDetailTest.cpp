@@ -46,15 +46,6 @@ class UserDetail : public ContactsTest {
   UserDetailViewController* details() { return qobject_cast<UserDetailViewController*>(top()); }
   screens::ChatDetailViewController* chat() { return qobject_cast<screens::ChatDetailViewController*>(top()); }
 
-  // Opens the contacts tab and, from its organisation page, the chat with Bob.
-  screens::ChatDetailViewController* openBobsChat() {
-    if (!openContactsTab()) return nullptr;
-    if (!tapRow(ContactsPageEnterprise, "Sales")) return nullptr;
-    run(1);
-    if (!tapRow(ContactsPageEnterprise, "Bob Baker")) return nullptr;
-    run(1);
-    return chat();
-  }
   // The details as a single chat's card button opens them.
   UserDetailViewController* openFromChat(screens::ChatDetailViewController& from) {
     const auto& d = from.model().destination();
