@@ -5,6 +5,7 @@
 
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
+#include "platform/Text.h"
 
 namespace peer {
 
@@ -20,9 +21,7 @@ std::string arg(const core::KvxCommand& c, int n) { return c.GetArg(n).value_or(
 
 // Accounts compare without regard to letter case, as the server's do.
 bool sameAccount(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
+  return platform::toLowerAscii(a) == platform::toLowerAscii(b);
 }
 
 std::string xmlEscape(const std::string& text) {
