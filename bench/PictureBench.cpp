@@ -1,7 +1,10 @@
 // Pictures as the chat shows them, with Qt's decoders on real files:
 // - the thumbnail of one photo of 24 million pixels (6000 x 4000 JPEG): the
 //   decoding, which runs on the global pool, and the main thread's share
-//   (asking for it, and taking the result into the cache);
+//   (asking for it, and taking the result into the cache), for a photo of
+//   fine grain (about 3.5 MB) and for ones of coarser grain (5 and 9.5 MB):
+//   the decoder reads all of a file's compressed data whatever size it
+//   decodes to, so its time grows with the file;
 // - opening a chat of 1,000 messages, 100 of them photos (4000 x 3000 JPEG),
 //   in the program's window offscreen, with its newest page as it opens and
 //   with its whole history loaded: the time reported is the main thread's
@@ -68,15 +71,16 @@ QByteArray encoded(const QImage& picture, const char* format, int quality) {
   return bytes;
 }
 
-// A photo's JPEG: smooth shading with fine grain, at quality 90, about what
-// a phone camera makes of a scene (a few megabytes for 24 million pixels).
-QByteArray photoJpeg(QSize size) {
+// A photo's JPEG: smooth shading with grain of up to `grain` levels, at
+// quality 90. Grain of 6 makes about what a phone camera makes of a scene (a
+// few megabytes for 24 million pixels); more grain, a larger file.
+QByteArray photoJpeg(QSize size, int grain = 24) {
   QImage photo(size, QImage::Format_RGB32);
-  std::mt19937 grain(7);
+  std::mt19937 random(7);
   for (int y = 0; y < size.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
     for (int x = 0; x < size.width(); ++x) {
-      const int n = static_cast<int>(grain() % 24);
+      const int n = static_cast<int>(random() % static_cast<unsigned>(grain));
       line[x] = qRgb((x * 255 / size.width() + n) & 255, (y * 255 / size.height() + n) & 255, (x + y + n) & 255);
     }
   }
@@ -119,7 +123,7 @@ void BM_ThumbnailOf24MpxJpeg(benchmark::State& state) {
   myUser.myUserInfo()->userAccount = "alice";
   data::ArchiveManager archive{myUser, scratch.path};
   archive.prepareAccountFolders();
-  const QByteArray photo = photoJpeg({6000, 4000});
+  const QByteArray photo = photoJpeg({6000, 4000}, static_cast<int>(state.range(0)));
   writeFile(*archive.absoluteFilePath() / "photo.jpg", photo);
   testsupport::RecordingAlertSounds sounds;
   app::QtImageDecoder decoder;
@@ -142,7 +146,14 @@ void BM_ThumbnailOf24MpxJpeg(benchmark::State& state) {
   state.counters["decode_ms"] = decoding / n;
   state.counters["main_thread_ms"] = mainThread / n;
 }
-BENCHMARK(BM_ThumbnailOf24MpxJpeg)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_ThumbnailOf24MpxJpeg)
+    ->ArgName("grain")
+    ->Arg(6)
+    ->Arg(10)
+    ->Arg(24)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(10);
 
 // The heap in use, large mapped blocks (a decoded picture) included.
 double heapMegabytes() {
