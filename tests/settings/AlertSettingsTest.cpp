@@ -18,18 +18,18 @@ namespace {
 
 namespace texts = core::texts;
 using settingstest::SettingsTest;
-using Screen = screens::NewMessageNotifyViewController;
+using AlertsScreen = screens::NewMessageNotifyViewController;
 
 class AlertSettings : public SettingsTest {
  protected:
-  Screen* openSettings() {
+  AlertsScreen* openSettings() {
     openSettingsTab();
-    return push(new Screen(world.preferences));
+    return push(new AlertsScreen(world.preferences));
   }
-  static ui::Switch* switchOf(Screen* screen, int tag) {
-    return screen->switchAt(tag == Screen::DepartmentsFirstTag ? ui::IndexPath{1, 0} : ui::IndexPath{0, tag});
+  static ui::Switch* switchOf(AlertsScreen* screen, int tag) {
+    return screen->switchAt(tag == AlertsScreen::DepartmentsFirstTag ? ui::IndexPath{1, 0} : ui::IndexPath{0, tag});
   }
-  void flip(Screen* screen, int tag) {
+  void flip(AlertsScreen* screen, int tag) {
     ui::Switch* control = switchOf(screen, tag);
     ASSERT_NE(control, nullptr);
     uitest::tap(control);
@@ -74,22 +74,22 @@ TEST_F(AlertSettings, RowsShowTheConfigurationAndTheirTexts) {
 TEST_F(AlertSettings, TurningTheSoundOrVibrationOnPlaysItOnceAndOffPlaysNothing) {
   auto* screen = openSettings();
   sounds.played.clear();
-  flip(screen, Screen::SoundTag);  // off
+  flip(screen, AlertsScreen::SoundTag);  // off
   EXPECT_FALSE(config().beepOnNewMsg);
   EXPECT_EQ(newMessageSounds(), 0);
-  flip(screen, Screen::SoundTag);  // on
+  flip(screen, AlertsScreen::SoundTag);  // on
   EXPECT_TRUE(config().beepOnNewMsg);
   EXPECT_EQ(newMessageSounds(), 1);
-  flip(screen, Screen::SoundTag);
-  flip(screen, Screen::SoundTag);
+  flip(screen, AlertsScreen::SoundTag);
+  flip(screen, AlertsScreen::SoundTag);
   EXPECT_EQ(newMessageSounds(), 2);
 
   const int vibrations = sounds.vibrations;
-  flip(screen, Screen::VibrationTag);  // off
+  flip(screen, AlertsScreen::VibrationTag);  // off
   EXPECT_EQ(sounds.vibrations, vibrations);
-  flip(screen, Screen::VibrationTag);  // on
+  flip(screen, AlertsScreen::VibrationTag);  // on
   EXPECT_EQ(sounds.vibrations, vibrations + 1);
-  flip(screen, Screen::EarphoneTag);
+  flip(screen, AlertsScreen::EarphoneTag);
   EXPECT_TRUE(config().earphoneMode);
   EXPECT_EQ(newMessageSounds(), 2);
   EXPECT_EQ(sounds.vibrations, vibrations + 1);
@@ -98,9 +98,9 @@ TEST_F(AlertSettings, TurningTheSoundOrVibrationOnPlaysItOnceAndOffPlaysNothing)
 TEST_F(AlertSettings, SettingsSurviveALoginOfTheSameAccountAndStayWithIt) {
   session.addAccount({"Other", "pa55", "1002", "Other%20User"});
   auto* screen = openSettings();
-  flip(screen, Screen::SoundTag);             // off
-  flip(screen, Screen::EarphoneTag);          // on
-  flip(screen, Screen::DepartmentsFirstTag);  // on
+  flip(screen, AlertsScreen::SoundTag);             // off
+  flip(screen, AlertsScreen::EarphoneTag);          // on
+  flip(screen, AlertsScreen::DepartmentsFirstTag);  // on
   EXPECT_EQ(world.preferences.string("orgSetting").value_or(""), "1");
   logOut();
   logInAs("Other", "pa55");
@@ -109,10 +109,10 @@ TEST_F(AlertSettings, SettingsSurviveALoginOfTheSameAccountAndStayWithIt) {
   EXPECT_FALSE(config().earphoneMode);
   window.mainScreen()->setSelectedIndex(3);
   run(0.5);
-  auto* other = push(new Screen(world.preferences));
-  EXPECT_TRUE(switchOf(other, Screen::SoundTag)->isOn());
-  EXPECT_FALSE(switchOf(other, Screen::EarphoneTag)->isOn());
-  EXPECT_TRUE(switchOf(other, Screen::DepartmentsFirstTag)->isOn());
+  auto* other = push(new AlertsScreen(world.preferences));
+  EXPECT_TRUE(switchOf(other, AlertsScreen::SoundTag)->isOn());
+  EXPECT_FALSE(switchOf(other, AlertsScreen::EarphoneTag)->isOn());
+  EXPECT_TRUE(switchOf(other, AlertsScreen::DepartmentsFirstTag)->isOn());
   logOut();
   logIn();
   EXPECT_FALSE(config().beepOnNewMsg);
@@ -128,14 +128,14 @@ TEST_F(AlertSettings, AFailedArchiveWriteIsReportedAndTheSwitchGoesBack) {
   std::filesystem::remove(*file);
   std::filesystem::create_directories(*file / "blocked");
   sounds.played.clear();
-  flip(screen, Screen::EarphoneTag);
+  flip(screen, AlertsScreen::EarphoneTag);
   EXPECT_FALSE(config().earphoneMode);
-  EXPECT_FALSE(switchOf(screen, Screen::EarphoneTag)->isOn());
+  EXPECT_FALSE(switchOf(screen, AlertsScreen::EarphoneTag)->isOn());
   EXPECT_TRUE(noticeIs(ui::ProgressNotice::Kind::Error));
   EXPECT_EQ(noticeText(), texts::kSettingNotSaved);
-  flip(screen, Screen::SoundTag);  // off, not kept
+  flip(screen, AlertsScreen::SoundTag);  // off, not kept
   EXPECT_TRUE(config().beepOnNewMsg);
-  EXPECT_TRUE(switchOf(screen, Screen::SoundTag)->isOn());
+  EXPECT_TRUE(switchOf(screen, AlertsScreen::SoundTag)->isOn());
   EXPECT_EQ(newMessageSounds(), 0);
 }
 

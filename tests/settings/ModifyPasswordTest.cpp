@@ -14,7 +14,7 @@ namespace {
 
 namespace texts = core::texts;
 using settingstest::SettingsTest;
-using Screen = screens::ModifyPasswordViewController;
+using PasswordScreen = screens::ModifyPasswordViewController;
 using Kind = ui::ProgressNotice::Kind;
 
 TEST(PasswordFlags, EitherServerFlagTurnsTheChangeOffWithItsTip) {
@@ -27,7 +27,7 @@ TEST(PasswordFlags, EitherServerFlagTurnsTheChangeOffWithItsTip) {
                {0x1000000, texts::kPasswordChangeDisabledLimit},
                {0x1000400, texts::kPasswordChangeDisabledLimit}};
   for (const auto& c : cases) {
-    const char* tip = Screen::disabledTipFor(c.flags);
+    const char* tip = PasswordScreen::disabledTipFor(c.flags);
     EXPECT_EQ(tip ? std::string(tip) : "", c.tip ? std::string(c.tip) : "") << c.flags;
   }
 }
@@ -35,24 +35,24 @@ TEST(PasswordFlags, EitherServerFlagTurnsTheChangeOffWithItsTip) {
 class ModifyPassword : public SettingsTest {
  protected:
   // Logs in as "Pat" with "abc" and opens the screen.
-  Screen* open() {
+  PasswordScreen* open() {
     session.addAccount({"Pat", "abc", "1003", "Pat"});
     root.appDelegate().applicationOpenURL("korvexim://account=Pat&password=abc&ip=127.0.0.1&port=6660");
     run(2);
     window.mainScreen()->setSelectedIndex(3);
     run(0.5);
-    auto* screen = push(new Screen(root.rememberedPassword(), world.preferences));
+    auto* screen = push(new PasswordScreen(root.rememberedPassword(), world.preferences));
     markSent();
     return screen;
   }
-  static void type(Screen* screen, Screen::FieldTag tag, const QString& text) {
+  static void type(PasswordScreen* screen, PasswordScreen::FieldTag tag, const QString& text) {
     screen->field(tag)->becomeFirstResponder();
     screen->field(tag)->typeText(text);
   }
-  void fill(Screen* screen, const QString& original, const QString& fresh, const QString& confirmation) {
-    type(screen, Screen::OriginalTag, original);
-    type(screen, Screen::NewTag, fresh);
-    type(screen, Screen::ConfirmTag, confirmation);
+  void fill(PasswordScreen* screen, const QString& original, const QString& fresh, const QString& confirmation) {
+    type(screen, PasswordScreen::OriginalTag, original);
+    type(screen, PasswordScreen::NewTag, fresh);
+    type(screen, PasswordScreen::ConfirmTag, confirmation);
   }
   std::optional<std::string> rememberedPassword() {
     std::optional<std::string> out;
@@ -67,7 +67,7 @@ TEST_F(ModifyPassword, SendsBothPasswordsEncipheredAndAdoptsTheNewOneEverywhere)
   // As a login with "Remember Password" on leaves it.
   root.rememberedPassword().remember("abc", "127.0.0.1", "6660");
   ASSERT_EQ(rememberedPassword().value_or(""), "abc");
-  QPointer<Screen> alive(screen);
+  QPointer<PasswordScreen> alive(screen);
   fill(screen, "abc", "password", "password");
   uitest::tap(screen->finishPickButton());
   EXPECT_FALSE(screen->finishPickButton()->isEnabled());
@@ -113,13 +113,13 @@ TEST_F(ModifyPassword, TheNewPasswordLogsInNextTimeAndTheOldOneIsRefused) {
 
 TEST_F(ModifyPassword, FieldsHoldAtMostSeventeenCharacters) {
   auto* screen = open();
-  ui::TextField* f = screen->field(Screen::NewTag);
-  type(screen, Screen::NewTag, QString(17, 'a'));
+  ui::TextField* f = screen->field(PasswordScreen::NewTag);
+  type(screen, PasswordScreen::NewTag, QString(17, 'a'));
   EXPECT_EQ(f->text().size(), 17);
   f->typeText("b");
   EXPECT_EQ(f->text(), QString(17, 'a'));
   f->setText("");
-  type(screen, Screen::NewTag, QString(18, 'c'));  // a paste that would pass the limit
+  type(screen, PasswordScreen::NewTag, QString(18, 'c'));  // a paste that would pass the limit
   EXPECT_EQ(f->text(), "");
 }
 
@@ -128,7 +128,7 @@ TEST_F(ModifyPassword, FieldsHoldAtMostSeventeenCharacters) {
 TEST_F(ModifyPassword, ChecksTheFieldsBeforeSending) {
   open();
   const QString cleared = "<typed, then cleared>";
-  auto edit = [&](Screen* screen, Screen::FieldTag tag, const QString& text) {
+  auto edit = [&](PasswordScreen* screen, PasswordScreen::FieldTag tag, const QString& text) {
     if (text.isEmpty()) return;  // never edited
     if (text != cleared) return type(screen, tag, text);
     type(screen, tag, "x");
@@ -150,11 +150,11 @@ TEST_F(ModifyPassword, ChecksTheFieldsBeforeSending) {
   };
   for (const auto& c : cases) {
     settingsStack()->popViewController(false);
-    auto* screen = push(new Screen(root.rememberedPassword(), world.preferences));
+    auto* screen = push(new PasswordScreen(root.rememberedPassword(), world.preferences));
     markSent();
-    edit(screen, Screen::OriginalTag, c.original);
-    edit(screen, Screen::NewTag, c.fresh);
-    edit(screen, Screen::ConfirmTag, c.confirmation);
+    edit(screen, PasswordScreen::OriginalTag, c.original);
+    edit(screen, PasswordScreen::NewTag, c.fresh);
+    edit(screen, PasswordScreen::ConfirmTag, c.confirmation);
     screen->saveBtnPressed();
     run(0.2);
     EXPECT_EQ(lastAlertMessage(), c.prompt ? c.prompt : "") << c.what;
@@ -172,7 +172,7 @@ TEST_F(ModifyPassword, AWrongCurrentPasswordOtherRefusalsAndSilenceEachEndTheReq
   EXPECT_TRUE(noticeIs(Kind::Error));
   EXPECT_EQ(noticeText(), texts::kOriginalPasswordWrong);
   EXPECT_TRUE(screen->finishPickButton()->isEnabled());
-  EXPECT_EQ(screen->field(Screen::OriginalTag)->text(), "wrong");
+  EXPECT_EQ(screen->field(PasswordScreen::OriginalTag)->text(), "wrong");
   // An error stays until it can be read.
   run(1.0);
   EXPECT_EQ(noticeText(), texts::kOriginalPasswordWrong);

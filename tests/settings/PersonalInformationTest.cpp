@@ -20,25 +20,25 @@ namespace {
 
 namespace texts = core::texts;
 using settingstest::SettingsTest;
-using Screen = screens::ModifyPersoninformationViewController;
+using PersonalScreen = screens::ModifyPersoninformationViewController;
 
 TEST(PersonalInformationRules, SexShowsAsItsWordOrDashes) {
-  EXPECT_EQ(Screen::sexText(1).toStdString(), "男");
-  EXPECT_EQ(Screen::sexText(2).toStdString(), "女");
-  EXPECT_EQ(Screen::sexText(0).toStdString(), "--");
-  EXPECT_EQ(Screen::sexText(3).toStdString(), "--");
+  EXPECT_EQ(PersonalScreen::sexText(1).toStdString(), "男");
+  EXPECT_EQ(PersonalScreen::sexText(2).toStdString(), "女");
+  EXPECT_EQ(PersonalScreen::sexText(0).toStdString(), "--");
+  EXPECT_EQ(PersonalScreen::sexText(3).toStdString(), "--");
 }
 
 class PersonalInformation : public SettingsTest {
  protected:
-  Screen* open() {
+  PersonalScreen* open() {
     openSettingsTab();
     root.myUser().myUserInfo()->birthDay = "1990-05-06";
-    auto* screen = push(new Screen);
+    auto* screen = push(new PersonalScreen);
     markSent();
     return screen;
   }
-  static std::string valueOf(Screen* screen, int row) {
+  static std::string valueOf(PersonalScreen* screen, int row) {
     ui::TableViewCell* cell = screen->tableView()->cellForRowAtIndexPath({row, 0});
     return cell && cell->detailTextLabel() ? cell->detailTextLabel()->text().toStdString() : std::string();
   }
@@ -50,10 +50,10 @@ class PersonalInformation : public SettingsTest {
 
 TEST_F(PersonalInformation, ChoosingWomanSendsSexTwoAndShowsItOneSecondAfterTheReply) {
   auto* screen = open();
-  EXPECT_EQ(valueOf(screen, Screen::AccountRow), "demo");
-  EXPECT_EQ(valueOf(screen, Screen::SexRow), "--");
-  EXPECT_EQ(valueOf(screen, Screen::BirthdayRow), "1990-05-06");
-  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  EXPECT_EQ(valueOf(screen, PersonalScreen::AccountRow), "demo");
+  EXPECT_EQ(valueOf(screen, PersonalScreen::SexRow), "--");
+  EXPECT_EQ(valueOf(screen, PersonalScreen::BirthdayRow), "1990-05-06");
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::SexRow, 0});
   run(0.3);
   ASSERT_NE(lastSheet(), nullptr);
   EXPECT_EQ(lastSheet()->title().toStdString(), texts::kSexInformationModify);
@@ -65,22 +65,22 @@ TEST_F(PersonalInformation, ChoosingWomanSendsSexTwoAndShowsItOneSecondAfterTheR
   EXPECT_EQ(root.myUser().myUserInfo()->sex, 2);
   EXPECT_EQ(noticeText(), texts::kModifiedSuccessfully);
   run(1.0);
-  EXPECT_EQ(valueOf(screen, Screen::SexRow), "女");
+  EXPECT_EQ(valueOf(screen, PersonalScreen::SexRow), "女");
 }
 
 TEST_F(PersonalInformation, TheBirthdayPanelIsBoundedAndSendsTheChosenDay) {
   auto* screen = open();
   EXPECT_EQ(screen->datePicker()->minimumDate(), QDate(1900, 1, 1));
   EXPECT_EQ(screen->datePicker()->maximumDate(), QDate::currentDate());
-  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::BirthdayRow, 0});
   run(0.3);
   EXPECT_FALSE(screen->isBgViewHidden());
   // With the panel open a tap on another row only closes it.
-  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::SexRow, 0});
   run(0.3);
   EXPECT_TRUE(screen->isBgViewHidden());
   EXPECT_EQ(lastSheet(), nullptr);
-  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::BirthdayRow, 0});
   screen->datePicker()->setDate(QDate(1850, 1, 1));  // below the bound
   EXPECT_EQ(screen->datePicker()->date(), QDate(1900, 1, 1));
   screen->datePicker()->setDate(QDate(1988, 2, 29));
@@ -117,7 +117,7 @@ double titleContrast(ui::Button* button) {
 // pointer; the digits typed next replace it and go on to the next part.
 TEST_F(PersonalInformation, ABirthdayIsTypedAfterOneClickInThePartUnderThePointer) {
   auto* screen = open();
-  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::BirthdayRow, 0});
   run(0.3);
   ASSERT_FALSE(screen->isBgViewHidden());
   QLineEdit* field = screen->datePicker()->dateField()->lineEdit();
@@ -178,13 +178,13 @@ TEST_F(PersonalInformation, ABirthdayIsTypedAfterOneClickInThePartUnderThePointe
 TEST_F(PersonalInformation, ARefusalShowsAnErrorAndMoreInformationOpensTheWorkEditor) {
   auto* screen = open();
   session.refuseNext("CHI", "500");
-  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::SexRow, 0});
   run(0.3);
   lastSheet()->tapButtonAtIndex(0);
   run(0.3);
   EXPECT_EQ(noticeText(), texts::kModificationFailed);
   EXPECT_EQ(root.myUser().myUserInfo()->sex, 0);
-  screen->tableView()->tapRowAtIndexPath({Screen::MoreRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::MoreRow, 0});
   run(0.5);
   EXPECT_NE(qobject_cast<screens::MoreWorkInforationViewController*>(topScreen()), nullptr);
 }
@@ -195,11 +195,11 @@ TEST_F(PersonalInformation, ARefusalShowsAnErrorAndMoreInformationOpensTheWorkEd
 TEST_F(PersonalInformation, ASexChangeWhileABirthdayChangeIsPendingWaitsItsTurn) {
   auto* screen = open();
   session.ignoreNext("CHI");
-  screen->tableView()->tapRowAtIndexPath({Screen::BirthdayRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::BirthdayRow, 0});
   screen->datePicker()->setDate(QDate(1988, 2, 29));
   screen->sureBtnClick();
   run(0.3);
-  screen->tableView()->tapRowAtIndexPath({Screen::SexRow, 0});
+  screen->tableView()->tapRowAtIndexPath({PersonalScreen::SexRow, 0});
   run(0.3);
   ASSERT_NE(lastSheet(), nullptr);
   lastSheet()->tapButtonAtIndex(1);
@@ -222,8 +222,8 @@ TEST_F(PersonalInformation, ASexChangeWhileABirthdayChangeIsPendingWaitsItsTurn)
   EXPECT_EQ(root.myUser().myUserInfo()->sex, 2);
   EXPECT_FALSE(screen->isRequestPending());
   run(1.0);
-  EXPECT_EQ(valueOf(screen, Screen::SexRow), "女");
-  EXPECT_EQ(valueOf(screen, Screen::BirthdayRow), "1988-02-29");
+  EXPECT_EQ(valueOf(screen, PersonalScreen::SexRow), "女");
+  EXPECT_EQ(valueOf(screen, PersonalScreen::BirthdayRow), "1988-02-29");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 namespace texts = core::texts;
 using settingstest::SettingsTest;
-using Screen = screens::MoreWorkInforationViewController;
+using WorkScreen = screens::MoreWorkInforationViewController;
 
 TEST(WorkInformationRules, TelephoneNumbersAreAsciiDigitsOnly) {
   struct {
@@ -27,13 +27,13 @@ TEST(WorkInformationRules, TelephoneNumbersAreAsciiDigitsOnly) {
     bool digits;
   } cases[] = {{"0123456789", true}, {"138-0013", false}, {"", false}, {" 123", false},
                {QString::fromUtf8("１２３"), false}, {QString::fromUtf8("١٢٣"), false}, {"+86123", false}};
-  for (const auto& c : cases) EXPECT_EQ(Screen::jugdeNumberWithString(c.text), c.digits) << c.text.toStdString();
+  for (const auto& c : cases) EXPECT_EQ(WorkScreen::jugdeNumberWithString(c.text), c.digits) << c.text.toStdString();
 }
 
 TEST(WorkInformationRules, InfosHoldTheFiveValuesInRowOrderAndLeaveOutASeparatorHoldingOne) {
   struct {
     const char* what;
-    std::array<std::string, Screen::RowCount> values;
+    std::array<std::string, WorkScreen::RowCount> values;
     const char* infos;
   } cases[] = {
       {"all five", {"Sales", "Manager", "01012345", "13800138000", "a@b.example"},
@@ -42,22 +42,22 @@ TEST(WorkInformationRules, InfosHoldTheFiveValuesInRowOrderAndLeaveOutASeparator
       {"the server's department with a separator", {"R;D=1", "Dev", "", "1", "x@y"},
        "JOBTITLE=Dev;OPHONE=;MOBILE=1;EMAIL=x@y"},
   };
-  for (const auto& c : cases) EXPECT_EQ(Screen::infosFor(c.values), c.infos) << c.what;
+  for (const auto& c : cases) EXPECT_EQ(WorkScreen::infosFor(c.values), c.infos) << c.what;
 }
 
 class WorkInformation : public SettingsTest {
  protected:
-  Screen* open() {
+  WorkScreen* open() {
     openSettingsTab();
     auto& me = *root.myUser().myUserInfo();
     me.deptInfo = "Sales";
     me.jobInfo = "Clerk";
     me.mobilePhone = "111";
-    auto* screen = push(new Screen);
+    auto* screen = push(new WorkScreen);
     markSent();
     return screen;
   }
-  static void retype(Screen* screen, Screen::Row row, const QString& text) {
+  static void retype(WorkScreen* screen, WorkScreen::Row row, const QString& text) {
     screen->field(row)->setText("");
     screen->field(row)->becomeFirstResponder();
     screen->field(row)->typeText(text);
@@ -66,12 +66,12 @@ class WorkInformation : public SettingsTest {
 
 TEST_F(WorkInformation, ConfirmSendsOneChiWithTheFiveFieldsAndUpdatesTheOwnRecord) {
   auto* screen = open();
-  EXPECT_EQ(screen->field(Screen::Department)->text(), "Sales");
-  EXPECT_EQ(screen->field(Screen::Position)->text(), "Clerk");
-  retype(screen, Screen::Position, "");
-  retype(screen, Screen::OfficePhone, "01012345");
-  retype(screen, Screen::MobilePhone, "");
-  retype(screen, Screen::Email, "demo@korvex.example");
+  EXPECT_EQ(screen->field(WorkScreen::Department)->text(), "Sales");
+  EXPECT_EQ(screen->field(WorkScreen::Position)->text(), "Clerk");
+  retype(screen, WorkScreen::Position, "");
+  retype(screen, WorkScreen::OfficePhone, "01012345");
+  retype(screen, WorkScreen::MobilePhone, "");
+  retype(screen, WorkScreen::Email, "demo@korvex.example");
   uitest::tap(screen->bottomButton());
   EXPECT_FALSE(screen->bottomButton()->isEnabled());
   run(0.3);
@@ -91,11 +91,11 @@ TEST_F(WorkInformation, ConfirmSendsOneChiWithTheFiveFieldsAndUpdatesTheOwnRecor
 
 TEST_F(WorkInformation, SeparatorsCannotBeTypedAndANonDigitPhoneIsNotSent) {
   auto* screen = open();
-  retype(screen, Screen::Position, "Boss;MOBILE=1");
-  EXPECT_EQ(screen->field(Screen::Position)->text(), "");
+  retype(screen, WorkScreen::Position, "Boss;MOBILE=1");
+  EXPECT_EQ(screen->field(WorkScreen::Position)->text(), "");
   EXPECT_EQ(lastAlertMessage(), texts::kNoSeparatorInValue);
   lastAlert()->tapButtonAtIndex(0);
-  retype(screen, Screen::MobilePhone, "138-0013");
+  retype(screen, WorkScreen::MobilePhone, "138-0013");
   screen->sureBtnClick();
   run(0.3);
   EXPECT_EQ(lastAlertMessage(), texts::kPhoneDigitsOnly);
@@ -104,14 +104,14 @@ TEST_F(WorkInformation, SeparatorsCannotBeTypedAndANonDigitPhoneIsNotSent) {
 
 TEST_F(WorkInformation, ARefusalShowsAnErrorAndKeepsTheOwnRecord) {
   auto* screen = open();
-  retype(screen, Screen::Position, "Boss");
+  retype(screen, WorkScreen::Position, "Boss");
   session.refuseNext("CHI", "500");
   uitest::tap(screen->bottomButton());
   run(0.3);
   EXPECT_EQ(noticeText(), texts::kModificationFailed);
   EXPECT_TRUE(screen->bottomButton()->isEnabled());
   EXPECT_EQ(root.myUser().myUserInfo()->jobInfo.value_or(""), "Clerk");
-  EXPECT_EQ(screen->field(Screen::Position)->text(), "Boss");
+  EXPECT_EQ(screen->field(WorkScreen::Position)->text(), "Boss");
 }
 
 // The header shows the own avatar and name; the five rows are labelled
@@ -127,12 +127,12 @@ TEST_F(WorkInformation, TheHeaderShowsTheOwnAvatarAndNameAndEachRowsLabelIsAsWid
   EXPECT_LE(screen->avaterImageView()->geometry().bottom(), screen->tableView()->geometry().top());
   const QFontMetrics metrics(ui::systemFont(14));
   int widest = 0, narrowest = 1000;
-  for (int row = 0; row < Screen::RowCount; ++row) {
+  for (int row = 0; row < WorkScreen::RowCount; ++row) {
     SCOPED_TRACE(row);
-    auto* cell = screen->cell(static_cast<Screen::Row>(row));
+    auto* cell = screen->cell(static_cast<WorkScreen::Row>(row));
     ASSERT_NE(cell, nullptr);
     EXPECT_EQ(cell->reuseIdentifier(), "businessCardTableCellID");
-    EXPECT_EQ(cell->height(), Screen::kRowHeight);
+    EXPECT_EQ(cell->height(), WorkScreen::kRowHeight);
     const QRect label = cell->textLabel()->geometry();
     const int textWidth = metrics.horizontalAdvance(cell->textContent());
     EXPECT_EQ(label.x(), 10);
@@ -140,13 +140,13 @@ TEST_F(WorkInformation, TheHeaderShowsTheOwnAvatarAndNameAndEachRowsLabelIsAsWid
     EXPECT_LE(label.width(), textWidth + 2);
     EXPECT_EQ(cell->contentTF()->geometry().x(), label.x() + label.width() + 10);
     EXPECT_EQ(cell->contentTF()->geometry().right(), cell->contentView()->width() - 1);
-    EXPECT_EQ(cell->contentTF()->lineEdit()->isEnabled(), row != Screen::Department);
+    EXPECT_EQ(cell->contentTF()->lineEdit()->isEnabled(), row != WorkScreen::Department);
     widest = std::max(widest, label.width());
     narrowest = std::min(narrowest, label.width());
   }
   EXPECT_LT(narrowest, widest) << "labels take their own widths";
-  EXPECT_EQ(screen->field(Screen::Department)->text(), "Sales");
-  EXPECT_EQ(screen->cell(Screen::Email)->textLabel()->text(), texts::kEmail);
+  EXPECT_EQ(screen->field(WorkScreen::Department)->text(), "Sales");
+  EXPECT_EQ(screen->cell(WorkScreen::Email)->textLabel()->text(), texts::kEmail);
 
   const QString folder = QString(KVX_SCREENSHOT_DIR) + "/settings";
   ASSERT_TRUE(QDir().mkpath(folder));
@@ -162,21 +162,21 @@ TEST_F(WorkInformation, EditingFieldsDoesNotMoveTheView) {
   QApplication::setActiveWindow(&window);  // focus moves as on a desktop
   auto placesInWindow = [&] {
     std::vector<QPoint> places;
-    for (int row = 0; row < Screen::RowCount; ++row)
-      places.push_back(screen->field(static_cast<Screen::Row>(row))->mapTo(&window, QPoint(0, 0)));
+    for (int row = 0; row < WorkScreen::RowCount; ++row)
+      places.push_back(screen->field(static_cast<WorkScreen::Row>(row))->mapTo(&window, QPoint(0, 0)));
     places.push_back(screen->bottomButton()->mapTo(&window, QPoint(0, 0)));
     return places;
   };
   const auto before = placesInWindow();
-  screen->field(Screen::Position)->becomeFirstResponder();
+  screen->field(WorkScreen::Position)->becomeFirstResponder();
   run(0.1);
   ASSERT_TRUE(ui::Keyboard::shared()->isShown());
   EXPECT_TRUE(screen->isFirst());
   EXPECT_EQ(placesInWindow(), before);
-  screen->field(Screen::Email)->becomeFirstResponder();
+  screen->field(WorkScreen::Email)->becomeFirstResponder();
   run(0.1);
   EXPECT_EQ(placesInWindow(), before);
-  screen->field(Screen::Email)->resignFirstResponder();
+  screen->field(WorkScreen::Email)->resignFirstResponder();
   screen->setFocus();
   run(0.2);
   EXPECT_FALSE(ui::Keyboard::shared()->isShown());
