@@ -65,7 +65,7 @@ TEST_F(UiTest, SearchBarTellsItsDelegateAndItsCancelEndsTheSearch) {
   EXPECT_EQ(joined(log.calls), "should");
 }
 
-struct Rows : ui::TableViewDataSource, ui::RefreshHeaderDelegate {
+struct RefreshingRows : ui::TableViewDataSource, ui::RefreshHeaderDelegate {
   int numberOfRowsInSection(ui::TableView&, int) override { return 3; }
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
     return new ui::TableViewCell(ui::CellStyle::Default, "row");
@@ -75,7 +75,7 @@ struct Rows : ui::TableViewDataSource, ui::RefreshHeaderDelegate {
 };
 
 TEST_F(UiTest, RefreshHeaderStartsOnlyWhenPulledPastItsHeightAndHoldsTheContentUntilEnded) {
-  Rows rows;
+  RefreshingRows rows;
   auto* table = new ui::TableView(QRect(0, 0, 320, 400), ui::TableViewStyle::Plain, window.get());
   table->setAlwaysBounceVertical(true);
   table->setDataSource(&rows);

@@ -32,7 +32,7 @@ void paste(ui::TextField& field, const QString& text) {
 
 // A delegate that records what it is asked and told, and refuses edits that
 // would leave more than `limit` units (deletions always pass).
-struct Recorder : ui::TextFieldDelegate {
+struct EditRecorder : ui::TextFieldDelegate {
   struct Asked {
     int location;
     int length;
@@ -91,7 +91,7 @@ class TextFieldTest : public UiTest {
     UiTest::TearDown();
   }
 
-  Recorder recorder;
+  EditRecorder recorder;
   ui::TextField first;
   ui::TextField second;
   std::vector<QString> changes;
@@ -110,12 +110,12 @@ TEST_F(TextFieldTest, AnEditPastTheLimitIsRefusedWholeAndLeavesNoTrace) {
 
   key(first, Qt::Key_Backspace);  // deleting always works
   EXPECT_EQ(first.text(), "abcdefghijklmnop");
-  EXPECT_EQ(recorder.asked.back(), (Recorder::Asked{16, 1, ""}));
+  EXPECT_EQ(recorder.asked.back(), (EditRecorder::Asked{16, 1, ""}));
 
   first.setText("0123456789");
   paste(first, "ABCDEFGHIJ");  // 20 units: refused whole, not cut
   EXPECT_EQ(first.text(), "0123456789");
-  EXPECT_EQ(recorder.asked.back(), (Recorder::Asked{10, 0, "ABCDEFGHIJ"}));
+  EXPECT_EQ(recorder.asked.back(), (EditRecorder::Asked{10, 0, "ABCDEFGHIJ"}));
   paste(first, "ABCDEFG");  // 17 units: taken
   EXPECT_EQ(first.text(), "0123456789ABCDEFG");
   EXPECT_EQ(changes.back(), "0123456789ABCDEFG");
@@ -128,7 +128,7 @@ TEST_F(TextFieldTest, TheDelegateIsToldWhereAnEditFallsInUtf16Units) {
     QString before;
     int cursor;
     std::function<void()> act;
-    Recorder::Asked expected;
+    EditRecorder::Asked expected;
   };
   const QString grin = QString::fromUtf8("\xF0\x9F\x98\x80");  // two UTF-16 units
   const std::vector<Case> cases = {
