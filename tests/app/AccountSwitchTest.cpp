@@ -2,6 +2,7 @@
 // to a fake server as one account, logged out, and logged in as another.
 #include <gtest/gtest.h>
 
+#include "FakeServerAddress.h"
 #include "app/ClientRoot.h"
 #include "peer/DirectoryResponder.h"
 #include "peer/FakeMessageCenter.h"
@@ -15,13 +16,10 @@ using platform::seconds;
 
 namespace {
 
-constexpr const char* kHost = "127.0.0.1";
-constexpr std::uint16_t kPort = 6660;
-
 class AccountSwitch : public ::testing::Test {
  protected:
   AccountSwitch() {
-    server.listenOn(world.network, kHost, kPort);
+    server.listenOn(world.network, apptest::kServerHost, apptest::kServerPort);
     session.addAccount({"alice", "a-secret", "1001", "Alice%20Archer"});
     session.addAccount({"bob", "b-secret", "1002", "Bob%20Baker"});
     root.launch(desktop.services());
@@ -31,8 +29,8 @@ class AccountSwitch : public ::testing::Test {
   void logIn(const std::string& account, const std::string& password) {
     root.appDelegate().setUserAccount(account);
     root.appDelegate().setUserPassword(password);
-    root.prefs().loginServerIP = std::string(kHost);
-    root.prefs().imServerPort = kPort;
+    root.prefs().loginServerIP = std::string(apptest::kServerHost);
+    root.prefs().imServerPort = apptest::kServerPort;
     root.connectionManager().signIn();
     world.loop.runFor(seconds(3));
     ASSERT_EQ(root.appDelegate().userStatus(), core::UserStatusOnline);

@@ -145,7 +145,7 @@ class EveryDialogKeys : public apptest::ProgramTest {
 };
 
 // The dialog shown last, and what it reports pressed.
-struct Shown {
+struct ShownDialog {
   QPointer<QWidget> dialog;
   std::shared_ptr<QString> pressed = std::make_shared<QString>(kNothing);
   bool showing() const {
@@ -155,8 +155,8 @@ struct Shown {
   }
 };
 
-Shown shownDialog() {
-  Shown shown;
+ShownDialog shownDialog() {
+  ShownDialog shown;
   if (const auto sheets = ui::ActionSheet::visibleSheets(); !sheets.empty()) {
     ui::ActionSheet* sheet = sheets.back();
     shown.dialog = sheet;
@@ -355,7 +355,7 @@ TEST_F(EveryDialogKeys, EscapeLeavesEveryDialogWithoutDoingAnythingAndSoDoesRetu
       SCOPED_TRACE(d.what + (escape ? ", Escape" : ", Return"));
       d.open();
       flush();
-      Shown shown = shownDialog();
+      ShownDialog shown = shownDialog();
       ASSERT_NE(shown.dialog, nullptr) << "no dialog came up";
       testsupport::pressKey(&window, key);
       run(1);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "FakeServerAddress.h"
 #include "app/ClientRoot.h"
 #include "core/NotificationNames.h"
 #include "core/PreferenceKeys.h"
@@ -21,9 +22,7 @@ using platform::seconds;
 
 namespace {
 
-constexpr const char* kHost = "127.0.0.1";
-constexpr std::uint16_t kPort = 6660;
-const std::string kUrl = "korvexim://account=Demo@corp&password=s3cret&ip=127.0.0.1&port=6660";
+const std::string kCorpLoginUrl = "korvexim://account=Demo@corp&password=s3cret&ip=127.0.0.1&port=6660";
 
 // The login screen's looks, as the controller drives them.
 struct RecordingLoginView : screens::LoginView {
@@ -74,7 +73,7 @@ struct Client {
 class LoginFlowTest : public ::testing::Test {
  protected:
   LoginFlowTest() {
-    server.listenOn(world.network, kHost, kPort);
+    server.listenOn(world.network, apptest::kServerHost, apptest::kServerPort);
     session.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
   }
 
@@ -92,7 +91,7 @@ TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
   Client client(world);
   client.launch();
   ASSERT_TRUE(client.login);
-  client.root.appDelegate().applicationOpenURL(kUrl);
+  client.root.appDelegate().applicationOpenURL(kCorpLoginUrl);
   world.loop.runFor(seconds(2));
 
   auto& root = client.root;
@@ -129,12 +128,12 @@ TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
 
   // Remembered: the server and account in the preferences, the password in the keyring only.
   EXPECT_EQ(world.preferences.string(prefkeys::kAccount), "demo");
-  EXPECT_EQ(world.preferences.string(prefkeys::kServerIP), kHost);
+  EXPECT_EQ(world.preferences.string(prefkeys::kServerIP), apptest::kServerHost);
   EXPECT_EQ(world.preferences.string(prefkeys::kServerPort), "6660");
   ASSERT_TRUE(world.preferences.synchronize());
   EXPECT_EQ(platform::readWholeFile(world.preferences.file()).value_or("").find("s3cret"), std::string::npos);
   std::optional<std::string> remembered;
-  root.rememberedPassword().recall(kHost, "6660", [&](auto p) { remembered = p; });
+  root.rememberedPassword().recall(apptest::kServerHost, "6660", [&](auto p) { remembered = p; });
   EXPECT_EQ(remembered, "s3cret");
 }
 
@@ -143,7 +142,7 @@ TEST_F(LoginFlowTest, AutomaticLoginUsesThePasswordRememberedForThatServer) {
   {
     Client first(world);
     first.launch();
-    first.root.appDelegate().applicationOpenURL(kUrl);
+    first.root.appDelegate().applicationOpenURL(kCorpLoginUrl);
     world.loop.runFor(seconds(2));
     ASSERT_EQ(first.root.appDelegate().userStatus(), UserStatusOnline);
   }
@@ -159,7 +158,7 @@ TEST_F(LoginFlowTest, AutomaticLoginUsesThePasswordRememberedForThatServer) {
 }
 
 TEST_F(LoginFlowTest, RememberedPasswordIsNotOfferedToAnotherServer) {
-  data::RememberedPassword(world.secrets).remember("s3cret", kHost, "6660");
+  data::RememberedPassword(world.secrets).remember("s3cret", apptest::kServerHost, "6660");
   world.preferences.setString(prefkeys::kAccount, "demo");
   world.preferences.setString(prefkeys::kServerIP, "collector.example");  // changed since
   world.preferences.setString(prefkeys::kServerPort, "6660");
@@ -177,9 +176,9 @@ TEST_F(LoginFlowTest, RememberedPasswordIsNotOfferedToAnotherServer) {
 TEST_F(LoginFlowTest, ScreenAfterLogoutNeitherLogsInByItselfNorTakesAHandOff) {
   Client client(world);
   client.launch();
-  data::RememberedPassword(world.secrets).remember("s3cret", kHost, "6660");
+  data::RememberedPassword(world.secrets).remember("s3cret", apptest::kServerHost, "6660");
   world.preferences.setString(prefkeys::kAccount, "demo");
-  world.preferences.setString(prefkeys::kServerIP, kHost);
+  world.preferences.setString(prefkeys::kServerIP, apptest::kServerHost);
   world.preferences.setString(prefkeys::kIsRememberPassword, "1");
   world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
   auto& app = client.root.appDelegate();
@@ -190,7 +189,7 @@ TEST_F(LoginFlowTest, ScreenAfterLogoutNeitherLogsInByItselfNorTakesAHandOff) {
   world.loop.runFor(seconds(15));
   EXPECT_EQ(world.network.connectionsMade(), 0);
   // A hand-off that arrives while the screen is shown logs in all the same.
-  app.applicationOpenURL(kUrl);
+  app.applicationOpenURL(kCorpLoginUrl);
   world.loop.runFor(seconds(2));
   EXPECT_EQ(app.userStatus(), UserStatusOnline);
 }
@@ -206,7 +205,7 @@ TEST_F(LoginFlowTest, FailuresBecomeErrorNotices) {
 
   session.answerLogins = false;
   client.view->notices.clear();
-  app.applicationOpenURL(kUrl);
+  app.applicationOpenURL(kCorpLoginUrl);
   world.loop.runFor(seconds(11));
   EXPECT_EQ(client.view->notices, (std::vector<std::string>{
                                       "progress: Logining", "error: Login timeout, please check your network and retry"}));
@@ -219,11 +218,11 @@ TEST_F(LoginFlowTest, FailuresBecomeErrorNotices) {
 
 TEST_F(LoginFlowTest, PasswordIsRememberedOnlyWithRememberPasswordOn) {
   // One kept before, for this very server, is forgotten by a login without the switch.
-  data::RememberedPassword(world.secrets).remember("older", kHost, "6660");
+  data::RememberedPassword(world.secrets).remember("older", apptest::kServerHost, "6660");
   world.preferences.setString(prefkeys::kIsRememberPassword, "0");
   Client client(world);
   client.launch();
-  client.root.appDelegate().applicationOpenURL(kUrl);
+  client.root.appDelegate().applicationOpenURL(kCorpLoginUrl);
   world.loop.runFor(seconds(2));
   ASSERT_EQ(client.root.appDelegate().userStatus(), UserStatusOnline);
   EXPECT_EQ(world.secrets.secrets.count(prefkeys::kPasswordSecret), 0u);
@@ -247,7 +246,7 @@ TEST_F(LoginFlowTest, OwnDetailsFromTheDirectoryFillTheCurrentUser) {
                                                  "detail\tsomebody\tDEPTINFO\tElsewhere\n"));
   Client client(world);
   client.launch();
-  client.root.appDelegate().applicationOpenURL(kUrl);
+  client.root.appDelegate().applicationOpenURL(kCorpLoginUrl);
   world.loop.runFor(seconds(2));
   // The login asked for the own details; the reply's rules for the own record ran.
   auto& me = *client.root.myUser().myUserInfo();
@@ -270,7 +269,7 @@ TEST_F(LoginFlowTest, OwnDetailsFromTheDirectoryFillTheCurrentUser) {
 TEST_F(LoginFlowTest, KickOffReturnsToALoginScreenThatMayLogInAgain) {
   Client client(world);
   client.launch();
-  client.root.appDelegate().applicationOpenURL(kUrl);
+  client.root.appDelegate().applicationOpenURL(kCorpLoginUrl);
   world.loop.runFor(seconds(2));
   session.kickOff();
   world.loop.runFor(seconds(1));

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QString>
 
+#include "FakeServerAddress.h"
 #include "app/ClientRoot.h"
 #include "app/DesktopWindow.h"
 #include "data/EnterpriseOrg.h"
@@ -71,7 +72,7 @@ inline QString messagesBadge(app::DesktopWindow& window) {
 // messaging server that can deliver messages and announcements.
 class ProgramTest : public ::testing::Test {
  protected:
-  static constexpr const char* kUrl = "korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660";
+  static constexpr const char* kUrl = kDemoLoginUrl;
 
   ProgramTest() {
     server.listenOn(world.network, "127.0.0.1", 6660);

@@ -25,7 +25,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kUrl = "korvexim://account=x&password=y&ip=10.0.0.1&port=1";
+constexpr const char* kHandedOffUrl = "korvexim://account=x&password=y&ip=10.0.0.1&port=1";
 
 // Lets the running program's server take what has arrived.
 void pumpEvents(int ms) {
@@ -72,13 +72,13 @@ TEST(SingleInstanceTest, SecondStartForTheSameFolderHandsItsUrlOver) {
     EXPECT_TRUE(first.instance.isListening());
 
     app::SingleInstance second(a.path(), runtimeFolder);
-    EXPECT_FALSE(second.claim(kUrl));
+    EXPECT_FALSE(second.claim(kHandedOffUrl));
     app::SingleInstance empty(a.path(), runtimeFolder);
     EXPECT_FALSE(empty.claim({}));
     // Another data folder is another program.
     app::SingleInstance other(b.path(), runtimeFolder);
     EXPECT_TRUE(other.claim({}));
-    EXPECT_EQ(first.waitFor(2), (QStringList{kUrl, ""}));
+    EXPECT_EQ(first.waitFor(2), (QStringList{kHandedOffUrl, ""}));
   }
   EXPECT_NE(app::SingleInstance::serverName(a.path()), app::SingleInstance::serverName(b.path()));
   EXPECT_EQ(app::SingleInstance::serverName(a.path()), app::SingleInstance::serverName(a.path() / "x" / ".."));
@@ -122,7 +122,7 @@ TEST(SingleInstanceTest, TheSocketLivesOnlyInAFolderOfTheUsersOwn) {
     }
     // Refused: the program runs alone and listens nowhere.
     if (!c.expected) {
-      EXPECT_TRUE(instance.claim(kUrl));
+      EXPECT_TRUE(instance.claim(kHandedOffUrl));
       EXPECT_FALSE(instance.isListening());
     }
   }
@@ -151,7 +151,7 @@ TEST(SingleInstanceTest, NeitherSideTalksToAnotherUser) {
     ASSERT_TRUE(first.instance.claim({}));
     app::SingleInstance second(data.path(), runtime.path(), anotherUser());
     // Not handed over: the start runs on its own, without the running one's socket.
-    EXPECT_TRUE(second.claim(kUrl));
+    EXPECT_TRUE(second.claim(kHandedOffUrl));
     EXPECT_FALSE(second.isListening());
     pumpEvents(300);
     EXPECT_TRUE(first.got.isEmpty());
@@ -167,8 +167,8 @@ TEST(SingleInstanceTest, NeitherSideTalksToAnotherUser) {
     EXPECT_FALSE(intruder.claim("korvexim://account=evil&password=x&ip=10.6.6.6&port=1"));
     pumpEvents(300);
     app::SingleInstance later(data.path(), runtime.path());
-    EXPECT_FALSE(later.claim(kUrl));
-    EXPECT_EQ(first.waitFor(1), (QStringList{kUrl}));
+    EXPECT_FALSE(later.claim(kHandedOffUrl));
+    EXPECT_EQ(first.waitFor(1), (QStringList{kHandedOffUrl}));
   }
 }
 
@@ -225,7 +225,7 @@ TEST(SingleInstanceTest, ARealSecondUserGetsNothingAndGivesNothing) {
     ASSERT_EQ(::read(ready[0], &listening, 1), 1) << "the other user's program did not start listening";
     ::close(ready[0]);
     // Not handed over; the start runs alone.
-    EXPECT_TRUE(start.claim(kUrl));
+    EXPECT_TRUE(start.claim(kHandedOffUrl));
     int received = -2;
     ASSERT_EQ(::read(report[0], &received, sizeof received), static_cast<ssize_t>(sizeof received));
     ::close(report[0]);
@@ -272,7 +272,7 @@ TEST(SingleInstanceTest, ARealSecondUserGetsNothingAndGivesNothing) {
     EXPECT_TRUE(first.got.isEmpty());
     // The program still takes what the user's own start hands it.
     app::SingleInstance later(data.path(), runtime.path());
-    EXPECT_FALSE(later.claim(kUrl));
-    EXPECT_EQ(first.waitFor(1), (QStringList{kUrl}));
+    EXPECT_FALSE(later.claim(kHandedOffUrl));
+    EXPECT_EQ(first.waitFor(1), (QStringList{kHandedOffUrl}));
   }
 }

@@ -8,8 +8,6 @@ using platform::seconds;
 
 namespace {
 
-const std::string kUrl = "korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660";
-
 // One run of the program: its composition root and window, logged in.
 struct ProgramRun {
   explicit ProgramRun(platform::sim::SimWorld& world) : root(world.platform()), window(root) {
@@ -51,7 +49,7 @@ TEST_F(StoredConversations, AfterARestartTheListHoldsTheStoredConversationsAndTh
   const std::map<std::string, std::int32_t> expected{{"chenjie", 1}, {"lina", 3}, {"zhangwei", 2}};
   {
     ProgramRun first(world);
-    first.root.appDelegate().applicationOpenURL(kUrl);
+    first.root.appDelegate().applicationOpenURL(apptest::kDemoLoginUrl);
     run(2);
     ASSERT_NE(first.window.mainScreen(), nullptr);
     for (const auto& m : peer::demoMessages()) center.deliver(m);
@@ -68,7 +66,7 @@ TEST_F(StoredConversations, AfterARestartTheListHoldsTheStoredConversationsAndTh
     if (milestone == core::LoginMilestone::Online)
       heldWhenTheMainScreenCame = second.root.conversationManager().conversationDict().size() == 3;
   });
-  second.root.appDelegate().applicationOpenURL(kUrl);
+  second.root.appDelegate().applicationOpenURL(apptest::kDemoLoginUrl);
   run(3);
   ASSERT_NE(second.window.mainScreen(), nullptr);
   EXPECT_EQ(session.logins(), 2);
