@@ -15,7 +15,7 @@ std::string prefixed(const std::string& text) {
   return out + text;
 }
 
-KvxCommand received(const std::string& bytes) {
+KvxCommand receivedFromFileServer(const std::string& bytes) {
   std::string buffer = bytes;
   KvxCommand cmd;
   std::size_t at = 0;
@@ -40,27 +40,27 @@ TEST(FileServerCommands, RequestsInTheFileForm) {
 
 TEST(FileServerCommands, RepliesAreRead) {
   ResponseFINFO info;
-  info.unpackResolve(received(prefixed("finfo\nCmdID:1\nfguid:G\nfname:a b.txt\nfsize:5000000000\nferror:0\n\n")));
+  info.unpackResolve(receivedFromFileServer(prefixed("finfo\nCmdID:1\nfguid:G\nfname:a b.txt\nfsize:5000000000\nferror:0\n\n")));
   EXPECT_EQ(info.att.attachmentGuid, "G");
   EXPECT_EQ(info.att.attachmentName, "a b.txt");
   EXPECT_EQ(info.att.expectedSize(), 5000000000ULL);
   EXPECT_EQ(info.att.attachmentError, "0");
 
   ResponseFSTART start;
-  start.unpackResolve(received(prefixed("fstart\nCmdID:1\nfguid:G\nsfguid:G\nfpointer:16192\n\n")));
+  start.unpackResolve(receivedFromFileServer(prefixed("fstart\nCmdID:1\nfguid:G\nsfguid:G\nfpointer:16192\n\n")));
   EXPECT_EQ(start.fguid, "G");
   EXPECT_EQ(start.sfguid, "G");
   EXPECT_EQ(start.fpointer, "16192");
 
   ResponseFDATA data;
-  KvxCommand piece = received(prefixed("fdata\nCmdID:1\nfguid:G\nfpointer:3\ncontent-length:4\n\nabcd"));
+  KvxCommand piece = receivedFromFileServer(prefixed("fdata\nCmdID:1\nfguid:G\nfpointer:3\ncontent-length:4\n\nabcd"));
   data.unpackResolve(piece);
   EXPECT_EQ(data.fguid, "G");
   EXPECT_EQ(data.fpointer, "3");
   EXPECT_EQ(data.fdata, "abcd");
 
   ResponseFCANCEL cancel;
-  cancel.unpackResolve(received(prefixed("fcancel\nCmdID:1\nfguid:G\n\n")));
+  cancel.unpackResolve(receivedFromFileServer(prefixed("fcancel\nCmdID:1\nfguid:G\n\n")));
   EXPECT_EQ(cancel.guid, "G");
   EXPECT_FALSE(cancel.errCode);
 }
