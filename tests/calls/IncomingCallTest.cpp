@@ -7,7 +7,8 @@
 using namespace callstest;
 
 namespace {
-void tap(ui::Button* button) {
+// Taps a button of a shown view; a view that is not shown fails here rather than crashing.
+void tapShown(ui::Button* button) {
   ASSERT_NE(button, nullptr);
   button->sendActionsForControlEvents(ui::TouchUpInside);
 }
@@ -39,14 +40,14 @@ TEST_F(IncomingCallTest, AnAudioInvitationRingsShowsTheCallerAndAcceptingAnswers
   EXPECT_EQ(engine.newest()->offers[0].mandatoryValue("OfferToReceiveVideo"), "false") << "an audio-only offer";
   EXPECT_TRUE(controls().empty()) << "nothing answered before the user decides";
 
-  tap(callee->acceptButton());
+  tapShown(callee->acceptButton());
   run(0.5);
   EXPECT_EQ(controls(), std::vector<std::string>{"bob:AudioRet;1;<mark>"});
   EXPECT_FALSE(ringing()) << "accepting stops the ring";
   EXPECT_NE(shownView<screens::AudioCallView>(), nullptr);
   EXPECT_TRUE(callScreen()->accepted());
 
-  tap(shownView<screens::AudioCallView>()->hangUpButton());
+  tapShown(shownView<screens::AudioCallView>()->hangUpButton());
   run(0.5);
   EXPECT_EQ(controls(), (std::vector<std::string>{"bob:AudioRet;1;<mark>", "bob:AVEnd;<mark>"}));
   EXPECT_EQ(incoming(), nullptr) << "the screen left";
@@ -61,7 +62,7 @@ TEST_F(IncomingCallTest, AVideoInvitationAcceptedShowsTheVideoViewAndIsAnsweredV
   control("VideoReq;" + mark());
   ASSERT_NE(shownView<screens::CalleeView>(), nullptr);
   EXPECT_FALSE(incoming()->model().isAudio());
-  tap(shownView<screens::CalleeView>()->acceptButton());
+  tapShown(shownView<screens::CalleeView>()->acceptButton());
   inviter.sdk().remoteAccept();
   run(0.5);
   EXPECT_EQ(controls(), std::vector<std::string>{"bob:VideoRet;1;<mark>"});
@@ -76,7 +77,7 @@ TEST_F(IncomingCallTest, RefusingSendsExactlyOneRefusalAndTheScreenGoesWithItsMe
     bobPlacesTheCall(audio);
     control(std::string(audio ? "AudioReq;" : "VideoReq;") + mark());
     ASSERT_NE(shownView<screens::CalleeView>(), nullptr);
-    tap(shownView<screens::CalleeView>()->refuseButton());
+    tapShown(shownView<screens::CalleeView>()->refuseButton());
     run(1);
     const auto all = controls();
     ASSERT_EQ(all.size(), sent + 1);
@@ -128,7 +129,7 @@ TEST_F(IncomingCallTest, OnlyTheCallersControlsCount) {
   EXPECT_EQ(rings(), 1);
   EXPECT_EQ(controls(), std::vector<std::string>{"carol:AudioRet;0;<mark>"});
   EXPECT_EQ(root.conversationManager().callParty(), "bob");
-  tap(shownView<screens::CalleeView>()->acceptButton());
+  tapShown(shownView<screens::CalleeView>()->acceptButton());
   run(0.5);
   control("VideoReq;" + mark(), "carol");
   EXPECT_EQ(controls().back(), "carol:VideoRet;0;<mark>");
@@ -182,11 +183,11 @@ TEST_F(IncomingCallTest, TheInvitationShowsTheDirectorysNameOfTheSenderElseItsSe
   auto* callee = shownView<screens::CalleeView>();
   ASSERT_NE(callee, nullptr);
   EXPECT_EQ(callee->nameLabel()->text(), "Bob Builder") << "not the account or the sender name";
-  tap(callee->acceptButton());
+  tapShown(callee->acceptButton());
   run(0.5);
   // The controls still carry the own account as sender name.
   EXPECT_EQ(center.sentMessages().back().GetProp("sendername"), "demo");
-  tap(shownView<screens::VideoCallView>()->hangUpButton());
+  tapShown(shownView<screens::VideoCallView>()->hangUpButton());
   run(0.5);
 }
 
@@ -211,7 +212,7 @@ TEST_F(IncomingCallTest, ACallTheTransportEndsTellsTheInviterButOneItsStopEndedG
     bobPlacesTheCall(true);
     control("AudioReq;" + mark());
     ASSERT_NE(shownView<screens::CalleeView>(), nullptr);
-    if (c.accept) tap(shownView<screens::CalleeView>()->acceptButton());
+    if (c.accept) tapShown(shownView<screens::CalleeView>()->acceptButton());
     run(0.5);
     const std::size_t sent = controls().size();
     if (c.transport) callServer.closeAll();
