@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
+#include "CallServerAddress.h"
 #include "FakeTransport.h"
 #include "RecordingApp.h"
 #include "ScriptedSession.h"
@@ -22,7 +23,6 @@ using platform::sim::SimRunLoop;
 
 namespace {
 
-constexpr const char* kAddress = "ws://calls.test:8089";
 constexpr const char* kAccepted = R"({"id":"registerResponse","response":"accepted"})";
 
 class CallFacadeTest : public ::testing::Test {
@@ -43,11 +43,11 @@ class CallFacadeTest : public ::testing::Test {
   }
   json lastSent() const { return json::parse(transport.sent.back()); }
   void inviterCall(RtcParameter param = {false, 15, "base"}) {
-    sdk.initWithURL(kAddress);
+    sdk.initWithURL(kCallServerAddress);
     EXPECT_FALSE(sdk.callFrom("peer", "me", param, &app, &app));
   }
   void inviteeCall(RtcParameter param = {false, 15, "high"}) {
-    sdk.initWithURL(kAddress);
+    sdk.initWithURL(kCallServerAddress);
     EXPECT_FALSE(sdk.callBy("me", "peer", param, &app, &app));
   }
   // Opens the transport and accepts the registration: the screen is shown.
@@ -129,7 +129,7 @@ TEST_F(CallFacadeTest, ASessionStartedBeforeTheIceFetchCompletesRunsWithoutServe
 }
 
 TEST_F(CallFacadeTest, AnOpenEventBeforeTheAccountsAreSetOnlyNotesTheConnection) {
-  sdk.initWithURL(kAddress);
+  sdk.initWithURL(kCallServerAddress);
   auto caller = std::make_shared<RtcCaller>(sdk, *sdk.url(), RtcParameter{}, &app, &sdk);
   transport.open();
   loop.runUntilIdle();
@@ -217,7 +217,7 @@ TEST_F(CallFacadeTest, ASecondInvitationDuringACallIsRefusedAndLeavesTheRunningC
   register_();
   RecordingApp second;
   const int opened = transport.connectionsOpened;
-  sdk.initWithURL(kAddress);  // the incoming-call screen gives the address first
+  sdk.initWithURL(kCallServerAddress);  // the incoming-call screen gives the address first
   EXPECT_FALSE(sdk.callBy("me", "other", {false, 15, "high"}, &second, &second));
   EXPECT_EQ(sdk.delegate(), &app);
   EXPECT_EQ(transport.connectionsOpened, opened);
@@ -377,7 +377,7 @@ TEST_F(CallFacadeTest, AppMayStartTheNextCallFromItsCloseCallback) {
     }
   } redial;
   redial.sdk = &sdk;
-  sdk.initWithURL(kAddress);
+  sdk.initWithURL(kCallServerAddress);
   sdk.callFrom("peer", "me", {}, &redial, &redial);
   EXPECT_TRUE(sdk.stopCall());
   EXPECT_TRUE(sdk.hasCall()) << "the call started from the callback runs";

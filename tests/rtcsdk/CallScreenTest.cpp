@@ -2,6 +2,7 @@
 // against the test call server on the simulated network.
 #include <gtest/gtest.h>
 
+#include "CallServerAddress.h"
 #include "RecordingApp.h"
 #include "peer/FakeCallServer.h"
 #include "platform/sim/SimHttp.h"
@@ -19,8 +20,6 @@ using platform::TrackKind;
 using platform::sim::SimPeerConnection;
 
 namespace {
-
-constexpr const char* kAddress = "ws://calls.test:8089";
 
 // One client: its SDK with the real call screen and sessions on a scripted engine.
 struct ScreenClient {
@@ -45,15 +44,15 @@ struct ScreenClient {
 
 class CallScreenTest : public ::testing::Test {
  public:
-  CallScreenTest() { server.listenOn(sockets, http, kAddress); }
+  CallScreenTest() { server.listenOn(sockets, http, kCallServerAddress); }
 
   // alice (inviting) and bob (invited) up to both answers set, the far
   // ends' streams arrived (unless `farEndsLate`), nobody accepted yet.
   void aliceCallsBob(bool audioOnly = false, bool farEndsLate = false) {
-    alice.sdk().initWithURL(kAddress);
+    alice.sdk().initWithURL(kCallServerAddress);
     alice.sdk().callFrom("bob", "alice", {audioOnly, 15, "base"}, &alice.app, &alice.app);
     loop.runUntilIdle();
-    bob.sdk().initWithURL(kAddress);
+    bob.sdk().initWithURL(kCallServerAddress);
     bob.sdk().callBy("bob", "alice", {audioOnly, 15, "high"}, &bob.app, &bob.app);
     loop.runUntilIdle();
     ASSERT_NE(alice.pc(), nullptr);
@@ -138,13 +137,13 @@ TEST_F(CallScreenTest, AFarEndArrivingAfterAcceptanceIsPlayedAndShown) {
 // The invited side may accept before the server has called the inviting
 // side, whose media start only then: its video view still gets both pictures.
 TEST_F(CallScreenTest, AnAcceptanceBeforeTheInvitingSidesMediaStillShowsThePictures) {
-  alice.sdk().initWithURL(kAddress);
+  alice.sdk().initWithURL(kCallServerAddress);
   alice.sdk().callFrom("bob", "alice", {false, 15, "base"}, &alice.app, &alice.app);
   loop.runUntilIdle();
   alice.sdk().remoteAccept();
   ASSERT_EQ(alice.screen->viewKind(), CallScreen::ViewKind::Video);
   ASSERT_EQ(alice.pc(), nullptr) << "no media yet";
-  bob.sdk().initWithURL(kAddress);
+  bob.sdk().initWithURL(kCallServerAddress);
   bob.sdk().callBy("bob", "alice", {false, 15, "high"}, &bob.app, &bob.app);
   loop.runUntilIdle();
   ASSERT_NE(alice.pc(), nullptr);
@@ -252,10 +251,10 @@ TEST_F(CallScreenTest, EveryEndOfTheCallDisconnectsTheSession) {
 
 TEST_F(CallScreenTest, ARefusedCallSendsStopOnce) {
   server.refuseCallsTo("alice", "user busy");
-  alice.sdk().initWithURL(kAddress);
+  alice.sdk().initWithURL(kCallServerAddress);
   alice.sdk().callFrom("bob", "alice", {false, 15, "base"}, &alice.app, &alice.app);
   loop.runUntilIdle();
-  bob.sdk().initWithURL(kAddress);
+  bob.sdk().initWithURL(kCallServerAddress);
   bob.sdk().callBy("bob", "alice", {false, 15, "high"}, &bob.app, &bob.app);
   loop.runUntilIdle();
   EXPECT_EQ(count("bob > stop"), 1u);

@@ -16,7 +16,7 @@ using platform::sim::SimWebSocketServerSide;
 
 namespace {
 
-struct Receiver : TransportDelegate {
+struct TransportReceiver : TransportDelegate {
   std::vector<std::string> events;
   void onTransportMessage(const std::string& text) override { events.push_back("message " + text); }
   void onTransportCode(int code) override { events.push_back("code " + std::to_string(code)); }
@@ -35,7 +35,7 @@ class NetworkTest : public ::testing::Test {
   SimRunLoop loop;
   SimWebSocketFactory sockets{loop};
   Network network{loop, sockets};
-  Receiver receiver;
+  TransportReceiver receiver;
   std::shared_ptr<SimWebSocketServerSide> server;
   std::vector<std::string> serverGot;
   int connections = 0;
@@ -57,7 +57,7 @@ TEST_F(NetworkTest, OpensOnceAndCarriesTextBothWays) {
 TEST_F(NetworkTest, ConfiguringAgainKeepsTheConnectionWithNoNewOpenButTakesTheNewDelegate) {
   network.initWithURL(kUrl, &receiver);
   loop.runUntilIdle();
-  Receiver second;
+  TransportReceiver second;
   network.initWithURL(kUrl, &second);
   server->sendText("hello");
   loop.runUntilIdle();

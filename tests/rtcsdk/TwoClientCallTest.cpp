@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CallClient.h"
+#include "CallServerAddress.h"
 #include "peer/FakeCallServer.h"
 #include "platform/sim/SimHttp.h"
 #include "platform/sim/SimPeerConnection.h"
@@ -15,12 +16,10 @@ using namespace rtcsdktest;
 
 namespace {
 
-constexpr const char* kAddress = "ws://calls.test:8089";
-
 class TwoClientCallTest : public ::testing::Test {
  protected:
   TwoClientCallTest() {
-    server.listenOn(sockets, http, kAddress);
+    server.listenOn(sockets, http, kCallServerAddress);
     // A STUN and a TURN server, which every session gets.
     server.setIceAnswer(200, R"({"iceServers":{"urls":["stun:192.0.2.9:3478","turn:192.0.2.9:3478?transport=udp"],)"
                              R"("username":"u","credential":"p"}})");
@@ -29,10 +28,10 @@ class TwoClientCallTest : public ::testing::Test {
   // alice invites bob: alice's chat screen places the call, then bob's
   // incoming-call screen joins it.
   void aliceCallsBob(bool audioOnly = false) {
-    alice.sdk().initWithURL(kAddress);
+    alice.sdk().initWithURL(kCallServerAddress);
     alice.sdk().callFrom("bob", "alice", {audioOnly, 15, "base"}, &alice.app, &alice.app);
     loop.runUntilIdle();
-    bob.sdk().initWithURL(kAddress);
+    bob.sdk().initWithURL(kCallServerAddress);
     bob.sdk().callBy("bob", "alice", {audioOnly, 15, "high"}, &bob.app, &bob.app);
     loop.runUntilIdle();
   }
@@ -133,7 +132,7 @@ TEST_F(TwoClientCallTest, AFreshCallAfterTheFirstOpensNewConnections) {
 }
 
 TEST_F(TwoClientCallTest, TheInviteesCallBeforeTheInviterRegisteredIsRefusedAndEnds) {
-  bob.sdk().initWithURL(kAddress);
+  bob.sdk().initWithURL(kCallServerAddress);
   bob.sdk().callBy("bob", "alice", {false, 15, "high"}, &bob.app, &bob.app);
   loop.runUntilIdle();
   EXPECT_TRUE(bob.logHas("call result rejected user alice is not registered"));
@@ -142,7 +141,7 @@ TEST_F(TwoClientCallTest, TheInviteesCallBeforeTheInviterRegisteredIsRefusedAndE
   EXPECT_FALSE(bob.sdk().hasCall());
 
   // The inviter registering late waits for a call that does not come.
-  alice.sdk().initWithURL(kAddress);
+  alice.sdk().initWithURL(kCallServerAddress);
   alice.sdk().callFrom("bob", "alice", {false, 15, "base"}, &alice.app, &alice.app);
   loop.runUntilIdle();
   EXPECT_TRUE(alice.app.closed.empty());
@@ -151,7 +150,7 @@ TEST_F(TwoClientCallTest, TheInviteesCallBeforeTheInviterRegisteredIsRefusedAndE
 
 TEST_F(TwoClientCallTest, TheServersRefusalsEndTheCalls) {
   server.refuseRegistration("alice", "registration refused");
-  alice.sdk().initWithURL(kAddress);
+  alice.sdk().initWithURL(kCallServerAddress);
   alice.sdk().callFrom("bob", "alice", {}, &alice.app, &alice.app);
   loop.runUntilIdle();
   EXPECT_EQ(alice.app.closed, std::vector<std::string>{"register failed."});
@@ -160,10 +159,10 @@ TEST_F(TwoClientCallTest, TheServersRefusalsEndTheCalls) {
   // bob is busy: the invitee's call is answered with a refusal.
   server.refuseCallsTo("carol", "user busy");
   CallClient carol{"carol", loop, http, sockets, {}};
-  carol.sdk().initWithURL(kAddress);
+  carol.sdk().initWithURL(kCallServerAddress);
   carol.sdk().callFrom("bob", "carol", {}, &carol.app, &carol.app);
   loop.runUntilIdle();
-  bob.sdk().initWithURL(kAddress);
+  bob.sdk().initWithURL(kCallServerAddress);
   bob.sdk().callBy("bob", "carol", {}, &bob.app, &bob.app);
   loop.runUntilIdle();
   EXPECT_TRUE(bob.logHas("call result rejected user busy"));
@@ -173,7 +172,7 @@ TEST_F(TwoClientCallTest, TheServersRefusalsEndTheCalls) {
 
 TEST_F(TwoClientCallTest, AnErrorFromTheServerEndsTheCallWithItsId) {
   // alice answers an incoming call that the server does not know of.
-  alice.sdk().initWithURL(kAddress);
+  alice.sdk().initWithURL(kCallServerAddress);
   alice.sdk().callFrom("bob", "alice", {}, &alice.app, &alice.app);
   loop.runUntilIdle();
   ASSERT_NE(alice.screen, nullptr);
