@@ -23,7 +23,7 @@ using testsupport::spinUntil;
 
 namespace {
 
-struct Recorder : TcpSocketDelegate {
+struct SocketRecorder : TcpSocketDelegate {
   std::vector<std::string> events;
   std::string read;
   std::function<void()> onRead;
@@ -69,7 +69,7 @@ class Loopback : public ::testing::Test {
   QPointer<QTcpSocket> peer;
   std::string received;
   std::uint16_t port = 0;
-  Recorder recorder;
+  SocketRecorder recorder;
 };
 
 // This process's TCP socket whose local port is `port`; -1 when none.
@@ -138,7 +138,7 @@ TEST_F(Loopback, PeerCloseEndsTheConnectionAsClosedByPeer) {
   EXPECT_EQ(recorder.events.back(), "disconnect Socket closed by remote peer");
   EXPECT_FALSE(socket->isConnected());
   // The socket can connect again.
-  recorder = Recorder{};
+  recorder = SocketRecorder{};
   peer = nullptr;
   ASSERT_TRUE(socket->connectToHost("127.0.0.1", port));
   EXPECT_TRUE(spinUntil([&] { return recorder.connected && peer; }));
@@ -202,7 +202,7 @@ TEST_F(Loopback, LinkWatchIsSetOnEveryConnection) {
   socket->setDelegate(&recorder);
   socket->setLinkWatch(LinkWatch{Duration(90000), Duration(60000), Duration(10000), 3});
   for (int round = 0; round < 2; ++round) {
-    recorder = Recorder{};
+    recorder = SocketRecorder{};
     peer = nullptr;
     ASSERT_TRUE(socket->connectToHost("127.0.0.1", port));
     ASSERT_TRUE(spinUntil([&] { return recorder.connected && peer; }));

@@ -17,7 +17,7 @@ using platform::sim::SimServerSide;
 namespace {
 
 // Writes down every socket event as text.
-struct Recorder : TcpSocketDelegate {
+struct SocketEventLog : TcpSocketDelegate {
   std::vector<std::string> events;
   std::string read;
   std::function<void()> onRead;
@@ -38,7 +38,7 @@ class SimNetworkTest : public ::testing::Test {
  protected:
   SimRunLoop loop;
   SimNetwork net{loop};
-  Recorder recorder;
+  SocketEventLog recorder;
   std::shared_ptr<SimServerSide> server;  // the last accepted connection
   int accepted = 0;
 

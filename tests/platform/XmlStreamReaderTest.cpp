@@ -6,7 +6,7 @@
 using platform::XmlStreamReader;
 
 namespace {
-struct Recorder : XmlStreamReader::Handler {
+struct XmlEventRecorder : XmlStreamReader::Handler {
   std::string log;
   void startElement(const std::string& name, const XmlStreamReader::Attributes& attrs) override {
     log += "<" + name;
@@ -19,19 +19,19 @@ struct Recorder : XmlStreamReader::Handler {
 }  // namespace
 
 TEST(XmlStreamReader, DeliversEventsInOrderWithEntitiesDecoded) {
-  Recorder r;
+  XmlEventRecorder r;
   EXPECT_TRUE(XmlStreamReader::parse(R"(<a x="1 &amp; 2"><b/>t&lt;&#x41;</a>)", r));
   EXPECT_EQ(r.log, "<a x=1 & 2><b></b>t<A</a>");
 }
 
 TEST(XmlStreamReader, StopsAtTheFirstError) {
-  Recorder r;
+  XmlEventRecorder r;
   EXPECT_FALSE(XmlStreamReader::parse("<a><b>one</b><c>two</a>", r));
   EXPECT_EQ(r.log.rfind("<a><b>one</b>", 0), 0u);
 }
 
 TEST(XmlStreamReader, DeclaredEntitiesAreNeverExpanded) {
-  Recorder r;
+  XmlEventRecorder r;
   std::string doc = R"(<!DOCTYPE a [<!ENTITY e "EXPANDED"><!ENTITY f SYSTEM "file:///etc/hostname">]><a>x&e;&f;</a>)";
   EXPECT_FALSE(XmlStreamReader::parse(doc, r));
   EXPECT_EQ(r.log.find("EXPANDED"), std::string::npos);
@@ -49,23 +49,23 @@ TEST(XmlStreamReader, ReadsALongTextWhole) {
   doc += "</list>";
   expected += "</list>";
   ASSERT_GT(doc.size(), 3u * 64 * 1024);
-  Recorder r;
+  XmlEventRecorder r;
   EXPECT_TRUE(XmlStreamReader::parse(doc, r));
   EXPECT_EQ(r.log, expected);
   // An error past the first piece still ends the reading as not well-formed.
-  Recorder broken;
+  XmlEventRecorder broken;
   EXPECT_FALSE(XmlStreamReader::parse(doc.substr(0, doc.size() - 3), broken));
 }
 
 TEST(XmlStreamReader, RefusesEmptyAndOversizeText) {
-  Recorder r;
+  XmlEventRecorder r;
   EXPECT_FALSE(XmlStreamReader::parse("", r));
   EXPECT_FALSE(XmlStreamReader::parse("<a>" + std::string(platform::XmlDocument::kMaxBytes, 'x') + "</a>", r));
   EXPECT_TRUE(r.log.empty());
 }
 
 TEST(XmlStreamReader, ReadsUtf8WhateverTheDeclarationSays) {
-  Recorder r;
+  XmlEventRecorder r;
   EXPECT_TRUE(XmlStreamReader::parse("<?xml version=\"1.0\" encoding=\"GB2312\"?><a>中文</a>", r));
   EXPECT_EQ(r.log, "<a>中文</a>");
   platform::XmlDocument doc("<?xml version=\"1.0\" encoding=\"GB2312\"?><a>中文</a>");
