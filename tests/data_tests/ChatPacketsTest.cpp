@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "OptionalCells.h"
 #include "ReceivedCommand.h"
 #include "data/ChatPacker.h"
 #include "support/TempDir.h"
@@ -10,8 +11,8 @@ using namespace data;
 
 namespace {
 
-const char* kNone = "<none>";
-OptionalText field(const std::string& f) { return f == kNone ? OptionalText() : OptionalText(f); }
+using cells::field;
+using cells::kNone;
 
 // Columns of chat_packets.tsv.
 enum Col {

@@ -38,13 +38,13 @@ data::UserRefList people(const std::vector<Person>& list) {
   return out;
 }
 
-Ids idsOf(const data::UserRefList& list) {
+Ids idsInOrder(const data::UserRefList& list) {
   Ids ids;
   for (const auto& p : list) ids.push_back(p->userID.value_or("-"));
   return ids;
 }
 
-Ids accountsOf(const data::UserRefList& list) {
+Ids accountsInOrder(const data::UserRefList& list) {
   Ids accounts;
   for (const auto& p : list) accounts.push_back(p->userAccount.value_or("-"));
   return accounts;
@@ -66,7 +66,7 @@ data::OrgRefList units(const std::vector<Unit>& list) {
   return out;
 }
 
-Ids idsOf(const data::OrgRefList& list) {
+Ids idsInOrder(const data::OrgRefList& list) {
   Ids ids;
   for (const auto& u : list) ids.push_back(u->orgID.value_or("-"));
   return ids;
@@ -94,7 +94,7 @@ TEST(ContactOrderRules, UnitsByIndexNumberThenIdNumber) {
   for (const Case& c : cases) {
     auto list = units(c.in);
     UnitOrderRule::sort(list);
-    EXPECT_EQ(idsOf(list), c.out) << c.what;
+    EXPECT_EQ(idsInOrder(list), c.out) << c.what;
   }
 }
 
@@ -122,10 +122,10 @@ TEST(ContactOrderRules, PeopleByPresenceIndexAndNumber) {
   for (const Case& c : cases) {
     auto a = people(c.in);
     PersonExchangeSort::sort(a);
-    EXPECT_EQ(idsOf(a), c.exchange) << c.what;
+    EXPECT_EQ(idsInOrder(a), c.exchange) << c.what;
     auto b = people(c.in);
     ContactOrderRule::sort(b);
-    EXPECT_EQ(idsOf(b), c.contact) << c.what;
+    EXPECT_EQ(idsInOrder(b), c.contact) << c.what;
   }
 }
 
@@ -134,10 +134,10 @@ TEST(ContactOrderRules, EqualKeysKeepTheOrderOfTheExchangeStep) {
   // swaps them (different offline codes) and the last steps keep that.
   auto list = people({{"5_1", 0, "1"}, {"05_1", 1, "1"}, {"6_1", 3, "1"}});
   ContactOrderRule::sort(list);
-  EXPECT_EQ(idsOf(list), (Ids{"6_1", "05_1", "5_1"}));
+  EXPECT_EQ(idsInOrder(list), (Ids{"6_1", "05_1", "5_1"}));
   auto [online, offline] = ContactOrderRule::sortedTempUsers(people({{"1_1", 2, "1"}, {"2_1", 4, "1"}, {"3_1", 7, "1"}}));
-  EXPECT_EQ(idsOf(online), (Ids{"1_1", "3_1"}));
-  EXPECT_EQ(idsOf(offline), (Ids{"2_1"}));
+  EXPECT_EQ(idsInOrder(online), (Ids{"1_1", "3_1"}));
+  EXPECT_EQ(idsInOrder(offline), (Ids{"2_1"}));
 }
 
 TEST(ContactOrderRules, ContactOrderIsTheThreeStepsOnAnyList) {
@@ -161,7 +161,7 @@ TEST(ContactOrderRules, ContactOrderIsTheThreeStepsOnAnyList) {
     ContactOrderRule::sortedByItemIndexAndUserID(online);
     ContactOrderRule::sortedByItemIndexAndUserID(offline);
     online.insert(online.end(), offline.begin(), offline.end());
-    ASSERT_EQ(accountsOf(built), accountsOf(online)) << "round " << round;
+    ASSERT_EQ(accountsInOrder(built), accountsInOrder(online)) << "round " << round;
   }
 }
 
@@ -207,7 +207,7 @@ TEST(ContactOrderRules, TheExchangeStepIsTheProcedureOnAnyList) {
     PersonExchangeSort::sort(built);
     auto literal = people(in);
     exchangeStepByStep(literal);
-    ASSERT_EQ(accountsOf(built), accountsOf(literal));
+    ASSERT_EQ(accountsInOrder(built), accountsInOrder(literal));
   }
 }
 

@@ -18,7 +18,7 @@ using namespace convtest;
 
 namespace {
 
-peer::PeerMessage fromBob(const std::string& id, const std::string& wireType, const std::string& body) {
+peer::PeerMessage fromBobToAcknowledge(const std::string& id, const std::string& wireType, const std::string& body) {
   peer::PeerMessage m;
   m.id = id;
   m.ack = "ACK-" + id;
@@ -93,29 +93,29 @@ class ConversationAcknowledgement : public ConversationFixture {
 // came: filed messages after the store made them durable, messages dropped
 // on purpose at once.
 TEST_F(ConversationAcknowledgement, ANoticeIsAcknowledgedOnlyOnceItsMessageIsHandled) {
-  peer::PeerMessage call = fromBob("V-1", "10086", data::CallControl::requestContent(false, "0123456789ABCDEF0123456789ABCDEF"));
+  peer::PeerMessage call = fromBobToAcknowledge("V-1", "10086", data::CallControl::requestContent(false, "0123456789ABCDEF0123456789ABCDEF"));
   call.contentType = "Text/Text";
   call.receiveUsers = "me;Me";
-  peer::PeerMessage console = fromBob("C-1", "3", "Maintenance tonight");
+  peer::PeerMessage console = fromBobToAcknowledge("C-1", "3", "Maintenance tonight");
   console.contentType = "Text/Text";
-  peer::PeerMessage ownCopies = fromBob("O-1", "1", peer::PeerMessage::vkfText("to both"));
+  peer::PeerMessage ownCopies = fromBobToAcknowledge("O-1", "1", peer::PeerMessage::vkfText("to both"));
   ownCopies.sender = "me";
   ownCopies.receiveUsers = "bob;Bob|carol;Carol";
-  peer::PeerMessage lostTempGroup = fromBob("T-1", "8", peer::PeerMessage::vkfText("where to?"));
+  peer::PeerMessage lostTempGroup = fromBobToAcknowledge("T-1", "8", peer::PeerMessage::vkfText("where to?"));
   struct Case {
     const char* name;
     peer::PeerMessage message;
     int storedMessages;  // in the whole store afterwards
   };
   const std::vector<Case> cases = {
-      {"a chat message", fromBob("M-1", "0", peer::PeerMessage::vkfText("hello")), 1},
+      {"a chat message", fromBobToAcknowledge("M-1", "0", peer::PeerMessage::vkfText("hello")), 1},
       {"an own message to two people", ownCopies, 3},
       {"a console announcement", console, 3},
       {"a call request", call, 3},
-      {"an unknown kind", fromBob("U-1", "99", "?"), 3},
-      {"a file-client return", fromBob("F-1", "0", "<FileClient> <RETURN CmdName=\"x\">"), 3},
+      {"an unknown kind", fromBobToAcknowledge("U-1", "99", "?"), 3},
+      {"a file-client return", fromBobToAcknowledge("F-1", "0", "<FileClient> <RETURN CmdName=\"x\">"), 3},
       {"a temporary-group message without receivers", lostTempGroup, 3},
-      {"a message held already", fromBob("M-1", "0", peer::PeerMessage::vkfText("hello")), 3},
+      {"a message held already", fromBobToAcknowledge("M-1", "0", peer::PeerMessage::vkfText("hello")), 3},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -140,7 +140,7 @@ TEST_F(ConversationAcknowledgement, ANoticeIsAcknowledgedOnlyOnceItsMessageIsHan
 // A notice announced again while its reply is awaited adds its value; both
 // go out once the message is held, and the second reply files nothing.
 TEST_F(ConversationAcknowledgement, ANoticeAnnouncedAgainAddsItsValue) {
-  peer::PeerMessage m = fromBob("M-7", "0", peer::PeerMessage::vkfText("twice"));
+  peer::PeerMessage m = fromBobToAcknowledge("M-7", "0", peer::PeerMessage::vkfText("twice"));
   center.deliver(m);
   world.loop.runFor(platform::seconds(0.5));
   m.ack = "ACK-M-7-again";
@@ -157,7 +157,7 @@ TEST_F(ConversationAcknowledgement, ANoticeAnnouncedAgainAddsItsValue) {
 // A reply lost with the link: no acknowledgement went out, so the server
 // announces the message again after the next login and it arrives once.
 TEST_F(ConversationAcknowledgement, AReplyLostWithTheLinkComesAgainAndIsFiledOnce) {
-  peer::PeerMessage m = fromBob("M-8", "0", peer::PeerMessage::vkfText("lost once"));
+  peer::PeerMessage m = fromBobToAcknowledge("M-8", "0", peer::PeerMessage::vkfText("lost once"));
   center.deliver(m);
   world.loop.runFor(platform::seconds(1));
   ASSERT_EQ(sentNaming("RCM", "M-8"), 1);
@@ -179,8 +179,8 @@ TEST_F(ConversationAcknowledgement, ARefusedOrUnreadableReplyAcknowledgesTheOlde
   for (const bool unreadable : {false, true}) {
     SCOPED_TRACE(unreadable ? "a reply without ID" : "a refusal");
     const std::string refusedID = unreadable ? "X-2" : "X-1";
-    peer::PeerMessage refused = fromBob(refusedID, "0", peer::PeerMessage::vkfText("gone"));
-    peer::PeerMessage next = fromBob(refusedID + "-next", "0", peer::PeerMessage::vkfText("next"));
+    peer::PeerMessage refused = fromBobToAcknowledge(refusedID, "0", peer::PeerMessage::vkfText("gone"));
+    peer::PeerMessage next = fromBobToAcknowledge(refusedID + "-next", "0", peer::PeerMessage::vkfText("next"));
     if (unreadable) {
       // The server answers the request with a reply that names no message.
       server.onCommand("RCM", [this, next](const core::KvxCommand& c) {
@@ -218,7 +218,7 @@ TEST_F(ConversationAcknowledgement, AGroupControlNoticeWaitsForItsClaim) {
   center.fetchReplyDelay = 0;
   directory.holdDecisions = true;
   directory.members["77"] = {"me", "bob"};
-  peer::PeerMessage rename = fromBob("G-1", "14", "REG:Sales");
+  peer::PeerMessage rename = fromBobToAcknowledge("G-1", "14", "REG:Sales");
   rename.contentType = "Text/Text";
   rename.talkid = "korvex.local_77_77";
   center.deliver(rename);
@@ -231,7 +231,7 @@ TEST_F(ConversationAcknowledgement, AGroupControlNoticeWaitsForItsClaim) {
   EXPECT_EQ(acked("ACK-G-1"), 1);
   EXPECT_EQ(center.waiting(), std::vector<std::string>{});
 
-  peer::PeerMessage add = fromBob("G-2", "14", "ADD:carol:Carol");
+  peer::PeerMessage add = fromBobToAcknowledge("G-2", "14", "ADD:carol:Carol");
   add.contentType = "Text/Text";
   add.talkid = "korvex.local_77_77";
   center.deliver(add);
@@ -270,7 +270,7 @@ TEST_F(ConversationAcknowledgement, ABoardNoticeWaitsForItsAnnouncement) {
 TEST_F(ConversationAcknowledgement, AMessageTheStoreDidNotTakeIsNotAcknowledged) {
   center.fetchReplyDelay = 0;
   store.closeDatabase();
-  center.deliver(fromBob("M-9", "0", peer::PeerMessage::vkfText("nowhere to go")));
+  center.deliver(fromBobToAcknowledge("M-9", "0", peer::PeerMessage::vkfText("nowhere to go")));
   settle();
   EXPECT_EQ(acked("ACK-M-9"), 0);
   EXPECT_EQ(center.waiting(), std::vector<std::string>{"M-9"});
@@ -287,8 +287,8 @@ TEST_F(ConversationAcknowledgement, WhatTheStoreHeldIsNotNewWhenDeliveredAgain) 
   settle();
   ASSERT_TRUE(store.hasAnnouncement("B-4"));
   ASSERT_TRUE(store.updateAnnouncementReaded(std::string("B-4")));
-  receive(fromBob("M-4", "0", peer::PeerMessage::vkfText("old news")));
-  receive(fromBob("M-5", "0", peer::PeerMessage::vkfText("older news")));
+  receive(fromBobToAcknowledge("M-4", "0", peer::PeerMessage::vkfText("old news")));
+  receive(fromBobToAcknowledge("M-5", "0", peer::PeerMessage::vkfText("older news")));
   manager.removeConversationByID(std::string("bob"));
   world.loop.runUntilIdle();
   ASSERT_EQ(storedMessages("bob"), 0);
@@ -300,7 +300,7 @@ TEST_F(ConversationAcknowledgement, WhatTheStoreHeldIsNotNewWhenDeliveredAgain) 
   board.text = "Closed on Friday and Saturday";
   center.boards = {board};
   center.announceBoard("B-4", "ACK-B-4-again");
-  peer::PeerMessage again = fromBob("M-4", "0", peer::PeerMessage::vkfText("old news"));
+  peer::PeerMessage again = fromBobToAcknowledge("M-4", "0", peer::PeerMessage::vkfText("old news"));
   again.ack = "ACK-M-4-again";
   center.deliver(again);
   settle();
@@ -316,7 +316,7 @@ TEST_F(ConversationAcknowledgement, WhatTheStoreHeldIsNotNewWhenDeliveredAgain) 
   EXPECT_FALSE(store.getConversationWithID(std::string("bob")));
   EXPECT_EQ(storedMessages("bob"), 0);
   // A new message from him starts a new chat.
-  receive(fromBob("M-6", "0", peer::PeerMessage::vkfText("news")));
+  receive(fromBobToAcknowledge("M-6", "0", peer::PeerMessage::vkfText("news")));
   EXPECT_EQ(storedMessages("bob"), 1);
   EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 1);
 }
@@ -347,7 +347,7 @@ TEST_F(ConversationAcknowledgement, AProgramEndedMidwayLosesNothingWhenStartedAg
     for (int i = 0; i < c.messages; ++i) {
       const std::string& sender = senders[static_cast<std::size_t>(i) % senders.size()];
       const std::string id = "R" + std::to_string(&c - cases.data()) + "-" + std::to_string(i);
-      peer::PeerMessage m = fromBob(id, "0", peer::PeerMessage::vkfText("number " + std::to_string(i)));
+      peer::PeerMessage m = fromBobToAcknowledge(id, "0", peer::PeerMessage::vkfText("number " + std::to_string(i)));
       m.sender = sender;
       m.senderName = sender;
       burst.push_back(m);

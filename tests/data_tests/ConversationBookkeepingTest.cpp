@@ -9,9 +9,10 @@ namespace {
 
 using namespace data;
 
-constexpr Date kMorning = 1425168000;
+using storetest::idsOf;
+using storetest::kMorning;
 
-std::shared_ptr<Message> message(const std::string& id, Date when, std::uint64_t direction = MsgDirectionIn) {
+std::shared_ptr<Message> conversationMessage(const std::string& id, Date when, std::uint64_t direction = MsgDirectionIn) {
   auto m = std::make_shared<Message>();
   m->messageID = id;
   m->direction = direction;
@@ -19,12 +20,6 @@ std::shared_ptr<Message> message(const std::string& id, Date when, std::uint64_t
   m->dateTime = when;
   m->content = id;
   return m;
-}
-
-std::vector<std::string> idsOf(const std::vector<std::shared_ptr<Message>>& messages) {
-  std::vector<std::string> ids;
-  for (const auto& m : messages) ids.push_back(m->messageID.value_or("(none)"));
-  return ids;
 }
 
 std::vector<std::string> names(int from, int to) {
@@ -47,7 +42,7 @@ class ConversationBookkeepingTest : public storetest::StoreFixture {
 
   void storeMessages(int n, int secondsApart = 60) {
     RecordList<Message> list;
-    for (int i = 0; i < n; ++i) list.push_back(message("m" + std::to_string(i), kMorning + i * secondsApart));
+    for (int i = 0; i < n; ++i) list.push_back(conversationMessage("m" + std::to_string(i), kMorning + i * secondsApart));
     ASSERT_TRUE(dao->addMessagesToConversation(list, "bob"));
   }
 
@@ -58,7 +53,7 @@ class ConversationBookkeepingTest : public storetest::StoreFixture {
 };
 
 TEST_F(ConversationBookkeepingTest, AReceivedMessageRaisesTheUnreadCountInMemoryAndStore) {
-  auto in = message("m1", kMorning + 5);
+  auto in = conversationMessage("m1", kMorning + 5);
   conversation->addMessage(in);
   ASSERT_EQ(conversation->messages.size(), 1u);
   EXPECT_EQ(conversation->messages[0], in);
@@ -69,8 +64,8 @@ TEST_F(ConversationBookkeepingTest, AReceivedMessageRaisesTheUnreadCountInMemory
 }
 
 TEST_F(ConversationBookkeepingTest, SentAndOtherDeviceMessagesLeaveTheCountAlone) {
-  conversation->addMessage(message("m1", kMorning, MsgDirectionOut));
-  auto fromOtherDevice = message("m2", kMorning + 60, MsgDirectionIn);
+  conversation->addMessage(conversationMessage("m1", kMorning, MsgDirectionOut));
+  auto fromOtherDevice = conversationMessage("m2", kMorning + 60, MsgDirectionIn);
   fromOtherDevice->isMoreDevieceMsg = true;
   conversation->addMessage(fromOtherDevice);
   EXPECT_EQ(conversation->unreadMsgCount, 0);
@@ -82,8 +77,8 @@ TEST_F(ConversationBookkeepingTest, SentAndOtherDeviceMessagesLeaveTheCountAlone
 }
 
 TEST_F(ConversationBookkeepingTest, AMessageWithoutATimeKeepsTheStoredTime) {
-  conversation->addMessage(message("m1", kMorning));
-  auto undated = message("m2", kMorning);
+  conversation->addMessage(conversationMessage("m1", kMorning));
+  auto undated = conversationMessage("m2", kMorning);
   undated->dateTime = std::nullopt;
   conversation->addMessage(undated);
   EXPECT_EQ(conversation->lastMsgDateTime, std::nullopt);
@@ -147,7 +142,7 @@ TEST_F(ConversationBookkeepingTest, ThirtyMessagesMakeThreeFullPages) {
 
 TEST_F(ConversationBookkeepingTest, WithoutAStoreOnlyMemoryChanges) {
   registration.reset();
-  conversation->addMessage(message("m1", kMorning));
+  conversation->addMessage(conversationMessage("m1", kMorning));
   EXPECT_EQ(conversation->unreadMsgCount, 1);
   EXPECT_EQ(conversation->getMessageFormLastMessage(), "m1");
   EXPECT_EQ(conversation->messages.size(), 1u);

@@ -28,6 +28,7 @@
 #include "support/TempDir.h"
 
 #include "FakePictures.h"
+#include "RecordingCallPresenter.h"
 
 namespace convtest {
 
@@ -101,16 +102,6 @@ struct RecordingDelegate : data::ConversationManagerDelegate {
   }
   void didFinishSendMessage(const std::shared_ptr<data::Message>& m) override { finished.push_back(m); }
   void didFailSendMessage(const std::shared_ptr<data::Message>& m) override { failed.push_back(m); }
-};
-
-struct RecordingCallPresenter : data::IncomingCallPresenter {
-  bool hasScreen = true;
-  std::vector<data::IncomingCall> shown;
-  bool presentIncomingCall(const data::IncomingCall& call) override {
-    if (!hasScreen) return false;
-    shown.push_back(call);
-    return true;
-  }
 };
 
 // The file-server client's upload start: refuses the file IDs in `refused`.

@@ -11,11 +11,11 @@ using data::Message;
 namespace {
 
 // An empty cell or "-" is an empty list.
-std::vector<std::string> split(const std::string& text, const std::string& separator) {
+std::vector<std::string> splitCell(const std::string& text, const std::string& separator) {
   return text.empty() || text == "-" ? std::vector<std::string>{} : splitAt(text, separator);
 }
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
+std::string joinCells(const std::vector<std::string>& parts, const std::string& separator) {
   std::string out;
   for (const auto& p : parts) out += (out.empty() ? "" : separator) + p;
   return out.empty() ? "-" : out;
@@ -24,7 +24,7 @@ std::string join(const std::vector<std::string>& parts, const std::string& separ
 std::string bodyOf(const std::string& spec) {
   if (spec.starts_with("text:")) return peer::PeerMessage::vkfText(spec.substr(5));
   if (spec.starts_with("file:")) {
-    auto f = split(spec.substr(5), ":");
+    auto f = splitCell(spec.substr(5), ":");
     return peer::PeerMessage::vkfFile(f.at(0), f.at(1), f.at(2), f.at(3));
   }
   if (spec.starts_with("raw:")) return spec.substr(4);
@@ -63,7 +63,7 @@ TEST_F(ConversationReceive, EachWireTypeAsTheTableSays) {
     m.talkid = r[4];
     m.receiveUsers = r[5];
     m.body = bodyOf(r[6]);
-    for (const auto& pair : split(r[7], ";")) {
+    for (const auto& pair : splitCell(r[7], ";")) {
       auto eq = pair.find('=');
       m.extra[pair.substr(0, eq)] = pair.substr(eq + 1);
     }
@@ -79,7 +79,7 @@ TEST_F(ConversationReceive, EachWireTypeAsTheTableSays) {
       ASSERT_TRUE(stored) << id;
       EXPECT_EQ(stored->unreadMsgCount, c->unreadMsgCount) << id;
     }
-    EXPECT_EQ(join(conversations, " ; "), r[9]);
+    EXPECT_EQ(joinCells(conversations, " ; "), r[9]);
 
     if (r[10] == "-") {
       EXPECT_TRUE(delegate->received.empty());
@@ -91,19 +91,19 @@ TEST_F(ConversationReceive, EachWireTypeAsTheTableSays) {
       EXPECT_TRUE(got.dateTime);
       EXPECT_EQ(got.msgSendType, 0u);
     }
-    EXPECT_EQ(join(postedNames(), ","), r[11]);
+    EXPECT_EQ(joinCells(postedNames(), ","), r[11]);
     EXPECT_EQ(std::to_string(delegate->received.size()), r[12]);
 
     std::vector<std::string> alerts;
     if (!localNotices.empty()) alerts.push_back("local");
     if (!sounds.played.empty()) alerts.push_back("sound");
     if (sounds.vibrations) alerts.push_back("vibrate");
-    EXPECT_EQ(join(alerts, ","), r[13]);
-    EXPECT_EQ(join(clientVerbs(sentBefore), ","), r[14]);
+    EXPECT_EQ(joinCells(alerts, ","), r[13]);
+    EXPECT_EQ(joinCells(clientVerbs(sentBefore), ","), r[14]);
 
     std::vector<std::string> transfers;
     for (const auto& [guid, message] : manager.msgDict()) transfers.push_back(guid);
-    EXPECT_EQ(join(transfers, ","), r[15]);
+    EXPECT_EQ(joinCells(transfers, ","), r[15]);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "FakeImageDecoder.h"
+#include "RecordingCallPresenter.h"
 #include "core/AppDelegate.h"
 #include "core/KvxCommand.h"
 #include "core/NetworkHandler.h"
@@ -25,17 +26,6 @@
 #include "peer/FakeMessagingServer.h"
 #include "platform/sim/SimWorld.h"
 #include "support/TempDir.h"
-
-// Shows the incoming-call controller by writing down what it was given.
-struct RecordingCallPresenter : data::IncomingCallPresenter {
-  std::vector<data::IncomingCall> shown;
-  bool hasScreen = true;
-  bool presentIncomingCall(const data::IncomingCall& call) override {
-    if (!hasScreen) return false;
-    shown.push_back(call);
-    return true;
-  }
-};
 
 // The directory manager on the simulated world, online, connected to a fake
 // messaging server, with an open store. Tests play the server by writing

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "OptionalCells.h"
 #include "data/Message.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -12,11 +13,9 @@ using namespace data;
 
 namespace {
 
-const char* kNone = "<none>";
-
-OptionalText field(const std::string& f) { return f == kNone ? OptionalText() : OptionalText(f); }
-
-std::string show(const OptionalText& t) { return t ? *t : kNone; }
+using cells::field;
+using cells::kNone;
+using cells::show;
 
 const char* resultName(BodyReadResult r) {
   switch (r) {

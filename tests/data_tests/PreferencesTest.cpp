@@ -23,7 +23,8 @@ class LocalZone {
   std::string previous_;
 };
 
-std::string show(const OptionalText& t) { return t ? (t->empty() ? "<empty>" : *t) : "<none>"; }
+// A setting as the table writes it: "<empty>" tells an empty text from none.
+std::string showSetting(const OptionalText& t) { return t ? (t->empty() ? "<empty>" : *t) : "<none>"; }
 
 std::map<std::string, std::string> properties(const std::string& field) {
   std::map<std::string, std::string> out;
@@ -84,15 +85,15 @@ TEST(AppPrefsManager, LoginReplyGolden) {
                        {"fileserverport", "7001"}, {"adsport", "7002"}, {"fileserveraddr", "prev-file"},
                        {"adsserver", "prev-doc"}, {"baseace", "1"}});
     p.applyLoginReply(properties(r[1]));
-    EXPECT_EQ(show(p.AVAddress), r[2]);
-    EXPECT_EQ(show(p.serverFlag), r[3]);
-    EXPECT_EQ(show(p.domainName), r[4]);
-    EXPECT_EQ(show(p.sver), r[5]);
+    EXPECT_EQ(showSetting(p.AVAddress), r[2]);
+    EXPECT_EQ(showSetting(p.serverFlag), r[3]);
+    EXPECT_EQ(showSetting(p.domainName), r[4]);
+    EXPECT_EQ(showSetting(p.sver), r[5]);
     EXPECT_EQ(std::to_string(p.fileServerPort), r[6]);
     EXPECT_EQ(std::to_string(p.docServerPort), r[7]);
-    EXPECT_EQ(show(p.fileServerIP), r[8]);
-    EXPECT_EQ(show(p.docServerIP), r[9]);
-    EXPECT_EQ(show(p.baseace), r[10]);
+    EXPECT_EQ(showSetting(p.fileServerIP), r[8]);
+    EXPECT_EQ(showSetting(p.docServerIP), r[9]);
+    EXPECT_EQ(showSetting(p.baseace), r[10]);
     EXPECT_EQ(p.isMessageEncipheringOn(), r[11] == "1");
     EXPECT_EQ(p.isPasswordChangeForbidden(), r[12] == "1");
     EXPECT_EQ(p.isGroupCreationForbidden(), r[13] == "1");

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "OptionalCells.h"
 #include "ReceivedCommand.h"
 #include "data/ResponseLBD.h"
 #include "data/ResponseLGV.h"
@@ -17,7 +18,7 @@ namespace {
 
 using Fields = std::map<std::string, std::string>;
 
-std::string show(const OptionalText& t) { return t ? *t : "<none>"; }
+using cells::show;
 std::string show(const OptionalDate& d) { return d ? std::to_string(*d) : "<none>"; }
 std::string show(bool b) { return b ? "1" : "0"; }
 

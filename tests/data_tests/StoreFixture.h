@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/SharedInstance.h"
 #include "data/QZDAO.h"
@@ -11,6 +12,16 @@
 #include "support/TempDir.h"
 
 namespace storetest {
+
+// 2015-03-01 08:00:00 in Shanghai.
+inline constexpr data::Date kMorning = 1425168000;
+
+// The messages' IDs in the order given.
+inline std::vector<std::string> idsOf(const data::RecordList<data::Message>& messages) {
+  std::vector<std::string> ids;
+  for (const auto& m : messages) ids.push_back(m->messageID.value_or("(none)"));
+  return ids;
+}
 
 // A store on the simulated platform under a temporary documents root,
 // registered as the shared store for the test.

@@ -13,9 +13,10 @@ namespace {
 
 using namespace data;
 
-constexpr Date kMorning = 1425168000;
+using storetest::idsOf;
+using storetest::kMorning;
 
-std::shared_ptr<Message> message(const std::string& id, std::optional<Date> when, const std::string& content = "") {
+std::shared_ptr<Message> historyMessage(const std::string& id, std::optional<Date> when, const std::string& content = "") {
   auto m = std::make_shared<Message>();
   m->messageID = id;
   m->destinationID = "bob";
@@ -26,12 +27,6 @@ std::shared_ptr<Message> message(const std::string& id, std::optional<Date> when
   m->contextType = kContentTypeText;
   m->content = content.empty() ? "text of " + id : content;
   return m;
-}
-
-std::vector<std::string> idsOf(const RecordList<Message>& messages) {
-  std::vector<std::string> ids;
-  for (const auto& m : messages) ids.push_back(m->messageID.value_or("(none)"));
-  return ids;
 }
 
 class StoreHistoryTest : public storetest::StoreFixture {
@@ -47,12 +42,12 @@ class StoreHistoryTest : public storetest::StoreFixture {
   std::vector<std::string> storeAwkwardHistory() {
     RecordList<Message> list;
     for (int i = 0; i < 13; ++i) {
-      auto m = message("m" + std::to_string(i), kMorning + (12 - i) / 2);
+      auto m = historyMessage("m" + std::to_string(i), kMorning + (12 - i) / 2);
       if (i % 4 == 1) m->dateTime.reset();
       list.push_back(m);
     }
     store("bob", {list.begin(), list.begin() + 6});
-    store("carol", {message("c0", kMorning)});
+    store("carol", {historyMessage("c0", kMorning)});
     store("bob", {list.begin() + 6, list.end()});
     return idsOf(dao->getRecordMessagesWithIdPageIndex("bob", 0, 100));
   }
@@ -127,14 +122,14 @@ TEST_F(StoreHistoryTest, AJumpGivesThePageCountedFromTheOldest) {
   for (int i = 0; i < 150; ++i) {
     // Three days, a few minutes each, several messages a minute, some in one second.
     const Date when = kMorning + (i % 3) * 86400 + (i % 7) * 60 + (i % 5 == 0 ? 0 : i % 11);
-    auto m = message("m" + std::to_string(i), i % 37 == 3 ? std::nullopt : std::optional<Date>(when));
+    auto m = historyMessage("m" + std::to_string(i), i % 37 == 3 ? std::nullopt : std::optional<Date>(when));
     list.push_back(m);
   }
   store("bob", list);
-  store("carol", {message("c0", kMorning), message("c1", kMorning + 86400)});
+  store("carol", {historyMessage("c0", kMorning), historyMessage("c1", kMorning + 86400)});
   const std::int64_t upTo = dao->lastMessageRowID();
-  store("bob", {message("late", kMorning + 60), message("late-undated", std::nullopt),
-                message("m7", kMorning + 86400 + 120)});  // m7 stored again: past the mark
+  store("bob", {historyMessage("late", kMorning + 60), historyMessage("late-undated", std::nullopt),
+                historyMessage("m7", kMorning + 86400 + 120)});  // m7 stored again: past the mark
   ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
     return db.run("DELETE FROM Message WHERE MessageID = ?", {std::string("m20")});
   }));
@@ -159,9 +154,9 @@ TEST_F(StoreHistoryTest, AJumpGivesThePageCountedFromTheOldest) {
 }
 
 TEST_F(StoreHistoryTest, MessagesStoredAfterTheMarkStayOut) {
-  store("bob", {message("a", kMorning), message("b", kMorning + 60)});
+  store("bob", {historyMessage("a", kMorning), historyMessage("b", kMorning + 60)});
   const std::int64_t upTo = dao->lastMessageRowID();
-  store("bob", {message("later", kMorning + 120, "abc later"), message("undated-later", std::nullopt, "abc")});
+  store("bob", {historyMessage("later", kMorning + 120, "abc later"), historyMessage("undated-later", std::nullopt, "abc")});
   EXPECT_EQ(idsOf(dao->historyPageBefore("bob", std::nullopt, 10, upTo).messages), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(idsOf(dao->historyPageAfter("bob", std::nullopt, 10, upTo).messages), (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(searchAll("bob", "abc", upTo).empty());
@@ -171,11 +166,11 @@ TEST_F(StoreHistoryTest, MessagesStoredAfterTheMarkStayOut) {
 }
 
 TEST_F(StoreHistoryTest, SearchIsACaseSensitiveSubstringOfTheConversation) {
-  auto noContent = message("none", kMorning);
+  auto noContent = historyMessage("none", kMorning);
   noContent->content.reset();
-  store("bob", {message("lower", kMorning + 1, "xabcx"), message("upper", kMorning + 2, "ABC"), noContent,
-                message("again", kMorning + 3, "abc at the start"), message("wild", kMorning + 4, "50 percent a_c")});
-  store("carol", {message("other", kMorning, "abc")});
+  store("bob", {historyMessage("lower", kMorning + 1, "xabcx"), historyMessage("upper", kMorning + 2, "ABC"), noContent,
+                historyMessage("again", kMorning + 3, "abc at the start"), historyMessage("wild", kMorning + 4, "50 percent a_c")});
+  store("carol", {historyMessage("other", kMorning, "abc")});
   const auto [upTo, count] = dao->historyExtent("bob");
   EXPECT_EQ(count, 5);
   struct Case {
@@ -209,14 +204,14 @@ TEST_F(StoreHistoryTest, SearchPagesJoinedAreTheMatchesInPagingOrder) {
   for (int i = 0; i < kUndated + kDated; ++i) {
     const bool undated = i < kUndated;
     // Dated ones go backwards in time, five to a second.
-    auto m = message("m" + std::to_string(i), undated ? std::nullopt : std::optional<Date>(kMorning + (kDated - i) / 5),
+    auto m = historyMessage("m" + std::to_string(i), undated ? std::nullopt : std::optional<Date>(kMorning + (kDated - i) / 5),
                      (i % 7 == 0 || i % 1000 < 3) ? "a hit " + std::to_string(i) : "a miss " + std::to_string(i));
     list.push_back(m);
   }
   ASSERT_TRUE(dao->addMessagesToConversation(list, "bob"));
-  store("carol", {message("c-hit", kMorning, "a hit too")});
+  store("carol", {historyMessage("c-hit", kMorning, "a hit too")});
   const std::int64_t upTo = dao->historyExtent("bob").upTo;
-  store("bob", {message("later-hit", kMorning, "a hit after the mark")});
+  store("bob", {historyMessage("later-hit", kMorning, "a hit after the mark")});
 
   std::vector<std::string> expected;
   for (const auto& m : dao->getRecordMessagesWithIdPageIndex("bob", 0, 100000))
@@ -251,7 +246,7 @@ TEST_F(StoreHistoryTest, ASearchLetsOthersThroughAndACancelledOneHandsNothingOve
   ASSERT_TRUE(store.initDatabaseInFolder(folderFor("threaded")));
   RecordList<Message> list;
   for (int i = 0; i < 4 * QZDAO::kSearchStretch; ++i)
-    list.push_back(message("m" + std::to_string(i), kMorning + i, i == 4 * QZDAO::kSearchStretch - 1 ? "needle" : "hay"));
+    list.push_back(historyMessage("m" + std::to_string(i), kMorning + i, i == 4 * QZDAO::kSearchStretch - 1 ? "needle" : "hay"));
   ASSERT_TRUE(store.addMessagesToConversation(list, "bob"));
   const std::int64_t upTo = store.historyExtent("bob").upTo;
   auto runUntil = [&](const std::function<bool()>& done) {
@@ -305,19 +300,19 @@ TEST_F(StoreHistoryTest, TheKeptTotalsFollowEveryWrite) {
     }
     EXPECT_EQ(spansDiffering(), "");
   };
-  store("bob", {message("a", kMorning), message("b", kMorning + 1), message("c", std::nullopt)});
-  store("carol", {message("x", kMorning)});
+  store("bob", {historyMessage("a", kMorning), historyMessage("b", kMorning + 1), historyMessage("c", std::nullopt)});
+  store("carol", {historyMessage("x", kMorning)});
   EXPECT_EQ(dao->historyExtent("bob").count, 3);
   totalsMatch();
 
-  store("bob", {message("a", kMorning + 5, "edited")});  // stored again: no new message
+  store("bob", {historyMessage("a", kMorning + 5, "edited")});  // stored again: no new message
   EXPECT_EQ(dao->historyExtent("bob").count, 3);
-  store("carol", {message("b", kMorning)});  // the same ID now filed under carol
+  store("carol", {historyMessage("b", kMorning)});  // the same ID now filed under carol
   EXPECT_EQ(dao->historyExtent("bob").count, 2);
   EXPECT_EQ(dao->historyExtent("carol").count, 2);
   totalsMatch();
 
-  ASSERT_TRUE(dao->addMessagesToConversation({message("lost", kMorning)}, std::nullopt));
+  ASSERT_TRUE(dao->addMessagesToConversation({historyMessage("lost", kMorning)}, std::nullopt));
   EXPECT_EQ(dao->historyExtent(std::nullopt).count, 0);
   // A plain insert that breaks the key changes nothing, totals included.
   EXPECT_FALSE(dao->write([](SqliteDatabase& db) {

@@ -11,10 +11,10 @@ namespace {
 
 using namespace data;
 
-// 2015-03-01 08:00:00 in Shanghai.
-constexpr Date kMorning = 1425168000;
+using storetest::idsOf;
+using storetest::kMorning;
 
-std::shared_ptr<Message> message(const std::string& id, Date when, std::uint64_t direction = MsgDirectionIn,
+std::shared_ptr<Message> storedMessage(const std::string& id, Date when, std::uint64_t direction = MsgDirectionIn,
                                  std::uint64_t status = MsgStatusDone) {
   auto m = std::make_shared<Message>();
   m->messageID = id;
@@ -28,12 +28,6 @@ std::shared_ptr<Message> message(const std::string& id, Date when, std::uint64_t
   m->content = "text of " + id;
   m->receiver = "alice";
   return m;
-}
-
-std::vector<std::string> idsOf(const RecordList<Message>& messages) {
-  std::vector<std::string> ids;
-  for (const auto& m : messages) ids.push_back(m->messageID.value_or("(none)"));
-  return ids;
 }
 
 std::vector<std::string> names(const std::string& prefix, int from, int to) {
@@ -54,7 +48,7 @@ class StoreMessagesTest : public storetest::StoreFixture {
   // Stores `n` messages m0..m(n-1), one a minute from kMorning.
   void storeMessages(int n, const std::string& conversation = "bob", int secondsApart = 60) {
     RecordList<Message> list;
-    for (int i = 0; i < n; ++i) list.push_back(message("m" + std::to_string(i), kMorning + i * secondsApart));
+    for (int i = 0; i < n; ++i) list.push_back(storedMessage("m" + std::to_string(i), kMorning + i * secondsApart));
     ASSERT_TRUE(dao->addMessagesToConversation(list, conversation));
   }
 
@@ -81,7 +75,7 @@ class StoreMessagesTest : public storetest::StoreFixture {
 };
 
 TEST_F(StoreMessagesTest, DatesAreStoredAsLocalTextWithSeconds) {
-  ASSERT_TRUE(dao->addMessagesToConversation({message("m1", kMorning + 7)}, "bob"));
+  ASSERT_TRUE(dao->addMessagesToConversation({storedMessage("m1", kMorning + 7)}, "bob"));
   std::optional<std::string> text;
   dao->read([&](SqliteDatabase& db) {
     db.query("SELECT DateTime FROM Message", {}, [&](const SqlRow& row) { text = row.text("datetime"); });
@@ -92,7 +86,7 @@ TEST_F(StoreMessagesTest, DatesAreStoredAsLocalTextWithSeconds) {
 }
 
 TEST_F(StoreMessagesTest, MessagesRoundTripEveryStoredField) {
-  auto m = message("m1", kMorning, MsgDirectionOut, MsgStatusSending);
+  auto m = storedMessage("m1", kMorning, MsgDirectionOut, MsgStatusSending);
   m->msgType = MsgTypeImage;
   m->msgSendType = MsgSendTypeGroup;
   m->talkId = "300";
@@ -135,7 +129,7 @@ TEST_F(StoreMessagesTest, AMixedMessageComesBackWithItsPiecesAndStoredText) {
   const std::string body =
       "<VKF><Font name=\"宋体\" size=\"13\" clr=\"0\" flags=\"0\" /><Text>Hi </Text><at>li;Li Lei</at>"
       "<Text> bye</Text></VKF>";
-  auto m = message("m1", kMorning);
+  auto m = storedMessage("m1", kMorning);
   m->contextType = kContentTypeVkf;
   m->msgType = MsgTypeMixed;
   m->content = body;
@@ -149,8 +143,8 @@ TEST_F(StoreMessagesTest, AMixedMessageComesBackWithItsPiecesAndStoredText) {
 }
 
 TEST_F(StoreMessagesTest, StoringAMessageAgainReplacesItsRow) {
-  ASSERT_TRUE(dao->addMessagesToConversation({message("m1", kMorning, MsgDirectionOut, MsgStatusSending)}, "bob"));
-  ASSERT_TRUE(dao->addMessagesToConversation({message("m1", kMorning, MsgDirectionOut, MsgStatusDone)}, "carol"));
+  ASSERT_TRUE(dao->addMessagesToConversation({storedMessage("m1", kMorning, MsgDirectionOut, MsgStatusSending)}, "bob"));
+  ASSERT_TRUE(dao->addMessagesToConversation({storedMessage("m1", kMorning, MsgDirectionOut, MsgStatusDone)}, "carol"));
   EXPECT_EQ(dao->numOfMessageWithConID("bob"), 0);
   auto back = dao->getRecordMessagesWithId("carol");
   ASSERT_EQ(back.size(), 1u);
@@ -167,7 +161,7 @@ TEST_F(StoreMessagesTest, AFailingMessageLeavesTheBatchUnwritten) {
         "BEGIN SELECT RAISE(ABORT, 'refused'); END");
   }));
   EXPECT_FALSE(dao->addMessagesToConversation(
-      {message("n1", kMorning), message("m0", kMorning, MsgDirectionIn, MsgStatusFailed), message("bad", kMorning)},
+      {storedMessage("n1", kMorning), storedMessage("m0", kMorning, MsgDirectionIn, MsgStatusFailed), storedMessage("bad", kMorning)},
       "bob"));
   EXPECT_EQ(dao->numOfMessageWithConID("bob"), 3);
   auto stored = dao->getRecordMessagesWithId("bob");
@@ -193,8 +187,8 @@ TEST_F(StoreMessagesTest, PagingBackReturnsEveryMessageOnceAcrossSameSecondTimes
   // conversation interleaved.
   RecordList<Message> list, others;
   for (int i = 0; i < 47; ++i) {
-    list.push_back(message("m" + std::to_string(i), kMorning + i / 4));
-    others.push_back(message("o" + std::to_string(i), kMorning + i / 3));
+    list.push_back(storedMessage("m" + std::to_string(i), kMorning + i / 4));
+    others.push_back(storedMessage("o" + std::to_string(i), kMorning + i / 3));
   }
   for (int i = 0; i < 47; ++i) {
     ASSERT_TRUE(dao->addMessagesToConversation({list[i]}, "bob"));
@@ -211,14 +205,14 @@ TEST_F(StoreMessagesTest, PagingBackReachesMessagesStoredWithoutATime) {
   // in another conversation; they count as the oldest, in stored order.
   RecordList<Message> list;
   for (int i = 0; i < 13; ++i) {
-    auto m = message("m" + std::to_string(i), kMorning + i);
+    auto m = storedMessage("m" + std::to_string(i), kMorning + i);
     if (i % 3 == 1) {
       m->messageID = "u" + std::to_string(i);
       m->dateTime.reset();
     }
     list.push_back(m);
   }
-  auto other = message("o-undated", kMorning);
+  auto other = storedMessage("o-undated", kMorning);
   other->dateTime.reset();
   ASSERT_TRUE(dao->addMessagesToConversation({other}, "carol"));
   for (const auto& m : list) ASSERT_TRUE(dao->addMessagesToConversation({m}, "bob"));
@@ -274,7 +268,7 @@ TEST_F(StoreMessagesTest, TerminationFailsOnlySendingAndUnloadsLoading) {
       {"failed", MsgDirectionOut, MsgStatusFailed, MsgStatusFailed},
   };
   RecordList<Message> list;
-  for (const auto& c : cases) list.push_back(message(c.id, kMorning, c.direction, c.status));
+  for (const auto& c : cases) list.push_back(storedMessage(c.id, kMorning, c.direction, c.status));
   list[3]->msgType = MsgTypeMixed;
   ASSERT_TRUE(dao->addMessagesToConversation(list, "bob"));
   ASSERT_TRUE(dao->updateAllUploadingMsgToFailed());
@@ -357,7 +351,7 @@ TEST_F(StoreMessagesTest, AwkwardTextsRoundTripAsContentAndAsConversationIDs) {
   for (const auto& row : testsupport::readTable("store_text_values.txt")) {
     SCOPED_TRACE(row[0]);
     std::string text = row.size() > 1 ? testsupport::unescapeField(row[1]) : std::string();
-    auto m = message("x" + std::to_string(n++), kMorning, MsgDirectionIn);
+    auto m = storedMessage("x" + std::to_string(n++), kMorning, MsgDirectionIn);
     m->content = text;
     m->senderName = text;
     ASSERT_TRUE(dao->addMessagesToConversation({m}, text));
@@ -454,7 +448,7 @@ TEST_F(StoreMessagesTest, DocumentFoldersAreWrittenAsOneBatch) {
 TEST_F(StoreMessagesTest, WithNoDatabaseWritesFailAndReadsAreEmpty) {
   dao->closeDatabase();
   EXPECT_FALSE(dao->updateAllUploadingMsgToFailed());
-  EXPECT_FALSE(dao->addMessagesToConversation({message("m1", kMorning)}, "bob"));
+  EXPECT_FALSE(dao->addMessagesToConversation({storedMessage("m1", kMorning)}, "bob"));
   EXPECT_FALSE(dao->increaseUnreadMsgCount("bob"));
   EXPECT_TRUE(dao->getAllConversations().empty());
   EXPECT_TRUE(dao->getMessagesWithId("bob").empty());
