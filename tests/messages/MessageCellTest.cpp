@@ -2,6 +2,7 @@
 // bubble pictures, the name line, the three taps and the long-press menu.
 #include "screens/messages/rows/TextMessageCell.h"
 
+#include "ShownMessageArt.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "ui/Button.h"
 #include "ui/ImageView.h"
@@ -11,6 +12,8 @@
 
 namespace screens {
 namespace {
+
+using messagetest::shows;
 
 struct RecordingDelegate : ConversationCellDelegate {
   std::optional<bool> veto;
@@ -24,10 +27,6 @@ MessageObject textMessage(const std::string& content) {
   m->messageID = "m1";
   m->content = content;
   return m;
-}
-
-bool shows(const ui::ImageView* view, const char* name) {
-  return view->image().uprightBitmap() == messageImage(QString::fromLatin1(name)).uprightBitmap();
 }
 
 class MessageCellTest : public uitest::UiTest {

@@ -12,8 +12,8 @@
 namespace screens {
 namespace {
 
-std::shared_ptr<data::Message> message(std::uint64_t type, std::uint64_t direction, std::uint64_t status,
-                                       const std::string& content = "", const std::string& id = "M1") {
+std::shared_ptr<data::Message> rowMessage(std::uint64_t type, std::uint64_t direction, std::uint64_t status,
+                                          const std::string& content = "", const std::string& id = "M1") {
   auto m = std::make_shared<data::Message>();
   m->messageID = id;
   m->msgType = type;
@@ -51,27 +51,27 @@ TEST(MessageRowHeightsTest, EveryKindGetsTheHeightOfItsLook) {
     std::int64_t conversationType;
     double height;
   } cases[] = {
-      {"one-line text, single chat", message(data::MsgTypeText, In, data::MsgStatusDone, "Hello"), 0, 60},
-      {"one-line text, outgoing in a group", message(data::MsgTypeText, Out, data::MsgStatusDone, "Hello"), 1, 60},
-      {"one-line text, incoming in a group", message(data::MsgTypeText, In, data::MsgStatusDone, "Hello"), 1,
+      {"one-line text, single chat", rowMessage(data::MsgTypeText, In, data::MsgStatusDone, "Hello"), 0, 60},
+      {"one-line text, outgoing in a group", rowMessage(data::MsgTypeText, Out, data::MsgStatusDone, "Hello"), 1, 60},
+      {"one-line text, incoming in a group", rowMessage(data::MsgTypeText, In, data::MsgStatusDone, "Hello"), 1,
        oneLine + 43 + 13},
-      {"tall text", message(data::MsgTypeText, Out, data::MsgStatusDone, longText.toStdString()), 0, tall + 32},
-      {"file, single", message(data::MsgTypeFile, In, data::MsgStatusDone), 0, 76},
-      {"folder, incoming in a temporary group", message(data::MsgTypeFolder, In, data::MsgStatusDone), 2, 98},
-      {"file, outgoing in a group", message(data::MsgTypeFile, Out, data::MsgStatusDone), 1, 76},
-      {"voice, single", message(data::MsgTypeSound, In, data::MsgStatusDone), 0, 60},
-      {"voice, incoming in a group", message(data::MsgTypeSound, In, data::MsgStatusDone), 1, 68},
-      {"picture not fetched, single", message(data::MsgTypeImage, In, data::MsgStatusNew), 0, 82},
-      {"picture failed, group", message(data::MsgTypeImage, In, data::MsgStatusFailed), 1, 107},
-      {"picture loading, single", message(data::MsgTypeImage, In, data::MsgStatusLoading), 0, 82},
-      {"picture fetched: its thumbnail", message(data::MsgTypeImage, In, data::MsgStatusDone), 0, 122},
-      {"picture being sent: its thumbnail", message(data::MsgTypeImage, Out, data::MsgStatusSending), 0, 122},
-      {"picture failed to send: its thumbnail", message(data::MsgTypeImage, Out, data::MsgStatusFailed), 1, 122},
-      {"short HTML", message(data::MsgTypeHtml, Out, data::MsgStatusDone, "<b>Hi</b>"), 0, 64},
-      {"empty mixed", message(data::MsgTypeMixed, In, data::MsgStatusDone), 0, 36},
-      {"empty mixed, incoming in a group", message(data::MsgTypeMixed, In, data::MsgStatusDone), 1, 54},
-      {"empty mixed, incoming in a temporary group", message(data::MsgTypeMixed, In, data::MsgStatusDone), 2, 36},
-      {"a kind without a row", message(2, In, data::MsgStatusDone, "?"), 0, 60},
+      {"tall text", rowMessage(data::MsgTypeText, Out, data::MsgStatusDone, longText.toStdString()), 0, tall + 32},
+      {"file, single", rowMessage(data::MsgTypeFile, In, data::MsgStatusDone), 0, 76},
+      {"folder, incoming in a temporary group", rowMessage(data::MsgTypeFolder, In, data::MsgStatusDone), 2, 98},
+      {"file, outgoing in a group", rowMessage(data::MsgTypeFile, Out, data::MsgStatusDone), 1, 76},
+      {"voice, single", rowMessage(data::MsgTypeSound, In, data::MsgStatusDone), 0, 60},
+      {"voice, incoming in a group", rowMessage(data::MsgTypeSound, In, data::MsgStatusDone), 1, 68},
+      {"picture not fetched, single", rowMessage(data::MsgTypeImage, In, data::MsgStatusNew), 0, 82},
+      {"picture failed, group", rowMessage(data::MsgTypeImage, In, data::MsgStatusFailed), 1, 107},
+      {"picture loading, single", rowMessage(data::MsgTypeImage, In, data::MsgStatusLoading), 0, 82},
+      {"picture fetched: its thumbnail", rowMessage(data::MsgTypeImage, In, data::MsgStatusDone), 0, 122},
+      {"picture being sent: its thumbnail", rowMessage(data::MsgTypeImage, Out, data::MsgStatusSending), 0, 122},
+      {"picture failed to send: its thumbnail", rowMessage(data::MsgTypeImage, Out, data::MsgStatusFailed), 1, 122},
+      {"short HTML", rowMessage(data::MsgTypeHtml, Out, data::MsgStatusDone, "<b>Hi</b>"), 0, 64},
+      {"empty mixed", rowMessage(data::MsgTypeMixed, In, data::MsgStatusDone), 0, 36},
+      {"empty mixed, incoming in a group", rowMessage(data::MsgTypeMixed, In, data::MsgStatusDone), 1, 54},
+      {"empty mixed, incoming in a temporary group", rowMessage(data::MsgTypeMixed, In, data::MsgStatusDone), 2, 36},
+      {"a kind without a row", rowMessage(2, In, data::MsgStatusDone, "?"), 0, 60},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(heights.heightForMessage(*c.m, c.conversationType, 320), c.height) << c.what;
 }
@@ -85,7 +85,7 @@ TEST(MessageRowHeightsTest, MixedRowsStackTheirPiecesAndFitBigPictures) {
     return ui::Image(picture);
   };
   MessageRowHeights heights(media);
-  auto m = message(data::MsgTypeMixed, In, data::MsgStatusDone);
+  auto m = rowMessage(data::MsgTypeMixed, In, data::MsgStatusDone);
   m->mixArray = {piece("1024", "one"), piece("1024", "two"), piece("262144", "big.png;G1"),
                  piece("262144", "none.png;G2"), piece("0", "plan.pdf;G3")};
   // Texts joined into one label; the big picture fitted to 168 x 84; the
@@ -99,7 +99,7 @@ TEST(MessageRowHeightsTest, KeptPerMessageAndWidthUntilWhatItShowsChanges) {
   MessageRowMedia media;
   media.thumbSize = [&](const std::string&) { return thumb; };
   MessageRowHeights heights(media);
-  auto text = message(data::MsgTypeText, In, data::MsgStatusDone, "Hello", "T1");
+  auto text = rowMessage(data::MsgTypeText, In, data::MsgStatusDone, "Hello", "T1");
   const double first = heights.heightForMessage(*text, 0, 320);
   EXPECT_EQ(heights.heightForMessage(*text, 0, 320), first);
   EXPECT_EQ(heights.measuredCount(), 1u);
@@ -109,7 +109,7 @@ TEST(MessageRowHeightsTest, KeptPerMessageAndWidthUntilWhatItShowsChanges) {
   EXPECT_GT(heights.heightForMessage(*text, 0, 320), first) << "a changed text is measured again";
   EXPECT_EQ(heights.measuredCount(), 3u);
 
-  auto picture = message(data::MsgTypeImage, In, data::MsgStatusLoading, "", "P1");
+  auto picture = rowMessage(data::MsgTypeImage, In, data::MsgStatusLoading, "", "P1");
   EXPECT_EQ(heights.heightForMessage(*picture, 0, 320), 82);
   picture->status = data::MsgStatusDone;
   EXPECT_EQ(heights.heightForMessage(*picture, 0, 320), 122) << "the fetched picture's thumbnail counts";
@@ -117,7 +117,7 @@ TEST(MessageRowHeightsTest, KeptPerMessageAndWidthUntilWhatItShowsChanges) {
   EXPECT_EQ(heights.heightForMessage(*picture, 0, 320), 182) << "a new thumbnail size counts";
 
   // Messages without an ID are measured every time, never kept.
-  auto anonymous = message(data::MsgTypeText, In, data::MsgStatusDone, "Hi", "");
+  auto anonymous = rowMessage(data::MsgTypeText, In, data::MsgStatusDone, "Hi", "");
   const std::size_t kept = heights.keptCount();
   heights.heightForMessage(*anonymous, 0, 320);
   EXPECT_EQ(heights.keptCount(), kept);
@@ -127,7 +127,8 @@ TEST(MessageRowHeightsTest, KeepsABoundedNumberOfBytes) {
   MessageRowHeights heights;
   std::size_t counted = 0;
   for (std::size_t i = 0; heights.keptCount() == counted; ++i) {
-    heights.heightForMessage(*message(data::MsgTypeFile, In, data::MsgStatusDone, "", "id" + std::to_string(i)), 0, 320);
+    heights.heightForMessage(*rowMessage(data::MsgTypeFile, In, data::MsgStatusDone, "", "id" + std::to_string(i)), 0,
+                             320);
     if (heights.keptCount() == counted + 1) ++counted;
   }
   // The oldest half went once the bound was reached.
@@ -144,10 +145,11 @@ TEST(MessageRowHeightsTest, MeasuringBuildsNoWidgetAndOnlyLooksMediaUp) {
     return ui::Image();
   };
   MessageRowHeights heights(media);
-  auto mixed = message(data::MsgTypeMixed, In, data::MsgStatusNew, "", "X1");
+  auto mixed = rowMessage(data::MsgTypeMixed, In, data::MsgStatusNew, "", "X1");
   mixed->mixArray = {piece("262144", "a.png;G1"), piece("1024", "text [微笑]")};
-  auto html = message(data::MsgTypeHtml, In, data::MsgStatusDone, "<p>Hello <img src='http://127.0.0.1:9/x.png'></p>", "H1");
-  auto text = message(data::MsgTypeText, In, data::MsgStatusDone, "/:wx hello", "T1");
+  auto html =
+      rowMessage(data::MsgTypeHtml, In, data::MsgStatusDone, "<p>Hello <img src='http://127.0.0.1:9/x.png'></p>", "H1");
+  auto text = rowMessage(data::MsgTypeText, In, data::MsgStatusDone, "/:wx hello", "T1");
   const auto widgetsBefore = QApplication::allWidgets().size();
   for (const auto& m : {mixed, html, text}) heights.heightForMessage(*m, 1, 320);
   EXPECT_EQ(QApplication::allWidgets().size(), widgetsBefore);

@@ -3,6 +3,7 @@
 // clock.
 #include <QImage>
 
+#include "ShownMessageArt.h"
 #include "screens/messages/rows/AttachmentMessageCell.h"
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/rows/BubbleCell.h"
@@ -24,9 +25,7 @@
 namespace screens {
 namespace {
 
-bool shows(const ui::ImageView* view, const QString& name) {
-  return view->image().uprightBitmap() == messageImage(name).uprightBitmap();
-}
+using messagetest::shows;
 
 ui::Image picture(int w, int h, QColor colour = Qt::darkCyan) {
   QImage image(w, h, QImage::Format_ARGB32);
