@@ -8,7 +8,8 @@ namespace core {
 
 namespace {
 
-KvxCommand makeCommand(const char* verb) {
+// A document server request; each names the platform it comes from.
+KvxCommand documentCommand(const char* verb) {
   KvxCommand cmd(verb);
   cmd.dicProperty[props::kPlatform] = props::kPlatformThisClient;
   return cmd;
@@ -37,7 +38,8 @@ std::string RequestDUSE::escapeAccount(std::string_view utf8Account) {
   return out;
 }
 
-RequestDUSE::RequestDUSE(const std::string& account, const std::string& password) : kvxCmd(makeCommand(verbs::kDUSE)) {
+RequestDUSE::RequestDUSE(const std::string& account, const std::string& password)
+    : kvxCmd(documentCommand(verbs::kDUSE)) {
   kvxCmd.cmdID = "1";
   // The "CmdID" property too, besides the identifier line, as the login command writes it.
   kvxCmd.dicProperty[props::kCmdIDProp] = "1";
@@ -46,7 +48,7 @@ RequestDUSE::RequestDUSE(const std::string& account, const std::string& password
 }
 
 RequestDLRI::RequestDLRI(const std::string& account, const std::string& rootType, const std::string& roles)
-    : kvxCmd(makeCommand(verbs::kDLRI)) {
+    : kvxCmd(documentCommand(verbs::kDLRI)) {
   kvxCmd.cmdID = "1";
   // The "CmdID" property too, besides the identifier line, as the login command writes it.
   kvxCmd.dicProperty[props::kCmdIDProp] = "1";
@@ -56,14 +58,14 @@ RequestDLRI::RequestDLRI(const std::string& account, const std::string& rootType
   kvxCmd.dicProperty[props::kUserID] = account;
 }
 
-RequestDLSD::RequestDLSD(const std::string& objID, const std::string& classID) : kvxCmd(makeCommand(verbs::kDLSD)) {
+RequestDLSD::RequestDLSD(const std::string& objID, const std::string& classID) : kvxCmd(documentCommand(verbs::kDLSD)) {
   kvxCmd.dicProperty[props::kPClassID] = classID;
   kvxCmd.dicProperty[props::kPObjID] = objID;
 }
 
 RequestDGIA::RequestDGIA(const std::string& objID, const std::string& classID, const std::string& userID,
                          const std::string& roles)
-    : kvxCmd(makeCommand(verbs::kDGIA)) {
+    : kvxCmd(documentCommand(verbs::kDGIA)) {
   kvxCmd.dicProperty[props::kClassID] = classID;
   kvxCmd.dicProperty[props::kObjID] = objID;
   kvxCmd.dicProperty[props::kUserID] = userID;
@@ -72,7 +74,7 @@ RequestDGIA::RequestDGIA(const std::string& objID, const std::string& classID, c
 
 RequestDDNF::RequestDDNF(const std::string& rootID, const std::string& classID, const std::string& objID,
                          const std::string& userName, const std::string& userID, const std::string& flag)
-    : kvxCmd(makeCommand(verbs::kDDNF)) {
+    : kvxCmd(documentCommand(verbs::kDDNF)) {
   kvxCmd.cmdID = "1";
   // The "CmdID" property too, besides the identifier line, as the login command writes it.
   kvxCmd.dicProperty[props::kCmdIDProp] = "1";
@@ -84,7 +86,8 @@ RequestDDNF::RequestDDNF(const std::string& rootID, const std::string& classID, 
   kvxCmd.dicProperty[props::kUserName] = userName;
 }
 
-RequestDNF::RequestDNF(const std::string& messageID, const std::string& fileName) : kvxCmd(makeCommand(verbs::kDNF)) {
+RequestDNF::RequestDNF(const std::string& messageID, const std::string& fileName)
+    : kvxCmd(documentCommand(verbs::kDNF)) {
   kvxCmd.arrayParam = {"32"};
   kvxCmd.dicProperty[props::kDocMsgID] = messageID;
   kvxCmd.dicProperty[props::kFileName] = fileName;

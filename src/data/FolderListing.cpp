@@ -2,27 +2,17 @@
 
 #include <unordered_set>
 
+#include "data/TextPieces.h"
+
 namespace data {
 
 namespace {
 
 constexpr char kPathSeparator = '\\';
 
-std::vector<std::string_view> split(std::string_view text, char at) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t end = text.find(at, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return parts;
-}
-
 }  // namespace
 
-std::vector<std::string_view> FolderListing::lines(std::string_view content) { return split(content, '\n'); }
+std::vector<std::string_view> FolderListing::lines(std::string_view content) { return splitPieces(content, '\n'); }
 
 std::vector<FolderListRow> FolderListing::ParseMessageFromContent(const OptionalText& content,
                                                                   const OptionalText& size) {
@@ -32,7 +22,7 @@ std::vector<FolderListRow> FolderListing::ParseMessageFromContent(const Optional
   if (all.size() < 3) return rows;
   std::vector<std::string_view> folderPaths;
   for (std::size_t i = 1; i + 1 < all.size(); ++i) {
-    const auto pieces = split(all[i], ';');
+    const auto pieces = splitPieces(all[i], ';');
     if (pieces.size() < 2) continue;
     const std::string_view path = pieces[0];
     if (path.find(kPathSeparator) != std::string_view::npos) {
@@ -74,7 +64,7 @@ std::string FolderListing::Reassemble(std::string_view content, std::string_view
   std::string kept;
   bool first = true;
   for (std::size_t i = 1; i + 1 < all.size(); ++i) {
-    const auto pieces = split(all[i], ';');
+    const auto pieces = splitPieces(all[i], ';');
     if (pieces.size() < 2) continue;
     const std::string_view path = pieces[0];
     const std::size_t cut = path.find(kPathSeparator);

@@ -8,6 +8,8 @@
 
 #include "core/RtfText.h"
 #include "core/TextExtensions.h"
+#include "data/ReplyXml.h"
+#include "data/TextPieces.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/XmlDocument.h"
@@ -23,26 +25,10 @@ const char* const kPieceText = "Text";
 const char* const kPieceMention = "at";
 const char* const kPieceFile = "File";
 
-std::vector<std::string> split(std::string_view text, char separator) {
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t hit = text.find(separator, start);
-    parts.emplace_back(text.substr(start, hit == std::string_view::npos ? std::string_view::npos : hit - start));
-    if (hit == std::string_view::npos) return parts;
-    start = hit + 1;
-  }
-}
-
 // A mention "account;name" is shown as "@name".
 std::string mentionText(std::string_view raw) {
   std::size_t semicolon = raw.rfind(';');
   return "@" + std::string(semicolon == std::string_view::npos ? raw : raw.substr(semicolon + 1));
-}
-
-OptionalText attributeIfPresent(xmlNodePtr node, const char* name) {
-  if (!XmlDocument::hasAttribute(node, name)) return std::nullopt;
-  return XmlDocument::attribute(node, name);
 }
 
 // A name from a body that becomes a file name: one path component without
@@ -54,21 +40,6 @@ std::string safeName(const std::string& name) {
 }
 
 bool isElement(xmlNodePtr node) { return node && node->type == XML_ELEMENT_NODE; }
-
-// The XPath "//<name>": every element of that name, the root included, in document order.
-void collectElements(xmlNodePtr node, const char* name, std::vector<xmlNodePtr>& out) {
-  for (; node; node = node->next) {
-    if (!isElement(node)) continue;
-    if (XmlDocument::name(node) == name) out.push_back(node);
-    collectElements(node->children, name, out);
-  }
-}
-
-std::vector<xmlNodePtr> elementsNamed(xmlNodePtr root, const char* name) {
-  std::vector<xmlNodePtr> out;
-  collectElements(root, name, out);
-  return out;
-}
 
 // The text form of a "VKF" root: its children's texts in order, mentions as
 // "@name", spaces and tabs trimmed at both ends.
@@ -151,7 +122,7 @@ BodyReadResult fallBackToText(Message& m, OptionalText text, BodyReadResult why)
 
 BodyReadResult readSingleFile(Message& m, xmlNodePtr root, xmlNodePtr file) {
   std::string rootText = XmlDocument::text(root);
-  std::vector<std::string> parts = split(rootText, ';');
+  std::vector<std::string_view> parts = splitPieces(rootText, ';');
   if (parts.size() < 2) return fallBackToText(m, renderAsText(root), BodyReadResult::BadFilePiece);
 
   OptionalText name = attributeIfPresent(file, "name");
@@ -193,7 +164,7 @@ BodyReadResult readMixed(Message& m, const XmlDocument& doc, const std::string& 
   for (xmlNodePtr text : elementsNamed(root, kPieceText)) m.mMessageFileArr.emplace_back(XmlDocument::text(text));
   for (xmlNodePtr file : elementsNamed(root, kPieceFile)) {
     std::string fileText = XmlDocument::text(file);
-    std::vector<std::string> parts = split(fileText, ';');
+    std::vector<std::string_view> parts = splitPieces(fileText, ';');
     if (parts.size() < 2) return fallBackToText(m, renderAsText(root), BodyReadResult::BadFilePiece);
     OptionalText name = attributeIfPresent(file, "name");
     OptionalText size = attributeIfPresent(file, "size");

@@ -9,8 +9,6 @@ namespace data {
 
 namespace {
 
-SqlValue integer(std::int64_t value) { return value; }
-
 bool isNoneOrEmpty(const OptionalText& text) { return !text || text->empty(); }
 
 const std::string kAddConversation =
@@ -31,12 +29,12 @@ const std::string kAnchorOfMessage = "SELECT DateTime, rowid FROM Message WHERE 
 // its date already in the stored form.
 std::vector<SqlValue> messageRow(const Message& m, const OptionalText& conversationID, SqlValue storedDate) {
   return {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
-          sqlText(m.senderName), integer(static_cast<std::int64_t>(m.direction)),
-          integer(static_cast<std::int64_t>(m.status)), std::move(storedDate),
-          sqlText(m.contextType), integer(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
-          integer(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
+          sqlText(m.senderName), sqlInt(static_cast<std::int64_t>(m.direction)),
+          sqlInt(static_cast<std::int64_t>(m.status)), std::move(storedDate),
+          sqlText(m.contextType), sqlInt(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
+          sqlInt(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
           sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
-          sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), integer(m.isDocFile ? 1 : 0)};
+          sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), sqlInt(m.isDocFile ? 1 : 0)};
 }
 
 }  // namespace
@@ -60,8 +58,8 @@ const char* const QZDAO::kHistoryPageQuery =
 
 namespace {
 std::vector<SqlValue> conversationRow(const Conversation& c) {
-  return {sqlText(c.conversationID), sqlText(c.conversationName), integer(c.unreadMsgCount),
-          StoreRows::dateValue(c.lastMsgDateTime), integer(c.conversationType), sqlText(c.talkid),
+  return {sqlText(c.conversationID), sqlText(c.conversationName), sqlInt(c.unreadMsgCount),
+          StoreRows::dateValue(c.lastMsgDateTime), sqlInt(c.conversationType), sqlText(c.talkid),
           sqlText(c.receiver)};
 }
 }  // namespace
@@ -127,13 +125,13 @@ bool QZDAO::updateConvWithDateAndIncreaseUnreadMsgCount(const OptionalText& conv
     return db.run(
         "UPDATE Conversation SET Lastdate = coalesce(?, Lastdate), UnreadMsgCount = UnreadMsgCount + ? "
         "WHERE ConversationID = ?",
-        {StoreRows::dateValue(date), integer(increase), *conversationID});
+        {StoreRows::dateValue(date), sqlInt(increase), *conversationID});
   });
 }
 
 bool QZDAO::updateConversationWithUnreadMsgCount(const OptionalText& conversationID, std::int32_t count) {
   if (isNoneOrEmpty(conversationID)) return false;
-  return _updateTable("Conversation", "ConversationID", *conversationID, "UnreadMsgCount", integer(count));
+  return _updateTable("Conversation", "ConversationID", *conversationID, "UnreadMsgCount", sqlInt(count));
 }
 
 bool QZDAO::updateConversationWithConName(const OptionalText& conversationID, const OptionalText& name) {
@@ -176,14 +174,14 @@ bool QZDAO::addMessageWithBookkeeping(const Message& message, const OptionalText
 }
 
 bool QZDAO::updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status) {
-  return _updateTable("Message", "MessageID", sqlText(messageID), "Status", integer(static_cast<std::int64_t>(status)));
+  return _updateTable("Message", "MessageID", sqlText(messageID), "Status", sqlInt(static_cast<std::int64_t>(status)));
 }
 
 bool QZDAO::updateAllUploadingMsgToFailed() {
   return write([](SqliteDatabase& db) {
     return db.run("UPDATE Message SET Status = ? WHERE Status = ?",
-                  {integer(MsgStatusFailed), integer(MsgStatusSending)}) &&
-           db.run("UPDATE Message SET Status = ? WHERE Status = ?", {integer(MsgStatusNew), integer(MsgStatusLoading)});
+                  {sqlInt(MsgStatusFailed), sqlInt(MsgStatusSending)}) &&
+           db.run("UPDATE Message SET Status = ? WHERE Status = ?", {sqlInt(MsgStatusNew), sqlInt(MsgStatusLoading)});
   });
 }
 
@@ -248,7 +246,7 @@ std::int32_t QZDAO::numOfMessageWithConID(const OptionalText& conversationID) {
 }
 
 RecordList<Message> QZDAO::getMessagesWithId(const OptionalText& conversationID) {
-  auto page = readList<Message>(kNewestMessagesQuery, {sqlText(conversationID), integer(kMessagePageSize)},
+  auto page = readList<Message>(kNewestMessagesQuery, {sqlText(conversationID), sqlInt(kMessagePageSize)},
                                 &StoreRows::rsToMessage);
   std::reverse(page.begin(), page.end());
   return page;
@@ -271,11 +269,11 @@ RecordList<Message> QZDAO::getMessagesWithIdWithLastMessageID(const OptionalText
     // Older dated rows first, then (being older still) the undated ones.
     std::int64_t undatedBefore = anchor->rowid;
     if (anchor->dateTime) {
-      db.query(kOlderMessagesQuery, {sqlText(conversationID), *anchor->dateTime, anchor->rowid, integer(limit)}, take);
+      db.query(kOlderMessagesQuery, {sqlText(conversationID), *anchor->dateTime, anchor->rowid, sqlInt(limit)}, take);
       undatedBefore = INT64_MAX;
     }
     const auto left = limit - static_cast<std::int64_t>(page.size());
-    if (left > 0) db.query(kOlderUndatedMessagesQuery, {sqlText(conversationID), undatedBefore, integer(left)}, take);
+    if (left > 0) db.query(kOlderUndatedMessagesQuery, {sqlText(conversationID), undatedBefore, sqlInt(left)}, take);
   });
   std::reverse(page.begin(), page.end());
   return page;
@@ -288,7 +286,7 @@ RecordList<Message> QZDAO::getRecordMessagesWithId(const OptionalText& conversat
 RecordList<Message> QZDAO::getRecordMessagesWithIdPageIndex(const OptionalText& conversationID,
                                                             std::int64_t pageIndex, std::int64_t pageSize) {
   if (pageIndex < 0 || pageSize <= 0 || pageIndex > INT64_MAX / pageSize) return {};
-  return readList<Message>(kHistoryPageQuery, {sqlText(conversationID), integer(pageSize), integer(pageIndex * pageSize)},
+  return readList<Message>(kHistoryPageQuery, {sqlText(conversationID), sqlInt(pageSize), sqlInt(pageIndex * pageSize)},
                            &StoreRows::rsToMessage);
 }
 

@@ -19,8 +19,6 @@ SqlValue accountValue(const OptionalText& account) {
   return accountKey(*account);
 }
 
-SqlValue integer(std::int64_t value) { return value; }
-
 const std::string kAddUser =
     "INSERT OR REPLACE INTO User (UserID,UserAccount,UserName,Signature,JobInfo,DeptInfo,OfficePhone,MobilePhone,"
     "Email,AvatarName,PinyinSpell,timetag,weight,GroupParentID,EnterpriseParentID,ItemIndex,Birthday,Sex) VALUES "
@@ -104,9 +102,9 @@ bool QZDAO::addUsers(const RecordList<QZUser>& users) {
       if (!db.run(kAddUser, {sqlText(u.userID), accountValue(u.userAccount), sqlText(u.userName),
                              sqlText(u.signature), sqlText(u.jobInfo), sqlText(u.deptInfo), sqlText(u.officePhone),
                              sqlText(u.mobilePhone), sqlText(u.email), sqlText(u.avatarName), sqlText(u.pinyinSpell),
-                             sqlText(u.timetag), integer(u.weight), sqlText(u.groupParentID),
+                             sqlText(u.timetag), sqlInt(u.weight), sqlText(u.groupParentID),
                              sqlText(u.enterpriseParentID), sqlText(u.itemIndex), sqlText(u.birthDay),
-                             integer(u.sex)})) {
+                             sqlInt(u.sex)})) {
         return false;
       }
     }
@@ -121,7 +119,7 @@ bool QZDAO::updateUser(const RecordList<QZUser>& users) {
       const QZUser& u = *user;
       if (!db.run(kUpdateUser, {sqlText(u.jobInfo), sqlText(u.deptInfo), sqlText(u.officePhone),
                                 sqlText(u.mobilePhone), sqlText(u.email), sqlText(u.avatarName), sqlText(u.birthDay),
-                                integer(u.sex), accountValue(u.userAccount)})) {
+                                sqlInt(u.sex), accountValue(u.userAccount)})) {
         return false;
       }
     }
@@ -162,7 +160,7 @@ bool QZDAO::addEnterpriseOrgs(const RecordList<EnterpriseOrg>& orgs) {
     for (const auto& org : orgs) {
       if (!org) continue;
       if (!db.run(kAddOrg, {sqlText(org->orgID), sqlText(org->orgName), sqlText(org->parentID),
-                            sqlText(org->orgType), sqlText(org->timetag), integer(org->weight),
+                            sqlText(org->orgType), sqlText(org->timetag), sqlInt(org->weight),
                             sqlText(org->ItemIndex)})) {
         return false;
       }
@@ -201,7 +199,7 @@ std::shared_ptr<EnterpriseOrg> QZDAO::getOrgByID(const OptionalText& orgID) {
 
 bool QZDAO::addUserToEnterpriseOrgAndOrgID(const QZUser& user, const OptionalText& orgID) {
   return write([&](SqliteDatabase& db) {
-    return db.run(kAddMember, {sqlText(orgID), accountValue(user.userAccount), integer(user.weight)});
+    return db.run(kAddMember, {sqlText(orgID), accountValue(user.userAccount), sqlInt(user.weight)});
   });
 }
 
@@ -209,7 +207,7 @@ bool QZDAO::addUsersToEnterpriseOrgAndOrgID(const RecordList<QZUser>& users, con
   return write([&](SqliteDatabase& db) {
     for (const auto& user : users) {
       if (!user) continue;
-      if (!db.run(kAddMember, {sqlText(orgID), accountValue(user->userAccount), integer(user->weight)})) return false;
+      if (!db.run(kAddMember, {sqlText(orgID), accountValue(user->userAccount), sqlInt(user->weight)})) return false;
     }
     return true;
   });
@@ -241,10 +239,10 @@ QZDAO::ListSyncResult QZDAO::synchroniseList(const OptionalText& parentID, const
       if (!db.run(kAddUser, {sqlText(u.userID), accountValue(u.userAccount), sqlText(u.userName),
                              sqlText(u.signature), sqlText(u.jobInfo), sqlText(u.deptInfo), sqlText(u.officePhone),
                              sqlText(u.mobilePhone), sqlText(u.email), sqlText(u.avatarName), sqlText(u.pinyinSpell),
-                             sqlText(u.timetag), integer(u.weight), sqlText(u.groupParentID),
+                             sqlText(u.timetag), sqlInt(u.weight), sqlText(u.groupParentID),
                              sqlText(u.enterpriseParentID), sqlText(u.itemIndex), sqlText(u.birthDay),
-                             integer(u.sex)}) ||
-          !db.run(kAddMember, {sqlText(parentID), accountValue(u.userAccount), integer(u.weight)}))
+                             sqlInt(u.sex)}) ||
+          !db.run(kAddMember, {sqlText(parentID), accountValue(u.userAccount), sqlInt(u.weight)}))
         return false;
     }
     std::vector<std::string> unlinked;
@@ -337,7 +335,7 @@ bool QZDAO::addViewOrgs(const RecordList<EnterpriseOrg>& orgs) {
     for (const auto& org : orgs) {
       if (!org) continue;
       if (!db.run(kAddViewOrg, {sqlText(org->orgID), sqlText(org->orgName), sqlText(org->parentID),
-                                sqlText(org->orgType), sqlText(org->timetag), integer(org->weight)})) {
+                                sqlText(org->orgType), sqlText(org->timetag), sqlInt(org->weight)})) {
         return false;
       }
     }

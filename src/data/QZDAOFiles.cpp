@@ -6,8 +6,6 @@ namespace data {
 
 namespace {
 
-SqlValue integer(std::int64_t value) { return value; }
-
 const std::string kAddAnnouncement =
     "INSERT Or REPLACE INTO Announcement (AnnID,Subject,CreateAccount,CreateName,Content,Attachments,CreateDate,"
     "isRead,AnnType) VALUES (?,?,?,?,?,?,?,?,?)";
@@ -29,8 +27,8 @@ bool insertAnnouncements(SqliteDatabase& db, const RecordList<Announcement>& ann
     const Announcement& a = *announcement;
     if (!db.run(kAddAnnouncement, {sqlText(a.annID), sqlText(a.subject), sqlText(a.createAccount),
                                    sqlText(a.createName), sqlText(a.content), sqlText(a.attachInfo),
-                                   StoreRows::dateValue(a.createDate), integer(a.isRead ? 1 : 0),
-                                   integer(static_cast<std::int64_t>(a.annType))})) {
+                                   StoreRows::dateValue(a.createDate), sqlInt(a.isRead ? 1 : 0),
+                                   sqlInt(static_cast<std::int64_t>(a.annType))})) {
       return false;
     }
   }
@@ -67,7 +65,7 @@ void QZDAO::updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(c
                                                                                bool isRead) {
   write([&](SqliteDatabase& db) {
     return db.run(kUpdateAnnouncement, {sqlText(content), sqlText(createName), sqlText(attachInfo),
-                                        integer(isRead ? 1 : 0), sqlText(annID)});
+                                        sqlInt(isRead ? 1 : 0), sqlText(annID)});
   });
 }
 
@@ -82,7 +80,7 @@ bool QZDAO::clearAllAnnouncement() {
 bool QZDAO::addAttachmentWith(const Attachment& a) {
   return write([&](SqliteDatabase& db) {
     return db.run(kAddAttachment, {sqlText(a.attachmentGuid), sqlText(a.attachmentName), sqlText(a.attachmentSize),
-                                   integer(a.isDocFile ? 1 : 0), sqlText(a.attachmentCreater),
+                                   sqlInt(a.isDocFile ? 1 : 0), sqlText(a.attachmentCreater),
                                    StoreRows::dateValue(a.attachmentCreateDate),
                                    StoreRows::dateValue(a.attachmentModifyDate)});
   });
@@ -93,7 +91,7 @@ bool QZDAO::addDownloadedDocument(const Attachment& a) {
     return db.run("DELETE FROM Attachment WHERE AttID = ? OR (isDocFile = 1 AND AttName = ?)",
                   {sqlText(a.attachmentGuid), sqlText(a.attachmentName)}) &&
            db.run(kAddAttachment, {sqlText(a.attachmentGuid), sqlText(a.attachmentName), sqlText(a.attachmentSize),
-                                   integer(1), sqlText(a.attachmentCreater),
+                                   sqlInt(1), sqlText(a.attachmentCreater),
                                    StoreRows::dateValue(a.attachmentCreateDate),
                                    StoreRows::dateValue(a.attachmentModifyDate)});
   });

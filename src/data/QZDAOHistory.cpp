@@ -12,8 +12,6 @@ namespace data {
 
 namespace {
 
-SqlValue integer(std::int64_t value) { return value; }
-
 // Every query reads the row ID first, then the message's columns.
 #define KVX_HISTORY_SELECT "SELECT rowid AS HistoryRowID, * FROM Message WHERE ConversationID = ? AND rowid <= ? "
 
@@ -133,14 +131,14 @@ QZDAO::HistoryPage QZDAO::historyPageAfter(const OptionalText& conversationID,
   read([&](SqliteDatabase& db) {
     const SqlValue conversation = sqlText(conversationID);
     if (after && after->dateTime) {
-      appendRows(db, kDatedAfter, {conversation, integer(upTo), *after->dateTime, integer(after->rowid), integer(limit)},
+      appendRows(db, kDatedAfter, {conversation, sqlInt(upTo), *after->dateTime, sqlInt(after->rowid), sqlInt(limit)},
                  page);
       return;
     }
-    appendRows(db, kUndatedAfter, {conversation, integer(upTo), integer(after ? after->rowid : 0), integer(limit)},
+    appendRows(db, kUndatedAfter, {conversation, sqlInt(upTo), sqlInt(after ? after->rowid : 0), sqlInt(limit)},
                page);
     if (remaining(page, limit) > 0)
-      appendRows(db, kDatedFromOldest, {conversation, integer(upTo), integer(remaining(page, limit))}, page);
+      appendRows(db, kDatedFromOldest, {conversation, sqlInt(upTo), sqlInt(remaining(page, limit))}, page);
   });
   return page;
 }
@@ -154,15 +152,15 @@ QZDAO::HistoryPage QZDAO::historyPageBefore(const OptionalText& conversationID,
     const SqlValue conversation = sqlText(conversationID);
     std::int64_t undatedBelow = INT64_MAX;
     if (!before) {
-      appendRows(db, kDatedFromNewest, {conversation, integer(upTo), integer(limit)}, page);
+      appendRows(db, kDatedFromNewest, {conversation, sqlInt(upTo), sqlInt(limit)}, page);
     } else if (before->dateTime) {
       appendRows(db, kDatedBefore,
-                 {conversation, integer(upTo), *before->dateTime, integer(before->rowid), integer(limit)}, page);
+                 {conversation, sqlInt(upTo), *before->dateTime, sqlInt(before->rowid), sqlInt(limit)}, page);
     } else {
       undatedBelow = before->rowid;
     }
     if (remaining(page, limit) > 0)
-      appendRows(db, kUndatedBefore, {conversation, integer(upTo), integer(undatedBelow), integer(remaining(page, limit))},
+      appendRows(db, kUndatedBefore, {conversation, sqlInt(upTo), sqlInt(undatedBelow), sqlInt(remaining(page, limit))},
                  page);
   });
   reverse(page);
@@ -177,7 +175,7 @@ struct LateSpans {
   std::map<std::string, std::int64_t> days, minutes;
 
   LateSpans(SqliteDatabase& db, const SqlValue& conversation, std::int64_t upTo) {
-    db.query(kLateMessages, {integer(upTo), conversation}, [&](const SqlRow& row) {
+    db.query(kLateMessages, {sqlInt(upTo), conversation}, [&](const SqlRow& row) {
       if (const auto time = row.text("DateTime")) {
         ++days[prefix(*time, 10)];
         ++minutes[prefix(*time, 16)];
@@ -227,9 +225,9 @@ std::optional<StoredPosition> historyPositionAt(SqliteDatabase& db, const SqlVal
                                                 std::int64_t upTo) {
   std::optional<StoredPosition> position;
   std::int64_t undated = 0;
-  db.query(kUndatedCount, {conversation, integer(upTo)}, [&](const SqlRow& row) { undated = row.int64At(0); });
+  db.query(kUndatedCount, {conversation, sqlInt(upTo)}, [&](const SqlRow& row) { undated = row.int64At(0); });
   if (offset < undated) {
-    db.query(kUndatedAt, {conversation, integer(upTo), integer(offset)},
+    db.query(kUndatedAt, {conversation, sqlInt(upTo), sqlInt(offset)},
              [&](const SqlRow& row) { position = StoredPosition{std::nullopt, row.int64("rowid")}; });
     return position;
   }
@@ -244,14 +242,14 @@ std::optional<StoredPosition> historyPositionAt(SqliteDatabase& db, const SqlVal
                               offset - day->before)
                 : spanHolding(db, kMinutesFrom, {conversation, day->start}, late.minutes, offset - day->before);
     if (minute) {
-      db.query(kDatedAtFrom, {conversation, integer(upTo), minute->start, integer(offset - day->before - minute->before)},
+      db.query(kDatedAtFrom, {conversation, sqlInt(upTo), minute->start, sqlInt(offset - day->before - minute->before)},
                [&](const SqlRow& row) { position = datedPosition(row); });
     }
   }
   if (!position) {
     // Spans that disagree with the messages (times that are not text) cost
     // a walk, never a wrong page.
-    db.query(kAtOffset, {conversation, integer(upTo), integer(offset + undated)},
+    db.query(kAtOffset, {conversation, sqlInt(upTo), sqlInt(offset + undated)},
              [&](const SqlRow& row) { position = datedPosition(row); });
   }
   return position;
@@ -327,27 +325,27 @@ void QZDAO::searchStretch(const std::shared_ptr<HistorySearchRun>& run) {
     // Undated messages come first, by row.
     std::optional<std::int64_t> end;
     db_->query(kUndatedStretchEnd,
-               {run->conversation, integer(run->upTo), integer(run->undatedAfter), integer(kSearchStretch - 1)},
+               {run->conversation, sqlInt(run->upTo), sqlInt(run->undatedAfter), sqlInt(kSearchStretch - 1)},
                [&](const SqlRow& row) { end = row.int64At(0); });
     appendRows(*db_, kUndatedMatches,
-               {run->conversation, integer(end.value_or(run->upTo)), integer(run->undatedAfter), run->text,
-                integer(run->need())},
+               {run->conversation, sqlInt(end.value_or(run->upTo)), sqlInt(run->undatedAfter), run->text,
+                sqlInt(run->need())},
                run->found);
     if (end) run->undatedAfter = *end;
     else run->dated = true;  // the dated messages follow, from the oldest, in this stretch
   }
   if (run->dated && run->need() > 0) {
     const std::optional<StoredPosition> after = run->datedAfter;
-    std::vector<SqlValue> endValues{run->conversation, integer(run->upTo)};
-    if (after) endValues.insert(endValues.end(), {sqlText(after->dateTime), integer(after->rowid)});
-    endValues.push_back(integer(kSearchStretch - 1));
+    std::vector<SqlValue> endValues{run->conversation, sqlInt(run->upTo)};
+    if (after) endValues.insert(endValues.end(), {sqlText(after->dateTime), sqlInt(after->rowid)});
+    endValues.push_back(sqlInt(kSearchStretch - 1));
     std::optional<StoredPosition> end;
     db_->query(after ? kDatedStretchEndAfter : kDatedStretchEndFromOldest, endValues,
                [&](const SqlRow& row) { end = StoredPosition{row.text("DateTime"), row.int64At(1)}; });
-    std::vector<SqlValue> values{run->conversation, integer(run->upTo)};
-    if (after) values.insert(values.end(), {sqlText(after->dateTime), integer(after->rowid)});
-    if (end) values.insert(values.end(), {sqlText(end->dateTime), integer(end->rowid)});
-    values.insert(values.end(), {run->text, integer(run->need())});
+    std::vector<SqlValue> values{run->conversation, sqlInt(run->upTo)};
+    if (after) values.insert(values.end(), {sqlText(after->dateTime), sqlInt(after->rowid)});
+    if (end) values.insert(values.end(), {sqlText(end->dateTime), sqlInt(end->rowid)});
+    values.insert(values.end(), {run->text, sqlInt(run->need())});
     appendRows(*db_, datedMatches(after.has_value(), end.has_value()), values, run->found);
     if (end) run->datedAfter = end;
     else run->ended = true;

@@ -1,26 +1,14 @@
 #include "data/ReceiveUsers.h"
 
+#include "data/TextPieces.h"
 #include "platform/Logger.h"
 
 namespace data {
 
-namespace {
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    std::size_t end = text.find(separator, start);
-    parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return parts;
-    start = end + 1;
-  }
-}
-}  // namespace
-
 std::vector<ReceiveUser> ReceiveUsers::entries(std::string_view receiveUsers) {
   std::vector<ReceiveUser> result;
   if (receiveUsers.empty()) return result;
-  for (std::string_view entry : split(receiveUsers, '|')) {
+  for (std::string_view entry : splitPieces(receiveUsers, '|')) {
     if (entry.empty()) continue;
     std::size_t semicolon = entry.find(';');
     if (semicolon == std::string_view::npos || semicolon == 0) {
@@ -45,7 +33,7 @@ std::string ReceiveUsers::accountListText(std::string_view receiveUsers) {
 
 std::set<std::string> ReceiveUsers::accountSet(std::string_view key) {
   std::set<std::string> accounts;
-  for (std::string_view part : split(key, ';'))
+  for (std::string_view part : splitPieces(key, ';'))
     if (!part.empty()) accounts.emplace(part);
   return accounts;
 }

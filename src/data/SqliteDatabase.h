@@ -20,6 +20,8 @@ using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
 
 // An absent text binds NULL; an empty text binds the empty text.
 SqlValue sqlText(const std::optional<std::string>& text);
+// An integer column's value.
+inline SqlValue sqlInt(std::int64_t value) { return value; }
 
 // One row of a result. Columns are found by name without regard to case.
 class SqlRow {

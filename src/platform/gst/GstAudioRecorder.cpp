@@ -10,7 +10,6 @@ namespace platform::gst {
 
 namespace {
 
-constexpr std::chrono::milliseconds kStateWait{3000};
 // Level readings below this are silence.
 constexpr float kSilence = -160.0f;
 

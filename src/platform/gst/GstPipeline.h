@@ -19,6 +19,9 @@ void ensureInitialized();
 // A bus message held for the main thread.
 using MessageRef = std::shared_ptr<GstMessage>;
 
+// How long a recording pipeline waits for its device to open or close.
+inline constexpr std::chrono::milliseconds kStateWait{3000};
+
 // The error a bus message carries, as the media interfaces report it.
 MediaError errorOf(GstMessage* message);
 

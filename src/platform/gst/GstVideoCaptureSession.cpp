@@ -5,10 +5,6 @@
 
 namespace platform::gst {
 
-namespace {
-constexpr std::chrono::milliseconds kStateWait{3000};
-}
-
 std::string GstVideoCaptureSession::description(const std::string& camera, bool recording) {
   // The preview may fall behind: its queue drops old pictures, never the clip's.
   std::string text = camera +
