@@ -49,8 +49,6 @@ bool hasBrightPixel(const QImage& picture) {
   return false;
 }
 
-void tap(ui::Button* button) { button->sendActionsForControlEvents(ui::TouchUpInside); }
-
 // The processor time the whole program has taken, in milliseconds.
 long long processorMs() {
   timespec t{};

@@ -1,33 +1,28 @@
 #include "app/DesktopNotices.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
 #include "app/ConsoleLines.h"
+#include "app/SessionBusService.h"
 
 namespace app {
 
 namespace {
-constexpr const char* kService = "org.freedesktop.Notifications";
-constexpr const char* kPath = "/org/freedesktop/Notifications";
-
-bool serviceAnswers() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
-}
+constexpr const char* kNoticesService = "org.freedesktop.Notifications";
+constexpr const char* kNoticesPath = "/org/freedesktop/Notifications";
 }  // namespace
 
 void DesktopNotices::postNow(const std::string& text, int badge) {
   badge_ = badge;
-  if (!serviceAnswers()) {
+  if (!sessionServiceAnswers(kNoticesService)) {
     printLine("notice", text);
     return;
   }
-  QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "Notify");
+  QDBusMessage call = QDBusMessage::createMethodCall(kNoticesService, kNoticesPath, kNoticesService, "Notify");
   call << QString("KorvexIM") << 0u << QString() << QString("KorvexIM") << QString::fromStdString(text)
        << QStringList() << QVariantMap() << -1;
   auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), &context_);
@@ -43,9 +38,10 @@ void DesktopNotices::postNow(const std::string& text, int badge) {
 
 void DesktopNotices::cancelAll() {
   if (shown_.empty()) return;
-  if (serviceAnswers()) {
+  if (sessionServiceAnswers(kNoticesService)) {
     for (unsigned id : shown_) {
-      QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, "CloseNotification");
+      QDBusMessage call =
+          QDBusMessage::createMethodCall(kNoticesService, kNoticesPath, kNoticesService, "CloseNotification");
       call << id;
       QDBusConnection::sessionBus().asyncCall(call);
     }

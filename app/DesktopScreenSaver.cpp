@@ -1,29 +1,25 @@
 #include "app/DesktopScreenSaver.h"
 
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
 
+#include "app/SessionBusService.h"
 #include "platform/Logger.h"
 #include "screens/calls/ScreenSaverInhibition.h"
 
 namespace app {
 
 namespace {
-constexpr const char* kService = "org.freedesktop.ScreenSaver";
-constexpr const char* kPath = "/org/freedesktop/ScreenSaver";
-
-bool serviceAnswers() {
-  QDBusConnection bus = QDBusConnection::sessionBus();
-  return bus.isConnected() && bus.interface() && bus.interface()->isServiceRegistered(kService).value();
-}
+constexpr const char* kScreenSaverService = "org.freedesktop.ScreenSaver";
+constexpr const char* kScreenSaverPath = "/org/freedesktop/ScreenSaver";
 }  // namespace
 
 void useDesktopScreenSaverInhibition() {
   screens::ScreenSaverInhibition::setService([]() -> std::function<void()> {
-    if (!serviceAnswers()) return {};
-    QDBusMessage inhibit = QDBusMessage::createMethodCall(kService, kPath, kService, "Inhibit");
+    if (!sessionServiceAnswers(kScreenSaverService)) return {};
+    QDBusMessage inhibit =
+        QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath, kScreenSaverService, "Inhibit");
     inhibit << QString("KorvexIM") << QString("Video call");
     QDBusReply<unsigned> cookie = QDBusConnection::sessionBus().call(inhibit, QDBus::Block, 1000);
     if (!cookie.isValid()) {
@@ -31,7 +27,8 @@ void useDesktopScreenSaverInhibition() {
       return {};
     }
     return [value = cookie.value()] {
-      QDBusMessage release = QDBusMessage::createMethodCall(kService, kPath, kService, "UnInhibit");
+      QDBusMessage release =
+          QDBusMessage::createMethodCall(kScreenSaverService, kScreenSaverPath, kScreenSaverService, "UnInhibit");
       release << value;
       QDBusConnection::sessionBus().call(release, QDBus::NoBlock);
     };

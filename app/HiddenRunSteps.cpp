@@ -6,6 +6,7 @@
 #include "app/DesktopWindow.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "shell/MainTabViewController.h"
+#include "ui/Button.h"
 #include "ui/NavigationController.h"
 
 namespace app {
@@ -14,6 +15,8 @@ ui::NavigationController* messagesTab(DesktopWindow& window) {
   shell::MainTabViewController* main = window.mainScreen();
   return main ? main->navigationControllerAt(0) : nullptr;
 }
+
+void tap(ui::Button* button) { button->sendActionsForControlEvents(ui::TouchUpInside); }
 
 screens::ChatDetailViewController* shownChat(DesktopWindow& window) {
   auto* nav = messagesTab(window);

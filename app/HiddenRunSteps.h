@@ -5,6 +5,7 @@ namespace screens {
 class ChatDetailViewController;
 }
 namespace ui {
+class Button;
 class NavigationController;
 }
 
@@ -19,6 +20,8 @@ class DesktopWindow;
 ui::NavigationController* messagesTab(DesktopWindow& window);
 // The chat screen on top of the messages tab, if one is.
 screens::ChatDetailViewController* shownChat(DesktopWindow& window);
+// Presses the button as a person's click does.
+void tap(ui::Button* button);
 // The window saved as `name` in `folder` (made when missing), after the
 // events waiting have run; true with no folder given.
 bool saveWindow(DesktopWindow& window, const QString& folder, const QString& name);

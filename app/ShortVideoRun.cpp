@@ -28,8 +28,6 @@ namespace {
 
 constexpr int kShortVideoItem = 5;
 
-void tap(ui::Button* button) { button->sendActionsForControlEvents(ui::TouchUpInside); }
-
 bool isClip(const data::Message& m) {
   const std::string name = m.attachmentName.value_or("");
   return m.msgType == data::MsgTypeFile && name.size() > 4 && name.ends_with(".3gp");

@@ -104,6 +104,7 @@ ui::Image tabIcon(int kind) {
 using gallery::caption;
 using gallery::kPageGrey;
 using gallery::Page;
+using gallery::settle;
 
 class ButtonsPage : public Page {
  public:
@@ -495,13 +496,6 @@ struct Gallery {
     window.setRootViewController(tabs);
   }
 };
-
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
 
 QImage shot(ui::Window& window) {
   settle();

@@ -19,11 +19,6 @@ core::KvxCommand command(const std::string& verb, std::initializer_list<std::str
 
 std::string arg(const core::KvxCommand& c, int n) { return c.GetArg(n).value_or(""); }
 
-// Accounts compare without regard to letter case, as the server's do.
-bool sameAccount(const std::string& a, const std::string& b) {
-  return platform::toLowerAscii(a) == platform::toLowerAscii(b);
-}
-
 std::string xmlEscape(const std::string& text) {
   std::string out;
   for (char ch : text) {

@@ -21,8 +21,6 @@ std::string xmlEscaped(const std::string& text) {
   return out;
 }
 
-std::string wire(const core::KvxCommand& command) { return command.textForm(false, core::PercentEscaping::Doubled); }
-
 void putIfFilled(core::KvxCommand& command, const char* name, const std::string& value) {
   if (!value.empty()) command.dicProperty[name] = value;
 }
@@ -100,12 +98,12 @@ void FakeMessageCenter::deliver(const PeerMessage& message) {
 
 void FakeMessageCenter::announce(const std::string& messageID) {
   auto it = heldMessage(messageID);
-  if (it != held_.end()) server_.sendNow(wire(notice(*it)));
+  if (it != held_.end()) server_.sendNow(wireText(notice(*it)));
 }
 
 void FakeMessageCenter::announceWaiting() {
   const auto waiting = held_;  // a copy: the client may acknowledge while the notices go out
-  for (const auto& m : waiting) server_.sendNow(wire(notice(m)));
+  for (const auto& m : waiting) server_.sendNow(wireText(notice(m)));
 }
 
 std::vector<std::string> FakeMessageCenter::waiting() const {
@@ -125,10 +123,10 @@ void FakeMessageCenter::announceBoard(const std::string& boardID, const std::str
   core::KvxCommand command = reply("NTE", {"NMSG", boardID, "admin", "Admin"});
   command.dicProperty["msgtype"] = "7";
   command.dicProperty["ack"] = ack;
-  server_.sendNow(wire(command));
+  server_.sendNow(wireText(command));
 }
 
-void FakeMessageCenter::signOut() { server_.sendNow(wire(reply("DPU"))); }
+void FakeMessageCenter::signOut() { server_.sendNow(wireText(reply("DPU"))); }
 
 void FakeMessageCenter::onRCM(const core::KvxCommand& command) {
   std::string id = command.GetArg(1).value_or("");
@@ -137,11 +135,11 @@ void FakeMessageCenter::onRCM(const core::KvxCommand& command) {
   if (auto refusal = refused_.find(id); refusal != refused_.end()) {
     core::KvxCommand err = reply("ERR", {refusal->second});
     err.dicProperty["method"] = "RCM";
-    answer = wire(err);
+    answer = wireText(err);
   } else {
     auto it = heldMessage(id);
     if (it == held_.end()) return;
-    answer = wire(messageReply(*it));
+    answer = wireText(messageReply(*it));
     // Without an ack value no acknowledgement can come: given once.
     if (it->ack.empty()) held_.erase(it);
   }
@@ -183,9 +181,9 @@ void FakeMessageCenter::onMSG(const core::KvxCommand& command) {
     --refuseChatSends;
     core::KvxCommand err = reply("ERR", {"500"});
     err.dicProperty["method"] = "MSG";
-    server_.sendNow(wire(err));
+    server_.sendNow(wireText(err));
   } else if (confirmSends) {
-    server_.sendNow(wire(confirmation(command)));
+    server_.sendNow(wireText(confirmation(command)));
   }
   if (onClientMessage) onClientMessage(command);
 }
@@ -199,7 +197,7 @@ void FakeMessageCenter::onLBD(const core::KvxCommand&) {
   body += "</Items>";
   core::KvxCommand command = reply("LBD");
   command.content = body;
-  server_.sendNow(wire(command));
+  server_.sendNow(wireText(command));
 }
 
 void FakeMessageCenter::onRBD(const core::KvxCommand& command) {
@@ -215,7 +213,7 @@ void FakeMessageCenter::onRBD(const core::KvxCommand& command) {
   answer.content = "<Items><Item Subject=\"" + xmlEscaped(it->subject) + "\" CreateDate=\"" + it->createDate +
                    "\" Creator=\"" + xmlEscaped(it->creator) + "\" CreatorName=\"" + xmlEscaped(it->creatorName) +
                    "\">" + xmlEscaped(inner) + "</Item></Items>";
-  server_.sendNow(wire(answer));
+  server_.sendNow(wireText(answer));
 }
 
 // The contact search's condition names the text inside its literals; the
@@ -239,7 +237,7 @@ void FakeMessageCenter::onSHU(const core::KvxCommand& command) {
   if (text.size() >= 2 && text.ends_with("%%")) text.resize(text.size() - 2);
   auto found = usersMatching(text);
   if (found.empty()) {
-    server_.sendNow(wire(reply("SHU", {"0", "0"})));
+    server_.sendNow(wireText(reply("SHU", {"0", "0"})));
     return;
   }
   for (std::size_t i = 0; i < found.size(); ++i) {
@@ -248,7 +246,7 @@ void FakeMessageCenter::onSHU(const core::KvxCommand& command) {
     answer.dicProperty["id"] = found[i]->id;
     answer.dicProperty["loginname"] = found[i]->loginName;
     answer.dicProperty["domainname"] = searchDomain;
-    server_.sendNow(wire(answer));
+    server_.sendNow(wireText(answer));
   }
 }
 
@@ -261,8 +259,8 @@ void FakeMessageCenter::onSHO(const core::KvxCommand& command) {
   body += "</r>";
   core::KvxCommand answer = reply("SHO");
   answer.content = body;
-  if (holdSearchReplies) heldSearchReplies_.push_back(wire(answer));
-  else server_.sendNow(wire(answer));
+  if (holdSearchReplies) heldSearchReplies_.push_back(wireText(answer));
+  else server_.sendNow(wireText(answer));
 }
 
 void FakeMessageCenter::releaseSearchReplies() {
@@ -279,7 +277,7 @@ void FakeMessageCenter::onRUS(const core::KvxCommand& command) {
     if (end == std::string::npos) end = accounts.size();
     const std::string account = accounts.substr(start, end - start);
     if (auto it = presence.find(account); it != presence.end())
-      server_.sendNow(wire(reply("NTE", {"NUSS", std::to_string(it->second), account})));
+      server_.sendNow(wireText(reply("NTE", {"NUSS", std::to_string(it->second), account})));
     start = end + 1;
   }
 }

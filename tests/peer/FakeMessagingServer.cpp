@@ -1,5 +1,6 @@
 #include "peer/FakeMessagingServer.h"
 
+#include "platform/Text.h"
 #include "platform/sim/SimNetwork.h"
 
 namespace peer {
@@ -48,6 +49,14 @@ std::shared_ptr<platform::sim::SimServerSide> FakeMessagingServer::latestSimSide
   return simSides_.empty() ? nullptr : simSides_.back().lock();
 }
 
+std::string wireText(const core::KvxCommand& command) {
+  return command.textForm(false, core::PercentEscaping::Doubled);
+}
+
+bool sameAccount(const std::string& a, const std::string& b) {
+  return platform::toLowerAscii(a) == platform::toLowerAscii(b);
+}
+
 FakeMessagingServer& FakeMessagingServer::expect(const std::string& verb) {
   steps_.push_back({ScriptStep::Kind::Expect, verb});
   advance();
@@ -61,7 +70,7 @@ FakeMessagingServer& FakeMessagingServer::send(const std::string& bytes) {
 }
 
 FakeMessagingServer& FakeMessagingServer::sendCommand(const core::KvxCommand& command) {
-  return send(command.textForm(false, core::PercentEscaping::Doubled));
+  return send(wireText(command));
 }
 
 FakeMessagingServer& FakeMessagingServer::close() {

@@ -28,6 +28,12 @@ class PeerLink {
   virtual bool isOpen() const = 0;
 };
 
+// A command as the server writes it: its text form, percent signs doubled.
+std::string wireText(const core::KvxCommand& command);
+
+// Accounts are told apart without regard to letter case, as servers do.
+bool sameAccount(const std::string& a, const std::string& b);
+
 // A scripted stand-in for the messaging server. It records every command it
 // receives and runs its script step by step: "expect" waits for a command of
 // a verb, "send" writes to the current connection (waiting for one), "close"

@@ -1,23 +1,11 @@
 #include "peer/FakeMessagingSession.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "core/CipherKeys.h"
 #include "core/Encrypt.h"
 
 namespace peer {
 
 namespace {
-// Accounts are told apart without regard to letter case, as servers do.
-bool sameAccount(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-           return std::tolower(x) == std::tolower(y);
-         });
-}
-
-std::string wire(const core::KvxCommand& command) { return command.textForm(false, core::PercentEscaping::Doubled); }
-
 core::KvxCommand emptyList(const char* verb) {
   core::KvxCommand list(verb);
   list.AppendSParam("0");
@@ -35,15 +23,15 @@ FakeMessagingSession::FakeMessagingSession(FakeMessagingServer& server) : server
   server_.onCommand("SCL", [this](const core::KvxCommand& c) {
     checkAnswers_.emplace_back(c.arrayParam.begin() + (c.arrayParam.empty() ? 0 : 1), c.arrayParam.end());
   });
-  server_.onCommand("LSV", [this](const core::KvxCommand&) { server_.sendNow(wire(emptyList("LSV"))); });
-  server_.onCommand("LGV", [this](const core::KvxCommand&) { server_.sendNow(wire(emptyList("LGV"))); });
+  server_.onCommand("LSV", [this](const core::KvxCommand&) { server_.sendNow(wireText(emptyList("LSV"))); });
+  server_.onCommand("LGV", [this](const core::KvxCommand&) { server_.sendNow(wireText(emptyList("LGV"))); });
   server_.onCommand("CHI", [this](const core::KvxCommand& c) {
     if (divertedAsAsked(c)) return;
     profileChanges_.push_back(c.GetProp("infos").value_or(""));
     if (onProfileChanged) onProfileChanged(c.GetParam(1).value_or(""), profileChanges_.back());
     core::KvxCommand reply("CHI");
     reply.AppendSParam(c.GetParam(1).value_or(""));
-    server_.sendNow(wire(reply));
+    server_.sendNow(wireText(reply));
   });
   server_.onCommand("PSW", [this](const core::KvxCommand& c) { onPasswordChange(c); });
 }
@@ -56,7 +44,7 @@ bool FakeMessagingSession::divertedAsAsked(const core::KvxCommand& command) {
   err.AppendSParam(refusal->second);
   err.SetProp("method", command.cmdName);
   refuseNext_.erase(refusal);
-  server_.sendNow(wire(err));
+  server_.sendNow(wireText(err));
   return true;
 }
 
@@ -73,13 +61,13 @@ void FakeMessagingSession::onPasswordChange(const core::KvxCommand& command) {
     known.password = newPassword;
     core::KvxCommand reply("PSW");
     reply.AppendSParam(account);
-    server_.sendNow(wire(reply));
+    server_.sendNow(wireText(reply));
     return;
   }
   core::KvxCommand err("ERR");
   err.AppendSParam("400");
   err.SetProp("method", "PSW");
-  server_.sendNow(wire(err));
+  server_.sendNow(wireText(err));
 }
 
 std::string FakeMessagingSession::passwordOf(const std::string& account) const {
@@ -111,7 +99,7 @@ void FakeMessagingSession::onLogin(const core::KvxCommand& command) {
     if (sameAccount(known.account, account) && known.password == password) {
       ++logins_;
       loggedIn_ = account;
-      server_.sendNow(wire(loginReply(known)));
+      server_.sendNow(wireText(loginReply(known)));
       if (checkAfterLogin) sendConnectionCheck();
       if (onLoggedIn) onLoggedIn(account);
       return;
@@ -121,11 +109,11 @@ void FakeMessagingSession::onLogin(const core::KvxCommand& command) {
   core::KvxCommand refusal("ERR");
   refusal.AppendSParam(refusalCode);
   refusal.SetProp("method", "USR");
-  server_.sendNow(wire(refusal));
+  server_.sendNow(wireText(refusal));
 }
 
-void FakeMessagingSession::sendConnectionCheck() { server_.sendNow(wire(core::KvxCommand("SCL"))); }
+void FakeMessagingSession::sendConnectionCheck() { server_.sendNow(wireText(core::KvxCommand("SCL"))); }
 
-void FakeMessagingSession::kickOff() { server_.sendNow(wire(core::KvxCommand("OUT"))); }
+void FakeMessagingSession::kickOff() { server_.sendNow(wireText(core::KvxCommand("OUT"))); }
 
 }  // namespace peer

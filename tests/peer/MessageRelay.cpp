@@ -12,8 +12,6 @@ namespace peer {
 
 namespace {
 
-std::string wire(const core::KvxCommand& command) { return command.textForm(false, core::PercentEscaping::Doubled); }
-
 // A property of a command the client wrote, whatever the case of its name.
 std::string propertyOf(const core::KvxCommand& command, const char* name, const std::string& fallback = {}) {
   for (const auto& [key, value] : command.dicProperty) {
@@ -268,7 +266,7 @@ void MessageRelay::answerPresence(RelayClient& client, const core::KvxCommand& r
   for (std::size_t start = 0; start <= accounts.size();) {
     std::size_t end = std::min(accounts.find(';', start), accounts.size());
     const std::string named = accounts.substr(start, end - start);
-    if (!named.empty()) client.server.sendNow(wire(presenceNotice(named, key(named))));
+    if (!named.empty()) client.server.sendNow(wireText(presenceNotice(named, key(named))));
     start = end + 1;
   }
 }
@@ -278,7 +276,7 @@ void MessageRelay::tellPresence(const std::string& account, int except) {
   if (directory_)
     for (const auto& [name, user] : directory_->fixture.users)
       if (key(name) == account) shown = name;
-  const std::string bytes = wire(presenceNotice(shown, account));
+  const std::string bytes = wireText(presenceNotice(shown, account));
   for (auto& [id, client] : clients_)
     if (id != except && !client->account.empty()) client->server.sendNow(bytes);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QCoreApplication>
 #include <QString>
 
 #include "ui/Fonts.h"
@@ -18,6 +19,15 @@ inline ui::Label* caption(ui::View* parent, const QString& text, int y) {
   label->setFont(ui::systemFont(12));
   label->setTextColor(QColor(109, 109, 114));
   return label;
+}
+
+// Runs the events waiting, and those they post in turn, so the samples are
+// laid out and painted before they are looked at.
+inline void settle() {
+  for (int i = 0; i < 3; ++i) {
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+  }
 }
 
 // A page in a scroll view on the grey background; `build` fills its content

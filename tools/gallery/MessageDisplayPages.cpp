@@ -244,13 +244,6 @@ class RootPage : public FaceLabelPage {
   }
 };
 
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
 }  // namespace
 
 ui::Screen* messageDisplayRoot() { return new RootPage; }

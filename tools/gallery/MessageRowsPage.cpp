@@ -255,13 +255,6 @@ class RowsPage : public Page {
   screens::SoundMessageCell* animated_ = nullptr;
 };
 
-void settle() {
-  for (int i = 0; i < 3; ++i) {
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-  }
-}
-
 }  // namespace
 
 ui::Screen* makeMessageRowsPage() { return new RowsPage; }
