@@ -13,7 +13,7 @@
 namespace ui {
 
 namespace {
-constexpr int kDragThreshold = 8;
+constexpr int kPanStartDistance = 8;
 constexpr double kWheelStep = 48.0;  // points per wheel notch
 // How far past the top the wheel can pull the content, and how long after
 // the last turn it lets go.
@@ -295,7 +295,7 @@ void ScrollView::mouseMoveEvent(QMouseEvent* event) {
   }
   if (!dragging_) {
     const QPoint delta = global - pressGlobal_;
-    if (delta.manhattanLength() <= kDragThreshold) return;
+    if (delta.manhattanLength() <= kPanStartDistance) return;
     if (!canTakeDrag(delta)) {
       // A drag this view cannot follow goes to an enclosing scroll view that
       // can (a zoomable page inside a pager).

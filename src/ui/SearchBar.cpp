@@ -12,7 +12,7 @@
 namespace ui {
 
 namespace {
-constexpr int kMargin = 8;
+constexpr int kSideMargin = 8;
 constexpr int kFieldHeight = 28;
 constexpr int kCancelWidth = 60;
 constexpr int kMagnifier = 14;
@@ -68,7 +68,7 @@ void SearchBar::resignFirstResponder() { field_->resignFirstResponder(); }
 void SearchBar::layoutSubviews() {
   const int cancelSpace = cancel_->isHidden() ? 0 : kCancelWidth;
   const int y = (height() - kFieldHeight) / 2;
-  field_->setFrame(QRect(kMargin, y, width() - 2 * kMargin - cancelSpace, kFieldHeight));
+  field_->setFrame(QRect(kSideMargin, y, width() - 2 * kSideMargin - cancelSpace, kFieldHeight));
   magnifier_->setFrame(QRect(kMagnifierX, (kFieldHeight - kMagnifier) / 2, kMagnifier, kMagnifier));
   magnifier_->raise();
   cancel_->setFrame(QRect(width() - kCancelWidth, 0, kCancelWidth, height()));

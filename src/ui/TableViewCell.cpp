@@ -13,7 +13,7 @@
 namespace ui {
 
 namespace {
-constexpr int kMargin = 15;
+constexpr int kCellMargin = 15;
 const QColor kSelectionGray(217, 217, 217);
 const QColor kDetailGray(142, 142, 147);
 const QColor kValue2Blue(0, 122, 255);
@@ -134,14 +134,14 @@ void TableViewCell::setSeparator(bool shown, const QColor& color, int leftInset)
 }
 
 int TableViewCell::accessoryWidth() const {
-  if (accessoryView_) return accessoryView_->width() + kMargin;
+  if (accessoryView_) return accessoryView_->width() + kCellMargin;
   switch (accessoryType_) {
     case CellAccessoryType::DisclosureIndicator:
-      return 8 + kMargin + 5;
+      return 8 + kCellMargin + 5;
     case CellAccessoryType::Checkmark:
-      return 14 + kMargin + 5;
+      return 14 + kCellMargin + 5;
     case CellAccessoryType::DetailDisclosureButton:
-      return 22 + kMargin + 5;
+      return 22 + kCellMargin + 5;
     default:
       return 0;
   }
@@ -151,7 +151,7 @@ void TableViewCell::layoutSubviews() {
   const int accessory = accessoryWidth();
   contentView_->setFrame(QRect(0, 0, std::max(0, width() - accessory), height()));
   if (accessoryView_) {
-    accessoryView_->setGeometry(width() - kMargin - accessoryView_->width(),
+    accessoryView_->setGeometry(width() - kCellMargin - accessoryView_->width(),
                                 (height() - accessoryView_->height()) / 2, accessoryView_->width(),
                                 accessoryView_->height());
     accessoryView_->raise();
@@ -166,16 +166,16 @@ void TableViewCell::layoutSubviews() {
 void TableViewCell::layoutStandardViews() {
   const int w = contentView_->width(), h = contentView_->height();
   const QSizeF imageSize = imageView_->image().isNull() ? QSizeF(0, 0) : imageView_->image().size();
-  int x = kMargin;
+  int x = kCellMargin;
   if (!imageSize.isEmpty()) {
     const double ih = std::min<double>(imageSize.height(), h);
     const double iw = imageSize.width() * (ih / imageSize.height());
-    imageView_->setFrame(makeRect(kMargin, (h - ih) / 2, iw, ih));
-    x = kMargin + static_cast<int>(std::lround(iw)) + kMargin;
+    imageView_->setFrame(makeRect(kCellMargin, (h - ih) / 2, iw, ih));
+    x = kCellMargin + static_cast<int>(std::lround(iw)) + kCellMargin;
   } else {
     imageView_->setFrame(QRect());
   }
-  const int right = w - kMargin;
+  const int right = w - kCellMargin;
   switch (style_) {
     case CellStyle::Default:
       textLabel_->setFrame(QRect(x, 0, std::max(0, right - x), h));
@@ -195,8 +195,8 @@ void TableViewCell::layoutStandardViews() {
       break;
     }
     case CellStyle::Value2:
-      textLabel_->setFrame(QRect(kMargin, 0, 67, h));
-      detailTextLabel_->setFrame(QRect(kMargin + 67 + 6, 0, std::max(0, right - kMargin - 73), h));
+      textLabel_->setFrame(QRect(kCellMargin, 0, 67, h));
+      detailTextLabel_->setFrame(QRect(kCellMargin + 67 + 6, 0, std::max(0, right - kCellMargin - 73), h));
       break;
   }
 }
@@ -209,7 +209,7 @@ void TableViewCell::paintEvent(QPaintEvent*) {
   if (accessoryView_ || accessoryType_ == CellAccessoryType::None) return;
   p.setRenderHint(QPainter::Antialiasing);
   const double cy = height() / 2.0;
-  const double right = width() - kMargin;
+  const double right = width() - kCellMargin;
   if (accessoryType_ == CellAccessoryType::DisclosureIndicator || accessoryType_ == CellAccessoryType::DetailDisclosureButton) {
     QPen pen(QColor(199, 199, 204), 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p.setPen(pen);
