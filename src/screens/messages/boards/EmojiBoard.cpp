@@ -6,6 +6,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/messages/boards/EmojiView.h"
 #include "screens/messages/boards/EmojiViewLayer.h"
+#include "screens/messages/boards/GridFrame.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/text/ZEmojiHelper.h"
 #include "ui/Button.h"
@@ -13,10 +14,6 @@
 #include "ui/Delays.h"
 
 namespace screens {
-
-namespace {
-QRect frameOf(const GridRect& r) { return ui::makeRect(r.x, r.y, r.width, r.height); }
-}  // namespace
 
 EmojiBoard::EmojiBoard(const QRect& frame, int rows, QWidget* parent) : ScrollView(frame, parent) {
   grid_.width = frame.width();

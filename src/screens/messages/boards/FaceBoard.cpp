@@ -3,6 +3,7 @@
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/messages/boards/FaceButton.h"
+#include "screens/messages/boards/GridFrame.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/text/BoardGrid.h"
 #include "screens/messages/text/FaceSpeech.h"
@@ -11,10 +12,6 @@
 #include "ui/ImageView.h"
 
 namespace screens {
-
-namespace {
-QRect frameOf(const GridRect& r) { return ui::makeRect(r.x, r.y, r.width, r.height); }
-}  // namespace
 
 FaceBoard::FaceBoard() : FaceBoard(screens::faceMap()) {}
 

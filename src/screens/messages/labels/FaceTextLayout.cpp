@@ -7,6 +7,7 @@
 
 #include "screens/messages/labels/EmojiPictures.h"
 #include "screens/messages/labels/MessageArt.h"
+#include "screens/messages/labels/Utf16View.h"
 #include "screens/messages/text/ColourEmoji.h"
 #include "screens/messages/text/FaceMatches.h"
 #include "ui/Fonts.h"
@@ -24,10 +25,6 @@ constexpr qsizetype kCostPerCharacter = 160;
 
 qsizetype costOf(const QString& text, const QString& styleKey) {
   return kFixedCost + (text.size() + styleKey.size()) * kCostPerCharacter;
-}
-
-std::u16string_view view(const QString& s) {
-  return std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()));
 }
 
 struct CacheKey {
@@ -160,10 +157,10 @@ const InlineTextLayout& FaceTextLayout::laidOut() const {
 void FaceTextLayout::layOut(const FaceTextStyle& style) const {
   const QString& text = text_;
   const int width = width_;
-  const std::u16string_view u = view(text);
+  const std::u16string_view u = utf16View(text);
   std::vector<FaceMatch> faces;
   if (!style.facePattern().isEmpty() && !style.faceImageMapName().isEmpty()) {
-    faces = findFaces(u, TextPattern::shared(view(style.facePattern())),
+    faces = findFaces(u, TextPattern::shared(utf16View(style.facePattern())),
                       bundleDictionary(style.faceImageMapName().toStdString()));
   }
   // Faces and colour emoji, in text order, each becoming one placeholder.

@@ -4,6 +4,7 @@
 
 #include "screens/messages/labels/GifImageView.h"
 #include "screens/messages/labels/MessageArt.h"
+#include "screens/messages/labels/Utf16View.h"
 #include "screens/messages/text/FaceMaps.h"
 #include "ui/Fonts.h"
 #include "ui/TapGestureRecognizer.h"
@@ -11,10 +12,6 @@
 namespace screens {
 
 namespace {
-
-std::u16string_view view(const QString& s) {
-  return std::u16string_view(reinterpret_cast<const char16_t*>(s.constData()), static_cast<std::size_t>(s.size()));
-}
 
 QColor toQColor(const MarkupColor& c) { return QColor(c.red, c.green, c.blue, c.alpha); }
 
@@ -64,20 +61,20 @@ QString TextCellHandler::transformString(const QString& text) const {
     const QSizeF s = messageImage(QString::fromStdString(name)).size();
     return std::pair<double, double>(s.width(), s.height());
   };
-  return QString::fromStdU16String(screens::transformString(view(text), faceImageMap(), imageSize, style()));
+  return QString::fromStdU16String(screens::transformString(utf16View(text), faceImageMap(), imageSize, style()));
 }
 
 void TextCellHandler::creatAttributedLabel(const QString& text, InlineImageLabel* label, TextOrigin origin) {
   if (!label) return;
   label->update();
   const LabelTypeStyle s = style();
-  const std::vector<std::u16string> webLinks = addHttpArr(view(text));
-  const std::vector<std::u16string> phones = addPhoneNumArr(view(text));
+  const std::vector<std::u16string> webLinks = addHttpArr(utf16View(text));
+  const std::vector<std::u16string> phones = addPhoneNumArr(utf16View(text));
 
   MarkupParser parser;
   // Pictures are never larger than the type draws a face.
   parser.pictureSizeLimit = pictureSide(24, s);
-  ParsedMarkup parsed = parser.attrStringFromMarkup(view(transformString(text)));
+  ParsedMarkup parsed = parser.attrStringFromMarkup(utf16View(transformString(text)));
   std::vector<PictureDescription> pictures = parser.images;
   if (s.shortening) {
     std::vector<int> at;
