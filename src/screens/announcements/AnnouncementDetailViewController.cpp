@@ -9,6 +9,7 @@
 #include "screens/announcements/AnnouncementRows.h"
 #include "screens/announcements/AttachmentCell.h"
 #include "screens/files/FileOpenings.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/AlertView.h"
 #include "ui/ColorWithHexString.h"
@@ -27,8 +28,6 @@ namespace names = core::notifications;
 namespace {
 
 constexpr double kLoadingTimeout = 60;
-
-QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 void setGreySelection(ui::TableViewCell* cell) {
   auto* selected = new ui::View;
@@ -74,7 +73,7 @@ void AnnouncementDetailViewController::viewDidLoad() {
     loadData();
     table_->reloadData();
   } else {
-    loadingNotice_ = ui::ProgressNotice::show(text(core::texts::kLoading), true, this);
+    loadingNotice_ = ui::ProgressNotice::show(localizedText(core::texts::kLoading), true, this);
     ui::after(this, kLoadingTimeout, [this] { dismissLoadingNotice(); });
     data::ConversationManager::sharedManager().getAnnouncementWithID(announcementID_);
   }
@@ -209,8 +208,9 @@ void AnnouncementDetailViewController::didSelectRowAtIndexPath(ui::TableView& ta
   if (row.kind != DetailRow::Kind::Attachment) return;
   const AttachmentOpening opening = attachmentOpening(*ann_, *row.attachment);
   if (!opening.canFetch) {
-    auto* alert = new ui::AlertView(text(core::texts::kAlert), text(core::texts::kFileDownloadNotSupported), nullptr,
-                                    text(core::texts::kConfirm));
+    auto* alert =
+        new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kFileDownloadNotSupported),
+                          nullptr, localizedText(core::texts::kConfirm));
     alert->show(window());
     return;
   }

@@ -9,6 +9,7 @@
 #include "rtcsdk/RTCSdk.h"
 #include "screens/calls/CallBackdrop.h"
 #include "screens/calls/CallViewRules.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
@@ -21,8 +22,6 @@ namespace screens {
 namespace {
 
 ui::Image art(const char* name) { return ui::Image::named(QString::fromLatin1(name)); }
-
-QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 ui::Label* whiteLabel(QWidget* parent, const QFont& font, Qt::Alignment alignment = Qt::AlignHCenter) {
   auto* label = new ui::Label(parent);
@@ -63,9 +62,9 @@ CallButton roundButton(QWidget* parent, const char* image, const char* caption, 
   if (asBackground) b.button->setBackgroundImage(art(image));
   else b.button->setImage(art(image));
   b.button->setCornerRadius(24);
-  b.button->setAccessibleName(text(caption));
+  b.button->setAccessibleName(localizedText(caption));
   b.caption = whiteLabel(parent, ui::systemFont(captionSize));
-  b.caption->setText(text(caption));
+  b.caption->setText(localizedText(caption));
   b.gap = gap;
   return b;
 }
@@ -76,7 +75,7 @@ ui::Button* makeHangUpButton(QWidget* parent, double cornerRadius) {
   button->setImage(art("av_hang_up_press"), ui::ControlStateHighlighted);
   button->setCornerRadius(cornerRadius);
   button->setClipsToBounds(true);
-  button->setAccessibleName(text(core::texts::kHangUp));
+  button->setAccessibleName(localizedText(core::texts::kHangUp));
   return button;
 }
 
@@ -199,7 +198,7 @@ CallingView::CallingView(QWidget* parent)
   QFont roboto("Roboto");
   roboto.setPixelSize(16);
   calling_ = whiteLabel(this, roboto);
-  calling_->setText(text(core::texts::kCalling));
+  calling_->setText(localizedText(core::texts::kCalling));
   hangUp_ = makeHangUpButton(this, 10);
   hangUp_->addTarget(ui::TouchUpInside, [this](ui::Control*) {
     if (myDelegate) myDelegate->callingHangup();
@@ -305,7 +304,7 @@ VideoCallView::VideoCallView(QWidget* parent) : ui::View(parent) {
   switchCamera_ = new ui::Button(ui::ButtonType::Custom, this);
   switchCamera_->setImage(art("av_switch_camera_nomal"));
   switchCamera_->setImage(art("av_switch_camera_press"), ui::ControlStateHighlighted);
-  switchCamera_->setAccessibleName(text(core::texts::kSwitchCamera));
+  switchCamera_->setAccessibleName(localizedText(core::texts::kSwitchCamera));
   switchCamera_->addTarget(ui::TouchUpInside, [](ui::Control*) {
     if (auto* sdk = rtcsdk::RTCSdk::sdkInstance()) sdk->switchCamera();
   });

@@ -3,6 +3,7 @@
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ShortVideoViewController.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
@@ -11,7 +12,6 @@
 namespace screens {
 
 namespace {
-QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
 constexpr int kShutterWidth = 120;
 constexpr int kShutterHeight = 44;
 }  // namespace
@@ -20,7 +20,7 @@ CameraPictureViewController::CameraPictureViewController(data::VideoCaptureManag
                                                          QWidget* parent)
     : ui::Screen(parent), capture_(capture), taken_(std::move(taken)) {
   setObjectName("CameraPictureViewController");
-  setTitle(text(core::texts::kBoardCamera));
+  setTitle(localizedText(core::texts::kBoardCamera));
 }
 
 CameraPictureViewController::~CameraPictureViewController() {
@@ -36,7 +36,7 @@ void CameraPictureViewController::viewDidLoad() {
   shutter_->setBackgroundColor(QColor(0x45, 0x9D, 0xE5));
   shutter_->setCornerRadius(5);
   shutter_->setClipsToBounds(true);
-  const QString title = text(core::texts::kTakePhoto);
+  const QString title = localizedText(core::texts::kTakePhoto);
   shutter_->setTitle(title);
   shutter_->setTitleColor(Qt::white);
   shutter_->titleLabel()->setFont(ui::boldSystemFont(15));
@@ -82,7 +82,7 @@ void CameraPictureViewController::videoCameraCouldNotStart() {
 }
 
 void CameraPictureViewController::showNotice(const char* key) {
-  notice_->setText(text(key));
+  notice_->setText(localizedText(key));
   notice_->show();
   notice_->raise();
 }

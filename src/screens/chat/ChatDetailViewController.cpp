@@ -10,6 +10,7 @@
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatPictureViewer.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/calls/CallScreenPlacement.h"
 #include "screens/chat/CameraPictureViewController.h"
@@ -36,8 +37,6 @@
 namespace screens {
 
 namespace {
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 // The paging spinner: grey spokes turning while older messages load.
 class PagingSpinner : public ui::View {

@@ -82,7 +82,8 @@ void askForGroups() {
   if (auto* users = core::SharedInstance<data::UsersManager>::get()) users->prepareToGetGroupList();
 }
 
-std::string ownAccount() {
+// The signed-in person's account, empty while no user manager is registered.
+std::string signedInAccount() {
   auto* me = core::SharedInstance<data::MyUserManager>::get();
   if (!me || !me->myUserInfo()) return {};
   return me->myUserInfo()->userAccount.value_or("");
@@ -94,7 +95,7 @@ void ChatGroupWatcher::informationChange(const platform::Notification& n) {
   askForGroups();
   const auto* control = platform::objectAs<std::shared_ptr<data::Message>>(n);
   if (!control || !*control) return;
-  switch (chatGroupEventFor(**control, destinationID_, ownAccount())) {
+  switch (chatGroupEventFor(**control, destinationID_, signedInAccount())) {
     case ChatGroupEvent::Removed:
       if (handlers_.removed) handlers_.removed();
       break;

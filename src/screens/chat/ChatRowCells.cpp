@@ -4,21 +4,13 @@
 #include "data/MyUserManager.h"
 #include "screens/chat/ChatDetailModel.h"
 #include "screens/chat/ChatRowActions.h"
+#include "screens/looks/OwnAccount.h"
 #include "screens/messages/rows/MessageRowKinds.h"
 #include "screens/messages/rows/BubbleCell.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 #include "ui/TableViewCell.h"
 
 namespace screens {
-
-namespace {
-
-std::string ownAccount() {
-  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  return me ? me->userAccount.value_or("") : std::string();
-}
-
-}  // namespace
 
 void ChatRowTaps::copyItemMessage(const MessageObject& object) {
   if (object) model_.copyItemMessage(*object);

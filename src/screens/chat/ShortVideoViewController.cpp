@@ -9,6 +9,7 @@
 #include "data/ArchiveManager.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Files.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Delays.h"
 #include "ui/ProgressNotice.h"
@@ -19,10 +20,6 @@
 namespace screens {
 
 namespace texts = core::texts;
-
-namespace {
-QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
-}  // namespace
 
 VideoPreviewView::VideoPreviewView(QWidget* parent) : ui::View(parent) { setBackgroundColor(Qt::black); }
 
@@ -52,7 +49,7 @@ void VideoPreviewView::paintEvent(QPaintEvent* event) {
 ShortVideoViewController::ShortVideoViewController(data::VideoCaptureManager& capture, QWidget* parent)
     : ui::Screen(parent), capture_(capture) {
   setObjectName("ShortVideoViewController");
-  setTitle(text(texts::kBoardShortVideo));
+  setTitle(localizedText(texts::kBoardShortVideo));
 }
 
 ShortVideoViewController::~ShortVideoViewController() {
@@ -76,7 +73,7 @@ void ShortVideoViewController::viewDidLoad() {
   sendButton_->setBackgroundColor(QColor(0x45, 0x9D, 0xE5));
   sendButton_->setCornerRadius(5);
   sendButton_->setClipsToBounds(true);
-  const QString title = text(texts::kSaveAndSend);
+  const QString title = localizedText(texts::kSaveAndSend);
   sendButton_->setTitle(title);
   sendButton_->setAccessibleName(title);
   sendButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { sendMessageAction(); });
@@ -129,7 +126,7 @@ void ShortVideoViewController::checkClipSize() {
     return;
   }
   // Over the window, not this screen: it stays while the screen closes.
-  ui::ProgressNotice::showSuccess(text(texts::kVideoSizeLimitReached), 2.5);
+  ui::ProgressNotice::showSuccess(localizedText(texts::kVideoSizeLimitReached), 2.5);
   sendButton_->setEnabled(false);
   capture_.stopVideoRecording();
 }
@@ -167,7 +164,7 @@ void ShortVideoViewController::videoCameraCouldNotStart() {
 }
 
 void ShortVideoViewController::showNotice(const char* key) {
-  notice_->setText(text(key));
+  notice_->setText(localizedText(key));
   notice_->show();
   notice_->raise();
 }

@@ -9,6 +9,7 @@
 #include "platform/LocalizedStrings.h"
 #include "platform/PhoneCalls.h"
 #include "screens/chatinput/RecoderControl.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/messages/boards/FaceBoard.h"
 #include "screens/messages/text/FaceMaps.h"
 #include "screens/messages/text/Utf16.h"
@@ -28,8 +29,6 @@ namespace {
 
 namespace texts = core::texts;
 using Mode = ChatToolViewModel::Mode;
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 // A picture button of the bar, named for a person by its caption.
 ui::Button* barButton(const QRect& frame, const char* normal, const char* pressed, const char* caption) {

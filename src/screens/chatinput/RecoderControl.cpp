@@ -9,6 +9,7 @@
 #include "core/UserTexts.h"
 #include "data/MultimediaManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Animations.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Delays.h"
@@ -22,8 +23,6 @@ namespace screens {
 namespace texts = core::texts;
 
 namespace {
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 const QColor kWarningRed = QColor::fromRgbF(0.8f, 0.0f, 0.0f, 0.6f);
 

@@ -5,7 +5,9 @@
 #include "data/MyUserManager.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/looks/PersonAvatar.h"
+#include "screens/looks/SelectedRowBackground.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/CustomTableViewCell.h"
 #include "ui/DetailContactCell.h"
@@ -16,15 +18,6 @@
 namespace screens::contact_rows {
 
 namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-
-// The grey of a touched row.
-ui::View* selectedBackground() {
-  auto* view = new ui::View;
-  view->setBackgroundColor(QColor(235, 235, 235));
-  return view;
-}
 
 void styleTitle(ui::TableViewCell* cell) {
   cell->textLabel()->setTextColor(ui::colorWithHex("#333333", 1));

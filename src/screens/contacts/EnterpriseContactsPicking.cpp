@@ -13,6 +13,7 @@
 #include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/GroupMemberScreens.h"
 #include "screens/login/LoginLooks.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
@@ -21,12 +22,6 @@
 #include "ui/NavigationController.h"
 
 namespace screens {
-
-namespace {
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
-
-}  // namespace
 
 void EnterpriseContactsViewController::setMemberPickRequest(MemberPickRequest request, ui::Screen* opener) {
   isGroupChoose_ = true;

@@ -10,6 +10,7 @@
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Accessibility.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -43,9 +44,6 @@ constexpr int kPageCount = 3;
 // The picker's bar of "Cancle" and "Confirm".
 constexpr int kPickBarHeight = 60;
 const QColor kCurrentPageColour(0x2b, 0x8c, 0xe0);
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "screens/contacts/ContactRows.h"
 #include "screens/contacts/DirectoryNotices.h"
 #include "screens/login/LoginLooks.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Delays.h"
 #include "ui/DetailContactCell.h"
@@ -28,8 +29,6 @@ namespace names = core::notifications;
 namespace texts = core::texts;
 
 namespace {
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 constexpr int kTopBarHeight = 66;
 constexpr int kBottomBarHeight = 60;

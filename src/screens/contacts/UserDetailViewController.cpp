@@ -18,6 +18,7 @@
 #include "screens/contacts/PersonalContacts.h"
 #include "screens/contacts/UserDetailCell.h"
 #include "screens/groups/GroupOpenings.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/looks/PersonAvatar.h"
 #include "ui/Accessibility.h"
 #include "ui/ActionSheet.h"
@@ -44,8 +45,6 @@ namespace {
 constexpr const char* kAddedImage = "add_ok";
 constexpr const char* kNotAddedImage = "add_press";
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 bool isEmpty(const std::optional<std::string>& value) { return !value || value->empty(); }
 

@@ -8,6 +8,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/announcements/AnnouncementListViewController.h"
 #include "screens/conversations/ChatHistoryCell.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/looks/PersonAvatar.h"
 #include "screens/messages/labels/FaceLabel.h"
 #include "ui/ColorWithHexString.h"
@@ -22,10 +23,8 @@ namespace screens {
 
 namespace {
 
-constexpr int kSearchBarHeight = 40;
+constexpr int kHistorySearchBarHeight = 40;
 constexpr const char* kSearchResultCellID = "EnterpriseUserTableCellID";
-
-QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 // What every row shares: the pressed background and the name's colour.
 void styleRow(ui::DetailContactCell* cell) {
@@ -41,7 +40,7 @@ void styleRow(ui::DetailContactCell* cell) {
 ChatHistoryViewController::ChatHistoryViewController(Services services, QWidget* parent)
     : ui::Screen(parent), services_(std::move(services)) {
   setObjectName("ChatHistoryViewController");
-  setTitle(text(core::texts::kRecentContacts));
+  setTitle(localizedText(core::texts::kRecentContacts));
   setBackgroundColor(Qt::white);
 }
 
@@ -67,9 +66,9 @@ void ChatHistoryViewController::viewDidLoad() {
   table_->setDataSource(this);
   table_->setTableDelegate(this);
 
-  searchBar_ = new ui::SearchBar(QRect(0, 0, width(), kSearchBarHeight));
+  searchBar_ = new ui::SearchBar(QRect(0, 0, width(), kHistorySearchBarHeight));
   searchBar_->setDelegate(this);
-  searchBar_->setPlaceholder(text(core::texts::kSearchPlaceholder));
+  searchBar_->setPlaceholder(localizedText(core::texts::kSearchPlaceholder));
   table_->setTableHeaderView(searchBar_);
 
   results_ = new ui::TableView(ui::TableViewStyle::Plain, this);
@@ -89,8 +88,8 @@ void ChatHistoryViewController::layoutSubviews() {
   ui::Screen::layoutSubviews();
   if (!table_) return;
   table_->setFrame(QRect(0, 0, width(), height()));
-  searchBar_->setFrame(QRect(0, 0, width(), kSearchBarHeight));
-  results_->setFrame(QRect(0, kSearchBarHeight, width(), height() - kSearchBarHeight));
+  searchBar_->setFrame(QRect(0, 0, width(), kHistorySearchBarHeight));
+  results_->setFrame(QRect(0, kHistorySearchBarHeight, width(), height() - kHistorySearchBarHeight));
 }
 
 void ChatHistoryViewController::viewWillAppear(bool animated) {
@@ -253,7 +252,7 @@ void ChatHistoryViewController::conversationRowDeleted(int row) {
 void ChatHistoryViewController::reloadSearchResults() {
   if (!results_) return;
   // The newest text's reply found nobody: the table says so.
-  results_->setEmptyListText(model_->foundNothing() ? text(core::texts::kNoResults) : QString());
+  results_->setEmptyListText(model_->foundNothing() ? localizedText(core::texts::kNoResults) : QString());
   results_->reloadData();
 }
 

@@ -18,6 +18,7 @@
 #include "data/UsersManager.h"
 #include "platform/Dates.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "ui/Delays.h"
 
@@ -27,7 +28,6 @@ namespace names = core::notifications;
 
 namespace {
 
-QString text(const char* key) { return QString::fromStdString(platform::localized(key)); }
 // A presence word followed by what a row shows after it.
 QString presenceLine(bool online, const QString& following) {
   return QString::fromStdString(
@@ -263,20 +263,20 @@ QString ConversationListModel::summaryOf(const data::Conversation& c, const data
     QString what;
     switch (kind) {
       case data::MsgTypeText: what = shownText(); break;
-      case data::MsgTypeImage: what = text(core::texts::kImage); break;
-      case data::MsgTypeSound: what = text(core::texts::kRecord); break;
+      case data::MsgTypeImage: what = localizedText(core::texts::kImage); break;
+      case data::MsgTypeSound: what = localizedText(core::texts::kRecord); break;
       case data::MsgTypeFile:
-      case data::MsgTypeFolder: what = text(core::texts::kAnnex); break;
-      default: what = text(online ? core::texts::kAnnex : core::texts::kImage); break;
+      case data::MsgTypeFolder: what = localizedText(core::texts::kAnnex); break;
+      default: what = localizedText(online ? core::texts::kAnnex : core::texts::kImage); break;
     }
     return presenceLine(online, what);
   }
   if (c.conversationType == 1) {
     switch (kind) {
       case data::MsgTypeText: return shownText();
-      case data::MsgTypeImage: return text(core::texts::kImage);
-      case data::MsgTypeSound: return text(core::texts::kRecord);
-      case data::MsgTypeFile: return text(core::texts::kAnnex);
+      case data::MsgTypeImage: return localizedText(core::texts::kImage);
+      case data::MsgTypeSound: return localizedText(core::texts::kRecord);
+      case data::MsgTypeFile: return localizedText(core::texts::kAnnex);
       default: return {};
     }
   }
@@ -286,7 +286,7 @@ QString ConversationListModel::summaryOf(const data::Conversation& c, const data
 ConversationRowContent ConversationListModel::contentOfRow(int row) {
   ConversationRowContent content;
   if (isAnnouncementsRow(row)) {
-    content.name = text(core::texts::kNotices);
+    content.name = localizedText(core::texts::kNotices);
     content.avatar = ConversationRowContent::Avatar::Announcements;
     content.unread = announcementUnread_;
     return content;
@@ -304,7 +304,7 @@ ConversationRowContent ConversationListModel::contentOfRow(int row) {
     const bool online = partner && data::UserOnlineRule::isOnline(*partner);
     content.maskShown = !online;
     content.summary = summaryOf(*c, partner.get());
-    content.presence = text(online ? core::texts::kOnline : core::texts::kOffline);
+    content.presence = localizedText(online ? core::texts::kOnline : core::texts::kOffline);
     content.account = partner ? partner->userAccount.value_or(id) : id;
     content.avatarName = partner ? partner->avatarName.value_or("") : "";
     if (!partner || !partner->isInfoExist()) requestDetails(id);

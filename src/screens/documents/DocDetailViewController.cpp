@@ -15,6 +15,7 @@
 #include "screens/files/FilePreview.h"
 #include "screens/files/TextPreviewConversion.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -39,9 +40,6 @@ constexpr int kNameX = 85, kNameBottom = 75, kNameWidth = 210, kNameMaxHeight = 
 constexpr int kTableY = 90;
 constexpr int kRowCount = 4;
 constexpr int kButtonHeight = 44;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
 
 }  // namespace
 

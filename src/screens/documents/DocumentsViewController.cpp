@@ -6,6 +6,8 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/documents/DocDetailViewController.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
+#include "screens/looks/SelectedRowBackground.h"
 #include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -28,15 +30,6 @@ namespace {
 
 constexpr char kFolderCellID[] = "DocumentFolderTableCellID";
 constexpr char kFileCellID[] = "DocumentFileTableCellID";
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
-
-ui::View* selectedBackground() {
-  auto* view = new ui::View;
-  view->setBackgroundColor(QColor(235, 235, 235));
-  return view;
-}
 
 ui::CustomTableViewCell* documentRow(ui::TableView& table, const char* identifier) {
   auto* cell = static_cast<ui::CustomTableViewCell*>(table.dequeueReusableCellWithIdentifier(identifier));

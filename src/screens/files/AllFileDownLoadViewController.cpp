@@ -13,6 +13,8 @@
 #include "screens/files/DownLoadFileCell.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
+#include "screens/looks/SelectedRowBackground.h"
 #include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -30,17 +32,8 @@ namespace texts = core::texts;
 
 namespace {
 
-constexpr int kBottomBarHeight = 66;
+constexpr int kDownloadBarHeight = 66;
 const char* const kLeftOut[] = {".png", ".jpg", ".bmp", ".jpeg", ".aac", ".m4a", ".mp3"};
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
-
-ui::View* selectedBackground() {
-  auto* view = new ui::View;
-  view->setBackgroundColor(QColor(235, 235, 235));
-  return view;
-}
 
 }  // namespace
 
@@ -107,10 +100,10 @@ void AllFileDownLoadViewController::viewDidLoad() {
 
 void AllFileDownLoadViewController::layoutSubviews() {
   if (!tableView_) return;
-  const int tableHeight = height() - (bottomBar_ ? kBottomBarHeight : 0);
+  const int tableHeight = height() - (bottomBar_ ? kDownloadBarHeight : 0);
   tableView_->setFrame(QRect(0, 0, width(), tableHeight));
   if (bottomBar_) {
-    bottomBar_->setFrame(QRect(0, tableHeight, width(), kBottomBarHeight));
+    bottomBar_->setFrame(QRect(0, tableHeight, width(), kDownloadBarHeight));
     finishPickButton_->setFrame(QRect(20, 18, width() - 40, 41));
   }
 }

@@ -7,6 +7,7 @@
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/AttachmentListCell.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -16,13 +17,6 @@
 namespace screens {
 
 namespace texts = core::texts;
-
-namespace {
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
-
-}  // namespace
 
 AttachmentListlViewController::AttachmentListlViewController(std::shared_ptr<data::Message> message,
                                                              platform::NotificationCenter& notifications,

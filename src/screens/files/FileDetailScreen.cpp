@@ -15,6 +15,7 @@
 #include "screens/files/RadialProgressView.h"
 #include "screens/files/TextPreviewConversion.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/messages/rows/MessageRowTexts.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -35,12 +36,9 @@ using State = AttachmentDownloadState;
 
 namespace {
 
-constexpr int kIconX = 15, kIconY = 15, kIconSize = 60;
-constexpr int kNameX = 85, kNameWidth = 210;
-constexpr int kButtonHeight = 44;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
+constexpr int kFileIconX = 15, kFileIconY = 15, kFileIconSize = 60;
+constexpr int kFileNameX = 85, kFileNameWidth = 210;
+constexpr int kDownloadButtonHeight = 44;
 
 const char* buttonText(State::Button button) {
   switch (button) {
@@ -89,7 +87,7 @@ void FileDetailScreen::viewDidLoad() {
   avaterImageView_->setObjectName("fileIcon");
   avaterImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
   avaterImageView_->setImage(ui::Image::named(rowtexts::fileIconName(name, false)));
-  avaterImageView_->setFrame(QRect(kIconX, kIconY, kIconSize, kIconSize));
+  avaterImageView_->setFrame(QRect(kFileIconX, kFileIconY, kFileIconSize, kFileIconSize));
 
   nameLabel_ = new ui::Label(this);
   nameLabel_->setObjectName("fileName");
@@ -97,11 +95,11 @@ void FileDetailScreen::viewDidLoad() {
   nameLabel_->setFont(ui::QZFontWithSize(15));
   nameLabel_->setNumberOfLines(0);
   nameLabel_->setText(name);
-  const QSizeF measured = ui::sizeForAttrString(name, kNameWidth, nameLabel_->font());
+  const QSizeF measured = ui::sizeForAttrString(name, kFileNameWidth, nameLabel_->font());
   const int height = qCeil(measured.height());
   // Centred against the icon while it fits beside it.
-  const int y = height <= kIconSize ? kIconY + (kIconSize - height) / 2 : kIconY;
-  nameLabel_->setFrame(QRect(kNameX, y, qCeil(measured.width()), height));
+  const int y = height <= kFileIconSize ? kFileIconY + (kFileIconSize - height) / 2 : kFileIconY;
+  nameLabel_->setFrame(QRect(kFileNameX, y, qCeil(measured.width()), height));
 
   tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
   tableView_->setObjectName("fileDetailTable");
@@ -148,12 +146,12 @@ ui::TableViewCell* FileDetailScreen::cellForRowAtIndexPath(ui::TableView& table,
 
 void FileDetailScreen::layoutSubviews() {
   if (!tableView_) return;
-  const int tableY = std::max(kIconY + kIconSize, nameLabel_->frame().bottom()) + 20;
+  const int tableY = std::max(kFileIconY + kFileIconSize, nameLabel_->frame().bottom()) + 20;
   const int tableHeight = static_cast<int>(rows().size()) * BusinessCardCell::kRowHeight;
   tableView_->setFrame(QRect(0, tableY, width(), tableHeight));
   // Taller views keep the button a little further down.
   const int buttonY = tableY + tableHeight + 30 + (height() > 480 ? 20 : 0);
-  bottomButton_->setFrame(QRect(10, buttonY, width() - 20, kButtonHeight));
+  bottomButton_->setFrame(QRect(10, buttonY, width() - 20, kDownloadButtonHeight));
 }
 
 QString FileDetailScreen::buttonTitle() const { return bottomButton_ ? bottomButton_->currentTitle() : QString(); }

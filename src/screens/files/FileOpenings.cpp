@@ -7,23 +7,13 @@
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/AttachmentListlViewController.h"
 #include "screens/files/GroupShareFileDetailViewController.h"
+#include "screens/looks/PushScreen.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace screens {
 
 namespace {
-
-void push(ui::Screen& from, ui::Screen* screen) {
-  ui::NavigationController* navigation = from.navigationController();
-  if (!navigation) {
-    delete screen;
-    return;
-  }
-  // The file screens keep their bottom area (the download button, "Confirm") clear of the tab bar.
-  screen->setHidesBottomBarWhenPushed(true);
-  navigation->pushViewController(screen, true);
-}
 
 // Hands the picked file to a function; owned by the picker.
 class PickedFunction : public AllFileDownLoadDelegate {
@@ -41,18 +31,18 @@ class PickedFunction : public AllFileDownLoadDelegate {
 
 void openAttachmentDetail(ui::Screen& from, platform::NotificationCenter& notifications, std::string fileID,
                           std::string storedName, std::string size) {
-  push(from, new AttachmentDetailViewController(std::move(fileID), std::move(storedName), std::move(size),
-                                                notifications));
+  pushScreen(from, new AttachmentDetailViewController(std::move(fileID), std::move(storedName), std::move(size),
+                                                      notifications));
 }
 
 void openFolderList(ui::Screen& from, platform::NotificationCenter& notifications,
                     std::shared_ptr<data::Message> folderMessage) {
-  push(from, new AttachmentListlViewController(std::move(folderMessage), notifications));
+  pushScreen(from, new AttachmentListlViewController(std::move(folderMessage), notifications));
 }
 
 void openFolderPieces(ui::Screen& from, platform::NotificationCenter& notifications,
                       std::vector<data::MessageFilePiece> pieces) {
-  push(from, new AttachmentListlViewController(std::move(pieces), data::MsgTypeMixed, notifications));
+  pushScreen(from, new AttachmentListlViewController(std::move(pieces), data::MsgTypeMixed, notifications));
 }
 
 void openMessageAttachment(ui::Screen& from, platform::NotificationCenter& notifications,
@@ -78,7 +68,7 @@ void openMessageAttachment(ui::Screen& from, platform::NotificationCenter& notif
         file.attachmentCreateDate = stored->attachmentCreateDate;
         file.attachmentModifyDate = stored->attachmentModifyDate;
       }
-    push(from, new DocDetailViewController(documentFileOf(file), notifications));
+    pushScreen(from, new DocDetailViewController(documentFileOf(file), notifications));
     return;
   }
   openAttachmentDetail(from, notifications, message.attachmentGuid.value_or(""), message.attachmentName.value_or(""),
@@ -114,7 +104,7 @@ std::shared_ptr<core::DocumentFile> documentFileOf(const data::Attachment& file)
 
 void openGroupShareFileDetail(ui::Screen& from, platform::NotificationCenter& notifications,
                               std::shared_ptr<data::GroupAttachment> file, std::string groupID) {
-  push(from, new GroupShareFileDetailViewController(std::move(file), std::move(groupID), notifications));
+  pushScreen(from, new GroupShareFileDetailViewController(std::move(file), std::move(groupID), notifications));
 }
 
 ui::Screen* makeDownloadedFiles(platform::NotificationCenter& notifications) {
@@ -127,7 +117,7 @@ void openDownloadedFilePicker(ui::Screen& from, platform::NotificationCenter& no
                               std::function<void(const data::Attachment& file)> picked) {
   auto* picker = new AllFileDownLoadViewController(true, notifications);
   picker->setOwnedDelegate(std::make_unique<PickedFunction>(std::move(picked)));
-  push(from, picker);
+  pushScreen(from, picker);
 }
 
 }  // namespace screens

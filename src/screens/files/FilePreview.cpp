@@ -8,6 +8,7 @@
 #include "screens/files/FilePreviewViewController.h"
 #include "screens/files/ReceivedFileKind.h"
 #include "screens/files/TextPreviewConversion.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/AlertView.h"
 #include "ui/Delays.h"
 #include "ui/NavigationController.h"
@@ -27,8 +28,6 @@ std::function<void(const BasicPreviewItem&)>& desktopOpener() {
   static std::function<void(const BasicPreviewItem&)> opener = openWithDesktop;
   return opener;
 }
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 // Asks before anything leaves the program; `onAccept` runs on the second button.
 void confirm(ui::Screen& from, const QString& message, const char* acceptTitle, std::function<void()> onAccept) {

@@ -4,13 +4,10 @@
 #include "core/UserTexts.h"
 #include "data/AppPrefsManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/ProgressNotice.h"
 
 namespace screens {
-
-namespace {
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
-}  // namespace
 
 GroupShareFileDetailViewController::GroupShareFileDetailViewController(
     std::shared_ptr<data::GroupAttachment> attachment, std::string groupID, platform::NotificationCenter& notifications,

@@ -15,6 +15,7 @@
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/groups/GroupMemberChanges.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -28,12 +29,6 @@
 namespace screens {
 
 namespace names = core::notifications;
-
-namespace {
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
-
-}  // namespace
 
 ContactgroupViewController::ContactgroupViewController(GroupMemberServices services, std::string groupID,
                                                        std::string groupType, std::string groupName,

@@ -10,6 +10,7 @@
 #include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/GroupMemberChanges.h"
 #include "screens/login/LoginLooks.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
@@ -28,7 +29,6 @@ namespace names = core::notifications;
 namespace {
 
 constexpr int kBarHeight = 66;
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 std::string idPart(const data::OptionalText& id) { return id.value_or("").substr(0, id.value_or("").find('_')); }
 
 }  // namespace

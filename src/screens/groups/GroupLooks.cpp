@@ -2,6 +2,7 @@
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -10,14 +11,6 @@
 #include "ui/Screen.h"
 
 namespace screens::group_looks {
-
-QString localizedText(const char* key) { return qs(platform::localized(key)); }
-
-ui::View* selectedBackground() {
-  auto* view = new ui::View;
-  view->setBackgroundColor(kSelectedRow);
-  return view;
-}
 
 void styleBlueButton(ui::Button* button, const QString& title) {
   button->setTitle(title);

@@ -1,7 +1,8 @@
 #pragma once
 #include <QColor>
 #include <QString>
-#include <string>
+
+#include "screens/looks/LocalizedText.h"
 
 namespace ui {
 class Button;
@@ -11,14 +12,9 @@ class View;
 
 namespace screens::group_looks {
 
-// The lists' background and the grey of a touched row.
+// The lists' background.
 inline const QColor kBackground(250, 250, 250);
-inline const QColor kSelectedRow(235, 235, 235);
 
-inline QString qs(const std::string& text) { return QString::fromStdString(text); }
-QString localizedText(const char* key);
-// A new view of the touched-row grey.
-ui::View* selectedBackground();
 // The blue main button: "QZButton_Custom" normal, "QZButton_Select"
 // highlighted, "QZButton_Disable" disabled, stretched with 5-point caps.
 void styleBlueButton(ui::Button* button, const QString& title);

@@ -1,6 +1,7 @@
 #include "screens/groups/GroupManagerItemCell.h"
 
 #include "screens/groups/GroupLooks.h"
+#include "screens/looks/SelectedRowBackground.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
@@ -12,7 +13,7 @@ GroupManagerItemCell::GroupManagerItemCell(ui::CellStyle style, const QString& r
     : ui::DetailContactCell(style, reuseIdentifier, parent), imageV_(new ui::ImageView(contentView())) {
   textLabel()->setFont(ui::systemFont(15));
   updateTitleColor();
-  setSelectedBackgroundView(group_looks::selectedBackground());
+  setSelectedBackgroundView(selectedBackground());
 }
 
 void GroupManagerItemCell::layoutSubviews() {

@@ -6,6 +6,7 @@
 #include "screens/contacts/MemberPicking.h"
 #include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/DeletGroupContactsViewController.h"
+#include "screens/looks/PushScreen.h"
 #include "ui/NavigationController.h"
 
 namespace screens {
@@ -23,26 +24,16 @@ std::optional<GroupMemberServices> servicesFor(ui::Screen& from) {
   return groupMemberServices(*tab);
 }
 
-void push(ui::Screen& from, ui::Screen* screen) {
-  ui::NavigationController* navigation = from.navigationController();
-  if (!navigation) {
-    delete screen;
-    return;
-  }
-  screen->setHidesBottomBarWhenPushed(true);
-  navigation->pushViewController(screen, true);
-}
-
 }  // namespace
 
 void openGroupMembers(ui::Screen& from, const std::string& groupID, const std::string& groupName) {
   if (auto services = servicesFor(from))
-    push(from, new ContactgroupViewController(*services, groupID, "", groupName, &from));
+    pushScreen(from, new ContactgroupViewController(*services, groupID, "", groupName, &from));
 }
 
 void openMemberRemoval(ui::Screen& from, const std::string& groupID, const std::string& groupName) {
   if (auto services = servicesFor(from))
-    push(from, new DeletGroupContactsViewController(*services, groupID, "", groupName, &from));
+    pushScreen(from, new DeletGroupContactsViewController(*services, groupID, "", groupName, &from));
 }
 
 }  // namespace screens

@@ -2,6 +2,7 @@
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -11,10 +12,6 @@
 #include "ui/NavigationItem.h"
 
 namespace screens {
-
-namespace {
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
-}  // namespace
 
 ChatPhotoBrowser::ChatPhotoBrowser(ui::PhotoBrowserDataSource* dataSource, bool rightItemHidden, QWidget* parent)
     : ui::PhotoBrowser(dataSource, parent), isHidden_(rightItemHidden) {}

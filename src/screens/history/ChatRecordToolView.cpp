@@ -4,6 +4,7 @@
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -20,8 +21,6 @@ QRect gridFrame(float unitX, float unitY, int column) {
   return QRect(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(unitY)),
                static_cast<int>(std::lround(2 * unitX)), static_cast<int>(std::lround(3 * unitY)));
 }
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 }  // namespace
 

@@ -17,6 +17,8 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatPictureViewer.h"
 #include "screens/chat/ChatLinks.h"
+#include "screens/looks/LocalizedText.h"
+#include "screens/looks/OwnAccount.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/history/ChatRecordToolView.h"
 #include "screens/chat/ChatRowCells.h"
@@ -41,13 +43,6 @@ namespace names = core::notifications;
 namespace texts = core::texts;
 
 namespace {
-
-QString localizedText(const char* key) { return QString::fromStdString(platform::localized(key)); }
-
-std::string ownAccount() {
-  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  return me ? me->userAccount.value_or("") : std::string();
-}
 
 bool isOnline() {
   auto* app = core::SharedInstance<core::AppDelegate>::get();

@@ -7,6 +7,7 @@
 #include "data/RememberedSettings.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/login/LoginLooks.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/Device.h"
@@ -18,13 +19,10 @@
 namespace screens {
 
 namespace texts = core::texts;
-namespace looks = loginlooks;
 
 namespace {
 
-QString localized(const char* key) { return QString::fromStdString(platform::localized(key)); }
-
-const QColor kHeaderBand(33, 38, 42);
+const QColor kServerSettingBand(33, 38, 42);
 const QColor kCaptionColor(172, 172, 172);
 
 // The address the program ships with, or nothing when the file is missing.
@@ -53,7 +51,7 @@ LoginServerSettingViewController::~LoginServerSettingViewController() {
 }
 
 void LoginServerSettingViewController::build() {
-  setBackgroundColor(looks::kBackground);
+  setBackgroundColor(loginlooks::kBackground);
   const int w = width();
   superView_ = new ui::View(rect(), this);
   superView_->setObjectName("superView");
@@ -63,20 +61,21 @@ void LoginServerSettingViewController::build() {
   ui::setAutoresizingMask(background, ui::FlexibleWidth | ui::FlexibleHeight);
   background->addTarget(ui::TouchDown, [this](ui::Control*) { hideKeyboard(); });
 
-  headBgView_ = looks::makeHeaderBand(superView_, QRect(0, 0, w, 190), kHeaderBand, localized(texts::kServiceSetting));
+  headBgView_ = loginlooks::makeHeaderBand(superView_, QRect(0, 0, w, 190), kServerSettingBand,
+                                           localizedText(texts::kServiceSetting));
 
   auto makeRow = [this, w](int y, const char* caption, int tag, ui::View*& box) {
-    box = looks::makeFieldBox(superView_, QRect(20, y, w - 40, 44));
+    box = loginlooks::makeFieldBox(superView_, QRect(20, y, w - 40, 44));
     auto* label = new ui::Label(QRect(12, 0, 44, 44), box);
-    label->setText(localized(caption));
+    label->setText(localizedText(caption));
     label->setTextAlignment(Qt::AlignLeft);
     label->setFont(ui::systemFont(15));
     label->setTextColor(kCaptionColor);
     auto* field = new ui::TextField(QRect(56, 0, box->width() - 64, 44), box);
     field->setTag(tag);
-    field->setAccessibilityLabel(localized(caption));
+    field->setAccessibilityLabel(localizedText(caption));
     field->setFont(ui::systemFont(15));
-    field->setTextColor(looks::textColor());
+    field->setTextColor(loginlooks::textColor());
     field->setClearButtonMode(ui::ClearButtonMode::WhileEditing);
     field->setDelegate(this);
     return field;
@@ -96,16 +95,16 @@ void LoginServerSettingViewController::build() {
   serverListButton_ = new ui::Button(ui::ButtonType::Custom, superView_);
   serverListButton_->setObjectName("serverListButton");
   serverListButton_->setFrame(QRect(20, 334, w - 40, 44));
-  looks::styleMainButton(serverListButton_, localized(texts::kSaveSetting));
+  loginlooks::styleMainButton(serverListButton_, localizedText(texts::kSaveSetting));
   serverListButton_->titleLabel()->setFont(ui::systemFont(15));
   serverListButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { serverListBtnPressed(); });
   serverListCancleButton_ = new ui::Button(ui::ButtonType::Custom, superView_);
   serverListCancleButton_->setObjectName("serverListCancleButton");
   serverListCancleButton_->setFrame(QRect(20, 390, w - 40, 44));
-  looks::styleSecondButton(serverListCancleButton_, localized(texts::kCancle));
+  loginlooks::styleSecondButton(serverListCancleButton_, localizedText(texts::kCancle));
   serverListCancleButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { serverListCancleBtnPressed(); });
 
-  versionLab_ = looks::makeVersionLabel(superView_, QRect(0, height() - 40, w, 20));
+  versionLab_ = loginlooks::makeVersionLabel(superView_, QRect(0, height() - 40, w, 20));
 
   // A drop-down under the address field, inside the window; what lies below
   // the field moves down while it shows, so nothing is covered. It takes no
@@ -149,9 +148,9 @@ void LoginServerSettingViewController::serverListBtnPressed() {
   data::RememberedSettings(preferences_).setUserIP(address.toStdString());
   preferences_.synchronize();
   if (const char* message = emptyServerFieldsMessage(address.toStdString(), port.toStdString())) {
-    const QString text = localized(message);
-    (new ui::AlertView(localized(texts::kPrompt), text, nullptr, localized(texts::kConfirm)))->show(window());
-    emit shown("alert", localized(texts::kPrompt) + " - " + text);
+    const QString text = localizedText(message);
+    (new ui::AlertView(localizedText(texts::kPrompt), text, nullptr, localizedText(texts::kConfirm)))->show(window());
+    emit shown("alert", localizedText(texts::kPrompt) + " - " + text);
     return;
   }
   if (!delegate_) return;
@@ -218,7 +217,7 @@ ui::TableViewCell* LoginServerSettingViewController::cellForRowAtIndexPath(ui::T
   const QString text = QString::fromStdString(resultArray_.at(static_cast<std::size_t>(indexPath.row)));
   cell->textLabel()->setText(text);
   cell->textLabel()->setFont(ui::systemFont(15));
-  cell->textLabel()->setTextColor(looks::textColor());
+  cell->textLabel()->setTextColor(loginlooks::textColor());
   cell->setAccessibleName(text);
   return cell;
 }

@@ -11,6 +11,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/login/LoginChecks.h"
 #include "screens/login/LoginLooks.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/Accessibility.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
@@ -23,11 +24,9 @@
 namespace screens {
 
 namespace texts = core::texts;
-namespace looks = loginlooks;
 
 namespace {
 
-QString localized(const char* key) { return QString::fromStdString(platform::localized(key)); }
 QString fromStd(const std::string& text) { return QString::fromStdString(text); }
 double inSeconds(platform::Duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -39,7 +38,7 @@ ui::Button* makeBackgroundButton(QWidget* parent, std::function<void()> endEditi
   button->setFrame(parent->rect());
   ui::setAutoresizingMask(button, ui::FlexibleWidth | ui::FlexibleHeight);
   button->addTarget(ui::TouchDown, [endEditing = std::move(endEditing)](ui::Control*) { endEditing(); });
-  button->setAccessibleName(localized(texts::kHideKeyboard));
+  button->setAccessibleName(localizedText(texts::kHideKeyboard));
   button->lower();
   return button;
 }
@@ -49,8 +48,8 @@ ui::TextField* makeField(QWidget* box, int tag, const char* placeholder, ui::Ret
   // Inside the box's border, so the field's own background leaves it whole.
   auto* field = new ui::TextField(QRect(12, 1, box->width() - 20, box->height() - 2), box);
   field->setTag(tag);
-  field->setPlaceholder(localized(placeholder));
-  field->setTextColor(looks::textColor());
+  field->setPlaceholder(localizedText(placeholder));
+  field->setTextColor(loginlooks::textColor());
   field->setClearButtonMode(ui::ClearButtonMode::WhileEditing);
   field->setReturnKeyType(returnKey);
   field->setDelegate(delegate);
@@ -74,20 +73,21 @@ LoginViewController::~LoginViewController() {
 }
 
 void LoginViewController::build() {
-  setBackgroundColor(looks::kBackground);
+  setBackgroundColor(loginlooks::kBackground);
   superView_ = new ui::View(rect(), this);
   superView_->setObjectName("superView");
   ui::setAutoresizingMask(superView_, ui::FlexibleWidth | ui::FlexibleHeight);
   makeBackgroundButton(superView_, [this] { endEditing(); });
 
   const int w = width();
-  headBgView_ = looks::makeHeaderBand(superView_, QRect(0, 0, w, 190), kHeaderBand, localized(texts::kProductName));
+  headBgView_ =
+      loginlooks::makeHeaderBand(superView_, QRect(0, 0, w, 190), kHeaderBand, localizedText(texts::kProductName));
 
-  accountView_ = looks::makeFieldBox(superView_, QRect(20, 214, w - 40, 44));
+  accountView_ = loginlooks::makeFieldBox(superView_, QRect(20, 214, w - 40, 44));
   accountView_->setObjectName("accountView");
   accountTextField_ = makeField(accountView_, AccountTag, texts::kAccount, ui::ReturnKeyType::Next, this);
   accountTextField_->setObjectName("accountTextField");
-  passwordView_ = looks::makeFieldBox(superView_, QRect(20, 266, w - 40, 44));
+  passwordView_ = loginlooks::makeFieldBox(superView_, QRect(20, 266, w - 40, 44));
   passwordView_->setObjectName("passwordView");
   passwordTextField_ = makeField(passwordView_, PasswordTag, texts::kPassword, ui::ReturnKeyType::Done, this);
   passwordTextField_->setObjectName("passwordTextField");
@@ -102,7 +102,7 @@ void LoginViewController::build() {
     constexpr int kBox = 28;  // the picture and the gap before the caption
     constexpr int kGap = 8;   // between the two switches
     const QFont font = ui::systemFont(12);
-    const QString text = localized(caption);
+    const QString text = localizedText(caption);
     const int room = (this->width() - 40 - kGap) / 2 - kBox - 2;
     const int textWidth = QFontMetrics(font).horizontalAdvance(text);
     const int width = kBox + std::min(textWidth, room) + 2;
@@ -116,7 +116,7 @@ void LoginViewController::build() {
     label = new ui::Label(QRect(x + kBox, 318, width - kBox, 32), superView_);
     label->setText(text);
     label->setFont(font);
-    label->setTextColor(looks::textColor());
+    label->setTextColor(loginlooks::textColor());
     if (textWidth > room) {
       // Two lines take a little more than the switch's row, still above the login button.
       label->setNumberOfLines(2);
@@ -138,16 +138,16 @@ void LoginViewController::build() {
   loginButton_ = new ui::Button(ui::ButtonType::Custom, loginBtnBackView_);
   loginButton_->setObjectName("loginButton");
   loginButton_->setFrame(QRect(20, 10, w - 40, 44));
-  looks::styleMainButton(loginButton_, localized(texts::kLogin));
+  loginlooks::styleMainButton(loginButton_, localizedText(texts::kLogin));
   loginButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { actionLogin(); });
 
   serverListButton_ = new ui::Button(ui::ButtonType::Custom, superView_);
   serverListButton_->setObjectName("serverListButton");
   serverListButton_->setFrame(QRect(20, 430, w - 40, 44));
-  looks::styleSecondButton(serverListButton_, localized(texts::kServiceSetting));
+  loginlooks::styleSecondButton(serverListButton_, localizedText(texts::kServiceSetting));
   serverListButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { serverListBtnPressed(); });
 
-  versionLab_ = looks::makeVersionLabel(superView_, QRect(0, height() - 40, w, 20));
+  versionLab_ = loginlooks::makeVersionLabel(superView_, QRect(0, height() - 40, w, 20));
   // Made after the screen was put on show: shown with all it holds.
   ui::addSubview(this, superView_);
 }
@@ -221,9 +221,9 @@ void LoginViewController::showSwitches(bool isRememberPassword, bool isAutomatic
 }
 
 void LoginViewController::showAlert(const std::string& title, const std::string& message) {
-  const QString t = localized(title.c_str());
-  const QString m = localized(message.c_str());
-  (new ui::AlertView(t, m, nullptr, localized(texts::kConfirm)))->show(window());
+  const QString t = localizedText(title.c_str());
+  const QString m = localizedText(message.c_str());
+  (new ui::AlertView(t, m, nullptr, localizedText(texts::kConfirm)))->show(window());
   emit shown("alert", t + " - " + m);
 }
 

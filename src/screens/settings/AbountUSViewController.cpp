@@ -5,6 +5,7 @@
 
 #include "core/UserTexts.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/Accessibility.h"
 #include "ui/Device.h"
@@ -18,7 +19,6 @@ namespace screens {
 
 namespace texts = core::texts;
 namespace looks = settingslooks;
-using looks::localized;
 
 AbountUSViewController::AbountUSViewController(QWidget* parent) : ui::Screen(parent) {
   setObjectName("AbountUSViewController");
@@ -31,7 +31,7 @@ AbountUSViewController::~AbountUSViewController() {
 
 void AbountUSViewController::viewDidLoad() {
   setBackgroundColor(looks::kBackground);
-  setTitle(localized(texts::kAbout));
+  setTitle(localizedText(texts::kAbout));
   const int w = width();
   // What the interface file laid out: the program's picture, the version
   // and the copyright line.
@@ -42,14 +42,14 @@ void AbountUSViewController::viewDidLoad() {
   versionLab_->setTextAlignment(Qt::AlignCenter);
   versionLab_->setFont(ui::systemFont(15));
   versionLab_->setTextColor(looks::textColor());
-  versionLab_->setText(localized(texts::kAboutVersion));
+  versionLab_->setText(localizedText(texts::kAboutVersion));
   copyrightLab_ = new ui::Label(QRect(10, 350, w - 20, 40), this);
   copyrightLab_->setObjectName("copyrightLab");
   copyrightLab_->setTextAlignment(Qt::AlignCenter);
   copyrightLab_->setNumberOfLines(0);
   copyrightLab_->setFont(ui::systemFont(12));
   copyrightLab_->setTextColor(QColor(0xaa, 0xaa, 0xaa));
-  copyrightLab_->setText(localized(texts::kCopyright));
+  copyrightLab_->setText(localizedText(texts::kCopyright));
   installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });

@@ -1,6 +1,5 @@
 #include "screens/settings/ModifyPasswordViewController.h"
 
-
 #include "core/AppDelegate.h"
 #include "core/ProfileRequests.h"
 #include "core/SharedInstance.h"
@@ -9,6 +8,7 @@
 #include "data/MyUserManager.h"
 #include "data/RememberedSettings.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/AlertView.h"
@@ -25,7 +25,6 @@ namespace screens {
 
 namespace texts = core::texts;
 namespace looks = settingslooks;
-using looks::localized;
 
 namespace {
 
@@ -79,7 +78,7 @@ ui::TextField* ModifyPasswordViewController::field(FieldTag tag) const {
 
 void ModifyPasswordViewController::viewDidLoad() {
   setBackgroundColor(ui::colorWithHex("#f1f2f3", 1.0));
-  setTitle(localized(texts::kChangePassword));
+  setTitle(localizedText(texts::kChangePassword));
   installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
@@ -99,7 +98,7 @@ void ModifyPasswordViewController::viewDidLoad() {
     auto* f = new ui::TextField(QRect(20, 6, w - 40, 32), box);
     f->setTag(row.tag);
     f->setObjectName(QString("passwordField%1").arg(row.tag));
-    f->setPlaceholder(localized(row.placeholder));
+    f->setPlaceholder(localizedText(row.placeholder));
     f->setSecureTextEntry(true);
     f->setBorderStyle(ui::TextField::BorderStyle::None);
     f->setClearButtonMode(ui::ClearButtonMode::WhileEditing);
@@ -115,9 +114,9 @@ void ModifyPasswordViewController::viewDidLoad() {
   finishPickButton_ = new ui::Button(ui::ButtonType::Custom, this);
   finishPickButton_->setObjectName("finishPickButton");
   finishPickButton_->setFrame(QRect(20, height() - 74, w - 40, 44));  // kept at the bottom by layoutSubviews
-  looks::styleConfirmButton(finishPickButton_, localized(texts::kConfirm), 17);
+  looks::styleConfirmButton(finishPickButton_, localizedText(texts::kConfirm), 17);
   finishPickButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { saveBtnPressed(); });
-  if (const char* tip = disabledTipFor(serverFlagBits())) setDisabledModifyPassword(localized(tip));
+  if (const char* tip = disabledTipFor(serverFlagBits())) setDisabledModifyPassword(localizedText(tip));
 }
 
 void ModifyPasswordViewController::layoutSubviews() {
@@ -145,7 +144,7 @@ bool ModifyPasswordViewController::textFieldShouldReturn(ui::TextField& f) {
 }
 
 void ModifyPasswordViewController::showPrompt(const char* messageKey) {
-  (new ui::AlertView(localized(texts::kPrompt), localized(messageKey), nullptr, localized(texts::kConfirm)))
+  (new ui::AlertView(localizedText(texts::kPrompt), localizedText(messageKey), nullptr, localizedText(texts::kConfirm)))
       ->show(window());
 }
 
@@ -182,18 +181,18 @@ void ModifyPasswordViewController::savePassword(const std::string& oldPassword, 
         editor.requestEnded(false, code == kPasswordErrorCodeWrongOriginal ? texts::kOriginalPasswordWrong
                                                                           : texts::kModificationFailed);
       });
-  ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
+  ui::ProgressNotice::show(localizedText(texts::kIsBeingModified), false, this);
 }
 
 void ModifyPasswordViewController::requestEnded(bool succeeded, const char* errorKey) {
   pending_ = false;
   if (!succeeded) {
     finishPickButton_->setEnabled(true);
-    if (isTopScreen()) ui::ProgressNotice::showError(localized(errorKey), kStepSeconds, this);
+    if (isTopScreen()) ui::ProgressNotice::showError(localizedText(errorKey), kStepSeconds, this);
     return;
   }
   if (!isTopScreen()) return;
-  ui::ProgressNotice::showSuccess(localized(texts::kModifiedSuccessfully), kStepSeconds, this);
+  ui::ProgressNotice::showSuccess(localizedText(texts::kModifiedSuccessfully), kStepSeconds, this);
   ui::after(this, kStepSeconds, [this] {
     if (isTopScreen()) navigationController()->popViewController(true);
   });

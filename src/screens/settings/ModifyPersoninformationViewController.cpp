@@ -5,9 +5,11 @@
 #include "data/MyUserManager.h"
 #include "data/UsersManager.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/settings/MoreWorkInforationViewController.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
+#include "screens/settings/SignedInUser.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/DatePicker.h"
@@ -24,15 +26,12 @@ namespace screens {
 
 namespace texts = core::texts;
 namespace looks = settingslooks;
-using looks::localized;
 
 namespace {
 
 const char* const kRowTexts[] = {texts::kPersonalAccount, texts::kName, texts::kSex, texts::kBirthday,
                                  texts::kMoreInformation};
-constexpr int kPanelHeight = 300;
-
-data::QZUser& me() { return *data::MyUserManager::sharedManager().myUserInfo(); }
+constexpr int kPickerPanelHeight = 300;
 
 }  // namespace
 
@@ -51,14 +50,14 @@ ModifyPersoninformationViewController::~ModifyPersoninformationViewController() 
 }
 
 QString ModifyPersoninformationViewController::sexText(int sex) {
-  if (sex == 1) return localized(texts::kMale);
-  if (sex == 2) return localized(texts::kFemale);
-  return localized(texts::kSexNotGiven);
+  if (sex == 1) return localizedText(texts::kMale);
+  if (sex == 2) return localizedText(texts::kFemale);
+  return localizedText(texts::kSexNotGiven);
 }
 
 void ModifyPersoninformationViewController::viewDidLoad() {
   setBackgroundColor(looks::kBackground);
-  setTitle(localized(texts::kModifyPersonalInformation));
+  setTitle(localizedText(texts::kModifyPersonalInformation));
   installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
@@ -69,7 +68,7 @@ void ModifyPersoninformationViewController::viewDidLoad() {
   tableView_->setTableDelegate(this);
 
   const int w = width();
-  bottomBgView_ = new ui::View(QRect(0, height() - kPanelHeight, w, kPanelHeight), this);
+  bottomBgView_ = new ui::View(QRect(0, height() - kPickerPanelHeight, w, kPickerPanelHeight), this);
   bottomBgView_->setObjectName("bottomBgView");
   bottomBgView_->setBackgroundColor(ui::colorWithHex("#f1f2f3", 1.0));
   // Both look as ready as they are: Confirm the blue confirming button,
@@ -79,31 +78,32 @@ void ModifyPersoninformationViewController::viewDidLoad() {
     button->setFrame(QRect(x, 5, 60, 30));
     button->setBackgroundImage(ui::Image::named("button_normal").stretchableImage(5, 5));
     button->setBackgroundImage(ui::Image::named("QZButton_Select").stretchableImage(5, 5), ui::ControlStateHighlighted);
-    button->setTitle(localized(title));
+    button->setTitle(localizedText(title));
     button->setTitleColor(looks::textColor());
     button->setTitleColor(Qt::white, ui::ControlStateHighlighted);
     button->titleLabel()->setFont(ui::boldSystemFont(14));
-    button->setAccessibleName(localized(title));
+    button->setAccessibleName(localizedText(title));
     button->addTarget(ui::TouchUpInside, [action](ui::Control*) { action(); });
     return button;
   };
-  looks::styleConfirmButton(makeButton(w - 80, texts::kConfirm, [this] { sureBtnClick(); }), localized(texts::kConfirm), 14);
+  looks::styleConfirmButton(makeButton(w - 80, texts::kConfirm, [this] { sureBtnClick(); }),
+                            localizedText(texts::kConfirm), 14);
   makeButton(20, texts::kCancle, [this] { cancleBtnClick(); });
   // Bounded by 1900-01-01 and the day the screen opened; starts there too,
   // and keeps the last choice while the screen lives. The typed field and
   // the calendar both stay inside the panel.
   datePicker_ = new ui::DatePicker(QDate::currentDate(), bottomBgView_);
   datePicker_->setObjectName("datePicker");
-  datePicker_->dateField()->setAccessibilityLabel(localized(texts::kBirthday));
+  datePicker_->dateField()->setAccessibilityLabel(localizedText(texts::kBirthday));
   datePicker_->setMinimumDate(QDate(1900, 1, 1));
   datePicker_->setMaximumDate(QDate::currentDate());
-  datePicker_->setFrame(QRect(10, 42, w - 20, kPanelHeight - 48));
+  datePicker_->setFrame(QRect(10, 42, w - 20, kPickerPanelHeight - 48));
   bottomBgView_->hide();
 }
 
 void ModifyPersoninformationViewController::layoutSubviews() {
   if (tableView_) tableView_->setFrame(rect());
-  if (bottomBgView_) bottomBgView_->setFrame(QRect(0, height() - kPanelHeight, width(), kPanelHeight));
+  if (bottomBgView_) bottomBgView_->setFrame(QRect(0, height() - kPickerPanelHeight, width(), kPickerPanelHeight));
 }
 
 void ModifyPersoninformationViewController::viewWillAppear(bool) { tableView_->reloadData(); }
@@ -114,7 +114,7 @@ ui::TableViewCell* ModifyPersoninformationViewController::cellForRowAtIndexPath(
                                                                                const ui::IndexPath& indexPath) {
   auto* cell = new ui::TableViewCell(ui::CellStyle::Value1, kCellIdentifier);
   const int row = indexPath.section;
-  cell->textLabel()->setText(localized(kRowTexts[row]));
+  cell->textLabel()->setText(localizedText(kRowTexts[row]));
   cell->textLabel()->setFont(ui::systemFont(15));
   cell->textLabel()->setTextColor(looks::textColor());
   QString value;
@@ -129,7 +129,7 @@ ui::TableViewCell* ModifyPersoninformationViewController::cellForRowAtIndexPath(
   }
   if (row >= SexRow) cell->setAccessoryType(ui::CellAccessoryType::DisclosureIndicator);
   cell->setBackgroundColor(Qt::white);
-  cell->setAccessibleName(localized(kRowTexts[row]));
+  cell->setAccessibleName(localizedText(kRowTexts[row]));
   return cell;
 }
 
@@ -142,8 +142,9 @@ void ModifyPersoninformationViewController::didSelectRowAtIndexPath(ui::TableVie
   }
   switch (indexPath.section) {
     case SexRow: {
-      auto* sheet = new ui::ActionSheet(localized(texts::kSexInformationModify), this, localized(texts::kCancle), {},
-                                        {localized(texts::kMan), localized(texts::kWoman)});
+      auto* sheet =
+          new ui::ActionSheet(localizedText(texts::kSexInformationModify), this, localizedText(texts::kCancle), {},
+                              {localizedText(texts::kMan), localizedText(texts::kWoman)});
       sheet->showInView(window());
       break;
     }
@@ -194,17 +195,17 @@ void ModifyPersoninformationViewController::send(const std::string& info, std::f
         data::UsersManager::sharedManager().refreshOwnRecord();
       },
       [](ModifyPersoninformationViewController& self, bool ok, std::int64_t) { self.requestEnded(ok); });
-  ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
+  ui::ProgressNotice::show(localizedText(texts::kIsBeingModified), false, this);
 }
 
 void ModifyPersoninformationViewController::requestEnded(bool succeeded) {
   --pending_;
   if (!isTopScreen()) return;
   if (!succeeded) {
-    ui::ProgressNotice::showError(localized(texts::kModificationFailed), 1.0, this);
+    ui::ProgressNotice::showError(localizedText(texts::kModificationFailed), 1.0, this);
     return;
   }
-  ui::ProgressNotice::showSuccess(localized(texts::kModifiedSuccessfully), 1.0, this);
+  ui::ProgressNotice::showSuccess(localizedText(texts::kModifiedSuccessfully), 1.0, this);
   ui::after(this, 1.0, [this] { tableView_->reloadData(); });
 }
 

@@ -9,6 +9,7 @@
 #include "data/MyUserManager.h"
 #include "data/UsersManager.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/settings/ProfileTextRules.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/SettingsLooks.h"
@@ -27,7 +28,6 @@ namespace screens {
 
 namespace texts = core::texts;
 namespace looks = settingslooks;
-using looks::localized;
 
 ModifySignViewController::ModifySignViewController(platform::NotificationCenter& notifications, QWidget* parent)
     : ui::Screen(parent), notifications_(notifications) {
@@ -55,14 +55,14 @@ QString ModifySignViewController::initialText() const {
 
 void ModifySignViewController::build() {
   setBackgroundColor(looks::kBackground);
-  setTitle(localized(isRenameMode() ? texts::kRenameGroup : texts::kModifySignature));
+  setTitle(localizedText(isRenameMode() ? texts::kRenameGroup : texts::kModifySignature));
   installBackItem(this, [this] { naviBack(); });
   const int w = width();
 
   auto* bgBtton = new ui::Button(ui::ButtonType::Custom, this);
   bgBtton->setObjectName("bgBtton");
   bgBtton->setFrame(QRect(0, 18, w, 200));
-  bgBtton->setAccessibleName(localized(texts::kHideKeyboard));
+  bgBtton->setAccessibleName(localizedText(texts::kHideKeyboard));
   bgBtton->addTarget(ui::TouchUpInside, [this](ui::Control*) { mTextView_->resignFirstResponder(); });
 
   auto* frame = new ui::ImageView(QRect(20, 45, w - 40, 100), this);
@@ -84,14 +84,14 @@ void ModifySignViewController::build() {
     return label;
   };
   limitLab_ = makeLabel(0, Qt::AlignLeft);
-  limitLab_->setText(localized(isRenameMode() ? texts::kNoMoreThan18Words : texts::kNoMoreThan100Words));
+  limitLab_->setText(localizedText(isRenameMode() ? texts::kNoMoreThan18Words : texts::kNoMoreThan100Words));
   promptLab_ = makeLabel(panel->width() / 2, Qt::AlignRight);
   promptLab_->setObjectName("promptLab");
   promptLab_->setText(profiletext::remainingText(limit() - static_cast<int>(initialText().size())));
   finishPickButton_ = new ui::Button(ui::ButtonType::Custom, panel);
   finishPickButton_->setObjectName("finishPickButton");
   finishPickButton_->setFrame(QRect(0, 30, panel->width(), 40));
-  looks::styleConfirmButton(finishPickButton_, localized(texts::kConfirm), 17);
+  looks::styleConfirmButton(finishPickButton_, localizedText(texts::kConfirm), 17);
   finishPickButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { saveBtnPressed(); });
 }
 
@@ -148,8 +148,8 @@ void ModifySignViewController::textAreaDidChange(ui::TextArea& area) {
 }
 
 void ModifySignViewController::showAlert(const char* messageKey, bool leavesOnConfirm) {
-  auto* alert = new ui::AlertView(localized(texts::kAlert), localized(messageKey), nullptr, localized(texts::kCancle),
-                                  {localized(texts::kConfirm)});
+  auto* alert = new ui::AlertView(localizedText(texts::kAlert), localizedText(messageKey), nullptr,
+                                  localizedText(texts::kCancle), {localizedText(texts::kConfirm)});
   if (leavesOnConfirm) {
     // Leaving drops the unsaved name: Return and Escape stay.
     alert->setSafeButtonIndex(0);
@@ -208,14 +208,14 @@ void ModifySignViewController::send(const core::KvxCommand& command, std::functi
   sendProfileRequest<ModifySignViewController>(
       command, this, std::move(accepted),
       [](ModifySignViewController& editor, bool succeeded, std::int64_t) { editor.requestEnded(succeeded); });
-  ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
+  ui::ProgressNotice::show(localizedText(texts::kIsBeingModified), false, this);
 }
 
 void ModifySignViewController::requestEnded(bool succeeded) {
   pending_ = false;
   if (!succeeded) {
     finishPickButton_->setEnabled(true);
-    if (isTopScreen()) ui::ProgressNotice::showError(localized(texts::kModificationFailed), kStepSeconds, this);
+    if (isTopScreen()) ui::ProgressNotice::showError(localizedText(texts::kModificationFailed), kStepSeconds, this);
     return;
   }
   if (isRenameMode()) {
@@ -225,7 +225,7 @@ void ModifySignViewController::requestEnded(bool succeeded) {
     return;
   }
   if (!isTopScreen()) return;
-  ui::ProgressNotice::showSuccess(localized(texts::kModifiedSuccessfully), kStepSeconds, this);
+  ui::ProgressNotice::showSuccess(localizedText(texts::kModifiedSuccessfully), kStepSeconds, this);
   ui::after(this, kStepSeconds, [this] {
     if (isTopScreen()) leave();
   });

@@ -7,11 +7,13 @@
 #include "data/MyUserManager.h"
 #include "data/UsersManager.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/looks/PersonAvatar.h"
 #include "screens/settings/BussinessWorkEditedCell.h"
 #include "screens/settings/ProfileRequest.h"
 #include "screens/settings/ProfileTextRules.h"
 #include "screens/settings/SettingsLooks.h"
+#include "screens/settings/SignedInUser.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
@@ -28,7 +30,6 @@ namespace screens {
 
 namespace texts = core::texts;
 namespace looks = settingslooks;
-using looks::localized;
 
 namespace {
 
@@ -44,8 +45,6 @@ data::OptionalText* ownValue(data::QZUser& me, int row) {
     default: return &me.email;
   }
 }
-
-data::QZUser& me() { return *data::MyUserManager::sharedManager().myUserInfo(); }
 
 }  // namespace
 
@@ -82,7 +81,7 @@ std::string MoreWorkInforationViewController::infosFor(const std::array<std::str
 
 void MoreWorkInforationViewController::viewDidLoad() {
   setBackgroundColor(looks::kBackground);
-  setTitle(localized(texts::kWorkInformation));
+  setTitle(localizedText(texts::kWorkInformation));
   installBackItem(this, [this] {
     if (ui::NavigationController* navigation = navigationController()) navigation->popViewController(true);
   });
@@ -106,7 +105,7 @@ void MoreWorkInforationViewController::viewDidLoad() {
 
   bottomButton_ = new ui::Button(ui::ButtonType::Custom, this);
   bottomButton_->setObjectName("bottomButton");
-  looks::styleConfirmButton(bottomButton_, localized(texts::kConfirm), 15);
+  looks::styleConfirmButton(bottomButton_, localizedText(texts::kConfirm), 15);
   bottomButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { sureBtnClick(); });
 
   // For the screen's whole life, as the keyboard's end is followed.
@@ -154,7 +153,7 @@ ui::TableViewCell* MoreWorkInforationViewController::cellForRowAtIndexPath(ui::T
   if (!c) c = new BussinessWorkEditedCell(ui::CellStyle::Subtitle, BussinessWorkEditedCell::kReuseIdentifier);
   const int row = indexPath.row;
   c->prepareForLineTableViewIndexPath(&table, indexPath);
-  const QString label = localized(kLabels[row]);
+  const QString label = localizedText(kLabels[row]);
   c->textLabel()->setText(label);
   c->setTextContent(label);
   ui::TextField* f = c->contentTF();
@@ -187,8 +186,8 @@ void MoreWorkInforationViewController::keyboardWillHide() { isFirst_ = false; }
 bool MoreWorkInforationViewController::shouldChangeCharactersInRange(ui::TextField&, int, int,
                                                                      const QString& replacement) {
   if (!profiletext::holdsInfoSeparator(replacement)) return true;
-  (new ui::AlertView(localized(texts::kAlert), localized(texts::kNoSeparatorInValue), nullptr,
-                     localized(texts::kConfirm)))
+  (new ui::AlertView(localizedText(texts::kAlert), localizedText(texts::kNoSeparatorInValue), nullptr,
+                     localizedText(texts::kConfirm)))
       ->show(window());
   return false;
 }
@@ -211,8 +210,8 @@ void MoreWorkInforationViewController::sureBtnClick() {
   const QString office = QString::fromStdString(values[OfficePhone]);
   const QString mobile = QString::fromStdString(values[MobilePhone]);
   if ((!mobile.isEmpty() && !jugdeNumberWithString(mobile)) || (!office.isEmpty() && !jugdeNumberWithString(office))) {
-    (new ui::AlertView(localized(texts::kDigitsPrompt), localized(texts::kPhoneDigitsOnly), nullptr,
-                       localized(texts::kDigitsCancel)))
+    (new ui::AlertView(localizedText(texts::kDigitsPrompt), localizedText(texts::kPhoneDigitsOnly), nullptr,
+                       localizedText(texts::kDigitsCancel)))
         ->show(window());
     return;
   }
@@ -227,7 +226,7 @@ void MoreWorkInforationViewController::sureBtnClick() {
         data::UsersManager::sharedManager().refreshOwnRecord();
       },
       [](MoreWorkInforationViewController& self, bool ok, std::int64_t) { self.requestEnded(ok); });
-  ui::ProgressNotice::show(localized(texts::kIsBeingModified), false, this);
+  ui::ProgressNotice::show(localizedText(texts::kIsBeingModified), false, this);
 }
 
 void MoreWorkInforationViewController::requestEnded(bool succeeded) {
@@ -235,10 +234,10 @@ void MoreWorkInforationViewController::requestEnded(bool succeeded) {
   bottomButton_->setEnabled(true);
   if (!isTopScreen()) return;
   if (!succeeded) {
-    ui::ProgressNotice::showError(localized(texts::kModificationFailed), 1.0, this);
+    ui::ProgressNotice::showError(localizedText(texts::kModificationFailed), 1.0, this);
     return;
   }
-  ui::ProgressNotice::showSuccess(localized(texts::kModifiedSuccessfully), 1.0, this);
+  ui::ProgressNotice::showSuccess(localizedText(texts::kModifiedSuccessfully), 1.0, this);
   ui::after(this, 1.0, [this] { tableView_->reloadData(); });
 }
 

@@ -6,6 +6,7 @@
 #include "data/MyUserManager.h"
 #include "data/RememberedSettings.h"
 #include "screens/looks/BackBarItem.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/settings/SettingsLooks.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
@@ -18,7 +19,6 @@ namespace screens {
 
 namespace texts = core::texts;
 namespace looks = settingslooks;
-using looks::localized;
 
 namespace {
 
@@ -52,7 +52,7 @@ NewMessageNotifyViewController::~NewMessageNotifyViewController() {
 
 void NewMessageNotifyViewController::viewDidLoad() {
   setBackgroundColor(looks::kBackground);
-  setTitle(localized(texts::kSettingsTitle));
+  setTitle(localizedText(texts::kSettingsTitle));
   tableView_ = new ui::TableView(rect(), ui::TableViewStyle::Grouped, this);
   tableView_->setObjectName("settingsTable");
   ui::setAutoresizingMask(tableView_, ui::FlexibleWidth | ui::FlexibleHeight);
@@ -74,7 +74,7 @@ void NewMessageNotifyViewController::viewWillAppear(bool) {
 int NewMessageNotifyViewController::numberOfRowsInSection(ui::TableView&, int section) { return section == 0 ? 3 : 1; }
 
 QString NewMessageNotifyViewController::titleForHeaderInSection(ui::TableView&, int section) {
-  return localized(section == 0 ? texts::kMessageAlertSettings : texts::kDisplaySettings);
+  return localizedText(section == 0 ? texts::kMessageAlertSettings : texts::kDisplaySettings);
 }
 
 double NewMessageNotifyViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
@@ -94,10 +94,10 @@ ui::TableViewCell* NewMessageNotifyViewController::cellForRowAtIndexPath(ui::Tab
   cell->setSelectionStyle(ui::CellSelectionStyle::None);
   const int tag = indexPath.section == 0 ? indexPath.row : DepartmentsFirstTag;
   static const char* const kTitles[] = {texts::kVoicePrompt, texts::kVibratingAlert, texts::kEarphoneMode};
-  const QString title = localized(tag == DepartmentsFirstTag ? texts::kDepartmentsFirst : kTitles[tag]);
+  const QString title = localizedText(tag == DepartmentsFirstTag ? texts::kDepartmentsFirst : kTitles[tag]);
   cell->textLabel()->setText(title);
   if (ui::Label* detail = cell->detailTextLabel())
-    detail->setText(tag == DepartmentsFirstTag ? localized(texts::kDepartmentsFirstDetail) : QString());
+    detail->setText(tag == DepartmentsFirstTag ? localizedText(texts::kDepartmentsFirstDetail) : QString());
   cell->rightSwitch()->setTag(tag);
   cell->rightSwitch()->setAccessibleName(title);
   cell->rightSwitch()->setOn(*valueOf(config(), tag));
@@ -123,7 +123,7 @@ void NewMessageNotifyViewController::switchChanged(int tag, bool on) {
   if (!archived && tag != DepartmentsFirstTag) {
     // Not kept: the switch must not look saved.
     *value = before;
-    ui::ProgressNotice::showError(localized(texts::kSettingNotSaved), 1.6, this);
+    ui::ProgressNotice::showError(localizedText(texts::kSettingNotSaved), 1.6, this);
   } else if (on && tag == SoundTag) {
     data::MultimediaManager::sharedManager().messageNotifyBySound();
   } else if (on && tag == VibrationTag) {

@@ -8,6 +8,7 @@
 #include "core/UserTexts.h"
 #include "data/MyUserManager.h"
 #include "data/UsersManager.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/settings/AbountUSViewController.h"
 #include "screens/settings/AvatarReplacement.h"
 #include "screens/settings/ModifyPasswordViewController.h"
@@ -31,7 +32,6 @@ namespace screens {
 
 namespace texts = core::texts;
 namespace looks = settingslooks;
-using looks::localized;
 
 namespace {
 
@@ -45,7 +45,7 @@ const RowLook kRows[] = {{texts::kModifySignature, "sign"},        {texts::kChan
                          {texts::kDownloadedFilesRow, "downLoadFile"},    {texts::kAboutKorvex, "korvex"}};
 const int kRowsPerSection[] = {2, 1, 1, 1, 1};
 
-const std::shared_ptr<data::QZUser>& me() { return data::MyUserManager::sharedManager().myUserInfo(); }
+const std::shared_ptr<data::QZUser>& myInfo() { return data::MyUserManager::sharedManager().myUserInfo(); }
 
 QString ownText(const data::OptionalText& text) { return QString::fromStdString(text.value_or("")); }
 
@@ -54,7 +54,7 @@ QString ownText(const data::OptionalText& text) { return QString::fromStdString(
 PersonCenterViewController::PersonCenterViewController(Services services, QWidget* parent)
     : ui::Screen(parent), services_(std::move(services)) {
   setObjectName("PersonCenterViewController");
-  setTitle(localized(texts::kTabSettings));
+  setTitle(localizedText(texts::kTabSettings));
 }
 
 PersonCenterViewController::~PersonCenterViewController() {
@@ -64,7 +64,7 @@ PersonCenterViewController::~PersonCenterViewController() {
   }
 }
 
-std::string PersonCenterViewController::ownAccount() const { return me()->userAccount.value_or(""); }
+std::string PersonCenterViewController::ownAccount() const { return myInfo()->userAccount.value_or(""); }
 
 // --- building ---
 
@@ -75,7 +75,7 @@ void PersonCenterViewController::build() {
   header_->setBackgroundColor(Qt::white);
   avaterImageView_ = new ui::ImageView(QRect(15, 15, kAvatarSide, kAvatarSide), header_);
   avaterImageView_->setObjectName("avaterImageView");
-  avaterImageView_->setAccessibleName(localized(texts::kAvatar));
+  avaterImageView_->setAccessibleName(localizedText(texts::kAvatar));
   avaterImageView_->setCornerRadius(5);
   avaterImageView_->setClipsToBounds(true);
   avaterImageView_->setUserInteractionEnabled(true);
@@ -104,7 +104,7 @@ void PersonCenterViewController::build() {
   logoutButton_->setBackgroundImage(ui::Image::named("QZButton_grayCustom").stretchableImage(5, 5));
   logoutButton_->setBackgroundImage(ui::Image::named("QZButton_logout").stretchableImage(5, 5),
                                     ui::ControlStateHighlighted);
-  const QString logout = localized(texts::kLogout);
+  const QString logout = localizedText(texts::kLogout);
   logoutButton_->setTitle(logout);
   logoutButton_->setTitleColor(Qt::red);
   logoutButton_->setTitleColor(Qt::white, ui::ControlStateHighlighted);
@@ -129,8 +129,8 @@ void PersonCenterViewController::loadItemData() {
 void PersonCenterViewController::loadHeadElement() {
   const ui::Image picture =
       services_.picture
-          ? services_.picture(data::UsersManager::sharedManager().avatarWithAccountAndAvaterName(me()->userAccount,
-                                                                                                 me()->avatarName))
+          ? services_.picture(data::UsersManager::sharedManager().avatarWithAccountAndAvaterName(myInfo()->userAccount,
+                                                                                                 myInfo()->avatarName))
           : ui::Image();
   avaterImageView_->setImage(picture.isNull() ? ui::Image::named("avatar_default") : picture);
 }
@@ -139,16 +139,16 @@ void PersonCenterViewController::loadHeadElement() {
 
 void PersonCenterViewController::viewDidLoad() {
   build();
-  nameLabel_->setText(ownText(me()->userName));
-  signLabel_->setText(ownText(me()->signature));
+  nameLabel_->setText(ownText(myInfo()->userName));
+  signLabel_->setText(ownText(myInfo()->signature));
   loadItemData();
   loadHeadElement();
 }
 
 void PersonCenterViewController::viewWillAppear(bool) {
   // An edit made in an editor shows on return.
-  nameLabel_->setText(ownText(me()->userName));
-  signLabel_->setText(ownText(me()->signature));
+  nameLabel_->setText(ownText(myInfo()->userName));
+  signLabel_->setText(ownText(myInfo()->signature));
   if (!avatarObserver_)
     avatarObserver_ = services_.notifications.observe(
         core::notifications::kDownloadAvatarNotification,
@@ -185,7 +185,7 @@ int PersonCenterViewController::numberOfRowsInSection(ui::TableView&, int sectio
 ui::TableViewCell* PersonCenterViewController::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
   auto* cell = new ui::TableViewCell(ui::CellStyle::Value1, kCellIdentifier);
   const auto& row = kRows[indexOfIndexPath(indexPath)];
-  const QString text = localized(row.text);
+  const QString text = localizedText(row.text);
   cell->textLabel()->setText(text);
   cell->textLabel()->setFont(ui::systemFont(15));
   cell->textLabel()->setTextColor(looks::textColor());
@@ -227,11 +227,11 @@ void PersonCenterViewController::didSelectRowAtIndexPath(ui::TableView& table, c
 // --- the avatar ---
 
 void PersonCenterViewController::editPortrait() {
-  showSheet(PortraitSheet, {localized(texts::kReplacePhoto), localized(texts::kViewBigPhoto)});
+  showSheet(PortraitSheet, {localizedText(texts::kReplacePhoto), localizedText(texts::kViewBigPhoto)});
 }
 
 void PersonCenterViewController::showSheet(int tag, const QStringList& buttons) {
-  auto* sheet = new ui::ActionSheet({}, this, localized(texts::kCancle), {}, buttons);
+  auto* sheet = new ui::ActionSheet({}, this, localizedText(texts::kCancle), {}, buttons);
   sheet->setTag(tag);
   sheet->showInView(window());
 }
@@ -242,8 +242,8 @@ void PersonCenterViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet
     if (buttonIndex == 1) {
       // The big photo is decoded from the avatar's file at the screen's
       // size; the avatar cache keeps it at the size rows draw it.
-      if (auto file = data::UsersManager::sharedManager().mAvatarCache().avatarFile(me()->userAccount,
-                                                                                   me()->avatarName)) {
+      if (auto file = data::UsersManager::sharedManager().mAvatarCache().avatarFile(myInfo()->userAccount,
+                                                                                   myInfo()->avatarName)) {
         const QString address = QUrl::fromLocalFile(QString::fromStdString(file->string())).toString();
         (new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), QStringList{address}))->show();
         return;
@@ -251,7 +251,7 @@ void PersonCenterViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet
       photos_ = {avaterImageView_->image()};
       (new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), photos_))->show();
     } else if (buttonIndex == 0) {
-      showSheet(SourceSheet, {localized(texts::kTakePhoto), localized(texts::kChooseFromPhoto)});
+      showSheet(SourceSheet, {localizedText(texts::kTakePhoto), localizedText(texts::kChooseFromPhoto)});
     }
     return;
   }
@@ -263,7 +263,7 @@ void PersonCenterViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet
   ui::ImagePicker::pick(window(), source, [self](std::optional<ui::ImagePicker::Picked> picked) {
     if (!self || !picked) return;
     if (picked->edited.isNull()) {
-      ui::ProgressNotice::showError(localized(texts::kPictureUnreadable), 1.6, self);
+      ui::ProgressNotice::showError(localizedText(texts::kPictureUnreadable), 1.6, self);
       return;
     }
     self->replaceAvatar(picked->edited);
@@ -275,7 +275,7 @@ void PersonCenterViewController::replaceAvatar(const QImage& edited) {
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   if (edited.isNull() || !edited.save(&buffer, "JPEG", 100)) {
-    ui::ProgressNotice::showError(localized(texts::kPictureUnreadable), 1.6, this);
+    ui::ProgressNotice::showError(localizedText(texts::kPictureUnreadable), 1.6, this);
     return;
   }
   QPointer<PersonCenterViewController> self(this);
@@ -283,21 +283,21 @@ void PersonCenterViewController::replaceAvatar(const QImage& edited) {
     if (!self) return;
     if (!accepted) {
       self->loadHeadElement();
-      ui::ProgressNotice::showError(localized(texts::kAvatarNotReplaced), 1.6, self);
+      ui::ProgressNotice::showError(localizedText(texts::kAvatarNotReplaced), 1.6, self);
     }
   });
   switch (started) {
     case AvatarReplacement::Start::Sent:
       // Shown at once; the avatar cache loads its copy for the other views.
       avaterImageView_->setImage(ui::Image(edited));
-      data::UsersManager::sharedManager().avatarWithAccountAndAvaterName(me()->userAccount, me()->avatarName);
+      data::UsersManager::sharedManager().avatarWithAccountAndAvaterName(myInfo()->userAccount, myInfo()->avatarName);
       break;
     case AvatarReplacement::Start::Offline:
-      ui::ProgressNotice::showError(localized(texts::kAvatarNeedsConnection), 1.6, this);
+      ui::ProgressNotice::showError(localizedText(texts::kAvatarNeedsConnection), 1.6, this);
       break;
     case AvatarReplacement::Start::NoAccountFolder:
     case AvatarReplacement::Start::NotWritten:
-      ui::ProgressNotice::showError(localized(texts::kAvatarNotReplaced), 1.6, this);
+      ui::ProgressNotice::showError(localizedText(texts::kAvatarNotReplaced), 1.6, this);
       break;
   }
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/UserTexts.h"
+#include "screens/looks/LocalizedText.h"
 #include "screens/messages/text/ZEmojiHelper.h"
 #include "screens/settings/SettingsLooks.h"
 
@@ -45,7 +46,7 @@ QString cutToLimit(const QString& text, int limit) {
 QString trimmedGroupName(const QString& text) { return text.trimmed(); }
 
 QString remainingText(int remaining) {
-  return QStringLiteral("%1: %2").arg(settingslooks::localized(core::texts::kRemainingWords)).arg(remaining);
+  return QStringLiteral("%1: %2").arg(localizedText(core::texts::kRemainingWords)).arg(remaining);
 }
 
 }  // namespace screens::profiletext

@@ -2,6 +2,7 @@
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/looks/LocalizedText.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
@@ -13,8 +14,6 @@
 namespace screens::settingslooks {
 
 QColor textColor() { return ui::colorWithHex("#333333", 1.0); }
-
-QString localized(const char* key) { return QString::fromStdString(platform::localized(key)); }
 
 void styleConfirmButton(ui::Button* button, const QString& title, double fontSize) {
   button->setBackgroundImage(ui::Image::named("QZButton_Custom").stretchableImage(5, 5));

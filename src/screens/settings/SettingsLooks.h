@@ -14,7 +14,6 @@ namespace screens::settingslooks {
 // texts, and the picture-only back item on the left of the bar.
 inline const QColor kBackground(250, 250, 250);
 QColor textColor();  // "#333333"
-QString localized(const char* key);
 // The wide blue "Confirm"-style button: stretchable "QZButton_Custom",
 // "QZButton_Select" when pressed, "Button" when disabled; bold white title.
 void styleConfirmButton(ui::Button* button, const QString& title, double fontSize);
