@@ -14,28 +14,38 @@ function(kvx_library name dir)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# kvx_test(NAME LABEL DIR DEPS ... [PROPERTIES ...]): one GoogleTest
-# executable per folder; PROPERTIES go to each of its tests as well.
+# kvx_test(NAME LABEL DIR [UNLISTED] DEPS ... [PROPERTIES ...]): one
+# GoogleTest executable per folder; PROPERTIES go to each of its tests as
+# well. Every test program reports its skipped cases (tests/support/skips).
+# UNLISTED: this tree's CTest does not run its suites; a test that runs
+# them includes NAME_suites.cmake in a CTest tree of its own.
 function(kvx_test name label dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "UNLISTED" "" "DEPS;PROPERTIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   if(NOT sources)
     return()
   endif()
-  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/leakcheck/LeakCheckOptions.cpp)
+  add_executable(${name} ${sources} ${PROJECT_SOURCE_DIR}/tests/support/leakcheck/LeakCheckOptions.cpp
+    ${PROJECT_SOURCE_DIR}/tests/support/skips/SkippedCases.cpp)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock kvx_testsupport)
   target_compile_definitions(${name} PRIVATE KVX_TEST_DATA_DIR="${PROJECT_SOURCE_DIR}/tests/data"
     KVX_LSAN_SUPPRESSIONS="${PROJECT_SOURCE_DIR}/tests/lsan.supp")
-  kvx_test_suites(${name} ${label} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
+  if(ARG_UNLISTED)
+    set(unlisted UNLISTED)
+  endif()
+  kvx_test_suites(${name} ${label} ${unlisted} ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${ARG_PROPERTIES})
 endfunction()
 
-# kvx_test_suites(TARGET LABEL PROPERTIES...): one CTest test per GoogleTest
-# suite of TARGET, named after the suite and running its cases in one process
-# (`ctest -R Suite`; one case: TARGET --gtest_filter=Suite.Case). A process a
-# case spent most of the suite's time starting the program over and over.
-# The suites are listed after each link; CTest reads the list when it runs.
+# kvx_test_suites(TARGET LABEL [UNLISTED] PROPERTIES...): one CTest test per
+# GoogleTest suite of TARGET, named after the suite and running its cases in
+# one process (`ctest -R Suite`; one case: TARGET --gtest_filter=Suite.Case).
+# A process a case spent most of the suite's time starting the program over
+# and over. The suites are listed after each link; CTest reads the list when
+# it runs. A suite passes when its cases pass or skip and fails when one
+# fails (no skip expression: a skipped case must not hide a failed one).
 function(kvx_test_suites target label)
+  cmake_parse_arguments(ARG "UNLISTED" "" "" ${ARGN})
   set(list_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.txt)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -D BINARY=$<TARGET_FILE:${target}> -D OUT=${list_file}
@@ -43,7 +53,7 @@ function(kvx_test_suites target label)
     BYPRODUCTS ${list_file}
     VERBATIM)
   set(properties "LABELS [==[${label}]==]")
-  foreach(item IN LISTS ARGN)
+  foreach(item IN LISTS ARG_UNPARSED_ARGUMENTS)
     string(APPEND properties " [==[${item}]==]")
   endforeach()
   set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
@@ -58,7 +68,9 @@ else()
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 endif()
 ")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  if(NOT ARG_UNLISTED)
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+  endif()
 endfunction()
 
 # kvx_precompile(TARGET HEADER): with KVX_PCH, TARGET's files are compiled

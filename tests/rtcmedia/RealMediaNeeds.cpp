@@ -2,20 +2,12 @@
 
 #include <gst/gst.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <mutex>
 
 #include "TestNetwork.h"
 
 namespace rtcmediatest {
-
-bool runByCi() {
-  const char* ci = std::getenv("CI");
-  if (!ci || !*ci) return false;
-  const std::string value(ci);
-  return value != "false" && value != "0";
-}
 
 namespace {
 

@@ -17,30 +17,24 @@
 # Media needs an address ICE uses (it skips loopback), so the script runs in
 # a network namespace of its own with a veth pair on 192.0.2.0/24. Without
 # root, namespaces or the GStreamer elements of realmedia_elements.txt it
-# says so and skips (exit 77), except in CI (CI set, not "false" or "0"),
-# where that fails: a runner without them must not pass by skipping.
+# says so and skips, except in CI, where that fails (cannot_run).
 # KVX_CALL_SECONDS (default 0) holds the call that long after demo's
 # picture is saved; each program reports the processor time it took while
 # the call ran (the timing report runs it on a Release build with 10).
 # Usage: two_clients_video_call.sh BUILD_DIR
 set -euo pipefail
 
-lacking() {
-  case "${CI:-}" in
-    "" | false | 0) echo "SKIP: $1"; exit 77 ;;
-    *) echo "FAIL: real media cannot run in CI: $1"; exit 1 ;;
-  esac
-}
+source "$(dirname "$0")/../scripts/lib/cannot_run.sh"
 if [ "${KVX_CALL_NETWORK:-}" != "ready" ]; then
-  if [ "$(id -u)" -ne 0 ]; then lacking "not root: a network namespace cannot be made"; fi
-  unshare -n true 2>/dev/null || lacking "no network namespace"
-  command -v gst-inspect-1.0 >/dev/null || lacking "gst-inspect-1.0 is missing: the GStreamer elements cannot be checked"
+  if [ "$(id -u)" -ne 0 ]; then cannot_run "not root: a network namespace cannot be made"; fi
+  unshare -n true 2>/dev/null || cannot_run "no network namespace"
+  command -v gst-inspect-1.0 >/dev/null || cannot_run "gst-inspect-1.0 is missing: the GStreamer elements cannot be checked"
   missing=""
   while read -r element; do
     case "$element" in "" | "#"*) continue ;; esac
     gst-inspect-1.0 "$element" >/dev/null 2>&1 || missing="$missing${missing:+, }$element"
   done <"$(dirname "$0")/realmedia_elements.txt"
-  [ -z "$missing" ] || lacking "GStreamer elements missing: $missing"
+  [ -z "$missing" ] || cannot_run "GStreamer elements missing: $missing"
   exec unshare -n env KVX_CALL_NETWORK=ready bash "$0" "$@"
 fi
 ip link set lo up

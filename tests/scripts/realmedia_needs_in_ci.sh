@@ -3,7 +3,8 @@
 # outside CI; in CI (CI set) they fail saying what is missing, so a runner
 # without root or GStreamer elements cannot pass by skipping them. Shown
 # with a GStreamer that finds no plugins (an empty plugin folder), and, when
-# this runs as root, as a user who is not root.
+# this runs as root, as a user who is not root. The skips shown here are
+# no skips of this run: they are kept out of ./test's list of skipped cases.
 set -euo pipefail
 build="$(cd "${1:?build folder}" && pwd)"
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,7 +22,7 @@ without_plugins() {
   local ci="$1"
   shift
   local status=0
-  env -u CI ${ci:+CI="$ci"} GST_PLUGIN_SYSTEM_PATH_1_0="$work/plugins" GST_PLUGIN_PATH_1_0="$work/plugins" \
+  env -u CI -u KVX_SKIPPED_CASES ${ci:+CI="$ci"} GST_PLUGIN_SYSTEM_PATH_1_0="$work/plugins" GST_PLUGIN_PATH_1_0="$work/plugins" \
     GST_REGISTRY_1_0="$work/registry.bin" QT_QPA_PLATFORM=offscreen "$@" >"$work/out" 2>&1 || status=$?
   echo "$status"
 }
@@ -37,10 +38,10 @@ expect() {
 
 for ci in true 1; do
   expect "the real-media tests in CI ($ci) without plugins" "$(without_plugins "$ci" "$tests" --gtest_filter="$one_test")" \
-    1 "real media cannot run in CI: .*GStreamer elements missing: webrtcbin"
+    1 "$one_test cannot run in CI: real media: .*GStreamer elements missing: webrtcbin"
   expect "the two-program call in CI ($ci) without plugins" \
     "$(without_plugins "$ci" bash "$here/rtcmedia/two_clients_video_call.sh" "$build")" \
-    1 "FAIL: real media cannot run in CI: .*GStreamer elements missing: webrtcbin"
+    1 "FAIL: two_clients_video_call cannot run in CI: .*GStreamer elements missing: webrtcbin"
 done
 for ci in "" false 0; do
   expect "the real-media tests outside CI (\"$ci\") without plugins" \
@@ -56,16 +57,16 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     local ci="$1"
     shift
     local status=0
-    env -u CI ${ci:+CI="$ci"} HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen \
+    env -u CI -u KVX_SKIPPED_CASES ${ci:+CI="$ci"} HOME="$work" XDG_RUNTIME_DIR="$work" QT_QPA_PLATFORM=offscreen \
       setpriv --reuid=65534 --regid=65534 --clear-groups "$@" >"$work/out" 2>&1 || status=$?
     echo "$status"
   }
   expect "the real-media tests in CI without root" "$(not_root true "$tests" --gtest_filter="$one_test")" \
-    1 "real media cannot run in CI: not root"
+    1 "$one_test cannot run in CI: real media: not root"
   expect "the real-media tests outside CI without root" "$(not_root "" "$tests" --gtest_filter="$one_test")" \
     0 "\[  SKIPPED \] $one_test"
   expect "the two-program call in CI without root" \
-    "$(not_root true bash "$here/rtcmedia/two_clients_video_call.sh" "$build")" 1 "FAIL: real media cannot run in CI: not root"
+    "$(not_root true bash "$here/rtcmedia/two_clients_video_call.sh" "$build")" 1 "FAIL: two_clients_video_call cannot run in CI: not root"
   expect "the two-program call outside CI without root" \
     "$(not_root "" bash "$here/rtcmedia/two_clients_video_call.sh" "$build")" 77 "SKIP: not root"
 fi
