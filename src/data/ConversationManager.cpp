@@ -134,16 +134,23 @@ bool ConversationManager::addMessage(const MessageRef& message, const OptionalTe
       conversationDict_[*conversationID] = conversation;
     }
   }
+  bool stored = false;
   if (conversation) {
     // The message, its conversation's last time and unread count: one write.
     bool countAsUnread = conversation->appendMessage(message);
-    return store_.addMessageWithBookkeeping(*message, conversationID, countAsUnread);
+    stored = store_.addMessageWithBookkeeping(*message, conversationID, countAsUnread);
+  } else {
+    OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
+    conversation =
+        Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver);
+    conversationDict_[*conversationID] = conversation;
+    // The new conversation and its first message: one write, as for later messages.
+    stored = store_.addConversationWithMessage(*conversation, *message);
   }
-  OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
-  conversation = Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver);
-  conversationDict_[*conversationID] = conversation;
-  // The new conversation and its first message: one write, as for later messages.
-  return store_.addConversationWithMessage(*conversation, *message);
+  // Kept in memory all the same (a screen may show it already): marked, so
+  // that a later delivery writes this record instead of filing another.
+  if (!stored && message->messageID) unstored_[*message->messageID] = {message, *conversationID};
+  return stored;
 }
 
 ConversationManager::ConversationRef ConversationManager::conversationWithCustomerGID(
@@ -178,6 +185,7 @@ void ConversationManager::removeConversationByID(const OptionalText& conversatio
   if (!conversationID) return;
   if (!onMainThread([=, this] { removeConversationByID(conversationID); })) return;
   conversationDict_.erase(*conversationID);
+  std::erase_if(unstored_, [&](const auto& entry) { return entry.second.conversationID == *conversationID; });
   store_.removeConversationID(conversationID);
   store_.removeAllMessageByConversationID(conversationID);
 }
@@ -210,6 +218,7 @@ void ConversationManager::clean() {
   for (const auto& message : pending) failSend(message);
   msgDict_.clear();
   conversationDict_.clear();
+  unstored_.clear();
   annDict_.clear();
   destinationDict_.clear();
   pendingSends_.clear();

@@ -221,9 +221,16 @@ class ConversationManager : public core::UnpacketParserDelegate,
   bool placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType, const MessageRef& message,
                             OptionalText& conversationName, std::int64_t& conversationType);
   bool isOwnAccount(const OptionalText& account) const;
-  // Whether the account holds a message of that ID already: loaded in its
-  // conversation, or stored.
-  bool holdsMessage(const std::string& messageID, const OptionalText& conversationID);
+  // What the account holds of a message delivered again.
+  enum class Holding {
+    None,      // nothing: a new message
+    Stored,    // stored (or its chat deleted since): nothing to do
+    Unstored,  // kept in memory only, its write failed again: not held yet
+  };
+  // Whether the account holds a message of that ID already: stored, or
+  // loaded in its conversation. One kept in memory after a failed write is
+  // written now, as memory holds it (no second row, count or alert).
+  Holding holding(const std::string& messageID, const OptionalText& conversationID);
   // False for a call- or group-control message seen already (in this
   // session, or stored by an earlier one): neither is filed as a message, so
   // the store's messages cannot tell a second delivery.
@@ -288,6 +295,14 @@ class ConversationManager : public core::UnpacketParserDelegate,
   std::vector<std::weak_ptr<ConversationManagerDelegate>> mConvMgrDelegates_;
   UserList mSearchResultArr_;
   std::map<std::string, MessageRef> msgDict_;
+  // Messages kept in memory whose store write failed, by message ID, with
+  // the conversation they were filed under: not held until a later delivery
+  // of each has written it.
+  struct UnstoredMessage {
+    MessageRef message;
+    std::string conversationID;
+  };
+  std::map<std::string, UnstoredMessage> unstored_;
   std::map<std::string, std::string> destinationDict_;
   // The records behind `destinationDict_`, so a dropped or refused send can be marked failed.
   std::map<std::string, MessageRef> pendingSends_;

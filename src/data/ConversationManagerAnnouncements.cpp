@@ -98,10 +98,14 @@ void ConversationManager::handleRBD(const core::KvxCommand& command) {
     held->attachments = ann->attachments;
     held->content = ann->content;
     held->attachInfo = ann->attachInfo;
-    store_.updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(held->annID, held->content,
-                                                                              held->createName, held->attachInfo,
-                                                                              held->isRead);
-    acks_.announcementStored(*ann->annID);
+    // Held only with its row in the store: one kept in memory after a
+    // failed write is added now (it alerted when it first came).
+    const bool stored =
+        store_.hasAnnouncement(*ann->annID)
+            ? store_.updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(
+                  held->annID, held->content, held->createName, held->attachInfo, held->isRead)
+            : store_.addAnnouncement({held});
+    if (stored) acks_.announcementStored(*ann->annID);
     notifications_.post(names::kRefreshAnnoucementDetailCtrl, std::any(ann));
     return;
   }

@@ -81,8 +81,8 @@ void ConversationManager::handleRCM(const core::KvxCommand& command) {
   if (messageID.empty()) {
     LOG_WARN("MSG ID is nil");
     // It answers the oldest request, and nothing better will come for it:
-    // its notice must not come back at every login.
-    if (auto oldest = acks_.takeOldestAwaited()) acks_.held(*oldest);
+    // that notice must not come back at every login.
+    acks_.oldestRequestAnsweredEmpty();
     return;
   }
   acks_.replyArrived(messageID);
@@ -137,9 +137,14 @@ ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCo
     return fileOwnMultiSendCopies(command, *message) ? Handled::Acknowledge : Handled::NotStored;
   // A server that did not see the acknowledgement delivers the message
   // again (same ID, new ack value): it is the message already held.
-  if (holdsMessage(messageID, message->destinationID)) {
-    LOG_INFO("message " << messageID << " delivered again; dropped");
-    return Handled::Acknowledge;
+  switch (holding(messageID, message->destinationID)) {
+    case Holding::Stored:
+      LOG_INFO("message " << messageID << " delivered again; dropped");
+      return Handled::Acknowledge;
+    case Holding::Unstored:
+      return Handled::NotStored;
+    case Holding::None:
+      break;
   }
 
   message->parseMessageContent();
@@ -210,10 +215,29 @@ bool ConversationManager::isOwnAccount(const OptionalText& account) const {
   return sameAccount(account, own);
 }
 
-bool ConversationManager::holdsMessage(const std::string& messageID, const OptionalText& conversationID) {
-  if (conversationID && findSentMessage(messageID, *conversationID)) return true;
+ConversationManager::Holding ConversationManager::holding(const std::string& messageID,
+                                                          const OptionalText& conversationID) {
+  if (auto kept = unstored_.find(messageID); kept != unstored_.end()) {
+    const UnstoredMessage entry = kept->second;
+    auto conversation = conversationWithCustomerGID(entry.conversationID);
+    if (!conversation || !entry.message) {
+      unstored_.erase(kept);
+      return Holding::None;
+    }
+    // The record as memory holds it, with its conversation's row, last time
+    // and unread count as memory has them: it was counted and shown when it
+    // first came.
+    if (!store_.addMessageWithConversation(*conversation, *entry.message)) {
+      LOG_WARN("message " << messageID << " delivered again and still not stored");
+      return Holding::Unstored;
+    }
+    LOG_INFO("message " << messageID << " delivered again; the record kept in memory is stored now");
+    unstored_.erase(messageID);
+    return Holding::Stored;
+  }
+  if (conversationID && findSentMessage(messageID, *conversationID)) return Holding::Stored;
   // Also one whose chat was deleted: a delivery again brings no chat back.
-  return store_.hadMessage(messageID);
+  return store_.hadMessage(messageID) ? Holding::Stored : Holding::None;
 }
 
 bool ConversationManager::hasSeenControl(const std::string& messageID) {
@@ -249,8 +273,9 @@ bool ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command
     const std::string chat = directoryKey(entry.account);
     if (chat.empty()) continue;
     const std::string id = ownCopyID(*reply.messageID, receiver);
-    if (holdsMessage(id, chat)) {
-      LOG_INFO("own copy " << id << " delivered again; dropped");
+    if (const Holding held = holding(id, chat); held != Holding::None) {
+      if (held == Holding::Unstored) allStored = false;
+      else LOG_INFO("own copy " << id << " delivered again; dropped");
       continue;
     }
     auto copy = std::make_shared<Message>();
@@ -305,8 +330,15 @@ void ConversationManager::alertNewMessage(const core::KvxCommand& command, const
 ConversationManager::Handled ConversationManager::receiveConsoleAnnouncement(const core::KvxCommand& command,
                                                                              const Message& message) {
   // Delivered again: the stored one stays as it is, read or not.
-  if (annDict_.count(*message.messageID) || store_.hasAnnouncement(*message.messageID)) {
+  if (store_.hasAnnouncement(*message.messageID)) {
     LOG_INFO("announcement " << *message.messageID << " delivered again; dropped");
+    return Handled::Acknowledge;
+  }
+  // Kept in memory after its write failed: held once this delivery has
+  // written it (it was listed when it first came).
+  if (auto kept = annDict_.find(*message.messageID); kept != annDict_.end() && kept->second) {
+    if (!store_.addAnnouncement({kept->second})) return Handled::NotStored;
+    LOG_INFO("announcement " << *message.messageID << " delivered again; the one kept in memory is stored now");
     return Handled::Acknowledge;
   }
   auto ann = std::make_shared<Announcement>();

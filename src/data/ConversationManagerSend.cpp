@@ -278,13 +278,11 @@ void ConversationManager::handleERR(const core::KvxCommand& command) {
   }
   if (err.methodName == core::verbs::kRCM) {
     // The server has nothing to give for the oldest message asked for (the
-    // replies come in order): its notice is acknowledged, so it does not
-    // come back at every login.
-    if (auto refused = acks_.takeOldestAwaited()) {
+    // replies come in order): that request's notice is acknowledged, so it
+    // does not come back at every login.
+    if (auto refused = acks_.oldestRequestAnsweredEmpty())
       LOG_WARN("message " << *refused << " refused by the server (" << err.errCode.value_or("")
                           << "); its notice is acknowledged");
-      acks_.held(*refused);
-    }
     return;
   }
   if (err.methodName != core::verbs::kMSG) return;

@@ -14,7 +14,12 @@ struct NoticeAcknowledgements::Core {
   SendAck send;
   // Counts the connections: a value deferred on an earlier one is stale.
   std::uint64_t connection = 0;
-  std::deque<std::string> awaited;  // message IDs of the "RCM" sent, oldest first
+  // The "RCM" sent, oldest first: each one's message ID and its notice's ack value.
+  struct Request {
+    std::string messageID;
+    OptionalText ack;
+  };
+  std::deque<Request> awaited;
   std::map<std::string, std::vector<std::string>> waiting;        // by message ID
   std::map<std::string, std::vector<std::string>> announcements;  // by announcement ID
   std::vector<std::string> ready;
@@ -79,27 +84,39 @@ NoticeAcknowledgements::NoticeAcknowledgements(platform::RunLoop& loop, MakeDura
 NoticeAcknowledgements::~NoticeAcknowledgements() = default;
 
 void NoticeAcknowledgements::awaitReply(const std::string& messageID, const OptionalText& ack) {
-  core_->awaited.push_back(messageID);
+  core_->awaited.push_back({messageID, ack});
   Core::add(core_->waiting[messageID], ack);
 }
 
 void NoticeAcknowledgements::requestDropped(const std::string& messageID) {
   auto& awaited = core_->awaited;
-  auto it = std::find(awaited.rbegin(), awaited.rend(), messageID);
+  auto it = std::find_if(awaited.rbegin(), awaited.rend(),
+                         [&](const Core::Request& r) { return r.messageID == messageID; });
   if (it != awaited.rend()) awaited.erase(std::next(it).base());
 }
 
 void NoticeAcknowledgements::replyArrived(const std::string& messageID) {
   auto& awaited = core_->awaited;
-  auto it = std::find(awaited.begin(), awaited.end(), messageID);
+  auto it =
+      std::find_if(awaited.begin(), awaited.end(), [&](const Core::Request& r) { return r.messageID == messageID; });
   if (it != awaited.end()) awaited.erase(it);
 }
 
-std::optional<std::string> NoticeAcknowledgements::takeOldestAwaited() {
+std::optional<std::string> NoticeAcknowledgements::oldestRequestAnsweredEmpty() {
   if (core_->awaited.empty()) return std::nullopt;
-  std::string oldest = std::move(core_->awaited.front());
+  Core::Request oldest = std::move(core_->awaited.front());
   core_->awaited.pop_front();
-  return oldest;
+  std::vector<std::string> own;
+  if (oldest.ack && !oldest.ack->empty()) {
+    auto it = core_->waiting.find(oldest.messageID);
+    if (it != core_->waiting.end()) {
+      std::erase(it->second, *oldest.ack);
+      if (it->second.empty()) core_->waiting.erase(it);
+    }
+    own.push_back(*oldest.ack);
+  }
+  core_->makeReady(std::move(own), core_);
+  return oldest.messageID;
 }
 
 void NoticeAcknowledgements::held(const std::string& messageID) {

@@ -63,11 +63,13 @@ class NoticeAcknowledgements {
   // The reply of that message arrived.
   void replyArrived(const std::string& messageID);
   // A reply that names no message, or a refusal of "RCM", answers the
-  // oldest awaited reply: its message ID, taken out (none when none waits).
-  std::optional<std::string> takeOldestAwaited();
+  // oldest awaited request: its own notice alone is acknowledged (another
+  // notice of that message, announced again, waits for its own reply).
+  // Answers that request's message ID (none when none waits).
+  std::optional<std::string> oldestRequestAnsweredEmpty();
 
   // The message is held, or was handled and dropped on purpose: the values
-  // waiting under its ID go out at the end of this turn.
+  // waiting under its ID (every notice of it) go out at the end of this turn.
   void held(const std::string& messageID);
   // The handler decides later: the values waiting under the ID now go out
   // when the returned acknowledgement is released.

@@ -173,6 +173,10 @@ class QZDAO {
   // bookkeeping (the message's time as the last one, one more unread when
   // `countAsUnread`), all in one write.
   bool addMessageWithBookkeeping(const Message& message, const OptionalText& conversationID, bool countAsUnread);
+  // A message of a conversation held in memory, written with the
+  // conversation as memory holds it: its row added when the store has none,
+  // else its last time and unread count set to memory's; all in one write.
+  bool addMessageWithConversation(const Conversation& conversation, const Message& message);
   bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
   // Whether a message of that ID is stored, whichever conversation holds it.
   bool hasMessage(const std::string& messageID);
@@ -260,7 +264,7 @@ class QZDAO {
   // ---- Announcements (table Announcement).
   bool addAnnouncement(const RecordList<Announcement>& announcements);
   RecordList<Announcement> loadAllAnnouncement();
-  void updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(const OptionalText& annID,
+  bool updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(const OptionalText& annID,
                                                                           const OptionalText& content,
                                                                           const OptionalText& createName,
                                                                           const OptionalText& attachInfo, bool isRead);

@@ -14,6 +14,12 @@ bool isNoneOrEmpty(const OptionalText& text) { return !text || text->empty(); }
 const std::string kAddConversation =
     "INSERT INTO Conversation (ConversationID,ConversationName,UnreadMsgCount,LastDate,ConversationType,TalkID,"
     "Receiver) VALUES (?,?,?,?,?,?,?)";
+// The same row, added only when the conversation is not stored.
+const std::string kAddConversationIfMissing =
+    "INSERT OR IGNORE INTO Conversation (ConversationID,ConversationName,UnreadMsgCount,LastDate,ConversationType,"
+    "TalkID,Receiver) VALUES (?,?,?,?,?,?,?)";
+const std::string kSetConversationState =
+    "UPDATE Conversation SET LastDate = ?, UnreadMsgCount = ? WHERE ConversationID = ?";
 const std::string kAddMessage =
     "INSERT  OR REPLACE INTO Message (MessageID,ConversationID,DestinationID,SenderID,SenderName,Direction,Status,"
     "DateTime,ContentType,MessageType,Content,MessageSendType,AttachmentName,AttachmentGuid,AttachmentSize,"
@@ -170,6 +176,16 @@ bool QZDAO::addMessageWithBookkeeping(const Message& message, const OptionalText
     else if (m.dateTime) booked = db.run(kUpdateLastDate, {date, *conversationID});
     else if (count) booked = db.run(kIncreaseUnread, {*conversationID});
     return booked && db.run(kAddMessage, messageRow(m, conversationID, std::move(date)));
+  });
+}
+
+bool QZDAO::addMessageWithConversation(const Conversation& c, const Message& m) {
+  if (!c.conversationID) return false;
+  return write([&](SqliteDatabase& db) {
+    return db.run(kAddConversationIfMissing, conversationRow(c)) &&
+           db.run(kSetConversationState,
+                  {StoreRows::dateValue(c.lastMsgDateTime), sqlInt(c.unreadMsgCount), *c.conversationID}) &&
+           db.run(kAddMessage, messageRow(m, c.conversationID, StoreRows::dateValue(m.dateTime)));
   });
 }
 

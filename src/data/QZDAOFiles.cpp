@@ -58,12 +58,12 @@ RecordList<Announcement> QZDAO::loadAllAnnouncement() {
   return readList<Announcement>("SELECT * FROM Announcement", {}, &StoreRows::rsToAnnouncement);
 }
 
-void QZDAO::updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(const OptionalText& annID,
+bool QZDAO::updateAnnouncementWithAnnIDAndContentAndCreateNameAndAttsAndisRead(const OptionalText& annID,
                                                                                const OptionalText& content,
                                                                                const OptionalText& createName,
                                                                                const OptionalText& attachInfo,
                                                                                bool isRead) {
-  write([&](SqliteDatabase& db) {
+  return write([&](SqliteDatabase& db) {
     return db.run(kUpdateAnnouncement, {sqlText(content), sqlText(createName), sqlText(attachInfo),
                                         sqlInt(isRead ? 1 : 0), sqlText(annID)});
   });

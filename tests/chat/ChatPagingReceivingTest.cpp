@@ -141,6 +141,42 @@ TEST_F(ChatReceiving, AMessageDeliveredAgainShowsOnceAndIsReceiptedOnce) {
   EXPECT_EQ(root.conversationManager().conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 0);
 }
 
+// A message the store could not take is shown (and read) all the same, but
+// not acknowledged; delivered again, that record is written: one row, no
+// second receipt, and the chat's count as the open chat left it.
+TEST_F(ChatReceiving, AMessageKeptOnlyInMemoryShowsOnceAndIsStoredWhenDeliveredAgain) {
+  logIn();
+  auto model = open(ChatDestination::make("bob", 0, "Bob", false));
+  auto refuseMessages = [this](bool refused) {
+    root.dao().read([&](data::SqliteDatabase& db) {
+      ASSERT_TRUE(db.execute(refused ? "CREATE TEMP TRIGGER refuse_messages BEFORE INSERT ON Message "
+                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                     : "DROP TRIGGER refuse_messages"));
+    });
+  };
+  auto m = fromPeer("R1", "bob", "hi there");
+  refuseMessages(true);
+  center.deliver(m);
+  run(1);
+  ASSERT_EQ(model->messageArray().size(), 1u);
+  EXPECT_EQ(center.readReceipts().size(), 1u);
+  EXPECT_EQ(center.acks(), std::vector<std::string>{});
+  EXPECT_TRUE(root.dao().getRecordMessagesWithId(std::string("bob")).empty());
+  refuseMessages(false);
+  view.calls.clear();
+  center.deliver(m);
+  run(1);
+  EXPECT_EQ(model->messageArray().size(), 1u);
+  EXPECT_TRUE(view.calls.empty()) << joined(view.calls);
+  EXPECT_EQ(center.readReceipts().size(), 1u);
+  EXPECT_EQ(center.acks(), std::vector<std::string>{"ACK-R1"});
+  EXPECT_EQ(root.dao().getRecordMessagesWithId(std::string("bob")).size(), 1u);
+  auto stored = root.dao().getConversationWithID(std::string("bob"));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->unreadMsgCount, 0);
+  EXPECT_EQ(root.conversationManager().conversationWithCustomerGID(std::string("bob"))->unreadMsgCount, 0);
+}
+
 TEST_F(ChatReceiving, TheFirstReceivedMessageOfAnEmptyChatHasNoDateRowAndAnotherChatsMessageChangesNothing) {
   logIn();
   auto model = open(ChatDestination::make("bob", 0, "Bob", false));

@@ -427,3 +427,158 @@ TEST_F(ConversationAcknowledgement, AProgramEndedMidwayLosesNothingWhenStartedAg
     world.loop.runUntilIdle();
   }
 }
+
+// A record kept in memory after its store write failed is not held: the
+// next delivery of it writes that record (no second row, unread count or
+// alert) and is acknowledged once that write is made; while the write
+// still fails, it is not.
+TEST_F(ConversationAcknowledgement, WhatOnlyMemoryKeptIsStoredOnceWhenDeliveredAgain) {
+  auto refuseWritesTo = [this](const std::string& table, bool refused) {
+    store.read([&](data::SqliteDatabase& db) {
+      ASSERT_TRUE(db.execute(refused ? "CREATE TEMP TRIGGER refuse_" + table + " BEFORE INSERT ON " + table +
+                                           " BEGIN SELECT RAISE(ABORT, 'refused'); END"
+                                     : "DROP TRIGGER refuse_" + table));
+    });
+  };
+  peer::PeerMessage chat = fromBobToAcknowledge("K-1", "0", peer::PeerMessage::vkfText("kept"));
+  peer::PeerMessage ownCopies = fromBobToAcknowledge("K-2", "1", peer::PeerMessage::vkfText("to both"));
+  ownCopies.sender = "me";
+  ownCopies.receiveUsers = "bob;Bob|carol;Carol";
+  peer::PeerMessage console = fromBobToAcknowledge("K-3", "3", "Maintenance tonight");
+  console.contentType = "Text/Text";
+  struct Case {
+    const char* name;
+    const char* table;                    // whose inserts fail at first
+    std::optional<peer::PeerMessage> message;  // none: the board announcement "B-7"
+    bool chatStoredBefore;                // an earlier message of the chat is stored
+    std::map<std::string, std::int32_t> unread;  // chat -> unread count afterwards
+  };
+  const std::vector<Case> cases = {
+      {"a chat message in a new chat", "Message", chat, false, {{"bob", 1}}},
+      {"a chat message in a stored chat", "Message", chat, true, {{"bob", 2}}},
+      {"an own message to two people", "Message", ownCopies, false, {{"bob", 0}, {"carol", 0}}},
+      {"a console announcement", "Announcement", console, false, {}},
+      {"a board announcement", "Announcement", std::nullopt, false, {}},
+  };
+  center.boards = {canteenBoard("B-7")};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& id : store.getAllConversationIDs()) manager.removeConversationByID(id);
+    ASSERT_TRUE(store.clearAllAnnouncement());
+    manager.clean();
+    world.loop.runUntilIdle();
+    if (c.chatStoredBefore)
+      receive(fromBobToAcknowledge("K-0-" + std::to_string(&c - cases.data()), "0", peer::PeerMessage::vkfText("before")));
+    delegate->received.clear();
+    localNotices.clear();
+    sounds.played.clear();
+    posted.clear();
+    // Each case its own message: a deleted chat's IDs are remembered.
+    std::optional<peer::PeerMessage> message = c.message;
+    if (message) {
+      message->id += "-" + std::to_string(&c - cases.data());
+      message->ack = "ACK-" + message->id;
+    }
+    const std::string ack = message ? message->ack : "ACK-B-7";
+    int deliveries = 0;
+    auto deliver = [&] {
+      // The server announces what it holds after each login; a board notice
+      // (not held) and a message acknowledged already are announced by hand.
+      const std::string value = ack + (message || deliveries == 0 ? "" : "-" + std::to_string(deliveries));
+      if (deliveries++ > 0) reconnect();
+      if (message && center.waiting().empty()) center.deliver(*message);
+      if (!message) center.announceBoard("B-7", value);
+      settle();
+      return value;
+    };
+    auto storedRows = [&] {
+      std::int64_t rows = static_cast<std::int64_t>(store.loadAllAnnouncement().size());
+      for (const auto& id : store.getAllConversationIDs()) rows += storedMessages(id);
+      return rows - (c.chatStoredBefore ? 1 : 0);
+    };
+    auto heldOnce = [&] {
+      // One record in memory, shown once, alerted once at most.
+      if (message && message->wireType != "3") {
+        EXPECT_EQ(delegate->received.size(), c.unread.size());
+        for (const auto& [chatID, count] : c.unread) {
+          auto conversation = manager.conversationWithCustomerGID(chatID);
+          ASSERT_TRUE(conversation) << chatID;
+          EXPECT_EQ(conversation->messages.size(), c.chatStoredBefore ? 2u : 1u) << chatID;
+          EXPECT_EQ(conversation->unreadMsgCount, count) << chatID;
+        }
+      } else {
+        EXPECT_EQ(manager.annDict().size(), 1u);
+      }
+      EXPECT_LE(localNotices.size(), 1u);
+    };
+
+    refuseWritesTo(c.table, true);
+    const std::string first = deliver();
+    EXPECT_EQ(acked(first), 0);
+    EXPECT_EQ(storedRows(), 0);
+    heldOnce();
+    const auto alerts = localNotices.size();
+    // Delivered again while the write still fails: still not held.
+    const std::string second = deliver();
+    EXPECT_EQ(acked(second), 0);
+    EXPECT_EQ(storedRows(), 0);
+    heldOnce();
+    refuseWritesTo(c.table, false);
+    const std::string third = deliver();
+    EXPECT_EQ(acked(third), 1);
+    heldOnce();
+    EXPECT_EQ(localNotices.size(), alerts) << "alerted again";
+    EXPECT_EQ(storedRows(), static_cast<std::int64_t>(c.message ? std::max<std::size_t>(c.unread.size(), 1) : 1));
+    for (const auto& [chatID, count] : c.unread) {
+      auto kept = store.getConversationWithID(chatID);
+      ASSERT_TRUE(kept) << chatID;
+      EXPECT_EQ(kept->unreadMsgCount, count) << chatID;
+      EXPECT_EQ(storedMessages(chatID), c.chatStoredBefore ? 2 : 1) << chatID;
+    }
+    if (message) {
+      EXPECT_EQ(center.waiting(), std::vector<std::string>{});
+    }
+    // Held now: a later delivery changes nothing and is acknowledged.
+    const std::string fourth = deliver();
+    EXPECT_EQ(acked(fourth), c.message ? 2 : 1);
+    heldOnce();
+    EXPECT_EQ(storedRows(), static_cast<std::int64_t>(c.message ? std::max<std::size_t>(c.unread.size(), 1) : 1));
+  }
+}
+
+// An "ERR" naming "RCM", or a reply naming no message, answers the oldest
+// request only: a notice of the same message announced again meanwhile
+// waits for its own reply and is acknowledged with it.
+TEST_F(ConversationAcknowledgement, ARefusalAnswersOneRequestOfAMessageAnnouncedTwice) {
+  for (const bool refusal : {true, false}) {
+    SCOPED_TRACE(refusal ? "a refusal" : "a reply without ID");
+    peer::PeerMessage m = fromBobToAcknowledge(refusal ? "E-1" : "E-2", "0", peer::PeerMessage::vkfText("twice"));
+    server.onCommand("RCM", [](const core::KvxCommand&) {});  // answered by hand
+    const std::size_t before = server.received().size();
+    center.deliver(m);
+    settle();
+    const std::string firstAck = m.ack;
+    m.ack += "-again";
+    center.deliver(m);
+    settle();
+    ASSERT_EQ(sentNaming("RCM", m.id, before), 2);
+    if (refusal) {
+      core::KvxCommand err("ERR");
+      err.AppendSParam("500");
+      err.SetProp("method", "RCM");
+      server.sendNow(err.textForm(false, core::PercentEscaping::Doubled));
+    } else {
+      peer::PeerMessage blank = m;
+      blank.id.clear();
+      server.sendNow(peer::FakeMessageCenter::messageReply(blank).textForm(false, core::PercentEscaping::Doubled));
+    }
+    settle();
+    EXPECT_EQ(acked(firstAck), 1);
+    EXPECT_EQ(acked(m.ack), 0) << "acknowledged before its own reply";
+    server.sendNow(peer::FakeMessageCenter::messageReply(m).textForm(false, core::PercentEscaping::Doubled));
+    settle();
+    EXPECT_EQ(acked(m.ack), 1);
+    EXPECT_EQ(acked(firstAck), 1);
+    EXPECT_EQ(storedMessages("bob"), refusal ? 1 : 2);
+  }
+}
