@@ -42,7 +42,11 @@ UsersManager::UsersManager(platform::Platform& platform, core::UnpackParse& disp
       store_(store),
       myUser_(myUser),
       mAvatarCache_(platform.loop, platform.pool, platform.http, platform.notifications, archive, prefs, decoder),
-      creationWaits_(platform.loop),
+      operations_(
+          platform.loop, [this](core::KvxCommand command) { queue(std::move(command)); },
+          [this](const OperationLines::Operation& operation) {
+            postFailure(operation.verb, std::nullopt, operation.subject);
+          }),
       claimAsks_(platform.loop) {
   registerVerbs();
   network_.registerNetworkDelegate(this);
@@ -141,7 +145,7 @@ void UsersManager::handleLSV(const core::KvxCommand& command) {
     std::string asked = viewRequests_.empty() ? std::string() : viewRequests_.front().type;
     finishViewRequest();
     // In the operations' line: its answer (or "ERR") is told apart from a creation's.
-    if (asked == ViewTypeRoster) queueOperation(replies::newRosterViewRequest(), std::nullopt);
+    if (asked == ViewTypeRoster) queueNewView(ViewTypeRoster, replies::newRosterViewRequest(), std::nullopt);
     return;
   }
   OrgRef view = reply->view;
@@ -420,8 +424,7 @@ void UsersManager::forgetRequestsInFlight() {
   claimAsks_.cancelAll();
   pendingLists_.clear();
   viewRequests_.clear();
-  pendingOperations_.clear();
-  creationWaits_.cancelAll();
+  operations_.takeAll();
   // The next login tries broken avatars again at once.
   mAvatarCache_.forgetFailures();
 }

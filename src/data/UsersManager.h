@@ -21,6 +21,7 @@
 #include "data/EnterpriseOrg.h"
 #include "data/GroupAttachment.h"
 #include "data/IncomingCallPresenter.h"
+#include "data/OperationLines.h"
 #include "data/QZGroup.h"
 #include "data/QZUser.h"
 #include "platform/Platform.h"
@@ -102,10 +103,14 @@ class UsersManager : public core::UnpacketParserDelegate,
 
   // ---- Groups, contacts, details and presence
   // A creation ("NEV" "8") the server has not answered this long after it
-  // was queued, on a live connection, fails (a DirectoryFailure without a
-  // code); its late answer only asks for the group list, where the group
-  // then shows.
+  // went out, on a live connection, fails (a DirectoryFailure without a
+  // code); it is still waited for as long again, and its late answer only
+  // asks for the group list, where the group then shows. The next creation
+  // goes out once it is answered or that second wait ends. The personal
+  // roster view's "NEV" waits the same way.
   static constexpr platform::Duration kCreationAnswerWait = platform::Duration(12000);
+  // The same for a group's shared-file list ("LVF"): its screen gives up then.
+  static constexpr platform::Duration kGroupFilesAnswerWait = platform::Duration(15000);
   // `creation` names the asker in the reply's NewGroupReply and in a failure.
   void creatNewGroupWith(const std::string& groupName, OptionalText creation = std::nullopt);
   void addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID);
@@ -208,22 +213,14 @@ class UsersManager : public core::UnpacketParserDelegate,
 
   void registerVerbs();
   void queue(core::KvxCommand command);
-  // An operation not answered yet.
-  struct PendingOperation {
-    OptionalText subject;
-    std::uint64_t number = 0;
-    // Not answered in time: its failure was told, and its late answer only
-    // refreshes what it changed.
-    bool givenUp = false;
-  };
   // Queues a group or contact operation whose reply or "ERR" is matched to
   // it by verb, in sending order.
   std::uint64_t queueOperation(core::KvxCommand command, OptionalText subject);
-  // The oldest operation of the verb not answered yet, taken out of its line.
-  std::optional<PendingOperation> takeOperation(const std::string& verb);
+  // A "NEV" waits in the line of its view type, which its reply names.
+  static std::string newViewLine(const std::string& viewType);
+  void queueNewView(const std::string& viewType, core::KvxCommand command, OptionalText subject);
+  // The subject of the oldest operation of the verb not answered yet, taken out of its line.
   OptionalText finishOperation(const std::string& verb);
-  // A creation still unanswered is given up (see kCreationAnswerWait).
-  void giveUpCreation(std::uint64_t number);
   void askForViews(const std::string& viewType);
 
   void handleLSV(const core::KvxCommand& command);
@@ -321,11 +318,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   // never answered (the request drops them from the store at once, so a
   // later request would not know them any more).
   std::map<std::string, std::vector<std::string>> unansweredViews_;
-  // Verb -> the operations not yet answered, in sending order.
-  std::map<std::string, std::deque<PendingOperation>> pendingOperations_;
-  std::uint64_t nextOperation_ = 1;
-  // The creations' waits for their answers; cancelled with the connection.
-  platform::DelayedCalls creationWaits_;
+  // The operations not yet answered, in sending order.
+  OperationLines operations_;
   // Who waits for a group's member list, by the list's typed ID, and for
   // the group list: each counts only the answer of a request numbered
   // `since` or later (a claim counts only requests sent after it arrived).

@@ -67,37 +67,19 @@ bool isOperationVerb(const std::string& verb) {
 // ---------------------------------------------------------------- operation bookkeeping
 
 std::uint64_t UsersManager::queueOperation(core::KvxCommand command, OptionalText subject) {
-  const std::uint64_t number = nextOperation_++;
-  pendingOperations_[command.cmdName].push_back({std::move(subject), number, false});
-  queue(std::move(command));
-  return number;
+  const std::string line = command.cmdName;
+  return operations_.add(line, std::move(command), std::move(subject));
 }
 
-std::optional<UsersManager::PendingOperation> UsersManager::takeOperation(const std::string& verb) {
-  auto it = pendingOperations_.find(verb);
-  if (it == pendingOperations_.end() || it->second.empty()) return std::nullopt;
-  PendingOperation operation = std::move(it->second.front());
-  it->second.pop_front();
-  if (it->second.empty()) pendingOperations_.erase(it);
-  return operation;
+std::string UsersManager::newViewLine(const std::string& viewType) { return std::string(verbs::kNEV) + " " + viewType; }
+
+void UsersManager::queueNewView(const std::string& viewType, core::KvxCommand command, OptionalText subject) {
+  operations_.add(newViewLine(viewType), std::move(command), std::move(subject), kCreationAnswerWait);
 }
 
 OptionalText UsersManager::finishOperation(const std::string& verb) {
-  auto operation = takeOperation(verb);
+  auto operation = operations_.answer(verb);
   return operation ? operation->subject : std::nullopt;
-}
-
-void UsersManager::giveUpCreation(std::uint64_t number) {
-  auto it = pendingOperations_.find(verbs::kNEV);
-  if (it == pendingOperations_.end()) return;
-  for (auto& operation : it->second) {
-    if (operation.number != number || operation.givenUp) continue;
-    // It keeps its place in the line: the answer, when it comes, is its own.
-    operation.givenUp = true;
-    LOG_WARN("directory: a group creation got no answer in time");
-    postFailure(verbs::kNEV, std::nullopt, operation.subject);
-    return;
-  }
 }
 
 void UsersManager::postFailure(const std::string& verb, OptionalText code, OptionalText subject) {
@@ -114,19 +96,16 @@ void UsersManager::handleERR(const core::KvxCommand& command) {
     return answerGroupListQuestions(request, false);
   }
   if (!method || !isOperationVerb(*method)) return;
-  auto operation = takeOperation(*method);
+  // It names only the verb: the oldest request of the verb's lines.
+  auto operation = operations_.answerVerb(*method);
   // One given up was told already.
   if (operation && operation->givenUp) return;
   postFailure(*method, command.GetParam(1), operation ? operation->subject : std::nullopt);
 }
 
 void UsersManager::connectionEnded() {
-  auto pending = std::move(pendingOperations_);
-  pendingOperations_.clear();
-  creationWaits_.cancelAll();
-  for (auto& [verb, operations] : pending)
-    for (auto& operation : operations)
-      if (!operation.givenUp) postFailure(verb, std::nullopt, std::move(operation.subject));
+  for (auto& operation : operations_.takeAll())
+    if (!operation.givenUp) postFailure(operation.verb, std::nullopt, std::move(operation.subject));
   // The member lists asked for will not come either: each one's screen is
   // told once. The questions of group-control claims stay until the next
   // connection drops them; a refusal would wrongly answer them.
@@ -150,9 +129,11 @@ void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped)
       auto it = std::find_if(viewRequests_.begin(), viewRequests_.end(),
                              [&](const ViewRequest& r) { return r.type == type->second; });
       if (it != viewRequests_.end()) viewRequests_.erase(it);
-    } else if (pendingOperations_.count(command.cmdName)) {
+    } else if (operations_.waitsFor(command.cmdName)) {
       // Never sent: the caller learns that it failed.
-      auto operation = takeOperation(command.cmdName);
+      const std::string line =
+          command.cmdName == verbs::kNEV ? newViewLine(command.GetArg(1).value_or("")) : command.cmdName;
+      auto operation = operations_.answer(line);
       if (operation && !operation->givenUp) postFailure(command.cmdName, std::nullopt, std::move(operation->subject));
     }
   }
@@ -161,8 +142,7 @@ void UsersManager::commandsDropped(const std::vector<core::KvxCommand>& dropped)
 // ---------------------------------------------------------------- senders
 
 void UsersManager::creatNewGroupWith(const std::string& groupName, OptionalText creation) {
-  const std::uint64_t number = queueOperation(core::RequestRNEV(groupName, ViewTypeGroup).kvxCmd, std::move(creation));
-  creationWaits_.after(kCreationAnswerWait, [this, number] { giveUpCreation(number); });
+  queueNewView(ViewTypeGroup, core::RequestRNEV(groupName, ViewTypeGroup).kvxCmd, std::move(creation));
 }
 
 void UsersManager::addGroupMemberWithAndWithGroupID(const QZUser& user, const std::string& groupID) {
@@ -186,7 +166,7 @@ void UsersManager::TransferGroupWithWithAndWithGroupID(const QZUser& newOwner, c
 }
 
 void UsersManager::loadAllGroupShareFile(const std::string& groupID) {
-  queueOperation(core::RequestLVF(groupID).kvxCmd, groupID);
+  operations_.add(verbs::kLVF, core::RequestLVF(groupID).kvxCmd, groupID, kGroupFilesAnswerWait);
 }
 
 void UsersManager::getGroupShareFileInfo(const std::string& shareFileID) {
@@ -264,10 +244,17 @@ void UsersManager::handleAudioChatResponseWithAndSubject(const std::string& acco
 // ---------------------------------------------------------------- group replies
 
 void UsersManager::handleNEV(const core::KvxCommand& command) {
-  if (!hasArgs(command, 3)) return;
-  std::string type = arg(command, 1), id = arg(command, 3);
-  // Every "NEV" sent waits in one line: this answers the oldest.
-  auto operation = takeOperation(verbs::kNEV);
+  const std::string type = arg(command, 1);
+  // It answers the oldest request of its view type.
+  auto operation = operations_.answer(newViewLine(type));
+  if (!hasArgs(command, 3)) {
+    // It names no new view: its request is over, and failed.
+    if (!operation && type.empty()) operation = operations_.answerVerb(verbs::kNEV);
+    LOG_WARN("directory: a short \"NEV\" reply ends its request");
+    if (operation && !operation->givenUp) postFailure(verbs::kNEV, std::nullopt, operation->subject);
+    return;
+  }
+  const std::string id = arg(command, 3);
   if (type == ViewTypeGroup) {
     if (operation && operation->givenUp) {
       // Its creator was told it failed: the group only shows in the list.
@@ -313,7 +300,13 @@ void UsersManager::handleGroupReply(const core::KvxCommand& command) {
 }
 
 void UsersManager::handleLVF(const core::KvxCommand& command) {
-  if (!hasArgs(command, 2)) return;
+  if (!hasArgs(command, 2)) {
+    // No list can be read from it: the oldest request's list failed.
+    LOG_WARN("directory: a short \"LVF\" reply ends its request");
+    auto operation = operations_.answer(verbs::kLVF);
+    if (operation && !operation->givenUp) postFailure(verbs::kLVF, std::nullopt, operation->subject);
+    return;
+  }
   std::string position = arg(command, 1), count = arg(command, 2);
   if (count == "0") {
     OptionalText group = finishOperation(verbs::kLVF);

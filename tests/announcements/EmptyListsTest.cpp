@@ -93,7 +93,9 @@ TEST_F(EmptySharedFiles, ARefusedLostOrUnansweredListEndsItsLoading) {
     run(10);
     screen->header()->beginRefreshing();
     EXPECT_EQ(screen->tableView()->shownEmptyListText(), "Loading…");
-    run(1);
+    // The request never answered keeps its place as long again (its late
+    // list would still be its own): the pull goes out once that wait ends.
+    run(c.wait > 0 ? 2 * c.wait - 25.6 + 1 : 1);
     EXPECT_FALSE(screen->header()->isRefreshing());
     EXPECT_EQ(screen->tableView()->shownEmptyListText(), "No shared files");
     stack->popViewController(false);

@@ -168,37 +168,104 @@ TEST_F(DirectoryOperationsTest, ARefusedRosterViewRequestLeavesAGroupCreationGoi
   }
 }
 
-// A creation the server leaves unanswered fails after 12 s on a live
-// connection; its answer, when it comes after all, is its own (the group
-// list is asked for, where the group shows), never a later creation's.
-TEST_F(DirectoryOperationsTest, AnUnansweredCreationFailsAfterTwelveSecondsAndItsLateAnswerIsItsOwn) {
-  std::vector<std::string> replies;
+// The "NEV" creations and the "LVF" lists each wait in a line. A request
+// the server leaves unanswered fails after its wait and keeps its place as
+// long again, holding the next one back, so that neither a lost reply nor a
+// late one is taken as a later request's; a reply too short to read ends its
+// request as failed.
+TEST_F(DirectoryOperationsTest, RequestLinesRecoverFromLostShortAndLateReplies) {
+  struct Line {
+    const char* verb;
+    platform::Duration wait;
+    std::function<void(int n)> request;          // the n-th request
+    std::function<std::string(int n)> reply;     // the whole reply to it
+    std::string shortReply;
+    std::string subject(int n) const {
+      return std::string(verb) == "NEV" ? "creation-" + std::to_string(n) : std::to_string(500 + n);
+    }
+  };
+  std::vector<std::string> answers;  // what each reply was taken for
   auto created = world.notifications.observe(core::notifications::kNewGroupReply, [&](const platform::Notification& n) {
     if (auto* reply = platform::objectAs<data::NewGroupReply>(n))
-      replies.push_back(reply->groupID + " for " + reply->creation.value_or("-"));
+      answers.push_back(reply->groupID + " for " + reply->creation.value_or("-"));
   });
-  std::vector<core::KvxCommand> held;
-  server.onCommand("NEV", [&held](const core::KvxCommand& c) { held.push_back(c); });
-  manager->creatNewGroupWith("Slow team", std::string("creation-1"));
-  world.loop.runFor(platform::seconds(11.9));
-  EXPECT_EQ(sentSinceLast(), Lines{"NEV 8 Slow team"});
-  EXPECT_EQ(postedSinceLast(), Lines{});
-  world.loop.runFor(platform::seconds(0.2));
-  EXPECT_EQ(postedSinceLast(), Lines{"DirectoryOperationFailed NEV/-/creation-1"});
+  auto listed = world.notifications.observe(core::notifications::kGroupAttachList, [&](const platform::Notification& n) {
+    if (auto* listing = platform::objectAs<data::GroupAttachListing>(n))
+      answers.push_back("files for " + listing->groupID.value_or("-"));
+  });
+  const std::vector<Line> lines = {
+      {"NEV", data::UsersManager::kCreationAnswerWait,
+       [this](int n) { manager->creatNewGroupWith("Team " + std::to_string(n), "creation-" + std::to_string(n)); },
+       [](int n) { return wire("NEV", {"8", "Team " + std::to_string(n), std::to_string(900 + n)}); },
+       wire("NEV", {"8"})},
+      {"LVF", data::UsersManager::kGroupFilesAnswerWait,
+       [this](int n) { manager->loadAllGroupShareFile(std::to_string(500 + n)); },
+       [](int) { return wire("LVF", {"0", "0"}); }, wire("LVF", {"1"})},
+  };
+  for (const Line& line : lines) {
+    SCOPED_TRACE(line.verb);
+    const std::string verb = line.verb;
+    server.onCommand(verb, [](const core::KvxCommand&) {});  // answered by hand
+    auto sent = [&] {
+      Lines out;
+      for (const auto& l : sentSinceLast())
+        if (l.rfind(verb + " ", 0) == 0) out.push_back(l);
+      return out;
+    };
+    auto failures = [&] {
+      Lines out;
+      for (const auto& p : postedSinceLast())
+        if (p.rfind("DirectoryOperationFailed", 0) == 0) out.push_back(p);
+      return out;
+    };
+    auto failureOf = [&](int n) { return Lines{"DirectoryOperationFailed " + verb + "/-/" + line.subject(n)}; };
+    answers.clear();
+    postedSinceLast();
 
-  // A second creation; then the server answers both, in order.
-  manager->creatNewGroupWith("Quick team", std::string("creation-2"));
-  flushQueue();
-  ASSERT_EQ(held.size(), 2u);
-  serverSends(wire("NEV", {"8", "Slow team", "920"}));
-  EXPECT_TRUE(replies.empty());
-  const Lines afterLate = sentSinceLast();
-  EXPECT_NE(std::find(afterLate.begin(), afterLate.end(), "LGV"), afterLate.end()) << "the group list is asked for";
-  serverSends(wire("NEV", {"8", "Quick team", "921"}));
-  EXPECT_EQ(replies, Lines{"921 for creation-2"});
-  // The second was answered in time: no failure follows.
-  world.loop.runFor(platform::seconds(15));
-  for (const auto& posted : postedSinceLast()) EXPECT_EQ(posted.rfind("DirectoryOperationFailed", 0), std::string::npos);
+    // A lost reply: the request fails after its wait, and the next one goes
+    // out only once it has waited as long again.
+    line.request(1);
+    EXPECT_EQ(sent().size(), 1u);
+    world.loop.runFor(line.wait - platform::seconds(0.5));
+    EXPECT_EQ(failures(), Lines{});
+    world.loop.runFor(platform::seconds(0.5));
+    EXPECT_EQ(failures(), failureOf(1));
+    line.request(2);
+    EXPECT_EQ(sent(), Lines{}) << "sent while the lost one may still be answered";
+    world.loop.runFor(line.wait);
+    EXPECT_EQ(sent().size(), 1u);
+    EXPECT_EQ(failures(), Lines{});
+
+    // A short reply ends its request as failed.
+    serverSends(line.shortReply);
+    EXPECT_EQ(failures(), failureOf(2));
+
+    // A late reply within the second wait is the given-up request's own; the
+    // request behind it goes out then and gets its own reply.
+    line.request(3);
+    EXPECT_EQ(sent().size(), 1u);
+    world.loop.runFor(line.wait);
+    EXPECT_EQ(failures(), failureOf(3));
+    line.request(4);
+    EXPECT_EQ(sent(), Lines{});
+    world.loop.runFor(line.wait / 2);
+    serverSends(line.reply(3));
+    const Lines afterLate = sentSinceLast();
+    if (verb == "NEV") {  // the given-up creation's group shows in the group list
+      EXPECT_NE(std::find(afterLate.begin(), afterLate.end(), "LGV"), afterLate.end());
+    }
+    Lines fourth;
+    for (const auto& l : afterLate)
+      if (l.rfind(verb + " ", 0) == 0) fourth.push_back(l);
+    ASSERT_EQ(fourth.size(), 1u);
+    EXPECT_NE(fourth[0].find(verb == "NEV" ? "Team 4" : "504"), std::string::npos);
+    serverSends(line.reply(4));
+    EXPECT_EQ(answers, (verb == "NEV" ? Lines{"904 for creation-4"} : Lines{"files for 503", "files for 504"}));
+    world.loop.runFor(line.wait * 3);
+    EXPECT_EQ(failures(), Lines{});
+    EXPECT_EQ(sent(), Lines{});
+    responder.answerAgain();
+  }
 }
 
 TEST_F(DirectoryOperationsTest, AServerWithoutViewsGetsOneRosterViewAndTheExchangeEnds) {
@@ -238,13 +305,16 @@ TEST_F(DirectoryOperationsTest, SharedFilesAreListedAndAnnouncedOnce) {
 }
 
 // The replies name no group: each list is told with the group of the request
-// it answers, in the order the requests went out, so a screen can drop
-// another group's list.
+// it answers, in the order the requests went out (one at a time, each once
+// the one before is answered), so a screen can drop another group's list.
 TEST_F(DirectoryOperationsTest, EachSharedFileListNamesTheGroupItAnswers) {
   manager->loadAllGroupShareFile("502");
   manager->loadAllGroupShareFile("501");
   manager->loadAllGroupShareFile("502");
-  EXPECT_EQ(sentSinceLast(), (Lines{"LVF 502", "LVF 501", "LVF 502"}));
+  Lines sent;
+  for (int request = 0; request < 3; ++request)
+    for (const auto& line : sentSinceLast()) sent.push_back(line);
+  EXPECT_EQ(sent, (Lines{"LVF 502", "LVF 501", "LVF 502"}));
   EXPECT_EQ(postedSinceLast(), (Lines{"GroupAttachList 502 []", "GroupAttachList 501 [menu.pdf,map.png]",
                                       "GroupAttachList 502 []"}));
   // A list nobody asked for names no group.

@@ -226,9 +226,10 @@ TEST_F(GroupCreationScreen, ARefusedCreationLeavesTheFormAsItWas) {
 }
 
 // The server never answers the creation: after 12 s the screen says it
-// failed and picks create again; the first one's answer, coming at last, is
-// its own (nobody is added to that group, no chat opens for it) and the
-// second gets its own.
+// failed and picks create again; the second creation goes out once the
+// first one's answer, coming at last within as long again, has been taken
+// as its own (nobody is added to that group, no chat opens for it), and it
+// gets its own.
 TEST_F(GroupCreationScreen, AnUnansweredCreationEndsAfterTwelveSecondsAndItsLateReplyIsItsOwn) {
   std::vector<core::KvxCommand> held;
   server.onCommand("NEV", [&held](const core::KvxCommand& c) { held.push_back(c); });
@@ -257,10 +258,11 @@ TEST_F(GroupCreationScreen, AnUnansweredCreationEndsAfterTwelveSecondsAndItsLate
   ASSERT_EQ(picks.size(), 2u);
   picks[1].picked({"carol"});
   run(0.5);
-  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held.size(), 1u) << "sent while the first may still be answered";
   answer("801");
   EXPECT_EQ(transcriptFrom(mark, {"AUIX"}), Texts{});
   EXPECT_FALSE(transcriptFrom(mark, {"LGV"}).empty()) << "the group list shows the late group";
+  ASSERT_EQ(held.size(), 2u);
   answer("802");
   EXPECT_EQ(transcriptFrom(mark, {"AUIX", "MSG"}),
             (Texts{"AUIX 1004 4 802", "MSG Kvx_GroupDis:802 ADD:carol:Carol Cole"}));

@@ -1,5 +1,7 @@
 #include "screens/groupfiles/GroupShareFileViewController.h"
 
+#include <chrono>
+
 #include "core/NotificationNames.h"
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
@@ -23,7 +25,10 @@ namespace names = core::notifications;
 namespace {
 
 constexpr double kApplyDelay = 0.2;
-constexpr double kRefreshTimeout = 15;
+// The screen gives up when the directory does (the request still waits as
+// long again for a late list, which this screen shows if it is still up).
+constexpr double kRefreshTimeout =
+    std::chrono::duration<double>(data::UsersManager::kGroupFilesAnswerWait).count();
 
 }  // namespace
 
