@@ -8,6 +8,21 @@ namespace data {
 
 namespace notes = core::notifications;
 
+namespace {
+
+// The own record's profile fields over another record of the own account.
+// A field the own record was never given (its details not arrived yet)
+// leaves the value known there; one it holds, empty too (the person
+// cleared it), replaces it.
+void takeOwnProfile(QZUser& into, const QZUser& own) {
+  for (auto field : {&QZUser::signature, &QZUser::avatarName, &QZUser::birthDay, &QZUser::deptInfo, &QZUser::jobInfo,
+                     &QZUser::officePhone, &QZUser::mobilePhone, &QZUser::email})
+    if (own.*field) into.*field = own.*field;
+  if (own.sex != 0) into.sex = own.sex;
+}
+
+}  // namespace
+
 void UsersManager::refreshOwnRecord() {
   const std::shared_ptr<QZUser>& me = myUser_.myUserInfo();
   if (!me || !me->userAccount || me->userAccount->empty()) return;
@@ -15,21 +30,12 @@ void UsersManager::refreshOwnRecord() {
   // The directory's record is the one the contact lists and details show.
   UserRef record;
   if (auto it = usersDict_.find(account); it != usersDict_.end() && it->second) record = it->second;
-  if (record && record != me) {
-    record->signature = me->signature;
-    record->avatarName = me->avatarName;
-    record->sex = me->sex;
-    record->birthDay = me->birthDay;
-    record->deptInfo = me->deptInfo;
-    record->jobInfo = me->jobInfo;
-    record->officePhone = me->officePhone;
-    record->mobilePhone = me->mobilePhone;
-    record->email = me->email;
-  }
+  if (record && record != me) takeOwnProfile(*record, *me);
   // The stored row too, so the next start shows the same before any listing.
-  QZUser stored = *me;
-  stored.userAccount = account;
-  store_.updateUser({std::make_shared<QZUser>(stored)});
+  if (auto stored = store_.getUserByAccount(account)) {
+    takeOwnProfile(*stored, *me);
+    store_.updateUser({stored});
+  }
   if (me->signature) store_._updateTable("User", "UserAccount", account, "Signature", *me->signature);
   notifications_.post(notes::kRefreshSignature);
 }

@@ -419,6 +419,51 @@ TEST_F(DirectoryOperationsTest, DetailsOfTheOwnAccountReachTheOwnRecordFirst) {
   EXPECT_EQ(myUser.myUserInfo()->avatarName, "KvxWeb://Faces/alice.png");
 }
 
+// A profile change the server took before the own details arrived: what the
+// own record was never given keeps the value the directory knows, in memory
+// and in the store; a field the person cleared is written empty.
+TEST_F(DirectoryOperationsTest, RefreshingTheOwnRecordKeepsWhatItWasNeverGiven) {
+  storeList("12_4", {"alice"});
+  manager->loadAllGroupAndUser();
+  auto alice = manager->usersDict().at("alice");
+  alice->deptInfo = "Board";
+  alice->jobInfo = "Director";
+  alice->officePhone = "5551";
+  alice->mobilePhone = "5552";
+  alice->email = "alice@korvex.example";
+  alice->sex = 2;
+  ASSERT_TRUE(store.updateUser({alice}));
+  // Logged in as alice (a record of its own); the details reply has not come.
+  myUser.myUserInfo()->userAccount = "alice";
+  myUser.myUserInfo()->signature = "Out of office";
+  postedSinceLast();
+  manager->refreshOwnRecord();
+  const std::vector<std::pair<std::string, std::string>> kept = {
+      {"DeptInfo", "Board"},        {"JobInfo", "Director"},          {"OfficePhone", "5551"},
+      {"MobilePhone", "5552"},      {"Email", "alice@korvex.example"}, {"Sex", "2"},
+      {"Signature", "Out of office"}};
+  for (const auto& [column, value] : kept) EXPECT_EQ(storedColumn("alice", column), value) << column;
+  EXPECT_EQ(alice->signature, "Out of office");
+  EXPECT_EQ(alice->deptInfo, "Board");
+  EXPECT_EQ(alice->jobInfo, "Director");
+  EXPECT_EQ(alice->officePhone, "5551");
+  EXPECT_EQ(alice->mobilePhone, "5552");
+  EXPECT_EQ(alice->email, "alice@korvex.example");
+  EXPECT_EQ(alice->sex, 2);
+  EXPECT_EQ(postedSinceLast(), Lines{"refreshSignature"});
+
+  // The person cleared the office phone and changed the job.
+  myUser.myUserInfo()->officePhone = "";
+  myUser.myUserInfo()->jobInfo = "Chair";
+  manager->refreshOwnRecord();
+  EXPECT_EQ(alice->officePhone, "");
+  EXPECT_EQ(alice->jobInfo, "Chair");
+  EXPECT_EQ(storedColumn("alice", "OfficePhone"), "");
+  EXPECT_EQ(storedColumn("alice", "JobInfo"), "Chair");
+  EXPECT_EQ(storedColumn("alice", "MobilePhone"), "5552");
+  EXPECT_EQ(storedColumn("alice", "DeptInfo"), "Board");
+}
+
 TEST_F(DirectoryOperationsTest, PresenceNoticesChangeOrAddUsersInMemoryOnly) {
   serverSends(limUser("4", "12", 1, 1, "1001", "alice", "Alice", "", "0"));
   auto alice = manager->usersDict().at("alice");
