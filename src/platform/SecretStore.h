@@ -27,13 +27,16 @@ class SecretStore {
 class MemorySecretStore : public SecretStore {
  public:
   bool available = true;
+  // While set, a write is refused (a locked or full keyring) but reads and removals still work.
+  bool refuseWrites = false;
   std::map<std::string, std::string> secrets;
   // While set, reads wait for `answerHeldReads` (a keyring behind an unlock prompt).
   bool holdReads = false;
 
   void write(const std::string& key, const std::string& secret, WriteDone done) override {
-    if (available) secrets[key] = secret;
-    if (done) done(available);
+    const bool stored = available && !refuseWrites;
+    if (stored) secrets[key] = secret;
+    if (done) done(stored);
   }
   void read(const std::string& key, ReadDone done) override {
     if (holdReads) {

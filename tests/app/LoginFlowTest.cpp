@@ -133,7 +133,7 @@ TEST_F(LoginFlowTest, HandOffLogsInAndPreparesTheAccount) {
   ASSERT_TRUE(world.preferences.synchronize());
   EXPECT_EQ(platform::readWholeFile(world.preferences.file()).value_or("").find("s3cret"), std::string::npos);
   std::optional<std::string> remembered;
-  root.rememberedPassword().recall(apptest::kServerHost, "6660", [&](auto p) { remembered = p; });
+  root.rememberedPassword().recall(apptest::kServerHost, "6660", "demo", [&](auto p) { remembered = p; });
   EXPECT_EQ(remembered, "s3cret");
 }
 
@@ -158,7 +158,7 @@ TEST_F(LoginFlowTest, AutomaticLoginUsesThePasswordRememberedForThatServer) {
 }
 
 TEST_F(LoginFlowTest, RememberedPasswordIsNotOfferedToAnotherServer) {
-  data::RememberedPassword(world.secrets).remember("s3cret", apptest::kServerHost, "6660");
+  data::RememberedPassword(world.secrets).remember("s3cret", apptest::kServerHost, "6660", "demo");
   world.preferences.setString(prefkeys::kAccount, "demo");
   world.preferences.setString(prefkeys::kServerIP, "collector.example");  // changed since
   world.preferences.setString(prefkeys::kServerPort, "6660");
@@ -173,10 +173,78 @@ TEST_F(LoginFlowTest, RememberedPasswordIsNotOfferedToAnotherServer) {
   EXPECT_EQ(client.root.appDelegate().userStatus(), UserStatusOffline);
 }
 
+// The remembered password belongs to its server and account. Another
+// account's login whose password the keyring refuses to take leaves no
+// older password behind to fill that account's field, or to log it in, at
+// the next start; a record of the older form, which names no account,
+// before or after.
+TEST_F(LoginFlowTest, AnotherAccountsPasswordNeverFillsTheField) {
+  session.addAccount({"Bob", "b0b-pass", "1002", "Bob"});
+  for (const bool olderForm : {true, false}) {
+    SCOPED_TRACE(olderForm ? "demo's record of the older form" : "demo's record naming its account");
+    world.secrets.refuseWrites = false;
+    if (olderForm) {
+      world.secrets.secrets[prefkeys::kPasswordSecret] = "v1\n" + std::string(apptest::kServerHost) + "\n6660\ns3cret";
+      world.preferences.setString(prefkeys::kAccount, "demo");
+    } else {
+      data::RememberedPassword(world.secrets).remember("s3cret", apptest::kServerHost, "6660", "demo");
+    }
+    world.preferences.setString(prefkeys::kIsRememberPassword, "1");
+    world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
+    world.preferences.setString(prefkeys::kServerIP, apptest::kServerHost);
+    world.preferences.setString(prefkeys::kServerPort, "6660");
+    {
+      // Bob logs in on this machine; the keyring takes no new secret.
+      world.secrets.refuseWrites = true;
+      Client bobs(world);
+      world.preferences.setString(prefkeys::kIsAutomaticLogin, "0");
+      bobs.launch();
+      bobs.root.appDelegate().applicationOpenURL("korvexim://account=Bob&password=b0b-pass&ip=" +
+                                                  std::string(apptest::kServerHost) + "&port=6660");
+      world.loop.runFor(seconds(2));
+      ASSERT_EQ(bobs.root.appDelegate().userStatus(), UserStatusOnline);
+      ASSERT_EQ(world.preferences.string(prefkeys::kAccount), "bob");
+    }
+    world.secrets.refuseWrites = false;
+    world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
+    const int logins = session.logins();
+    const int connections = world.network.connectionsMade();
+    Client next(world);
+    next.launch();
+    world.loop.runFor(seconds(15));
+    EXPECT_EQ(next.view->fields.account, "bob");
+    EXPECT_EQ(next.view->fields.password, "");
+    EXPECT_EQ(world.network.connectionsMade(), connections);
+    EXPECT_EQ(session.logins(), logins);
+    EXPECT_EQ(session.refusals(), 0);
+  }
+}
+
+// A record of the older form (server and password, no account) still fills
+// the field of the account the preferences name and logs it in; that login
+// writes it again with its account.
+TEST_F(LoginFlowTest, ARecordOfTheOlderFormFillsItsOwnAccountAndIsWrittenAgain) {
+  world.secrets.secrets[prefkeys::kPasswordSecret] = "v1\n" + std::string(apptest::kServerHost) + "\n6660\ns3cret";
+  world.preferences.setString(prefkeys::kAccount, "demo");
+  world.preferences.setString(prefkeys::kServerIP, apptest::kServerHost);
+  world.preferences.setString(prefkeys::kServerPort, "6660");
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
+  world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
+  Client client(world);
+  client.launch();
+  EXPECT_EQ(client.view->fields.password, "s3cret");
+  world.loop.runFor(seconds(2));
+  ASSERT_EQ(client.root.appDelegate().userStatus(), UserStatusOnline);
+  auto record = data::RememberedPassword::decode(world.secrets.secrets[prefkeys::kPasswordSecret]);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->account, "demo");
+  EXPECT_EQ(record->password, "s3cret");
+}
+
 TEST_F(LoginFlowTest, ScreenAfterLogoutNeitherLogsInByItselfNorTakesAHandOff) {
   Client client(world);
   client.launch();
-  data::RememberedPassword(world.secrets).remember("s3cret", apptest::kServerHost, "6660");
+  data::RememberedPassword(world.secrets).remember("s3cret", apptest::kServerHost, "6660", "demo");
   world.preferences.setString(prefkeys::kAccount, "demo");
   world.preferences.setString(prefkeys::kServerIP, apptest::kServerHost);
   world.preferences.setString(prefkeys::kIsRememberPassword, "1");
@@ -218,7 +286,7 @@ TEST_F(LoginFlowTest, FailuresBecomeErrorNotices) {
 
 TEST_F(LoginFlowTest, PasswordIsRememberedOnlyWithRememberPasswordOn) {
   // One kept before, for this very server, is forgotten by a login without the switch.
-  data::RememberedPassword(world.secrets).remember("older", apptest::kServerHost, "6660");
+  data::RememberedPassword(world.secrets).remember("older", apptest::kServerHost, "6660", "demo");
   world.preferences.setString(prefkeys::kIsRememberPassword, "0");
   Client client(world);
   client.launch();

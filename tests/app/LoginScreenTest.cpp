@@ -28,7 +28,7 @@ int usrCount(const peer::FakeMessagingServer& server) {
 std::optional<std::string> rememberedFor(platform::sim::SimWorld& world, const std::string& ip,
                                          const std::string& port) {
   std::optional<std::string> password;
-  data::RememberedPassword(world.secrets).recall(ip, port, [&](auto p) { password = p; });
+  data::RememberedPassword(world.secrets).recall(ip, port, "demo", [&](auto p) { password = p; });
   return password;
 }
 
@@ -65,7 +65,7 @@ TEST_F(LoginScreenTest, RememberedAccountIsCleanedAndThePasswordShownOnlyWithThe
   world.preferences.setString(keys::kAccount, "Demo%20User@corp.example");
   world.preferences.setString(keys::kServerIP, "127.0.0.1");
   world.preferences.setString(keys::kServerPort, "6660");
-  data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660");
+  data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660", "demo user");
   {
     world.preferences.setString(keys::kIsRememberPassword, "1");
     launch();
@@ -129,7 +129,7 @@ TEST_F(LoginScreenTest, SwitchesAreCoupledAndWriteTheirKeys) {
 TEST_F(LoginScreenTest, TurningRememberPasswordOffForgetsThePassword) {
   world.preferences.setString(keys::kAccount, "demo");
   world.preferences.setString(keys::kIsRememberPassword, "1");
-  data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660");
+  data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660", "demo");
   launch();
   ASSERT_EQ(login().passwordTextField()->text(), "s3cret");
   uitest::tap(login().rememberPasswordButton());
@@ -288,7 +288,7 @@ TEST_F(LoginScreenTest, AutomaticLoginAtLoadNeedsBothSwitchesAndSetsEveryServer)
   world.preferences.setString(keys::kServerIP, "127.0.0.1");
   world.preferences.setString(keys::kIsRememberPassword, "1");
   world.preferences.setString(keys::kIsAutomaticLogin, "1");
-  data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660");
+  data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660", "demo");
   root.prefs().fileServerIP = std::string("files.elsewhere.example");
   launch();
   EXPECT_EQ(notice(), "progress: Logining");
@@ -304,7 +304,7 @@ TEST_F(LoginScreenTest, AutomaticLoginAtLoadNeedsBothSwitchesAndSetsEveryServer)
 // password or pressed Login, the answer fills nothing and starts no sign-in.
 // A password it filled goes when the server or the account changes.
 // What the person may change while the keyring is slow.
-enum class Change { Server, SameServer, Account, Password };
+enum class Change { Server, SameServer, Account, Password, Retyped };
 
 class LateKeyringTest : public LoginScreenTest {
  protected:
@@ -313,7 +313,7 @@ class LateKeyringTest : public LoginScreenTest {
     world.preferences.setString(keys::kServerIP, "127.0.0.1");
     world.preferences.setString(keys::kIsRememberPassword, "1");
     world.preferences.setString(keys::kIsAutomaticLogin, automaticLogin ? "1" : "0");
-    data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660");
+    data::RememberedPassword(world.secrets).remember("s3cret", "127.0.0.1", "6660", "demo");
     // Another account with the same password: a login pairing the typed
     // account with the remembered password would get in.
     session.addAccount({"Other", "s3cret", "1009", "Other"});
@@ -337,6 +337,19 @@ class LateKeyringTest : public LoginScreenTest {
         type(login().accountTextField(), "Other");
         break;
       case Change::Password: type(login().passwordTextField(), "typed"); break;
+      case Change::Retyped: {  // every character the keyring filled deleted, then a new password typed
+        ui::TextField* field = login().passwordTextField();
+        uitest::tap(field->lineEdit());
+        QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
+        QCoreApplication::sendEvent(field->lineEdit(), &end);
+        for (int key = 0; key < 20 && !field->text().isEmpty(); ++key) {
+          QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+          QCoreApplication::sendEvent(field->lineEdit(), &back);
+        }
+        ASSERT_EQ(field->text(), "");
+        type(field, "typed");
+        break;
+      }
     }
     run(1);
   }
@@ -367,7 +380,7 @@ TEST_P(LateKeyringAnswers, FillNothingAndLogNobodyInAfterAChange) {
   // The keyring keeps what it holds, for that server.
   world.secrets.holdReads = false;
   std::optional<std::string> kept;
-  data::RememberedPassword(world.secrets).recall("127.0.0.1", "6660",
+  data::RememberedPassword(world.secrets).recall("127.0.0.1", "6660", "demo",
                                                  [&kept](std::optional<std::string> password) { kept = password; });
   run(0.1);
   EXPECT_EQ(kept, std::optional<std::string>("s3cret"));
@@ -407,7 +420,9 @@ INSTANTIATE_TEST_SUITE_P(
         FilledPasswordCase{"AnotherServer", {Change::Server}, ""},
         FilledPasswordCase{"TheSameServerSavedAgain", {Change::SameServer}, "s3cret"},
         FilledPasswordCase{"AnEditedAccount", {Change::Account}, ""},
-        FilledPasswordCase{"ATypedPasswordThenAnotherServer", {Change::Password, Change::Server}, "s3crettyped"}),
+        // What is left of the keyring's characters goes with them.
+        FilledPasswordCase{"ATypedPasswordThenAnotherServer", {Change::Password, Change::Server}, ""},
+        FilledPasswordCase{"ARetypedPasswordThenAnotherServer", {Change::Retyped, Change::Server}, "typed"}),
     [](const ::testing::TestParamInfo<FilledPasswordCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LateKeyringTest, AnAnswerAfterLoginStartsNoSecondSignIn) {

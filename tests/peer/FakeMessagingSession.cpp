@@ -50,6 +50,16 @@ bool FakeMessagingSession::divertedAsAsked(const core::KvxCommand& command) {
 
 void FakeMessagingSession::onPasswordChange(const core::KvxCommand& command) {
   if (divertedAsAsked(command)) return;
+  if (passwordChangeDelay_ > 0 && server_.schedule) {
+    const double delay = passwordChangeDelay_;
+    passwordChangeDelay_ = 0;
+    server_.schedule(delay, [this, command] { changePassword(command); });
+    return;
+  }
+  changePassword(command);
+}
+
+void FakeMessagingSession::changePassword(const core::KvxCommand& command) {
   // Received: "PSW" account "ATEN", both passwords enciphered as at login.
   const std::string account = command.GetParam(1).value_or("");
   core::Encrypt cipher;

@@ -56,6 +56,9 @@ class FakeMessagingSession {
   void refuseNext(const std::string& verb, const std::string& code) { refuseNext_[verb] = code; }
   // The next command of `verb` gets no answer at all.
   void ignoreNext(const std::string& verb) { ignoreNext_[verb] = true; }
+  // The next password change ("PSW") is taken and answered that many seconds
+  // after it arrived (a slow server; through the server's `schedule`).
+  void delayNextPasswordChange(double seconds) { passwordChangeDelay_ = seconds; }
   // The "infos" of every "CHI" taken, oldest first.
   const std::vector<std::string>& profileChanges() const { return profileChanges_; }
   // The password an account logs in with now.
@@ -71,10 +74,12 @@ class FakeMessagingSession {
  private:
   void onLogin(const core::KvxCommand& command);
   void onPasswordChange(const core::KvxCommand& command);
+  void changePassword(const core::KvxCommand& command);
   // Whether the command was refused or ignored as asked (and that request used up).
   bool divertedAsAsked(const core::KvxCommand& command);
 
   FakeMessagingServer& server_;
+  double passwordChangeDelay_ = 0;
   std::vector<FakeAccount> accounts_;
   int logins_ = 0;
   int refusals_ = 0;

@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "SettingsFixture.h"
+#include "core/PreferenceKeys.h"
 #include "core/UserTexts.h"
 #include "data/AppPrefsManager.h"
 #include "screens/settings/ModifyPasswordViewController.h"
@@ -56,7 +57,8 @@ class ModifyPassword : public SettingsTest {
   }
   std::optional<std::string> rememberedPassword() {
     std::optional<std::string> out;
-    root.rememberedPassword().recall("127.0.0.1", "6660", [&](std::optional<std::string> p) { out = std::move(p); });
+    root.rememberedPassword().recall("127.0.0.1", "6660", "pat",
+                                     [&](std::optional<std::string> p) { out = std::move(p); });
     run(0.1);
     return out;
   }
@@ -65,7 +67,7 @@ class ModifyPassword : public SettingsTest {
 TEST_F(ModifyPassword, SendsBothPasswordsEncipheredAndAdoptsTheNewOneEverywhere) {
   auto* screen = open();
   // As a login with "Remember Password" on leaves it.
-  root.rememberedPassword().remember("abc", "127.0.0.1", "6660");
+  root.rememberedPassword().remember("abc", "127.0.0.1", "6660", "pat");
   ASSERT_EQ(rememberedPassword().value_or(""), "abc");
   QPointer<PasswordScreen> alive(screen);
   fill(screen, "abc", "password", "password");
@@ -109,6 +111,37 @@ TEST_F(ModifyPassword, TheNewPasswordLogsInNextTimeAndTheOldOneIsRefused) {
   run(2);
   EXPECT_NE(window.mainScreen(), nullptr);
   EXPECT_EQ(session.loggedInAccount(), "Pat");
+}
+
+// The server may take the change after the request timed out and the
+// screen said it failed: the new password is then the client's all the same
+// (in memory and in the keyring), so the next automatic login gets in.
+TEST_F(ModifyPassword, AChangeTheServerTookLateIsAdoptedAndTheNextAutomaticLoginGetsIn) {
+  auto* screen = open();
+  root.rememberedPassword().remember("abc", "127.0.0.1", "6660", "pat");
+  session.delayNextPasswordChange(25);
+  fill(screen, "abc", "n3w-pass", "n3w-pass");
+  uitest::tap(screen->finishPickButton());
+  run(20.5);
+  EXPECT_EQ(noticeText(), texts::kModificationFailed);
+  EXPECT_EQ(root.appDelegate().userPassword().value_or(""), "abc");
+  run(5);
+  EXPECT_EQ(session.passwordOf("Pat"), "n3w-pass");
+  EXPECT_EQ(root.appDelegate().userPassword().value_or(""), "n3w-pass");
+  EXPECT_EQ(root.myUser().myUserInfo()->password.value_or(""), "n3w-pass");
+  EXPECT_EQ(rememberedPassword().value_or(""), "n3w-pass");
+
+  world.preferences.setString(core::prefkeys::kIsRememberPassword, "1");
+  world.preferences.setString(core::prefkeys::kIsAutomaticLogin, "1");
+  root.logout();
+  run(2.5);
+  const int logins = session.logins();
+  const int refusals = session.refusals();
+  root.appDelegate().switchToLoginView();  // the screen as at a start
+  run(3);
+  EXPECT_EQ(session.refusals(), refusals);
+  EXPECT_EQ(session.logins(), logins + 1);
+  EXPECT_NE(window.mainScreen(), nullptr);
 }
 
 TEST_F(ModifyPassword, FieldsHoldAtMostSeventeenCharacters) {

@@ -1,5 +1,7 @@
 #include "screens/login/LoginController.h"
 
+#include <algorithm>
+
 #include "core/AppDelegate.h"
 #include "core/ConnectionManager.h"
 #include "core/KvxBaseFun.h"
@@ -7,6 +9,7 @@
 #include "core/NotificationNames.h"
 #include "core/PreferenceKeys.h"
 #include "core/TextExtensions.h"
+#include "core/Utf16.h"
 #include "core/UserTexts.h"
 #include "data/AppPrefsManager.h"
 #include "data/MyUserManager.h"
@@ -48,13 +51,13 @@ void LoginController::viewDidLoad() {
   view_.showFields(fields_);
   if (!fields_.isRememberPassword) return;
   // The keyring answers later (up to an unlock prompt's time); the password
-  // is given back only for the server it was remembered for, and used only
-  // while the screen still shows that server and that account. What the
-  // person typed meanwhile stays, and once they typed or pressed Login
-  // nothing logs in by itself.
+  // is given back only for the server and the account it was remembered
+  // for, and used only while the screen still shows that server and that
+  // account. What the person typed meanwhile stays, and once they typed or
+  // pressed Login nothing logs in by itself.
   const std::string askedServerIP = fields_.serverIP, askedServerPort = fields_.serverPort;
   std::weak_ptr<int> alive = alive_;
-  s_.rememberedPassword.recall(askedServerIP, askedServerPort,
+  s_.rememberedPassword.recall(askedServerIP, askedServerPort, fields_.account,
                                [this, alive, automatic, askedServerIP,
                                 askedServerPort](std::optional<std::string> password) {
                                  if (alive.expired() || !password) return;
@@ -62,7 +65,7 @@ void LoginController::viewDidLoad() {
                                      fields_.serverPort != askedServerPort)
                                    return;
                                  fields_.password = *password;
-                                 passwordFromKeyring_ = true;
+                                 keyringUnits_.assign(core::utf8ToUtf16(*password).size(), true);
                                  view_.showPassword(*password);
                                  if (automatic && !loginPressed_) automaticLogin();
                                });
@@ -70,9 +73,11 @@ void LoginController::viewDidLoad() {
 
 void LoginController::forgetKeyringPassword() {
   // The remembered password belongs to the account and server it was
-  // remembered with: another one must not log in with it.
-  if (!passwordFromKeyring_) return;
-  passwordFromKeyring_ = false;
+  // remembered with: another one must not log in with it, nor with it and
+  // a few characters typed after it.
+  const bool fromKeyring = std::find(keyringUnits_.begin(), keyringUnits_.end(), true) != keyringUnits_.end();
+  keyringUnits_.clear();
+  if (!fromKeyring) return;
   fields_.password.clear();
   view_.showPassword("");
 }
@@ -145,11 +150,15 @@ void LoginController::writeSwitch(const char* key, bool on) {
   s_.preferences.synchronize();
 }
 
-void LoginController::fieldEdited(bool password) {
+void LoginController::fieldEdited(bool password, int location, int length, int inserted) {
   if (password) {
-    // What the person types is theirs, whatever the keyring filled before.
+    // What the person types is theirs; what is left of the keyring's is not.
     passwordEdited_ = true;
-    passwordFromKeyring_ = false;
+    const auto size = static_cast<int>(keyringUnits_.size());
+    const int from = std::clamp(location, 0, size);
+    const int to = std::clamp(location + std::max(length, 0), from, size);
+    keyringUnits_.erase(keyringUnits_.begin() + from, keyringUnits_.begin() + to);
+    keyringUnits_.insert(keyringUnits_.begin() + from, static_cast<std::size_t>(std::max(inserted, 0)), false);
     return;
   }
   accountEdited_ = true;
@@ -181,7 +190,7 @@ void LoginController::loginActionFromOtherApp() {
   fields_.account = handOff->account;
   fields_.password = handOff->password;
   accountEdited_ = passwordEdited_ = true;  // a keyring answer leaves them
-  passwordFromKeyring_ = false;
+  keyringUnits_.clear();
   view_.showFields(fields_);
   handOver();
   goLogin();
@@ -216,12 +225,13 @@ void LoginController::connectionManagerDidSignIn(core::ConnectionManager&) {
   remembered.setServerIP(fields_.serverIP);
   remembered.setServerPort(fields_.serverPort);
   s_.preferences.synchronize();
-  // The password is kept (in the keyring, with its server) only when the
-  // person asked for it.
+  // The password is kept (in the keyring, with its server and account)
+  // only when the person asked for it.
   if (fields_.isRememberPassword) {
-    s_.rememberedPassword.remember(me.password.value_or(""), fields_.serverIP, fields_.serverPort, [](bool stored) {
-      if (!stored) LOG_WARN("login: no keyring took the password; it is not remembered");
-    });
+    s_.rememberedPassword.remember(me.password.value_or(""), fields_.serverIP, fields_.serverPort,
+                                   me.userAccount.value_or(""), [](bool stored) {
+                                     if (!stored) LOG_WARN("login: no keyring took the password; it is not remembered");
+                                   });
   } else {
     s_.rememberedPassword.forget();
   }

@@ -74,13 +74,15 @@ class LoginController : public core::ConnectionDelegate {
   void rememberPasswordTapped();
   void automaticLoginTapped();
   // The server settings screen's result. Another server than the one shown
-  // drops a keyring answer still to come and clears a password the keyring
-  // filled.
+  // drops a keyring answer still to come and clears a password field that
+  // still holds characters the keyring filled.
   void serverSettingFinished(const std::string& serverIP, const std::string& serverPort);
-  // The person edited the account or the password field: a keyring answer
+  // The person edited the account or the password field (`length` UTF-16
+  // units from `location` replaced by `inserted` units): a keyring answer
   // still to come is dropped and logs in by itself no more; an edit of the
-  // account clears a password the keyring filled.
-  void fieldEdited(bool password);
+  // account clears a password field that still holds characters the keyring
+  // filled.
+  void fieldEdited(bool password, int location = 0, int length = 0, int inserted = 0);
 
   bool isLogout() const { return isLogout_; }
   platform::Preferences& preferences() { return s_.preferences; }
@@ -98,7 +100,7 @@ class LoginController : public core::ConnectionDelegate {
   void handOver();
   void goLogin();
   void writeSwitch(const char* key, bool on);
-  // Clears the password field when the keyring filled it.
+  // Clears the password field while it holds characters the keyring filled.
   void forgetKeyringPassword();
 
   LoginView& view_;
@@ -107,8 +109,9 @@ class LoginController : public core::ConnectionDelegate {
   LoginFields fields_;
   bool accountEdited_ = false;
   bool passwordEdited_ = false;
-  // The password field holds what the keyring gave (not typed since).
-  bool passwordFromKeyring_ = false;
+  // One entry per UTF-16 unit of the password field: whether the keyring
+  // filled it. The field is the keyring's while any of them is left.
+  std::vector<bool> keyringUnits_;
   bool loginPressed_ = false;
   int count_ = 0;  // refusals with code 929 retried by this screen
   platform::DelayedCalls retry_;

@@ -261,13 +261,13 @@ void LoginViewController::dismissScreen() {
 
 // --- fields ---
 
-bool LoginViewController::shouldChangeCharactersInRange(ui::TextField& field, int, int length,
+bool LoginViewController::shouldChangeCharactersInRange(ui::TextField& field, int location, int length,
                                                         const QString& replacement) {
   const bool password = &field == passwordTextField_;
   if (password && !loginchecks::passwordEditAllowed(static_cast<int>(field.text().size()), length,
                                                     static_cast<int>(replacement.size())))
     return false;
-  controller_->fieldEdited(password);
+  controller_->fieldEdited(password, location, length, static_cast<int>(replacement.size()));
   return true;
 }
 

@@ -32,14 +32,12 @@ namespace {
 void adoptNewPassword(const std::string& password, data::RememberedPassword& remembered,
                       platform::Preferences& preferences) {
   if (auto* delegate = core::SharedInstance<core::AppDelegate>::get()) delegate->setUserPassword(password);
-  data::MyUserManager::sharedManager().myUserInfo()->password = password;
-  // The keyring only where a password was remembered for this server.
+  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
+  me->password = password;
+  // The keyring only where a password was remembered for this server and account.
   const data::RememberedSettings settings(preferences);
-  const std::string ip = settings.serverIP().value_or("");
-  const std::string port = settings.serverPort().value_or("");
-  remembered.recall(ip, port, [&remembered, password, ip, port](std::optional<std::string> old) {
-    if (old) remembered.remember(password, ip, port);
-  });
+  remembered.renew(password, settings.serverIP().value_or(""), settings.serverPort().value_or(""),
+                   me->userAccount.value_or(""));
 }
 
 std::int64_t serverFlagBits() {

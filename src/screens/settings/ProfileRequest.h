@@ -31,7 +31,8 @@ inline void askOwnRecordAgain(const data::OptionalText& account) {
 // while `screen` lives. An "ERR" naming the verb gives `ended(false, code)`;
 // no reply within the time-out, or the connection's end before the reply,
 // `ended(false, 0)`; a "CHI" the server takes after that asks for the own
-// record again.
+// record again, and a "PSW" it takes after that runs `accepted` all the
+// same (the server has the new password: so must the client).
 template <typename S>
 void sendProfileRequest(const core::KvxCommand& command, S* screen, std::function<void()> accepted,
                         std::function<void(S&, bool, std::int64_t)> ended) {
@@ -52,6 +53,11 @@ void sendProfileRequest(const core::KvxCommand& command, S* screen, std::functio
   helper->setTimeoutBlock(unanswered);
   if (command.cmdName == core::verbs::kCHI)
     helper->setLateReplyBlock([account](const core::KvxCommand&) { askOwnRecordAgain(account); });
+  else if (command.cmdName == core::verbs::kPSW)
+    helper->setLateReplyBlock([accepted, account](const core::KvxCommand&) {
+      if (accepted && data::sameAccount(data::MyUserManager::sharedManager().myUserInfo()->userAccount, account))
+        accepted();
+    });
   helper->setCancelBlock(unanswered);
   helper->send();
 }
