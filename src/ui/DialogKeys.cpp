@@ -48,6 +48,7 @@ void DialogKeys::start(QWidget* first) {
   if (!active_) {
     active_ = true;
     focusBefore_ = focusInWindow();
+    rowBefore_ = TableView::rowFocusOf(focusBefore_);
     activeDialogs().push_back(this);
     qApp->installEventFilter(this);
   }
@@ -63,6 +64,12 @@ void DialogKeys::stop() {
   // Back to the button or row that had the focus. A text field is left as
   // it is: taking the focus again would start an edit the user did not ask for.
   const bool editor = qobject_cast<QLineEdit*>(focusBefore_) || qobject_cast<QPlainTextEdit*>(focusBefore_);
+  if (!editor && rowBefore_ && rowBefore_->table) {
+    const auto rowNow = TableView::rowFocusOf(focusBefore_);
+    const bool sameRow = rowNow && rowNow->table == rowBefore_->table && rowNow->indexPath == rowBefore_->indexPath;
+    const bool moved = !sameRow || !focusBefore_->isVisible();
+    if (moved && rowBefore_->table->restoreRowFocus(*rowBefore_, Qt::OtherFocusReason)) return;
+  }
   if (focusBefore_ && !editor && focusBefore_->isVisible() && !isInside(focusBefore_, dialog_))
     focusBefore_->setFocus(Qt::OtherFocusReason);
   else if (dialog_ && dialog_->focusWidget() && isInside(dialog_->focusWidget(), dialog_))

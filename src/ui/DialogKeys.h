@@ -3,7 +3,10 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
+
+#include "ui/TableView.h"
 
 namespace ui {
 
@@ -40,6 +43,9 @@ class DialogKeys : public QObject {
   std::function<void()> escape_;
   std::function<void()> confirm_;
   QPointer<QWidget> focusBefore_;
+  // The row that had the focus, when it was in one: a reload while the
+  // dialog showed (a resend) may have given the row another cell.
+  std::optional<RowFocus> rowBefore_;
   bool active_ = false;
 };
 

@@ -32,6 +32,12 @@ void FocusRing::keyPressTaken(QWidget* receiver, int key) {
     ring->keyPressed(key);
 }
 
+bool FocusRing::isAround(const QWidget* widget) {
+  QWidget* window = widget ? widget->window() : nullptr;
+  auto* ring = window ? window->findChild<FocusRing*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+  return ring && ring->target() == widget;
+}
+
 void FocusRing::keyPressed(int key) { tabPressed_ = isTabKey(key); }
 
 void FocusRing::follow(QWidget* widget) {

@@ -21,6 +21,9 @@ class FocusRing : public QFocusFrame {
   // The control the ring is around now, or nullptr when it is hidden.
   QWidget* target() const { return isVisible() ? target_.data() : nullptr; }
 
+  // Whether the ring of `widget`'s window is around it now.
+  static bool isAround(const QWidget* widget);
+
   // A key press that a handler of its own takes before the ring sees it (a
   // dialog's Tab): the ring of `receiver`'s window hears of it all the same.
   static void keyPressTaken(QWidget* receiver, int key);

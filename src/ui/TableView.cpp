@@ -1,12 +1,15 @@
 #include "ui/TableView.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <algorithm>
 
 #include "platform/LocalizedStrings.h"
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Switch.h"
@@ -16,7 +19,41 @@ namespace ui {
 
 namespace {
 const QColor kGroupedBackground(239, 239, 244);
+
+// The child indexes from `cell` down to `view` (empty: the cell itself).
+std::vector<int> rowChildPath(const QWidget* cell, const QWidget* view) {
+  std::vector<int> path;
+  for (const QWidget* w = view; w && w != cell && w->parentWidget(); w = w->parentWidget())
+    path.push_back(static_cast<int>(w->parentWidget()->children().indexOf(w)));
+  std::reverse(path.begin(), path.end());
+  return path;
 }
+
+bool takesRowFocus(const QWidget* view, const QWidget* cell) {
+  return view->isVisibleTo(cell) && (view->focusPolicy() & Qt::TabFocus);
+}
+
+// The view of `mark` in `cell`: at its path when one of its class is there,
+// shown and taking the focus; else the first such view of that class; else
+// the cell itself. Cells of one identifier are built alike.
+QWidget* rowViewAt(QWidget* cell, const RowFocus& mark) {
+  if (mark.childPath.empty()) return cell;
+  QWidget* view = cell;
+  for (const int index : mark.childPath) {
+    const QObjectList& children = view->children();
+    view = index >= 0 && index < children.size() ? qobject_cast<QWidget*>(children[index]) : nullptr;
+    if (!view) break;
+  }
+  const auto ofClass = [&](const QWidget* w) { return mark.viewClass == QLatin1String(w->metaObject()->className()); };
+  if (view && ofClass(view) && takesRowFocus(view, cell)) return view;
+  for (QWidget* w : cell->findChildren<QWidget*>())
+    if (ofClass(w) && takesRowFocus(w, cell)) return w;
+  return cell;
+}
+
+// A view focused with the ring showing gets it again; one without, without.
+Qt::FocusReason rowFocusReason(bool ringed) { return ringed ? Qt::OtherFocusReason : Qt::MouseFocusReason; }
+}  // namespace
 
 TableView::TableView(TableViewStyle style, QWidget* parent) : ScrollView(parent), style_(style) {
   setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : QColor(Qt::white));
@@ -313,6 +350,11 @@ int TableView::pooledCellCount() const {
   return n;
 }
 
+int TableView::pooledCellCount(const QString& identifier) const {
+  auto it = pool_.find(identifier);
+  return it == pool_.end() ? 0 : static_cast<int>(it->second.size());
+}
+
 TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& identifier) {
   auto it = pool_.find(identifier);
   if (it == pool_.end() || it->second.empty()) return nullptr;
@@ -322,20 +364,95 @@ TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& ident
   return cell;
 }
 
-void TableView::recycle(TableViewCell* cell) {
+void TableView::recycle(int row, TableViewCell* cell) {
+  QWidget* focus = cell->window() ? cell->window()->focusWidget() : nullptr;
+  if (focus && (focus == cell || cell->isAncestorOf(focus))) keepFocusOf(row, cell, focus);
   cell->setHighlighted(false);
   cell->setSelected(false);
   cell->hide();
   if (cell->reuseIdentifier().isEmpty()) {
     cell->deleteLater();
-  } else {
-    pool_[cell->reuseIdentifier()].push_back(cell);
+    return;
   }
+  // A pool keeps what one screen shows: a data source that makes new cells
+  // instead of dequeuing them does not make it grow.
+  std::vector<TableViewCell*>& pool = pool_[cell->reuseIdentifier()];
+  if (static_cast<int>(pool.size()) >= mostShown_) {
+    cell->deleteLater();  // later: the cell may be running the action that reloads
+  } else {
+    pool.push_back(cell);
+  }
+}
+
+void TableView::keepFocusOf(int row, TableViewCell* cell, QWidget* focus) {
+  // Hidden with the focus, the cell would hand it to the next widget in the
+  // window; the table holds it meanwhile.
+  keptFocus_ = RowFocus{this, indexPathOfGlobalRow(row), rowChildPath(cell, focus), focus->metaObject()->className(),
+                        FocusRing::isAround(focus)};
+  const std::optional<RowFocus> kept = keptFocus_;
+  setFocus(Qt::OtherFocusReason);
+  keptFocus_ = kept;  // the focus-out of the cell's view is not the person's move
+}
+
+std::optional<RowFocus> TableView::rowFocusOf(QWidget* focus) {
+  for (QWidget* w = focus; w; w = w->parentWidget()) {
+    auto* cell = qobject_cast<TableViewCell*>(w);
+    if (!cell) continue;
+    TableView* table = cell->table();
+    if (!table) return std::nullopt;
+    const auto indexPath = table->indexPathForCell(cell);
+    if (!indexPath) return std::nullopt;
+    return RowFocus{table, *indexPath, rowChildPath(cell, focus), focus->metaObject()->className(),
+                    FocusRing::isAround(focus)};
+  }
+  return std::nullopt;
+}
+
+int TableView::nearestRow(const IndexPath& indexPath) const {
+  const int total = static_cast<int>(rowTops_.size()) - 1;
+  if (total <= 0 || sections_.empty()) return -1;
+  const int section = std::clamp(indexPath.section, 0, numberOfSections() - 1);
+  const Section& sec = sections_[section];
+  if (sec.rowCount > 0) return sec.firstRow + std::clamp(indexPath.row, 0, sec.rowCount - 1);
+  return std::min(sec.firstRow, total - 1);
+}
+
+bool TableView::restoreRowFocus(const RowFocus& mark, Qt::FocusReason reason) {
+  const int row = nearestRow(mark.indexPath);
+  if (row < 0) return false;
+  if (!displayed_.count(row)) scrollToRowAtIndexPath(indexPathOfGlobalRow(row), TableViewScrollPosition::None, false);
+  auto it = displayed_.find(row);
+  if (it == displayed_.end()) return false;
+  rowViewAt(it->second, mark)->setFocus(reason);
+  return true;
+}
+
+void TableView::restoreKeptFocus(bool bringIntoView) {
+  if (!keptFocus_) return;
+  // The person moved the focus elsewhere meanwhile: it stays there.
+  if (!window() || window()->focusWidget() != this) {
+    keptFocus_.reset();
+    return;
+  }
+  const int row = nearestRow(keptFocus_->indexPath);
+  if (row < 0) {
+    keptFocus_.reset();  // no rows: the table keeps the focus
+    return;
+  }
+  if (!bringIntoView && !displayed_.count(row)) return;
+  const RowFocus kept = *keptFocus_;
+  keptFocus_.reset();
+  if (!restoreRowFocus(kept, rowFocusReason(kept.ringed))) keptFocus_ = kept;
+}
+
+void TableView::focusOutEvent(QFocusEvent* event) {
+  ScrollView::focusOutEvent(event);
+  keptFocus_.reset();
 }
 
 void TableView::reloadData() {
   loaded_ = true;
-  for (auto& [row, cell] : displayed_) recycle(cell);
+  for (auto& [row, cell] : displayed_) recycle(row, cell);
   displayed_.clear();
   selected_.reset();
   pressed_.reset();
@@ -344,6 +461,7 @@ void TableView::reloadData() {
     tableHeaderView_->setGeometry(0, 0, width(), tableHeaderView_->height());
   }
   contentChanged();
+  restoreKeptFocus(true);
 }
 
 void TableView::contentChanged() {
@@ -425,16 +543,17 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
   }
   for (const int g : rows) {
     if (auto it = displayed_.find(g); it != displayed_.end()) {
-      recycle(it->second);
+      recycle(g, it->second);
       displayed_.erase(it);
     }
   }
   if (heights.empty()) {
     updateVisibleRows();  // asks for the rows just given back
-    return;
+  } else {
+    layoutRows(heights);
+    contentChanged();
   }
-  layoutRows(heights);
-  contentChanged();
+  restoreKeptFocus(true);
 }
 
 void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
@@ -469,7 +588,15 @@ void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
   displayed_.swap(displayed);
   if (selected >= 0) selected_ = indexPathOfGlobalRow(follow(selected));
   if (pressed >= 0) pressed_ = indexPathOfGlobalRow(follow(pressed));
+  // A focus kept for a row out of view goes with the row.
+  if (keptFocus_) {
+    if (const int kept = globalRow(keptFocus_->indexPath); kept >= 0 && kept == source)
+      keptFocus_->indexPath = indexPathOfGlobalRow(target);
+    else if (kept >= 0)
+      keptFocus_->indexPath = indexPathOfGlobalRow(follow(kept));
+  }
   contentChanged();
+  restoreKeptFocus(true);
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
@@ -504,6 +631,7 @@ bool TableView::appendRows(const std::vector<IndexPath>& indexPaths) {
   sec.rowCount += count;
   sectionsEnd_ = y + sec.footerHeight;
   contentChanged();
+  restoreKeptFocus(true);
   return true;
 }
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
@@ -544,7 +672,7 @@ void TableView::updateVisibleRows() {
   }
   for (auto it = displayed_.begin(); it != displayed_.end();) {
     if (it->first < first || it->first > last) {
-      recycle(it->second);
+      recycle(it->first, it->second);
       it = displayed_.erase(it);
     } else {
       ++it;
@@ -576,8 +704,11 @@ void TableView::updateVisibleRows() {
       cell->setFrame(makeRect(0, r.y(), w, r.height()));
     }
   }
+  mostShown_ = std::max(mostShown_, static_cast<int>(displayed_.size()));
   if (added || style_ == TableViewStyle::Plain) placeSupplementaryViews();
   updating_ = false;
+  // A row scrolled back into view takes back the focus it had.
+  restoreKeptFocus(false);
 }
 
 void TableView::placeSupplementaryViews() {
@@ -659,7 +790,8 @@ void TableView::setEditing(bool editing, bool animated) {
 }
 
 void TableView::touchBegan(const QPointF& point) {
-  setFocus(Qt::MouseFocusReason);
+  // A list that takes no focus (a field's suggestions) leaves it where it is.
+  if (focusPolicy() & Qt::ClickFocus) setFocus(Qt::MouseFocusReason);
   pressed_.reset();
   if (!allowsSelection_) return;
   pressed_ = indexPathForRowAtPoint(point);

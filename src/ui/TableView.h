@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <compare>
 #include <map>
@@ -67,11 +68,27 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual QString titleForDeleteConfirmationButton(TableView&, const IndexPath&) { return {}; }
 };
 
+// Where the keyboard focus is in a row: the row, the path from the row's
+// cell down to the focused view (child indexes) and that view's class, and
+// whether its ring showed.
+struct RowFocus {
+  QPointer<TableView> table;
+  IndexPath indexPath;
+  std::vector<int> childPath;
+  QString viewClass;
+  bool ringed = false;
+};
+
 // The platform's table view: sections of rows with headers and footers, a
 // header and a footer view for the whole table, selection, and deleting rows
 // (by a context menu or the Delete key, where the data source allows). Only
 // the rows in view exist as widgets; cells that scroll away go back to a
 // pool by reuse identifier, so tens of thousands of rows scroll smoothly.
+// Each identifier's pool holds at most the rows of one screen; cells beyond
+// that are freed. The keyboard focus stays on its row: a reload, a move or a
+// scroll that takes the focused row's cell away gives the focus to the cell
+// the row gets next (the same view in it, with its ring if it showed); a row
+// gone gives it to the nearest row.
 class TableView : public ScrollView {
   Q_OBJECT
  public:
@@ -163,6 +180,15 @@ class TableView : public ScrollView {
   // Counts for tests and the benchmark.
   int displayedCellCount() const { return static_cast<int>(displayed_.size()); }
   int pooledCellCount() const;
+  int pooledCellCount(const QString& identifier) const;
+  // How many cells one identifier's pool keeps: the most rows shown at once.
+  int poolLimit() const { return mostShown_; }
+
+  // The row holding `focus` (a cell of a table, or a view in one), if any.
+  static std::optional<RowFocus> rowFocusOf(QWidget* focus);
+  // Gives the focus back to the row of `mark` as it is now (the nearest row
+  // when it is gone), bringing it into view. False when the table has no rows.
+  bool restoreRowFocus(const RowFocus& mark, Qt::FocusReason reason);
 
   // Taps the row as a user would (highlight, then select).
   void tapRowAtIndexPath(const IndexPath& indexPath);
@@ -182,6 +208,7 @@ class TableView : public ScrollView {
   void tapped(const QPointF& point) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   struct Section {
@@ -207,7 +234,15 @@ class TableView : public ScrollView {
   bool appendRows(const std::vector<IndexPath>& indexPaths);
   void updateVisibleRows();
   void placeSupplementaryViews();
-  void recycle(TableViewCell* cell);
+  // Takes the cell of a global row out of view: into its pool, or freed.
+  void recycle(int row, TableViewCell* cell);
+  // The focus was in the cell: the table holds it until the row's next cell shows.
+  void keepFocusOf(int row, TableViewCell* cell, QWidget* focus);
+  // Hands a kept focus to its row's cell when it shows (or, `bringIntoView`,
+  // scrolls the row into view first).
+  void restoreKeptFocus(bool bringIntoView);
+  // The global row nearest to an index path, or -1 without rows.
+  int nearestRow(const IndexPath& indexPath) const;
   void configureSeparator(TableViewCell* cell) const;
   int globalRow(const IndexPath& indexPath) const;
   IndexPath indexPathOfGlobalRow(int row) const;
@@ -237,6 +272,8 @@ class TableView : public ScrollView {
   double sectionsEnd_ = 0;
   std::map<int, TableViewCell*> displayed_;  // by global row
   std::unordered_map<QString, std::vector<TableViewCell*>> pool_;
+  int mostShown_ = 0;
+  std::optional<RowFocus> keptFocus_;
   std::map<int, QWidget*> headers_;
   std::map<int, QWidget*> footers_;
   bool loaded_ = false;

@@ -72,6 +72,9 @@ class TableViewCell : public View {
   // its own content (a chat's message) does that instead.
   virtual void activate();
 
+  // The table the cell is shown in, or nullptr.
+  TableView* table() const;
+
  protected:
   void layoutSubviews() override;
   void paintEvent(QPaintEvent* event) override;
@@ -84,8 +87,6 @@ class TableViewCell : public View {
 
  private:
   int accessoryWidth() const;
-  // The table the cell is shown in, or nullptr.
-  TableView* table() const;
 
   CellStyle style_;
   QString reuseIdentifier_;

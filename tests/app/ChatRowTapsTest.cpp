@@ -500,3 +500,36 @@ TEST_F(ChatRowTapsTest, TabAndShiftTabLeaveTheMessageInput) {
   }
 }
 
+
+// A resend from the keyboard: Return on the "Not sent" mark, Tab to
+// "Confirm", Return. The row is drawn again as it goes out; the focus is on
+// that row afterwards, so the next key works there and nowhere else.
+TEST_F(ChatRowTapsTest, AResendFromTheKeyboardLeavesTheFocusOnItsRow) {
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
+  root.appDelegate().setUserStatus(core::UserStatusReconnecting);
+  input->inputTextView()->typeText("are you there?");
+  input->inputTextView()->pressReturn();
+  run(0.5);
+  root.appDelegate().setUserStatus(core::UserStatusOnline);
+  const auto failed = chat->model().allSendMessageArray().at(0);
+  const int index = static_cast<int>(*chat->model().messageArray().indexOfMessageID(*failed->messageID));
+  auto* row = visibleRowOf<screens::MessageCell>(chat, *failed->messageID);
+  ASSERT_NE(row, nullptr);
+  row->errorImageView()->setFocus(Qt::TabFocusReason);
+  const std::size_t sentBefore = center.sentMessages().size();
+  for (int key : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_Return}) {
+    testsupport::pressKey(&window, key);
+    flush();
+  }
+  run(1);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(center.sentMessages().size(), sentBefore + 1);
+  EXPECT_EQ(failed->status, data::MsgStatusDone);
+  ui::TableViewCell* now = chat->tableView()->cellForRowAtIndexPath({0, index});
+  ASSERT_NE(now, nullptr);
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus == now || now->isAncestorOf(focus))
+      << "the focus went to " << (focus ? focus->metaObject()->className() : "nothing");
+}

@@ -139,7 +139,7 @@ TEST_F(GroupScreensForKeys, TheMembersScreenEndsItsLoadingWhenNoListComes) {
 // The rows of the screens that pick people (for a new group or an added
 // member, to remove, to take over a group) read as check boxes named after
 // the person, checked as their box shows; a screen reader's toggle and
-// Space on the focused row tick and untick them.
+// Space on the focused row tick and untick them, Space after Space.
 TEST_F(GroupScreensForKeys, PickingRowsAreCheckBoxesWithTheirCheckedState) {
   ASSERT_TRUE(openContactsTab());
   struct Picker {
@@ -198,11 +198,16 @@ TEST_F(GroupScreensForKeys, PickingRowsAreCheckBoxesWithTheirCheckedState) {
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(testsupport::readingOf(row->bgBtn()).checked) << "the toggle did not tick it";
     row->bgBtn()->setFocus(Qt::TabFocusReason);
-    testsupport::pressKey(&window, Qt::Key_Space);
-    run(0.5);
-    row = rowOf(table, name);
-    ASSERT_NE(row, nullptr);
-    EXPECT_FALSE(testsupport::readingOf(row->bgBtn()).checked) << "Space did not untick it";
+    // Space after Space, the focus set once: each redraw of the rows leaves
+    // it on the same row's box.
+    for (bool checked : {false, true, false}) {
+      testsupport::pressKey(&window, Qt::Key_Space);
+      run(0.5);
+      row = rowOf(table, name);
+      ASSERT_NE(row, nullptr);
+      EXPECT_EQ(testsupport::readingOf(row->bgBtn()).checked, checked) << "Space did not reach the row";
+      EXPECT_EQ(QApplication::focusWidget(), row->bgBtn()) << "the focus left the row";
+    }
     contactsStack()->popToRootViewController(false);
     run(0.5);
   }
