@@ -4,6 +4,7 @@
 // search, driven through the real table and search field.
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QPointer>
 
 #include "chat/ConversationListFixture.h"
 #include "core/UserTexts.h"
@@ -471,6 +472,52 @@ TEST_F(ConversationListSearch, PresenceAnswersRedrawTheResultsOnceAfterTheBurst)
   run(0.1);
   EXPECT_EQ(reloads, 0);
   run(0.1);
+  EXPECT_EQ(reloads, 1);
+  model().setView(nullptr);
+}
+
+// The results table reuses its rows: a hundred redraws (replies, presence
+// notices of results, keys) keep one screen of rows, and a presence notice
+// of someone the results do not show redraws nothing.
+TEST_F(ConversationListSearch, TheResultsKeepOneScreenOfRowsOverAHundredRedraws) {
+  logIn();
+  type("an");
+  run(2);
+  ui::TableView* results = list()->searchResultsTableView();
+  ASSERT_EQ(results->numberOfRowsInSection(0), 3);
+  std::vector<QPointer<ui::DetailContactCell>> firstRows;
+  for (auto* cell : results->findChildren<ui::DetailContactCell*>()) firstRows.emplace_back(cell);
+  for (int i = 0; i < 100; ++i) {
+    switch (i % 4) {
+      case 0: presence("anton@korvex.local", i % 8 == 0 ? 3 : 0); break;
+      case 1: type(i % 8 == 1 ? "ant" : "an"); break;
+      case 2: list()->searchBar()->setText(list()->searchBar()->text() + "x"); break;
+      default: presence("anna@korvex.local", i % 8 == 3 ? 3 : 0); break;
+    }
+    run(i % 4 == 1 ? 1.0 : 0.2);
+    ASSERT_LE(results->pooledCellCount("EnterpriseUserTableCellID"), results->poolLimit()) << i;
+  }
+  flush();
+  EXPECT_LE(results->poolLimit(), 9);
+  EXPECT_LE(static_cast<int>(results->findChildren<ui::DetailContactCell*>().size()),
+            results->displayedCellCount() + results->poolLimit());
+  for (const auto& cell : firstRows) EXPECT_TRUE(cell) << "a row was made anew instead of reused";
+
+  int reloads = 0;
+  struct Counting : screens::ConversationListView {
+    int& n;
+    explicit Counting(int& count) : n(count) {}
+    void reloadSearchResults() override { ++n; }
+  } counting(reloads);
+  type("an");
+  run(2);
+  model().setView(&counting);
+  presence("bob@korvex.local", 3);
+  presence("carol", 0);
+  run(1);
+  EXPECT_EQ(reloads, 0) << "a stranger's presence redrew the results";
+  presence("andy@korvex.local", 3);
+  run(1);
   EXPECT_EQ(reloads, 1);
   model().setView(nullptr);
 }

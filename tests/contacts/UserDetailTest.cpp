@@ -97,6 +97,10 @@ TEST_F(UserDetail, ShowsTheOpenersNameAndTheRecordsFieldsAndFollowsItsDetails) {
 
   // A details reply: the header keeps the opener's name, the signature and
   // the rows follow the record.
+  // Every row, the "Create Group" row too, keeps its cell when drawn again.
+  const ui::IndexPath createGroup{0, UserDetailViewController::CreateGroupRow};
+  ui::TableViewCell* createRow = screen->tableView()->cellForRowAtIndexPath(createGroup);
+  ASSERT_NE(createRow, nullptr);
   screen->user()->userName = "Robert Baker";
   screen->user()->signature = "Closing deals";
   screen->user()->mobilePhone = "13800001111";
@@ -105,6 +109,7 @@ TEST_F(UserDetail, ShowsTheOpenersNameAndTheRecordsFieldsAndFollowsItsDetails) {
   EXPECT_EQ(screen->nameLabel()->text().toStdString(), "Bobby");
   EXPECT_EQ(screen->signLabel()->text().toStdString(), "Closing deals");
   EXPECT_EQ(rowText(*screen, UserDetailViewController::MobileRow), "Mobile phone=13800001111");
+  EXPECT_EQ(screen->tableView()->cellForRowAtIndexPath(createGroup), createRow);
   screen->user()->jobInfo = "Account manager";
   screen->user()->email = "bob@korvex.example";
   screen->user()->officePhone = "0755-1234567";

@@ -12,6 +12,7 @@
 #include "data/AvatarCache.h"
 #include "screens/files/AllFileDownLoadViewController.h"
 #include "screens/settings/AbountUSViewController.h"
+#include "screens/settings/ModifyPersoninformationViewController.h"
 #include "screens/settings/ModifySignViewController.h"
 #include "screens/settings/NewMessageNotifyViewController.h"
 #include "screens/settings/PersonCenterViewController.h"
@@ -23,6 +24,8 @@
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
+#include "ui/TableView.h"
+#include "ui/TableViewCell.h"
 #include "ui/TextArea.h"
 #include "ui/UiTestSupport.h"
 
@@ -118,6 +121,24 @@ TEST_F(PersonCenter, HeaderAndRowsShowTheOwnUserAndTheEntries) {
   } indexes[] = {{{0, 0}, 0}, {{0, 1}, 1}, {{1, 0}, 2}, {{2, 0}, 3}, {{3, 0}, 4}, {{4, 0}, 5}};
   for (const auto& c : indexes) EXPECT_EQ(screen->indexOfIndexPath(c.path), c.index);
   EXPECT_FALSE(screen->avaterImageView()->image().isNull());
+}
+
+// The person centre's rows and the personal information's, drawn again on
+// every appearance, are the same cells each time, not new ones.
+TEST_F(PersonCenter, TheRowsOfTheSettingsScreensAreReusedAtEveryRedraw) {
+  auto* centre = open();
+  ASSERT_NE(centre, nullptr);
+  auto* personal = push(new screens::ModifyPersoninformationViewController);
+  for (ui::TableView* table : {centre->tableView(), personal->tableView()}) {
+    std::vector<QPointer<ui::TableViewCell>> first;
+    for (ui::TableViewCell* cell : table->visibleCells()) first.emplace_back(cell);
+    ASSERT_GE(first.size(), 5u);
+    for (int i = 0; i < 20; ++i) table->reloadData();
+    flush();
+    for (ui::TableViewCell* cell : table->visibleCells())
+      EXPECT_NE(std::find(first.begin(), first.end(), cell), first.end()) << "a row made anew";
+    for (const auto& cell : first) EXPECT_TRUE(cell) << "a row freed";
+  }
 }
 
 TEST_F(PersonCenter, RowsOpenTheirScreensAndTheDownloadedFilesInBrowsingMode) {

@@ -44,6 +44,7 @@ namespace {
 
 constexpr const char* kAddedImage = "add_ok";
 constexpr const char* kNotAddedImage = "add_press";
+constexpr const char* kCreateGroupCellID = "UserDetailCreateGroup";
 
 std::string text(const std::optional<std::string>& value) { return value.value_or(""); }
 bool isEmpty(const std::optional<std::string>& value) { return !value || value->empty(); }
@@ -234,7 +235,8 @@ std::string UserDetailViewController::field(std::optional<std::string> data::QZU
 ui::TableViewCell* UserDetailViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                     const ui::IndexPath& indexPath) {
   if (indexPath.row == CreateGroupRow) {
-    auto* cell = new ui::TableViewCell(ui::CellStyle::Default, "UserDetailCreateGroup");
+    ui::TableViewCell* cell = table.dequeueReusableCellWithIdentifier(kCreateGroupCellID);
+    if (!cell) cell = new ui::TableViewCell(ui::CellStyle::Default, kCreateGroupCellID);
     cell->setBackgroundColor(Qt::transparent);
     cell->textLabel()->setText(localizedText(texts::kCreateGroup));
     cell->textLabel()->setTextColor(ui::colorWithHex("#459de5", 1));

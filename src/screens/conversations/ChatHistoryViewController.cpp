@@ -150,8 +150,10 @@ ui::TableViewCell* ChatHistoryViewController::conversationCell(ui::TableView& ta
   if (ConversationListModel::isAnnouncementsRow(row)) {
     auto* cell = static_cast<ChatHistoryAnnounceCell*>(
         table.dequeueReusableCellWithIdentifier(ChatHistoryAnnounceCell::kReuseIdentifier));
-    if (!cell) cell = new ChatHistoryAnnounceCell(ui::CellStyle::Subtitle, ChatHistoryAnnounceCell::kReuseIdentifier);
-    styleRow(cell);
+    if (!cell) {
+      cell = new ChatHistoryAnnounceCell(ui::CellStyle::Subtitle, ChatHistoryAnnounceCell::kReuseIdentifier);
+      styleRow(cell);
+    }
     cell->textLabel()->setFont(ui::systemFont(16));
     cell->textLabel()->setText(content.name);
     cell->setAccessibleName(content.name);
@@ -161,8 +163,10 @@ ui::TableViewCell* ChatHistoryViewController::conversationCell(ui::TableView& ta
     return cell;
   }
   auto* cell = static_cast<ChatHistoryCell*>(table.dequeueReusableCellWithIdentifier(ChatHistoryCell::kReuseIdentifier));
-  if (!cell) cell = new ChatHistoryCell(ui::CellStyle::Subtitle, ChatHistoryCell::kReuseIdentifier);
-  styleRow(cell);
+  if (!cell) {
+    cell = new ChatHistoryCell(ui::CellStyle::Subtitle, ChatHistoryCell::kReuseIdentifier);
+    styleRow(cell);
+  }
   cell->setMessageContant({});
   cell->textLabel()->setFont(ui::systemFont(15));
   cell->textLabel()->setText(content.name);
@@ -175,11 +179,13 @@ ui::TableViewCell* ChatHistoryViewController::conversationCell(ui::TableView& ta
   return cell;
 }
 
-ui::TableViewCell* ChatHistoryViewController::searchResultCell(ui::TableView&, int row) {
+ui::TableViewCell* ChatHistoryViewController::searchResultCell(ui::TableView& table, int row) {
   const ConversationRowContent content = model_->contentOfSearchResult(row);
-  // Made anew for every result row.
-  auto* cell = new ui::DetailContactCell(ui::CellStyle::Subtitle, kSearchResultCellID);
-  styleRow(cell);
+  auto* cell = static_cast<ui::DetailContactCell*>(table.dequeueReusableCellWithIdentifier(kSearchResultCellID));
+  if (!cell) {
+    cell = new ui::DetailContactCell(ui::CellStyle::Subtitle, kSearchResultCellID);
+    styleRow(cell);
+  }
   cell->textLabel()->setFont(ui::systemFont(15));
   cell->textLabel()->setText(content.name);
   cell->setAccessibleName(content.name);
@@ -249,10 +255,15 @@ void ChatHistoryViewController::conversationRowDeleted(int row) {
   if (table_) table_->deleteRowsAtIndexPaths({{0, row}});
 }
 
-void ChatHistoryViewController::reloadSearchResults() {
-  if (!results_) return;
+void ChatHistoryViewController::showFoundNothingLine() {
   // The newest text's reply found nobody: the table says so.
   results_->setEmptyListText(model_->foundNothing() ? localizedText(core::texts::kNoResults) : QString());
+}
+
+void ChatHistoryViewController::reloadSearchResults() {
+  if (!results_) return;
+  showFoundNothingLine();
+  shownResults_ = model_->searchResults();
   results_->reloadData();
 }
 
@@ -271,7 +282,9 @@ void ChatHistoryViewController::searchBarTextDidEndEditing(ui::SearchBar&) { mod
 
 void ChatHistoryViewController::searchBarTextDidChange(ui::SearchBar&, const QString& typed) {
   model_->searchBarTextDidChange(typed.toStdString());
-  reloadSearchResults();
+  // A key redraws the results only when it changed them (an emptied text ends the search).
+  if (model_->searchResults() != shownResults_) reloadSearchResults();
+  else showFoundNothingLine();
   showSearchResults(searchBar_->isSearching());
 }
 

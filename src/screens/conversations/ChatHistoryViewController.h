@@ -88,6 +88,7 @@ class ChatHistoryViewController : public ui::Screen,
   ui::TableViewCell* searchResultCell(ui::TableView& table, int row);
   ui::Image avatarOf(const ConversationRowContent& content) const;
   void showSearchResults(bool searching);
+  void showFoundNothingLine();
   void push(ui::Screen* screen);
 
   Services services_;
@@ -95,6 +96,8 @@ class ChatHistoryViewController : public ui::Screen,
   ui::TableView* table_ = nullptr;
   ui::TableView* results_ = nullptr;
   ui::SearchBar* searchBar_ = nullptr;
+  // The results the table shows, as of its last reload.
+  std::vector<ConversationListModel::UserRef> shownResults_;
 };
 
 }  // namespace screens

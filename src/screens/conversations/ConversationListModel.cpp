@@ -401,17 +401,20 @@ void ConversationListModel::refreshUserCell(const UserRef& user) {
   const std::string account = user->userAccount.value_or("");
   presenceAsked_.erase(account);
   if (isSearchTableview_) {
+    // Only a notice about a person shown redraws the results.
+    bool shown = false;
     for (std::size_t i = 0; i < searchResults_.size(); ++i) {
       // Results name "account@domain"; the notice may name the account alone.
       if (data::directoryKey(searchResults_[i]->userAccount.value_or("")) != data::directoryKey(account)) continue;
       UserRef result = searchResults_[i];
+      shown = true;
       result->userOnlineStatus = user->userOnlineStatus;
       searchResults_.erase(searchResults_.begin() + static_cast<std::ptrdiff_t>(i));
       if (data::UserOnlineRule::isOnline(*result)) searchResults_.insert(searchResults_.begin(), result);
       else searchResults_.push_back(result);
       break;
     }
-    scheduleSearchReload();
+    if (shown) scheduleSearchReload();
     return;
   }
   const int row = rowOfConversation(data::accountKey(account));

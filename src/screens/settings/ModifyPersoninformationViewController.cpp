@@ -110,9 +110,10 @@ void ModifyPersoninformationViewController::viewWillAppear(bool) { tableView_->r
 
 void ModifyPersoninformationViewController::viewWillDisappear(bool) { ui::ProgressNotice::dismiss(); }
 
-ui::TableViewCell* ModifyPersoninformationViewController::cellForRowAtIndexPath(ui::TableView&,
+ui::TableViewCell* ModifyPersoninformationViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                                const ui::IndexPath& indexPath) {
-  auto* cell = new ui::TableViewCell(ui::CellStyle::Value1, kCellIdentifier);
+  ui::TableViewCell* cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  if (!cell) cell = new ui::TableViewCell(ui::CellStyle::Value1, kCellIdentifier);
   const int row = indexPath.section;
   cell->textLabel()->setText(localizedText(kRowTexts[row]));
   cell->textLabel()->setFont(ui::systemFont(15));
@@ -127,7 +128,7 @@ ui::TableViewCell* ModifyPersoninformationViewController::cellForRowAtIndexPath(
     detail->setFont(ui::systemFont(15));
     detail->setTextColor(looks::textColor());
   }
-  if (row >= SexRow) cell->setAccessoryType(ui::CellAccessoryType::DisclosureIndicator);
+  cell->setAccessoryType(row >= SexRow ? ui::CellAccessoryType::DisclosureIndicator : ui::CellAccessoryType::None);
   cell->setBackgroundColor(Qt::white);
   cell->setAccessibleName(localizedText(kRowTexts[row]));
   return cell;

@@ -182,8 +182,10 @@ int PersonCenterViewController::numberOfRowsInSection(ui::TableView&, int sectio
              : 0;
 }
 
-ui::TableViewCell* PersonCenterViewController::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-  auto* cell = new ui::TableViewCell(ui::CellStyle::Value1, kCellIdentifier);
+ui::TableViewCell* PersonCenterViewController::cellForRowAtIndexPath(ui::TableView& table,
+                                                                    const ui::IndexPath& indexPath) {
+  ui::TableViewCell* cell = table.dequeueReusableCellWithIdentifier(kCellIdentifier);
+  if (!cell) cell = new ui::TableViewCell(ui::CellStyle::Value1, kCellIdentifier);
   const auto& row = kRows[indexOfIndexPath(indexPath)];
   const QString text = localizedText(row.text);
   cell->textLabel()->setText(text);
