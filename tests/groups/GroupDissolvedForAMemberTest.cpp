@@ -3,8 +3,9 @@
 // "DEG:Group" to the members and then "DEV", which the server applies a
 // moment later, so the first group list Demo's program asks for may still
 // hold the group. Once a list no longer does, Demo's open chat of the group
-// takes its input away with its alert and without the settings button, open
-// group settings return to the list, and the group leaves the group page.
+// takes its input away with its alert and without the settings button, its
+// settings and member list open over it close (the chat, under them, shows
+// the same), and the group leaves the group page.
 // The conversation and its messages stay, also after a restart, where the
 // chat opens without input; Demo may delete it.
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "screens/chatinput/DetailChatToolView.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/conversations/ChatHistoryViewController.h"
+#include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
 #include "shell/MainTabViewController.h"
 #include "support/FakeDesktop.h"
@@ -236,16 +238,31 @@ TEST_F(GroupDissolvedForAMember, TheGroupGoesItsChatLosesItsInputAndItsConversat
     closeAlert();
     run(0.5);
 
-    // The settings of "Book club" are open, over its chat, when Dave dissolves it.
+    // The settings of "Book club" and its member list are open, over its
+    // chat, when Dave dissolves it: they close, and the chat under them
+    // shows it has ended, without its input, with the alert.
     chat = openChat(first, "503");
     ASSERT_NE(chat, nullptr);
     ASSERT_NE(chat->cardItem(), nullptr);
     uitest::tap(chat->cardItem()->customButton());
     run(1);
-    ASSERT_NE(qobject_cast<screens::GroupManagerViewController*>(first.messagesTab()->topViewController()), nullptr);
+    auto* settings = qobject_cast<screens::GroupManagerViewController*>(first.messagesTab()->topViewController());
+    ASSERT_NE(settings, nullptr);
+    settings->openRow(screens::GroupSettings::Row::Members);
+    run(2);
+    auto* members = qobject_cast<screens::ContactgroupViewController*>(first.messagesTab()->topViewController());
+    ASSERT_NE(members, nullptr);
+    ASSERT_FALSE(members->memberList().members().empty());
     daveDissolves("503", 0.5);
     run(3);
-    EXPECT_EQ(first.messagesTab()->topViewController(), first.list()) << "the settings return to the list";
+    EXPECT_EQ(first.messagesTab()->topViewController(), chat) << "the group's screens close over its chat";
+    EXPECT_EQ(first.messagesTab()->viewControllers().size(), 2u);
+    EXPECT_TRUE(chat->ishiddenToolBar());
+    EXPECT_FALSE(inputShown(chat));
+    EXPECT_EQ(chat->cardItem(), nullptr);
+    EXPECT_EQ(alertShown(), core::texts::kKickedOutOfGroup);
+    EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u) << "said once";
+    EXPECT_TRUE(screenshot(first, "dissolved_group_chat_under_its_settings"));
     closeAlert();
 
     const Texts after = groupPage(first);

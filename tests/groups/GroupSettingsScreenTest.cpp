@@ -3,7 +3,9 @@
 // with the directory's notifications and the group's control messages.
 #include "GroupsFixture.h"
 #include "core/NotificationNames.h"
+#include "core/UserTexts.h"
 #include "data/Conversation.h"
+#include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/TransferGroupViewController.h"
 #include "ui/Label.h"
@@ -96,7 +98,7 @@ TEST_F(GroupSettingsScreen, ATransferDropsTheScreenToTheMemberLayout) {
   EXPECT_EQ(responder.fixture().group("501")->ownerId, "1003");
 }
 
-TEST_F(GroupSettingsScreen, ControlMessagesAboutTheOwnAccountPopToTheRootOthersRefreshTheMembers) {
+TEST_F(GroupSettingsScreen, ControlMessagesAboutTheOwnAccountCloseTheGroupsScreensOthersRefreshTheMembers) {
   auto* screen = open(group("501", "Lunch club", std::string("1001")));
   ASSERT_NE(screen, nullptr);
   // The senders are known members (the conversation manager drops control messages from outsiders).
@@ -122,10 +124,18 @@ TEST_F(GroupSettingsScreen, ControlMessagesAboutTheOwnAccountPopToTheRootOthersR
   // An addition changes nothing here.
   controlMessage("501", "alice", "ADD:frank:Frank Fox", "C3");
   EXPECT_EQ(top(), screen);
-  // The own account removed, as the server confirms: back to the contacts tab.
+  // The own account removed, as the server confirms: the group's screens
+  // close (here back to the contacts tab, no chat of the group under them),
+  // and the alert says why.
+  show(new screens::ContactgroupViewController({root.platform().notifications, {}, {}, nullptr}, "501", "",
+                                                "Lunch club"));
+  ASSERT_EQ(contactsStack()->viewControllers().size(), 3u);
   serverRemoves("501", "demo");
   controlMessage("501", "alice", "DEL:1001;demo:Demo User", "C4");
   EXPECT_EQ(contactsStack()->viewControllers().size(), 1u);
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.front()->message().toStdString(), core::texts::kKickedOutOfGroup);
 }
 
 TEST_F(GroupSettingsScreen, NotificationsForAnotherGroupAreIgnored) {

@@ -15,6 +15,7 @@
 #include "screens/calls/CallScreenPlacement.h"
 #include "screens/chat/CameraPictureViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/groups/ScreensOfGroup.h"
 #include "screens/files/FileOpenings.h"
 #include "screens/messages/rows/SoundMessageCell.h"
 #include "screens/messages/rows/MessageRowMedia.h"
@@ -99,8 +100,14 @@ ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDe
       ChatGroupWatcher::Handlers{[this] { showRemoval(); }, [this] { showReadmission(); },
                                  [this](const std::string& name) { setTitle(name); }});
   ui::Screen::setTitle(QString::fromStdString(model_->conversationTitle()));
+  if (model_->destination().isGroup()) markAsChatOfGroup(*this, model_->destination().destinationID);
+  // The group's notices reach the chat under other screens too.
+  groupWatcher_->start();
   // Before the screen itself shows.
-  if (model_->membership() == ChatDetailModel::Membership::NotMember) alertMembershipLost();
+  if (model_->membership() == ChatDetailModel::Membership::NotMember) {
+    removalShown_ = true;
+    alertMembershipLost();
+  }
 }
 
 ChatDetailViewController::~ChatDetailViewController() {
@@ -162,13 +169,16 @@ void ChatDetailViewController::viewWillAppear(bool animated) {
   ui::Screen::viewWillAppear(animated);
   if (mChatToolView_) mChatToolView_->resignInput();
   model_->viewWillAppear();
-  groupWatcher_->start();
+}
+
+void ChatDetailViewController::viewDidAppear(bool animated) {
+  ui::Screen::viewDidAppear(animated);
+  showPendingRemovalAlert();
 }
 
 void ChatDetailViewController::viewWillDisappear(bool animated) {
   ui::Screen::viewWillDisappear(animated);
   ui::ProgressNotice::dismiss();
-  groupWatcher_->stop();
   model_->viewWillDisappear();
 }
 
@@ -249,15 +259,11 @@ void ChatDetailViewController::setTitle(const std::string& title) { ui::Screen::
 void ChatDetailViewController::alertMembershipLost() {
   auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),
                                   nullptr, localizedText(core::texts::kConfirm));
-  alert->show();
+  if (window()) alert->show(window());
+  else alert->show();
 }
 
-void ChatDetailViewController::membershipLost() {
-  ishiddenToolBar_ = true;
-  if (mChatToolView_) mChatToolView_->hide();
-  setCardButton(ChatCardButton::None);
-  alertMembershipLost();
-}
+void ChatDetailViewController::membershipLost() { showRemoval(); }
 
 void ChatDetailViewController::showResendAlert() {
   auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kWhetherToResend),
@@ -368,13 +374,25 @@ void ChatDetailViewController::naviBack() {
 void ChatDetailViewController::showRemoval() {
   ishiddenToolBar_ = true;
   if (mChatToolView_) mChatToolView_->hide();
-  auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),
-                                  nullptr, localizedText(core::texts::kConfirm));
-  alert->show(window());
   setCardButton(ChatCardButton::None);
+  if (removalShown_) return;
+  removalShown_ = true;
+  // The group's settings and member lists over the chat go with the membership.
+  if (ui::NavigationController* navigation = navigationController())
+    closeScreensOfGroup(*navigation, model_->destination().destinationID);
+  removalAlertPending_ = true;
+  if (appearance() == Appearance::Appeared) showPendingRemovalAlert();
+}
+
+void ChatDetailViewController::showPendingRemovalAlert() {
+  if (!removalAlertPending_) return;
+  removalAlertPending_ = false;
+  alertMembershipLost();
 }
 
 void ChatDetailViewController::showReadmission() {
+  removalShown_ = false;
+  removalAlertPending_ = false;
   ishiddenToolBar_ = false;
   if (!mChatToolView_) setupToolBar();
   mChatToolView_->show();

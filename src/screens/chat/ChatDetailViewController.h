@@ -60,6 +60,7 @@ class ChatDetailViewController : public ui::Screen,
   // Life cycle
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   // TableViewDataSource / TableViewDelegate
@@ -93,7 +94,9 @@ class ChatDetailViewController : public ui::Screen,
   void naviBack();
   void actionCardBtnPressed();
   bool ishiddenToolBar() const { return ishiddenToolBar_; }
-  // The own account left the group, or the group was dissolved: no more input.
+  // The own account left the group, or the group was dissolved: no more
+  // input, the group's screens over the chat close, and the alert says so
+  // at once on top, else when the chat is next on top.
   void showRemoval();
   // The own account is a member again: the input area comes (back).
   void showReadmission();
@@ -136,6 +139,7 @@ class ChatDetailViewController : public ui::Screen,
   void setupToolBar();
   void setOtherOperationsEnabled(bool enabled);
   void alertMembershipLost();
+  void showPendingRemovalAlert();
   void setupNavBar();
   void setCardButton(ChatCardButton button);
   std::vector<MessageObject> shownMessages() const;
@@ -160,6 +164,9 @@ class ChatDetailViewController : public ui::Screen,
   std::unique_ptr<ChatRowActions> rowActions_;
   std::unique_ptr<ChatGroupWatcher> groupWatcher_;
   bool ishiddenToolBar_ = false;
+  // The membership's end was said (or waits for the chat to be on top).
+  bool removalShown_ = false;
+  bool removalAlertPending_ = false;
   ui::BarButtonItem* backItem_ = nullptr;
   ui::BarButtonItem* cardItem_ = nullptr;
   // The voice rows tapped (their play animation stops when another starts)

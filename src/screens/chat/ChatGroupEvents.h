@@ -29,9 +29,10 @@ ChatGroupEvent chatGroupEventFor(const data::Message& control, const std::string
 // for another group or another kind.
 std::optional<std::string> chatGroupRenameFor(const data::Message& control, const std::string& destinationID);
 
-// Follows the group-control notices while the chat is on screen: every
-// notice asks for the group list again; those about this chat's group tell
-// the screen. A rename also renames the conversation in memory and store.
+// Follows the group-control notices for the chat's life (on top or under
+// other screens): every notice asks for the group list again; those about
+// this chat's group tell the screen. A rename also renames the conversation
+// in memory and store.
 class ChatGroupWatcher {
  public:
   struct Handlers {
@@ -40,7 +41,6 @@ class ChatGroupWatcher {
     std::function<void(const std::string& name)> renamed;
   };
   ChatGroupWatcher(platform::NotificationCenter& notifications, std::string destinationID, Handlers handlers);
-  // Between appearing and disappearing.
   void start();
   void stop();
 

@@ -12,6 +12,7 @@
 #include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/GroupMemberScreens.h"
+#include "screens/groups/ScreensOfGroup.h"
 #include "screens/login/LoginLooks.h"
 #include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
@@ -26,6 +27,8 @@ namespace screens {
 void EnterpriseContactsViewController::setMemberPickRequest(MemberPickRequest request, ui::Screen* opener) {
   isGroupChoose_ = true;
   pickRequest_ = std::move(request);
+  // Adding to a group: the picker closes with the group.
+  if (!pickRequest_.groupID.empty()) markAsScreenOfGroup(*this, pickRequest_.groupID);
   opener_ = opener;
   pickState_ = std::make_unique<MemberPickState>(
       MemberPickState::Sources{data::QZDAO::sharedDAO(), data::MyUserManager::sharedManager()}, pickRequest_);

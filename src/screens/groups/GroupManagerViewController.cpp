@@ -8,6 +8,7 @@
 #include "data/UsersManager.h"
 #include "screens/groups/GroupLooks.h"
 #include "screens/groups/GroupManagerItemCell.h"
+#include "screens/groups/ScreensOfGroup.h"
 #include "screens/groups/TransferGroupViewController.h"
 #include "screens/looks/BackBarItem.h"
 #include "ui/AlertView.h"
@@ -30,6 +31,7 @@ GroupManagerViewController::GroupManagerViewController(GroupScreenServices servi
       services_(std::move(services)),
       settings_(std::make_unique<GroupSettings>(group, data::MyUserManager::sharedManager().myUserInfo())) {
   setObjectName("GroupManagerViewController");
+  markAsScreenOfGroup(*this, settings_->groupID());
   setTitle(localizedText(texts::kGroupSettings));
   setBackgroundColor(kBackground);
 }
@@ -94,8 +96,9 @@ void GroupManagerViewController::react(const GroupSettings::Reaction& reaction) 
   }
   if (reaction.listGroups) data::GroupOperations::shared().listGroups();
   if (reaction.listMembers) data::GroupOperations::shared().listMembers(settings_->groupID());
-  if (reaction.popToRoot)
-    if (ui::NavigationController* navigation = navigationController()) navigation->popToRootViewController(true);
+  ui::NavigationController* navigation = navigationController();
+  if (reaction.popToRoot && navigation) navigation->popToRootViewController(true);
+  if (reaction.closeGroupScreens && navigation) closeScreensOfGroup(*navigation, settings_->groupID());
 }
 
 int GroupManagerViewController::numberOfSectionsInTableView(ui::TableView&) {
@@ -136,6 +139,8 @@ void GroupManagerViewController::push(ui::Screen* screen, bool hidesBottomBar) {
     return;
   }
   if (hidesBottomBar) screen->setHidesBottomBarWhenPushed(true);
+  // The files, the renaming and the transfer are the group's: they close with it.
+  markAsScreenOfGroup(*screen, settings_->groupID());
   navigation->pushViewController(screen, true);
 }
 

@@ -11,7 +11,9 @@
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "platform/LocalizedStrings.h"
+#include "screens/chat/ChatGroupEvents.h"
 #include "screens/contacts/DirectoryNotices.h"
+#include "screens/groups/ScreensOfGroup.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -33,6 +35,7 @@ GroupMembersScreen::GroupMembersScreen(GroupMemberServices services, std::string
       groupName_(std::move(groupName)),
       personSources_{data::UsersManager::sharedManager(), data::MyUserManager::sharedManager(), services_.picture} {
   setBackgroundColor(QColor(250, 250, 250));
+  markAsScreenOfGroup(*this, list_.groupID());
 }
 
 GroupMembersScreen::~GroupMembersScreen() {
@@ -136,7 +139,16 @@ void GroupMembersScreen::observeNotices() {
     const auto* failure = platform::objectAs<data::DirectoryFailure>(n);
     if (failure && failure->verb == core::verbs::kLIM && failure->subject == listID()) listFailed();
   });
+  observe(names::kGroupInformationChange, [this](const platform::Notification& n) { membershipEnded(n); });
   observeOwnNotices();
+}
+
+void GroupMembersScreen::membershipEnded(const platform::Notification& n) {
+  const auto* message = platform::objectAs<std::shared_ptr<data::Message>>(n);
+  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
+  if (!message || !*message || !me) return;
+  if (chatGroupEventFor(**message, groupID(), me->userAccount.value_or("")) != ChatGroupEvent::Removed) return;
+  if (ui::NavigationController* navigation = navigationController()) closeScreensOfGroup(*navigation, groupID());
 }
 
 int GroupMembersScreen::numberOfRowsInSection(ui::TableView&, int) {

@@ -21,7 +21,8 @@ namespace screens {
 // members in a table of person rows (ordered by PersonExchangeSort), the
 // pull-to-refresh that asks the server for the list ("LIM"), and the
 // directory's notices they follow while they show (avatars, details,
-// presence, listings). Each screen adds its own notices and bar.
+// presence, listings) and the end of the own membership (the group's
+// screens then close). Each screen adds its own notices and bar.
 // An empty table's "Loading…" always ends: with the list, with "No members"
 // when it is empty, or with a failure line when the server refuses the list,
 // the connection ends or no list comes within kListWait (a pull asks again).
@@ -85,6 +86,8 @@ class GroupMembersScreen : public ui::Screen,
   std::string listID() const;
   void listArrived();
   void listFailed();
+  // The own membership ended (removed, or the group dissolved): the group's screens close.
+  void membershipEnded(const platform::Notification& n);
 
   std::vector<platform::ObserverToken> observers_;
   quint64 listWait_ = 0;

@@ -90,13 +90,13 @@ GroupSettings::Reaction GroupSettings::controlMessageArrived(const data::Message
   switch (GroupControlMessage::kindOf(content)) {
     case GroupControlMessage::Kind::Delete:
       if (me_ && data::GroupOperations::namesOwnAccount(content, *me_))
-        reaction.popToRoot = true;
+        reaction.closeGroupScreens = true;
       else
         reaction.listMembers = true;
       break;
     case GroupControlMessage::Kind::Dissolve:
       reaction.listMembers = true;
-      reaction.popToRoot = true;
+      reaction.closeGroupScreens = true;
       break;
     default:
       break;

@@ -24,6 +24,8 @@ class GroupSettings {
     bool listGroups = false;          // "LGV"
     bool listMembers = false;         // "LIM" "4" <group ID>
     bool popToRoot = false;
+    // The own membership ended: the group's screens close (its chat stays).
+    bool closeGroupScreens = false;
     bool operator==(const Reaction&) const = default;
   };
 
