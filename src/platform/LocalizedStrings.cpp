@@ -100,10 +100,31 @@ std::string localizedWithCode(const std::string& key, const std::string& code, c
   return text.replace(at, 2, code);
 }
 
+namespace {
+
+// The marks a sentence ends in, which go after a cause in brackets.
+constexpr std::string_view kSentenceEnds[] = {".", "!", "?", "\u3002", "\uFF01", "\uFF1F"};
+
+// The sentence's own end mark, if it ends in one.
+std::string_view sentenceEnd(std::string_view text) {
+  for (std::string_view mark : kSentenceEnds)
+    if (text.size() > mark.size() && text.substr(text.size() - mark.size()) == mark) return mark;
+  return {};
+}
+
+}  // namespace
+
 std::string localizedWithCause(const std::string& key, const std::string& cause) {
   std::string text = localized(key);
-  if (!cause.empty()) text += " (" + cause + ")";
-  return text;
+  std::string_view reason = cause;
+  while (!reason.empty() && (reason.back() == ' ' || reason.back() == '\n' || reason.back() == '\t'))
+    reason.remove_suffix(1);
+  // A cause that is a sentence of its own gives up its full stop to the one sentence.
+  if (const std::string_view end = sentenceEnd(reason); end == "." || end == "\u3002") reason.remove_suffix(end.size());
+  if (reason.empty()) return text;
+  const std::string_view end = sentenceEnd(text);
+  text.resize(text.size() - end.size());
+  return text + " (" + std::string(reason) + ")" + std::string(end);
 }
 
 namespace {

@@ -57,9 +57,11 @@ inline std::string localized(const std::string& key) { return LocalizedStrings::
 // "%@" (a Chinese desktop shows the key), the text, `separator` and the code.
 std::string localizedWithCode(const std::string& key, const std::string& code, const std::string& separator = " ");
 
-// An error sentence and what caused it: the table's sentence for `key`,
-// then the cause in brackets after it (never spliced into the sentence);
-// the sentence alone when there is no cause.
+// An error sentence and what caused it, in the form a code takes ("The
+// download failed (error 23)."): the table's sentence for `key` with the
+// cause in brackets before its end mark ("The download failed (The server
+// closed the connection)."), the cause's own full stop dropped; the
+// sentence alone when there is no cause.
 std::string localizedWithCause(const std::string& key, const std::string& cause);
 
 // The table's text for `key` directly followed by `following` (a person

@@ -1,7 +1,7 @@
 // The program's error texts on an English desktop, each brought about as it
 // happens (the fake servers, the simulated media): one sentence from the
-// string table, with the server's code or the cause in brackets after it,
-// never the cause spliced into the sentence, a bare code or a library's name.
+// string table, with the server's code or the cause in brackets before its
+// full stop, in the same form for both, never a bare code or a library's name.
 #include <QApplication>
 #include <functional>
 
@@ -85,7 +85,7 @@ TEST_F(ErrorTexts, EachErrorIsOneSentenceWithItsCauseInBrackets) {
          downloadFromPolicies("Annual report.pdf");
          run(61);
        },
-       {"", "The download failed. (The document server did not answer)"}},
+       {"", "The download failed (The document server did not answer)."}},
       {"a document download whose link drops",
        [&] {
          docServer.hold("DDNF");
@@ -94,7 +94,7 @@ TEST_F(ErrorTexts, EachErrorIsOneSentenceWithItsCauseInBrackets) {
          docServer.closeConnection();
          run(0.5);
        },
-       {"", "The download failed. (The server closed the connection)"}},
+       {"", "The download failed (The server closed the connection)."}},
       {"a reconnect whose login the server refuses with 500",
        [&] {
          session.refuseNext("USR", "500");
@@ -111,7 +111,7 @@ TEST_F(ErrorTexts, EachErrorIsOneSentenceWithItsCauseInBrackets) {
          flush();
          letGo(area);
        },
-       {"Attention", "The recording failed. (no element \"opusenc\")"}},
+       {"Attention", "The recording failed (no element \"opusenc\")."}},
       {"a recording that breaks down",
        [&] {
          auto* area = voiceInput();
@@ -123,7 +123,7 @@ TEST_F(ErrorTexts, EachErrorIsOneSentenceWithItsCauseInBrackets) {
          run(0.5);
          letGo(area);
        },
-       {"Attention", "The recording failed. (Could not read from the device)"}},
+       {"Attention", "The recording failed (Could not read from the device)."}},
       {"a voice message that does not start playing",
        [&] {
          const auto clip = dir.path() / "clip.m4a";

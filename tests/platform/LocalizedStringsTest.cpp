@@ -62,3 +62,35 @@ TEST(LocalizedStrings, AWordFollowedByNothingDropsItsSeparator) {
   }
   LocalizedStrings::shared().clear();
 }
+
+// A cause joins its sentence in the one form a server's code takes: in
+// brackets before the sentence's end mark, its own full stop dropped.
+TEST(LocalizedStrings, ACauseJoinsItsSentenceAsACodeDoes) {
+  struct Case {
+    std::string sentence, cause, expected;
+  };
+  const std::vector<Case> cases = {
+      {"The download failed.", "The document server did not answer", "The download failed (The document server did not answer)."},
+      {"The download failed.", "The server closed the connection.", "The download failed (The server closed the connection)."},
+      {"The download failed.", "no element \"opusenc\"\n", "The download failed (no element \"opusenc\")."},
+      {"The download failed.", "", "The download failed."},
+      {"The download failed.", " \n", "The download failed."},
+      {"Could it be saved?", "disk full", "Could it be saved (disk full)?"},
+      {"保存失败。", "磁盘已满。", "保存失败 (磁盘已满)。"},
+      // A sentence without an end mark (a key shown as itself) takes the cause after it.
+      {"", "disk full", "Sentence (disk full)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sentence + "|" + c.cause);
+    LocalizedStrings::shared().clear();
+    if (!c.sentence.empty()) LocalizedStrings::shared().set("Sentence", c.sentence);
+    EXPECT_EQ(localizedWithCause("Sentence", c.cause), c.expected);
+  }
+  // The code's own form, from the shipped table, for the same sentence.
+  LocalizedStrings::shared().clear();
+  LocalizedStrings::shared().set("Coded", "The download failed (error %@).");
+  LocalizedStrings::shared().set("Plain", "The download failed.");
+  EXPECT_EQ(localizedWithCode("Coded", "23"), "The download failed (error 23).");
+  EXPECT_EQ(localizedWithCause("Plain", "error 23"), localizedWithCode("Coded", "23"));
+  LocalizedStrings::shared().clear();
+}
