@@ -137,6 +137,9 @@ inline constexpr const char* kOnline = "Online";
 inline constexpr const char* kOffline = "Offline";
 inline constexpr const char* kCannotChatWithYourself = "You can\u2019t chat with yourself";
 inline constexpr const char* kNoUsers = "No users";
+// What a screen reader says of a picker's row that cannot be picked (the
+// group's members, the own account, the person the new group starts with).
+inline constexpr const char* kAlreadyInGroup = "Already in the group";
 // A person whose details have brought no user ID yet cannot be added to the
 // personal contacts or to a group.
 inline constexpr const char* kPersonWithoutUserID = "No user ID, cannot be added";

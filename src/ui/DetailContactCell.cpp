@@ -62,10 +62,27 @@ void DetailContactCell::setPicking(bool pickable, bool picked) {
   checkBtn_->setVisible(pickable);
   checkBtn_->setUserInteractionEnabled(false);
   checkBtn_->setBackgroundImage(Image::named(picked ? "checkbox2_greenpressed" : "checkbox2"), ControlStateNormal);
+  bgBtn_->setEnabled(true);
   bgBtn_->setUserInteractionEnabled(pickable);
   bgBtn_->setSelected(picked);
   setAccessibleRole(bgBtn_, QAccessible::CheckBox);
   bgBtn_->setAccessibleName(textLabel()->text());
+  bgBtn_->setAccessibleDescription(QString());
+  setAccessibleDescription(QString());
+}
+
+void DetailContactCell::setUnpickable(const QString& reason) {
+  checkBtn_->hide();
+  bgBtn_->removeAllActions();
+  bgBtn_->setSelected(false);
+  // Disabled, the button lets a press through to the row and reads as unavailable.
+  bgBtn_->setUserInteractionEnabled(true);
+  bgBtn_->setEnabled(false);
+  setAccessibleRole(bgBtn_, QAccessible::ListItem);
+  bgBtn_->setAccessibleName(textLabel()->text());
+  bgBtn_->setAccessibleDescription(reason);
+  // The row, reached with Tab, says the same.
+  setAccessibleDescription(reason);
 }
 
 void DetailContactCell::layoutSubviews() {

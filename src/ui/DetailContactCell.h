@@ -33,6 +33,9 @@ class DetailContactCell : public GroupedTableCell {
   // reader reads, by the row's name, checked or not. Not pickable: no box,
   // and the row's button takes nothing. The screen hooks the button's action.
   void setPicking(bool pickable, bool picked);
+  // A picker's row of someone who cannot be picked (already in the group):
+  // no box, no taps, and read as the person, unavailable, with `reason`.
+  void setUnpickable(const QString& reason);
 
  protected:
   void layoutSubviews() override;

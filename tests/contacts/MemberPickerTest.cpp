@@ -6,6 +6,7 @@
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "screens/contacts/MemberPicking.h"
+#include "support/qt/ScreenReader.h"
 #include "ui/Button.h"
 #include "ui/DetailContactCell.h"
 #include "ui/NavigationBar.h"
@@ -132,6 +133,20 @@ TEST_F(MemberPicker, TheUnpickableRowsShowNoCheckBoxAndTakeNoTick) {
   for (const char* name : {"Bob Baker", "Demo User", "Carol Cole"}) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(checkBoxShown(ContactsPageEnterprise, name));
+    // A screen reader reads the person, already in the group and
+    // unavailable, never an unchecked box that does nothing.
+    ui::DetailContactCell* cell = personCell(ContactsPageEnterprise, name);
+    ASSERT_NE(cell, nullptr);
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(cell->bgBtn());
+    const testsupport::Reading reading = testsupport::readingOf(read);
+    EXPECT_NE(reading.role, QAccessible::CheckBox);
+    EXPECT_EQ(reading.role, QAccessible::ListItem);
+    EXPECT_EQ(reading.name.toStdString(), name);
+    EXPECT_TRUE(reading.disabled);
+    EXPECT_FALSE(read->state().checkable);
+    EXPECT_EQ(read->text(QAccessible::Description).toStdString(), "Already in the group");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(cell)->text(QAccessible::Description).toStdString(),
+              "Already in the group");
     ASSERT_TRUE(tick(ContactsPageEnterprise, name));
     EXPECT_FALSE(ticked(ContactsPageEnterprise, name));
   }

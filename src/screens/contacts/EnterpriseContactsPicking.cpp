@@ -65,10 +65,13 @@ void EnterpriseContactsViewController::preparePickerRow(ui::DetailContactCell& c
     return;
   }
   cell.detailTextLabel()->setText(QString());
-  const bool picked = pickState_->isPicked(person);
-  cell.setPicking(true, picked);
-  // An unpickable person (already a member) shows no box.
-  check->setVisible(!pickState_->isUnpickable(person));
+  // An unpickable person (already a member) shows no box and reads as
+  // unavailable; a tap on the row changes nothing.
+  if (pickState_->isUnpickable(person)) {
+    cell.setUnpickable(localizedText(core::texts::kAlreadyInGroup));
+    return;
+  }
+  cell.setPicking(true, pickState_->isPicked(person));
   rowButton->setTag(row);
   rowButton->addTarget(ui::TouchUpInside, [this, page, row](ui::Control*) { checkBtnClick(page, row); });
 }
