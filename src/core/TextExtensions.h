@@ -30,8 +30,9 @@ inline std::string convertToFolderFileName(std::string_view storedName) { return
 // Without leading and trailing spaces and tabs (line breaks stay).
 std::string trim(std::string_view text);
 
-// Whether the text holds nothing but spaces, tabs and line breaks (a text
-// that says nothing, however many lines it spans).
+// Whether the text holds nothing but white space: characters of Unicode's
+// White_Space (spaces of every width, the ideographic space, no-break
+// spaces, tabs, line breaks), so it says nothing, however many lines it spans.
 bool isBlank(std::string_view text);
 
 // Every "%20" read as a blank: the servers write some blanks that way a

@@ -34,7 +34,8 @@ TEST(ChatToolBarModel, ReturnSendsOnlyTextThatHoldsMoreThanBlanks) {
     const char* text;
     bool sends;
   } cases[] = {{"", false},         {"   ", false},  {" \t ", false}, {"\n", false}, {"\n\n\n", false},
-               {" \r\n\t\n ", false}, {"a", true},      {"  a  ", true}, {"\na\n", true}};
+               {" \r\n\t\n ", false}, {"\u3000", false}, {"\u00A0\u3000 ", false},
+               {"a", true},      {"  a  ", true}, {"\na\n", true}, {"\u3000a", true}};
   for (const auto& c : cases) EXPECT_EQ(ChatToolBarModel::returnSends(c.text), c.sends) << '"' << c.text << '"';
 }
 

@@ -122,7 +122,7 @@ TEST(ChatSendTable, KindsFileTypesAndTheOnlineRule) {
   }
   EXPECT_EQ(send_table::textMessage(single, nullptr, me(true), "x")->status, data::MsgStatusSending);
   EXPECT_EQ(send_table::textMessage(single, nullptr, me(false), "x")->status, data::MsgStatusFailed);
-  for (const char* blank : {" \t  ", "\n", "\n\n", " \n\t\r\n "})
+  for (const char* blank : {" \t  ", "\n", "\n\n", " \n\t\r\n ", "\u3000", "\u00A0", "\u3000\u00A0\n"})
     EXPECT_EQ(send_table::textMessage(single, nullptr, me(), blank), nullptr) << '"' << blank << '"';
   // Line breaks around a text stay.
   EXPECT_EQ(send_table::textMessage(single, nullptr, me(), "\nx\n")->content, "\nx\n");
@@ -149,7 +149,8 @@ class ChatSending : public chattest::ChatTest {
 TEST_F(ChatSending, ATextShowsItsRowJoinsThePendingListAndReachesTheServer) {
   logIn();
   auto model = open(ChatDestination::make("bob", 0, "Bob", false));
-  model->sendText("   ");
+  // White space of any kind alone goes nowhere (a blank bubble says nothing).
+  for (const char* blank : {"   ", "\u3000", "\u00A0", "\u3000\u00A0"}) model->sendText(blank);
   EXPECT_TRUE(model->messageArray().empty());
   model->sendText(" hello ");
   // The first row of an empty chat comes under a date row: the whole table reloads.

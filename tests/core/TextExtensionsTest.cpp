@@ -37,6 +37,26 @@ TEST(TextExtensions, GoldenTable) {
   }
 }
 
+// A text of white space alone says nothing, whatever spaces it is made of;
+// a character that only looks empty (a zero-width space) says something.
+TEST(TextExtensions, BlankIsEveryKindOfWhiteSpace) {
+  struct Case {
+    const char* text;
+    bool blank;
+  } cases[] = {
+      {"", true},
+      {" \t\r\n", true},
+      {"\u3000", true},                 // ideographic space
+      {"\u00A0", true},                 // no-break space
+      {"\u3000\u00A0 \u2003\u202F\u205F\u2028\u2029\u0085\u000B\u000C", true},
+      {"\u200B", false},                // zero-width space: not white space
+      {"\u3000a\u3000", false},
+      {"\xE3\x80", false},              // a character cut short
+      {"\xFF", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(core::isBlank(c.text), c.blank) << '"' << c.text << '"';
+}
+
 TEST(TextExtensions, CountByte) {
   EXPECT_EQ(core::countByte(""), 0);
   EXPECT_EQ(core::countByte("ab"), 2);
