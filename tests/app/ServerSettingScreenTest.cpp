@@ -108,7 +108,7 @@ TEST_F(ServerSettingScreenTest, EmptyFieldsAlertAndStayButUserIPIsWrittenFirst) 
   // The empty address saved last comes back as the first suggestion.
   settings = open();
   ASSERT_TRUE(settings);
-  type(settings->serverPortTextField(), "1");
+  type(settings->serverIPTextField(), "1");
   EXPECT_EQ(settings->resultArray(), (std::vector<std::string>{"", "127.0.0.1", "101."}));
 }
 
@@ -124,45 +124,53 @@ TEST_F(ServerSettingScreenTest, SuggestionsShowWhileEditingAndFillTheAddress) {
 
   QWidget* top = settings->window();
   auto inWindow = [top](QWidget* w) { return QRect(w->mapTo(top, QPoint(0, 0)), w->size()); };
-  const int saveHome = inWindow(settings->serverListButton()).top();
-  type(settings->serverPortTextField(), "1");  // any edit, in either field, shows the whole list
+  const std::vector<QWidget*> below{settings->serverPortTextField(), settings->serverListButton(),
+                                    settings->serverListCancleButton()};
+  std::vector<QRect> places;
+  for (QWidget* w : below) places.push_back(inWindow(w));
+  // An edit of the port offers nothing: the list belongs to the address.
+  type(settings->serverPortTextField(), "1");
+  EXPECT_FALSE(settings->tableView()->isVisible());
+  uitest::tap(settings->serverIPTextField()->lineEdit());
+  type(settings->serverIPTextField(), "1");  // any edit shows the whole list
   ASSERT_TRUE(settings->tableView()->isVisible());
   EXPECT_EQ(rows(*settings), (std::vector<std::string>{"im.corp.example", "127.0.0.1", "101."}));
   EXPECT_EQ(settings->superView()->y(), 0) << "no on-screen keyboard to make room for";
-  // A drop-down under the address field, whole inside the window: every row
-  // shows; it covers neither the header band nor a field or button, which
-  // move down to make room and come back when it goes.
-  const std::vector<QWidget*> below{settings->serverPortTextField(), settings->serverListButton(),
-                                    settings->serverListCancleButton()};
+  // A list over the header, just above the address field, whole inside the
+  // window: every row shows, and the port field and the buttons keep their
+  // places, uncovered, while the person types.
   {
     const QRect list = inWindow(settings->tableView());
     const QRect address = inWindow(settings->serverIPTextField()->parentWidget());
-    EXPECT_GT(list.top(), address.bottom());
-    EXPECT_LE(list.top(), address.bottom() + 4) << "it hangs from the field";
+    EXPECT_LT(list.bottom(), address.top());
+    EXPECT_GE(list.bottom(), address.top() - 4) << "it stands on the field";
     EXPECT_EQ(list.left(), address.left());
     EXPECT_EQ(list.width(), address.width());
     EXPECT_TRUE(top->rect().contains(list));
     EXPECT_EQ(list.height(), 3 * static_cast<int>(screens::LoginServerSettingViewController::kRowHeight));
-    for (QWidget* w : below) {
-      EXPECT_FALSE(list.intersects(inWindow(w))) << w->objectName().toStdString();
-      EXPECT_TRUE(top->rect().contains(inWindow(w))) << w->objectName().toStdString();
+    for (std::size_t i = 0; i < below.size(); ++i) {
+      EXPECT_EQ(inWindow(below[i]), places[i]) << below[i]->objectName().toStdString();
+      EXPECT_FALSE(list.intersects(places[i])) << below[i]->objectName().toStdString();
     }
   }
+  EXPECT_TRUE(apptest::saveScreenshot(window, "server_settings_suggestions_over_the_header"));
 
-  // A click on a row fills the address field, not the one being edited.
+  // A click on a row fills the address field and leaves the port as it was.
   ui::TableViewCell* row = settings->tableView()->cellForRowAtIndexPath({0, 2});
   ASSERT_NE(row, nullptr);
   uitest::tap(row);
   EXPECT_EQ(settings->serverIPTextField()->text(), "101.");
   EXPECT_EQ(settings->serverPortTextField()->text(), "66601");
   EXPECT_FALSE(settings->tableView()->isVisible());
-  EXPECT_EQ(inWindow(settings->serverListButton()).top(), saveHome) << "back in its place";
 
   type(settings->serverIPTextField(), "1");
   EXPECT_TRUE(settings->tableView()->isVisible());
-  settings->serverIPTextField()->resignFirstResponder();
-  EXPECT_FALSE(settings->tableView()->isVisible()) << "the list goes when editing ends";
+  // A click on the port field lands there: the address field loses the focus and the list goes.
+  uitest::tap(settings->serverPortTextField()->lineEdit());
+  EXPECT_TRUE(settings->serverPortTextField()->isEditing());
+  EXPECT_FALSE(settings->tableView()->isVisible()) << "the list goes when the address field loses the focus";
   EXPECT_EQ(settings->superView()->y(), 0);
+  for (std::size_t i = 0; i < below.size(); ++i) EXPECT_EQ(inWindow(below[i]), places[i]);
 
   // Return in the address field moves to the port; in the port it ends editing.
   uitest::tap(settings->serverIPTextField()->lineEdit());

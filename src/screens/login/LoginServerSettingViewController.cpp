@@ -106,10 +106,11 @@ void LoginServerSettingViewController::build() {
 
   versionLab_ = loginlooks::makeVersionLabel(superView_, QRect(0, height() - 40, w, 20));
 
-  // A drop-down under the address field, inside the window; what lies below
-  // the field moves down while it shows, so nothing is covered. It takes no
-  // focus, so choosing a row leaves the field editing.
-  tableView_ = new ui::TableView(QRect(20, suggestionsTop(), w - 40, 0), ui::TableViewStyle::Plain, superView_);
+  // A list over the header band, just above the address field, inside the
+  // window: nothing moves while the person types, and the port field and
+  // the buttons stay uncovered for a click. It takes no focus, so choosing
+  // a row leaves the field editing.
+  tableView_ = new ui::TableView(QRect(20, serverIPView_->y(), w - 40, 0), ui::TableViewStyle::Plain, superView_);
   tableView_->setObjectName("suggestions");
   tableView_->setFocusPolicy(Qt::NoFocus);
   tableView_->setBackgroundColor(Qt::white);
@@ -118,9 +119,6 @@ void LoginServerSettingViewController::build() {
   tableView_->setDataSource(this);
   tableView_->setTableDelegate(this);
   tableView_->hide();
-  for (QWidget* below : std::initializer_list<QWidget*>{serverPortView_, serverListButton_, serverListCancleButton_,
-                                                        versionLab_})
-    belowSuggestions_.emplace_back(below, below->y());
   // Made after the screen was put on show: shown with all it holds.
   ui::addSubview(this, superView_);
 }
@@ -165,22 +163,22 @@ void LoginServerSettingViewController::serverListCancleBtnPressed() {
 
 // --- fields ---
 
-bool LoginServerSettingViewController::shouldChangeCharactersInRange(ui::TextField&, int, int, const QString&) {
-  // Any edit offers the whole list again; no filtering by what is typed.
+bool LoginServerSettingViewController::shouldChangeCharactersInRange(ui::TextField& field, int, int,
+                                                                     const QString&) {
+  // An edit of the address offers the whole list again; no filtering by
+  // what is typed. The list belongs to the address field: it would cover
+  // the port field being edited.
+  if (field.tag() != AddressTag) return true;
   resultArray_ = dataArray_.items();
   showSuggestions();
   return true;
 }
 
-int LoginServerSettingViewController::suggestionsTop() const {
-  return serverIPView_->y() + serverIPView_->height() + 2;
-}
-
 void LoginServerSettingViewController::showSuggestions() {
-  // As tall as its rows, up to three (more scroll), starting under the address field.
+  // As tall as its rows, up to three (more scroll), ending just above the address field.
   QRect frame = tableView_->frame();
-  frame.moveTop(suggestionsTop());
   frame.setHeight(static_cast<int>(std::min<std::size_t>(resultArray_.size(), kVisibleRows) * kRowHeight));
+  frame.moveBottom(serverIPView_->y() - 3);
   tableView_->setFrame(frame);
   setSuggestionsShown(!resultArray_.empty());
   tableView_->reloadData();
@@ -189,11 +187,11 @@ void LoginServerSettingViewController::showSuggestions() {
 void LoginServerSettingViewController::setSuggestionsShown(bool shown) {
   tableView_->setVisible(shown);
   if (shown) tableView_->raise();
-  const int shift = shown ? tableView_->height() + 2 : 0;
-  for (const auto& [below, homeY] : belowSuggestions_) below->move(below->x(), homeY + shift);
 }
 
-void LoginServerSettingViewController::textFieldDidEndEditing(ui::TextField&) { setSuggestionsShown(false); }
+void LoginServerSettingViewController::textFieldDidEndEditing(ui::TextField& field) {
+  if (field.tag() == AddressTag) setSuggestionsShown(false);
+}
 
 bool LoginServerSettingViewController::textFieldShouldReturn(ui::TextField& field) {
   if (field.tag() == AddressTag) {

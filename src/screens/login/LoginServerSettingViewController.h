@@ -26,8 +26,9 @@ class LoginServerSettingDelegate {
 };
 
 // The server settings screen, presented by the login screen with its
-// current address and port: an address field with a list of suggestions
-// shown while a field is edited, a port field, save and cancel. Saving
+// current address and port: an address field with a list of earlier
+// addresses laid over the header above it while it is edited, a port
+// field, save and cancel. Saving
 // remembers the typed address as "userIP" (whatever it holds), alerts when
 // a field is empty, and otherwise tells the delegate the two texts as typed
 // and goes; cancelling goes without telling. A field taking the focus
@@ -94,16 +95,11 @@ class LoginServerSettingViewController : public ui::Screen,
  private:
   void build();
   void showSuggestions();
-  // Where the list starts: just under the address field.
-  int suggestionsTop() const;
-  // Shows or hides the list; the port field, the buttons and the version
-  // below it move down to make room, and back.
+  // Shows or hides the list, over the header band above the address field.
   void setSuggestionsShown(bool shown);
 
   QString ipStr_;
   QString portStr_;
-  // What lies under the address field, with its place while no list shows.
-  std::vector<std::pair<QWidget*, int>> belowSuggestions_;
   platform::Preferences& preferences_;
   LoginServerSettingDelegate* delegate_ = nullptr;
   ServerSuggestions dataArray_;
