@@ -2,14 +2,12 @@
 // fake servers the demo runs (the same directory): Contacts, Sales, Bob
 // Baker, a text with a face, Return; the message goes to Bob. The step's
 // words in the README name the same path, so the two cannot drift apart.
-#include <fstream>
-#include <sstream>
-
 #include "ContactsFixture.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "screens/messages/boards/FaceBoard.h"
 #include "screens/messages/boards/FaceButton.h"
+#include "support/ReadmeSteps.h"
 #include "ui/Button.h"
 #include "ui/UiTestSupport.h"
 
@@ -18,30 +16,11 @@ namespace {
 using contactstest::ContactsTest;
 using screens::ContactsPageEnterprise;
 
-// The README's bullet that starts with `lead` (up to the next bullet).
-std::string readmeBullet(const std::string& lead) {
-  std::ifstream file(std::string(KVX_TEST_DATA_DIR) + "/../../README.md");
-  std::stringstream text;
-  text << file.rdbuf();
-  const std::string all = text.str();
-  const std::size_t start = all.find("- **" + lead);
-  if (start == std::string::npos) return {};
-  const std::size_t end = all.find("\n- ", start + 1);
-  std::string bullet = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
-  // One line: the bullet's words, however it is wrapped.
-  for (char& c : bullet)
-    if (c == '\n') c = ' ';
-  std::string single;
-  for (char c : bullet)
-    if (!(c == ' ' && !single.empty() && single.back() == ' ')) single += c;
-  return single;
-}
-
 using ReadmeDemoSteps = ContactsTest;
 
 TEST_F(ReadmeDemoSteps, SendAMessageFromTheContactsTabToBob) {
   // What the README tells the person to do, in this order.
-  const std::string step = readmeBullet("Send a message.");
+  const std::string step = testsupport::readmeBullet("Send a message.");
   ASSERT_FALSE(step.empty()) << "the README has the step";
   std::size_t at = 0;
   for (const char* words : {"open Contacts", "Sales", "Bob Baker", "chat opens", "smiley button", "Return"}) {
