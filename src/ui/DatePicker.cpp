@@ -2,6 +2,7 @@
 
 #include <QCalendarWidget>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -32,6 +33,23 @@ int partAt(int position) {
   for (int i = 0; i < 3; ++i)
     if (position <= kParts[i].start + kParts[i].length) return i;
   return 2;
+}
+
+// What was typed, written as a date from its start: "-" between the parts
+// put in where the digits run on, a month of one digit given its "0".
+QString writtenFromStart(const QString& typed) {
+  QString written;
+  for (const QChar c : typed) {
+    const int at = static_cast<int>(written.size());
+    if (c == QLatin1Char('-')) {
+      if (at == 4 || at == 7) written += c;
+      else if (at == 6) written.insert(5, QLatin1Char('0')).append(c);
+    } else {
+      if (at == 4 || at == 7) written += QLatin1Char('-');
+      written += c;
+    }
+  }
+  return written.left(10);
 }
 }  // namespace
 
@@ -112,16 +130,75 @@ void DatePicker::selectPart(int part) {
 
 bool DatePicker::eventFilter(QObject* watched, QEvent* event) {
   QLineEdit* edit = field_->lineEdit();
-  if (watched == edit && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !edit->hasSelectedText() &&
-      hasDateLayout(edit->text())) {
-    // The press placed the cursor under the pointer; the field ends the
-    // click its own way, then the part there is selected.
-    edit->event(event);
-    selectPart(partAt(edit->cursorPosition()));
-    return true;
+  if (watched != edit) return View::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* key = static_cast<QKeyEvent*>(event);
+      const QString text = key->text();
+      const bool plain = (key->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier;
+      if (plain && text.size() == 1 && (text[0].isDigit() || text[0] == QLatin1Char('-')))
+        return typedDateCharacter(text[0]);
+      // Any other key (a deletion, an arrow) ends the run of typing.
+      typedRun_.clear();
+      wholeDate_ = false;
+      break;
+    }
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+      typedRun_.clear();
+      wholeDate_ = false;
+      break;
+    case QEvent::MouseButtonRelease:
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && !edit->hasSelectedText() &&
+          hasDateLayout(edit->text())) {
+        // The press placed the cursor under the pointer; the field ends the
+        // click its own way, then the part there is selected.
+        edit->event(event);
+        selectPart(partAt(edit->cursorPosition()));
+        return true;
+      }
+      break;
+    default:
+      break;
   }
   return View::eventFilter(watched, event);
+}
+
+bool DatePicker::digitBreaksParts(QChar c) const {
+  const QLineEdit* edit = field_->lineEdit();
+  QString after = edit->text();
+  const int at = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+  after.replace(at, static_cast<int>(edit->selectedText().size()), c);
+  if (after.size() > edit->maxLength()) return true;
+  if (!hasDateLayout(after)) return false;  // a part still being typed
+  const int month = after.mid(5, 2).toInt(), day = after.mid(8, 2).toInt();
+  return month < 1 || month > 12 || day < 1 || day > 31;
+}
+
+bool DatePicker::typedDateCharacter(QChar c) {
+  QLineEdit* edit = field_->lineEdit();
+  if (typedRun_.isEmpty()) textBeforeRun_ = edit->text();
+  if (!wholeDate_ && c == QLatin1Char('-')) {
+    // A part typed whole has the next one selected: the "-" moves on to it.
+    return edit->hasSelectedText() && hasDateLayout(edit->text());
+  }
+  typedRun_ += c;
+  // Three digits at the start of the run that no part takes are a year: the
+  // person writes the whole date, whatever part the click selected.
+  const bool yearFirst = typedRun_.size() >= 3 && typedRun_.at(0).isDigit() && typedRun_.at(1).isDigit() &&
+                         typedRun_.at(2).isDigit();
+  if (!wholeDate_ && yearFirst && c.isDigit() && digitBreaksParts(c)) wholeDate_ = true;
+  if (!wholeDate_) return false;
+  writeWholeDate();
+  return true;
+}
+
+void DatePicker::writeWholeDate() {
+  const QString written = writtenFromStart(typedRun_);
+  // The rest of the date shown before stays until it is typed over.
+  const QString shown = hasDateLayout(textBeforeRun_) ? written + textBeforeRun_.mid(written.size()) : written;
+  field_->setText(shown);
+  field_->lineEdit()->setCursorPosition(static_cast<int>(written.size()));
 }
 
 void DatePicker::takeTypedDate() { show(QDate::fromString(field_->text().trimmed(), kFormat), true); }

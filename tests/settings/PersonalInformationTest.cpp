@@ -46,6 +46,24 @@ class PersonalInformation : public SettingsTest {
     auto sheets = ui::ActionSheet::visibleSheets();
     return sheets.empty() ? nullptr : sheets.back();
   }
+  // Where the character at `index` begins in the field.
+  static QPoint pointAt(QLineEdit* field, int index) {
+    const int keep = field->cursorPosition();
+    field->setCursorPosition(index);
+    const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    field->setCursorPosition(keep);
+    return QPoint(cursor.center().x() + 2, field->height() / 2);
+  }
+  // Digits and "-" typed key by key.
+  static void typeKeys(QLineEdit* field, const QString& text) {
+    for (QChar c : text) {
+      const int key = c == QLatin1Char('-') ? Qt::Key_Minus : Qt::Key_0 + c.digitValue();
+      QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(field, &press);
+      QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(field, &release);
+    }
+  }
 };
 
 TEST_F(PersonalInformation, ChoosingWomanSendsSexTwoAndShowsItOneSecondAfterTheReply) {
@@ -124,35 +142,20 @@ TEST_F(PersonalInformation, ABirthdayIsTypedAfterOneClickInThePartUnderThePointe
   ASSERT_TRUE(field->isVisible());
   const QString today = QDate::currentDate().toString("yyyy-MM-dd");
   ASSERT_EQ(field->text(), today);
-  // Where the character at `index` begins in the field.
-  auto pointAt = [field](int index) {
-    const int keep = field->cursorPosition();
-    field->setCursorPosition(index);
-    const QRect cursor = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-    field->setCursorPosition(keep);
-    return QPoint(cursor.center().x() + 2, field->height() / 2);
-  };
-  auto typeDigits = [field](const QString& digits) {
-    for (QChar digit : digits) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
-      QCoreApplication::sendEvent(field, &press);
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_0 + digit.digitValue(), Qt::NoModifier, QString(digit));
-      QCoreApplication::sendEvent(field, &release);
-    }
-  };
+  auto typeDigits = [field](const QString& digits) { typeKeys(field, digits); };
 
-  uitest::tap(field, pointAt(5));  // in the month
+  uitest::tap(field, pointAt(field, 5));  // in the month
   EXPECT_EQ(field->selectedText(), today.mid(5, 2));
   typeDigits("07");
   EXPECT_EQ(field->selectedText(), today.mid(8, 2)) << "the day follows the month";
   typeDigits("15");
   EXPECT_EQ(field->text(), today.left(5) + "07-15");
-  uitest::tap(field, pointAt(2));  // in the year
+  uitest::tap(field, pointAt(field, 2));  // in the year
   EXPECT_EQ(field->selectedText(), today.left(4));
   typeDigits("1985");
   EXPECT_EQ(field->text(), "1985-07-15");
   EXPECT_EQ(screen->datePicker()->date(), QDate(1985, 7, 15)) << "the calendar follows";
-  uitest::tap(field, pointAt(9));  // in the day
+  uitest::tap(field, pointAt(field, 9));  // in the day
   EXPECT_EQ(field->selectedText(), "15");
   typeDigits("16");
 
@@ -173,6 +176,41 @@ TEST_F(PersonalInformation, ABirthdayIsTypedAfterOneClickInThePartUnderThePointe
   const auto sent = sentSinceMark("CHI");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].GetProp("infos").value_or(""), "BIRTHDAY=1985-07-16");
+}
+
+// A whole date typed after one click, wherever the click fell, is the date
+// sent and stored; so is a year typed where the day was.
+TEST_F(PersonalInformation, AWholeBirthdayTypedAfterOneClickIsStoredAsTyped) {
+  auto* screen = open();
+  QLineEdit* field = screen->datePicker()->dateField()->lineEdit();
+  struct Case {
+    const char* clicked;
+    int at;
+    const char* typed;
+    const char* stored;
+  } cases[] = {
+      {"the year", 2, "1990-05-17", "1990-05-17"},  {"the month", 5, "1990-05-17", "1990-05-17"},
+      {"the day", 9, "1990-05-17", "1990-05-17"},   {"the day", 9, "19900517", "1990-05-17"},
+      {"the month", 6, "1985-3-04", "1985-03-04"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " after a click in " + c.clicked);
+    screen->tableView()->tapRowAtIndexPath({PersonalScreen::BirthdayRow, 0});
+    run(0.3);
+    ASSERT_FALSE(screen->isBgViewHidden());
+    screen->datePicker()->setDate(QDate(2024, 12, 19));
+    markSent();
+    uitest::tap(field, pointAt(field, c.at));
+    typeKeys(field, c.typed);
+    EXPECT_EQ(field->text().toStdString(), c.stored);
+    screen->sureBtnClick();
+    run(0.3);
+    const auto sent = sentSinceMark("CHI");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].GetProp("infos").value_or(""), std::string("BIRTHDAY=") + c.stored);
+    EXPECT_EQ(root.myUser().myUserInfo()->birthDay.value_or(""), c.stored);
+    run(1.5);
+  }
 }
 
 TEST_F(PersonalInformation, ARefusalShowsAnErrorAndMoreInformationOpensTheWorkEditor) {
