@@ -1,13 +1,17 @@
 #include "ui/NavigationController.h"
 
+#include <QKeyEvent>
 #include <QPointer>
 
+#include "platform/LocalizedStrings.h"
 #include "ui/Animations.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
 #include "ui/Device.h"
+#include "ui/MenuController.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
+#include "ui/SearchBar.h"
 #include "ui/Window.h"
 
 namespace ui {
@@ -104,6 +108,59 @@ void NavigationController::updateBar() {
 void NavigationController::willHideTopScreen(Screen* screen) { hideCustomBarViews(this, screen); }
 
 void NavigationController::didShowTopScreen(Screen* screen) { showCustomBarViews(this, screen); }
+
+Button* NavigationController::shownBackButton() const {
+  if (barHidden_ || !bar_->isVisible()) return nullptr;
+  if (bar_->backButton()->isVisible()) return bar_->backButton();
+  // A screen's own back item is a picture button named "Back".
+  const QString back = QString::fromStdString(platform::localized("Back"));
+  for (Button* button : bar_->findChildren<Button*>())
+    if (button->isVisible() && button->accessibleName() == back) return button;
+  return nullptr;
+}
+
+bool NavigationController::escapePressed() {
+  Screen* top = topViewController();
+  if (!top) return false;
+  MenuController& menu = MenuController::sharedMenuController();
+  if (menu.isMenuVisible() && menu.targetView() && menu.targetView()->window() == window()) {
+    menu.setMenuVisible(false);
+    return true;
+  }
+  for (SearchBar* search : top->findChildren<SearchBar*>()) {
+    if (search->isVisible() && search->isSearching()) {
+      search->cancelSearch();
+      return true;
+    }
+  }
+  Button* back = shownBackButton();
+  if (!back || !back->isEnabled() || !back->isUserInteractionEnabled()) return false;
+  back->activate();
+  return true;
+}
+
+NavigationController* NavigationController::topNavigationIn(QWidget* window) {
+  auto* root = qobject_cast<Window*>(window);
+  QWidget* within = root && root->topScreen() ? static_cast<QWidget*>(root->topScreen()) : window;
+  if (!within) return nullptr;
+  NavigationController* top = qobject_cast<NavigationController*>(within);
+  if (top && !top->isVisible()) top = nullptr;
+  // The last one shown that holds no other shown one.
+  for (NavigationController* n : within->findChildren<NavigationController*>()) {
+    if (!n->isVisible()) continue;
+    if (!top || top->isAncestorOf(n)) top = n;
+  }
+  return top;
+}
+
+void NavigationController::keyPressEvent(QKeyEvent* event) {
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (event->key() == Qt::Key_Escape && plain && !event->isAutoRepeat() && escapePressed()) {
+    event->accept();
+    return;
+  }
+  Screen::keyPressEvent(event);
+}
 
 void NavigationController::finishRunningTransition() {
   if (!runningFinish_) return;

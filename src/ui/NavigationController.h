@@ -6,13 +6,16 @@
 
 namespace ui {
 
+class Button;
 class NavigationBar;
 
 // A stack of screens under a navigation bar. Push, pop, pop to a screen or
 // to the root, or replace the stack; the top screen fills the area under the
 // bar. The stack owns its screens: popped ones are deleted after the pop
 // (later, so a screen may pop itself). A screen's custom bar views (see
-// CustomBarViews) are on the bar only while that screen is on top.
+// CustomBarViews) are on the bar only while that screen is on top. Escape
+// does what the bar's Back button does, once nothing else open (an alert,
+// a menu, a search) took it.
 class NavigationController : public Screen {
   Q_OBJECT
  public:
@@ -41,6 +44,15 @@ class NavigationController : public Screen {
   // A transition under way ends at once (a new one does this first).
   void finishRunningTransition();
 
+  // The bar's Back button shown now: its own or the top screen's left item
+  // named "Back"; nullptr when there is none.
+  Button* shownBackButton() const;
+  // What Escape does: closes an open edit menu or the top screen's search,
+  // else presses the Back button. False when it did nothing.
+  bool escapePressed();
+  // The navigation controller on top in `window` (inside any other shown).
+  static NavigationController* topNavigationIn(QWidget* window);
+
  signals:
   void stackChanged();
   void didShowViewController(ui::Screen* screen);
@@ -48,6 +60,7 @@ class NavigationController : public Screen {
  protected:
   std::vector<Screen*> appearanceChildren() const override;
   void layoutSubviews() override;
+  void keyPressEvent(QKeyEvent* event) override;
   void viewWillAppear(bool animated) override;
 
   // Around every change of the top screen: the leaving screen, then the

@@ -1,9 +1,11 @@
 #include "ui/Window.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include "ui/Device.h"
 #include "ui/FocusRing.h"
+#include "ui/NavigationController.h"
 #include "ui/Screen.h"
 
 namespace ui {
@@ -90,5 +92,20 @@ void Window::showEvent(QShowEvent* event) {
 }
 
 void Window::paintEvent(QPaintEvent* event) { View::paintEvent(event); }
+
+void Window::keyPressEvent(QKeyEvent* event) {
+  // A key that came up from a view holding the focus (an overlay of its own)
+  // is that view's; only a key pressed with the focus nowhere goes on.
+  const bool nowhere = !focusWidget() || focusWidget() == this;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  if (event->key() == Qt::Key_Escape && plain && nowhere && !event->isAutoRepeat()) {
+    if (NavigationController* navigation = NavigationController::topNavigationIn(this);
+        navigation && navigation->escapePressed()) {
+      event->accept();
+      return;
+    }
+  }
+  View::keyPressEvent(event);
+}
 
 }  // namespace ui

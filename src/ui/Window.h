@@ -35,6 +35,8 @@ class Window : public View {
   void layoutSubviews() override;
   void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  // Escape with the focus nowhere goes to the navigation on top.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QPointer<Screen> root_;

@@ -533,3 +533,41 @@ TEST_F(ChatRowTapsTest, AResendFromTheKeyboardLeavesTheFocusOnItsRow) {
   EXPECT_TRUE(focus == now || now->isAncestorOf(focus))
       << "the focus went to " << (focus ? focus->metaObject()->className() : "nothing");
 }
+
+// Escape goes back from a pushed screen as its Back button does; with an
+// alert open it only closes the alert.
+TEST_F(ChatRowTapsTest, EscapeInAChatGoesBackToTheListAndInAnAlertOnlyClosesIt) {
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
+  QWidget* editor = input->inputTextView()->internalTextView()->editor();
+  uitest::tap(editor);
+  ASSERT_TRUE(editor->hasFocus());
+  auto* alert = new ui::AlertView("Prompt", "Stay here?", nullptr, "Confirm");
+  alert->show(&window);
+  flush();
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  run(1);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(messagesTab()->topViewController(), chat) << "the alert's Escape went on to the chat";
+  // In the message input, and with the focus nowhere.
+  for (bool inInput : {true, false}) {
+    SCOPED_TRACE(inInput ? "in the input" : "focus nowhere");
+    if (!inInput) {
+      chat = openFromList("zhangwei");
+      ASSERT_NE(chat, nullptr);
+      if (QWidget* focus = window.focusWidget()) focus->clearFocus();
+    } else {
+      uitest::tap(editor);
+    }
+    testsupport::pressKey(&window, Qt::Key_Escape);
+    run(1);
+    EXPECT_EQ(messagesTab()->viewControllers().size(), 1u);
+    EXPECT_EQ(qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->topViewController()),
+              messagesTab()->viewControllers().front());
+  }
+  // At the list Escape does nothing more.
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  run(1);
+  EXPECT_EQ(messagesTab()->viewControllers().size(), 1u);
+}
