@@ -96,6 +96,18 @@ class ChatRowTapsTest : public apptest::ProgramTest {
     ASSERT_NE(input, nullptr);
   }
 
+  // A text sent while the connection is down: it fails, then the
+  // connection is back. The failed message.
+  std::shared_ptr<data::Message> sendWhileReconnecting(ChatDetailViewController& chat,
+                                                       screens::DetailChatToolView& input) {
+    root.appDelegate().setUserStatus(core::UserStatusReconnecting);
+    input.inputTextView()->typeText("are you there?");
+    input.inputTextView()->pressReturn();
+    run(0.5);
+    root.appDelegate().setUserStatus(core::UserStatusOnline);
+    return chat.model().allSendMessageArray().at(0);
+  }
+
   peer::FakeFileServer files;
 };
 
@@ -428,12 +440,7 @@ TEST_F(ChatRowTapsTest, TheNotSentMarkIsAButtonThatOffersTheResendAndOnlyItsConf
   ChatDetailViewController* chat = nullptr;
   screens::DetailChatToolView* input = nullptr;
   ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
-  root.appDelegate().setUserStatus(core::UserStatusReconnecting);
-  input->inputTextView()->typeText("are you there?");
-  input->inputTextView()->pressReturn();
-  run(0.5);
-  root.appDelegate().setUserStatus(core::UserStatusOnline);
-  const auto failed = chat->model().allSendMessageArray().at(0);
+  const auto failed = sendWhileReconnecting(*chat, *input);
   ASSERT_EQ(failed->status, data::MsgStatusFailed);
   auto* row = visibleRowOf<screens::MessageCell>(chat, *failed->messageID);
   ASSERT_NE(row, nullptr);
@@ -500,7 +507,6 @@ TEST_F(ChatRowTapsTest, TabAndShiftTabLeaveTheMessageInput) {
   }
 }
 
-
 // A resend from the keyboard: Return on the "Not sent" mark, Tab to
 // "Confirm", Return. The row is drawn again as it goes out; the focus is on
 // that row afterwards, so the next key works there and nowhere else.
@@ -508,12 +514,7 @@ TEST_F(ChatRowTapsTest, AResendFromTheKeyboardLeavesTheFocusOnItsRow) {
   ChatDetailViewController* chat = nullptr;
   screens::DetailChatToolView* input = nullptr;
   ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
-  root.appDelegate().setUserStatus(core::UserStatusReconnecting);
-  input->inputTextView()->typeText("are you there?");
-  input->inputTextView()->pressReturn();
-  run(0.5);
-  root.appDelegate().setUserStatus(core::UserStatusOnline);
-  const auto failed = chat->model().allSendMessageArray().at(0);
+  const auto failed = sendWhileReconnecting(*chat, *input);
   const int index = static_cast<int>(*chat->model().messageArray().indexOfMessageID(*failed->messageID));
   auto* row = visibleRowOf<screens::MessageCell>(chat, *failed->messageID);
   ASSERT_NE(row, nullptr);

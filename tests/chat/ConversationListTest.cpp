@@ -407,6 +407,11 @@ class ConversationListSearch : public ConversationListTest {
   void presence(const std::string& account, int code) {
     server.sendNow(notice({"NUSS", std::to_string(code), account}));
   }
+  // Counts the model's redraws of the results in place of the screen.
+  struct CountingResults : screens::ConversationListView {
+    int reloads = 0;
+    void reloadSearchResults() override { ++reloads; }
+  };
 };
 
 TEST_F(ConversationListSearch, ThreeKeysWithinHalfASecondSendOneSearchForAllThree) {
@@ -459,20 +464,15 @@ TEST_F(ConversationListSearch, PresenceAnswersRedrawTheResultsOnceAfterTheBurst)
   logIn();
   type("an");
   run(2);
-  int reloads = 0;
-  struct Counting : screens::ConversationListView {
-    int& n;
-    explicit Counting(int& count) : n(count) {}
-    void reloadSearchResults() override { ++n; }
-  } counting(reloads);
+  CountingResults counting;
   model().setView(&counting);
   presence("anton@korvex.local", 3);
   run(0.1);
   presence("andy@korvex.local", 3);
   run(0.1);
-  EXPECT_EQ(reloads, 0);
+  EXPECT_EQ(counting.reloads, 0);
   run(0.1);
-  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(counting.reloads, 1);
   model().setView(nullptr);
 }
 
@@ -503,22 +503,17 @@ TEST_F(ConversationListSearch, TheResultsKeepOneScreenOfRowsOverAHundredRedraws)
             results->displayedCellCount() + results->poolLimit());
   for (const auto& cell : firstRows) EXPECT_TRUE(cell) << "a row was made anew instead of reused";
 
-  int reloads = 0;
-  struct Counting : screens::ConversationListView {
-    int& n;
-    explicit Counting(int& count) : n(count) {}
-    void reloadSearchResults() override { ++n; }
-  } counting(reloads);
+  CountingResults counting;
   type("an");
   run(2);
   model().setView(&counting);
   presence("bob@korvex.local", 3);
   presence("carol", 0);
   run(1);
-  EXPECT_EQ(reloads, 0) << "a stranger's presence redrew the results";
+  EXPECT_EQ(counting.reloads, 0) << "a stranger's presence redrew the results";
   presence("andy@korvex.local", 3);
   run(1);
-  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(counting.reloads, 1);
   model().setView(nullptr);
 }
 
