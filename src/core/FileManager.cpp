@@ -45,6 +45,11 @@ void FileManager::toMain(std::function<void()> task) {
 
 void FileManager::finishTask(bool changed) {
   if (changed) publish();
+  // Only a change is told: the timer runs while the queue holds something.
+  if (const bool filled = transfers_.hasOutgoing(); filled != toldFilled_) {
+    toldFilled_ = filled;
+    forMain_.push_back([this, filled] { sendQueueFilled(filled); });
+  }
   std::vector<std::function<void()>> tasks = std::exchange(forMain_, {});
   for (auto& task : tasks)
     loop_.post([alive = std::weak_ptr<char>(alive_), task = std::move(task)] {
@@ -180,7 +185,7 @@ void FileManager::socketDidConnect(const std::string& /*host*/, std::uint16_t /*
   ++connectionSerial_;
   // Account changes go through a disconnection, so the folder holds for the whole connection.
   onFileQueue([this, folder = context_.absoluteFilePath()] { transfers_.connectionOpened(folder); });
-  startCheckSendQueue();
+  if (sendWanted_) startCheckSendQueue();
 }
 
 void FileManager::socketDidRead(const std::string& bytes) {
@@ -211,6 +216,14 @@ void FileManager::startCheckSendQueue() {
   mPackQueueTimer_.start(kSendInterval, true, [this] { checkSendQueue(); });
 }
 
+void FileManager::sendQueueFilled(bool filled) {
+  sendWanted_ = filled;
+  if (!filled)
+    stopCheckSendQueue();
+  else if (clientSocket_->isConnected() && !mPackQueueTimer_.isValid())
+    startCheckSendQueue();
+}
+
 void FileManager::stopCheckSendQueue() { mPackQueueTimer_.stop(); }
 
 void FileManager::checkSendQueue() { sendNextBatch(); }
@@ -220,8 +233,8 @@ void FileManager::sendNextBatch() {
   if (clientSocket_->bytesToWrite() >= kSendBacklog) return;  // the next tick tries again
   fillInFlight_ = true;
   std::uint64_t serial = connectionSerial_;
-  // The send timer asks every 10 ms while connected: with nothing queued
-  // nothing changed, and nothing is published.
+  // A tick with nothing queued (the last batch took it all) changes
+  // nothing, and nothing is published.
   auto fill = [this, serial] {
     const bool had = transfers_.hasOutgoing();
     std::string bytes = transfers_.takeOutgoing(kSendBatch);

@@ -37,7 +37,9 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // A tick of the send timer (0.01 s) sends what is queued, a batch of about
   // `kSendBatch` bytes at a time, the next batch as soon as the previous one
   // was handed to the socket, while the socket holds less than `kSendBacklog`
-  // unsent; past that the next tick goes on.
+  // unsent; past that the next tick goes on. The timer runs only while
+  // something is queued and the connection is open: it starts when the
+  // queue gets a command and stops when the queue is empty.
   static constexpr platform::Duration kSendInterval{10};
   static constexpr std::size_t kSendBatch = 1024 * 1024;
   static constexpr std::size_t kSendBacklog = 4 * 1024 * 1024;
@@ -89,6 +91,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   std::optional<std::string> currentUploadFileID() const;
   bool isSendNextPack() const;
   std::uint64_t fileOperationType() const;
+  // Runs while something queued waits for the connection to take it.
+  const platform::Timer& mPackQueueTimer() const { return mPackQueueTimer_; }
 
  private:
   void socketDidConnect(const std::string& host, std::uint16_t port) override;
@@ -98,6 +102,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   void startCheckSendQueue();
   void stopCheckSendQueue();
   void checkSendQueue();
+  // The file queue's word that its send queue holds something (or nothing).
+  void sendQueueFilled(bool filled);
   void sendNextBatch();
   void connectionEnded();
   std::uint64_t clientStatus();
@@ -112,8 +118,9 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // On the file queue: makes the state after a task readable by the others.
   void publish();
   // On the file queue, at the end of a task: publishes the state when it
-  // changed, then lets the task's main-thread work go, so a notice never
-  // reaches the main thread before the state it announces.
+  // changed, tells the main thread when the send queue filled or emptied,
+  // then lets the task's main-thread work go, so a notice never reaches the
+  // main thread before the state it announces.
   void finishTask(bool changed);
   template <typename F>
   auto readState(F read) const;
@@ -128,6 +135,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   std::unique_ptr<platform::TcpSocket> clientSocket_;
   platform::Timer mPackQueueTimer_;
   bool fillInFlight_ = false;
+  // The file queue said its send queue holds something.
+  bool sendWanted_ = false;
   std::uint64_t connectionSerial_ = 0;
 
   // What the file queue published last, for the other threads.
@@ -146,6 +155,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
 
   // File queue.
   FileTransfers transfers_;
+  // The main thread was told that the send queue holds something.
+  bool toldFilled_ = false;
   // Main-thread work of the task running on the file queue, posted when it ends.
   std::vector<std::function<void()>> forMain_;
   std::unique_ptr<platform::SerialQueue> fileHandleQueue_;

@@ -120,9 +120,15 @@ TEST_F(FileManagerThreads, ANoticeFindsTheStateItAnnouncesPublished) {
     seenOnFinish = manager.record("G1");
   });
 
-  // The main loop turns (time moving on for the send timer) until each step is seen.
+  // The main loop turns (time moving on for the send timer) until each step
+  // is seen; after each turn the file queue's thread finishes what it was
+  // given, so its answers are on the main loop for the next turn however
+  // slowly that thread runs.
   auto turnUntil = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 3000 && !done(); ++i) world.loop.runFor(std::chrono::milliseconds(10));
+    for (int i = 0; i < 3000 && !done(); ++i) {
+      world.loop.runFor(std::chrono::milliseconds(10));
+      fileQueue->sync([] {});
+    }
     return done();
   };
   manager.getFileInfoWithId("G1");
