@@ -59,6 +59,13 @@ void FileTransfers::getFileWithId(const std::string& guid) {
 
 void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoint, std::uint64_t byteLimit) {
   currentDownLoadFileID_ = guid;
+  // One download per file: a request for a file that is downloading joins
+  // it (its progress and end reach every screen that asked). A second
+  // stream would write its pieces into the same file out of order.
+  if (auto running = downloads_.find(guid); running != downloads_.end()) {
+    running->second.byteLimit = std::max(running->second.byteLimit, byteLimit);
+    return;
+  }
   // The server said how large the file is: one above the limit is not asked for.
   if (auto known = attDict_.find(guid); known != attDict_.end()) {
     if (auto size = known->second.expectedSize(); size && *size > byteLimit) {
@@ -355,37 +362,32 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
     completeDownload(guid);
     return;
   }
-  std::uint64_t pointer = before;
-  if (reply.fpointer) {
-    auto parsed = parseOffset(*reply.fpointer);
-    if (!parsed) {
-      LOG_WARN("download " << guid << ": piece with the offset \"" << *reply.fpointer << "\" refused");
-      return;
-    }
-    pointer = *parsed;
-  }
-  std::uint64_t length = reply.fdata.size();
-  if (pointer > before || pointer < download.offset ||
-      (expected && (pointer > *expected || length > *expected - pointer))) {
-    LOG_WARN("download " << guid << ": piece at " << pointer << " (" << length << " bytes) refused; the file has "
-                         << before);
+  // A piece goes where the file ends after the previous one, or at its
+  // "fpointer" where the server names one. One that does not fit there (or
+  // that runs past the announced size) means the stream is out of step: the
+  // download fails and keeps what was written in order, so a retry resumes.
+  const std::uint64_t length = reply.fdata.size();
+  const std::optional<std::uint64_t> pointer = reply.fpointer ? parseOffset(*reply.fpointer) : before;
+  if (!pointer || *pointer != before || (expected && length > *expected - before)) {
+    LOG_WARN("download " << guid << ": a piece of " << length << " bytes at \"" << reply.fpointer.value_or("(none)")
+                         << "\" does not fit the file's " << before << " bytes; the download fails");
+    failDownload(guid);
     return;
   }
-  std::uint64_t skip = before - pointer;  // bytes of this piece already in the file
   // However large the server says the file is (or says nothing), the
   // download ends once it would pass its limit.
-  if (skip < length && before + (length - skip) > download.byteLimit) {
+  if (before + length > download.byteLimit) {
     LOG_WARN("download " << guid << ": past " << download.byteLimit << " bytes; stopped");
     stopTooLarge(guid);
     return;
   }
-  if (skip < length) {
-    if (!download.writer.writeAt(before, std::string_view(reply.fdata).substr(static_cast<std::size_t>(skip)))) {
+  if (length > 0) {
+    if (!download.writer.writeAt(before, reply.fdata)) {
       LOG_ERROR("download " << guid << ": writing the local file failed");
       failDownload(guid);
       return;
     }
-    download.next = before + (length - skip);
+    download.next = before + length;
   }
   const std::uint64_t total = download.next;
   download.wroteAPiece = true;

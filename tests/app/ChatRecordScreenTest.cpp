@@ -10,12 +10,14 @@
 
 #include "ProgramFixture.h"
 #include "chat/ChatFixture.h"
+#include "core/FileTransfers.h"
 #include "core/PropertyKeys.h"
 #include "core/UserTexts.h"
 #include "core/Verbs.h"
 #include "data/ArchiveManager.h"
 #include "data/ConversationManager.h"
 #include "peer/FakeFileServer.h"
+#include "platform/Files.h"
 #include "data/UsersManager.h"
 #include "screens/history/ChatRecordOpening.h"
 #include "screens/history/ChatRecordPages.h"
@@ -178,7 +180,7 @@ class ChatRecordScreen : public apptest::ProgramTest {
     std::size_t n = 0;
     for (const auto& c : files.received) {
       const auto it = c.dicProperty.find(core::props::kFguid);
-      if (c.cmdName == core::verbs::kFget && it != c.dicProperty.end() && it->second == guid) ++n;
+      if (c.GetParam(0) == core::verbs::kFget && it != c.dicProperty.end() && it->second == guid) ++n;
     }
     return n;
   }
@@ -584,11 +586,10 @@ TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensI
   EXPECT_EQ(viewer->rowActions().downloads().mDownloadFileArray(), std::vector<std::string>{"P1"});
   EXPECT_TRUE(viewer->rowActions().downloads().isRunning("P1"));
   EXPECT_EQ(image->status, data::MsgStatusLoading);
-  const std::size_t requests = infoRequests("P1");
   viewer->tableView()->reloadData();
   flush();
-  EXPECT_EQ(infoRequests("P1"), requests);
   run(3);
+  EXPECT_EQ(infoRequests("P1"), 1u) << "built again, the row asked nothing more";
   EXPECT_EQ(image->status, data::MsgStatusDone);
   EXPECT_FALSE(viewer->rowActions().downloads().isRunning("P1"));
   auto* row = qobject_cast<screens::ImageMessageCell*>(rowAt(viewer, 2));
@@ -599,6 +600,63 @@ TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensI
   ASSERT_NE(viewer->imageBrowser(), nullptr);
   EXPECT_EQ(viewer->imageBrowser()->numberOfPages(), 1);
   EXPECT_EQ(viewer->imageBrowser()->selectedIndex(), 0);
+}
+
+// A picture still downloading for the open chat is shown in the history
+// too: the history's row asks for it, and the file server sends each piece
+// as its guid and bytes alone. The history's request joins the running
+// download, a later information answer for the finished file asks for
+// nothing, and the file is fetched once and ends identical to the served one.
+TEST_F(ChatRecordScreen, AChatRowAndAHistoryRowAskingForOneDownloadingFileFetchItOnce) {
+  QImage picture(120, 90, QImage::Format_RGB32);
+  std::uint32_t noise = 7;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, noise = noise * 1664525u + 1013904223u);
+  QByteArray png;
+  {
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+  }
+  const std::string bytes(png.constData(), static_cast<std::size_t>(png.size()));
+  ASSERT_GT(bytes.size(), 20000u);
+  files.putFile("PIC-J", "photo.png", bytes);
+  files.pieceSize = 1000;
+  files.pieceInterval = std::chrono::milliseconds(20);
+  peer::PeerMessage m = peer::demoMessages().front();
+  m.id = "P-J";
+  m.ack = "ACK-P-J";
+  m.sender = "zhangwei";
+  m.contentType = "Text/Vkf";
+  m.body = peer::PeerMessage::vkfFile("photo.png", std::to_string(bytes.size()), "262144", "PIC-J");
+  center.deliver(m);
+  run(1);
+  auto* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  ASSERT_TRUE(chat->rowActions().downloads().isRunning("PIC-J"));
+  const auto local = *data::ArchiveManager::sharedManager().absoluteFilePath() /
+                     core::FileTransfers::downloadFileName("PIC-J", "photo.png");
+  ASSERT_TRUE(world.loop.runUntil(
+      [&] { return std::filesystem::exists(local) && std::filesystem::file_size(local) >= 3000; },
+      platform::seconds(5)));
+  ASSERT_LT(std::filesystem::file_size(local), bytes.size()) << "still downloading";
+
+  ChatRecordViewController* viewer = open("zhangwei");
+  ASSERT_TRUE(viewer->rowActions().downloads().isRunning("PIC-J"));
+  run(5);
+  EXPECT_EQ(platform::readWholeFile(local), bytes);
+  EXPECT_FALSE(chat->rowActions().downloads().isRunning("PIC-J"));
+  EXPECT_FALSE(viewer->rowActions().downloads().isRunning("PIC-J"));
+  EXPECT_EQ(viewer->pages().pageMessageWithID("P-J")->status, data::MsgStatusDone);
+
+  // Another screen asks for the finished file's information: nobody fetches it again.
+  root.fileManager().getFileInfoWithId("PIC-J");
+  run(2);
+  EXPECT_EQ(infoRequests("PIC-J"), 3u);
+  std::size_t fetches = 0;
+  for (const auto& c : files.received) fetches += c.GetParam(0) == core::verbs::kFstart;
+  EXPECT_EQ(fetches, 1u);
+  EXPECT_EQ(platform::readWholeFile(local), bytes);
 }
 
 TEST_F(ChatRecordScreen, TheDetailsOpeningPushesTheConversationsViewerWithTheProgramsServices) {

@@ -314,34 +314,104 @@ TEST_F(FileManagerTest, TruncatedDownloadIsNeverReportedComplete) {
   EXPECT_EQ(fs::file_size(localFile("T", "t.bin")), 16192u);
 }
 
-TEST_F(FileManagerTest, PiecesAreWrittenAtTheirPointerOnly) {
-  std::string data = randomBytes(40, 12);
+// A piece goes only where the file ends after the previous one, and where
+// its "fpointer" says when it names one: one that does not fit there (or
+// runs past the announced size) fails the download, which keeps the bytes
+// written in order; asked again from the local size, the file completes.
+TEST_F(FileManagerTest, APieceThatDoesNotFitFailsTheDownloadAndARetryResumes) {
+  const std::string data = randomBytes(40, 12);
   server.putFile("P", "p.bin", data);
-  server.stallDownloads = true;
-  download("P");
-  auto sendPiece = [&](std::optional<std::string> pointer, const std::string& body) {
-    server.sendToClient(piece("P", pointer, body));
-    settle();
+  server.sendPointers = true;
+  struct Case {
+    const char* name;
+    std::optional<std::string> pointer;
+    std::size_t from, length;
+    std::string extra;
   };
-  sendPiece("0", data.substr(0, 10));
-  sendPiece("0", data.substr(0, 10));              // duplicate: nothing added
-  sendPiece("5", data.substr(5, 10));              // overlaps: only 10..15 added
-  sendPiece("30", data.substr(30, 5));             // after a gap: refused
-  sendPiece("-5", data.substr(0, 5));              // negative: refused
-  sendPiece("x1", data.substr(15, 5));             // no number: refused
-  sendPiece("15", data.substr(15, 5) + "EXTRA-BEYOND-THE-END-OF-THE-FILE");  // past the size: refused
-  EXPECT_EQ(readFile(localFile("P", "p.bin")), data.substr(0, 15));
-  sendPiece(std::nullopt, data.substr(15, 5));     // no pointer: appended at the local end
-  sendPiece("20", data.substr(20, 20));
-  EXPECT_EQ(readFile(localFile("P", "p.bin")), data);
+  const std::vector<Case> cases{
+      {"a duplicate", "0", 0, 10, ""},
+      {"an overlap", "5", 5, 10, ""},
+      {"after a gap", "30", 30, 5, ""},
+      {"a negative offset", "-5", 0, 5, ""},
+      {"no number", "x1", 10, 5, ""},
+      {"past the size", "10", 10, 30, "EXTRA"},
+      {"past the size, without an offset", std::nullopt, 10, 30, "EXTRA"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(localFile("P", "p.bin"));
+    posted.clear();
+    context.stored.clear();
+    server.stallDownloads = true;
+    download("P");
+    server.sendToClient(piece("P", "0", data.substr(0, 10)));
+    settle();
+    server.sendToClient(piece("P", c.pointer, data.substr(c.from, c.length) + c.extra));
+    settle();
+    ASSERT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
+    EXPECT_EQ(stateOf("P"), transfer::kIsDownloadingUnFinished);
+    EXPECT_EQ(readFile(localFile("P", "p.bin")), data.substr(0, 10));
+    // What still comes of the failed download is written nowhere.
+    server.sendToClient(piece("P", "10", data.substr(10, 5)));
+    settle();
+    EXPECT_EQ(readFile(localFile("P", "p.bin")), data.substr(0, 10));
+    EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
+
+    server.stallDownloads = false;
+    download("P", 10);
+    EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), "10");
+    ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+    EXPECT_EQ(readFile(localFile("P", "p.bin")), data);
+    EXPECT_EQ(context.stored.size(), 1u);
+  }
+}
+
+// Pieces that name no offset are the file's next bytes, in order.
+TEST_F(FileManagerTest, PiecesWithoutAnOffsetFollowOneAnother) {
+  const std::string data = randomBytes(40, 20);
+  server.putFile("N", "n.bin", data);
+  server.stallDownloads = true;
+  download("N");
+  for (std::size_t at = 0; at < data.size(); at += 15) {
+    server.sendToClient(piece("N", std::nullopt, data.substr(at, 15)));
+    settle();
+  }
+  EXPECT_EQ(readFile(localFile("N", "n.bin")), data);
   ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
-  sendPiece("20", data.substr(20, 20));            // after completion: nothing more
-  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 1u);
-  EXPECT_EQ(readFile(localFile("P", "p.bin")), data);
   using Progress = std::map<std::string, std::uint64_t>;
   std::vector<std::uint64_t> totals;
-  for (const auto& p : named(n::kNoticationFileGettingData)) totals.push_back(std::any_cast<Progress>(p.object).at("P"));
-  EXPECT_EQ(totals, (std::vector<std::uint64_t>{15, 20, 40}));
+  for (const auto& p : named(n::kNoticationFileGettingData)) totals.push_back(std::any_cast<Progress>(p.object).at("N"));
+  EXPECT_EQ(totals, (std::vector<std::uint64_t>{30, 40}));
+  // After the completion a further piece changes nothing.
+  server.sendToClient(piece("N", std::nullopt, data.substr(0, 10)));
+  settle();
+  EXPECT_EQ(readFile(localFile("N", "n.bin")), data);
+  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+}
+
+// One download per file: asked for again while it runs (by another screen,
+// or from an offset, or with a smaller bound), the request joins it. The
+// file is fetched once, and its end is told once to all who asked.
+TEST_F(FileManagerTest, ARequestForAFileThatIsDownloadingJoinsIt) {
+  const std::string data = randomBytes(30000, 13);
+  server.putFile("J", "j.bin", data);
+  server.pieceSize = 1000;
+  server.pieceInterval = std::chrono::milliseconds(5);
+  manager->getFileInfoWithId("J");
+  settle();
+  manager->getFileDataWithId("J", 0);
+  ASSERT_TRUE(world.loop.runUntil([this] { return named(n::kNoticationFileGettingData).size() >= 3; },
+                                  std::chrono::seconds(5)));
+  manager->getFileDataWithId("J", 0);
+  manager->getFileDataWithId("J", 1000);
+  manager->getFileDataWithId("J", 0, 10);  // joins: the running download's bound holds
+  world.loop.runFor(std::chrono::seconds(5));
+  EXPECT_EQ(serverGot(verbs::kFstart).size(), 1u);
+  EXPECT_EQ(readFile(localFile("J", "j.bin")), data);
+  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_TRUE(named(n::kNoticationFileGetDataFail).empty());
+  EXPECT_EQ(context.stored.size(), 1u);
+  EXPECT_EQ(stateOf("J"), transfer::kIsDownloadingFininsh);
 }
 
 TEST_F(FileManagerTest, HostileNamesStayInsideTheFileFolder) {

@@ -282,6 +282,8 @@ std::string FakeFileServer::Session::takeOutput(std::size_t max) {
 struct FakeFileServer::SimConnection {
   std::shared_ptr<platform::sim::SimServerSide> side;
   std::unique_ptr<Session> session;
+  std::weak_ptr<SimConnection> self;
+  bool pumpScheduled = false;  // the next paced piece is due
 };
 
 void FakeFileServer::listen(platform::sim::SimNetwork& network, const std::string& host, std::uint16_t port) {
@@ -292,6 +294,7 @@ void FakeFileServer::listen(platform::sim::SimNetwork& network, const std::strin
     connection->session = openSession();
     latest_ = connection;
     std::weak_ptr<SimConnection> weak = connection;
+    connection->self = weak;
     side->onData = [this, weak](const std::string& bytes) {
       auto c = weak.lock();
       if (!c) return;
@@ -302,12 +305,25 @@ void FakeFileServer::listen(platform::sim::SimNetwork& network, const std::strin
 }
 
 void FakeFileServer::pumpSim(SimConnection& connection) {
+  const bool paced = pieceInterval.count() > 0;
+  if (paced && connection.pumpScheduled) return;
   while (connection.side->isOpen() && connection.session->hasOutput()) {
-    std::string bytes = connection.session->takeOutput(64 * 1024);
+    // Paced: one reply or piece now, the next one `pieceInterval` later.
+    std::string bytes = connection.session->takeOutput(paced ? 1 : 64 * 1024);
     if (byteByByte) {
       for (char c : bytes) connection.side->send(std::string(1, c));
     } else if (!bytes.empty()) {
       connection.side->send(bytes);
+    }
+    if (paced && connection.side->isOpen() && connection.session->hasOutput()) {
+      connection.pumpScheduled = true;
+      simLoop_->schedule(pieceInterval, [this, weak = connection.self] {
+        auto c = weak.lock();
+        if (!c) return;
+        c->pumpScheduled = false;
+        pumpSim(*c);
+      });
+      return;
     }
   }
   if (connection.session->shouldClose()) {

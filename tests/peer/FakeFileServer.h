@@ -89,7 +89,10 @@ class FakeFileServer {
 
   // --- behaviour ---
   std::size_t pieceSize = 8096;
-  bool sendPointers = true;    // each "fdata" names its "fpointer"
+  // Each "fdata" names its "fpointer". A server sends a piece as its fguid
+  // and the bytes alone, in file order from the offset asked for, and so
+  // does this one unless a test asks for the offsets.
+  bool sendPointers = false;
   bool stallDownloads = false; // accept "fstart" for a download, send nothing
   bool recordCommands = true;  // keep every received command in `received`
   // "fcancel" for this guid ("*": every guid), with "ferror" when given.
@@ -110,6 +113,9 @@ class FakeFileServer {
   // --- in-process, on the simulated network ---
   void listen(platform::sim::SimNetwork& network, const std::string& host, std::uint16_t port);
   bool byteByByte = false;  // every byte reaches the client as a read of its own
+  // On the simulated network, replies and pieces go out one at a time this
+  // far apart (a slow server); zero sends all at once.
+  platform::Duration pieceInterval{0};
   // Raw bytes to the client of the latest connection, and closing it as the peer.
   void sendToClient(const std::string& bytes);
   void closeClient();

@@ -36,6 +36,7 @@ bool ChatRowDownloads::begin(const std::string& guid, bool tapped) {
       !core::FileManager::sharedManager())
     return false;
   running_.insert(guid);
+  awaitingInfo_.insert(guid);
   ended_.erase(guid);
   limits_[guid] = tapped ? core::FileTransfers::kDownloadLimit : kAutomaticLimit;
   if (std::find(started_.begin(), started_.end(), guid) == started_.end()) started_.push_back(guid);
@@ -55,7 +56,9 @@ bool ChatRowDownloads::fetchAgain(const std::string& guid) {
 }
 
 void ChatRowDownloads::infoArrived(const std::string& guid) {
-  if (guid.empty() || std::find(started_.begin(), started_.end(), guid) == started_.end()) return;
+  // Only a file whose information this screen awaits: a running or finished
+  // one is not asked for again.
+  if (!awaitingInfo_.erase(guid)) return;
   if (auto* files = core::FileManager::sharedManager()) files->getFileDataWithId(guid, 0, limitOf(guid));
 }
 
@@ -70,6 +73,7 @@ void ChatRowDownloads::ended(const platform::Notification& n, bool failed) {
   if (record) {
     if (record->attachmentGuid && running_.erase(*record->attachmentGuid)) {
       const std::string guid = *record->attachmentGuid;
+      awaitingInfo_.erase(guid);
       ended_.insert(guid);
       // Stopped at its bound: the row offers the whole file on a tap, not a failure.
       if (record->downloadState() == core::transfer::kIsDownloadingTooLarge && onTooLarge) return onTooLarge(guid);
@@ -80,6 +84,7 @@ void ChatRowDownloads::ended(const platform::Notification& n, bool failed) {
     ended.assign(running_.begin(), running_.end());
     ended_.insert(running_.begin(), running_.end());
     running_.clear();
+    awaitingInfo_.clear();
   }
   if (!failed || !failed_) return;
   for (const auto& guid : ended) failed_(guid);

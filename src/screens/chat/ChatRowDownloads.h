@@ -14,10 +14,14 @@ namespace screens {
 
 // The downloads one chat screen (or the history viewer) starts for its rows:
 // the file's information is asked for first; when the file client's
-// information notice arrives for a file started here, its data is asked for
-// from the start. Notices for other files are ignored. The information
-// notice comes on the file client's queue and is handled on the main
-// thread, where the rows add to the list.
+// information notice arrives for a file started here whose information is
+// still awaited, its data is asked for from the start. Every other
+// information notice is ignored: one for a file that is downloading or has
+// finished (another screen asked for its information) asks for nothing.
+// The file client joins a request for a file that is downloading to the
+// running download, so the chat and the history asking for one file fetch
+// it once. The information notice comes on the file client's queue and is
+// handled on the main thread, where the rows add to the list.
 //
 // A file is asked for at most once while its download runs, however often
 // its row is built or measured or tapped; once it has ended here (finished,
@@ -42,6 +46,8 @@ class ChatRowDownloads {
   // Asks for the file's information unless a download of it started here
   // still runs, or, unless `tapped`, has ended here; true when it asked. An
   // empty GUID starts nothing. A tapped download has no automatic limit.
+  // A row that asks for its file again (a tap on a failed picture, a
+  // failed voice clip) calls this with `tapped`.
   bool start(const std::string& guid, bool tapped = false);
   // A tapped voice clip whose file is missing: asked for again without
   // entering the file client's download list.
@@ -55,8 +61,10 @@ class ChatRowDownloads {
   // too large: its row waits for a tap.
   std::function<void(const std::string& guid)> onTooLarge;
   // Every file started here, in the order started; entries stay for the
-  // screen's life, so a later information notice still fetches the data.
+  // screen's life.
   const std::vector<std::string>& mDownloadFileArray() const { return started_; }
+  // Whether the file's information, asked for here, has not arrived yet.
+  bool awaitsInfo(const std::string& guid) const { return awaitingInfo_.contains(guid); }
 
  private:
   bool begin(const std::string& guid, bool tapped);
@@ -67,6 +75,8 @@ class ChatRowDownloads {
   FailureHandler failed_;
   std::vector<std::string> started_;
   std::set<std::string> running_;
+  // Running here, their information not arrived: the data is asked for when it does.
+  std::set<std::string> awaitingInfo_;
   std::set<std::string> ended_;
   std::map<std::string, std::uint64_t> limits_;
   std::vector<platform::ObserverToken> observers_;
