@@ -58,8 +58,7 @@ void ClientRoot::logout() {
   calls_.sdk().endCall();
   networkHandler_.flushSendQueue();
   connection_.disconnectFromServer();
-  usersManager_.cleanup();
-  conversations_.clean();
+  accountSession_.endAccount();
   if (logoutNotice_) logoutNotice_(true);
   logoutSteps_.cancelAll();
   logoutSteps_.after(kLogoutDelay, [this] {
@@ -67,10 +66,7 @@ void ClientRoot::logout() {
     logoutSteps_.after(kLogoutStep, [this] {
       loggingOut_ = false;
       connection_.setIsLoginOut(true);
-      fileManager_.disconnection();
-      documentManager_.disconnection();
       networkHandler_.disconnect();
-      documentManager_.setDownloadDocumentFileID({});
       appDelegate_.swithToLoginViewFromLoginout();
     });
   });

@@ -79,11 +79,12 @@ class ClientRoot {
   // What a login screen is given.
   screens::LoginController::Services loginServices();
   // The logout, from the settings tab or forced by the server ("DPU",
-  // whatever screen shows): the session ends now (connection closed,
-  // directory and conversations cleared) under the blocking "Quiting"
-  // notice; 2.0 s later the notice goes and 0.1 s after that the file,
-  // document and messaging clients disconnect and the login screen shown
-  // after a logout (no automatic login) comes up. A logout under way is not
+  // whatever screen shows): the session ends now (connection closed, the
+  // account ended as every way back to the login screen ends it: directory
+  // and conversations cleared, file and document sessions closed) under the
+  // blocking "Quiting" notice; 2.0 s later the notice goes and 0.1 s after
+  // that the messaging client disconnects and the login screen shown after
+  // a logout (no automatic login) comes up. A logout under way is not
   // started again.
   void logout();
   // From `logout` until its last step has shown the login screen.
@@ -140,7 +141,8 @@ class ClientRoot {
                                            appDelegate_,   dao_,                    myUser_,      prefs_,
                                            archive_,       usersManager_,           media_};
   core::SharedInstance<data::ConversationManager>::Registration conversationsRegistration_{&conversations_};
-  data::AccountSession accountSession_{{prefs_, myUser_, archive_, dao_, usersManager_, conversations_, kBundleId}};
+  data::AccountSession accountSession_{{prefs_, myUser_, archive_, dao_, usersManager_, conversations_, fileManager_,
+                                        documentManager_, kBundleId}};
   core::ConnectionManager connection_{platform_.loop,  platform_.notifications, appDelegate_,
                                       networkHandler_, unpackParse_,            accountSession_};
   core::SharedInstance<core::ConnectionManager>::Registration connectionRegistration_{&connection_};

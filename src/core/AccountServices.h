@@ -38,8 +38,12 @@ class AccountServices {
   // "kUserInfoFinishNotification": refresh the own user from its details.
   virtual void updateOwnInfo(const platform::Notification& notification) = 0;
 
-  // Kick-off: empty the directory's units and users and the conversations.
-  virtual void clearDirectoryAndConversations() = 0;
+  // The signed-in account ended, whichever way leads back to the login
+  // screen (logout, kick-off, a refused reconnect): its directory and
+  // conversations leave memory, and its file and document sessions end, so
+  // nothing of its connections is written or recorded afterwards and the
+  // next account starts afresh.
+  virtual void endAccount() = 0;
   // Termination: messages still being sent or loaded become failed.
   virtual void markUnfinishedMessagesFailed() = 0;
 };

@@ -221,7 +221,7 @@ void AppDelegate::reconnectLoginRefused(std::int32_t code) {
   // One sentence, the server's code in brackets when the table has no sentence of its own for it.
   c_->desktop.window.showAlert(platform::localized(texts::kPrompt), loginErrorText(code),
                                platform::localized(texts::kConfirm));
-  c_->account.clearDirectoryAndConversations();
+  c_->account.endAccount();
 }
 
 void AppDelegate::showMultiLoginAlert() {
@@ -230,7 +230,7 @@ void AppDelegate::showMultiLoginAlert() {
   switchToLoginView();
   c_->desktop.window.showAlert(platform::localized(texts::kPrompt), platform::localized(texts::kKickedOff),
                                platform::localized(texts::kConfirm));
-  c_->account.clearDirectoryAndConversations();
+  c_->account.endAccount();
 }
 
 void AppDelegate::showFinishDownloadAttchement(const std::string& fileName) {

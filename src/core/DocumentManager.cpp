@@ -131,6 +131,17 @@ bool DocumentManager::disconnection() {
   return true;
 }
 
+void DocumentManager::endAccountSession() {
+  setDownloadDocumentFileID({});
+  disconnection();
+  userRoles_.reset();
+  allDocArray_.clear();
+  tempArray_.clear();
+  currentNum_ = 0;
+  listedFolderObjID_.clear();
+  allDownLoadDocFileArray_.clear();
+}
+
 void DocumentManager::endConnection() {
   downloadSilence_.stop();
   connecting_ = false;

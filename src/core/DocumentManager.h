@@ -135,8 +135,14 @@ class DocumentManager : private platform::TcpSocketDelegate {
   void setDownloadDocumentFileID(std::string objID);
 
   // --- connection
-  // Closes the connection (logout); waiting requests are dropped. Answers true.
+  // Closes the connection; waiting requests are dropped. Answers true.
   bool disconnection();
+  // The signed-in account ended (logout, kick-off, a refused reconnect):
+  // the connection closes, the running download ends without a notice (a
+  // document still being put in place is neither kept nor recorded), and
+  // the account's login, roles, refusal and listings go with it. The next
+  // request connects and logs in as the account signed in then.
+  void endAccountSession();
   // Connects to the document server from the preferences unless connected or connecting.
   void start();
   bool connectionToServer(const std::string& host, std::int64_t port);

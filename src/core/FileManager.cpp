@@ -38,8 +38,12 @@ void FileManager::toMain(std::function<void()> task) {
     forMain_.push_back(std::move(task));
     return;
   }
-  loop_.post([alive = std::weak_ptr<char>(alive_), task = std::move(task)] {
-    if (alive.lock()) task();
+  postToMain(accountSerial_.load(), std::move(task));
+}
+
+void FileManager::postToMain(std::uint64_t account, std::function<void()> task) {
+  loop_.post([this, alive = std::weak_ptr<char>(alive_), account, task = std::move(task)] {
+    if (alive.lock() && account == accountSerial_.load()) task();
   });
 }
 
@@ -51,10 +55,7 @@ void FileManager::finishTask(bool changed) {
     forMain_.push_back([this, filled] { sendQueueFilled(filled); });
   }
   std::vector<std::function<void()>> tasks = std::exchange(forMain_, {});
-  for (auto& task : tasks)
-    loop_.post([alive = std::weak_ptr<char>(alive_), task = std::move(task)] {
-      if (alive.lock()) task();
-    });
+  for (auto& task : tasks) postToMain(taskAccount_, std::move(task));
 }
 
 void FileManager::onMain(std::function<void()> task) {
@@ -99,9 +100,18 @@ void FileManager::onFileQueue(std::function<void()> task) {
     task();  // published after the task it runs in
     return;
   }
-  fileHandleQueue_->async([this, task = std::move(task)] {
+  postToFileQueue([task = std::move(task)] {
     task();
-    finishTask(true);
+    return true;
+  });
+}
+
+void FileManager::postToFileQueue(std::function<bool()> task) {
+  fileHandleQueue_->async([this, account = accountSerial_.load(), task = std::move(task)] {
+    // Asked for by an account that has ended since: nothing of it is done.
+    if (account != accountSerial_.load()) return;
+    taskAccount_ = account;
+    finishTask(task());
   });
 }
 
@@ -161,6 +171,28 @@ bool FileManager::disconnection() {
   return true;
 }
 
+void FileManager::endAccountSession() {
+  // From here on, work asked for or received before is dropped, on the file
+  // queue and on its way back to this thread.
+  ++accountSerial_;
+  stopCheckSendQueue();
+  sendWanted_ = false;
+  fillInFlight_ = false;
+  clientSocket_->close();  // reports no disconnection of its own
+  ++connectionSerial_;
+  {
+    std::lock_guard lock(publishedMutex_);
+    published_ = Published{};
+  }
+  postToFileQueue([this] {
+    transfers_.endAccount();
+    toldFilled_ = false;
+    std::lock_guard lock(publishedMutex_);
+    published_.records.clear();  // a task of the ended account may have published meanwhile
+    return true;
+  });
+}
+
 // ---------------------------------------------------------------- connection
 
 void FileManager::start() {
@@ -183,7 +215,8 @@ void FileManager::sendCMD(const KvxCommand& cmd) {
 
 void FileManager::socketDidConnect(const std::string& /*host*/, std::uint16_t /*port*/) {
   ++connectionSerial_;
-  // Account changes go through a disconnection, so the folder holds for the whole connection.
+  // The account's end closes the connection (endAccountSession), so the
+  // folder holds for the whole connection.
   onFileQueue([this, folder = context_.absoluteFilePath()] { transfers_.connectionOpened(folder); });
   if (sendWanted_) startCheckSendQueue();
 }
@@ -251,7 +284,7 @@ void FileManager::sendNextBatch() {
     fill();  // published after the task it runs in
     return;
   }
-  fileHandleQueue_->async([this, fill = std::move(fill)] { finishTask(fill()); });
+  postToFileQueue(std::move(fill));
 }
 
 // ---------------------------------------------------------------- state

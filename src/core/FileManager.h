@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -72,6 +73,13 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
                               bool isDocFile) override;
   // Stops the send timer and closes the connection; transfers in flight fail.
   bool disconnection();
+  // The signed-in account ended (logout, kick-off, a refused reconnect):
+  // the connection closes, and everything of the account's transfers goes
+  // without a notice (records, lists, what is queued). Nothing still on its
+  // way from that connection or from the account's requests is written,
+  // announced or recorded afterwards. The next request connects again, for
+  // the account signed in then and into its folder.
+  void endAccountSession();
 
   // Opens the connection unless it is open.
   void start();
@@ -112,15 +120,21 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // Posts the task to the main thread; from the file queue only once the
   // task it runs in has published the state (see `finishTask`).
   void toMain(std::function<void()> task);
+  // Runs there unless the account it was done for (`account`) has ended.
+  void postToMain(std::uint64_t account, std::function<void()> task);
   // Runs the task on the file queue, without waiting: at once when already
-  // there. The state is published after it.
+  // there. The state is published after it. A task asked for before the
+  // account ended does not run.
   void onFileQueue(std::function<void()> task);
+  // Queues the task on the file queue for the account signed in now.
+  void postToFileQueue(std::function<bool()> task);
   // On the file queue: makes the state after a task readable by the others.
   void publish();
   // On the file queue, at the end of a task: publishes the state when it
   // changed, tells the main thread when the send queue filled or emptied,
   // then lets the task's main-thread work go, so a notice never reaches the
-  // main thread before the state it announces.
+  // main thread before the state it announces. That work is dropped on the
+  // main thread when the account it was done for has ended meanwhile.
   void finishTask(bool changed);
   template <typename F>
   auto readState(F read) const;
@@ -138,6 +152,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // The file queue said its send queue holds something.
   bool sendWanted_ = false;
   std::uint64_t connectionSerial_ = 0;
+  // Counts the account ends; written on the main thread only.
+  std::atomic<std::uint64_t> accountSerial_{0};
 
   // What the file queue published last, for the other threads.
   struct Published {
@@ -155,6 +171,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
 
   // File queue.
   FileTransfers transfers_;
+  // The account the running task works for (its `accountSerial_`).
+  std::uint64_t taskAccount_ = 0;
   // The main thread was told that the send queue holds something.
   bool toldFilled_ = false;
   // Main-thread work of the task running on the file queue, posted when it ends.

@@ -151,6 +151,22 @@ void FileTransfers::connectionLost() {
   sendQueue_.clear();
 }
 
+void FileTransfers::endAccount() {
+  attDict_.clear();
+  changed_.clear();
+  downloadList_.clear();
+  infoPending_.clear();
+  downloads_.clear();  // closes the files
+  uploads_.clear();
+  sendQueue_.clear();
+  currentDownLoadFileID_.reset();
+  currentUploadFileID_.reset();
+  isSendNextPack_ = true;
+  fileOperationType_ = 0;
+  fileFolder_.reset();
+  reader_.reset();
+}
+
 bool FileTransfers::received(std::string_view bytes) {
   return reader_.received(bytes, [this](KvxCommand& cmd) { handleResponse(cmd); });
 }

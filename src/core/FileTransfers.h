@@ -73,6 +73,10 @@ class FileTransfers {
   // (a download in progress is marked "isDownloadingUnFinished"), and nothing
   // queued for the old connection is kept.
   void connectionLost();
+  // The account ended: everything of its transfers goes without a notice
+  // (records, lists, what is queued, the reply being read, the folder);
+  // partial files stay where they are.
+  void endAccount();
   // Received bytes; false on a framing error, after which the rest of this
   // connection's bytes are ignored and the caller drops the connection.
   bool received(std::string_view bytes);

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "core/DocumentManager.h"
+#include "core/FileManager.h"
 #include "core/LoginErrorCodes.h"
 #include "core/PackParse.h"
 #include "data/AccountKey.h"
@@ -37,7 +39,7 @@ void AccountSession::applyLoginReply(const core::KvxCommand& reply) {
   // Another account's data never stays in memory for this one (its store is
   // still the open one, so its unfinished sends are marked there).
   OptionalText account = r.account ? OptionalText(LoginReply::ownAccountForm(*r.account)) : std::nullopt;
-  if (sessionAccount_ && !sameAccount(sessionAccount_, account)) clearDirectoryAndConversations();
+  if (sessionAccount_ && !sameAccount(sessionAccount_, account)) endAccount();
   p_.prefs.applyLoginReply(r.properties);
   p_.myUser.applyLoginReply(r);
 }
@@ -85,7 +87,11 @@ void AccountSession::updateOwnInfo(const platform::Notification& notification) {
   p_.myUser.takeOwnDetails(*user);
 }
 
-void AccountSession::clearDirectoryAndConversations() {
+void AccountSession::endAccount() {
+  // The connections first: nothing they still bring is written or recorded
+  // for the account once its memory has gone.
+  p_.files.endAccountSession();
+  p_.documents.endAccountSession();
   p_.directory.cleanup();
   p_.conversations.clean();
   sessionAccount_.reset();

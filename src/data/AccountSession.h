@@ -6,6 +6,15 @@
 
 namespace data {
 
+}  // namespace data
+
+namespace core {
+class DocumentManager;
+class FileManager;
+}  // namespace core
+
+namespace data {
+
 class AppPrefsManager;
 class ArchiveManager;
 class ConversationService;
@@ -16,7 +25,8 @@ class QZDAO;
 // The data layer's side of a login and of the session's end: the login
 // reply into the preferences and the current user, the account folders, the
 // store and the configuration, the own user into the directory, the
-// directory downloads, and the clean-ups after a kick-off and at exit.
+// directory downloads, the account's end (every way back to the login
+// screen) and the clean-up at exit.
 class AccountSession : public core::AccountServices {
  public:
   struct Parts {
@@ -26,6 +36,8 @@ class AccountSession : public core::AccountServices {
     QZDAO& dao;
     DirectoryService& directory;
     ConversationService& conversations;
+    core::FileManager& files;
+    core::DocumentManager& documents;
     std::string bundleId;  // sent with the login
   };
 
@@ -43,9 +55,11 @@ class AccountSession : public core::AccountServices {
   void setBeingMultiLogin() override;
   void updateOwnInfo(const platform::Notification& notification) override;
 
-  // The directory's and the conversations' memory of the session's account
-  // goes (kick-off, logout, or a login as another account).
-  void clearDirectoryAndConversations() override;
+  // The one place where the signed-in account ends: kick-off, a refused
+  // reconnect, logout, or a login as another account while one was still
+  // held. The directory's and the conversations' memory of it goes, and
+  // its file and document sessions end.
+  void endAccount() override;
   void markUnfinishedMessagesFailed() override;
 
   // Items 2, 3, 4 and 9 and the named properties of a login reply.

@@ -57,7 +57,7 @@ struct FakeAccountServices : core::AccountServices {
   }
   void setBeingMultiLogin() override { calls.push_back("setBeingMultiLogin"); }
   void updateOwnInfo(const platform::Notification&) override { calls.push_back("updateOwnInfo"); }
-  void clearDirectoryAndConversations() override { calls.push_back("clearDirectoryAndConversations"); }
+  void endAccount() override { calls.push_back("endAccount"); }
   void markUnfinishedMessagesFailed() override { calls.push_back("markUnfinishedMessagesFailed"); }
 };
 

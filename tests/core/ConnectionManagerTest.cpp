@@ -205,7 +205,7 @@ TEST_F(ConnectionManagerTest, KickOffEndsTheSessionWithoutReconnecting) {
   world.loop.runUntilIdle();
   EXPECT_EQ(app.userStatus(), UserStatusOffline);
   EXPECT_FALSE(network.isConnected());
-  EXPECT_EQ(account.calls.back(), "clearDirectoryAndConversations");
+  EXPECT_EQ(account.calls.back(), "endAccount");
   EXPECT_NE(std::find(account.calls.begin(), account.calls.end(), "setBeingMultiLogin"), account.calls.end());
   EXPECT_EQ(desktop.topViewResets, 1);
   EXPECT_EQ(desktop.screens, (std::vector<std::string>{"login", "main", "login"}));

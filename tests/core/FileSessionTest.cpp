@@ -1,5 +1,6 @@
 // The file client's life around its transfers: the send timer runs only
-// while something waits to be sent.
+// while something waits to be sent, and the signed-in account's end takes
+// everything of its transfers with it.
 #include "core/FileManagerFixture.h"
 
 #include "core/PropertyKeys.h"
@@ -39,4 +40,53 @@ TEST_F(FileManagerTest, TheSendTimerRunsOnlyWhileSomethingWaitsToBeSent) {
   EXPECT_EQ(server.received.size(), before + 1);
   settle();
   EXPECT_FALSE(manager->mPackQueueTimer().isValid());
+}
+
+// The account ends while a download runs and an upload waits: nothing of
+// either is written, announced or recorded afterwards, nothing of it is
+// kept, and the next request connects again and writes into the folder of
+// the account signed in then.
+TEST_F(FileManagerTest, TheAccountsEndTakesItsTransfersAlong) {
+  const std::string data = randomBytes(30000, 22);
+  server.putFile("A", "a.bin", data);
+  server.pieceSize = 1000;
+  server.pieceInterval = std::chrono::milliseconds(5);
+  manager->getFileInfoWithId("A");
+  settle();
+  manager->getFileDataWithId("A", 0);
+  ASSERT_TRUE(world.loop.runUntil([this] { return named(n::kNoticationFileGettingData).size() >= 3; },
+                                  std::chrono::seconds(5)));
+  const fs::path upload = *context.folder / "u.bin";
+  writeFile(upload, randomBytes(30000, 23));
+  ASSERT_TRUE(manager->updateFileInfoWithPath(upload.string(), "u.bin", "UP", false));
+  const fs::path alicesCopy = localFile("A", "a.bin");
+  const auto partial = fs::file_size(alicesCopy);
+  ASSERT_LT(partial, data.size());
+  const int connections = server.connections;
+
+  posted.clear();
+  manager->endAccountSession();
+  context.folder = dir.path() / "bob" / "File";
+  fs::create_directories(*context.folder);
+  settle();
+  EXPECT_TRUE(posted.empty());
+  EXPECT_TRUE(context.stored.empty());
+  EXPECT_TRUE(context.notices.empty());
+  EXPECT_FALSE(manager->isConnected());
+  EXPECT_FALSE(manager->mPackQueueTimer().isValid());
+  EXPECT_TRUE(manager->attDict().empty());
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+  EXPECT_FALSE(manager->currentDownLoadFileID());
+  EXPECT_FALSE(manager->currentUploadFileID());
+  EXPECT_EQ(fs::file_size(alicesCopy), partial);
+  EXPECT_FALSE(server.file("UP")) << "the waiting upload never went out";
+
+  server.pieceInterval = {};
+  download("A");
+  EXPECT_EQ(server.connections, connections + 1);
+  EXPECT_EQ(readFile(localFile("A", "a.bin")), data);
+  EXPECT_EQ(fs::file_size(alicesCopy), partial);
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  ASSERT_EQ(context.stored.size(), 1u);
+  EXPECT_EQ(context.stored[0].attachmentGuid, "A");
 }

@@ -258,7 +258,7 @@ TEST_P(ReconnectRefusalTest, RefusalDuringAReconnectReachesTheLoginScreenUnlessT
   ASSERT_EQ(desktop.alerts.size(), 1u);
   EXPECT_EQ(desktop.alerts[0].title, "Prompt");
   EXPECT_EQ(desktop.alerts[0].message, c.code);
-  EXPECT_EQ(account.calls.back(), "clearDirectoryAndConversations");
+  EXPECT_EQ(account.calls.back(), "endAccount");
   EXPECT_TRUE(delegate.codes.empty()) << "no login screen was there to hear it";
   // The session is over: no attempt follows.
   world.loop.runFor(seconds(300));
