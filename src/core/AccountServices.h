@@ -33,6 +33,10 @@ class AccountServices {
   virtual void prepareOwnUser(const KvxCommand& reply) = 0;
   virtual void downloadDirectory() = 0;
 
+  // The account signed in, as the login reply named it (lower case);
+  // nothing before a login reply.
+  virtual std::optional<std::string> signedInAccount() const { return std::nullopt; }
+
   // The account was used on another device.
   virtual void setBeingMultiLogin() = 0;
   // "kUserInfoFinishNotification": refresh the own user from its details.

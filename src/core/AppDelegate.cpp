@@ -81,11 +81,38 @@ void AppDelegate::showNotice(const char* text, NoticeStyle style, std::optional<
 
 // --- URL hand-off ---
 
+namespace {
+
+// An account as the server tells accounts apart: the part before "@", in lower case.
+std::string loginName(const std::string& account) {
+  std::string name = account.substr(0, account.find('@'));
+  std::transform(name.begin(), name.end(), name.begin(),
+                 [](unsigned char ch) { return static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch); });
+  return name;
+}
+
+}  // namespace
+
 bool AppDelegate::applicationOpenURL(const std::string& url) {
   auto handOff = LoginHandOff::parse(url);
   if (!handOff) {
     // The URL is not logged: it may hold a password.
     LOG_WARN("login hand-off ignored: it needs an account, a password, a valid server address and a port");
+    return true;
+  }
+  if (applicationCurrentView_ == CurrentViewMain) {
+    // Signed in: the hand-off changes neither the session nor what the next
+    // login screen shows. For another account the person is told how to
+    // use it; for the signed-in one there is nothing to do.
+    std::string signedIn = userAccount_.value_or("");
+    if (c_) signedIn = c_->account.signedInAccount().value_or(signedIn);
+    if (loginName(signedIn) != loginName(handOff->account)) {
+      LOG_INFO("login hand-off for another account ignored while signed in");
+      if (c_)
+        c_->desktop.statusBar.show(
+            platform::localizedWithValues(texts::kHandOffWhileSignedIn, {signedIn, handOff->account}),
+            NoticeStyle::Dark, kHandOffNoticeTime);
+    }
     return true;
   }
   loginFromOtherApp_ = true;

@@ -91,8 +91,11 @@ class AppDelegate {
 
   // --- platform callbacks ---
   void applicationDidFinishLaunching();
-  // A login hand-off URL; answers true whatever it holds.
+  // A login hand-off URL; answers true whatever it holds. While the main
+  // screen shows it changes nothing; one for another account is answered
+  // with a notice that names both accounts.
   bool applicationOpenURL(const std::string& url);
+  static constexpr platform::Duration kHandOffNoticeTime = platform::Duration(4000);
   // The window stopped or started being active; each posts its notification.
   void applicationWillResignActive();
   void applicationDidEnterBackground();

@@ -23,6 +23,9 @@ inline constexpr const char* kPleaseCheckTheNetwork = "Please check the network"
 inline constexpr const char* kConfirm = "Confirm";
 inline constexpr const char* kPrompt = "Prompt";
 inline constexpr const char* kKickedOff = "Your account has been used on other devices,and you\u2019ve been kicked off";
+// A login hand-off for another account while one is signed in: %1 the
+// signed-in account, %2 the hand-off's.
+inline constexpr const char* kHandOffWhileSignedIn = "Signed in as %1; log out first to sign in as %2";
 // The download-complete notice: "%@[%@]%@" of these two and the file name.
 inline constexpr const char* kAttachment = "Attachment";
 inline constexpr const char* kDownloadedSuccessfully = "Downloaded successfully";

@@ -76,6 +76,8 @@ void AccountSession::downloadDirectory() {
   p_.directory.prepareToGetGroupList();
 }
 
+std::optional<std::string> AccountSession::signedInAccount() const { return p_.myUser.currentAccount(); }
+
 void AccountSession::setBeingMultiLogin() { p_.prefs.isBeingMultiLogin = true; }
 
 void AccountSession::updateOwnInfo(const platform::Notification& notification) {

@@ -52,6 +52,7 @@ class AccountSession : public core::AccountServices {
   void prepareOwnUser(const core::KvxCommand& reply) override;
   void downloadDirectory() override;
 
+  std::optional<std::string> signedInAccount() const override;
   void setBeingMultiLogin() override;
   void updateOwnInfo(const platform::Notification& notification) override;
 

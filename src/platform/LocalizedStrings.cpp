@@ -100,6 +100,23 @@ std::string localizedWithCode(const std::string& key, const std::string& code, c
   return text.replace(at, 2, code);
 }
 
+std::string localizedWithValues(const std::string& key, const std::vector<std::string>& values) {
+  const std::string text = localized(key);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool mark = text[i] == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9';
+    const std::size_t index = mark ? static_cast<std::size_t>(text[i + 1] - '1') : values.size();
+    if (index < values.size()) {
+      out += values[index];
+      ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
 namespace {
 
 // The marks a sentence ends in, which go after a cause in brackets.

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -56,6 +57,10 @@ inline std::string localized(const std::string& key) { return LocalizedStrings::
 // `key` with the code in place of its "%@". When the table's text has no
 // "%@" (a Chinese desktop shows the key), the text, `separator` and the code.
 std::string localizedWithCode(const std::string& key, const std::string& code, const std::string& separator = " ");
+
+// The table's text for `key` with the values in place of its "%1", "%2"...
+// (the first value for "%1"); a value's own "%" marks are left as they are.
+std::string localizedWithValues(const std::string& key, const std::vector<std::string>& values);
 
 // An error sentence and what caused it, in the form a code takes ("The
 // download failed (error 23)."): the table's sentence for `key` with the

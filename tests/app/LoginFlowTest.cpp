@@ -262,6 +262,49 @@ TEST_F(LoginFlowTest, ScreenAfterLogoutNeitherLogsInByItselfNorTakesAHandOff) {
   EXPECT_EQ(app.userStatus(), UserStatusOnline);
 }
 
+// A hand-off for another account reaches a program that is signed in: the
+// session goes on, nothing saved changes (the login screen after a logout
+// shows the signed-in account and server), and a notice names both
+// accounts. One for the signed-in account changes nothing either.
+TEST_F(LoginFlowTest, AHandOffForAnotherAccountWhileSignedInChangesNothingAndSaysSo) {
+  Client client(world);
+  client.launch();
+  auto& app = client.root.appDelegate();
+  app.applicationOpenURL(kCorpLoginUrl);
+  world.loop.runFor(seconds(2));
+  ASSERT_EQ(app.userStatus(), UserStatusOnline);
+  const auto saved = [&] {
+    return std::vector<std::optional<std::string>>{world.preferences.string(prefkeys::kAccount),
+                                                   world.preferences.string(prefkeys::kServerIP),
+                                                   world.preferences.string(prefkeys::kServerPort)};
+  };
+  const auto before = saved();
+  ASSERT_EQ(before[0], "demo");
+  int announced = 0;
+  auto token = world.notifications.observe(notifications::kLoginFromOtherApp,
+                                           [&](const platform::Notification&) { ++announced; });
+  client.desktop.notices.clear();
+
+  app.applicationOpenURL("korvexim://account=bob&password=b-secret&ip=10.9.9.9&port=7000");
+  app.applicationOpenURL("korvexim://account=DEMO&password=s3cret&ip=10.9.9.9&port=7000");
+  world.loop.runFor(seconds(2));
+  EXPECT_EQ(saved(), before);
+  EXPECT_EQ(announced, 0);
+  EXPECT_FALSE(app.loginFromOtherApp());
+  EXPECT_FALSE(app.pendingHandOff());
+  EXPECT_EQ(app.userStatus(), UserStatusOnline);
+  EXPECT_EQ(client.root.myUser().myUserInfo()->userAccount, "demo");
+  EXPECT_EQ(session.logins(), 1);
+  ASSERT_EQ(client.desktop.notices.size(), 1u) << "the signed-in account's own hand-off says nothing";
+  EXPECT_EQ(client.desktop.notices[0].text, "Signed in as demo; log out first to sign in as bob");
+
+  client.root.logout();
+  world.loop.runFor(seconds(3));
+  ASSERT_TRUE(client.login && client.login->isLogout());
+  EXPECT_EQ(client.view->fields.account, "demo");
+  EXPECT_EQ(client.view->fields.serverIP, apptest::kServerHost);
+}
+
 TEST_F(LoginFlowTest, FailuresBecomeErrorNotices) {
   Client client(world);
   client.launch();

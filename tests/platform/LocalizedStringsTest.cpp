@@ -94,3 +94,30 @@ TEST(LocalizedStrings, ACauseJoinsItsSentenceAsACodeDoes) {
   EXPECT_EQ(localizedWithCause("Plain", "error 23"), localizedWithCode("Coded", "23"));
   LocalizedStrings::shared().clear();
 }
+
+// A text with several values takes them in the order of their marks, and a
+// value's own "%" marks stay as they are.
+TEST(LocalizedStrings, ATextWithValuesTakesThemInPlaceOfTheirMarks) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> values;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"Signed in as %1. Log out first to sign in as %2.", {"demo", "bob"},
+       "Signed in as demo. Log out first to sign in as bob."},
+      {"%2 before %1", {"a", "b"}, "b before a"},
+      {"Values %1 and %2", {"%2", "x"}, "Values %2 and x"},
+      {"Only %1 of %3", {"one"}, "Only one of %3"},
+      {"100% sure, %1", {"yes"}, "100% sure, yes"},
+      // The key itself (no entry) takes them too.
+      {"", {"demo", "bob"}, "Key demo, bob"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    LocalizedStrings::shared().clear();
+    if (!c.text.empty()) LocalizedStrings::shared().set("Key %1, %2", c.text);
+    EXPECT_EQ(localizedWithValues("Key %1, %2", c.values), c.expected);
+  }
+  LocalizedStrings::shared().clear();
+}
