@@ -5,8 +5,6 @@
 // process. Its pictures land in its own folder and show in its chat, its
 // listings go out under its own login and roles, and its failed document
 // connection is never read as the first account's refused login.
-#include <QBuffer>
-#include <QImage>
 #include <filesystem>
 
 #include "ProgramFixture.h"
@@ -27,16 +25,6 @@ namespace fs = std::filesystem;
 using screens::ChatDetailViewController;
 
 enum class Ending { KickedOff, RefusedAtAReconnect };
-
-std::string pngBytes(QColor colour) {
-  QImage picture(90, 60, QImage::Format_RGB32);
-  picture.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
 
 class AccountEnd : public apptest::ProgramTest, public ::testing::WithParamInterface<Ending> {
  protected:
@@ -61,7 +49,7 @@ class AccountEnd : public apptest::ProgramTest, public ::testing::WithParamInter
 
   // A picture from Zhang Wei, shown in his chat: the row downloads it.
   ChatDetailViewController* receivePicture(const std::string& id, const std::string& guid, QColor colour) {
-    files.putFile(guid, "photo.png", pngBytes(colour));
+    files.putFile(guid, "photo.png", apptest::pngBytes(90, 60, colour));
     peer::PeerMessage m = peer::demoMessages().front();
     m.id = id;
     m.ack = "ACK-" + id;

@@ -49,16 +49,6 @@ using screens::ChatDetailViewController;
 
 namespace {
 
-std::string pngBytes(int width, int height, QColor colour) {
-  QImage picture(width, height, QImage::Format_RGB32);
-  picture.fill(colour);
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "PNG");
-  return bytes.toStdString();
-}
-
 class ChatRowTapsTest : public apptest::ProgramTest {
  protected:
   ChatRowTapsTest() { files.listen(world.network, "127.0.0.1", 6663); }
@@ -115,7 +105,7 @@ class ChatRowTapsTest : public apptest::ProgramTest {
 
 TEST_F(ChatRowTapsTest, AReceivedPictureDownloadsShowsItsThumbnailAndATapOpensTheViewer) {
   logIn();
-  deliverFile("P-1", "board.png", "262144", "PIC-1", pngBytes(120, 90, QColor(30, 140, 90)));
+  deliverFile("P-1", "board.png", "262144", "PIC-1", apptest::pngBytes(120, 90, QColor(30, 140, 90)));
   ChatDetailViewController* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);
   auto message = chat->model().messageArray().messageAt(*chat->model().messageArray().indexOfMessageID("P-1"));
@@ -342,7 +332,7 @@ TEST_F(ChatRowTapsTest, EachRowKindOpensFromTheKeyboardAndAScreenReaderAsATapOnI
   const auto clip = dir.path() / "clip.amr";
   ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(clip, 1.0));
   std::ifstream in(clip, std::ios::binary);
-  files.putFile("ZW-IMG", "whiteboard.jpg", pngBytes(120, 90, QColor(200, 60, 60)));
+  files.putFile("ZW-IMG", "whiteboard.jpg", apptest::pngBytes(120, 90, QColor(200, 60, 60)));
   files.putFile("ZW-VOICE", "note.amr", std::string(std::istreambuf_iterator<char>(in), {}));
   for (const auto& m : peer::messagesOfEveryKind({}, "ZW")) center.deliver(m);
   run(1);

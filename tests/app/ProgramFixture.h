@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QBuffer>
+#include <QColor>
+#include <QImage>
 #include <QPixmap>
 #include <QEvent>
 #include <QString>
@@ -44,6 +47,17 @@ inline bool saveScreenshot(QWidget& widget, const QString& name) {
   const QStringList cut = testsupport::cutProgramTexts(&widget);
   EXPECT_TRUE(cut.isEmpty()) << name.toStdString() << ": " << cut.join("; ").toStdString();
   return widget.grab().save(folder + "/" + name + ".png");
+}
+
+// A PNG file's bytes: a picture of that size in one colour.
+inline std::string pngBytes(int width, int height, QColor colour) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  picture.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes.toStdString();
 }
 
 // A point on a link's first character in a row's text, in the label; (-1, -1)
