@@ -1,7 +1,9 @@
 #include "ui/ImageView.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 #include "ui/Device.h"
 
@@ -102,43 +104,73 @@ void ImageView::invalidate() {
   update();
 }
 
-void ImageView::paintEvent(QPaintEvent*) {
+void ImageView::drawShown(QPainter& p, const Image& shown, double radius) const {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  const QRectF bounds(0, 0, width(), height());
+  if (radius > 0) {
+    QPainterPath clip;
+    clip.addRoundedRect(bounds, radius, radius);
+    p.setClipPath(clip);
+  } else if (clipsToBounds()) {
+    p.setClipRect(bounds);
+  }
+  const QRectF target = shown.isResizable() ? bounds : contentRect(contentMode_, shown.size(), bounds);
+  shown.draw(p, target);
+  if (dimmed_) {
+    p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    p.fillRect(bounds, QColor(0, 0, 0, 90));
+  }
+}
+
+void ImageView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   paintBackground(painter);
   const Image shown = displayedImage();
-  if (shown.isNull() || width() <= 0 || height() <= 0) return;
+  if (shown.isNull() || width() <= 0 || height() <= 0) {
+    cache_ = QPixmap();
+    return;
+  }
   const double radius = clipsToBounds() ? cornerRadius() : 0;
+  const double dpr = std::max(1.0, std::max(Device::mainScreenScale(), devicePixelRatioF()));
+  const QSize pixels = size() * dpr;
+  painter.setOpacity(alpha());
+  if (qint64(width()) * height() > qint64(Device::kScreenWidth) * Device::kScreenHeight) {
+    // Too large to keep: the painted part alone, in whole pixels, drawn as
+    // the whole drawing would draw it (moved by whole pixels, the same
+    // pixels come out).
+    cache_ = QPixmap();
+    cacheKey_ = 0;
+    const QRectF exposed = QRectF(event->rect()) & QRectF(rect());
+    QRect part(QPoint(static_cast<int>(std::floor(exposed.left() * dpr)), static_cast<int>(std::floor(exposed.top() * dpr))),
+               QPoint(static_cast<int>(std::ceil(exposed.right() * dpr)) - 1,
+                      static_cast<int>(std::ceil(exposed.bottom() * dpr)) - 1));
+    part &= QRect(QPoint(0, 0), pixels);
+    if (part.isEmpty()) return;
+    QPixmap pixmap(part.size());
+    pixmap.setDevicePixelRatio(dpr);
+    pixmap.fill(Qt::transparent);
+    const QPointF at(part.x() / dpr, part.y() / dpr);
+    QPainter p(&pixmap);
+    p.translate(-at);
+    drawShown(p, shown, radius);
+    p.end();
+    painter.drawPixmap(at, pixmap);
+    return;
+  }
   const qint64 key = shown.cacheKey() ^ (dimmed_ ? 1 : 0) ^ (static_cast<qint64>(contentMode_) << 1);
-  if (cacheKey_ != key || cacheSize_ != size() || cacheRadius_ != radius) {
-    const double dpr = std::max(1.0, std::max(Device::mainScreenScale(), devicePixelRatioF()));
-    QPixmap pixmap(size() * dpr);
+  if (cacheKey_ != key || cacheSize_ != size() || cacheRadius_ != radius || cache_.isNull()) {
+    QPixmap pixmap(pixels);
     pixmap.setDevicePixelRatio(dpr);
     pixmap.fill(Qt::transparent);
     QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRectF bounds(0, 0, width(), height());
-    if (radius > 0) {
-      QPainterPath clip;
-      clip.addRoundedRect(bounds, radius, radius);
-      p.setClipPath(clip);
-    } else if (clipsToBounds()) {
-      p.setClipRect(bounds);
-    }
-    const QRectF target =
-        shown.isResizable() ? bounds : contentRect(contentMode_, shown.size(), bounds);
-    shown.draw(p, target);
-    if (dimmed_) {
-      p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-      p.fillRect(bounds, QColor(0, 0, 0, 90));
-    }
+    drawShown(p, shown, radius);
     p.end();
     cache_ = pixmap;
     cacheKey_ = key;
     cacheSize_ = size();
     cacheRadius_ = radius;
   }
-  painter.setOpacity(alpha());
   painter.drawPixmap(0, 0, cache_);
 }
 

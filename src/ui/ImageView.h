@@ -29,10 +29,14 @@ QRectF contentRect(ContentMode mode, const QSizeF& imageSize, const QRectF& boun
 // Shows an image (its highlighted image while highlighted) by its content
 // mode; a stretchable image fills the view by its caps. With a corner radius
 // and clipsToBounds the picture is clipped to the rounded rectangle. Takes no
-// touches by default, as on the platform.
+// touches by default, as on the platform. The drawing is kept for the next
+// paint while the view is no larger than the screen; a larger view (the
+// bubble of a long text) draws only the part being painted, each time, with
+// the very pixels the whole drawing would have there.
 class ImageView : public View {
   Q_OBJECT
  public:
+
   explicit ImageView(QWidget* parent = nullptr);
   // Sized to the image, at the origin.
   explicit ImageView(const Image& image, QWidget* parent = nullptr);
@@ -52,12 +56,16 @@ class ImageView : public View {
   // The image being shown now.
   Image displayedImage() const;
   QSize sizeThatFits(const QSize& size) const override;
+  // What the kept drawing takes (0 when none is kept).
+  qint64 keptDrawingBytes() const { return qint64(cache_.width()) * cache_.height() * cache_.depth() / 8; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void invalidate();
+  // Draws the shown image into a painter whose coordinates are the view's.
+  void drawShown(QPainter& painter, const Image& shown, double radius) const;
 
   Image image_;
   Image highlightedImage_;

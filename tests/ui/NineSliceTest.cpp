@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include "ui/Image.h"
+#include "ui/ImageView.h"
 #include "ui/NineSlice.h"
 
 namespace {
@@ -62,6 +64,80 @@ TEST(NineSlice, DrawingKeepsTheCornerColours) {
   EXPECT_EQ(target.pixelColor(1, 1), QColor(Qt::red));
   EXPECT_EQ(target.pixelColor(50, 25), QColor(Qt::blue));
   EXPECT_EQ(target.pixelColor(98, 48), QColor(Qt::blue));
+}
+
+// The bubble of a long text message: a stretchable picture drawn far taller
+// than the screen. The view keeps no drawing of its size, and every part it
+// paints has the pixels a drawing of the whole view has there; a view of a
+// screen's size keeps its drawing, with the same pixels.
+TEST(NineSlice, AViewTallerThanTheScreenKeepsNoDrawingAndPaintsEachPartAsTheWholeDrawing) {
+  // A bubble-like picture at twice its point size: soft, rounded and shaded.
+  QImage bitmap(80, 84, QImage::Format_ARGB32_Premultiplied);
+  bitmap.fill(Qt::transparent);
+  {
+    QPainter p(&bitmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient shade(0, 0, 80, 84);
+    shade.setColorAt(0, QColor(250, 250, 250));
+    shade.setColorAt(1, QColor(120, 190, 90, 200));
+    p.setBrush(shade);
+    p.setPen(QPen(QColor(60, 60, 60, 160), 1.5));
+    p.drawRoundedRect(QRectF(1.5, 1.5, 77, 81), 16, 16);
+  }
+  const ui::Image bubble = ui::Image(bitmap, 2.0).stretchableImage(20, 21);
+  struct Case {
+    const char* what;
+    QSize size;
+    double radius;
+    bool kept;
+  };
+  const Case cases[] = {{"a long text's bubble", {206, 12001}, 0, false},
+                        {"clipped to rounded corners", {190, 3000}, 8, false},
+                        {"a screen's size", {206, 500}, 8, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::ImageView view;
+    view.setImage(bubble);
+    view.setFrame(QRect(QPoint(0, 0), c.size));
+    view.setCornerRadius(c.radius);
+    view.setClipsToBounds(c.radius > 0);
+    view.setAlpha(0.9);
+    // The whole view drawn at once, as a drawing of its size is made.
+    QImage whole(c.size, QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    {
+      QImage drawing(c.size, QImage::Format_ARGB32_Premultiplied);
+      drawing.fill(Qt::transparent);
+      QPainter p(&drawing);
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setRenderHint(QPainter::SmoothPixmapTransform);
+      const QRectF bounds(QPointF(0, 0), QSizeF(c.size));
+      if (c.radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(bounds, c.radius, c.radius);
+        p.setClipPath(clip);
+      }
+      bubble.draw(p, bounds);
+      p.end();
+      QPainter onto(&whole);
+      onto.setOpacity(0.9);
+      onto.drawImage(0, 0, drawing);
+    }
+    // Parts as a scrolled chat paints them: the top, an odd place in the
+    // middle, the foot.
+    for (const QRect& part : {QRect(0, 0, c.size.width(), 300), QRect(0, c.size.height() / 2 + 7, c.size.width(), 411),
+                              QRect(0, c.size.height() - 250, c.size.width(), 250)}) {
+      QImage painted(part.size(), QImage::Format_ARGB32_Premultiplied);
+      painted.fill(Qt::transparent);
+      view.render(&painted, QPoint(), QRegion(part));
+      EXPECT_EQ(painted, whole.copy(part)) << "the part at y " << part.y();
+    }
+    if (c.kept) {
+      EXPECT_GT(view.keptDrawingBytes(), 0);
+    } else {
+      EXPECT_EQ(view.keptDrawingBytes(), 0);
+    }
+  }
 }
 
 }  // namespace
