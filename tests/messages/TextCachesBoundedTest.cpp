@@ -157,6 +157,15 @@ TEST_F(TextCachesBoundedTest, ATextWhoseLayoutWentIsMeasuredAgainAndDrawnTheSame
   ASSERT_EQ(again->links().size(), links);
   EXPECT_EQ(again->links().front().text, first->links().front().text);
   EXPECT_EQ(again->faceImages(), first->faceImages());
+
+  // Laid out again, it went back into the cache: whoever asks next (a paint,
+  // a link look-up, a press) finds it laid out.
+  const qint64 made = FaceTextLayout::layoutsMade();
+  const auto next = FaceTextLayout::make(text, 180, style);
+  EXPECT_EQ(next, again);
+  EXPECT_EQ(drawn(*next), firstDrawn);
+  EXPECT_EQ(next->linkAt(QPointF(1, 1), 180, Qt::AlignLeft), nullptr);
+  EXPECT_EQ(FaceTextLayout::layoutsMade(), made) << "not laid out again";
 }
 
 TEST_F(TextCachesBoundedTest, RowHeightsKeepNoTextOfTheirMessages) {

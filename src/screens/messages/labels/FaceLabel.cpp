@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -18,6 +19,7 @@ FaceLabel::FaceLabel(const QRect& frame, QWidget* parent) : FaceLabel(parent) { 
 void FaceLabel::setText(const QString& text) {
   if (text_ == text) return;
   text_ = text;
+  drawn_.reset();
   // Faces read by their names, as the pictures show them.
   setAccessibleName(QString::fromStdU16String(spokenText(text.toStdU16String())));
   pressedLink_ = -1;
@@ -77,6 +79,7 @@ void FaceLabel::setLinkColor(const QColor& color) {
 
 void FaceLabel::styleChanged() {
   measuredWidth_ = -1;
+  drawn_.reset();
   pressedLink_ = -1;
   update();
 }
@@ -88,14 +91,17 @@ QSize FaceLabel::sizeThatFits(const QSize& size) const {
 }
 
 std::shared_ptr<const FaceTextLayout> FaceLabel::drawnLayout() const {
+  if (drawn_ && drawnWidth_ == width() && drawnMeasuredWidth_ == measuredWidth_) return drawn_;
+  drawnWidth_ = width();
+  drawnMeasuredWidth_ = measuredWidth_;
   // Only the width matters: a row may give the label more height than the
   // text (it is centred in it). Laying the text out again at the fitted width
   // could wrap it differently, since the widest line's ink may reach past it.
   if (measuredWidth_ >= 0) {
     auto measured = FaceTextLayout::make(text_, measuredWidth_, style_);
-    if (measured->size().width() == width()) return measured;
+    if (measured->size().width() == width()) return drawn_ = std::move(measured);
   }
-  return FaceTextLayout::make(text_, width(), style_);
+  return drawn_ = FaceTextLayout::make(text_, width(), style_);
 }
 
 QPointF FaceLabel::layoutOrigin() const {
@@ -104,14 +110,17 @@ QPointF FaceLabel::layoutOrigin() const {
   return QPointF(0, std::floor(std::max(0.0, (height() - h) / 2)));
 }
 
-void FaceLabel::paintEvent(QPaintEvent*) {
+void FaceLabel::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   paintBackground(painter);
   if (text_.isEmpty()) return;
   painter.setOpacity(alpha());
   painter.setPen(textColor_);
   painter.setClipRect(rect());
-  drawnLayout()->draw(painter, layoutOrigin(), width(), alignment_);
+  // Only the lines of the part being painted: a long text shows a screen of it at a time.
+  const QRectF painted = QRectF(event->rect()) & QRectF(rect());
+  if (painted.isEmpty()) return;
+  drawnLayout()->draw(painter, layoutOrigin(), width(), alignment_, painted);
 }
 
 const FaceTextLink* FaceLabel::linkAt(const QPointF& point) const {

@@ -64,6 +64,8 @@ class FaceLabel : public ui::View, public ui::Pressable {
   QSize sizeThatFits(const QSize& size) const override;
   // The layout drawn at the current frame: the one last measured when the
   // frame is as wide as it fitted, else the text laid out at the frame's width.
+  // The label holds it until its text, style or width change, so paints and
+  // presses use it again however long the text.
   std::shared_ptr<const FaceTextLayout> drawnLayout() const;
   // Where the drawn layout's top left is in the label.
   QPointF layoutOrigin() const;
@@ -87,6 +89,9 @@ class FaceLabel : public ui::View, public ui::Pressable {
   Qt::Alignment alignment_ = Qt::AlignLeft;
   FaceLabelDelegate* delegate_ = nullptr;
   mutable int measuredWidth_ = -1;
+  mutable std::shared_ptr<const FaceTextLayout> drawn_;
+  mutable int drawnWidth_ = -1;
+  mutable int drawnMeasuredWidth_ = -1;
   int pressedLink_ = -1;
 };
 

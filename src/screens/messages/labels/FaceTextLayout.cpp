@@ -54,6 +54,11 @@ QCache<CacheKey, FaceTextMeasure>& measures() {
   return kept;
 }
 
+qint64& layoutsCounted() {
+  static qint64 made = 0;
+  return made;
+}
+
 // An emoji's picture in its square, kept in proportion and centred.
 void drawEmoji(QPainter& painter, const QImage& picture, const QRectF& square) {
   if (picture.isNull()) return;
@@ -133,6 +138,8 @@ qsizetype FaceTextLayout::cachedBytes() { return cache().totalCost(); }
 
 qsizetype FaceTextLayout::cachedMeasureBytes() { return measures().totalCost(); }
 
+qint64 FaceTextLayout::layoutsMade() { return layoutsCounted(); }
+
 FaceTextLayout::FaceTextLayout(const QString& text, int width, const FaceTextStyle& style) : text_(text), width_(width) {
   layOut(style);
 }
@@ -149,12 +156,22 @@ FaceTextMeasure FaceTextLayout::measure() const {
 const InlineTextLayout& FaceTextLayout::laidOut() const {
   if (!layout_) {
     layOut(*pendingStyle_);
+    // Laid out again from a kept measure: kept again, so that the next to
+    // ask for it (a paint, a link look-up) finds it laid out.
+    if (auto self = weak_from_this().lock()) {
+      CacheKey key{pendingStyle_->key(), width_, text_};
+      if (!cache().contains(key)) {
+        const qsizetype cost = costOf(text_, key.style);
+        cache().insert(std::move(key), new CacheEntry{self}, cost);
+      }
+    }
     pendingStyle_.reset();
   }
   return *layout_;
 }
 
 void FaceTextLayout::layOut(const FaceTextStyle& style) const {
+  ++layoutsCounted();
   const QString& text = text_;
   const int width = width_;
   const std::u16string_view u = utf16View(text);
@@ -221,12 +238,16 @@ void FaceTextLayout::layOut(const FaceTextStyle& style) const {
   layout_ = std::make_unique<InlineTextLayout>(std::move(spec));
 }
 
-void FaceTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const {
-  laidOut().draw(painter, origin, boxWidth, alignment);
+void FaceTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment,
+                          const QRectF& visible) const {
+  const QRectF shown = visible.isNull() ? QRectF() : visible.translated(-origin);
+  laidOut().draw(painter, origin, boxWidth, alignment, shown);
   if (layout_->placedObjects().empty()) return;
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  const auto [first, end] = layout_->linesToDraw(shown);
   for (const PlacedObject& p : layout_->placedObjects()) {
+    if (p.line < first || p.line >= end) continue;
     const QPointF at = origin + QPointF(layout_->lineOffset(p.line, boxWidth, alignment), 0);
     const auto object = static_cast<std::size_t>(p.object);
     const QRectF rect = p.rect.translated(at);

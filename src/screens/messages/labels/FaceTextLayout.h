@@ -77,8 +77,8 @@ struct FaceTextMeasure {
 // text's measure (size and lines, a few bytes) is kept for many more texts,
 // at most kMeasureCacheBytes: a text whose layout has gone is measured
 // again from it, and laid out only when it is drawn or its links are asked
-// for. GUI thread only.
-class FaceTextLayout {
+// for; laid out, it goes back into the cache. GUI thread only.
+class FaceTextLayout : public std::enable_shared_from_this<FaceTextLayout> {
  public:
   static constexpr qsizetype kCacheBytes = 32 * 1024 * 1024;
   static constexpr qsizetype kMeasureCacheBytes = 8 * 1024 * 1024;
@@ -90,6 +90,8 @@ class FaceTextLayout {
   static qsizetype cachedBytes();
   // What the kept measures cost, as their cache counts it.
   static qsizetype cachedMeasureBytes();
+  // How many times a text has been laid out in this process.
+  static qint64 layoutsMade();
 
   FaceTextLayout(const QString& text, int width, const FaceTextStyle& style);
   // A layout known by its measure, laid out when first drawn.
@@ -121,8 +123,10 @@ class FaceTextLayout {
   }
 
   // Draws text and faces with the top left at `origin`, lines aligned in a
-  // box of `boxWidth`; text in the painter's pen.
-  void draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const;
+  // box of `boxWidth`; text in the painter's pen. With `visible` (in the
+  // painter's coordinates) only the lines that reach into it are drawn.
+  void draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment,
+            const QRectF& visible = QRectF()) const;
   // The link under a point of the layout, if any.
   const FaceTextLink* linkAt(const QPointF& point, double boxWidth, Qt::Alignment alignment) const;
 

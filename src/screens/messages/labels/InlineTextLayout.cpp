@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <cmath>
 
 namespace screens {
@@ -202,8 +203,30 @@ int InlineTextLayout::lineStart(int line) const {
   return layout_.lineAt(line).textStart();
 }
 
-void InlineTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const {
-  for (int i = 0; i < lines_; ++i) {
+std::pair<int, int> InlineTextLayout::linesToDraw(const QRectF& visible) const {
+  if (visible.isNull()) return {0, lines_};
+  const double top = visible.top(), bottom = visible.bottom();
+  // Lines stand one below the other: the first whose foot is below `top`,
+  // then on while their tops are above `bottom`.
+  int low = 0, high = lines_;
+  while (low < high) {
+    const int middle = (low + high) / 2;
+    const QTextLine line = layout_.lineAt(middle);
+    if (line.y() + line.height() <= top) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  int end = low;
+  while (end < lines_ && layout_.lineAt(end).y() < bottom) ++end;
+  return {std::max(0, low - 1), std::min(lines_, end + 1)};
+}
+
+void InlineTextLayout::draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment,
+                            const QRectF& visible) const {
+  const auto [first, end] = linesToDraw(visible);
+  for (int i = first; i < end; ++i) {
     layout_.lineAt(i).draw(&painter, origin + QPointF(lineOffset(i, boxWidth, alignment), 0));
   }
 }

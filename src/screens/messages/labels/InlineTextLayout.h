@@ -5,6 +5,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QTextLayout>
+#include <utility>
 #include <vector>
 
 #include "ui/Label.h"
@@ -74,8 +75,14 @@ class InlineTextLayout {
   // Where a kept line starts in displayText().
   int lineStart(int line) const;
   // Draws the kept lines with their top left at `origin`, in the painter's
-  // pen where no format sets a colour. Pictures are the caller's to draw.
-  void draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment) const;
+  // pen where no format sets a colour; with `visible` (layout coordinates)
+  // only the lines that reach into it. Pictures are the caller's to draw.
+  void draw(QPainter& painter, const QPointF& origin, double boxWidth, Qt::Alignment alignment,
+            const QRectF& visible = QRectF()) const;
+  // The kept lines drawn for a visible part (layout coordinates; a null
+  // rectangle: all): those that reach into it and one more on each side,
+  // whose ink may reach past their line. The first and one past the last.
+  std::pair<int, int> linesToDraw(const QRectF& visible) const;
   // The index in Spec::text of the character under `point` (layout
   // coordinates), or -1 outside every line's text.
   int indexAt(const QPointF& point, double boxWidth, Qt::Alignment alignment) const;
