@@ -94,32 +94,49 @@ QSize inlinePictureSize(const QByteArray& payload) {
   return size;
 }
 
-// The picture decoded at the size it is drawn (times the screen's pixel
-// ratio, never above its own pixels): a large picture costs its shown
-// pixels only, while it is decoded too; a picture of a format that cannot be
-// decoded smaller than it is is shown only when it needs no shrinking.
-// Nothing when reading it would take more than `budget` pixels (which it
-// takes from the budget otherwise).
-std::optional<ShownPicture> shownPicture(const QString& address, const QTextImageFormat& format, double pictureWidth,
-                                         double ratio, qint64& budget) {
-  const QByteArray payload = inlinePictureBytes(address);
-  const QSize natural = inlinePictureSize(payload);
-  if (natural.isEmpty()) return ShownPicture{};
+// What a kept picture counts against a document's budget: its pixels at
+// four bytes each, as kept, whether it was decoded now or taken from the
+// cache, so that every read of a text counts the same.
+qint64 keptCost(QSize kept) { return qint64(kept.width()) * kept.height() * 4; }
+
+// How an inline picture is shown, read from its header alone: the size it
+// is drawn at, and the size it is kept at (the drawn size times the
+// screen's pixel ratio, never above its own pixels: a picture drawn larger
+// than it is is scaled as it is drawn, never held enlarged). Nothing when
+// it cannot be shown: not an allowed inline picture, or of a format that
+// cannot be decoded smaller than it is when it would need shrinking.
+struct PicturePlan {
+  QByteArray payload;
+  QSize drawn;
+  QSize kept;
+};
+
+std::optional<PicturePlan> planPicture(const QString& address, const QTextImageFormat& format, double pictureWidth,
+                                       double ratio) {
+  PicturePlan plan;
+  plan.payload = inlinePictureBytes(address);
+  const QSize natural = inlinePictureSize(plan.payload);
+  if (natural.isEmpty()) return std::nullopt;
+  plan.drawn = drawnSize(natural, format, pictureWidth);
+  plan.kept = (QSizeF(plan.drawn) * ratio).toSize().boundedTo(natural).expandedTo(QSize(1, 1));
+  // Most decode at the kept size; the others make their whole bitmap first.
+  if (!receivedpictures::decodesScaled(plan.payload) &&
+      (natural.width() > plan.kept.width() || natural.height() > plan.kept.height()))
+    return std::nullopt;
+  return plan;
+}
+
+// The picture decoded at its kept size; a null image when it does not decode.
+ShownPicture decodePlanned(const PicturePlan& plan) {
   ShownPicture shown;
-  shown.drawn = drawnSize(natural, format, pictureWidth);
-  const QSize box = (QSizeF(shown.drawn) * ratio).toSize().boundedTo(natural.expandedTo(shown.drawn));
-  // Most decode at the shown size; the others make their whole bitmap first.
-  if (!receivedpictures::decodesScaled(payload) && (natural.width() > box.width() || natural.height() > box.height()))
-    return ShownPicture{};
-  const qint64 pixels = qint64(natural.width()) * natural.height();
-  if (pixels > budget) return std::nullopt;
-  budget -= pixels;
+  shown.drawn = plan.drawn;
   // Read by its own signature among the allowed formats, never as SVG (an
   // SVG could name files of its own).
-  const QImage decoded = receivedpictures::decode(payload, true, box);
-  if (decoded.isNull()) return ShownPicture{};
+  const QImage decoded = receivedpictures::decode(plan.payload, true, plan.kept);
+  if (decoded.isNull()) return shown;
   // The reader keeps the aspect; the HTML may ask for another.
-  shown.image = decoded.size() == box ? decoded : decoded.scaled(box, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  shown.image = decoded.size() == plan.kept ? decoded
+                                            : decoded.scaled(plan.kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
   return shown;
 }
 
@@ -291,29 +308,45 @@ void SafeHtmlDocument::sanitize(double pictureWidth) {
     cursor.setPosition(position);
     cursor.setBlockFormat(format);
   }
-  // Pictures last, from the end, so that removals move nothing still to do.
+  // Which pictures show is decided in the text's order, each counting
+  // its kept bitmap against the budget whether it is decoded now or taken
+  // from the cache: every read of the same text shows the same pictures
+  // (and takes the same height).
   const double ratio = pixelRatio();
-  qint64 budget = kMaxDecodedPixels;
-  for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) {
-    QTextImageFormat format = it->format.toImageFormat();
+  qint64 budget = kMaxShownPictureBytes;
+  std::vector<ShownPicture> shownPictureOf(pictures.size());
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    const QTextImageFormat format = pictures[i].format.toImageFormat();
     const QString name = format.name();
     const QByteArray key = shownPictureKey(name, format, pictureWidth);
     ShownPicture shown;
     if (const ShownPicture* kept = shownPictures().object(key)) {
       shown = *kept;
-    } else if (auto made = shownPicture(name, format, pictureWidth, ratio, budget)) {
-      shown = *made;
-      // A picture that does not decode is remembered too: it is not tried again.
+      if (keptCost(shown.image.size()) > budget) continue;
+    } else {
+      const auto plan = planPicture(name, format, pictureWidth, ratio);
+      if (plan && keptCost(plan->kept) > budget) continue;
+      if (plan) shown = decodePlanned(*plan);
+      // A picture that does not show is remembered too: it is not tried again.
       // The cost counts the entry's own bookkeeping, so empty ones are bounded too.
       shownPictures().insert(key, new ShownPicture(shown), shown.image.sizeInBytes() + key.size() + 128);
     }
-    select(it->position, it->length);
+    if (shown.image.isNull()) continue;
+    budget -= keptCost(shown.image.size());
+    shownPictureOf[i] = shown;
+  }
+  // Then the text is changed from its end, so that removals move nothing still to do.
+  for (std::size_t i = pictures.size(); i-- > 0;) {
+    const Span& span = pictures[i];
+    const ShownPicture& shown = shownPictureOf[i];
+    select(span.position, span.length);
     if (shown.image.isNull()) {
       cursor.removeSelectedText();
-      removedPictures_ += it->length;
+      removedPictures_ += span.length;
       continue;
     }
-    addResource(QTextDocument::ImageResource, QUrl(name), shown.image);
+    QTextImageFormat format = span.format.toImageFormat();
+    addResource(QTextDocument::ImageResource, QUrl(format.name()), shown.image);
     format.setWidth(shown.drawn.width());
     format.setHeight(shown.drawn.height());
     cursor.setCharFormat(format);

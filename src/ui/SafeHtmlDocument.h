@@ -15,7 +15,8 @@ namespace ui {
 // own full-size copy while the text is read. The only pictures shown are
 // inline "data:" PNG, JPEG, GIF, BMP or WebP pictures in the text, decoded
 // once at the size they are drawn (at most the width the text is laid out
-// in) and kept in a cache of bounded size; any other picture is taken out
+// in; a picture drawn larger than it is keeps its own size and is scaled as
+// it is drawn) and kept in a cache of bounded size; any other picture is taken out
 // of the text before anything could try to load it: Qt would otherwise
 // read a picture's path itself, whatever loadResource answers. Outsized
 // fonts and spacing are held to sizes a chat row can show. So whatever the
@@ -28,12 +29,13 @@ class SafeHtmlDocument : public QTextDocument {
   static constexpr qsizetype kMaxHtmlLength = 64 * 1024;
   static constexpr qsizetype kMaxPictureBytes = 2 * 1024 * 1024;
   static constexpr int kMaxPictureSide = 4096;
-  // What reading one document may decode: a picture that cannot be
-  // decoded smaller than it is (receivedpictures::decodesScaled) only when
-  // it is drawn that size or larger, and kMaxDecodedPixels of pictures in all (counted at their own
-  // size, what reading them costs); the other pictures are taken out. So
-  // no picture is decoded larger than it is drawn.
-  static constexpr qint64 kMaxDecodedPixels = 16 * 1024 * 1024;
+  // What one document may show: a picture that cannot be decoded smaller
+  // than it is (receivedpictures::decodesScaled) only when it is drawn that
+  // size or larger, and kMaxShownPictureBytes of pictures in all, each
+  // counted at the size it is kept, the first pictures of the text first;
+  // the other pictures are taken out. So no picture is decoded larger than
+  // it is drawn or than it is, and a document's pictures fit in the cache
+  // together.
   static constexpr double kMaxFontPixels = 48;
   static constexpr double kMaxSpacing = 100;
 
@@ -65,6 +67,7 @@ class SafeHtmlDocument : public QTextDocument {
   // shown size, within this many bytes of pixels (rows measured again do
   // not decode again).
   static constexpr qsizetype kPictureCacheBytes = 16 * 1024 * 1024;
+  static constexpr qint64 kMaxShownPictureBytes = kPictureCacheBytes;
   static qsizetype cachedPictureBytes();
   static void clearPictureCache();
 

@@ -1,16 +1,21 @@
 // An HTML message full of large pictures (background pictures of the body,
 // of table cells and of many styled paragraphs, and inline pictures far
-// larger than a row), shown as a chat row and opened in the web view: the
-// two together add a bounded amount of memory, background pictures are
-// never decoded, and no picture is decoded larger than it is drawn.
+// larger than a row), or of tiny pictures drawn large, shown as a chat row
+// and opened in the web view: the two together add a bounded amount of
+// memory, background pictures are never decoded, no picture is decoded
+// larger than it is drawn nor held larger than it is, and every read of a
+// message shows the same pictures, so its row is as tall as measured.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <algorithm>
 
 #include "screens/messages/rows/HtmlTableViewCell.h"
 #include "screens/messages/rows/MessageRowFactory.h"
+#include "screens/messages/rows/MessageRowHeights.h"
+#include "support/qt/PictureData.h"
 #include "support/HeapInUse.h"
 #include "support/qt/LargePictures.h"
 #include "ui/Device.h"
@@ -36,7 +41,52 @@ QString dataAddress(const char* format, const char* mime, QSize size, const QCol
   return QStringLiteral("data:%1;base64,").arg(mime) + QString::fromLatin1(bytes.toBase64());
 }
 
-class HtmlPicturesCostBoundedTest : public uitest::UiTest {};
+// The inline pictures a document shows, by the fragments that hold them.
+int shownPictures(const QTextDocument& document) {
+  int shown = 0;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) shown += it.fragment().charFormat().isImageFormat();
+  return shown;
+}
+
+std::shared_ptr<data::Message> htmlMessage(const QString& html) {
+  auto message = std::make_shared<data::Message>();
+  message->messageID = "HTML-1";
+  message->msgType = data::MsgTypeHtml;
+  message->content = html.toStdString();
+  return message;
+}
+
+class HtmlPicturesCostBoundedTest : public uitest::UiTest {
+ protected:
+  // The row of the message in the window with the web view of it over the
+  // screen, both drawn: what they add to the heap.
+  template <typename Check>
+  std::size_t shownWithWebView(const QString& html, Check check) {
+    const std::size_t before = testsupport::heapInUse();
+    MessageRowSetup setup;
+    auto* row = qobject_cast<HtmlTableViewCell*>(messageRow(nullptr, htmlMessage(html), setup));
+    EXPECT_NE(row, nullptr);
+    if (!row) return 0;
+    row->setParent(window.get());
+    row->setFrame(QRect(0, 20, 320, static_cast<int>(row->caculateCellHeight()) + 20));
+    row->show();
+    flush();
+    const QImage rowDrawn = row->grab().toImage();
+    auto web = std::make_unique<ui::WebViewController>();
+    web->resize(ui::Device::kScreenWidth, ui::Device::kScreenHeight);
+    web->setUrlStr(html);
+    web->viewDidLoad();
+    web->show();
+    web->webView()->grab();
+    flush();
+    const std::size_t shown = testsupport::heapInUse();
+    check(*row, rowDrawn, *web);
+    web.reset();
+    delete row;
+    return shown - std::min(before, shown);
+  }
+};
 
 TEST_F(HtmlPicturesCostBoundedTest, ARowAndTheWebViewOfAMessageFullOfLargePicturesStayBounded) {
   const QString red = dataAddress("webp", "image/webp", {4000, 4000}, Qt::red);
@@ -56,35 +106,15 @@ TEST_F(HtmlPicturesCostBoundedTest, ARowAndTheWebViewOfAMessageFullOfLargePictur
 
   ui::SafeHtmlDocument::clearPictureCache();
   testsupport::DecodedPictures decoded;
-  const std::size_t before = testsupport::heapInUse();
-
-  auto message = std::make_shared<data::Message>();
-  message->msgType = data::MsgTypeHtml;
-  message->content = html.toStdString();
-  MessageRowSetup setup;
-  auto* row = qobject_cast<HtmlTableViewCell*>(messageRow(nullptr, message, setup));
-  ASSERT_NE(row, nullptr);
-  row->setParent(window.get());
-  row->setFrame(QRect(0, 20, 320, static_cast<int>(row->caculateCellHeight()) + 20));
-  row->show();
-  flush();
-  row->grab();
-  auto web = std::make_unique<ui::WebViewController>();
-  web->resize(ui::Device::kScreenWidth, ui::Device::kScreenHeight);
-  web->setUrlStr(html);
-  web->viewDidLoad();
-  web->show();
-  web->webView()->grab();
-  flush();
-  const std::size_t shown = testsupport::heapInUse();
-
-  EXPECT_LT(shown - std::min(before, shown), 32u << 20) << "bytes added while the row and the web view show";
-  EXPECT_TRUE(web->webView()->toPlainText().contains("floor 19"));
-  for (const ui::SafeHtmlDocument* document : {row->document(), web->document()}) {
-    ASSERT_NE(document, nullptr);
-    EXPECT_GE(document->refusedLoads(), 20) << "the background pictures were asked for and refused";
-    EXPECT_EQ(document->loadsAfterReading(), 0);
-  }
+  const std::size_t added = shownWithWebView(html, [](HtmlTableViewCell& row, const QImage&, ui::WebViewController& web) {
+    EXPECT_TRUE(web.webView()->toPlainText().contains("floor 19"));
+    for (const ui::SafeHtmlDocument* document : {row.document(), web.document()}) {
+      ASSERT_NE(document, nullptr);
+      EXPECT_GE(document->refusedLoads(), 20) << "the background pictures were asked for and refused";
+      EXPECT_EQ(document->loadsAfterReading(), 0);
+    }
+  });
+  EXPECT_LT(added, 32u << 20) << "bytes added while the row and the web view show";
   // The photo, once at the row's width and once at the web view's (each at
   // the screen's pixel ratio), twice for each width it is drawn at; never a
   // background picture, nor the WebP photo, which would decode whole.
@@ -94,8 +124,83 @@ TEST_F(HtmlPicturesCostBoundedTest, ARowAndTheWebViewOfAMessageFullOfLargePictur
     EXPECT_LE(made.width(), ui::Device::kScreenWidth * ratio) << made.width() << " x " << made.height();
     EXPECT_LE(made.height(), made.width()) << "the photo is wider than tall";
   }
-  web.reset();
-  delete row;
+}
+
+// 600 one-pixel pictures, each drawn at 180 x 720, in a 90 KB message (read
+// to its first 64 KB): each is held at its own pixel and scaled as it is
+// drawn, never kept enlarged.
+TEST_F(HtmlPicturesCostBoundedTest, TinyPicturesDrawnLargeAreHeldAtTheirOwnSize) {
+  QString html;
+  std::vector<QColor> colours;
+  for (int i = 0; i < 600; ++i) {
+    colours.emplace_back(40 + i % 200, 200 - i % 150, (i * 7) % 256);
+    html += QStringLiteral("<img width=\"180\" height=\"720\" src=\"%1\">")
+                .arg(testsupport::pngDataAddress(colours.back(), {1, 1}));
+  }
+  ASSERT_GT(html.size(), 90000);
+  ui::SafeHtmlDocument::clearPictureCache();
+  testsupport::DecodedPictures decoded;
+  const std::size_t added = shownWithWebView(html, [&](HtmlTableViewCell& row, const QImage& drawn,
+                                                       ui::WebViewController& web) {
+    for (const ui::SafeHtmlDocument* document : {row.document(), web.document()}) {
+      ASSERT_NE(document, nullptr);
+      EXPECT_GT(shownPictures(*document), 300) << "the pictures of the 64 KB read all show";
+      const QImage kept = document->resource(QTextDocument::ImageResource,
+                                             QUrl(testsupport::pngDataAddress(colours.front(), {1, 1})))
+                              .value<QImage>();
+      EXPECT_EQ(kept.size(), QSize(1, 1)) << "held at its own size";
+    }
+    // Drawn at 180 x 720 all the same: the first picture fills the top of the text.
+    const QPoint inFirst = row.label()->geometry().topLeft() + QPoint(90, 300);
+    EXPECT_EQ(drawn.pixelColor(inFirst), colours.front());
+  });
+  EXPECT_LT(added, 32u << 20) << "bytes added while the row and the web view show";
+  for (const QSize& made : decoded.made()) EXPECT_EQ(made, QSize(1, 1)) << "never decoded larger than it is";
+}
+
+// Which pictures show, and so a row's height, is the same at every read of
+// a message: cold, with the pictures in the cache, and once the cache has
+// let them go; the pictures a document keeps stay within its budget.
+TEST_F(HtmlPicturesCostBoundedTest, EveryReadShowsTheSamePicturesAndTheRowIsAsTallAsMeasured) {
+  // More pictures drawn at their size than a document may keep: the first
+  // ones show, the same ones at every read.
+  QString html = QStringLiteral("<p>Many</p>");
+  for (int i = 0; i < 40; ++i)
+    html += QStringLiteral("<img src=\"%1\">").arg(dataAddress("webp", "image/webp", {180, 720}, QColor(i * 6, 40, 90)));
+  ASSERT_LT(html.size(), ui::SafeHtmlDocument::kMaxHtmlLength);
+  {
+    ui::SafeHtmlDocument::clearPictureCache();
+    std::vector<int> shown;
+    std::vector<double> heights;
+    for (int read = 0; read < 3; ++read) {
+      if (read == 2) ui::SafeHtmlDocument::clearPictureCache();
+      MessageRowHeights measured;
+      const double height = measured.heightForMessage(*htmlMessage(html), 0, 320);
+      MessageRowSetup setup;
+      auto* row = qobject_cast<HtmlTableViewCell*>(messageRow(nullptr, htmlMessage(html), setup));
+      ASSERT_NE(row, nullptr);
+      EXPECT_DOUBLE_EQ(row->caculateCellHeight() + 20, height) << "read " << read;
+      shown.push_back(shownPictures(*row->document()));
+      heights.push_back(height);
+      qint64 kept = 0;
+      for (QTextBlock block = row->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+          const QTextCharFormat format = it.fragment().charFormat();
+          if (!format.isImageFormat()) continue;
+          const QImage picture =
+              row->document()->resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name())).value<QImage>();
+          kept += qint64(picture.width()) * picture.height() * 4;
+        }
+      EXPECT_LE(kept, ui::SafeHtmlDocument::kMaxShownPictureBytes);
+      delete row;
+    }
+    EXPECT_EQ(shown[1], shown[0]);
+    EXPECT_EQ(shown[2], shown[0]);
+    EXPECT_EQ(heights[1], heights[0]);
+    EXPECT_EQ(heights[2], heights[0]);
+    EXPECT_GT(shown[0], 0);
+    EXPECT_LT(shown[0], 40) << "the budget holds fewer than all";
+  }
 }
 
 }  // namespace
