@@ -130,6 +130,8 @@ inline constexpr const char* kMessageFailed = "Failed";
 inline constexpr const char* kNotSentSendAgain = "Not sent, send again";
 inline constexpr const char* kPictureMessage = "Picture";
 inline constexpr const char* kVoiceMessage = "Voice message";
+// Under a text too long for its row, and the title of the whole text.
+inline constexpr const char* kReadWholeText = "Read the whole text";
 // The contacts tab: its titles, the group page's first row, the state words
 // of person rows and its notices.
 inline constexpr const char* kSearch = "Search";

@@ -4,6 +4,7 @@
 // received voice clip downloads and plays on the simulated media; a group
 // chat follows a rename and the own removal.
 #include <QApplication>
+#include <QClipboard>
 #include <QBuffer>
 #include <QImage>
 #include <algorithm>
@@ -24,6 +25,9 @@
 #include "platform/sim/SimMedia.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
+#include "screens/files/FilePreviewViewController.h"
+#include "screens/messages/rows/TextMessageCell.h"
+#include "screens/messages/text/FaceCodes.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/messages/rows/ImageMessageCell.h"
 #include "screens/messages/rows/MessageCell.h"
@@ -205,6 +209,49 @@ TEST_F(ChatRowTapsTest, PhotosAtTheSizesCamerasMakeShowAsThumbnailsAndInTheViewe
   for (const QSize& made : decoded.made()) EXPECT_TRUE(made.width() <= screen.width() && made.height() <= screen.height());
   viewer->dismiss();
   run(1);
+}
+
+// A colleague's pasted log of 2,000 lines: its row shows the beginning with
+// the sign that it goes on, a tap opens the whole text in the text preview,
+// and Copy takes the whole text.
+TEST_F(ChatRowTapsTest, APastedLogShowsItsBeginningAndATapOpensItWhole) {
+  logIn();
+  std::string log;
+  for (int i = 0; i < 2000; ++i)
+    log += "2024-05-17 10:23:45.123 INFO [worker-3] Dispatcher - request " + std::to_string(100000 + i) +
+           " handled in 12 ms\n";
+  peer::PeerMessage m = peer::demoMessages().front();
+  m.id = "LOG-1";
+  m.ack = "ACK-LOG-1";
+  m.sender = "zhangwei";
+  m.body = peer::PeerMessage::vkfText(log);
+  center.deliver(m);
+  run(1);
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto message = chat->model().messageArray().messageAt(*chat->model().messageArray().indexOfMessageID("LOG-1"));
+  const QString whole = QString::fromStdString(screens::faceReplace(message->content.value_or("")));
+  ASSERT_TRUE(whole.contains("request 101999"));
+  auto* row = visibleRowOf<screens::TextMessageCell>(chat, "LOG-1");
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->textGoesOn());
+  EXPECT_TRUE(row->messageContant().startsWith("2024-05-17 10:23:45.123 INFO [worker-3] Dispatcher - request 100000"));
+  EXPECT_FALSE(row->messageContant().contains("request 101999"));
+  EXPECT_TRUE(row->cutTextSign()->isVisible());
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_long_text"));
+
+  chat->model().copyItemMessage(*message);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromStdString(*message->content)) << "Copy takes it whole";
+
+  row->activate();
+  flush();
+  auto* preview = qobject_cast<screens::FilePreviewViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(preview, nullptr);
+  for (int turn = 0; turn < 200 && !preview->isLoaded(); ++turn) run(0.05);
+  ASSERT_TRUE(preview->isLoaded());
+  EXPECT_EQ(preview->shownText(), whole);
+  EXPECT_FALSE(preview->showsBeginningOnly());
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_long_text_whole"));
 }
 
 TEST_F(ChatRowTapsTest, AReceivedVoiceClipDownloadsAndPlaysWithItsAnimation) {

@@ -17,6 +17,7 @@
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/groups/ScreensOfGroup.h"
 #include "screens/files/FileOpenings.h"
+#include "screens/files/FilePreview.h"
 #include "screens/messages/rows/SoundMessageCell.h"
 #include "screens/messages/rows/MessageRowMedia.h"
 #include "shell/MP_ImageBrowser.h"
@@ -456,6 +457,13 @@ void ChatDetailViewController::showPictureFiles(const std::vector<std::filesyste
 
 void ChatDetailViewController::showHtml(const std::string& html) {
   ui::WebViewController::push(*this, QString::fromStdString(html));
+}
+
+void ChatDetailViewController::showWholeText(const QString& text) {
+  BasicPreviewItem item;
+  item.previewItemTitle = localizedText(core::texts::kTextMessage);
+  item.text = text;
+  FilePreview::current().preview(*this, item);
 }
 
 bool ChatDetailViewController::isRecordingSound() const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <QString>
+
 #include "data/MixModel.h"
 #include "data/PlayerDelegate.h"
 #include "screens/chat/ChatOpenings.h"
@@ -42,6 +44,8 @@ class ChatRowActionsScreen {
   virtual void showPictures(const std::vector<ui::Image>& /*pictures*/, int /*index*/) {}
   // A message's HTML in a web view that runs no scripts and loads nothing remote.
   virtual void showHtml(const std::string& /*html*/) {}
+  // A message's whole text, of which its row shows the beginning, in the text preview.
+  virtual void showWholeText(const QString& /*text*/) {}
   // The screen on whose navigation stack the openings push; none, nothing opens.
   virtual ui::Screen* openingScreen() { return nullptr; }
   // The conversation shown, handed on to a person's details.
@@ -104,6 +108,9 @@ class ChatRowActions : private data::PlayerDelegate {
   void amplifyImage(const MessageObject& message, const std::vector<ui::Image>& pictures);
   // An HTML row.
   void tapHtml(const MessageObject& message);
+  // A text cut short in its row (a text row, a mixed row's text piece, a
+  // system row): the whole text.
+  void tapWholeText(const QString& text);
   // An incoming row's avatar: the sender's details.
   void avatarClick(const std::string& account, const std::string& name);
 

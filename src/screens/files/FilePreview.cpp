@@ -53,6 +53,14 @@ void FilePreview::setDesktopOpener(std::function<void(const BasicPreviewItem&)> 
 }
 
 void DesktopFilePreview::preview(ui::Screen& from, const BasicPreviewItem& item) {
+  if (item.text) {
+    if (ui::NavigationController* navigation = from.navigationController()) {
+      auto* screen = new FilePreviewViewController(item);
+      screen->setHidesBottomBarWhenPushed(true);
+      navigation->pushViewController(screen, true);
+    }
+    return;
+  }
   if (!item.previewItemURL.isLocalFile()) return;
   const QString path = item.previewItemURL.toLocalFile();
   const ReceivedFileKind kind = ReceivedFileKind::of(path);

@@ -55,6 +55,19 @@ void FilePreviewViewController::viewDidLoad() {
     std::optional<PreviewTextContent> text;
   };
   auto loaded = std::make_shared<Loaded>();
+  if (item_.text) {
+    // A text in hand: at most what a text file shows, its long lines broken
+    // off the main thread as a file's are.
+    const QString text = *item_.text;
+    ui::inBackground(
+        this,
+        [loaded, text] {
+          const qsizetype limit = static_cast<qsizetype>(kPreviewTextBytes);
+          loaded->text = PreviewTextContent{withLinesBroken(text.left(limit)), text.size() > limit};
+        },
+        [this, loaded] { showText(std::move(loaded->text->text), item_.beginningOnly || loaded->text->more); });
+    return;
+  }
   const QString path = item_.previewItemURL.toLocalFile();
   // A picture is decoded at the screen's size: a photo of any size shows.
   const QSize screen = (QSizeF(ui::Device::mainScreenSize()) * ui::Device::mainScreenScale()).toSize();

@@ -15,7 +15,9 @@ class Label;
 namespace screens {
 
 // The program's preview of one file: its text, read-only and scrolling, or
-// its picture scaled to fit, under the item's title with a back button.
+// its picture scaled to fit, under the item's title with a back button; or
+// of a text in hand (the whole text of a long message), shown as a text
+// file's.
 // The file is read off the main thread; a text goes into its view a piece
 // at a time, one piece a turn of the main loop, with no line longer than
 // kPreviewLineCharacters, so no turn lays out more than a bounded piece.

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
+#include <optional>
 
 namespace screens {
 
@@ -12,6 +13,8 @@ struct BasicPreviewItem {
   QString previewItemTitle;
   // The file is the beginning of a longer one (a converted text).
   bool beginningOnly = false;
+  // A text in hand (a message's) shown in place of a file.
+  std::optional<QString> text;
 };
 using BPreviewItem = BasicPreviewItem;
 

@@ -17,6 +17,7 @@
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatPictureViewer.h"
 #include "screens/chat/ChatLinks.h"
+#include "screens/files/FilePreview.h"
 #include "screens/looks/LocalizedText.h"
 #include "screens/looks/OwnAccount.h"
 #include "screens/messages/rows/MixPieces.h"
@@ -441,6 +442,13 @@ void ChatRecordViewController::showPictureFiles(const std::vector<std::filesyste
 
 void ChatRecordViewController::showHtml(const std::string& html) {
   ui::WebViewController::push(*this, QString::fromStdString(html));
+}
+
+void ChatRecordViewController::showWholeText(const QString& text) {
+  BasicPreviewItem item;
+  item.previewItemTitle = localizedText(core::texts::kTextMessage);
+  item.text = text;
+  FilePreview::current().preview(*this, item);
 }
 
 ChatRecordSubject ChatRecordViewController::shownConversation() const {

@@ -8,6 +8,7 @@
 #include "ui/ImageView.h"
 #include "ui/Label.h"
 #include "ui/RectSize.h"
+#include "ui/TapGestureRecognizer.h"
 
 namespace screens {
 
@@ -44,6 +45,9 @@ BubbleCell::BubbleCell(const QString& reuseIdentifier, QWidget* parent)
                      static_cast<QWidget*>(line2_), static_cast<QWidget*>(txtLabel_)}) {
     contentView()->addSubview(w);
   }
+  ui::addGestureRecognizer(this, new ui::TapGestureRecognizer([this](ui::GestureRecognizer*) {
+                             if (textGoesOn_ && wholeTextBlock) wholeTextBlock();
+                           }));
 }
 
 void BubbleCell::setBubbleType(BubbleType type) {
@@ -52,8 +56,29 @@ void BubbleCell::setBubbleType(BubbleType type) {
 }
 
 void BubbleCell::setupTxtLabelText(const QString& text) {
+  if (bubbleType_ == BubbleType::System) {
+    setupTxtLabelPart(textPart(text, kSystemTextLimits));
+    return;
+  }
+  wholeTextBlock = {};
+  textGoesOn_ = false;
   txtLabel_->setText(rowtexts::bubbleRowText(bubbleType_, text));
   autoFitSize();
+}
+
+void BubbleCell::setupTxtLabelPart(const TextPart& part) {
+  wholeTextBlock = {};
+  textGoesOn_ = part.cut;
+  txtLabel_->setText(rowtexts::systemRowText(part));
+  autoFitSize();
+}
+
+void BubbleCell::activate() {
+  if (textGoesOn_ && wholeTextBlock) {
+    wholeTextBlock();
+    return;
+  }
+  ui::TableViewCell::activate();
 }
 
 void BubbleCell::layoutSubviews() {

@@ -10,6 +10,10 @@
 #include "screens/messages/text/MessagePatterns.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Fonts.h"
+#include "ui/Label.h"
+#include "ui/RectSize.h"
+#include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
 
 namespace screens {
 
@@ -18,7 +22,13 @@ namespace {
 // address, a run of digits) still breaks inside it, so nothing runs out of
 // the bubble. Chinese text breaks between any two characters either way.
 constexpr ui::LineBreakMode kBubbleLineBreak = ui::LineBreakMode::WordWrap;
+// The sign under a cut text stands this far below it.
+constexpr double kCutTextSignGap = 4;
+
+QFont cutTextSignFont() { return ui::systemFont(13); }
 }  // namespace
+
+QString cutTextSignText() { return QString::fromStdString(platform::localized(core::texts::kReadWholeText)); }
 
 FaceTextStyle bubbleTextStyle() {
   FaceTextStyle style;
@@ -45,8 +55,41 @@ QString bubbleTextOf(const data::OptionalText& content) {
   return QString::fromStdString(faceReplace(content.value_or("")));
 }
 
+TextPart bubbleTextPartOf(const data::OptionalText& content) {
+  return textPartOf(content.value_or(""), kBubbleTextLimits, faceReplace);
+}
+
 QSizeF bubbleTextSize(const QString& shownText) {
   return FaceTextLayout::make(shownText, static_cast<int>(rowgeometry::kTextWidth), bubbleTextStyle())->size();
+}
+
+QSizeF cutTextSignSize() {
+  const QSizeF text = ui::labelSizeWithWidth(cutTextSignText(), static_cast<int>(rowgeometry::kTextWidth), cutTextSignFont());
+  return QSizeF(text.width(), text.height() + kCutTextSignGap);
+}
+
+QSizeF withCutTextSign(QSizeF text, bool cut) {
+  if (!cut) return text;
+  const QSizeF sign = cutTextSignSize();
+  return QSizeF(std::max(text.width(), sign.width()), text.height() + sign.height());
+}
+
+QSizeF bubbleTextBoxSize(const TextPart& part) { return withCutTextSign(bubbleTextSize(part.text), part.cut); }
+
+QRect cutTextSignFrame(const QRect& textFrame) {
+  const QSizeF sign = cutTextSignSize();
+  return QRect(textFrame.x(), static_cast<int>(textFrame.y() + textFrame.height() - 4 + kCutTextSignGap),
+               static_cast<int>(sign.width()), static_cast<int>(sign.height() - kCutTextSignGap));
+}
+
+ui::Label* makeCutTextSign(QWidget* parent) {
+  auto* sign = new ui::Label(parent);
+  sign->setFont(cutTextSignFont());
+  sign->setTextColor(bubbleTextStyle().linkColor());
+  sign->setBackgroundColor(Qt::transparent);
+  sign->setText(cutTextSignText());
+  sign->setHidden(true);
+  return sign;
 }
 
 HtmlBubbleText htmlBubbleText(const QString& html) {

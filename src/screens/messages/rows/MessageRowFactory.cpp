@@ -66,6 +66,14 @@ void setUpBubbleRow(MessageCell& row, const MessageObject& message, const Messag
   row.displayLabel()->setText({});
 }
 
+// The tap of a row whose text is cut short: the whole text, as `wholeText` makes it of the message.
+MessageCellActionBlock wholeTextTap(const MessageRowSetup& setup, QString (*wholeText)(const data::Message&)) {
+  if (!setup.wholeTextTap) return {};
+  return [tap = setup.wholeTextTap, wholeText](const MessageObject& message) {
+    if (message) tap(message, wholeText(*message));
+  };
+}
+
 bool groupConversation(const MessageRowSetup& setup) {
   return setup.conversationType == 1 || setup.conversationType == 2;
 }
@@ -78,15 +86,18 @@ TextMessageCell* textRow(ui::TableView* table, const MessageObject& message, con
     row->setMessageContant({});
     row->setMessageLableFrame(QRect(0, 0, 180, 0));
   }
+  const TextPart part = bubbleTextPartOf(message->content);
   setUpBubbleRow(*row, message, setup);
   const bool groupLook = hasGroupLook(*message, setup.conversationType);
   row->setIsGroupMessage(groupLook);
   if (groupLook) row->displayLabel()->setText(text(message->senderName));
   row->setIsLoading(rowBusyState(*message).spinner);
-  row->setMessageContant(bubbleTextOf(message->content));
+  row->setMessageContant(part.text);
+  row->setTextGoesOn(part.cut);
   row->messageLabel()->setLinkDelegate(setup.linkDelegate);
   if (!setup.textRowsTakeAvatarTap) row->avatarPressedBlock = {};
-  row->bubbleTapBlock = setup.bubbleTap;
+  row->bubbleTapBlock = part.cut ? wholeTextTap(setup, [](const data::Message& m) { return bubbleTextOf(m.content); })
+                                 : setup.bubbleTap;
   return row;
 }
 
@@ -192,6 +203,9 @@ MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& se
   row->fileTapBlock = [fileTap, message](const QString& index) {
     if (fileTap) fileTap(message, index.toInt());
   };
+  if (auto textTap = setup.wholeTextTap) {
+    row->wholeTextTapBlock = [textTap, message](const QString& wholeText) { textTap(message, wholeText); };
+  }
   return row;
 }
 
@@ -230,7 +244,16 @@ ui::TableViewCell* messageRow(ui::TableView* table, const MessageObject& message
     case MessageRowKind::Mixed: return mixRow(message, setup);
     case MessageRowKind::Other: break;
   }
-  if (!bubbleRow) return systemRow(table, text(message->content));
+  if (!bubbleRow) {
+    // Kinds without a row of their own show their text as a system line.
+    auto* row = reuseOrMake<BubbleCell>(table, kSystemID);
+    row->setBubbleType(rowgeometry::BubbleKind::System);
+    row->setupTxtLabelPart(textPartOf(message->content.value_or(""), kSystemTextLimits));
+    if (row->textGoesOn() && setup.wholeTextTap) {
+      row->wholeTextBlock = [tap = setup.wholeTextTap, message] { tap(message, text(message->content)); };
+    }
+    return row;
+  }
   bubbleRow->updatePartButtons();
   return bubbleRow;
 }

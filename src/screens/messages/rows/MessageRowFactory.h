@@ -58,6 +58,9 @@ struct MessageRowSetup {
   // pictures; a tap on a file piece its index among the pieces.
   std::function<void(const MessageObject& message, const std::vector<ui::Image>& pictures)> mixPicturesTap;
   std::function<void(const MessageObject& message, int pieceIndex)> mixFileTap;
+  // A tap on a text cut short (a text row, a mixed row's text piece, a
+  // system row): the whole text, as the row would show it.
+  std::function<void(const MessageObject& message, const QString& wholeText)> wholeTextTap;
 };
 
 // The reuse identifier of a message's row ("TextMessageCellID", ...); empty

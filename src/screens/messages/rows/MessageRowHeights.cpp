@@ -6,6 +6,7 @@
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 #include "screens/messages/rows/MessageRowKinds.h"
+#include "screens/messages/rows/MessageRowTexts.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "ui/Fonts.h"
 #include "ui/RectSize.h"
@@ -100,7 +101,7 @@ MessageRowHeights::Source MessageRowHeights::sourceOf(const data::Message& messa
 double MessageRowHeights::measure(const data::Message& message, const Source& s, double width) const {
   switch (messageRowKind(message)) {
     case MessageRowKind::Text:
-      return rg::textRowHeight(bubbleTextSize(bubbleTextOf(message.content)).height(), s.groupLook);
+      return rg::textRowHeight(bubbleTextBoxSize(bubbleTextPartOf(message.content)).height(), s.groupLook);
     case MessageRowKind::Voice: return rg::voiceRowHeight(s.groupLook);
     case MessageRowKind::Attachment: return rg::attachmentRowHeight(s.groupLook);
     case MessageRowKind::Picture: {
@@ -117,7 +118,8 @@ double MessageRowHeights::measure(const data::Message& message, const Source& s,
     case MessageRowKind::Other: break;
   }
   // Kinds without a row of their own show their text as a system line.
-  const QSizeF text = ui::labelSizeWithWidth(QString::fromStdString(message.content.value_or("")), 280, ui::systemFont(12));
+  const QString shown = rowtexts::systemRowText(textPartOf(message.content.value_or(""), kSystemTextLimits));
+  const QSizeF text = ui::labelSizeWithWidth(shown, 280, ui::systemFont(12));
   return std::max(rg::kOtherRowHeight, rg::bubbleRowHeight(rg::BubbleKind::System, text.height()));
 }
 

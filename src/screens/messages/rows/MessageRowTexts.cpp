@@ -6,6 +6,7 @@
 
 #include "platform/LocalizedStrings.h"
 #include "screens/messages/labels/MessageArt.h"
+#include "screens/messages/rows/BubbleText.h"
 
 namespace screens::rowtexts {
 
@@ -116,7 +117,13 @@ QString mixFileSizeText(const data::OptionalText& byteCount) {
 QString bubbleRowText(rowgeometry::BubbleKind kind, const QString& text) {
   // "yyyy-MM-dd HH:mm:ss": the 11 characters from index 5 are "MM-dd HH:mm".
   if (kind == rowgeometry::BubbleKind::Date && text.size() >= 16) return text.mid(5, 11);
+  if (kind == rowgeometry::BubbleKind::System) return systemRowText(textPart(text, kSystemTextLimits));
   return text;
+}
+
+QString systemRowText(const TextPart& part) {
+  if (!part.cut) return part.text;
+  return part.text + QChar(0x2026) + QChar(u'\n') + cutTextSignText();
 }
 
 }  // namespace screens::rowtexts

@@ -5,6 +5,7 @@
 
 #include "data/FileModel.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
+#include "screens/messages/rows/TextPart.h"
 
 namespace screens::rowtexts {
 
@@ -36,7 +37,11 @@ QString mixFileSizeText(const data::OptionalText& byteCount);
 
 // What an information row shows: a date text "yyyy-MM-dd HH:mm:ss" cut to
 // its month, day, hour and minute (a text too short to cut shows whole);
-// system and type-information texts whole.
+// a system text as systemRowText shows its part (kSystemTextLimits);
+// type-information texts whole.
 QString bubbleRowText(rowgeometry::BubbleKind kind, const QString& text);
+// A system row's text: the part, and after a cut one "…" and, on a line of
+// its own, the sign that it goes on.
+QString systemRowText(const TextPart& part);
 
 }  // namespace screens::rowtexts

@@ -86,7 +86,7 @@ std::vector<rowgeometry::MixPieceBox> mixPieceBoxes(const std::vector<MixDisplay
   for (const MixDisplayPiece& piece : pieces) {
     switch (piece.kind) {
       case MixPieceKind::Picture: boxes.push_back({piece.kind, mixPictureShownSize(piece.picture, width)}); break;
-      case MixPieceKind::Text: boxes.push_back({piece.kind, bubbleTextSize(bubbleTextOf(piece.text.toStdString()))}); break;
+      case MixPieceKind::Text: boxes.push_back({piece.kind, bubbleTextBoxSize(bubbleTextPartOf(piece.text.toStdString()))}); break;
       case MixPieceKind::File: boxes.push_back({piece.kind, {}}); break;
     }
   }

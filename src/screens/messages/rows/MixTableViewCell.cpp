@@ -61,13 +61,7 @@ void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& piec
         view = picture;
         break;
       }
-      case rowgeometry::MixPieceKind::Text: {
-        auto* label = new FaceLabel(toRect(frame), nullptr);
-        setUpBubbleLabel(*label);
-        label->setText(bubbleTextOf(piece.text.toStdString()));
-        view = label;
-        break;
-      }
+      case rowgeometry::MixPieceKind::Text: view = makeTextPiece(piece.text, frame); break;
       case rowgeometry::MixPieceKind::File: view = makeFileItem(piece.file, static_cast<int>(i), frame); break;
     }
     addSubview(view);
@@ -75,6 +69,32 @@ void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& piec
   }
   bgImageView_->setFrame(toRect(frames.bubble));
   cellHeight_ = frames.cellHeight;
+}
+
+QWidget* MixTableViewCell::makeTextPiece(const QString& text, const QRectF& frame) {
+  const std::string whole = text.toStdString();
+  const TextPart part = bubbleTextPartOf(whole);
+  auto* label = new FaceLabel(nullptr);
+  setUpBubbleLabel(*label);
+  label->setText(part.text);
+  if (!part.cut) {
+    label->setFrame(toRect(frame));
+    return label;
+  }
+  const QSize fitted = label->sizeThatFits(QSize(static_cast<int>(rowgeometry::kTextWidth), 0));
+  label->setFrame(QRect(toRect(frame).topLeft(), fitted));
+  auto* sign = makeCutTextSign(nullptr);
+  sign->setFrame(cutTextSignFrame(QRect(label->frame().topLeft(), fitted + QSize(0, 4))));
+  sign->setHidden(false);
+  sign->setUserInteractionEnabled(true);
+  addSubview(sign);
+  const auto open = [this, whole] {
+    if (wholeTextTapBlock) wholeTextTapBlock(bubbleTextOf(whole));
+  };
+  ui::makePressable(sign, open);
+  for (QWidget* tapped : {static_cast<QWidget*>(label), static_cast<QWidget*>(sign)})
+    ui::addGestureRecognizer(tapped, new ui::TapGestureRecognizer([open](ui::GestureRecognizer*) { open(); }));
+  return label;
 }
 
 QWidget* MixTableViewCell::makeFileItem(const data::FileModel& file, int index, const QRectF& frame) {

@@ -3,6 +3,7 @@
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/labels/FaceLabel.h"
 #include "screens/messages/rows/MessageRowParts.h"
+#include "ui/Label.h"
 #include "ui/Switch.h"
 
 namespace screens {
@@ -12,11 +13,18 @@ TextMessageCell::TextMessageCell(const QString& reuseIdentifier, QWidget* parent
   messageLabel_ = new FaceLabel(QRect(0, 0, 180, 0));
   setUpBubbleLabel(*messageLabel_);
   contentView()->addSubview(messageLabel_);
+  cutTextSign_ = makeCutTextSign(nullptr);
+  contentView()->addSubview(cutTextSign_);
   activityView_ = makeRowSpinner(contentView());
 }
 
 void TextMessageCell::setMessageContant(const QString& text) {
   messageContant_ = text;
+  setNeedsLayout();
+}
+
+void TextMessageCell::setTextGoesOn(bool goesOn) {
+  textGoesOn_ = goesOn;
   setNeedsLayout();
 }
 
@@ -36,10 +44,14 @@ void TextMessageCell::layoutSubviews() {
   MessageCell::layoutSubviews();
   messageLabel_->setText(messageContant_);
   const QSize text = messageLabel_->sizeThatFits(QSize(static_cast<int>(rowgeometry::kTextWidth), 0));
-  const auto f = rowgeometry::textRowFrames(!isLeftDirection(), isGroupMessage_, hasNameText(), QSizeF(text),
-                                            rowWidth(), rowHeight());
+  const QSizeF box = withCutTextSign(QSizeF(text), textGoesOn_);
+  const auto f = rowgeometry::textRowFrames(!isLeftDirection(), isGroupMessage_, hasNameText(), box, rowWidth(),
+                                            rowHeight());
   placeBase(f);
-  messageLabel_->setFrame(toRect(f.content));
+  const QRect content = toRect(f.content);
+  messageLabel_->setFrame(QRect(content.x(), content.y(), text.width(), text.height() + 4));
+  cutTextSign_->setHidden(!textGoesOn_);
+  if (textGoesOn_) cutTextSign_->setFrame(cutTextSignFrame(messageLabel_->frame()));
   activityView_->setFrame(toRect(f.spinner));
 }
 
