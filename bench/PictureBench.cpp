@@ -15,6 +15,10 @@
 //   tap (finding the chat's pictures for the viewer) and the viewer's
 //   decoding of the page shown and its two neighbours at the screen's size
 //   on the pool, for photos of 12 and of 24 million pixels;
+// - the thumbnails of 1, 4 and 8 progressive JPEGs of 100 million pixels
+//   decoded on the program's pool at once: the peak of resident memory
+//   they add (a progressive JPEG's decoder holds the whole image's
+//   coefficients, whatever size it decodes to);
 // - an HTML message with twenty 4000 x 4000 background pictures and inline
 //   photos: its row measured, and the message opened in the web view, with
 //   the memory each adds while it lives.
@@ -27,9 +31,11 @@
 #include <QImageWriter>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <malloc.h>
 #include <random>
 
@@ -42,6 +48,7 @@
 #include "data/MultimediaManager.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
+#include "platform/ThreadQueues.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/messages/rows/BubbleText.h"
@@ -208,6 +215,93 @@ BENCHMARK(BM_TapPhotoInChatOf30Photos)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(5);
+
+// The process's resident memory now and at its peak since the peak was
+// last reset, in megabytes (the kernel's own count: every page a decoder
+// touched, wherever it allocated it).
+double residentStatusMegabytes(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string prefix = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.rfind(prefix, 0) == 0) return std::stod(line.substr(prefix.size())) / 1024;
+  return 0;
+}
+bool resetResidentPeak() { return static_cast<bool>(std::ofstream("/proc/self/clear_refs") << "5"); }
+
+// A 100 Mpx photo (12000 x 8333) as a progressive JPEG: a smooth scene of a
+// few hundred kilobytes that a decoder must hold whole, its coefficients
+// kept until the last scan.
+QByteArray progressivePhotoJpeg() {
+  QImage photo(12000, 8333, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(photo.scanLine(y));
+    for (int x = 0; x < photo.width(); ++x) line[x] = qRgb(x * 255 / photo.width(), y * 255 / photo.height(), 120);
+  }
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setQuality(90);
+  writer.setProgressiveScanWrite(true);
+  writer.write(photo);
+  return bytes;
+}
+
+// Several such photos received in a chat, their thumbnails decoded on the
+// program's pool (one thread per core) at once, as the rows ask for them:
+// the peak of the process's resident memory above what it held before.
+void BM_ThumbnailsOfProgressive100MpxJpegsAtOnce(benchmark::State& state) {
+  const int photos = static_cast<int>(state.range(0));
+  Scratch scratch;
+  const QByteArray photo = progressivePhotoJpeg();
+  std::vector<std::filesystem::path> files;
+  for (int i = 0; i < photos; ++i) {
+    files.push_back(scratch.path / ("photo" + std::to_string(i) + ".jpg"));
+    writeFile(files.back(), photo);
+  }
+  platform::sim::SimWorld world{scratch.path / "sim"};
+  platform::ThreadPool pool(world.loop);
+  app::QtImageDecoder decoder;
+  double peak = 0, shown = 0, resetWorked = 1;
+  for (auto _ : state) {
+    malloc_trim(0);
+    resetWorked = std::min(resetWorked, resetResidentPeak() ? 1.0 : 0.0);
+    const double before = residentStatusMegabytes("VmRSS");
+    const auto started = Clock::now();
+    std::mutex mutex;
+    std::condition_variable finished;
+    int done = 0, decoded = 0;
+    for (const auto& file : files) {
+      pool.run(
+          [&, file] {
+            const bool ok = decoder.decodeFileFitted(file, data::MultimediaManager::kThumbSide) != nullptr;
+            std::lock_guard lock(mutex);
+            ++done;
+            decoded += ok;
+            finished.notify_all();
+          },
+          {});
+    }
+    std::unique_lock lock(mutex);
+    finished.wait(lock, [&] { return done == photos; });
+    state.SetIterationTime(msSince(started) / 1000);
+    peak = std::max(peak, residentStatusMegabytes("VmHWM") - before);
+    shown += decoded;
+  }
+  state.counters["file_kb"] = static_cast<double>(photo.size()) / 1024;
+  state.counters["peak_added_mb"] = peak;
+  state.counters["pictures_shown"] = shown / static_cast<double>(state.iterations());
+  state.counters["peak_reset"] = resetWorked;
+}
+BENCHMARK(BM_ThumbnailsOfProgressive100MpxJpegsAtOnce)
+    ->ArgName("photos")
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(8)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(2);
 
 // A one-colour square as a lossless WebP "data:" address: a few hundred
 // bytes for 16 million pixels.

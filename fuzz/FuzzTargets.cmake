@@ -15,6 +15,7 @@ set(KVX_FUZZ_TARGETS
   "fuzz_mp4_boxes           Mp4BoxesFuzz.cpp             kvx_platform"
   "fuzz_text_preview        TextPreviewFuzz.cpp          kvx_text_preview"
   "fuzz_document_listing    DocumentListingFuzz.cpp      kvx_core"
+  "fuzz_picture_headers     PictureHeadersFuzz.cpp       kvx_ui"
 )
 
 # kvx_fuzz_target_fields(LINE NAME SOURCE LIBRARY): the three fields of one line.

@@ -58,9 +58,9 @@ void onlyInlinePictures(const QTextDocument& document) {
 class DecodeCost {
  public:
   DecodeCost() {
-    ui::receivedpictures::setDecodeObserver([this](QSize made) {
+    ui::receivedpictures::setDecodeObserver([this](const ui::receivedpictures::Decoded& decoded) {
       std::lock_guard lock(mutex_);
-      made_.push_back(made);
+      made_.push_back(decoded.made);
     });
   }
   ~DecodeCost() {

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
+
+#include "ui/PictureHeaders.h"
 
 namespace ui::receivedpictures {
 
@@ -33,31 +36,30 @@ std::mutex& observerMutex() {
   return mutex;
 }
 
-std::function<void(QSize)>& observerSlot() {
-  static std::function<void(QSize)> observer;
+std::function<void(const Decoded&)>& observerSlot() {
+  static std::function<void(const Decoded&)> observer;
   return observer;
 }
 
-void tellObserver(QSize made) {
-  std::function<void(QSize)> observer;
+void tellObserver(const Decoded& decoded) {
+  std::function<void(const Decoded&)> observer;
   {
     std::lock_guard lock(observerMutex());
     observer = observerSlot();
   }
-  if (observer) observer(made);
+  if (observer) observer(decoded);
 }
 
-// Readers that cannot decode scaled make the whole bitmap first: one at a
-// time, so that no more than one such bitmap lives at once.
-std::mutex& fullSizeDecodes() {
+// The decodes that hold more than kConcurrentDecodeMegabytes go one at a
+// time, so that no more than one such set of buffers lives at once.
+std::mutex& largeDecodes() {
   static std::mutex mutex;
   return mutex;
 }
 
-int megabytesFor(QSize size) {
-  const qint64 bytes = qint64(size.width()) * size.height() * kBytesPerPixel;
-  return static_cast<int>(bytes / (1024 * 1024)) + 1;
-}
+qint64 bitmapBytes(QSize size) { return qint64(size.width()) * size.height() * kBytesPerPixel; }
+
+int megabytesFor(QSize size) { return static_cast<int>(bitmapBytes(size) / (1024 * 1024)) + 1; }
 
 bool withinPixelLimit(QSize size) {
   return !size.isEmpty() && qint64(size.width()) * size.height() <= kMaxPicturePixels;
@@ -67,16 +69,54 @@ bool turnsSideways(const QImageReader& reader, bool upright) {
   return upright && (reader.transformation() & QImageIOHandler::TransformationRotate90);
 }
 
+// The size the reader gives the picture as stored: a GIF's from its header
+// (Qt's reader would read the whole file to tell it); invalid when unknown.
+QSize storedSizeOf(QIODevice& device, const char* format, QImageReader& reader) {
+  if (qstrcmp(format, "gif") == 0) return pictureheaders::gifSize(device).value_or(QSize());
+  return reader.size();
+}
+
+// Reads with `reader` the bitmap of `made`, and scales it down into `box`
+// when one is given (a reader that cannot decode scaled makes the whole
+// bitmap, then the picture of `copy` from it): one at a time with the other
+// large decodes when what that holds (the bitmaps, and a JPEG's
+// coefficients) comes to more than the bound or is not known. The observer
+// is told of it.
+QImage readHeld(QImageReader& reader, QSize made, std::optional<qint64> coefficients, QSize box = {},
+                QSize copy = {}) {
+  qint64 held = -1;
+  if (made.isValid() && coefficients)
+    held = bitmapBytes(made) + (copy.isValid() && copy != made ? bitmapBytes(copy) : 0) + *coefficients;
+  const bool large = held < 0 || held > qint64(kConcurrentDecodeMegabytes) * 1024 * 1024;
+  std::unique_lock oneAtATime(largeDecodes(), std::defer_lock);
+  if (large) oneAtATime.lock();
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  QSize largest = image.size();
+  if (box.isValid()) {
+    largest = made;
+    // Fitted upright, as the box is meant.
+    const QSize shown = fittedSize(image.size(), box);
+    if (shown != image.size()) image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  if (oneAtATime.owns_lock()) oneAtATime.unlock();
+  tellObserver({largest, held, large});
+  return image;
+}
+
 QImage readFrom(QIODevice& device, const char* format, bool upright, QSize box) {
   const bool scaled = decodesScaled(device.peek(kSignatureBytes));
+  // What the decoder holds besides the bitmap: nothing but for a JPEG that
+  // keeps its coefficients (unknown when its header does not tell).
+  std::optional<qint64> coefficients = 0;
+  if (qstrcmp(format, "jpeg") == 0) {
+    const auto frame = pictureheaders::jpegFrame(device);
+    coefficients = frame ? std::optional<qint64>(frame->coefficientBytes) : std::nullopt;
+  }
   QImageReader reader(&device, format);
   setUp(reader, upright);
-  if (!box.isValid() || box.isEmpty()) {
-    QImage image = reader.read();
-    if (!image.isNull()) tellObserver(image.size());
-    return image;
-  }
-  const QSize stored = reader.size();
+  const QSize stored = storedSizeOf(device, format, reader);
+  if (!box.isValid() || box.isEmpty()) return readHeld(reader, stored, coefficients);
   if (!withinPixelLimit(stored)) return {};
   // The box is for the picture upright; the reader scales the bitmap as stored.
   const QSize storedBox = turnsSideways(reader, upright) ? box.transposed() : box;
@@ -84,21 +124,17 @@ QImage readFrom(QIODevice& device, const char* format, bool upright, QSize box) 
   if (scaled) {
     if (target != stored) reader.setScaledSize(target);
     reader.setAllocationLimit(std::max(kAllocationLimitMegabytes, megabytesFor(target)));
-    QImage image = reader.read();
-    if (!image.isNull()) tellObserver(image.size());
-    return image;
+    return readHeld(reader, target, coefficients);
   }
-  std::lock_guard oneAtATime(fullSizeDecodes());
   reader.setAllocationLimit(std::max(kAllocationLimitMegabytes, megabytesFor(stored)));
-  QImage image = reader.read();
-  if (image.isNull()) return {};
-  tellObserver(stored);
-  const QSize shown = fittedSize(image.size(), box);
-  if (shown == image.size()) return image;
-  return image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  return readHeld(reader, stored, coefficients, box, target);
 }
 
 QSize sizeFrom(QIODevice& device, const char* format, bool upright) {
+  if (qstrcmp(format, "gif") == 0) {
+    const QSize size = pictureheaders::gifSize(device).value_or(QSize());
+    return withinPixelLimit(size) ? size : QSize();
+  }
   QImageReader reader(&device, format);
   setUp(reader, upright);
   QSize size = reader.size();
@@ -186,7 +222,7 @@ QSize sizeOfBytes(const QByteArray& bytes, bool upright) {
   return sizeFrom(buffer, format, upright);
 }
 
-void setDecodeObserver(std::function<void(QSize made)> observer) {
+void setDecodeObserver(std::function<void(const Decoded&)> observer) {
   std::lock_guard lock(observerMutex());
   observerSlot() = std::move(observer);
 }

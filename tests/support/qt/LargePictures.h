@@ -18,6 +18,16 @@
 
 namespace testsupport {
 
+// A background with a band across it, so it is no single colour.
+inline QImage largeBitmap(QSize size) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(QColor(40, 120, 200));
+  QPainter painter(&picture);
+  painter.fillRect(QRect(0, size.height() / 3, size.width(), size.height() / 6), QColor(230, 180, 40));
+  painter.end();
+  return picture;
+}
+
 // A picture of `size` in `format` ("jpeg", "png", "bmp", "webp"): a
 // background with a band across it, so it is no single colour, written
 // from colour pixels, or from `pixels` (grey ones, say). Made once a process
@@ -28,11 +38,7 @@ inline QByteArray largePicture(const char* format, QSize size, QImage::Format pi
   std::lock_guard lock(mutex);
   auto& bytes = made[{format, size.width(), size.height(), static_cast<int>(pixels)}];
   if (!bytes.isEmpty()) return bytes;
-  QImage picture(size, QImage::Format_RGB32);
-  picture.fill(QColor(40, 120, 200));
-  QPainter painter(&picture);
-  painter.fillRect(QRect(0, size.height() / 3, size.width(), size.height() / 6), QColor(230, 180, 40));
-  painter.end();
+  QImage picture = largeBitmap(size);
   if (pixels != picture.format()) picture = picture.convertToFormat(pixels);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -41,14 +47,31 @@ inline QByteArray largePicture(const char* format, QSize size, QImage::Format pi
   return bytes;
 }
 
+// The same picture as a progressive JPEG, whose decoder keeps the whole
+// image's coefficients.
+inline QByteArray largeProgressiveJpeg(QSize size) {
+  static std::mutex mutex;
+  static std::map<std::pair<int, int>, QByteArray> made;
+  std::lock_guard lock(mutex);
+  auto& bytes = made[{size.width(), size.height()}];
+  if (!bytes.isEmpty()) return bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "jpeg");
+  writer.setProgressiveScanWrite(true);
+  writer.write(largeBitmap(size));
+  return bytes;
+}
+
 // Every bitmap decoding made while it lives (the decoders' own count, from
 // any thread).
 class DecodedPictures {
  public:
   DecodedPictures() {
-    ui::receivedpictures::setDecodeObserver([this](QSize made) {
+    ui::receivedpictures::setDecodeObserver([this](const ui::receivedpictures::Decoded& decoded) {
       std::lock_guard lock(mutex_);
-      made_.push_back(made);
+      made_.push_back(decoded.made);
+      decodes_.push_back(decoded);
     });
   }
   ~DecodedPictures() { ui::receivedpictures::setDecodeObserver({}); }
@@ -67,14 +90,21 @@ class DecodedPictures {
       if (qint64(size.width()) * size.height() > qint64(largest.width()) * largest.height()) largest = size;
     return largest;
   }
+  // What each decode held, and whether it ran alone among the large ones.
+  std::vector<ui::receivedpictures::Decoded> decodes() const {
+    std::lock_guard lock(mutex_);
+    return decodes_;
+  }
   void clear() {
     std::lock_guard lock(mutex_);
     made_.clear();
+    decodes_.clear();
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<QSize> made_;
+  std::vector<ui::receivedpictures::Decoded> decodes_;
 };
 
 }  // namespace testsupport

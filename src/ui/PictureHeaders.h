@@ -1,0 +1,38 @@
+#pragma once
+#include <QSize>
+#include <QtGlobal>
+#include <optional>
+
+class QIODevice;
+
+namespace ui::pictureheaders {
+
+// What the headers of received pictures tell before any pixel is decoded,
+// read from a seekable device's start by walking the format's length-
+// prefixed blocks (never the picture data); the device is left where it
+// was. Any thread.
+
+// How far into a file the headers are looked for.
+inline constexpr qint64 kHeaderWalkLimit = 4 * 1024 * 1024;
+
+// The frame of a JPEG: its size as stored and the bytes the decoder keeps
+// for the whole image while it decodes. A progressive JPEG, or one whose
+// first scan does not carry every colour component, is decoded by keeping
+// every 8 x 8 block's coefficients (64 of 2 bytes each, per component, at
+// the component's sampling) until its last scan, whatever size the picture
+// is decoded to; a JPEG of one interleaved scan keeps none.
+struct JpegFrame {
+  QSize size;
+  qint64 coefficientBytes = 0;
+};
+// Nothing when the frame header and the first scan's do not come within
+// kHeaderWalkLimit bytes, or are malformed.
+std::optional<JpegFrame> jpegFrame(QIODevice& device);
+
+// The size Qt's GIF decoder gives the picture: its logical screen, a frame
+// larger than it cut to it; a side the screen gives as 0 is the first
+// frame's offset plus its size on that side. Nothing when the first frame
+// does not begin within kHeaderWalkLimit bytes (or at all).
+std::optional<QSize> gifSize(QIODevice& device);
+
+}  // namespace ui::pictureheaders
