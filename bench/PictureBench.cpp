@@ -11,10 +11,10 @@
 //   work on pictures (the rows asking for thumbnails and their sizes, and
 //   the decoded thumbnails taken in); the rows' own layout and drawing, and
 //   the decoding on the pool, are counted apart;
-// - a tap on a photo in a chat of 30 photos: the main thread's work on the
-//   tap (finding the chat's pictures for the viewer) and the viewer's
-//   decoding of the page shown and its two neighbours at the screen's size
-//   on the pool, for photos of 12 and of 24 million pixels;
+// - a tap on a photo in a chat of 30 photos: finding the chat's pictures
+//   for the viewer (their files' headers, read on the pool) and the
+//   viewer's decoding of the page shown and its two neighbours at the
+//   screen's size on the pool, for photos of 12 and of 24 million pixels;
 // - the thumbnails of 1, 4 and 8 progressive JPEGs of 100 million pixels
 //   decoded on the program's pool at once: the peak of resident memory
 //   they add (a progressive JPEG's decoder holds the whole image's
@@ -169,8 +169,8 @@ double heapMegabytes() {
 }
 
 // A tap on the photo in the middle of a chat of 30 photos of the given
-// size: finding the chat's pictures for the viewer (main thread), then the
-// three pages the viewer shows first decoded at the screen's size (pool).
+// size: finding the chat's pictures for the viewer, then the three pages
+// the viewer shows first decoded at the screen's size (both on the pool).
 void BM_TapPhotoInChatOf30Photos(benchmark::State& state) {
   const QSize size(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Scratch scratch;
@@ -205,7 +205,7 @@ void BM_TapPhotoInChatOf30Photos(benchmark::State& state) {
     state.SetIterationTime((msSince(tapped)) / 1000);
   }
   const double n = static_cast<double>(state.iterations());
-  state.counters["tap_main_thread_ms"] = tap / n;
+  state.counters["find_pictures_pool_ms"] = tap / n;
   state.counters["three_pages_pool_ms"] = pages / n;
   state.counters["pictures_shown"] = shown / n;
 }

@@ -596,6 +596,8 @@ TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensI
   ASSERT_NE(row, nullptr);
   EXPECT_FALSE(row->isLoadingMode());
   row->actionBubbleTap();
+  // The history's pictures are found on the pool.
+  run(0);
   flush();
   ASSERT_NE(viewer->imageBrowser(), nullptr);
   EXPECT_EQ(viewer->imageBrowser()->numberOfPages(), 1);

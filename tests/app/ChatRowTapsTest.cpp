@@ -131,6 +131,8 @@ TEST_F(ChatRowTapsTest, AReceivedPictureDownloadsShowsItsThumbnailAndATapOpensTh
   EXPECT_EQ(shown.width() * 90, shown.height() * 120);
 
   row->actionBubbleTap();
+  // The chat's pictures are found on the pool.
+  run(0);
   flush();
   auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser");
   ASSERT_NE(viewer, nullptr);
@@ -389,6 +391,7 @@ TEST_F(ChatRowTapsTest, EachRowKindOpensFromTheKeyboardAndAScreenReaderAsATapOnI
   ui::NavigationController* stack = messagesTab();
   // What the press opened, then closed again.
   auto opened = [&](int playersBefore) -> std::string {
+    run(0);
     flush();
     std::string what = "nothing";
     if (auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser"); viewer && viewer->isVisible()) {

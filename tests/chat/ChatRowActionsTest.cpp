@@ -465,11 +465,30 @@ TEST_F(ChatRowActionsTest, APictureTapOpensTheViewerAtItsIndexAmongTheReadablePi
   for (const Case& c :
        {Case{sent, 0}, Case{fetched, 1}, Case{broken, 2}, Case{missing, 2}, Case{last, 2}, Case{gone, 2}}) {
     actions.tapImage(c.tapped, rows, true);
+    run(0);
     EXPECT_EQ(screen.pictureFiles, (std::vector<std::string>{"1-20261201083000.jpg", "GB_b.png", "GE_e.png"}));
     EXPECT_EQ(screen.pictureIndex, c.index) << c.tapped->messageID.value_or("");
   }
   EXPECT_EQ(actions.photos().size(), 3u);
   EXPECT_EQ(decoded.count(), 0) << "the viewer decodes what it shows; the files' headers tell the pictures";
+}
+
+// A tap reads no row's file on the main thread: the pool finds the
+// pictures, as the files are when it runs; a second tap before it is done
+// replaces the first.
+TEST_F(ChatRowActionsTest, APictureTapFindsThePicturesOffTheMainThread) {
+  auto first = received("A", data::MsgTypeImage, "GA", "GA_a.png", data::MsgStatusDone);
+  auto second = received("B", data::MsgTypeImage, "GB", "GB_b.png", data::MsgStatusDone);
+  const std::vector<MessageObject> rows{first, second};
+  writePicture(fileFolder() / "GA_a.png", Qt::red);
+  actions.tapImage(first, rows, true);
+  actions.tapImage(second, rows, true);
+  EXPECT_TRUE(screen.log.empty()) << "nothing found on the main thread";
+  // The second row's file comes before the pool reads the folder.
+  writePicture(fileFolder() / "GB_b.png", Qt::blue);
+  run(0);
+  EXPECT_EQ(screen.log, std::vector<std::string>{"picture files 2 at 1"});
+  EXPECT_EQ(screen.pictureFiles, (std::vector<std::string>{"GA_a.png", "GB_b.png"}));
 }
 
 TEST_F(ChatRowActionsTest, TappingAnUnfetchedPictureStartsItsDownloadAgainOrWaits) {

@@ -168,11 +168,27 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
   }
   auto folder = fileFolder();
   if (!folder) return;
-  Pictures pictures = picturesFor(rows, m, *folder);
-  photos_ = std::move(pictures.files);
-  mIndexOfImage_ = pictures.index;
-  // No readable picture at all: there is nothing to show.
-  if (!photos_.empty()) screen_.showPictureFiles(photos_, mIndexOfImage_);
+  // The rows' files are found and their headers read off the main thread:
+  // a tap reads no other row's file there. The pool works on copies of the
+  // picture rows; the viewer opens on what it found unless another tap came
+  // in the meantime or the screen went.
+  std::vector<MessageObject> pictureRows;
+  for (const MessageObject& row : rows)
+    if (row && row->msgType == data::MsgTypeImage) pictureRows.push_back(std::make_shared<data::Message>(*row));
+  auto tapped = std::make_shared<data::Message>(m);
+  auto found = std::make_shared<Pictures>();
+  const std::uint64_t tap = ++pictureTaps_;
+  services_.pool.run(
+      [pictureRows = std::move(pictureRows), tapped, folder = *folder, found] {
+        *found = picturesFor(pictureRows, *tapped, folder);
+      },
+      [this, alive = std::weak_ptr<bool>(alive_), tap, found] {
+        if (alive.expired() || tap != pictureTaps_) return;
+        photos_ = std::move(found->files);
+        mIndexOfImage_ = found->index;
+        // No readable picture at all: there is nothing to show.
+        if (!photos_.empty()) screen_.showPictureFiles(photos_, mIndexOfImage_);
+      });
 }
 
 ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageObject>& rows,

@@ -94,7 +94,8 @@ class ChatRowActions : private data::PlayerDelegate {
 
   // ---- Taps
   // A picture row: starts the download again, waits while it loads, or
-  // opens the viewer on this picture among the readable pictures of `rows`.
+  // opens the viewer on this picture among the readable pictures of `rows`
+  // once the pool has found them (the main thread reads none of their files).
   void tapImage(const MessageObject& message, const std::vector<MessageObject>& rows, bool online);
   // A voice row: fetches a failed or missing clip, or plays it.
   void tapSound(const MessageObject& message);
@@ -154,6 +155,10 @@ class ChatRowActions : private data::PlayerDelegate {
   bool playedHere_ = false;
   std::shared_ptr<void> durationListener_;
   std::shared_ptr<void> thumbnailListener_;
+  // The last picture tap: an earlier one's pictures, found late, open nothing.
+  std::uint64_t pictureTaps_ = 0;
+  // The pool's completions check that the actions still live.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // ---- Mixed messages' pieces
