@@ -17,6 +17,7 @@
 #include "ui/GestureRecognizer.h"
 #include "ui/PageControl.h"
 #include "ui/PictureFiles.h"
+#include "ui/StatusNotice.h"
 #include "ui/Window.h"
 
 namespace shell {
@@ -196,9 +197,10 @@ void MP_ImageBrowser::saveShownImage() {
   // loaded, if any.
   MP_PhotoImageView* shown = pageAt(page);
   if (shown && shown->imageURL().isLocalFile() && !shown->loadedImage().isNull()) {
-    imageDidFinishSavingWithError(
-        shown->loadedImage(), ui::copyPictureFileToFolder(shown->imageURL().toLocalFile(), picturesFolder(),
-                                                          QString::fromStdString(core::stringForDate())));
+    const QString file = shown->imageURL().toLocalFile();
+    saveInBackground(shown->loadedImage(), [file](const QString& folder, const QString& name) {
+      return ui::copyPictureFileToFolder(file, folder, name);
+    });
     return;
   }
   saveImageToPhotos(shown ? shown->loadedImage() : ui::Image());
@@ -207,8 +209,30 @@ void MP_ImageBrowser::saveShownImage() {
 QString MP_ImageBrowser::picturesFolder() { return ui::picturesFolder(); }
 
 void MP_ImageBrowser::saveImageToPhotos(const ui::Image& image) {
-  imageDidFinishSavingWithError(image, ui::writePictureToFolder(image, picturesFolder(),
-                                                               QString::fromStdString(core::stringForDate())));
+  saveInBackground(image, [image](const QString& folder, const QString& name) {
+    return ui::writePictureToFolder(image, folder, name);
+  });
+}
+
+void MP_ImageBrowser::saveInBackground(
+    const ui::Image& image, std::function<std::optional<QString>(const QString& folder, const QString& name)> write) {
+  // A photo of up to 100 MiB is copied, or a picture encoded, off the main
+  // thread; the notice comes when it is written, also when the viewer has
+  // gone by then.
+  auto error = std::make_shared<std::optional<QString>>();
+  const QString folder = picturesFolder();
+  const QString name = QString::fromStdString(core::stringForDate());
+  QPointer<MP_ImageBrowser> self(this);
+  ui::inBackground(
+      nullptr, [write = std::move(write), error, folder, name] { *error = write(folder, name); },
+      [self, image, error] {
+        if (self) {
+          self->imageDidFinishSavingWithError(image, *error);
+          return;
+        }
+        ui::StatusNotice::show(saveResultText(*error), kSaveNoticeSeconds,
+                               *error ? ui::StatusNotice::Style::Error : ui::StatusNotice::Style::Success);
+      });
 }
 
 QString MP_ImageBrowser::saveResultText(const std::optional<QString>& error) {

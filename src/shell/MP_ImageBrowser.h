@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -25,7 +26,8 @@ namespace shell {
 // and a keyboard it also shows a close control and a Save control, and
 // Escape closes it. Of pictures given by address (picture files), only the
 // page shown and its two neighbours hold theirs, decoded at the screen's
-// size once the viewer shows; a saved file is copied as it is.
+// size once the viewer shows; a saved file is copied as it is. A save is
+// written off the main thread; its notice comes when it is done.
 class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public MP_PhotoImageViewDelegate,
                         public ui::AlertViewDelegate {
   Q_OBJECT
@@ -62,8 +64,9 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
   // Saves the picture of the page shown (the long press and the Save control).
   void saveShownImage();
 
-  // Writes the picture into the Pictures folder under a new name, then tells
-  // imageDidFinishSavingWithError.
+  // Writes the picture into the Pictures folder under a new name, off the
+  // main thread, then tells imageDidFinishSavingWithError (or, with the
+  // viewer gone by then, shows the result in the status bar).
   void saveImageToPhotos(const ui::Image& image);
   // The save notice: failure when there is an error, success otherwise.
   void imageDidFinishSavingWithError(const ui::Image& image, const std::optional<QString>& error);
@@ -87,6 +90,10 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
 
  private:
   void addPage(MP_PhotoImageView* page, int index, int count);
+  // Runs `write` (into the Pictures folder, under a new name) off the main
+  // thread, then tells how it went about `image`.
+  void saveInBackground(const ui::Image& image,
+                        std::function<std::optional<QString>(const QString& folder, const QString& name)> write);
   void addControls();
   // The pages from addresses hold their pictures near `index` only.
   void wantPicturesAround(int index);

@@ -15,12 +15,17 @@ namespace shell {
 
 namespace {
 
-void loadLocalFile(const QUrl& url, QSize pixels, QObject* context, std::function<void(ui::Image)> done) {
+void loadLocalFile(const QUrl& url, QSize pixels, QObject* context, std::function<bool()> wanted,
+                   std::function<void(ui::Image)> done) {
   const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
-  // Decoded off the main thread at the size shown: a photo of any size costs a screenful.
+  // Decoded off the main thread at the size shown: a photo of any size costs
+  // a screenful; a load the page no longer wants when it starts costs nothing.
   auto decoded = std::make_shared<QImage>();
   ui::inBackground(
-      context, [path, pixels, decoded] { *decoded = ui::receivedpictures::read(path, true, pixels); },
+      context,
+      [path, pixels, decoded, wanted = std::move(wanted)] {
+        if (wanted()) *decoded = ui::receivedpictures::read(path, true, pixels);
+      },
       [decoded, done = std::move(done)] { done(ui::Image(*decoded)); });
 }
 
@@ -105,7 +110,7 @@ void MP_PhotoImageView::setLoadWanted(bool wanted) {
     return;
   }
   // Let the picture go, and whatever was asked for.
-  ++generation_;
+  *wantedGeneration_ = ++generation_;
   heldPixels_ = askedPixels_ = QSize();
   loaded_ = ui::Image();
   imageView_->setImage(ui::Image());
@@ -117,11 +122,26 @@ void MP_PhotoImageView::load(QSize pixels) {
   };
   if (url_.isEmpty() || !wanted_ || covers(heldPixels_) || covers(askedPixels_)) return;
   askedPixels_ = pixels;
-  const quint64 generation = ++generation_;
+  *wantedGeneration_ = ++generation_;
+  // One load at a time: this one starts when the one running comes back.
+  if (!loading_) startLoad();
+}
+
+void MP_PhotoImageView::startLoad() {
+  loading_ = true;
+  const quint64 generation = generation_;
+  const QSize pixels = askedPixels_;
   ui::ImageView* target = imageView_;
   QPointer<MP_PhotoImageView> self(this);
-  loaderSlot()(url_, pixels, target, [self, target, generation, pixels](ui::Image loaded) {
-    if (!self || target != self->imageView_ || generation != self->generation_) return;
+  auto wanted = [generations = wantedGeneration_, generation] { return generations->load() == generation; };
+  loaderSlot()(url_, pixels, target, wanted, [self, target, generation, pixels](ui::Image loaded) {
+    if (!self || target != self->imageView_) return;
+    self->loading_ = false;
+    if (generation != self->generation_) {
+      // Superseded: the load wanted now, if any, has its turn.
+      if (self->wanted_ && self->askedPixels_.isValid()) self->startLoad();
+      return;
+    }
     self->askedPixels_ = QSize();
     // A larger picture that failed leaves the smaller one shown (and is not asked for again).
     if (!hasArea(loaded) && !self->loaded_.isNull()) {

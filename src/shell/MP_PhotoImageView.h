@@ -1,6 +1,8 @@
 #pragma once
 #include <QUrl>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "ui/Image.h"
 #include "ui/ScrollView.h"
@@ -28,7 +30,9 @@ class MP_PhotoImageViewDelegate {
 // wants it (the page shown and its neighbours), decoded off the main thread
 // at the page's size in pixels; zoomed in, it loads it again larger, at
 // most kLargestZoomPixels on its longer side. A page no longer wanted lets
-// its picture go.
+// its picture go. A page runs one load at a time: a load asked for while
+// one runs waits for it and replaces any other waiting, and a load that is
+// no longer the one wanted when its turn comes is not run.
 class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
   Q_OBJECT
  public:
@@ -38,9 +42,11 @@ class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
 
   // Fetches a picture from an address, fitted into `pixels`, and hands it
   // (null on failure) back on the main thread, unless `context` is gone by
-  // then.
-  using ImageLoader =
-      std::function<void(const QUrl& url, QSize pixels, QObject* context, std::function<void(ui::Image)> done)>;
+  // then. `wanted` (callable from any thread) tells whether the load is
+  // still the one the page wants: once it says no, the loader may skip the
+  // work, handing back a null picture.
+  using ImageLoader = std::function<void(const QUrl& url, QSize pixels, QObject* context,
+                                         std::function<bool()> wanted, std::function<void(ui::Image)> done)>;
   // The loader every page made from an address uses; the default decodes
   // local files (a path or a file: address) off the main thread and fails
   // any other address.
@@ -84,15 +90,21 @@ class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
  private:
   // Loads the picture fitted into `pixels`, unless one as large is held or asked for.
   void load(QSize pixels);
+  // Hands the load asked for to the loader.
+  void startLoad();
   // The page's size in pixels, times `zoom`, at most kLargestZoomPixels on the longer side.
   QSize pixelsAt(double zoom) const;
   QUrl url_;
   bool wanted_ = false;
   // The box of the picture held, and of the load asked for; a new generation
-  // forgets loads asked for before.
+  // forgets loads asked for before. The loader's work reads the generation
+  // wanted from its own thread.
   QSize heldPixels_;
   QSize askedPixels_;
   quint64 generation_ = 0;
+  std::shared_ptr<std::atomic<quint64>> wantedGeneration_ = std::make_shared<std::atomic<quint64>>(0);
+  // A load handed to the loader has not come back yet.
+  bool loading_ = false;
   ui::ScrollView* contentScrollView_ = nullptr;
   ui::ImageView* imageView_ = nullptr;
   bool isScaled_ = false;

@@ -752,6 +752,9 @@ void DesktopStandIns::escapeAndTheCloseControlCloseTheViewerAndSaveWritesThePict
   const QImage shown = viewer->pageAt(0)->loadedImage().uprightBitmap();
   ASSERT_FALSE(shown.isNull());
   uitest::tap(viewer->saveButton());
+  // Written off the main thread; the notice comes when it is done.
+  EXPECT_EQ(viewer->saveAlert(), nullptr);
+  run(0);
   flush();
   ASSERT_NE(viewer->saveAlert(), nullptr);
   EXPECT_EQ(viewer->saveAlert()->message().toStdString(), texts::kSaveImageSucceeded);
@@ -768,6 +771,7 @@ void DesktopStandIns::escapeAndTheCloseControlCloseTheViewerAndSaveWritesThePict
   viewer = open();
   ASSERT_TRUE(viewer);
   uitest::tap(viewer->saveButton());
+  run(0);
   flush();
   ASSERT_NE(viewer->saveAlert(), nullptr);
   const QString failure = viewer->saveAlert()->message();

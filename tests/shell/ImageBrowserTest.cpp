@@ -20,6 +20,7 @@
 #include "ui/Device.h"
 #include "ui/ImageView.h"
 #include "ui/PageControl.h"
+#include "ui/StatusNotice.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -239,6 +240,7 @@ TEST_F(ImageBrowserTest, SavingTwiceKeepsBothPictures) {
   auto* browser = showBrowser({picture(40, 30, Qt::red), picture(40, 30, Qt::green)});
   browser->saveImageToPhotos(browser->allImageArray()[0]);
   browser->saveImageToPhotos(browser->allImageArray()[1]);
+  loop.runFor(platform::seconds(0.1));
   const QStringList files = savedFiles();
   ASSERT_EQ(files.size(), 2) << "a save within the same second gets a name of its own";
   const QDir dir(QString::fromStdString(picturesDir.string()));
@@ -316,6 +318,7 @@ TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageE
   EXPECT_TRUE(savedFiles().front().endsWith(".png"));
   browser->setSelectedIndex(1);
   browser->longTapTheImageView();
+  loop.runFor(platform::seconds(0.1));
   // The failure, then its reason in brackets.
   EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败 ("))) << browser->saveAlert()->message().toStdString();
 }
@@ -374,10 +377,85 @@ TEST_F(ImageBrowserTest, OnlyThePageShownAndItsNeighboursHoldPhotosDecodedAtTheS
   EXPECT_EQ(decoded.count(), 1);
 }
 
+// Paging on before the pages' photos are decoded: the decodes of the pages
+// left are not run; zooming in step by step while a decode runs: one more
+// decode, at the last size.
+TEST_F(ImageBrowserTest, ADecodeSupersededBeforeItStartsIsNotRunAndAPageRunsOneAtATime) {
+  testsupport::TempDir dir;
+  const QByteArray photo = testsupport::largePicture("jpeg", {4000, 3000});
+  QStringList addresses;
+  for (int i = 0; i < 10; ++i) {
+    const QString path = QString::fromStdString((dir.path() / ("photo" + std::to_string(i) + ".jpg")).string());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(photo);
+    addresses << QUrl::fromLocalFile(path).toString();
+  }
+  testsupport::DecodedPictures decoded;
+  auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), addresses);
+  browser->show();
+  // Paged twice before the pool ran anything: pages 0 and 1 wanted first,
+  // then 4 to 6, then 7 to 9.
+  browser->setSelectedIndex(5);
+  browser->setSelectedIndex(8);
+  loop.runFor(platform::seconds(0.1));
+  EXPECT_EQ(decoded.count(), 3) << "only the pages wanted when their turn came";
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(browser->pageAt(i)->loadedImage().isNull(), i < 7) << i;
+
+  decoded.clear();
+  shell::MP_PhotoImageView* page = browser->pageAt(8);
+  for (double zoom : {1.5, 2.0, 2.5, 3.0}) page->contentScrollView()->setZoomScale(zoom);
+  loop.runFor(platform::seconds(0.1));
+  ASSERT_EQ(decoded.count(), 1) << "the first larger decode gave way before it ran";
+  EXPECT_EQ(page->loadedImage().bitmap().size(), decoded.largest());
+  EXPECT_GT(decoded.largest().width(), browser->pageAt(7)->loadedImage().bitmap().width() * 2.5);
+}
+
+// A long press copies the photo off the main thread; the notice comes when
+// the copy is written, also when the viewer was closed meanwhile.
+TEST_F(ImageBrowserTest, ASavedPictureIsWrittenOffTheMainThreadWithANoticeWhenDone) {
+  testsupport::TempDir dir;
+  const QString path = QString::fromStdString((dir.path() / "photo.jpg").string());
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(testsupport::largePicture("jpeg", {400, 300}));
+  file.close();
+  QPointer<shell::MP_ImageBrowser> browser =
+      new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), QStringList{QUrl::fromLocalFile(path).toString()});
+  browser->show();
+  loop.runFor(platform::seconds(0.1));
+  ASSERT_FALSE(browser->pageAt(0)->loadedImage().isNull());
+
+  browser->longTapTheImageView();
+  EXPECT_TRUE(savedFiles().isEmpty()) << "nothing written on the main thread";
+  EXPECT_EQ(browser->saveAlert(), nullptr);
+  loop.runFor(platform::seconds(0.01));
+  EXPECT_EQ(savedFiles().size(), 1);
+  ASSERT_NE(browser->saveAlert(), nullptr);
+  EXPECT_EQ(browser->saveAlert()->message(), QStringLiteral("保存图片成功"));
+  loop.runFor(platform::seconds(1.5));
+  flush();
+  ASSERT_FALSE(browser);
+
+  // Closed before the copy is written: the status bar says how it went.
+  browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), QStringList{QUrl::fromLocalFile(path).toString()});
+  browser->show();
+  loop.runFor(platform::seconds(0.1));
+  browser->saveShownImage();
+  delete browser.data();
+  loop.runFor(platform::seconds(0.01));
+  EXPECT_EQ(savedFiles().size(), 2);
+  ASSERT_NE(ui::StatusNotice::current(), nullptr);
+  EXPECT_EQ(ui::StatusNotice::current()->text(), QStringLiteral("保存图片成功"));
+  EXPECT_EQ(ui::StatusNotice::current()->style(), ui::StatusNotice::Style::Success);
+  loop.runFor(platform::seconds(1.5));
+  EXPECT_EQ(ui::StatusNotice::current(), nullptr);
+}
+
 TEST_F(ImageBrowserTest, AnInstalledLoaderServesOtherAddresses) {
   std::vector<QUrl> asked;
   shell::MP_PhotoImageView::setImageLoader(
-      [&](const QUrl& url, QSize, QObject*, std::function<void(ui::Image)> done) {
+      [&](const QUrl& url, QSize, QObject*, std::function<bool()>, std::function<void(ui::Image)> done) {
         asked.push_back(url);
         done(picture(10, 20));
       });
