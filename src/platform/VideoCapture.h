@@ -42,8 +42,9 @@ class VideoCaptureSession {
   // latest only when the main thread falls behind). Empty to stop.
   virtual void setPreviewHandler(std::function<void(const VideoFrame&)> handler) = 0;
   // Told on the main thread when the camera could not be started (gone,
-  // busy, refused) before it gave a picture: the session stops, and a
-  // recording it was asked for ends without its finish. Empty to stop.
+  // busy, refused) before it gave a picture, or was lost afterwards while
+  // no recording ran: the session stops, and a recording it was asked for
+  // ends without its finish. Empty to stop.
   virtual void setStartFailureHandler(std::function<void(const MediaError&)> handler) = 0;
 };
 

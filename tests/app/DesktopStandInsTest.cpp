@@ -39,6 +39,7 @@
 #include "screens/login/LoginViewController.h"
 #include "screens/messages/rows/ImageMessageCell.h"
 #include "screens/messages/rows/TextMessageCell.h"
+#include "support/qt/ScreenReader.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -112,6 +113,7 @@ class DesktopStandIns : public apptest::ProgramTest {
   void theShortVideoItemFilmsWithTheCameraAndSendsTheClip();
   void theCameraItemTakesAPictureAndSendsIt();
   void theCameraItemsFollowTheDesktopsCameras();
+  void aCameraLostDuringThePreviewIsSaidAndTakesNoPicture();
   void aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo();
   void aClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANotice();
   void shiftReturnBreaksTheLineAndReturnSends();
@@ -503,6 +505,48 @@ void DesktopStandIns::theCameraItemsFollowTheDesktopsCameras() {
   }
   EXPECT_TRUE(chat->model().allSendFileMessageArray().empty());
   EXPECT_EQ(uploadsOf(".3gp"), 0u);
+}
+
+// The camera goes away after its first pictures while only its preview
+// runs: the screen says so as it says a camera that did not start, a
+// screen reader says it too, and the frozen frame cannot be sent.
+void DesktopStandIns::aCameraLostDuringThePreviewIsSaidAndTakesNoPicture() {
+  logIn();
+  ChatDetailViewController* chat = push(ChatDestination::make("zhangwei", 0, "Zhang Wei", false));
+  testsupport::HeardEvents heard;
+  clickBoardItem(chat, 0);
+  auto* camera = top<screens::CameraPictureViewController>();
+  ASSERT_NE(camera, nullptr);
+  run(0);  // the screen reads the device list
+  world.media.videoSession()->showFrame(cameraFrame(64, 48, 30));
+  flush();
+  ASSERT_TRUE(camera->shutterButton()->isEnabled());
+  ASSERT_TRUE(camera->noticeLabel()->isHidden());
+  world.media.videoSession()->loseCamera();
+  run(0);
+  EXPECT_FALSE(camera->noticeLabel()->isHidden());
+  EXPECT_EQ(camera->noticeLabel()->text().toStdString(), platform::localized(texts::kCameraNotStarted));
+  EXPECT_FALSE(camera->shutterButton()->isEnabled());
+  EXPECT_FALSE(root.videoCaptureManager().isRunning());
+  EXPECT_EQ(heard.announced(QAccessible::Notification),
+            QStringList{QString::fromStdString(platform::localized(texts::kCameraNotStarted))});
+  // Not even the shutter's own action takes the frame left on the preview.
+  camera->takePicture();
+  run(2);
+  EXPECT_EQ(top<screens::CameraPictureViewController>(), camera);
+  EXPECT_TRUE(chat->model().allSendFileMessageArray().empty());
+
+  // The short video screen's notice is said the same way.
+  uitest::tap(messagesTab()->navigationBar()->backButton());
+  run(1);
+  world.media.listCameras({});
+  run(0);
+  heard.events.clear();
+  clickBoardItem(chat, 5);
+  ASSERT_NE(top<screens::ShortVideoViewController>(), nullptr);
+  run(0);
+  EXPECT_EQ(heard.announced(QAccessible::Notification),
+            QStringList{QString::fromStdString(platform::localized(texts::kNoCamera))});
 }
 
 void DesktopStandIns::aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo() {
@@ -916,6 +960,8 @@ const StandIn kStandIns[] = {
      &DesktopStandIns::theShortVideoItemFilmsWithTheCameraAndSendsTheClip},
     {"TheCameraItemTakesAPictureAndSendsIt", &DesktopStandIns::theCameraItemTakesAPictureAndSendsIt},
     {"TheCameraItemsFollowTheDesktopsCameras", &DesktopStandIns::theCameraItemsFollowTheDesktopsCameras},
+    {"ACameraLostDuringThePreviewIsSaidAndTakesNoPicture",
+     &DesktopStandIns::aCameraLostDuringThePreviewIsSaidAndTakesNoPicture},
     {"AClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo",
      &DesktopStandIns::aClipThatEndsWithoutTheButtonIsDroppedAndTheScreenSaysSo},
     {"AClipAboutToPassTheReceiversLimitIsStoppedAndSentWithANotice",

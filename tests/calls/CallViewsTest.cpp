@@ -9,6 +9,7 @@
 #include "core/CallTexts.h"
 #include "screens/calls/CallViewRules.h"
 #include "screens/calls/CallViews.h"
+#include "support/qt/ScreenReader.h"
 #include "ui/Button.h"
 #include "ui/Image.h"
 #include "ui/Label.h"
@@ -106,8 +107,9 @@ TEST(CallViews, TheVideoViewPlacesThePicturesAsTheyArriveAndKeepsTheScreenAwakeW
 }
 
 // A notice shows whole on a phone-wide view: the two lost devices' lines,
-// each wrapping, take four lines, and the band grows to hold them.
-TEST(CallViews, ANoticeShowsEveryLineOfItsText) {
+// each wrapping, take four lines, and the band grows to hold them. A
+// screen reader says each new text, as it says the kit's other notices.
+TEST(CallViews, ANoticeShowsEveryLineOfItsTextAndIsSaid) {
   const std::string oneLine = core::texts::kCallNoCamera;
   const std::string lost = std::string(core::texts::kCallCameraLost) + "\n" + core::texts::kCallMicrophoneLost;
   screens::VideoCallView video;
@@ -123,8 +125,9 @@ TEST(CallViews, ANoticeShowsEveryLineOfItsText) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    testsupport::HeardEvents heard;
     c.view->resize(320, 568);
-    for (const std::string& text : {oneLine, lost}) {
+    for (const std::string& text : {oneLine, lost, lost}) {
       c.show(text);
       c.view->layoutIfNeeded();
       const int needed = c.notice->sizeThatFits(QSize(c.notice->width(), 0)).height();
@@ -134,6 +137,11 @@ TEST(CallViews, ANoticeShowsEveryLineOfItsText) {
     EXPECT_GE(c.notice->height(), 4 * QFontMetricsF(c.notice->font()).lineSpacing()) << "four lines";
     c.show("");
     EXPECT_FALSE(c.notice->isVisibleTo(c.view));
+    int said = 0;
+    for (const auto& e : heard.events) said += e.type == QAccessible::Alert && e.role == QAccessible::Notification;
+    EXPECT_EQ(said, 2) << "each text once, and nothing for the notice taken away";
+    EXPECT_EQ(heard.announced(QAccessible::Notification),
+              (QStringList{QString::fromStdString(oneLine), QString::fromStdString(lost)}));
   }
 }
 

@@ -27,8 +27,10 @@ struct FinishRecorder : platform::VideoRecordingDelegate {
 struct HandOver : data::VideoRecordingDidFinishedDelegate {
   int finished = 0;
   int failed = 0;
+  int notStarted = 0;
   void videoRecordingDidFinished() override { ++finished; }
   void videoRecordingDidFail() override { ++failed; }
+  void videoCameraCouldNotStart() override { ++notStarted; }
 };
 
 // The bars' colours, near enough after H.264: white on the left, blue on the right.
@@ -209,4 +211,20 @@ TEST_F(GstShortVideoTest, ALiveCameraIsStoppedOnRequestHandedOverAndKeepsItsPrev
   ASSERT_TRUE(waitFor([&] { return frames > before + 3; }));
   capture.stopRunning();
   EXPECT_TRUE(std::filesystem::exists(file)) << "a handed-over clip stays";
+}
+
+TEST_F(GstShortVideoTest, ACameraLostWhileItsPreviewRunsIsToldAsOneThatCouldNotStart) {
+  // The camera fails after some pictures, as one unplugged does.
+  platform::gst::GstMedia media(loop, {"", kQuickSpeaker, barsSource(true, 0) + " ! identity error-after=20"});
+  data::VideoCaptureManager capture(loop, media, archive);
+  HandOver handOver;
+  capture.setDelegate(&handOver);
+  int frames = 0;
+  auto token = capture.addPreviewObserver([&](const VideoFrame&) { ++frames; });
+  capture.startPreview();
+  ASSERT_TRUE(waitFor([&] { return handOver.notStarted > 0; }));
+  EXPECT_GT(frames, 0) << "it failed after its first pictures";
+  EXPECT_EQ(handOver.notStarted, 1);
+  EXPECT_FALSE(capture.isRunning());
+  EXPECT_EQ(handOver.finished + handOver.failed, 0);
 }

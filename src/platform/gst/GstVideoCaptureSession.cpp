@@ -141,8 +141,8 @@ void GstVideoCaptureSession::onMessage(GstMessage* message) {
       } else if (recording_ || draining_) {
         finishRecording(errorOf(message));
       } else {
-        running_ = false;
-        pipeline_.reset();
+        // Lost while only the preview ran: said as a camera that did not start.
+        failToStart(errorOf(message), false);
       }
       break;
     default:

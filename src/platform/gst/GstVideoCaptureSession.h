@@ -50,7 +50,8 @@ class GstVideoCaptureSession : public VideoCaptureSession {
   bool runPipeline(bool recording, MediaError& error);
   void onMessage(GstMessage* message);
   void finishRecording(const std::optional<MediaError>& error);
-  // The camera did not start: everything stops and the handler hears why, later.
+  // The camera did not start, or was lost while no recording ran: everything
+  // stops and the handler hears why, later.
   void failToStart(const MediaError& error, bool recording);
 
   RunLoop& loop_;

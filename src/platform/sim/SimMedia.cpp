@@ -275,6 +275,14 @@ void SimVideoCaptureSession::endRecordingByItself() {
   });
 }
 
+void SimVideoCaptureSession::loseCamera() {
+  if (!running_ || recording_) return;
+  running_ = false;
+  media_.loop_.post([this, alive = alive_] {
+    if (*alive && !running_ && startFailure_) startFailure_(MediaError{"Camera", "Device '" + camera_ + "' is gone"});
+  });
+}
+
 void SimVideoCaptureSession::showFrame(const VideoFrame& frame) {
   if (running_ && preview_) preview_(frame);
 }

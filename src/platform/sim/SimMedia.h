@@ -175,6 +175,9 @@ class SimVideoCaptureSession : public VideoCaptureSession {
   // The camera goes away in the middle of a recording: the clip's file is
   // complete (what was filmed) and the finish is told, with no stop asked.
   void endRecordingByItself();
+  // The camera goes away while only the preview runs: it stops, and the
+  // start failure's handler hears of it.
+  void loseCamera();
   int timesStarted() const { return timesStarted_; }
   const std::filesystem::path& file() const { return file_; }
   const std::string& camera() const { return camera_; }

@@ -38,6 +38,7 @@ ui::Label* makeNoticeLabel(QWidget* parent) {
   ui::Label* label = whiteLabel(parent, ui::systemFont(13));
   label->setNumberOfLines(0);
   label->setBackgroundColor(QColor(0, 0, 0, 150));
+  ui::setAccessibleRole(label, QAccessible::Notification);
   label->hide();
   return label;
 }
@@ -49,10 +50,13 @@ void placeNotice(ui::Label* label, double x, double y, double width) {
 }
 
 void showNotice(ui::Label* label, const std::string& text) {
+  const bool changed = label->text() != QString::fromStdString(text);
   label->setText(QString::fromStdString(text));
   label->setAccessibleName(QString::fromStdString(text));
   label->setVisible(!text.empty());
   label->raise();
+  // Said by a screen reader as the kit's other notices are, once a text.
+  if (changed && !text.empty()) ui::announceNotice(label);
 }
 
 CallButton roundButton(QWidget* parent, const char* image, const char* caption, int captionSize, int gap,

@@ -3,6 +3,7 @@
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ShortVideoViewController.h"
+#include "screens/chat/CameraNotice.h"
 #include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
@@ -42,12 +43,7 @@ void CameraPictureViewController::viewDidLoad() {
   shutter_->titleLabel()->setFont(ui::boldSystemFont(15));
   shutter_->setAccessibleName(title);
   shutter_->addTarget(ui::TouchUpInside, [this](ui::Control*) { takePicture(); });
-  notice_ = new ui::Label(QRect(), this);
-  notice_->setTextColor(Qt::white);
-  notice_->setFont(ui::boldSystemFont(16));
-  notice_->setTextAlignment(Qt::AlignCenter);
-  notice_->setNumberOfLines(0);
-  notice_->hide();
+  notice_ = makeCameraNotice(this);
   layoutSubviews();
 }
 
@@ -82,9 +78,7 @@ void CameraPictureViewController::videoCameraCouldNotStart() {
 }
 
 void CameraPictureViewController::showNotice(const char* key) {
-  notice_->setText(localizedText(key));
-  notice_->show();
-  notice_->raise();
+  showCameraNotice(notice_, key);
 }
 
 void CameraPictureViewController::viewWillDisappear(bool) {
@@ -93,7 +87,8 @@ void CameraPictureViewController::viewWillDisappear(bool) {
 }
 
 void CameraPictureViewController::takePicture() {
-  if (taking_ || preview_->picture().isNull()) return;
+  // The frame a lost camera left on the preview is no picture to send.
+  if (taking_ || preview_->picture().isNull() || !capture_.isRunning()) return;
   taking_ = true;
   // A copy of its own: the frame's pixels go back to the camera.
   const QImage picture = preview_->picture().copy();

@@ -19,7 +19,8 @@ class VideoPreviewView;
 // shutter takes the picture the preview shows, closes the screen and hands
 // the picture on; leaving by Back takes none. The camera runs only while
 // the screen shows; it is the one the desktop lists when the screen opens,
-// and the screen says so when there is none or it could not start.
+// and the screen says so when there is none or it could not start, or was
+// lost while it showed (the shutter then goes off).
 class CameraPictureViewController : public ui::Screen, private data::VideoRecordingDidFinishedDelegate {
   Q_OBJECT
  public:
@@ -33,7 +34,7 @@ class CameraPictureViewController : public ui::Screen, private data::VideoRecord
   void viewWillDisappear(bool animated) override;
   void layoutSubviews() override;
 
-  // The shutter: nothing before the camera has shown a picture.
+  // The shutter: nothing before the camera has shown a picture, nor once it stopped.
   void takePicture();
   ui::Button* shutterButton() const { return shutter_; }
   VideoPreviewView* preview() const { return preview_; }

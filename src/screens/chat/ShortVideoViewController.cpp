@@ -9,6 +9,7 @@
 #include "data/ArchiveManager.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Files.h"
+#include "screens/chat/CameraNotice.h"
 #include "screens/looks/LocalizedText.h"
 #include "ui/Button.h"
 #include "ui/Delays.h"
@@ -62,12 +63,7 @@ void ShortVideoViewController::viewDidLoad() {
   preview_ = new VideoPreviewView(this);
   previewToken_ = capture_.addPreviewObserver([this](const platform::VideoFrame& frame) { preview_->showFrame(frame); });
 
-  notice_ = new ui::Label(QRect(), this);
-  notice_->setTextColor(Qt::white);
-  notice_->setFont(ui::boldSystemFont(16));
-  notice_->setTextAlignment(Qt::AlignCenter);
-  notice_->setNumberOfLines(0);
-  notice_->hide();
+  notice_ = makeCameraNotice(this);
 
   sendButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom, this);
   sendButton_->setBackgroundColor(QColor(0x45, 0x9D, 0xE5));
@@ -164,9 +160,7 @@ void ShortVideoViewController::videoCameraCouldNotStart() {
 }
 
 void ShortVideoViewController::showNotice(const char* key) {
-  notice_->setText(localizedText(key));
-  notice_->show();
-  notice_->raise();
+  showCameraNotice(notice_, key);
 }
 
 void ShortVideoViewController::close() {
