@@ -32,7 +32,8 @@ void Control::setEnabled(bool enabled) {
 void Control::updateFocusPolicy() {
   const bool reachable = enabled_ && isUserInteractionEnabled() && takesTabFocus();
   setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
-  if (!reachable && hasFocus()) clearFocus();
+  // A control held by Space keeps the focus until the key comes up.
+  if (!reachable && hasFocus() && !keyHeld_) clearFocus();
 }
 
 void Control::activate() {
@@ -47,6 +48,14 @@ void Control::activate() {
 
 void Control::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
+  if (heldByKeyboard_ && key == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    event->accept();
+    if (event->isAutoRepeat() || keyHeld_ || !enabled_ || !isUserInteractionEnabled()) return;
+    keyHeld_ = true;
+    setHighlighted(true);
+    sendActionsForControlEvents(TouchDown);
+    return;
+  }
   if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() &&
       (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     event->accept();
@@ -54,6 +63,29 @@ void Control::keyPressEvent(QKeyEvent* event) {
     return;
   }
   View::keyPressEvent(event);
+}
+
+void Control::keyReleaseEvent(QKeyEvent* event) {
+  if (keyHeld_ && event->key() == Qt::Key_Space) {
+    event->accept();
+    if (!event->isAutoRepeat()) endKeyHold(TouchUpInside);
+    return;
+  }
+  View::keyReleaseEvent(event);
+}
+
+void Control::focusOutEvent(QFocusEvent* event) {
+  // The key's release will not come here: the hold ends without acting.
+  if (keyHeld_) endKeyHold(TouchCancel);
+  View::focusOutEvent(event);
+}
+
+void Control::endKeyHold(unsigned events) {
+  QPointer<Control> self(this);
+  keyHeld_ = false;
+  setHighlighted(false);
+  sendActionsForControlEvents(events);
+  if (self) updateFocusPolicy();
 }
 
 void Control::setSelected(bool selected) {

@@ -66,6 +66,11 @@ class Control : public View {
   // from assistive technology: the events of a tap, when the control is
   // enabled and takes touches.
   virtual void activate();
+  // A control that acts while it is held ("Hold to Talk"): Space held on it
+  // is a touch held down, TouchDown when pressed and TouchUpInside when
+  // released, the control keeping the focus meanwhile even when it turns
+  // itself off; the focus leaving it first is TouchCancel.
+  void setHeldByKeyboard(bool held) { heldByKeyboard_ = held; }
 
  signals:
   void controlEvent(unsigned event);
@@ -76,6 +81,8 @@ class Control : public View {
   // Whether Tab reaches the control while it is enabled and takes touches.
   virtual bool takesTabFocus() const { return true; }
   void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -85,6 +92,8 @@ class Control : public View {
  private:
   // Enabled controls that take touches are reached with Tab.
   void updateFocusPolicy();
+  // Ends a hold by Space with these events.
+  void endKeyHold(unsigned events);
 
   struct Target {
     int id;
@@ -96,6 +105,8 @@ class Control : public View {
   bool enabled_ = true;
   bool selected_ = false;
   bool highlighted_ = false;
+  bool heldByKeyboard_ = false;
+  bool keyHeld_ = false;
   bool tracking_ = false;
   bool inside_ = false;
   QPoint pressGlobal_;

@@ -3,6 +3,8 @@
 // the board sent with Return, and voice clips held, dragged, let go, cut
 // short, stopped at the longest length, cancelled by a phone call or ended
 // by a recorder that fails; pictures of the bar, the boards and the overlay.
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <thread>
 
@@ -168,6 +170,49 @@ TEST_F(ChatInput, AHeldClipGoesThroughTheFileServerAndItsMessageFollows) {
   const peer::FakeFileServer::StoredFile* stored = files.file(*sent->attachmentGuid);
   ASSERT_NE(stored, nullptr);
   EXPECT_TRUE(stored->complete());
+}
+
+// With the keyboard, Space held on "Hold to Talk" records as a finger held
+// on it does, and its release sends the clip; the focus leaving the button
+// while Space holds it cancels the clip.
+TEST_F(ChatInput, SpaceHeldOnHoldToTalkRecordsAClip) {
+  ASSERT_NE(openChat(), nullptr);
+  toVoiceMode();
+  QApplication::setActiveWindow(&window);
+  area->recordButton()->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), area->recordButton());
+  // Keys go where the focus is, as the platform delivers them.
+  auto key = [](QEvent::Type type, bool repeated = false) {
+    QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeated);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+  };
+  key(QEvent::KeyPress);
+  EXPECT_TRUE(area->isRecordingSound());
+  run(1);
+  key(QEvent::KeyPress, true);
+  key(QEvent::KeyRelease, true);
+  run(1.05);
+  EXPECT_TRUE(area->isRecordingSound()) << "the key's repeats change nothing";
+  EXPECT_EQ(overlay()->timeLabel()->text(), "0:02");
+  EXPECT_EQ(QApplication::focusWidget(), area->recordButton()) << "the button keeps the focus while held";
+  key(QEvent::KeyRelease);
+  run(2);
+  EXPECT_FALSE(area->isRecordingSound());
+  ASSERT_EQ(sentCount(), 1u);
+  ASSERT_EQ(chat->model().allSendFileMessageArray().size(), 1u);
+  EXPECT_EQ(chat->model().allSendFileMessageArray().back()->msgFileType, data::FileTypeVoice);
+  EXPECT_EQ(chat->model().allSendFileMessageArray().back()->status, data::MsgStatusDone);
+  EXPECT_EQ(QApplication::focusWidget(), area->recordButton());
+
+  key(QEvent::KeyPress);
+  run(2);
+  area->textSoundButton()->setFocus(Qt::TabFocusReason);
+  run(2);
+  EXPECT_FALSE(area->isRecordingSound());
+  EXPECT_EQ(tip().toStdString(), core::texts::kMessageSendingCanceled);
+  EXPECT_TRUE(area->recordButton()->isEnabled());
+  EXPECT_TRUE(chat->tableView()->isUserInteractionEnabled());
+  EXPECT_EQ(sentCount(), 1u);
 }
 
 TEST_F(ChatInput, WhereTheHoldEndsDecidesBetweenSendingAndCancelling) {

@@ -152,6 +152,15 @@ void ChatToolViewModel::recordButtonReleasedInside() {
   host_.stopRecord(true);
 }
 
+void ChatToolViewModel::recordButtonCancelled() {
+  if (dragTookPress_) return;
+  if (!recording_) {
+    host_.restoredOherOperation();
+    return;
+  }
+  stopRecordWithNeedSend(false);
+}
+
 void ChatToolViewModel::recordDragBegan() {
   dragTookPress_ = true;
   if (!recording_) host_.restoredOherOperation();

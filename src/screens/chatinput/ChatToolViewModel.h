@@ -89,6 +89,9 @@ class ChatToolViewModel {
   void recordButtonPressed();
   // The press ended on the button without turning into a drag.
   void recordButtonReleasedInside();
+  // The press ended without being let go (the button lost the keyboard's
+  // focus while Space held it): the clip is not sent.
+  void recordButtonCancelled();
   // A drag from the button: its point and the window's size (the window
   // stands for the phone's screen).
   void recordDragBegan();

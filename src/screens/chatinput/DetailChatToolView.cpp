@@ -186,12 +186,18 @@ void DetailChatToolView::_loadSoundButton() {
   recordButton_->titleLabel()->setFont(ui::systemFont(14));
   recordButton_->setAccessibleName(localizedText(texts::kHoldToTalk));
   recordButton_->setHidden(true);
+  // Held with Space as with a finger: the clip records until the key comes up.
+  recordButton_->setHeldByKeyboard(true);
   recordButton_->addTarget(ui::TouchDown, [this](ui::Control*) {
     model_.recordButtonPressed();
     syncFromModel();
   });
   recordButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) {
     model_.recordButtonReleasedInside();
+    syncFromModel();
+  });
+  recordButton_->addTarget(ui::TouchCancel, [this](ui::Control*) {
+    model_.recordButtonCancelled();
     syncFromModel();
   });
   // Let go off the button before a drag was recognised: where it ended decides.
