@@ -110,6 +110,7 @@ class DesktopStandIns : public apptest::ProgramTest {
   void wheelAndClicksReachTheListWhileTheInputHasFocus();
   void aFailedPictureDownloadShowsThePlaceholderAndATapFetchesIt();
   void aDownloadThatEndsWhileDetailsCoverTheChatIsRecorded();
+  void aFailedPictureIsAskedForAgainFromItsMarkAndSaysWhyItFailed();
   void theShortVideoItemFilmsWithTheCameraAndSendsTheClip();
   void theCameraItemTakesAPictureAndSendsIt();
   void theCameraItemsFollowTheDesktopsCameras();
@@ -360,6 +361,64 @@ void DesktopStandIns::aFailedPictureDownloadShowsThePlaceholderAndATapFetchesIt(
   row = rowOf<screens::ImageMessageCell>(chat, "P-1");
   ASSERT_NE(row, nullptr);
   EXPECT_FALSE(row->isLoadingMode());
+  EXPECT_EQ(row->messageImageView()->frame().width() * 90, row->messageImageView()->frame().height() * 120);
+}
+
+// A received picture the file server does not have: its download fails and
+// its row shows the failure mark, read as the download it offers. A tap on
+// the mark asks for it again and, failing again, says why; offline a tap
+// says there is no connection; once the server has it, a tap on the mark
+// fetches it and it shows.
+void DesktopStandIns::aFailedPictureIsAskedForAgainFromItsMarkAndSaysWhyItFailed() {
+  logIn();
+  const std::string bytes = pictureBytes(120, 90, 3);
+  deliverBody("P-3", peer::PeerMessage::vkfFile("PIC-3.png", std::to_string(bytes.size()), "262144", "PIC-3"));
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  data::Message* message = messageOf(chat, "P-3");
+  ASSERT_NE(message, nullptr);
+  run(1);
+  ASSERT_EQ(message->status, data::MsgStatusFailed);
+  auto* row = rowOf<screens::ImageMessageCell>(chat, "P-3");
+  ASSERT_NE(row, nullptr);
+  EXPECT_FALSE(row->errorImageView()->isHidden());
+  EXPECT_EQ(row->errorImageView()->accessibleName().toStdString(), platform::localized(texts::kNotDownloadedDownloadAgain));
+  EXPECT_EQ(ui::ProgressNotice::current(), nullptr) << "a download the rows started by themselves fails quietly";
+
+  const std::size_t asked = files.received.size();
+  uitest::tap(row->errorImageView());
+  EXPECT_EQ(message->status, data::MsgStatusLoading);
+  run(0.5);
+  EXPECT_GT(files.received.size(), asked) << "asked for again";
+  EXPECT_EQ(message->status, data::MsgStatusFailed);
+  EXPECT_EQ(notice(), platform::localizedWithCause(texts::kPictureNotDownloaded,
+                                                   platform::localizedWithCode(texts::kFileServerRefusedCode, "1")));
+  run(2);
+
+  // Offline, a tap says why nothing is asked for.
+  root.appDelegate().setUserStatus(core::UserStatusReconnecting);
+  row = rowOf<screens::ImageMessageCell>(chat, "P-3");
+  ASSERT_NE(row, nullptr);
+  const std::size_t before = files.received.size();
+  uitest::tap(row->messageImageView());
+  EXPECT_EQ(message->status, data::MsgStatusFailed);
+  EXPECT_EQ(notice(), platform::localizedWithCause(texts::kPictureNotDownloaded,
+                                                   platform::localized(texts::kNoFileServerConnection)));
+  run(2);
+  EXPECT_EQ(files.received.size(), before);
+  root.appDelegate().setUserStatus(core::UserStatusOnline);
+
+  // The server has the picture now: a tap on the mark fetches it.
+  files.putFile("PIC-3", "PIC-3.png", bytes);
+  row = rowOf<screens::ImageMessageCell>(chat, "P-3");
+  ASSERT_NE(row, nullptr);
+  uitest::tap(row->errorImageView());
+  run(3);
+  EXPECT_EQ(message->status, data::MsgStatusDone);
+  EXPECT_EQ(storedStatus("P-3"), data::MsgStatusDone);
+  row = rowOf<screens::ImageMessageCell>(chat, "P-3");
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->errorImageView()->isHidden());
   EXPECT_EQ(row->messageImageView()->frame().width() * 90, row->messageImageView()->frame().height() * 120);
 }
 
@@ -956,6 +1015,8 @@ const StandIn kStandIns[] = {
      &DesktopStandIns::aFailedPictureDownloadShowsThePlaceholderAndATapFetchesIt},
     {"ADownloadThatEndsWhileDetailsCoverTheChatIsRecorded",
      &DesktopStandIns::aDownloadThatEndsWhileDetailsCoverTheChatIsRecorded},
+    {"AFailedPictureIsAskedForAgainFromItsMarkAndSaysWhyItFailed",
+     &DesktopStandIns::aFailedPictureIsAskedForAgainFromItsMarkAndSaysWhyItFailed},
     {"TheShortVideoItemFilmsWithTheCameraAndSendsTheClip",
      &DesktopStandIns::theShortVideoItemFilmsWithTheCameraAndSendsTheClip},
     {"TheCameraItemTakesAPictureAndSendsIt", &DesktopStandIns::theCameraItemTakesAPictureAndSendsIt},

@@ -147,6 +147,7 @@ class ChatDetailViewController : public ui::Screen,
   void reloadRowOfMessage(const MessageObject& message) override;
   void downloadStarted(const MessageObject& message) override;
   void downloadFailed(const std::string& guid) override { model_->downloadFailed(guid); }
+  void showDownloadFailure(const std::string& text) override { showErrorNotice(text); }
   void voiceLengthKnown(const std::string& attachmentName) override;
   void thumbnailReady(const std::string& fileName) override;
   void downloadStoppedTooLarge(const std::string& guid) override;

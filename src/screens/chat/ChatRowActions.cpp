@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <system_error>
 
+#include "core/FileManager.h"
+#include "core/FileTransferRecord.h"
 #include "core/FileTransfers.h"
 #include "core/SharedInstance.h"
+#include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
 #include "data/QZDAO.h"
 #include "data/StoredAttachmentFile.h"
 #include "platform/Files.h"
+#include "platform/LocalizedStrings.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/MessageRowMedia.h"
 #include "ui/ReceivedPictures.h"
@@ -57,6 +61,20 @@ std::optional<std::string> folderListingOf(const data::Message& message, const s
 
 }  // namespace
 
+std::string downloadFailureText(const std::string& guid, bool online) {
+  namespace texts = core::texts;
+  auto* files = core::FileManager::sharedManager();
+  std::string cause;
+  if (!online || !files || !files->isConnected()) {
+    cause = platform::localized(texts::kNoFileServerConnection);
+  } else if (const auto record = files->record(guid)) {
+    // The server's own code, when its answer refused the file.
+    const std::string code = record->attachmentError.value_or("");
+    if (!code.empty() && code != "0") cause = platform::localizedWithCode(texts::kFileServerRefusedCode, code);
+  }
+  return platform::localizedWithCause(texts::kPictureNotDownloaded, cause);
+}
+
 bool isFetchedElsewhere(const data::Message& message) {
   return message.direction != data::MsgDirectionOut || message.isMoreDevieceMsg;
 }
@@ -92,7 +110,7 @@ ChatRowActions::ChatRowActions(ChatServices& services, ChatRowActionsScreen& scr
       screen_(screen),
       openings_(services.openings),
       downloads_(services.notifications, services.loop,
-                 [&screen](const std::string& guid) { screen.downloadFailed(guid); }) {
+                 [this](const std::string& guid) { rowDownloadFailed(guid); }) {
   downloads_.onTooLarge = [this](const std::string& guid) { screen_.downloadStoppedTooLarge(guid); };
   // Voice rows show "0:00" until their clip's length is found off the main thread.
   if (services_.media) {
@@ -158,8 +176,12 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
       if (online && downloads_.start(guid, true)) {
         m.status = data::MsgStatusLoading;
         screen_.downloadStarted(message);
+        askedByTap_.insert(guid);
+      } else if (online && downloads_.isRunning(guid)) {
+        m.status = data::MsgStatusLoading;
       } else {
-        m.status = online && downloads_.isRunning(guid) ? data::MsgStatusLoading : data::MsgStatusFailed;
+        m.status = data::MsgStatusFailed;
+        screen_.showDownloadFailure(downloadFailureText(guid, online));
       }
       screen_.reloadRowOfMessage(message);
       return;
@@ -189,6 +211,12 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
         // No readable picture at all: there is nothing to show.
         if (!photos_.empty()) screen_.showPictureFiles(photos_, mIndexOfImage_);
       });
+}
+
+void ChatRowActions::rowDownloadFailed(const std::string& guid) {
+  screen_.downloadFailed(guid);
+  // Asked for by a tap: the person hears why it failed again.
+  if (askedByTap_.erase(guid)) screen_.showDownloadFailure(downloadFailureText(guid, true));
 }
 
 ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageObject>& rows,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ class ChatRowActionsScreen {
   // A download started here failed: the rows waiting for that file stop
   // waiting (a tap fetches it again).
   virtual void downloadFailed(const std::string& /*guid*/) {}
+  // A picture the person asked for by a tap could not be had: the screen
+  // shows this sentence (with why) as an error notice.
+  virtual void showDownloadFailure(const std::string& /*text*/) {}
   // The picture viewer over the window, on the picture at `index` of these
   // picture files (each decoded at the screen's size while near the page shown).
   virtual void showPictureFiles(const std::vector<std::filesystem::path>& /*files*/, int /*index*/) {}
@@ -93,7 +97,8 @@ class ChatRowActions : private data::PlayerDelegate {
   void rowWillShow(const MessageObject& message, bool online);
 
   // ---- Taps
-  // A picture row: starts the download again, waits while it loads, or
+  // A picture row: starts the download again (saying why when that cannot
+  // be, or when the download then fails), waits while it loads, or
   // opens the viewer on this picture among the readable pictures of `rows`
   // once the pool has found them (the main thread reads none of their files).
   void tapImage(const MessageObject& message, const std::vector<MessageObject>& rows, bool online);
@@ -138,6 +143,8 @@ class ChatRowActions : private data::PlayerDelegate {
   void stopVoice();
 
  private:
+  // A download started here failed; one a tap asked for is said.
+  void rowDownloadFailed(const std::string& guid);
   void recorderDidStartPlay(const std::shared_ptr<data::Message>& message) override;
   void recorderDidStopPlay(const std::shared_ptr<data::Message>& message) override;
   void recorderDidFailPlay(const std::shared_ptr<data::Message>& message) override;
@@ -155,6 +162,8 @@ class ChatRowActions : private data::PlayerDelegate {
   bool playedHere_ = false;
   std::shared_ptr<void> durationListener_;
   std::shared_ptr<void> thumbnailListener_;
+  // Downloads of pictures a tap asked for, until they fail.
+  std::set<std::string> askedByTap_;
   // The last picture tap: an earlier one's pictures, found late, open nothing.
   std::uint64_t pictureTaps_ = 0;
   // The pool's completions check that the actions still live.
@@ -170,6 +179,11 @@ std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel
 // file client's rule for its GUID and its name (a picture's from its
 // information, a file's its own); nothing without a GUID.
 std::optional<std::string> mixPieceStoredName(const data::MixModel& piece);
+
+// The sentence said when the download of the picture file `guid`, asked
+// for by a tap, failed or could not start: why, when it is known (no
+// connection, the file server's refusal).
+std::string downloadFailureText(const std::string& guid, bool online);
 
 // Whether a message's file comes from elsewhere (received, or sent by the
 // own account from another device) and so must be downloaded to be shown.

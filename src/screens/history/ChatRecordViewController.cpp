@@ -36,6 +36,7 @@
 #include "ui/Label.h"
 #include "ui/NavBarItem.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
 #include "ui/WebViewController.h"
 
 namespace screens {
@@ -434,6 +435,10 @@ void ChatRecordViewController::showPictures(const std::vector<ui::Image>& pictur
   imageBrowser_ = new shell::MP_ImageBrowser(QRect(0, 0, ui::Device::kScreenWidth, ui::Device::kScreenHeight), pictures);
   imageBrowser_->setSelectedIndex(std::clamp(index, 0, static_cast<int>(pictures.size()) - 1));
   imageBrowser_->show();
+}
+
+void ChatRecordViewController::showDownloadFailure(const std::string& text) {
+  ui::ProgressNotice::showError(QString::fromStdString(text), 1.0, this);
 }
 
 void ChatRecordViewController::showPictureFiles(const std::vector<std::filesystem::path>& files, int index) {

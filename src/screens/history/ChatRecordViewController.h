@@ -129,6 +129,7 @@ class ChatRecordViewController : public ui::Screen,
   void voiceLengthKnown(const std::string& attachmentName) override;
   void thumbnailReady(const std::string& fileName) override;
   void downloadStarted(const MessageObject& message) override;
+  void showDownloadFailure(const std::string& text) override;
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
   void showPictureFiles(const std::vector<std::filesystem::path>& files, int index) override;
   void showHtml(const std::string& html) override;

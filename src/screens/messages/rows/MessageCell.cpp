@@ -95,8 +95,10 @@ void MessageCell::updatePartButtons() {
   setAvatarButton(avatarImageView_, static_cast<bool>(avatarPressedBlock), object_);
   const bool resends = static_cast<bool>(errorPressedBlock);
   ui::setPressable(errorImageView_, resends);
-  errorImageView_->setAccessibleName(
-      localizedText(resends ? core::texts::kNotSentSendAgain : core::texts::kMessageFailed));
+  const char* markName = !resends                 ? core::texts::kMessageFailed
+                         : errorPressDownloadsAgain ? core::texts::kNotDownloadedDownloadAgain
+                                                    : core::texts::kNotSentSendAgain;
+  errorImageView_->setAccessibleName(localizedText(markName));
 }
 
 void MessageCell::actionBubbleTap() {

@@ -53,6 +53,8 @@ class MessageCell : public ui::TableViewCell {
   MessageCellActionBlock bubbleTapBlock;
   MessageCellActionBlock avatarPressedBlock;
   MessageCellActionBlock errorPressedBlock;
+  // The mark's tap asks for a received file again (named so), not the resend.
+  bool errorPressDownloadsAgain = false;
 
   void actionBubbleTap();
   void actionAvaterClick();
@@ -62,8 +64,9 @@ class MessageCell : public ui::TableViewCell {
   void activate() override { actionBubbleTap(); }
   // The avatar and the failure mark as buttons of their own while their
   // taps do something (an incoming row's avatar opens the sender, an
-  // outgoing row's mark offers the resend): the avatar named after the
-  // sender, the mark "Not sent, send again". Called once the blocks are set.
+  // outgoing row's mark offers the resend, a received picture's asks for it
+  // again): the avatar named after the sender, the mark "Not sent, send
+  // again" or "Not downloaded, download again". Called once the blocks are set.
   void updatePartButtons();
   // The long press that began at a point of the row: the menu when the
   // point lies strictly between the bubble's left and right edges.

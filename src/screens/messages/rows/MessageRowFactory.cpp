@@ -63,6 +63,7 @@ void setUpBubbleRow(MessageCell& row, const MessageObject& message, const Messag
   const bool failed = rowBusyState(m).failed;
   row.setIsStatueFail(failed);
   row.errorPressedBlock = failed && outgoing ? setup.resendTap : MessageCellActionBlock();
+  row.errorPressDownloadsAgain = false;
   row.displayLabel()->setText({});
 }
 
@@ -112,6 +113,12 @@ ImageMessageCell* imageRow(ui::TableView* table, const MessageObject& message, c
   row->setIsLoadingMode(rowBusyState(m).spinner);
   const ui::Image placeholder = messageImage(QStringLiteral("UndownloadImage"));
   const bool fromHere = isOutgoing(m) && !m.isMoreDevieceMsg;
+  // A picture fetched from elsewhere whose download failed: its mark asks
+  // for it again, as a tap on the picture does.
+  if (!fromHere && row->isStatueFail()) {
+    row->errorPressedBlock = setup.bubbleTap;
+    row->errorPressDownloadsAgain = true;
+  }
   if (!fromHere && isUnfetchedPicture(m)) {
     row->setMessageImage(placeholder, rowgeometry::kPlaceholderPictureSize);
   } else {
