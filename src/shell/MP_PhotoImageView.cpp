@@ -135,9 +135,9 @@ void MP_PhotoImageView::startLoad() {
   QPointer<MP_PhotoImageView> self(this);
   auto wanted = [generations = wantedGeneration_, generation] { return generations->load() == generation; };
   loaderSlot()(url_, pixels, target, wanted, [self, target, generation, pixels](ui::Image loaded) {
-    if (!self || target != self->imageView_) return;
+    if (!self) return;
     self->loading_ = false;
-    if (generation != self->generation_) {
+    if (target != self->imageView_ || generation != self->generation_) {
       // Superseded: the load wanted now, if any, has its turn.
       if (self->wanted_ && self->askedPixels_.isValid()) self->startLoad();
       return;
