@@ -33,6 +33,19 @@ ui::Image picture(int width, int height, QColor color = Qt::red) {
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// `count` copies of `photo` as files in `dir`, by their file addresses;
+// fewer when one cannot be written.
+QStringList photoAddresses(const testsupport::TempDir& dir, const QByteArray& photo, int count) {
+  QStringList addresses;
+  for (int i = 0; i < count; ++i) {
+    const QString path = QString::fromStdString((dir.path() / ("photo" + std::to_string(i) + ".jpg")).string());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(photo) != photo.size()) break;
+    addresses << QUrl::fromLocalFile(path).toString();
+  }
+  return addresses;
+}
+
 class ImageBrowserTest : public uitest::UiTest {
  protected:
   void SetUp() override {
@@ -330,14 +343,8 @@ TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageE
 TEST_F(ImageBrowserTest, OnlyThePageShownAndItsNeighboursHoldPhotosDecodedAtTheScreensSize) {
   testsupport::TempDir dir;
   const QByteArray photo = testsupport::largePicture("jpeg", {6000, 4000});
-  QStringList addresses;
-  for (int i = 0; i < 30; ++i) {
-    const QString path = QString::fromStdString((dir.path() / ("photo" + std::to_string(i) + ".jpg")).string());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(photo);
-    addresses << QUrl::fromLocalFile(path).toString();
-  }
+  const QStringList addresses = photoAddresses(dir, photo, 30);
+  ASSERT_EQ(addresses.size(), 30);
   testsupport::DecodedPictures decoded;
   auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), addresses);
   browser->setSelectedIndex(15);
@@ -383,14 +390,8 @@ TEST_F(ImageBrowserTest, OnlyThePageShownAndItsNeighboursHoldPhotosDecodedAtTheS
 TEST_F(ImageBrowserTest, ADecodeSupersededBeforeItStartsIsNotRunAndAPageRunsOneAtATime) {
   testsupport::TempDir dir;
   const QByteArray photo = testsupport::largePicture("jpeg", {4000, 3000});
-  QStringList addresses;
-  for (int i = 0; i < 10; ++i) {
-    const QString path = QString::fromStdString((dir.path() / ("photo" + std::to_string(i) + ".jpg")).string());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(photo);
-    addresses << QUrl::fromLocalFile(path).toString();
-  }
+  const QStringList addresses = photoAddresses(dir, photo, 10);
+  ASSERT_EQ(addresses.size(), 10);
   testsupport::DecodedPictures decoded;
   auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), addresses);
   browser->show();

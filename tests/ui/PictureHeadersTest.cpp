@@ -13,6 +13,7 @@
 #include "support/qt/LargePictures.h"
 #include "ui/PictureHeaders.h"
 #include "ui/ReceivedPictures.h"
+#include "UiTestSupport.h"
 
 namespace {
 
@@ -127,18 +128,7 @@ std::optional<headers::JpegFrame> frameOf(QByteArray bytes) {
   return headers::jpegFrame(buffer);
 }
 
-class PictureHeadersTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-  QString write(const QString& name, const QByteArray& bytes) {
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-  QTemporaryDir folder;
-};
+using PictureHeadersTest = uitest::PictureFilesTest;
 
 TEST_F(PictureHeadersTest, AGifsSizeFromItsHeaderIsTheDecodedSize) {
   struct Case {

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include "ui/ReceivedPictures.h"
+#include "UiTestSupport.h"
 
 namespace {
 
@@ -32,18 +33,7 @@ QByteArray encoded(const char* format) {
   return bytes;
 }
 
-class ReceivedPicturesTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-  QString write(const QString& name, const QByteArray& bytes) {
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return path;
-  }
-  QTemporaryDir folder;
-};
+using ReceivedPicturesTest = uitest::PictureFilesTest;
 
 TEST_F(ReceivedPicturesTest, EachAllowedFormatDecodesWhateverItsFileIsCalled) {
   struct Case {

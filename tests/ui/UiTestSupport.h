@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QByteArray>
+#include <QFile>
 #include <QMouseEvent>
+#include <QString>
+#include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
 #include <memory>
@@ -64,5 +68,19 @@ inline void tap(QWidget* w, const QPoint& p) {
   release(w, p);
 }
 inline void tap(QWidget* w) { tap(w, w->rect().center()); }
+
+// Picture files written into a folder of the test's own.
+class PictureFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+  QString write(const QString& name, const QByteArray& bytes) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  QTemporaryDir folder;
+};
 
 }  // namespace uitest
