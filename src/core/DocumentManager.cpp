@@ -40,7 +40,9 @@ std::optional<std::string> DocumentManager::documentFileName(const std::optional
   std::size_t cut = stored.find_last_of("/\\");
   if (cut != std::string::npos) stored.erase(0, cut + 1);
   if (stored.empty() || stored == "." || stored == "..") return std::nullopt;
-  return platform::safeFileName(stored);
+  // A name too long for the file system is cut, keeping its extension; one
+  // that fits keeps the name its copy was always written under.
+  return platform::fittedFileName(platform::safeFileName(stored));
 }
 
 // ---------------------------------------------------------------- root-list callback

@@ -121,8 +121,9 @@ class DocumentManager : private platform::TcpSocketDelegate {
   const std::string& listedFolderObjID() const { return listedFolderObjID_; }
   // The name a document called `name` gets in the document folder: blanks
   // removed, only the part after the last separator, control characters
-  // replaced; nothing when no usable name is left. Screens look for a local
-  // copy under this name.
+  // replaced, a name over the file system's 255 bytes cut at a character
+  // boundary keeping its extension; nothing when no usable name is left.
+  // Screens look for a local copy under this name.
   static std::optional<std::string> documentFileName(const std::optional<std::string>& name);
   // The code of the server's refusal of the last login ("ERR" naming
   // "DUSE"); nothing once a login succeeds. Set before the listings the

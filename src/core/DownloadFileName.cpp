@@ -5,6 +5,7 @@
 
 #include "core/FileTransfers.h"
 #include "core/Md5.h"
+#include "platform/Files.h"
 
 namespace core {
 
@@ -12,10 +13,6 @@ namespace {
 
 // Longer guids are never real: they are written as a digest.
 constexpr std::size_t kLongestGuidPart = 96;
-// An extension longer than this is part of the name, not kept when cutting.
-constexpr std::size_t kLongestKeptExtension = 32;
-// The file system's limit on one name, in bytes.
-constexpr std::size_t kNameMax = 255;
 
 bool isPlainGuidByte(unsigned char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -27,17 +24,10 @@ bool isPlainGuid(std::string_view guid) {
   return true;
 }
 
-// One file-name component: no separators, NUL, control characters or "..".
+// One file-name component: no separators, NUL, control characters or "..",
+// by the rule the body reader names received files with.
 std::string safeComponent(const std::optional<std::string>& text) {
-  std::string out;
-  if (!text) return out;
-  out.reserve(text->size());
-  for (unsigned char c : *text) {
-    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) continue;
-    out += static_cast<char>(c);
-  }
-  for (std::size_t at; (at = out.find("..")) != std::string::npos;) out.erase(at, 2);
-  return out;
+  return text ? platform::nameComponent(*text) : std::string();
 }
 
 // The guid as the first part of a local name: plain guids as they are;
@@ -63,27 +53,6 @@ std::string guidPart(const std::string& guid) {
   return part;
 }
 
-// Where to cut a text of bytes at or before `at` so that no UTF-8
-// character is split.
-std::size_t characterBoundary(std::string_view text, std::size_t at) {
-  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
-  return at;
-}
-
-// The name in at most `budget` bytes: cut at a character boundary, its
-// extension (a short last "."-part) kept.
-std::string fitted(const std::string& name, std::size_t budget) {
-  if (name.size() <= budget) return name;
-  std::string extension;
-  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0 &&
-                                               name.size() - dot <= kLongestKeptExtension)
-    extension = name.substr(dot);
-  if (extension.size() >= budget) extension.clear();
-  const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
-  const std::size_t cut = characterBoundary(stem, budget - extension.size());
-  return std::string(stem.substr(0, cut)) + extension;
-}
-
 // The name the program gave downloads before: the guid and the name joined
 // as they were, however long.
 std::string formerName(const std::optional<std::string>& guid, const std::optional<std::string>& name) {
@@ -96,7 +65,7 @@ std::string formerName(const std::optional<std::string>& guid, const std::option
 // any the present rule makes.
 bool formerNameIsThisGuids(const std::optional<std::string>& guid, const std::string& former) {
   const std::string part = safeComponent(guid);
-  if (part.empty() || part.find('_') != std::string::npos || former.size() > kNameMax) return false;
+  if (part.empty() || part.find('_') != std::string::npos || former.size() > platform::kMaxFileNameBytes) return false;
   if (former.size() > FileTransfers::kLocalNameBytes) return true;
   return !isPlainGuid(part) && part.find('%') == std::string::npos;
 }
@@ -111,7 +80,7 @@ bool isFile(const std::filesystem::path& path) {
 std::string FileTransfers::downloadFileName(const std::optional<std::string>& guid,
                                             const std::optional<std::string>& name) {
   const std::string part = guidPart(guid.value_or(""));
-  return part + "_" + fitted(safeComponent(name), kLocalNameBytes - part.size() - 1);
+  return part + "_" + platform::fittedFileName(safeComponent(name), kLocalNameBytes - part.size() - 1);
 }
 
 std::filesystem::path FileTransfers::downloadFilePath(const std::filesystem::path& folder,

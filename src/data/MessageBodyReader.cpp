@@ -31,12 +31,12 @@ std::string mentionText(std::string_view raw) {
   return "@" + std::string(semicolon == std::string_view::npos ? raw : raw.substr(semicolon + 1));
 }
 
-// A name from a body that becomes a file name: one path component without
-// separators, control characters or "..".
+// A name from a body that becomes a file name: one path component by the
+// rule of local names (without separators, control characters or ".."), so
+// the name a row looks for is the one its download is written under.
 std::string safeName(const std::string& name) {
-  std::string out = platform::safeFileName(name);
-  for (std::size_t at = out.find(".."); at != std::string::npos; at = out.find("..", at)) out[at] = '_';
-  return out;
+  std::string out = platform::nameComponent(name);
+  return out.empty() ? "_" : out;
 }
 
 bool isElement(xmlNodePtr node) { return node && node->type == XML_ELEMENT_NODE; }

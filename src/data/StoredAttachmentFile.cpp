@@ -28,7 +28,8 @@ bool sentFromThisDevice(const Message& message) {
 
 std::string downloadedAttachmentName(const Message& message) {
   const std::string name = message.attachmentName.value_or("");
-  const std::string prefix = platform::safeFileName(message.attachmentGuid.value_or("")) + "_";
+  // The body reader wrote the guid into the name by the rule of local names.
+  const std::string prefix = platform::nameComponent(message.attachmentGuid.value_or("")) + "_";
   if (message.attachmentGuid && name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
     return name.substr(prefix.size());
   return name;

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -56,14 +57,28 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
   return *this;
 }
 
+// The temporary file's name beside the file: short and of one length
+// whatever the file's name, so every name the file system takes can be
+// written; hidden, and never a name the program gives a file.
+static fs::path temporaryBeside(const fs::path& file, std::random_device& random) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string name = ".kvx-";
+  for (int word = 0; word < 2; ++word)
+    for (unsigned bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 15];
+  return file.parent_path() / (name + ".tmp");
+}
+
 bool AtomicFileWriter::open(const fs::path& file) {
   abandon();
   if (file.has_parent_path() && !makeFolders(file.parent_path())) return false;
-  std::random_device rd;
+  std::random_device random;
   file_ = file;
-  temporary_ = file;
-  temporary_ += ".tmp" + std::to_string(rd());
-  out_ = std::fopen(temporary_.c_str(), "wbx");
+  // A name another writer holds is taken again; any other failure ends it.
+  for (int attempt = 0; attempt < 8 && !out_; ++attempt) {
+    temporary_ = temporaryBeside(file, random);
+    out_ = std::fopen(temporary_.c_str(), "wbx");
+    if (!out_ && errno != EEXIST) break;
+  }
   failed_ = out_ == nullptr;
   return out_ != nullptr;
 }
@@ -157,6 +172,54 @@ std::string safeFileName(const std::string& name) {
   if (out.empty() || out == ".") return "_";
   if (out == "..") return "__";
   return out;
+}
+
+std::string nameComponent(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  // Dropping the first ".." until none is left keeps one dot of a run of an
+  // odd number and none of an even one: done in one pass.
+  std::size_t dots = 0;
+  auto endRun = [&] {
+    if (dots % 2) out += '.';
+    dots = 0;
+  };
+  for (unsigned char c : text) {
+    if (c == '/' || c == '\\' || c < 0x20 || c == 0x7f) continue;
+    if (c == '.') {
+      ++dots;
+      continue;
+    }
+    endRun();
+    out += static_cast<char>(c);
+  }
+  endRun();
+  return out;
+}
+
+namespace {
+
+// An extension longer than this is part of the name, not kept when cutting.
+constexpr std::size_t kLongestKeptExtension = 32;
+
+// Where to cut a text of bytes at or before `at` so that no UTF-8 character is split.
+std::size_t characterBoundary(std::string_view text, std::size_t at) {
+  while (at > 0 && at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) --at;
+  return at;
+}
+
+}  // namespace
+
+std::string fittedFileName(const std::string& name, std::size_t budget) {
+  if (name.size() <= budget) return name;
+  std::string extension;
+  if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0 &&
+                                               name.size() - dot <= kLongestKeptExtension)
+    extension = name.substr(dot);
+  if (extension.size() >= budget) extension.clear();
+  const std::string_view stem = std::string_view(name).substr(0, name.size() - extension.size());
+  const std::size_t cut = characterBoundary(stem, budget - extension.size());
+  return std::string(stem.substr(0, cut)) + extension;
 }
 
 }  // namespace platform

@@ -60,4 +60,15 @@ bool isSafeFileName(const std::string& name);
 // become "_"; "", "." and ".." become "_", "_" and "__". A safe name stays as it is.
 std::string safeFileName(const std::string& name);
 
+// The file system's limit on one name, in bytes.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+// A name from outside (a received file's name or ID) as part of a local
+// name, by the one rule every writer and reader of such files uses:
+// separators, NUL and control characters dropped, then every ".." dropped.
+std::string nameComponent(std::string_view text);
+// The name in at most `budget` bytes: cut at a UTF-8 character boundary,
+// its extension (a last "."-part of up to 32 bytes) kept. A name that fits
+// stays as it is.
+std::string fittedFileName(const std::string& name, std::size_t budget = kMaxFileNameBytes);
+
 }  // namespace platform

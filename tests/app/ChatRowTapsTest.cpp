@@ -145,6 +145,33 @@ TEST_F(ChatRowTapsTest, AReceivedPictureDownloadsShowsItsThumbnailAndATapOpensTh
   run(1);
 }
 
+// A picture whose name, or whose file ID, holds "..": its download is
+// written and looked for under one local name, so its row shows it.
+TEST_F(ChatRowTapsTest, APictureWhoseNameOrFileIDHoldsTwoDotsShows) {
+  logIn();
+  deliverFile("P-NAME", "board..v2.png", "262144", "PIC-9", apptest::pngBytes(120, 90, QColor(30, 140, 90)));
+  deliverFile("P-GUID", "plan.png", "262144", "PIC..10", apptest::pngBytes(90, 120, QColor(140, 30, 90)));
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(3);
+  for (const auto& [id, size] : {std::pair{"P-NAME", QSize(120, 90)}, std::pair{"P-GUID", QSize(90, 120)}}) {
+    SCOPED_TRACE(id);
+    const auto index = chat->model().messageArray().indexOfMessageID(id);
+    ASSERT_TRUE(index);
+    EXPECT_EQ(chat->model().messageArray().messageAt(*index)->status, data::MsgStatusDone);
+    chat->tableView()->scrollToRowAtIndexPath({0, static_cast<int>(*index)}, ui::TableViewScrollPosition::Middle, false);
+    run(1);
+    auto* row = visibleRowOf<screens::ImageMessageCell>(chat, id);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->isLoadingMode());
+    const QSize shown = row->messageImageView()->frame().size();
+    EXPECT_NE(shown, QSize(68, 50)) << "the picture, not the placeholder";
+    EXPECT_EQ(shown.width() * size.height(), shown.height() * size.width());
+  }
+  EXPECT_TRUE(std::filesystem::exists(fileFolder() / "PIC-9_boardv2.png"));
+  EXPECT_TRUE(std::filesystem::exists(fileFolder() / "PIC%2E%2E10_plan.png"));
+}
+
 // Photos at the sizes cameras make, up to 96 million pixels, as another
 // person sends them: each row shows its thumbnail (the photo's shape, not
 // the placeholder) and the viewer shows each photo, decoded at the

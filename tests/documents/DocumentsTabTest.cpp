@@ -370,5 +370,70 @@ TEST_F(DocumentsTab, DocumentsWhoseNamesCollideNeverShowEachOthersFile) {
   EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Download file");
 }
 
+// Names as long as the file system takes (255 bytes), and longer: a longer
+// one is kept cut at a character, its extension kept, and so is the
+// converted copy a text's preview makes; each downloads and previews. A
+// document an earlier version downloaded under a name that fits is found.
+TEST_F(DocumentsTab, LongNamesDownloadAndPreview) {
+  std::string chinese;
+  for (int i = 0; i < 84; ++i) chinese += "报";
+  const std::string longChinese = chinese + ".docx";             // 257 bytes
+  const std::string longAscii = std::string(246, 'r') + ".docx";  // 251 bytes
+  const std::string longText = std::string(251, 't') + ".txt";    // 255 bytes; "_" and it: 256
+  ASSERT_EQ(longChinese.size(), 257u);
+  docServer.addFile("0110", file("0116", longChinese, "chinese document"));
+  docServer.addFile("0110", file("0117", longAscii, "ascii document"));
+  docServer.addFile("0110", file("0118", longText, "a text\n"));
+  // Downloaded before: a name of 241 bytes, recorded as the program records it.
+  const std::string earlier = std::string(236, 'e') + ".docx";
+  docServer.addFile("0110", file("0119", earlier, "earlier document"));
+  openDocumentsTab();
+  ASSERT_TRUE(platform::writeFileAtomically(docFolder() / earlier, "earlier document"));
+  data::Attachment recorded;
+  recorded.attachmentGuid = std::string("0119");
+  recorded.attachmentName = earlier;
+  recorded.isDocFile = true;
+  ASSERT_TRUE(root.dao().addDownloadedDocument(recorded));
+  ASSERT_TRUE(walk({"Public Document", "Handbooks", "Policies"}));
+  RecordingPreview preview;
+
+  struct Case {
+    std::string name, local, previewed, bytes;
+  };
+  const std::string fileFolder = root.archive().absoluteFilePath()->string();
+  const std::vector<Case> cases = {
+      {longChinese, chinese.substr(0, 83 * 3) + ".docx", "", "chinese document"},
+      {longAscii, longAscii, "", "ascii document"},
+      {longText, longText, fileFolder + "/_" + std::string(250, 't') + ".txt", "a text\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    ASSERT_TRUE(tapRow(c.name));
+    auto* details = top<DocDetailViewController>();
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->buttonTitle().toStdString(), "Download file");
+    uitest::tap(details->bottomButton());
+    run(0.5);
+    EXPECT_EQ(noticeText(), "Downloaded successfully");
+    run(1);
+    EXPECT_EQ(platform::readWholeFile(docFolder() / c.local), c.bytes);
+    EXPECT_EQ(details->buttonTitle().toStdString(), "Preview file");
+    uitest::tap(details->bottomButton());
+    run(1);
+    ASSERT_FALSE(preview.shown.empty());
+    const std::string shown = preview.shown.back().previewItemURL.toLocalFile().toStdString();
+    EXPECT_EQ(shown, c.previewed.empty() ? (docFolder() / c.local).string() : c.previewed);
+    EXPECT_TRUE(platform::readWholeFile(shown));
+    back();
+    // Opened again, it is found at once.
+    ASSERT_TRUE(tapRow(c.name));
+    EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+    back();
+  }
+  ASSERT_TRUE(tapRow(earlier));
+  EXPECT_EQ(top<DocDetailViewController>()->buttonTitle().toStdString(), "Preview file");
+  EXPECT_EQ(countReceived("DDNF"), 3u) << "the earlier download is not fetched again";
+}
+
 }  // namespace
 

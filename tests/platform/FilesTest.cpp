@@ -81,3 +81,68 @@ TEST(Files, HostileNamesBecomeOnePathComponent) {
     EXPECT_EQ(fs::canonical(file).parent_path(), fs::canonical(dir.path()));
   }
 }
+
+// The temporary file beside one being written has a short name of its own
+// length: every name the file system takes (255 bytes) can be written.
+TEST(Files, AtomicWritesTakeNamesAsLongAsTheFileSystemTakes) {
+  testsupport::TempDir dir;
+  std::string chinese;
+  for (int i = 0; i < 85; ++i) chinese += "报";
+  for (const std::string& name : {std::string(255, 'a'), chinese, std::string(251, 'b') + ".txt"}) {
+    ASSERT_EQ(name.size(), 255u);
+    ASSERT_TRUE(writeFileAtomically(dir.path() / name, name)) << name.size();
+    EXPECT_EQ(readWholeFile(dir.path() / name), name);
+  }
+  const auto file = dir.path() / "sub" / std::string(255, 'c');
+  AtomicFileWriter writer;
+  ASSERT_TRUE(writer.open(file));
+  ASSERT_TRUE(writer.append("piece"));
+  std::vector<std::string> pending;
+  for (auto& e : fs::directory_iterator(file.parent_path())) pending.push_back(e.path().filename().string());
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_LE(pending[0].size(), 32u) << pending[0];
+  EXPECT_TRUE(pending[0].starts_with(".")) << "hidden while it is written";
+  ASSERT_TRUE(writer.commit());
+  EXPECT_EQ(readWholeFile(file), "piece");
+  int entries = 0;
+  for ([[maybe_unused]] auto& e : fs::directory_iterator(file.parent_path())) ++entries;
+  EXPECT_EQ(entries, 1);
+}
+
+TEST(Files, LongNamesAreCutAtACharacterKeepingTheirExtension) {
+  std::string chinese84;
+  for (int i = 0; i < 84; ++i) chinese84 += "报";
+  struct Case {
+    std::string name;
+    std::string fitted;
+  };
+  const std::vector<Case> cases = {
+      {"report.pdf", "report.pdf"},
+      {std::string(255, 'a'), std::string(255, 'a')},
+      {std::string(251, 'a') + ".docx", std::string(250, 'a') + ".docx"},
+      // 257 bytes: a whole character goes, the extension stays.
+      {chinese84 + ".docx", chinese84.substr(0, 83 * 3) + ".docx"},
+      // An "extension" of more than 32 bytes is part of the name.
+      {std::string(200, 'a') + "." + std::string(100, 'e'), std::string(200, 'a') + "." + std::string(54, 'e')},
+  };
+  for (const Case& c : cases) {
+    const std::string made = fittedFileName(c.name);
+    EXPECT_EQ(made, c.fitted) << c.name.size();
+    EXPECT_LE(made.size(), kMaxFileNameBytes);
+    EXPECT_EQ(checkUtf8(made), Utf8Status::Valid);
+  }
+  EXPECT_EQ(fittedFileName("_" + chinese84 + ".docx", 40), "_" + chinese84.substr(0, 11 * 3) + ".docx");
+}
+
+// What a name from outside keeps as part of a local name: no separators or
+// control characters, and no "..", however many dots a run has.
+TEST(Files, NameComponentsDropSeparatorsAndDoubleDots) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"report.pdf", "report.pdf"}, {"a..b", "ab"},          {"a...b", "a.b"},     {"....", ""},
+      {"./.", ""},                  {"../../etc/passwd", "etcpasswd"}, {"x\x01y", "xy"}, {".hidden", ".hidden"},
+      {"G..1", "G1"},
+  };
+  for (const auto& [text, component] : cases) EXPECT_EQ(nameComponent(text), component) << text;
+  // One pass, however long the run of dots.
+  EXPECT_EQ(nameComponent(std::string(1000001, '.')), ".");
+}

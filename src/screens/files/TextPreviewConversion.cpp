@@ -75,7 +75,8 @@ std::optional<ConvertedText> convertTextForPreview(const std::filesystem::path& 
   // The stored name is the caller's; only its last component names the copy.
   const std::string base = std::filesystem::path(storedName).filename().string();
   if (base.empty() || base == "." || base == "..") return std::nullopt;
-  const std::filesystem::path copy = fileFolder / ("_" + base);
+  // Cut like the document's own name when "_" makes it too long.
+  const std::filesystem::path copy = fileFolder / platform::fittedFileName("_" + base);
   if (!platform::writeFileAtomically(copy, utf32)) return std::nullopt;
   return ConvertedText{copy, beginning->more};
 }

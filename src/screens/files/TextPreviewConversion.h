@@ -25,7 +25,8 @@ std::optional<FileBeginning> readFileBeginning(const std::filesystem::path& file
 // kPreviewTextBytes) decoded as UTF-8 when valid UTF-8, else as GB18030
 // (valid UTF-8 read as GB18030 turns into other characters), written as
 // UTF-32 little-endian with a byte-order mark, atomically, to "_" +
-// `storedName` in `fileFolder`, replacing an older copy. Nothing when the
+// `storedName` (cut to the file system's 255 bytes, keeping its extension)
+// in `fileFolder`, replacing an older copy. Nothing when the
 // source cannot be read or the copy cannot be written. Reads and writes
 // files: not on the main thread.
 struct ConvertedText {
