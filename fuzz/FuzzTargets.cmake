@@ -16,6 +16,7 @@ set(KVX_FUZZ_TARGETS
   "fuzz_text_preview        TextPreviewFuzz.cpp          kvx_text_preview"
   "fuzz_document_listing    DocumentListingFuzz.cpp      kvx_core"
   "fuzz_picture_headers     PictureHeadersFuzz.cpp       kvx_ui"
+  "fuzz_message_bodies      MessageBodiesFuzz.cpp        kvx_data"
 )
 
 # kvx_fuzz_target_fields(LINE NAME SOURCE LIBRARY): the three fields of one line.

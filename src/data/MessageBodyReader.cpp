@@ -1,6 +1,5 @@
 #include "data/MessageBodyReader.h"
 
-#include <libxml/tree.h>
 #include <unicode/unistr.h>
 
 #include <string_view>
@@ -39,75 +38,194 @@ std::string safeName(const std::string& name) {
   return out.empty() ? "_" : out;
 }
 
-bool isElement(xmlNodePtr node) { return node && node->type == XML_ELEMENT_NODE; }
-
-// The text form of a "VKF" root: its children's texts in order, mentions as
-// "@name", spaces and tabs trimmed at both ends.
-std::string renderAsText(xmlNodePtr root) {
-  std::string text;
-  for (xmlNodePtr n = root ? root->children : nullptr; n; n = n->next) {
-    if (isElement(n)) {
-      std::string inner = XmlDocument::text(n);
-      text += XmlDocument::name(n) == kPieceMention ? mentionText(inner) : inner;
-    } else if ((n->type == XML_TEXT_NODE || n->type == XML_CDATA_SECTION_NODE) && n->content) {
-      text += reinterpret_cast<const char*>(n->content);
-    }
-  }
-  return core::trim(text);
-}
-
 // The streaming pass of a mixed body: one MixModel per "File", "Text" or "at"
-// piece, in document order; characters outside the pieces are dropped.
-class PieceCollector : public platform::XmlStreamReader::Handler {
+// piece, in document order; characters outside the pieces are dropped. A
+// piece is made in its place in the list as it starts (a piece started
+// inside another takes that one's place, as the stream's reading drops the
+// outer one) and counts once it ends.
+class PieceCollector {
  public:
   explicit PieceCollector(std::vector<MixModel>& pieces) : pieces_(pieces) {}
 
-  void startElement(const std::string& name, const platform::XmlStreamReader::Attributes& attrs) override {
+  void startElement(const std::string& name, const platform::XmlStreamReader::Attributes& attrs) {
     chunks_.clear();
-    auto attr = [&](const char* key) -> OptionalText {
-      auto it = attrs.find(key);
-      return it == attrs.end() ? OptionalText() : OptionalText(std::string(it->second));
-    };
-    if (name == kPieceFile) {
-      model_ = MixModel{};
-      model_->name = attr("name");
-      model_->size = attr("size");
-      model_->type = attr("type");
-      model_->fileType = attr("filetype");
-      model_->fshost = attr("fshost");
-      currentIsFile_ = true;
-    } else if (name == kPieceText || name == kPieceMention) {
-      model_ = MixModel{};
-      model_->type = kAttachmentTypeFile;
-      model_->fileType = kFileTypeTextPieceText;
-      currentIsFile_ = false;
+    const bool file = name == kPieceFile;
+    if (!file && name != kPieceText && name != kPieceMention) return;
+    if (open_) pieces_.back() = MixModel{};
+    else pieces_.emplace_back();
+    open_ = true;
+    MixModel& model = pieces_.back();
+    if (file) {
+      model.name = attributeOf(attrs, "name");
+      model.size = attributeOf(attrs, "size");
+      model.type = attributeOf(attrs, "type");
+      model.fileType = attributeOf(attrs, "filetype");
+      model.fshost = attributeOf(attrs, "fshost");
+    } else {
+      model.type = kAttachmentTypeFile;
+      model.fileType = kFileTypeTextPieceText;
     }
+    currentIsFile_ = file;
   }
 
-  void characters(const std::string& chunk) override {
-    if (!model_) return;
-    chunks_ += chunk;
-    model_->fileInfo = chunk;
+  void characters(const std::string& chunk) {
+    if (open_) chunks_ += chunk;
   }
 
-  void endElement(const std::string& name) override {
+  void endElement(const std::string& name) {
     if (name != kPieceFile && name != kPieceText && name != kPieceMention) return;
-    if (!model_) return;
-    model_->fileInfo = name == kPieceMention ? mentionText(chunks_) : chunks_;
-    pieces_.push_back(std::move(*model_));
+    if (!open_) return;
+    pieces_.back().fileInfo = name == kPieceMention ? mentionText(chunks_) : chunks_;
     sawFile_ = sawFile_ || currentIsFile_;
-    model_.reset();
+    open_ = false;
     chunks_.clear();
+  }
+
+  // The reading ended: a piece still open (a broken body) is no piece.
+  void finish() {
+    if (open_) pieces_.pop_back();
+    open_ = false;
   }
 
   bool sawFile() const { return sawFile_; }
 
+  // The attribute's value; absent when the element lacks it.
+  static OptionalText attributeOf(const platform::XmlStreamReader::Attributes& attrs, const char* key) {
+    auto it = attrs.find(key);
+    return it == attrs.end() ? OptionalText() : OptionalText(std::string(it->second));
+  }
+
  private:
   std::vector<MixModel>& pieces_;
-  std::optional<MixModel> model_;
+  bool open_ = false;  // the last piece of the list has started and not ended
   std::string chunks_;
   bool currentIsFile_ = false;
   bool sawFile_ = false;
+};
+
+// A "File" element: its attributes and its whole text.
+struct FileElement {
+  OptionalText name, size, fshost, type, fileType;
+  std::string text;
+};
+
+// The text form of a "VKF" root, fed the events of the elements at their
+// depths (the root's is 1): its children's texts in order, mentions as
+// "@name", spaces and tabs trimmed at both ends.
+class RootRendering {
+ public:
+  void start(std::size_t depth, const std::string& name) {
+    if (depth != 2) return;
+    childIsMention_ = name == kPieceMention;
+    child_.clear();
+  }
+  void characters(std::size_t depth, const std::string& chunk) {
+    if (depth == 1) text_ += chunk;
+    else if (depth >= 2) child_ += chunk;
+  }
+  void end(std::size_t depth) {
+    if (depth == 2) text_ += childIsMention_ ? mentionText(child_) : child_;
+  }
+  std::string text() const { return core::trim(text_); }
+
+ private:
+  std::string text_, child_;
+  bool childIsMention_ = false;
+};
+
+// A pass that renders the root's text form alone.
+class RenderingPass : public platform::XmlStreamReader::Handler {
+ public:
+  void startElement(const std::string& name, const platform::XmlStreamReader::Attributes&) override {
+    rendering.start(++depth_, name);
+  }
+  void characters(const std::string& chunk) override { rendering.characters(depth_, chunk); }
+  void endElement(const std::string&) override { rendering.end(depth_--); }
+  RootRendering rendering;
+
+ private:
+  std::size_t depth_ = 0;
+};
+
+// One streaming pass over a "VKF" document gathers what each of its forms
+// reads: the XPath "//Text" and "//File" counts, the pieces, the texts of
+// the "Text" and "File" elements, and, while the counts still allow a
+// single file or text, the root's whole text and text form. A piece inside
+// another of its kind is read as part of that one: each character lands in
+// one text of each kind at most, however deep a hostile body nests them.
+class VkfReading : public platform::XmlStreamReader::Handler {
+ public:
+  explicit VkfReading(std::vector<MixModel>& pieces) : collector_(pieces) {}
+
+  void startElement(const std::string& name, const platform::XmlStreamReader::Attributes& attrs) override {
+    collector_.startElement(name, attrs);
+    ++depth_;
+    if (name == kPieceText) {
+      ++textCount;
+      if (textDepth_ == 0) {
+        textDepth_ = depth_;
+        texts.emplace_back();
+      }
+    } else if (name == kPieceFile) {
+      ++fileCount;
+      if (fileDepth_ == 0) {
+        fileDepth_ = depth_;
+        FileElement& file = files.emplace_back();
+        file.name = PieceCollector::attributeOf(attrs, "name");
+        file.size = PieceCollector::attributeOf(attrs, "size");
+        file.fshost = PieceCollector::attributeOf(attrs, "fshost");
+        file.type = PieceCollector::attributeOf(attrs, "type");
+        file.fileType = PieceCollector::attributeOf(attrs, "filetype");
+      }
+    }
+    if (textCount + fileCount > 1 && single_) {
+      // A mixed body: its root's texts are never read.
+      single_.reset();
+      rootText.clear();
+    }
+    if (single_) single_->start(depth_, name);
+  }
+
+  void characters(const std::string& chunk) override {
+    collector_.characters(chunk);
+    if (depth_ == 0) return;
+    if (single_) {
+      rootText += chunk;
+      single_->characters(depth_, chunk);
+    }
+    if (textDepth_ != 0) texts.back() += chunk;
+    if (fileDepth_ != 0) files.back().text += chunk;
+  }
+
+  void endElement(const std::string& name) override {
+    collector_.endElement(name);
+    if (single_) single_->end(depth_);
+    if (depth_ == textDepth_) textDepth_ = 0;
+    if (depth_ == fileDepth_) fileDepth_ = 0;
+    --depth_;
+  }
+
+  bool sawFile() const { return collector_.sawFile(); }
+  void finish() { collector_.finish(); }
+  // The root's text form; read again from the body when the pass did not keep it.
+  std::string renderedText(const std::string& body) const {
+    if (single_) return single_->text();
+    RenderingPass pass;
+    platform::XmlStreamReader::parse(body, pass);
+    return pass.rendering.text();
+  }
+
+  std::size_t textCount = 0;  // every "Text" element, nested ones too
+  std::size_t fileCount = 0;
+  std::string rootText;            // all the text inside the root, kept while a single piece is possible
+  std::vector<std::string> texts;  // the outermost "Text" elements' texts
+  std::vector<FileElement> files;  // the outermost "File" elements
+
+ private:
+  PieceCollector collector_;
+  std::size_t depth_ = 0;  // of the innermost open element; the root's is 1
+  std::size_t textDepth_ = 0, fileDepth_ = 0;
+  std::optional<RootRendering> single_ = RootRendering();
 };
 
 // A file piece that cannot be read (no "name;id" text), or a body of no
@@ -120,17 +238,16 @@ BodyReadResult fallBackToText(Message& m, OptionalText text, BodyReadResult why)
   return why;
 }
 
-BodyReadResult readSingleFile(Message& m, xmlNodePtr root, xmlNodePtr file) {
-  std::string rootText = XmlDocument::text(root);
-  std::vector<std::string_view> parts = splitPieces(rootText, ';');
-  if (parts.size() < 2) return fallBackToText(m, renderAsText(root), BodyReadResult::BadFilePiece);
+BodyReadResult readSingleFile(Message& m, const VkfReading& reading) {
+  m.mixArray.clear();
+  std::vector<std::string_view> parts = splitPieces(reading.rootText, ';');
+  if (parts.size() < 2) return fallBackToText(m, reading.renderedText(*m.content), BodyReadResult::BadFilePiece);
 
-  OptionalText name = attributeIfPresent(file, "name");
-  m.attachmentName = name ? OptionalText(safeName(*name)) : std::nullopt;
-  m.attachmentSize = attributeIfPresent(file, "size");
-  m.attachmentHost = attributeIfPresent(file, "fshost");
-  m.attachmentType = attributeIfPresent(file, "type");
-  OptionalText fileType = attributeIfPresent(file, "filetype");
+  const FileElement& file = reading.files.front();
+  m.attachmentName = file.name ? OptionalText(safeName(*file.name)) : std::nullopt;
+  m.attachmentSize = file.size;
+  m.attachmentHost = file.fshost;
+  m.attachmentType = file.type;
 
   if (m.attachmentType == kAttachmentTypeFolder) {
     m.msgType = MsgTypeFolder;
@@ -139,72 +256,71 @@ BodyReadResult readSingleFile(Message& m, xmlNodePtr root, xmlNodePtr file) {
     // the root's text: the file ID is the part without them.
     const std::string guid = platform::trimWhitespace(parts[1]);
     m.attachmentGuid = guid;
-    m.attachmentName = safeName(guid + "_" + name.value_or(""));
+    m.attachmentName = safeName(guid + "_" + file.name.value_or(""));
     bool multiSend = m.receiver && m.receiver->find('|') != std::string::npos && m.talkId.value_or("").empty();
     if (multiSend) m.msgType = MsgTypeFile;
-    else if (fileType == kFileTypeImageText) m.msgType = MsgTypeImage;
-    else if (fileType == kFileTypeOtherText) m.msgType = MsgTypeFile;
-    else if (fileType == kFileTypeVoiceText) m.msgType = MsgTypeSound;
+    else if (file.fileType == kFileTypeImageText) m.msgType = MsgTypeImage;
+    else if (file.fileType == kFileTypeOtherText) m.msgType = MsgTypeFile;
+    else if (file.fileType == kFileTypeVoiceText) m.msgType = MsgTypeSound;
     // any other code leaves the kind as received
   }
   m.status = MsgStatusNew;
-  m.content = rootText;
+  m.content = reading.rootText;
   return BodyReadResult::Read;
 }
 
-BodyReadResult readMixed(Message& m, const XmlDocument& doc, const std::string& body) {
-  PieceCollector collector(m.mixArray);
-  bool wellFormed = platform::XmlStreamReader::parse(body, collector);
-  if (!doc.ok()) {
-    // A broken document keeps the pieces met before the error; with none,
-    // the raw text is shown rather than an empty row.
-    if (m.mixArray.empty()) return fallBackToText(m, m.content, BodyReadResult::Unreadable);
-  }
-  xmlNodePtr root = doc.root();
-  for (xmlNodePtr text : elementsNamed(root, kPieceText)) m.mMessageFileArr.emplace_back(XmlDocument::text(text));
-  for (xmlNodePtr file : elementsNamed(root, kPieceFile)) {
-    std::string fileText = XmlDocument::text(file);
-    std::vector<std::string_view> parts = splitPieces(fileText, ';');
-    if (parts.size() < 2) return fallBackToText(m, renderAsText(root), BodyReadResult::BadFilePiece);
-    OptionalText name = attributeIfPresent(file, "name");
-    OptionalText size = attributeIfPresent(file, "size");
-    if (attributeIfPresent(file, "type") == kAttachmentTypeFolder) {
+BodyReadResult readMixed(Message& m, VkfReading& reading) {
+  for (std::string& text : reading.texts) m.mMessageFileArr.emplace_back(std::move(text));
+  for (const FileElement& file : reading.files) {
+    std::vector<std::string_view> parts = splitPieces(file.text, ';');
+    if (parts.size() < 2) return fallBackToText(m, reading.renderedText(*m.content), BodyReadResult::BadFilePiece);
+    if (file.type == kAttachmentTypeFolder) {
       auto folder = std::make_shared<AttachmentFolder>();
-      folder->attachmentFolderSize = size;
-      folder->attachmentFolderName = name ? OptionalText(safeName(*name)) : std::nullopt;
-      folder->attachmentFolderContent = fileText;
+      folder->attachmentFolderSize = file.size;
+      folder->attachmentFolderName = file.name ? OptionalText(safeName(*file.name)) : std::nullopt;
+      folder->attachmentFolderContent = file.text;
       m.mMessageFileArr.emplace_back(std::move(folder));
     } else {
       auto att = std::make_shared<Attachment>();
       const std::string guid = platform::trimWhitespace(parts[1]);
       att->attachmentName = safeName(guid + "_" + platform::trimWhitespace(parts[0]));
       att->attachmentGuid = guid;
-      att->attachmentSize = size;
+      att->attachmentSize = file.size;
       att->attachmenttype = kAttachmentTypeMixedPiece;
       m.mMessageFileArr.emplace_back(std::move(att));
     }
   }
   // Only a body with a file piece waits for a download.
-  if (collector.sawFile()) m.status = MsgStatusNew;
+  if (reading.sawFile()) m.status = MsgStatusNew;
   m.msgType = MsgTypeMixed;
-  return wellFormed && doc.ok() ? BodyReadResult::Read : BodyReadResult::Unreadable;
+  return BodyReadResult::Read;
 }
 
 BodyReadResult readVkf(Message& m) {
-  const std::string body = m.content.value_or("");
-  XmlDocument doc(body);
-  xmlNodePtr root = doc.root();
-  if (root) {
-    std::vector<xmlNodePtr> texts = elementsNamed(root, kPieceText);
-    std::vector<xmlNodePtr> files = elementsNamed(root, kPieceFile);
-    if (texts.empty() && files.size() == 1) return readSingleFile(m, root, files[0]);
-    if (texts.size() == 1 && files.empty()) {
-      m.content = renderAsText(root);
-      m.msgType = MsgTypeText;
-      return BodyReadResult::Read;
-    }
+  if (!m.content) return fallBackToText(m, std::nullopt, BodyReadResult::Unreadable);
+  // Entities are declared in a document type, and references to them would
+  // be expanded, over and over, where attributes are read: a body that
+  // declares one is shown as the text it is, as a broken body is.
+  if (declaresDocumentType(*m.content)) return fallBackToText(m, m.content, BodyReadResult::Unreadable);
+  VkfReading reading(m.mixArray);
+  const bool wellFormed = platform::XmlStreamReader::parse(*m.content, reading);
+  reading.finish();
+  if (!wellFormed) {
+    // A broken document keeps the pieces met before the error as a mixed
+    // message; with none, the raw text is shown rather than an empty row.
+    if (m.mixArray.empty()) return fallBackToText(m, m.content, BodyReadResult::Unreadable);
+    if (reading.sawFile()) m.status = MsgStatusNew;
+    m.msgType = MsgTypeMixed;
+    return BodyReadResult::Unreadable;
   }
-  return readMixed(m, doc, body);
+  if (reading.textCount == 0 && reading.fileCount == 1) return readSingleFile(m, reading);
+  if (reading.textCount == 1 && reading.fileCount == 0) {
+    m.mixArray.clear();
+    m.content = reading.renderedText(*m.content);
+    m.msgType = MsgTypeText;
+    return BodyReadResult::Read;
+  }
+  return readMixed(m, reading);
 }
 
 // Plain text, possibly wrapped by another client as rich text: what follows
@@ -231,6 +347,7 @@ BodyReadResult readOtherAsXml(Message& m) {
   m.msgType = MsgTypeText;
   if (!m.content) return BodyReadResult::Unreadable;
   if (m.content->size() > XmlDocument::kMaxBytes) return BodyReadResult::TooLarge;
+  if (declaresDocumentType(*m.content)) return BodyReadResult::Unreadable;  // the raw text stays
   XmlDocument doc(*m.content);
   if (!doc.root()) return BodyReadResult::Unreadable;  // the raw text stays
   m.content = XmlDocument::text(doc.root());

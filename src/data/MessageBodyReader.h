@@ -16,9 +16,11 @@ namespace data {
 // is shown.
 //
 // Bodies are untrusted: XML is read without network, DTD or entity
-// expansion and with a size cap; invalid UTF-8 is repaired first; names that
-// become file names are made safe; a body that cannot be read keeps its raw
-// text as a text message.
+// expansion and with a size cap; a body that declares a document type is not
+// read as XML at all; invalid UTF-8 is repaired first; names that become
+// file names are made safe by the rule of local names; a body that cannot be
+// read keeps its raw text as a text message. Reading takes time linear in
+// the body's size, and no field read is longer than the body.
 class MessageBodyReader {
  public:
   static BodyReadResult read(Message& message);

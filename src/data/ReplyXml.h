@@ -17,6 +17,11 @@ namespace data {
 // document.
 std::unique_ptr<platform::XmlDocument> readReplyXml(std::string_view body);
 
+// Whether the text's prolog (before its first element) declares a document
+// type, the one place entities can be declared. Read without parsing, in
+// one pass, whether the rest is well-formed or not.
+bool declaresDocumentType(std::string_view xml);
+
 // The XPath "//<name>": every element of that name, the root included, in document order.
 std::vector<xmlNodePtr> elementsNamed(xmlNodePtr root, const char* name);
 

@@ -176,12 +176,134 @@ TEST(MessageBodyReader, EntityBombNeitherExpandsNorHangs) {
   }
 }
 
+namespace {
+
+const char* const kHostileFont = R"(<Font name="宋体" size="13" clr="0" flags="1" />)";
+
+// `count` references to an entity of `size` characters, declared in the
+// body's document type: what a hostile sender puts in text and attributes.
+struct EntityFlood {
+  std::size_t size;
+  std::size_t count;
+  std::string declaration() const {
+    return R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY w ")" + std::string(size, 'W') + R"(">]>)";
+  }
+  std::string references() const {
+    std::string refs;
+    for (std::size_t i = 0; i < count; ++i) refs += "&w;";
+    return refs;
+  }
+};
+
+// Hostile bodies, each with a document type: the references in a text
+// piece, in a file's name, in a mixed message's folder and picture attributes.
+std::vector<std::pair<std::string, std::string>> entityFloodBodies(EntityFlood flood) {
+  const std::string refs = flood.references();
+  const std::string head = flood.declaration() + "<VKF>" + kHostileFont;
+  return {
+      {"entity in text", head + "<Text>x" + refs + "</Text></VKF>"},
+      {"entity in the file name",
+       head + R"(<File name=")" + refs + R"(.jpg" size="5" fshost="h" filetype="262144" type="1">p.jpg;G1</File></VKF>)"},
+      {"entity in a mixed message's folder and picture",
+       head + R"(<Text>see</Text><File name=")" + refs + R"(" size=")" + refs +
+           R"(" fshost="h" filetype="0" type="2">docs;a.txt/3</File><File name=")" + refs + R"(.jpg" size="7" fshost=")" +
+           refs + R"(" filetype="262144" type="1">p.jpg;G2</File></VKF>)"},
+  };
+}
+
+// Every text the reader set is at most as long as the body it came in.
+void expectNoFieldLongerThanTheBody(const Message& m, std::size_t bodySize, const std::string& what) {
+  auto fits = [&](const OptionalText& text, const char* field) {
+    EXPECT_LE(text.value_or("").size(), bodySize) << what << ": " << field;
+  };
+  fits(m.content, "content");
+  fits(m.attachmentName, "attachmentName");
+  fits(m.attachmentGuid, "attachmentGuid");
+  fits(m.attachmentSize, "attachmentSize");
+  fits(m.attachmentType, "attachmentType");
+  fits(m.attachmentHost, "attachmentHost");
+  for (const auto& piece : m.mixArray)
+    for (const auto* field : {&piece.name, &piece.size, &piece.type, &piece.fileType, &piece.fshost, &piece.fileInfo})
+      fits(*field, "piece");
+  for (const auto& p : m.mMessageFileArr) {
+    if (auto t = std::get_if<std::string>(&p)) fits(*t, "text");
+    if (auto a = std::get_if<std::shared_ptr<Attachment>>(&p)) {
+      fits((*a)->attachmentName, "attachment name");
+      fits((*a)->attachmentSize, "attachment size");
+    }
+    if (auto f = std::get_if<std::shared_ptr<AttachmentFolder>>(&p)) {
+      fits((*f)->attachmentFolderName, "folder name");
+      fits((*f)->attachmentFolderSize, "folder size");
+      fits((*f)->attachmentFolderContent, "folder content");
+    }
+  }
+}
+
+}  // namespace
+
+// A body that declares a document type is no document: whatever its entities
+// would make of its text and attributes, it is shown as the text it is, as a
+// body that does not parse is (the size of a colleague's: 100 KB used 1,500
+// times in a file's name).
+TEST(MessageBodyReader, ABodyWithADocumentTypeIsShownAsItsText) {
+  for (const auto& [what, body] : entityFloodBodies({100 * 1024, 1500})) {
+    for (const char* type : {"Text/Vkf", "Text/Xml"}) {
+      Message m = received(type, body);
+      m.receiver = "bob";
+      EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Unreadable) << what;
+      EXPECT_EQ(m.msgType, MsgTypeText) << what;
+      EXPECT_EQ(m.status, MsgStatusDone) << what;
+      EXPECT_EQ(m.content, body) << what;
+      EXPECT_FALSE(m.attachmentName) << what;
+      EXPECT_TRUE(m.mixArray.empty()) << what;
+      EXPECT_TRUE(m.mMessageFileArr.empty()) << what;
+    }
+  }
+  // Comments and the XML declaration before it change nothing; one inside the text is text.
+  const std::string commented = "\xEF\xBB\xBF <?xml version=\"1.0\"?><!-- a --><!DOCTYPE VKF><VKF><Text>hi</Text></VKF>";
+  Message m = received("Text/Vkf", commented);
+  EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Unreadable);
+  EXPECT_EQ(m.content, commented);
+  Message inText = received("Text/Vkf", "<VKF><Text>&lt;!DOCTYPE VKF&gt;</Text></VKF>");
+  EXPECT_EQ(inText.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(inText.content, "<!DOCTYPE VKF>");
+}
+
+// Predefined entities and character references read as ever; pieces nested
+// in pieces are read once, so their texts add up to no more than the body.
+TEST(MessageBodyReader, ReferencesAreReadAndNestedPiecesCountOnce) {
+  Message file = received("Text/Vkf", std::string("<VKF>") + kHostileFont +
+                                          R"(<File name="a&amp;b&#x4E2D;.jpg" size="&#55;" fshost="h" filetype="262144" )"
+                                          R"(type="1">a&amp;b&#x4E2D;.jpg;G&#49;</File></VKF>)");
+  EXPECT_EQ(file.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(file.msgType, MsgTypeImage);
+  EXPECT_EQ(file.attachmentName, "G1_a&b中.jpg");
+  EXPECT_EQ(file.attachmentSize, "7");
+  EXPECT_EQ(file.content, "a&b中.jpg;G1");
+
+  std::string nested = "<VKF>";
+  for (int depth = 0; depth < 200; ++depth) nested += "<Text>";
+  nested += std::string(100 * 1024, 'n') + "<File name=\"f\" type=\"1\">f;G3</File>";
+  for (int depth = 0; depth < 200; ++depth) nested += "</Text>";
+  nested += "<at>a;A</at></VKF>";
+  Message m = received("Text/Vkf", nested);
+  EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(m.msgType, MsgTypeMixed);
+  std::size_t texts = 0;
+  for (const auto& piece : m.mMessageFileArr)
+    if (auto t = std::get_if<std::string>(&piece)) texts += t->size();
+  EXPECT_LE(texts, nested.size());
+  expectNoFieldLongerThanTheBody(m, nested.size(), "nested");
+}
+
 TEST(MessageBodyReader, MutatedBodiesGiveValidResults) {
-  // Byte flips, cuts and splices of the golden bodies: every result is a
-  // known kind with valid UTF-8 text, and nothing crashes.
+  // Byte flips, cuts and splices of the golden bodies and of hostile ones:
+  // every result is a known kind with valid UTF-8 text, no field is longer
+  // than the body, and nothing crashes.
   std::vector<std::string> bodies;
   for (const auto& r : testsupport::readTable("message_bodies.tsv"))
     if (r[1] == "Text/Vkf") bodies.push_back(r[5]);
+  for (const auto& [what, body] : entityFloodBodies({64, 24})) bodies.push_back(body);
   std::uint32_t seed = 12345;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
   const char specials[] = "<>/&;\"'=|@\x00\xff\xc3";
@@ -202,6 +324,8 @@ TEST(MessageBodyReader, MutatedBodiesGiveValidResults) {
     static const std::set<std::uint64_t> kinds = {MsgTypeText, MsgTypeSound, MsgTypeFile, MsgTypeImage,
                                                   MsgTypeFolder, MsgTypeMixed};
     EXPECT_TRUE(kinds.count(m.msgType)) << body;
+    // The body as it reaches the reader: invalid UTF-8 repaired.
+    expectNoFieldLongerThanTheBody(m, platform::sanitizeUtf8(body).size(), body);
     ASSERT_TRUE(m.content.has_value());
     EXPECT_EQ(platform::checkUtf8(*m.content), platform::Utf8Status::Valid);
     if (m.attachmentName) {

@@ -30,6 +30,15 @@ std::shared_ptr<Message> storedMessage(const std::string& id, Date when, std::ui
   return m;
 }
 
+// A mixed message of that body, as received.
+std::shared_ptr<Message> storedMixedMessage(const std::string& id, const std::string& body) {
+  auto m = storedMessage(id, kMorning);
+  m->contextType = kContentTypeVkf;
+  m->msgType = MsgTypeMixed;
+  m->content = body;
+  return m;
+}
+
 std::vector<std::string> names(const std::string& prefix, int from, int to) {
   std::vector<std::string> ids;
   for (int i = from; i < to; ++i) ids.push_back(prefix + std::to_string(i));
@@ -129,17 +138,31 @@ TEST_F(StoreMessagesTest, AMixedMessageComesBackWithItsPiecesAndStoredText) {
   const std::string body =
       "<VKF><Font name=\"宋体\" size=\"13\" clr=\"0\" flags=\"0\" /><Text>Hi </Text><at>li;Li Lei</at>"
       "<Text> bye</Text></VKF>";
-  auto m = storedMessage("m1", kMorning);
-  m->contextType = kContentTypeVkf;
-  m->msgType = MsgTypeMixed;
-  m->content = body;
-  ASSERT_TRUE(dao->addMessagesToConversation({m}, "bob"));
+  ASSERT_TRUE(dao->addMessagesToConversation({storedMixedMessage("m1", body)}, "bob"));
   auto back = dao->getMessagesWithId("bob");
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0]->msgType, MsgTypeMixed);
   EXPECT_EQ(back[0]->content, body);
   EXPECT_EQ(back[0]->mixArray.size(), 3u);
   EXPECT_EQ(back[0]->mMessageFileArr.size(), 2u);
+}
+
+// A mixed message stored (by an earlier version) with a body that
+// declares a document type, its entities used 1,500 times in a picture's
+// name: read back as the text it is, nothing expanded, so its chat opens.
+TEST_F(StoreMessagesTest, AStoredMixedBodyWithADocumentTypeComesBackAsItsText) {
+  std::string refs;
+  for (int i = 0; i < 1500; ++i) refs += "&w;";
+  const std::string body = R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY w ")" + std::string(100 * 1024, 'W') +
+                           R"(">]><VKF><Text>see</Text><File name=")" + refs +
+                           R"(.jpg" size="7" fshost="h" filetype="262144" type="1">p.jpg;G2</File></VKF>)";
+  ASSERT_TRUE(dao->addMessagesToConversation({storedMixedMessage("m1", body)}, "bob"));
+  auto back = dao->getMessagesWithId("bob");
+  ASSERT_EQ(back.size(), 1u);
+  EXPECT_EQ(back[0]->msgType, MsgTypeText);
+  EXPECT_EQ(back[0]->content, body);
+  EXPECT_TRUE(back[0]->mixArray.empty());
+  EXPECT_TRUE(back[0]->mMessageFileArr.empty());
 }
 
 TEST_F(StoreMessagesTest, StoringAMessageAgainReplacesItsRow) {
