@@ -181,19 +181,23 @@ class QZDAO {
   // Whether a message of that ID is stored, whichever conversation holds it.
   bool hasMessage(const std::string& messageID);
   // Stored, or remembered from a conversation whose messages were deleted
-  // (`removeAllMessageByConversationID`): a delivery of it again is no new message.
+  // (`removeAllMessageByConversationID`; an older version kept those among
+  // the control IDs): a delivery of it again is no new message.
   bool hadMessage(const std::string& messageID);
   // Records a received call- or group-control message's ID: whether it is
   // new to the account (none with no database open). The newest IDs are
-  // kept. (The table's name is older than its group-control rows.)
+  // kept, apart from the deleted messages'. (The table's name is older than
+  // its group-control rows.)
   static constexpr std::int64_t kCallControlIDsKept = 1000;
+  // How many of the newest IDs of deleted conversations' messages are kept.
+  static constexpr std::int64_t kDeletedMessageIDsKept = 10000;
   std::optional<bool> noteCallControl(const std::string& messageID);
   bool hasCallControl(const std::string& messageID);
   // At termination: sending messages become failed, loading ones go back to
   // not fetched; nothing else changes.
   bool updateAllUploadingMsgToFailed();
-  // Deletes the conversation's messages and remembers the newest
-  // `kCallControlIDsKept` of their IDs with the control IDs (`hadMessage`).
+  // Deletes the conversation's messages and remembers the newest of their
+  // IDs (`hadMessage`), `kDeletedMessageIDsKept` over all deleted conversations.
   bool removeAllMessageByConversationID(const OptionalText& conversationID);
   std::int32_t numOfMessageWithConID(const OptionalText& conversationID);
   // The newest page of the conversation, oldest first.

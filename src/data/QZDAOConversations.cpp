@@ -205,12 +205,13 @@ bool QZDAO::removeAllMessageByConversationID(const OptionalText& conversationID)
   return write([&](SqliteDatabase& db) {
     // The newest IDs are remembered, the oldest of them first, so a message
     // delivered again does not bring the deleted messages back.
-    return db.run("INSERT OR IGNORE INTO CallControlSeen (MessageID) SELECT MessageID FROM "
+    // Apart from the control IDs: neither crowds the other out.
+    return db.run("INSERT OR IGNORE INTO DeletedMessageSeen (MessageID) SELECT MessageID FROM "
                   "(SELECT MessageID, rowid AS r FROM Message WHERE ConversationID = ? AND MessageID IS NOT NULL "
                   "ORDER BY r DESC LIMIT ?) ORDER BY r",
-                  {sqlText(conversationID), kCallControlIDsKept}) &&
-           db.run("DELETE FROM CallControlSeen WHERE rowid <= (SELECT max(rowid) FROM CallControlSeen) - ?",
-                  {kCallControlIDsKept}) &&
+                  {sqlText(conversationID), kDeletedMessageIDsKept}) &&
+           db.run("DELETE FROM DeletedMessageSeen WHERE rowid <= (SELECT max(rowid) FROM DeletedMessageSeen) - ?",
+                  {kDeletedMessageIDsKept}) &&
            db.run("DELETE FROM Message WHERE ConversationID = ?", {sqlText(conversationID)});
   });
 }
@@ -226,7 +227,8 @@ bool QZDAO::hasMessage(const std::string& messageID) {
 bool QZDAO::hadMessage(const std::string& messageID) {
   bool found = false;
   read([&](SqliteDatabase& db) {
-    db.query("SELECT 1 FROM Message WHERE MessageID = ?1 UNION ALL SELECT 1 FROM CallControlSeen WHERE MessageID = ?1",
+    db.query("SELECT 1 FROM Message WHERE MessageID = ?1 UNION ALL SELECT 1 FROM DeletedMessageSeen WHERE "
+             "MessageID = ?1 UNION ALL SELECT 1 FROM CallControlSeen WHERE MessageID = ?1",
              {messageID}, [&](const SqlRow&) { found = true; });
   });
   return found;

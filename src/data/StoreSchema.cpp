@@ -99,6 +99,8 @@ const std::array<const char*, 2> StoreSchema::kMessageSpanFill = {
 };
 const char* const StoreSchema::kCallControlSeenTable =
     "CREATE TABLE IF NOT EXISTS CallControlSeen (MessageID VARCHAR PRIMARY KEY NOT NULL)";
+const char* const StoreSchema::kDeletedMessageSeenTable =
+    "CREATE TABLE IF NOT EXISTS DeletedMessageSeen (MessageID VARCHAR PRIMARY KEY NOT NULL)";
 const char* const StoreSchema::kDurableCommitTable = "CREATE TABLE IF NOT EXISTS DurableCommit (Turn INTEGER NOT NULL)";
 const char* const StoreSchema::kShowMobileProbe = "select ShowMobile from User";
 const char* const StoreSchema::kShowMobileAlter = "ALTER TABLE User ADD ShowMobile BOOLEAN;";
@@ -153,7 +155,8 @@ bool StoreSchema::createTables(SqliteDatabase& db) {
       if (!db.execute(table.createStatement)) return false;
     }
     return db.execute(kMessagePagingIndex) && keepMessageCounts(db) && keepMessageSpans(db) &&
-           db.execute(kCallControlSeenTable) && db.execute(kDurableCommitTable) &&
+           db.execute(kCallControlSeenTable) && db.execute(kDeletedMessageSeenTable) &&
+           db.execute(kDurableCommitTable) &&
            db.execute("INSERT INTO DurableCommit (Turn) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM DurableCommit)");
   });
 }

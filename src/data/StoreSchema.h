@@ -35,6 +35,9 @@ class StoreSchema {
   // The IDs of the call-control messages received lately, so a call request
   // delivered again (after a reconnect or a restart) rings no second time.
   static const char* const kCallControlSeenTable;
+  // The IDs of the messages of deleted conversations lately, so a message
+  // delivered again after its chat was deleted does not bring it back.
+  static const char* const kDeletedMessageSeenTable;
   // One row whose change, committed with a full sync, makes every write
   // committed before it durable (the messages a notice's "ACK" waits for).
   static const char* const kDurableCommitTable;
@@ -42,7 +45,8 @@ class StoreSchema {
   static const char* const kShowMobileAlter;
 
   // The upgrade step, then every table, the paging index, the message
-  // totals and spans, the call-control IDs and the durable commit's row, all
+  // totals and spans, the control IDs, the deleted messages' IDs and the
+  // durable commit's row, all
   // in one transaction. False (with the database's error text) at the first failure.
   static bool createTables(SqliteDatabase& db);
   // Adds ShowMobile to a User table that lacks it.

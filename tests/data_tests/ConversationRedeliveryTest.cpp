@@ -158,3 +158,54 @@ TEST_F(ConversationRedelivery, EachDeliveryAgainFindsTheMessageItHolds) {
     }
   }
 }
+
+// Deleting a chat remembers its messages' IDs apart from the IDs of the
+// call- and group-control messages, each kind with its own bound: a chat of
+// more than a thousand messages, deleted, crowds out no call request (one
+// delivered again does not ring), and its messages delivered again do not
+// bring it back.
+TEST_F(ConversationRedelivery, ADeletedLongChatLetsNoCallRingAgainAndDoesNotComeBack) {
+  peer::PeerMessage call = fromBob("V-LONG", "10086", data::CallControl::requestContent(false, "0123456789ABCDEF0123456789ABCDEF"));
+  call.contentType = "Text/Text";
+  call.receiveUsers = "me;Me";
+  call.ack = "ACK-call";
+  receive(call);
+  ASSERT_EQ(presenter.shown.size(), 1u);
+  manager.callEnded();
+
+  receive(fromBob("M-NEWEST", "0", peer::PeerMessage::vkfText("the newest")));
+  data::RecordList<data::Message> older;
+  for (int i = 0; i < 1200; ++i) {
+    auto m = std::make_shared<data::Message>();
+    m->messageID = "M-" + std::to_string(i);
+    m->destinationID = std::string("bob");
+    m->sendID = std::string("bob");
+    m->contextType = std::string("Text/Vkf");
+    m->content = peer::PeerMessage::vkfText("older " + std::to_string(i));
+    m->dateTime = 1425168000 + i;
+    older.push_back(std::move(m));
+  }
+  ASSERT_TRUE(store.addMessagesToConversation(older, std::string("bob")));
+  ASSERT_EQ(storedMessages("bob"), 1201);
+  manager.removeConversationByID(std::string("bob"));
+  world.loop.runUntilIdle();
+  ASSERT_EQ(storedMessages("bob"), 0);
+
+  restart();
+  presenter.shown.clear();
+  delegate->received.clear();
+  call.ack = "ACK-call-again";
+  receive(call);
+  EXPECT_TRUE(presenter.shown.empty()) << "the call request rang again";
+  for (const char* id : {"M-NEWEST", "M-1199", "M-0"}) {
+    peer::PeerMessage again = fromBob(id, "0", peer::PeerMessage::vkfText("again"));
+    again.ack = std::string("ACK-again-") + id;
+    receive(again);
+  }
+  EXPECT_EQ(storedMessages("bob"), 0);
+  EXPECT_FALSE(store.getConversationWithID(std::string("bob")));
+  EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("bob")));
+  EXPECT_TRUE(delegate->received.empty());
+  for (const char* ack : {"ACK-call-again", "ACK-again-M-NEWEST", "ACK-again-M-1199", "ACK-again-M-0"})
+    EXPECT_EQ(verbsNaming("ACK", ack, 0), 1) << ack;
+}

@@ -320,8 +320,8 @@ TEST_F(StoreDirectoryTest, AwkwardTextsRoundTripAsValuesAndAsKeys) {
     EXPECT_FALSE(dao->getOrgByID(text));
   }
   // The tables are all still there: the nine, the message totals and spans,
-  // the call-control IDs and the durable commit's row.
-  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 13);
+  // the control IDs, the deleted messages' IDs and the durable commit's row.
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 14);
 }
 
 TEST_F(StoreDirectoryTest, WithNoDatabaseWritesFailAndReadsAreEmpty) {
