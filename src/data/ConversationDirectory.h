@@ -25,6 +25,7 @@ class ConversationDirectory {
     GroupControlMessage::Kind kind = GroupControlMessage::Kind::Unknown;
     std::optional<std::string> affectedAccount;  // "ADD", "DEL"
     std::optional<std::string> newName;          // "REG"
+    std::string messageID;                       // the message's, the same in each delivery
   };
   // Decides whether the server confirms the claim; nothing is acted on
   // before. A sender the directory does not know as a member or the owner of
@@ -40,9 +41,12 @@ class ConversationDirectory {
   // claim arrived that no longer holds the group; its member list is then
   // forgotten, held and stored. "ADD" needs a member sender only; one
   // naming the own account for a group the group list held does not name
-  // waits, as "REG" does, for a group list that names it (heard after the
-  // last ask all the same), so the group's chat finds the person a member.
-  // `decided` runs on the
+  // waits, as "REG" does, for a group list that names it (dropped when none
+  // does by the last ask), so the group's chat finds the person a member. A
+  // refused member list tells nothing of another member's removal: the list
+  // is asked for again at the next step. A claim of a message whose claim is
+  // being asked about (delivered again meanwhile) joins that asking and is
+  // decided with it. `decided` runs on the
   // main thread, at once or later (never when the answer does not come
   // before the connection or the session ends).
   virtual void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) = 0;

@@ -392,12 +392,14 @@ ConversationManager::Handled ConversationManager::receiveGroupControl(const Mess
   claim.kind = kind;
   claim.affectedAccount = GroupControlMessage::affectedAccountOf(content);
   claim.newName = GroupControlMessage::newNameOf(content);
+  claim.messageID = *message->messageID;
   NoticeAcknowledgements::Deferred ack = acks_.defer(*message->messageID);
   directory_.confirmGroupControl(claim, [this, alive = std::weak_ptr<bool>(alive_), message, kind,
                                          ack](bool confirmed) mutable {
     auto flag = alive.lock();
     if (!flag || !*flag) return;
-    // A delivery decided before this one (it arrived again while asking) was heard.
+    // Each delivery is decided (a delivery again while asking joins that
+    // asking): the first decided is heard, every one is acknowledged.
     const bool first = firstSightOfControl(*message->messageID);
     ack.release();  // acknowledged once decided, either way
     if (first && confirmed) postGroupControl(kind, message);

@@ -422,6 +422,7 @@ void UsersManager::forgetRequestsInFlight() {
   requestedLists_.clear();
   requestedGroupLists_.clear();
   claimAsks_.cancelAll();
+  askedClaims_.clear();
   pendingLists_.clear();
   viewRequests_.clear();
   operations_.takeAll();

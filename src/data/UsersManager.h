@@ -344,6 +344,9 @@ class UsersManager : public core::UnpacketParserDelegate,
   std::uint64_t nextGroupListRequest_ = 1;
   // The claims' later asks; cancelled with the session.
   platform::DelayedCalls claimAsks_;
+  // The claims being asked about, by message ID, with the decisions every
+  // delivery of the message waits for; dropped with the asks.
+  std::map<std::string, std::shared_ptr<std::vector<std::function<void(bool)>>>> askedClaims_;
 };
 
 }  // namespace data

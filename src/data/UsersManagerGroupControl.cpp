@@ -4,6 +4,7 @@
 // while they do not show it yet. A dissolution is confirmed once the group
 // list no longer holds the group.
 #include <algorithm>
+#include <utility>
 
 #include "core/TextExtensions.h"
 #include "core/Verbs.h"
@@ -129,6 +130,22 @@ void UsersManager::forgetMembers(const std::string& groupID) {
 
 void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) {
   if (!decided || claim.groupID.empty() || claim.sender.empty()) return;
+  if (!claim.messageID.empty()) {
+    // A delivery again of a message whose claim is being asked about joins
+    // that asking; the asking's decision goes to every delivery it holds.
+    auto [asked, fresh] = askedClaims_.try_emplace(claim.messageID, nullptr);
+    if (!fresh && asked->second) {
+      asked->second->push_back(std::move(decided));
+      return;
+    }
+    auto waiting = std::make_shared<std::vector<std::function<void(bool)>>>();
+    waiting->push_back(std::move(decided));
+    asked->second = waiting;
+    decided = [this, id = claim.messageID, waiting](bool confirmed) {
+      if (auto it = askedClaims_.find(id); it != askedClaims_.end() && it->second == waiting) askedClaims_.erase(it);
+      for (auto& each : std::exchange(*waiting, {})) each(confirmed);
+    };
+  }
   const std::string groupID = claim.groupID;
   const std::string sender = claim.sender;
   if (claim.kind == Kind::Delete) {
@@ -140,8 +157,9 @@ void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::func
         groupID,
         [this, groupID, sender, removed, ownRemoval](const UserList* members) {
           // Only a member may list a group: a refusal confirms the own
-          // removal and shows any other claim can no longer be checked.
-          if (!members) return ownRemoval ? Verdict::Confirmed : Verdict::Refused;
+          // removal; for any other it tells nothing (a refusal may pass),
+          // and the list is asked for again at the next step.
+          if (!members) return ownRemoval ? Verdict::Confirmed : Verdict::NotYet;
           if (!listedMember(*members, groupID, sender)) return Verdict::Refused;
           return inMemberList(*members, removed) ? Verdict::NotYet : Verdict::Confirmed;
         },
@@ -183,13 +201,16 @@ void UsersManager::confirmGroupControl(const GroupControlClaim& claim, std::func
       if (!ownAddition || listsGroup(claim.groupID)) return decided(true);
       // Added oneself to a group the group list held does not name (a new
       // one): its chat tells its members by that list, so the list is asked
-      // for again and the addition heard once it names the group (or after
-      // the last ask all the same, its sender being a member).
+      // for again and the addition heard once it names the group; never when
+      // no list does (an "ADD" the server never made).
       askGroupListAbout(
           [this, groupID = claim.groupID](bool listed) {
             return listed && listsGroup(groupID) ? Verdict::Confirmed : Verdict::NotYet;
           },
-          [decided](bool) { decided(true); });
+          [groupID = claim.groupID, decided](bool confirmed) {
+            if (!confirmed) LOG_WARN("an own addition to group " << groupID << " no group list names ignored");
+            decided(confirmed);
+          });
       return;
     }
     const std::string newName = core::blanksFromEscapes(claim.newName.value_or(""));

@@ -336,6 +336,38 @@ TEST_F(GroupControlMembership, TheOwnRemovalIsConfirmedByARefusedList) {
   EXPECT_TRUE(linked("bob"));
 }
 
+// A refused member list tells nothing about another member's removal (the
+// server may refuse one request and answer the next): it counts as no
+// answer, and the list asked for at the next step decides.
+TEST_F(GroupControlMembership, ARefusedListWhileAClaimIsAskedAboutIsAskedForAgain) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  serverRemoves("carol");
+  responder.failNext("LIM", "500");
+  controlFrom("alice", "DEL:1003;carol:Carol Cole");
+  EXPECT_EQ(memberListRequests(), 2u);
+  EXPECT_EQ(groupScreen, (std::vector<std::string>{"DeleteGroupMember DEL:1003;carol:Carol Cole",
+                                                   "GroupInformationChange DEL:1003;carol:Carol Cole"}));
+  EXPECT_FALSE(linked("carol"));
+}
+
+// The server delivers the message again while its claim is being asked
+// about: the delivery joins that asking (no second one), and both are
+// acknowledged once it decides.
+TEST_F(GroupControlMembership, ADeliveryAgainWhileItsClaimIsAskedAboutJoinsIt) {
+  storeList("501_4", {"alice", "bob", "carol"});
+  world.loop.schedule(platform::seconds(2), [this] { serverRemoves("carol"); });
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", false, "GC-JOIN");
+  world.loop.runFor(platform::seconds(0.5));
+  controlFrom("alice", "DEL:1003;carol:Carol Cole", false, "GC-JOIN");
+  world.loop.runFor(platform::seconds(0.3));
+  EXPECT_EQ(acks("GC-JOIN"), 0u) << "undecided";
+  waitForTheLastAsk();
+  EXPECT_EQ(memberListRequests(), 3u) << "one asking: at once, 1 s and 3 s after its first answer";
+  EXPECT_EQ(groupScreen, (std::vector<std::string>{"DeleteGroupMember DEL:1003;carol:Carol Cole",
+                                                   "GroupInformationChange DEL:1003;carol:Carol Cole"}));
+  EXPECT_EQ(acks("GC-JOIN"), 2u);
+}
+
 TEST_F(GroupControlMembership, AMemberWhoJoinedAfterTheListWasStoredIsHeard) {
   storeList("501_4", {"alice", "bob", "carol"});
   serverAdds("erin");

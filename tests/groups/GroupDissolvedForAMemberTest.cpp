@@ -7,7 +7,8 @@
 // settings and member list open over it close (the chat, under them, shows
 // the same), and the group leaves the group page.
 // The conversation and its messages stay, also after a restart, where the
-// chat opens without input; Demo may delete it.
+// chat opens without input; Demo may delete it. An "ADD" of Demo to a group
+// no group list names gives no input back.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -297,6 +298,45 @@ TEST_F(GroupDissolvedForAMember, TheGroupGoesItsChatLosesItsInputAndItsConversat
   EXPECT_EQ(second.rowOf("502"), -1);
   EXPECT_EQ(second.root.dao().getConversationWithID(std::string("502")), nullptr);
   EXPECT_GT(second.rowOf("503"), 0);
+}
+
+// Any member may write an "ADD" naming Demo: Dave's for his group 504,
+// which has no Demo, is asked about with the group lists until the last ask
+// and, none naming the group, the chat of 504 keeps its input hidden.
+TEST_F(GroupDissolvedForAMember, AnOwnAdditionNoGroupListNamesLeavesTheInputHidden) {
+  responder.fixture().groups.push_back({"504", "Chess club", "1005", {}});
+  responder.fixture().lists["504"].push_back({true, "dave"});
+  ProgramRun r(world);
+  logIn(r);
+  ASSERT_NE(r.window.mainScreen(), nullptr);
+  daveWrites("504", "G-4", "Check");
+  ChatDetailViewController* chat = openChat(r, "504");
+  ASSERT_NE(chat, nullptr);
+  EXPECT_FALSE(inputShown(chat));
+  closeAlert();
+  auto groupLists = [this] {
+    const auto verbs = server.receivedVerbs();
+    return std::count(verbs.begin(), verbs.end(), std::string("LGV"));
+  };
+  const auto listsBefore = groupLists();
+
+  peer::PeerMessage m;
+  m.id = "ADD-504";
+  m.ack = "ACK-ADD-504";
+  m.wireType = "14";
+  m.sender = "dave";
+  m.senderName = "Dave Dunn";
+  m.contentType = "Text/Text";
+  m.talkid = "korvex.local_504_504";
+  m.receiveUsers = "Kvx_GroupDis:504";
+  m.body = "ADD:demo:Demo";
+  center.deliver(m);
+  run(20);
+  EXPECT_GE(groupLists() - listsBefore, 4) << "asked at once and at each later step";
+  EXPECT_FALSE(inputShown(chat));
+  EXPECT_TRUE(chat->ishiddenToolBar());
+  const auto& acks = center.acks();
+  EXPECT_EQ(std::count(acks.begin(), acks.end(), std::string("ACK-ADD-504")), 1) << "decided: taken";
 }
 
 }  // namespace
