@@ -26,4 +26,10 @@ bool sameAccount(const OptionalText& a, const OptionalText& b) {
   return a && b && !a->empty() && !b->empty() && accountKey(*a) == accountKey(*b);
 }
 
+bool sameDirectoryAccount(const OptionalText& a, const OptionalText& b) {
+  if (!a || !b) return false;
+  const std::string key = directoryKey(*a);
+  return !key.empty() && key == directoryKey(*b);
+}
+
 }  // namespace data

@@ -20,4 +20,8 @@ std::string directoryKey(std::string_view address);
 // Both present, not empty, and the same account by `accountKey`.
 bool sameAccount(const OptionalText& a, const OptionalText& b);
 
+// Both present and the same account by `directoryKey`: "x" and "X@domain"
+// name one person (a pick, a search result, a sender's address).
+bool sameDirectoryAccount(const OptionalText& a, const OptionalText& b);
+
 }  // namespace data

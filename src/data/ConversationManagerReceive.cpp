@@ -211,8 +211,8 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
 }
 
 bool ConversationManager::isOwnAccount(const OptionalText& account) const {
-  const auto& own = myUser_.myUserInfo()->userAccount;
-  return sameAccount(account, own);
+  // A sender may be named with its "@domain".
+  return sameDirectoryAccount(account, myUser_.myUserInfo()->userAccount);
 }
 
 ConversationManager::Holding ConversationManager::holding(const std::string& messageID,

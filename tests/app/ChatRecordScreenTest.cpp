@@ -19,6 +19,7 @@
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
 #include "data/UsersManager.h"
+#include "screens/contacts/UserDetailViewController.h"
 #include "screens/history/ChatRecordOpening.h"
 #include "screens/history/ChatRecordPages.h"
 #include "screens/history/ChatRecordToolView.h"
@@ -523,7 +524,7 @@ TEST_F(ChatRecordScreen, ItsRowsFollowTheViewersOwnRules) {
   ASSERT_NE(file, nullptr);
   file->actionAvaterClick();
   flush();
-  EXPECT_EQ(opened, std::vector<std::string>{"user G7 in G7 type 0"});
+  EXPECT_EQ(opened, std::vector<std::string>{"user G7 in G7 type 1"});
   messagesTab()->popViewController(false);
   flush();
 
@@ -692,6 +693,43 @@ TEST_F(ChatRecordScreen, TheDetailsOpeningPushesTheConversationsViewerWithThePro
   screens::openChatRecord(loose, {"G9", 1, "Group nine", false, group});
   flush();
   EXPECT_EQ(contacts->topViewController(), viewer);
+}
+
+// A temporary group's history, a sender's details opened from it, and
+// their "Chek message": the same temporary group's history again, not an
+// empty one under a person's key.
+TEST_F(ChatRecordScreen, ASendersDetailsFromATemporaryGroupsHistoryOpenThatHistory) {
+  const std::string key = "alice@korvex.local;bob@korvex.local";
+  storeConversation(key, 3, 2, "T", [](data::Message& m, int i) {
+    m.sendID = i % 2 ? "bob@korvex.local" : "alice@korvex.local";
+    m.msgType = data::MsgTypeFile;
+    m.attachmentGuid = "F" + std::to_string(i);
+    m.attachmentName = "F" + std::to_string(i) + "_plan.pdf";
+    m.attachmentSize = "2048";
+  });
+  auto* main = window.mainScreen();
+  main->setSelectedIndex(1);
+  ui::NavigationController* contacts = main->navigationControllerAt(1);
+  contacts->pushViewController(new RecordingScreen("details"), false);
+  flush();
+  screens::openChatRecord(*contacts->topViewController(), {key, 2, "Alice,Bob", false, nullptr});
+  flush();
+  auto* viewer = qobject_cast<ChatRecordViewController*>(contacts->topViewController());
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(pageIDs(viewer), names("T", 0, 3));
+
+  auto* row = qobject_cast<screens::MessageCell*>(rowAt(viewer, 1));
+  ASSERT_NE(row, nullptr);
+  row->actionAvaterClick();
+  run(1);
+  auto* details = qobject_cast<screens::UserDetailViewController*>(contacts->topViewController());
+  ASSERT_NE(details, nullptr);
+  uitest::tap(details->chekMessageButton());
+  run(1);
+  auto* again = qobject_cast<ChatRecordViewController*>(contacts->topViewController());
+  ASSERT_NE(again, nullptr);
+  ASSERT_NE(again, viewer);
+  EXPECT_EQ(pageIDs(again), names("T", 0, 3));
 }
 
 TEST_F(ChatRecordScreen, TheProgramsViewerOpensTheDetailsFileFolderAndDocumentScreens) {

@@ -9,6 +9,7 @@
 #include "ProgramFixture.h"
 #include "chat/ChatFixture.h"
 #include "core/UserTexts.h"
+#include "data/UsersManager.h"
 #include "peer/EveryKindMessages.h"
 #include "peer/FakeFileServer.h"
 #include "rtcsdk/RTCSdk.h"
@@ -121,6 +122,45 @@ TEST_F(ChatScreen, OpenedFromTheListATypedTextIsSentConfirmedAndStored) {
   EXPECT_EQ(badge(), "");
   deliver("M-2", "zhangwei");
   EXPECT_EQ(center.readReceipts().size(), 1u);
+}
+
+// A chat first opened from a search writes to "account@domain"; reopened
+// from the Messages tab it writes to the spelling the directory gives its
+// key, the search's record among them, as every other opener does.
+TEST_F(ChatScreen, AChatReopenedFromTheListWritesToTheDirectorysSpellingOfItsKey) {
+  logIn();
+  auto found = std::make_shared<data::QZUser>();
+  found->userAccount = "LiNa@korvex.example";
+  found->userName = "Li Na";
+  root.usersManager().addSearchResult(found);
+  ChatDetailViewController* first = push(ChatDestination::make("LiNa@korvex.example", 0, "Li Na", true));
+  input(first)->inputTextView()->typeText("first");
+  input(first)->inputTextView()->pressReturn();
+  run(1);
+  messagesTab()->popToRootViewController(false);
+  run(1);
+
+  ChatDetailViewController* again = openFromList("lina");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->model().destination().destinationID, "lina");
+  input(again)->inputTextView()->typeText("again");
+  input(again)->inputTextView()->pressReturn();
+  run(1);
+  ASSERT_EQ(center.sentMessages().size(), 2u);
+  EXPECT_EQ(center.sentMessages()[0].GetArg(1), "LiNa@korvex.example");
+  EXPECT_EQ(center.sentMessages()[1].GetArg(1), "LiNa@korvex.example");
+  messagesTab()->popToRootViewController(false);
+  run(1);
+
+  // A conversation the directory has no record of writes to its key.
+  deliver("M-1", "zhangwei");
+  ChatDetailViewController* plain = openFromList("zhangwei");
+  ASSERT_NE(plain, nullptr);
+  input(plain)->inputTextView()->typeText("hello");
+  input(plain)->inputTextView()->pressReturn();
+  run(1);
+  ASSERT_EQ(center.sentMessages().size(), 3u);
+  EXPECT_EQ(center.sentMessages()[2].GetArg(1), "zhangwei");
 }
 
 TEST_F(ChatScreen, APullAtTheTopLoadsTheOlderPageUnderTheSpinner) {

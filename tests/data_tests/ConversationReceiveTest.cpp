@@ -266,6 +266,34 @@ TEST_F(ConversationReceive, TheOwnAccountIsRecognisedWhateverTheCaseOfItsLetters
   EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("älice")));
 }
 
+// The server may name the sender with its domain: an own copy from
+// "me@korvex.local" is the own message to its peer, not a chat with oneself;
+// so is each copy of an own message to several.
+TEST_F(ConversationReceive, AnOwnCopyWhoseSenderCarriesItsDomainIsTheOwnMessage) {
+  peer::PeerMessage m;
+  m.id = "M-DOM";
+  m.sender = "Me@korvex.local";
+  m.receiveUsers = "bob;Bob";
+  m.body = peer::PeerMessage::vkfText("sent elsewhere");
+  receive(m);
+  peer::PeerMessage several = m;
+  several.id = "M-DOM-2";
+  several.wireType = "1";
+  several.receiveUsers = "bob;Bob|carol;Carol";
+  receive(several);
+  for (const char* peer : {"bob", "carol"}) {
+    auto c = manager.conversationWithCustomerGID(std::string(peer));
+    ASSERT_TRUE(c) << peer;
+    EXPECT_TRUE(c->messages.back()->isMoreDevieceMsg) << peer;
+    EXPECT_EQ(c->messages.back()->direction, data::MsgDirectionOut) << peer;
+    EXPECT_EQ(c->unreadMsgCount, 0) << peer;
+  }
+  EXPECT_EQ(storedMessages("bob"), 2);
+  EXPECT_FALSE(manager.conversationWithCustomerGID(std::string("me")));
+  EXPECT_FALSE(store.getConversationWithID(std::string("me")));
+  EXPECT_TRUE(localNotices.empty());
+}
+
 // The other device writes the peer as it was typed: "Bob", "bob" and "BÖB"
 // name one account each, one conversation each, whatever the copy.
 TEST_F(ConversationReceive, CopiesToAPeerWrittenInAnyCaseLandInThePeersConversation) {

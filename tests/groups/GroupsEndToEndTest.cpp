@@ -543,8 +543,9 @@ TEST_F(GroupsEndToEnd, TheOwnRemovalShowsInTheChatOnceTheServerHasAppliedIt) {
 // the search overlay's typed search ("SHO") and Return-key search ("SHU")
 // name her "lina@korvex.example", the directory's page "lina". Whichever way,
 // "AUIX" and the "ADD" message carry the account as the directory spells it,
-// without a domain.
-enum class PickPath { Directory, TypedSearch, ReturnKeySearch };
+// without a domain. A Return-key search that gives no user ID: her details,
+// which name her "lina", bring it, and she joins once it is there.
+enum class PickPath { Directory, TypedSearch, ReturnKeySearch, ReturnKeySearchWithoutID };
 enum class PickFlow { Creation, Adding };
 struct PickCase {
   const char* name;
@@ -572,7 +573,9 @@ class GroupPicks : public GroupsEndToEnd, public ::testing::WithParamInterface<P
     screens::SearchContactsResultViewController* overlay = picker()->searchOverlay();
     if (!overlay) return false;
     overlay->searchField()->typeText("lina");
-    if (path == PickPath::ReturnKeySearch) overlay->searchField()->pressReturn();
+    responder.contactSearchGivesIDs = path != PickPath::ReturnKeySearchWithoutID;
+    if (path == PickPath::ReturnKeySearch || path == PickPath::ReturnKeySearchWithoutID)
+      overlay->searchField()->pressReturn();
     run(1);
     if (titles(overlay->tableView()) != Texts{"Li Na"}) return false;
     auto* found = dynamic_cast<ui::DetailContactCell*>(overlay->tableView()->cellForRowAtIndexPath({0, 0}));
@@ -629,6 +632,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PickCase{"DirectoryInCreation", PickPath::Directory, PickFlow::Creation},
                       PickCase{"TypedSearchInCreation", PickPath::TypedSearch, PickFlow::Creation},
                       PickCase{"ReturnKeySearchInCreation", PickPath::ReturnKeySearch, PickFlow::Creation},
+                      PickCase{"ReturnKeySearchWithoutIDInCreation", PickPath::ReturnKeySearchWithoutID,
+                               PickFlow::Creation},
                       PickCase{"DirectoryWhileAdding", PickPath::Directory, PickFlow::Adding},
                       PickCase{"TypedSearchWhileAdding", PickPath::TypedSearch, PickFlow::Adding},
                       PickCase{"ReturnKeySearchWhileAdding", PickPath::ReturnKeySearch, PickFlow::Adding}),

@@ -160,8 +160,13 @@ std::vector<core::KvxCommand> DirectoryResponder::groupReplies() const {
 }
 
 core::KvxCommand DirectoryResponder::detailsReply(const std::string& account) const {
-  core::KvxCommand c = command("USIM", {account});
+  // Asked for "account@domain" (as a search names it), the server answers
+  // about the account, named as its directory spells it.
   auto it = state_->fixture.users.find(account);
+  if (it == state_->fixture.users.end() && account.find('@') != std::string::npos)
+    for (auto user = state_->fixture.users.begin(); user != state_->fixture.users.end(); ++user)
+      if (sameAccount(user->first, account.substr(0, account.find('@')))) it = user;
+  core::KvxCommand c = command("USIM", {it == state_->fixture.users.end() ? account : it->first});
   std::string body = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Items>";
   if (it != state_->fixture.users.end()) {
     auto item = [&](const std::string& name, const std::string& value) {
@@ -224,7 +229,7 @@ std::vector<core::KvxCommand> DirectoryResponder::contactSearchReplies(const std
   for (std::size_t i = 0; i < found.size(); ++i) {
     core::KvxCommand c = command("SHU", {std::to_string(i + 1), std::to_string(found.size())});
     c.SetProp("name", found[i]->name);
-    c.SetProp("id", found[i]->id);
+    if (contactSearchGivesIDs) c.SetProp("id", found[i]->id);
     c.SetProp("loginname", found[i]->account);
     c.SetProp("domainname", searchDomain);
     out.push_back(std::move(c));

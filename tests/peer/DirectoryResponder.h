@@ -79,6 +79,8 @@ class DirectoryResponder {
   std::vector<core::KvxCommand> contactSearchReplies(const std::string& where) const;
   // When false, "SHU" gets no answer.
   bool answerContactSearch = true;
+  // When false, its answers name no user ID (the person's details give it).
+  bool contactSearchGivesIDs = true;
   // "SHO" replies wait, in order, while true; each release sends the oldest.
   bool holdSearchReplies = false;
   bool releaseOneSearchReply();

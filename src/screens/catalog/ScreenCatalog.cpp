@@ -1,5 +1,6 @@
 #include "screens/catalog/ScreenCatalog.h"
 
+#include "data/AccountKey.h"
 #include "data/UsersManager.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/conversations/ChatHistoryViewController.h"
@@ -15,12 +16,24 @@ namespace screens {
 
 namespace {
 
+// Whom a person's chat listed under `key` writes to: the spelling the
+// directory gives that key (a search's "account@domain" among them), as
+// every other opener hands it on; the key itself when the directory has none.
+std::string directoryAddressOf(const std::string& key) {
+  const auto& users = data::UsersManager::sharedManager().usersDict();
+  const auto found = users.find(key);
+  if (found == users.end() || !found->second || !found->second->userAccount) return key;
+  const std::string& address = *found->second->userAccount;
+  return data::directoryKey(address) == key ? address : key;
+}
+
 // The chat screen's initialiser for a listed conversation: the group variant
 // (with the group's record when the group list holds it) for a group, the
 // first variant otherwise.
 ChatDestination destinationOf(const data::Conversation& c) {
   const std::string id = c.conversationID.value_or("");
   const std::string name = c.conversationName.value_or(id);
+  if (c.conversationType == 0) return ChatDestination::make(directoryAddressOf(id), 0, name, false);
   if (c.conversationType != 1) return ChatDestination::make(id, c.conversationType, name, false);
   std::shared_ptr<data::EnterpriseOrg> group;
   if (const auto& groups = data::UsersManager::sharedManager().groupArray())

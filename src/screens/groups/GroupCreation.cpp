@@ -27,7 +27,7 @@ GroupCreation::PickOutcome GroupCreation::membersPicked(const std::vector<UserRe
   std::vector<UserRef> members;
   auto isSelected = [&members](const data::QZUser& user) {
     return std::any_of(members.begin(), members.end(),
-                       [&](const UserRef& m) { return data::sameAccount(m->userAccount, user.userAccount); });
+                       [&](const UserRef& m) { return data::sameDirectoryAccount(m->userAccount, user.userAccount); });
   };
   for (const auto& user : picked)
     if (user && user->userAccount && !user->userAccount->empty() && !isSelected(*user)) members.push_back(user);
@@ -53,7 +53,8 @@ std::vector<std::string> GroupCreation::accountsWithoutID() const {
 bool GroupCreation::detailsArrived(const data::QZUser& details) {
   if (!waiting_ || !hasUserID(details)) return false;
   for (auto& user : selected_) {
-    if (hasUserID(*user) || !data::sameAccount(user->userAccount, details.userAccount)) continue;
+    // A search's pick names "x@domain" where the details name "x".
+    if (hasUserID(*user) || !data::sameDirectoryAccount(user->userAccount, details.userAccount)) continue;
     // The picked record may be the search overlay's own: a copy takes the ID.
     auto withID = std::make_shared<data::QZUser>(*user);
     withID->userID = details.userID;

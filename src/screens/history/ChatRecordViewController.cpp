@@ -457,9 +457,9 @@ void ChatRecordViewController::showWholeText(const QString& text) {
 }
 
 ChatRecordSubject ChatRecordViewController::shownConversation() const {
-  // A sender's details are opened as from a single chat with the viewer's
-  // destination, handing on its group.
-  return {destinationID_, 0, destinationName_, false, group_};
+  // A sender's details hand on the viewer's own conversation, so their
+  // history opens the same one (a temporary group's key is no person's).
+  return {destinationID_, conversationType_, destinationName_, false, group_};
 }
 
 bool ChatRecordViewController::isCallableNumber(const std::string& text) {
