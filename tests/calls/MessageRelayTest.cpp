@@ -295,6 +295,52 @@ TEST(MessageRelay, OneDirectoryServesEveryConnection) {
   EXPECT_TRUE(notices(alice.received(), "NMSG").empty()) << "not the sender";
 }
 
+// A message to a group that is gone, or whose member list lacks its
+// sender, is refused as a server refuses it: "ERR" naming "MSG" in place of
+// the confirmation, and nobody hears of it.
+TEST(MessageRelay, AMessageToAGroupGoneOrNotTheSendersIsRefused) {
+  AliceAndBob world;
+  Connection& alice = world.alice;
+  Connection& bob = world.bob;
+  auto answerTo = [](Connection& c) {
+    std::vector<std::string> answers;
+    for (const auto& command : c.received())
+      answers.push_back(command.cmdName + (command.cmdName == "ERR" ? " " + command.GetProp("method").value_or("") : ""));
+    return answers;
+  };
+  auto toGroup = [](const std::string& groupID, const std::string& id) {
+    auto c = chat("Kvx_GroupDis:" + groupID, id, "hello group");
+    c.SetProp("msgType", "11");
+    return c;
+  };
+  alice.send(core::makeCommand("NEV", {"8", "Tea"}));
+  const std::string tea = alice.received().at(0).GetArg(3).value_or("");
+  auto member = core::makeCommand("AUIX", {"8", "0", tea});
+  member.SetProp("LoginName", "bob");
+  alice.send(member);
+  alice.received();
+
+  bob.send(toGroup(tea, "G-1"));
+  EXPECT_EQ(answerTo(bob), std::vector<std::string>{"MSG"});
+  EXPECT_EQ(notices(alice.received(), "NMSG").size(), 1u);
+  EXPECT_EQ(world.relay.relayed(), 1);
+
+  // Not a member: the release team of dave and frank.
+  bob.send(toGroup("502", "G-2"));
+  EXPECT_EQ(answerTo(bob), std::vector<std::string>{"ERR MSG"});
+  // Dissolved.
+  alice.send(core::makeCommand("DEV", {tea}));
+  alice.received();
+  bob.send(toGroup(tea, "G-3"));
+  EXPECT_EQ(answerTo(bob), std::vector<std::string>{"ERR MSG"});
+  // Never there.
+  bob.send(toGroup("999", "G-4"));
+  EXPECT_EQ(answerTo(bob), std::vector<std::string>{"ERR MSG"});
+  EXPECT_TRUE(alice.received().empty());
+  EXPECT_EQ(world.relay.relayed(), 1);
+  EXPECT_TRUE(world.relay.waiting("alice").size() == 1u);
+}
+
 // The group list names only the asking account's groups: a group made
 // elsewhere shows once the account is added, and one it was removed from
 // or that was dissolved is no longer listed to it.

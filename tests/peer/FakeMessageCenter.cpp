@@ -177,11 +177,18 @@ void FakeMessageCenter::onMSG(const core::KvxCommand& command) {
   // Every message is confirmed, call control ("MsgFlag" 531) too: its
   // confirmation carries the ID it was sent with, none when it had none.
   const bool callControl = command.GetProp("msgtype") == "10086";
-  if (!callControl && refuseChatSends > 0) {
-    --refuseChatSends;
-    core::KvxCommand err = reply("ERR", {"500"});
+  auto refuse = [this](const std::string& code) {
+    core::KvxCommand err = reply("ERR", {code});
     err.dicProperty["method"] = "MSG";
     server_.sendNow(wireText(err));
+  };
+  if (auto code = refusalOf ? refusalOf(command) : std::nullopt) {
+    refuse(*code);
+    return;
+  }
+  if (!callControl && refuseChatSends > 0) {
+    --refuseChatSends;
+    refuse("500");
   } else if (confirmSends) {
     server_.sendNow(wireText(confirmation(command)));
   }

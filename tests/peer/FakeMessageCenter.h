@@ -2,6 +2,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -119,8 +120,13 @@ class FakeMessageCenter {
   // server's `schedule`, on the same connection only); 0: at once.
   double fetchReplyDelay = 0;
 
-  // Told of each chat or call-control message the client sends.
+  // Told of each chat or call-control message the client sends and the
+  // server takes.
   std::function<void(const core::KvxCommand&)> onClientMessage;
+  // Asked first of each one: the code of the server's refusal ("ERR" naming
+  // "MSG" goes out in place of the confirmation, and the message goes
+  // nowhere), or nothing when the server takes it.
+  std::function<std::optional<std::string>(const core::KvxCommand&)> refusalOf;
 
   // What the client sent.
   const std::vector<std::string>& acks() const { return acks_; }

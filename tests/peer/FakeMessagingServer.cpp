@@ -1,25 +1,10 @@
 #include "peer/FakeMessagingServer.h"
 
+#include "peer/SimPeerLink.h"
 #include "platform/Text.h"
 #include "platform/sim/SimNetwork.h"
 
 namespace peer {
-
-namespace {
-
-class SimPeerLink : public PeerLink {
- public:
-  explicit SimPeerLink(std::shared_ptr<platform::sim::SimServerSide> side) : side_(std::move(side)) {}
-  void send(const std::string& bytes) override { side_->send(bytes); }
-  void close() override { side_->close(); }
-  void reset() override { side_->drop(platform::DisconnectCause::Reset); }
-  bool isOpen() const override { return side_->isOpen(); }
-
- private:
-  std::shared_ptr<platform::sim::SimServerSide> side_;
-};
-
-}  // namespace
 
 FakeMessagingServer::~FakeMessagingServer() {
   for (auto& weak : simSides_)
@@ -40,9 +25,7 @@ void FakeMessagingServer::listenOn(platform::sim::SimNetwork& network, std::stri
   network.listen(host, port, acceptSide);
   stopListening = [&network, host, port] { network.stopListening(host, port); };
   startListening = [&network, host, port, acceptSide] { network.listen(host, port, acceptSide); };
-  schedule = [&network](double seconds, std::function<void()> task) {
-    network.loop().schedule(platform::Duration(static_cast<std::int64_t>(seconds * 1000)), std::move(task));
-  };
+  schedule = simSchedule(network);
 }
 
 std::shared_ptr<platform::sim::SimServerSide> FakeMessagingServer::latestSimSide() const {

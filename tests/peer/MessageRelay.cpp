@@ -6,11 +6,15 @@
 
 #include "core/TextExtensions.h"
 #include "peer/DemoMessages.h"
+#include "peer/SimPeerLink.h"
 #include "platform/Dates.h"
 
 namespace peer {
 
 namespace {
+
+// The receiver of a group's messages: this and the group's ID.
+constexpr std::string_view kRelayGroupPrefix = "Kvx_GroupDis:";
 
 // A property of a command the client wrote, whatever the case of its name.
 std::string propertyOf(const core::KvxCommand& command, const char* name, const std::string& fallback = {}) {
@@ -76,6 +80,21 @@ void MessageRelay::later(double seconds, std::function<void()> task) {
   else task();
 }
 
+void MessageRelay::listenOn(platform::sim::SimNetwork& network, const std::string& host, std::uint16_t port) {
+  if (!schedule) schedule = simSchedule(network);
+  network.listen(host, port, [this, alive = std::weak_ptr<int>(alive_)](std::shared_ptr<platform::sim::SimServerSide> side) {
+    if (!alive.lock()) return;
+    const int id = connect(std::make_shared<SimPeerLink>(side)).id;
+    side->onData = [this, id, alive](const std::string& bytes) {
+      if (!alive.lock()) return;
+      if (auto* c = client(id)) c->server.onBytes(bytes);
+    };
+    side->onClientClosed = [this, id, alive] {
+      if (alive.lock()) disconnected(id);
+    };
+  });
+}
+
 RelayClient& MessageRelay::connect(std::shared_ptr<PeerLink> link) {
   const int id = ++nextClient_;
   auto owned = std::make_unique<RelayClient>(id);
@@ -98,6 +117,11 @@ RelayClient& MessageRelay::connect(std::shared_ptr<PeerLink> link) {
   };
   client.center.onClientMessage = [this, id](const core::KvxCommand& command) {
     if (auto* c = this->client(id)) relay(*c, command);
+  };
+  client.center.refusalOf = [this, id](const core::KvxCommand& command) -> std::optional<std::string> {
+    auto* c = this->client(id);
+    if (!c || c->account.empty()) return std::nullopt;
+    return refusalOf(command.GetArg(1).value_or(""), c->account);
   };
   client.server.watchCommand("ACK", [this, id](const core::KvxCommand& command) {
     if (auto* c = this->client(id)) takeAcknowledgement(*c, command.GetArg(1).value_or(""));
@@ -226,16 +250,25 @@ void MessageRelay::relay(RelayClient& from, const core::KvxCommand& command) {
   }
 }
 
+std::optional<std::string> MessageRelay::refusalOf(const std::string& to, const std::string& sender) const {
+  if (to.rfind(kRelayGroupPrefix, 0) != 0 || !directory_) return std::nullopt;
+  const std::string groupID = to.substr(kRelayGroupPrefix.size());
+  auto members = directory_->fixture.lists.find(groupID);
+  if (!directory_->fixture.group(groupID) || members == directory_->fixture.lists.end()) return kNotInGroup;
+  const bool member = std::any_of(members->second.begin(), members->second.end(),
+                                  [&](const auto& item) { return item.isUser && key(item.key) == sender; });
+  return member ? std::nullopt : std::optional<std::string>(kNotInGroup);
+}
+
 std::vector<std::string> MessageRelay::receiversOf(const std::string& to, const std::string& sender) const {
-  static const std::string kGroupPrefix = "Kvx_GroupDis:";
   std::vector<std::string> receivers;
-  if (to.rfind(kGroupPrefix, 0) != 0) {
+  if (to.rfind(kRelayGroupPrefix, 0) != 0) {
     if (knows(key(to))) receivers.push_back(key(to));
     return receivers;
   }
   // A group's message reaches its other members.
   if (!directory_) return receivers;
-  auto members = directory_->fixture.lists.find(to.substr(kGroupPrefix.size()));
+  auto members = directory_->fixture.lists.find(to.substr(kRelayGroupPrefix.size()));
   if (members == directory_->fixture.lists.end() || !directory_->fixture.group(members->first)) return receivers;
   for (const auto& item : members->second) {
     const std::string member = key(item.key);

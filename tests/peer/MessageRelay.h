@@ -17,6 +17,10 @@
 #include "peer/FakeMessagingSession.h"
 #include "peer/RelayClient.h"
 
+namespace platform::sim {
+class SimNetwork;
+}  // namespace platform::sim
+
 namespace peer {
 
 // A fake messaging server for several clients at once, each on its own
@@ -25,7 +29,9 @@ namespace peer {
 //   (letter case aside; a group's message for each other member the
 //   directory lists) and reaches every connection logged in as it, from the
 //   sender's account, as "NTE" then "RCM"; a message for an account the
-//   relay does not know is dropped;
+//   relay does not know is dropped; one to a group the directory does not
+//   hold, or whose member list lacks the sender, is refused ("ERR" naming
+//   "MSG") and goes nowhere;
 // - a message stays waiting until its receiver acknowledges it ("ACK"):
 //   each login finds the unacknowledged ones announced again, the
 //   acknowledged ones never (for as long as the relay runs);
@@ -39,6 +45,8 @@ class MessageRelay {
  public:
   static constexpr std::int64_t kOnline = 3;
   static constexpr std::int64_t kOffline = 0;
+  // The code of the refusal of a message to a group the sender is not in (or that is gone).
+  static constexpr const char* kNotInGroup = "404";
 
   struct Options {
     // An account the directory lists takes its name and user ID from there.
@@ -61,6 +69,10 @@ class MessageRelay {
   explicit MessageRelay(Options options);
   MessageRelay(const MessageRelay&) = delete;
   MessageRelay& operator=(const MessageRelay&) = delete;
+
+  // Serves every connection to host and port of the simulated network (its
+  // loop runs `schedule` when nothing else does).
+  void listenOn(platform::sim::SimNetwork& network, const std::string& host, std::uint16_t port);
 
   // A new connection over `link`.
   RelayClient& connect(std::shared_ptr<PeerLink> link);
@@ -104,6 +116,9 @@ class MessageRelay {
   void relay(RelayClient& from, const core::KvxCommand& command);
   // The known accounts a message to `to` reaches: its receiver, or a group's other members.
   std::vector<std::string> receiversOf(const std::string& to, const std::string& sender) const;
+  // Why the server takes no message from `sender` to `to`: a group that is
+  // gone, or one the sender is no member of; nothing when it takes it.
+  std::optional<std::string> refusalOf(const std::string& to, const std::string& sender) const;
   void takeAcknowledgement(RelayClient& client, const std::string& ack);
   void answerPresence(RelayClient& client, const core::KvxCommand& request);
   // The account's state now, to every other client logged in.
