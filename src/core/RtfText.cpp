@@ -51,13 +51,15 @@ class Reader {
       } else if (c == '\r' || c == '\n') {
         ++pos_;  // line ends in the source carry no meaning
       } else {
-        ++pos_;
+        // A whole character at a time: a character skipped or kept is never cut.
+        const std::size_t start = pos_++;
+        skipContinuationBytes();
         if (pendingSkip_ > 0) {
           --pendingSkip_;
           continue;
         }
         flushBytes();
-        emit(std::string_view(&in_[pos_ - 1], 1));
+        emit(in_.substr(start, pos_ - start));
       }
     }
     flushBytes();
@@ -66,6 +68,11 @@ class Reader {
 
  private:
   static constexpr std::size_t kMaxTrackedDepth = 4096;
+
+  // Steps over the rest of a UTF-8 character whose first byte was taken.
+  void skipContinuationBytes() {
+    while (pos_ < in_.size() && (static_cast<unsigned char>(in_[pos_]) & 0xC0) == 0x80) ++pos_;
+  }
 
   GroupState& state() { return states_.back(); }
   bool skipping() const { return states_.back().skip; }
@@ -98,12 +105,13 @@ class Reader {
       return;
     }
     ++pos_;
+    skipContinuationBytes();  // a symbol that is no ASCII character goes whole
     switch (c) {
       case '\\': case '{': case '}': literal(std::string_view(&in_[pos_ - 1], 1)); break;
       case '\'': hexByte(); break;
       case '*': state().skip = true; break;
       case '~': literal("\xC2\xA0"); break;        // no-break space
-      case '_': literal("\xE2\x80\x91"); break;    // no-break hyphen
+      case '_': literal("-"); break;               // no-break hyphen: no text longer than its source
       case '-': break;                             // optional hyphen
       case '\r': case '\n': literal("\n"); break;  // "\<line end>" is a paragraph
       case '\t': literal("\t"); break;
@@ -133,6 +141,7 @@ class Reader {
     }
     int hi = hexValue(in_[pos_]), lo = hexValue(in_[pos_ + 1]);
     pos_ += 2;
+    skipContinuationBytes();  // what is no hex digit goes as a whole character
     if (hi < 0 || lo < 0) return;
     if (pendingSkip_ > 0) {
       --pendingSkip_;
