@@ -28,10 +28,14 @@ bool sentFromThisDevice(const Message& message) {
 
 std::string downloadedAttachmentName(const Message& message) {
   const std::string name = message.attachmentName.value_or("");
-  // The body reader wrote the guid into the name by the rule of local names.
-  const std::string prefix = platform::nameComponent(message.attachmentGuid.value_or("")) + "_";
-  if (message.attachmentGuid && name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0)
-    return name.substr(prefix.size());
+  if (!message.attachmentGuid) return name;
+  // The body reader writes the guid into the name by the rule of local
+  // names; messages stored by an earlier version have it made safe.
+  for (const std::string& guid : {platform::nameComponent(*message.attachmentGuid),
+                                  platform::safeFileName(*message.attachmentGuid)}) {
+    const std::string prefix = guid + "_";
+    if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) return name.substr(prefix.size());
+  }
   return name;
 }
 

@@ -90,4 +90,28 @@ TEST(StoredAttachmentFile, AFileDownloadedUnderItsFormerNameIsStillFound) {
   EXPECT_EQ(storedAttachmentFile(folder, fresh), folder / "%7B9D2E%7D_photo.jpg");
 }
 
+// A received file's record names it "<file ID>_<name>" with the file ID made
+// part of a local name; a record stored by an earlier version made the ID
+// safe another way ("/" as "_"). Either finds the file its download wrote.
+TEST(StoredAttachmentFile, TheFileIDInTheRecordsNameIsReadByEitherRule) {
+  testsupport::TempDir dir;
+  const auto folder = dir.path();
+  touch(folder / "G%2F1_p.jpg");
+  touch(folder / "G%2E%2E2_q.jpg");
+  struct Case {
+    std::string guid, recorded, name;
+  } cases[] = {
+      {"G/1", "G1_p.jpg", "p.jpg"},
+      {"G/1", "G_1_p.jpg", "p.jpg"},  // recorded by an earlier version
+      {"G..2", "G2_q.jpg", "q.jpg"},
+  };
+  for (const Case& c : cases) {
+    data::Message m = clip(c.guid, c.recorded);
+    m.msgType = data::MsgTypeImage;
+    SCOPED_TRACE(c.recorded);
+    EXPECT_EQ(data::downloadedAttachmentName(m), c.name);
+    EXPECT_TRUE(storedAttachmentFile(folder, m));
+  }
+}
+
 }  // namespace
