@@ -1,7 +1,8 @@
 // Reading received bodies costs time in proportion to their size, whatever
 // they hold: a colleague's 105 KB body (a 100 KB entity used 1,500 times in
 // a file's name), 1 MiB bodies with a document type whose entities are used
-// in a text, a file's name or a mixed message's attributes, plain mixed
+// in a text, a file's name or a mixed message's attributes, 1 MiB of undeclared
+// references in a file's name, plain mixed
 // bodies of 1 MiB (many small pieces, or a few large ones), pieces nested
 // 200 deep, a name of dots; and the first page
 // of a chat whose stored mixed message has such a body (the store reads
@@ -62,6 +63,9 @@ const std::vector<Body>& bodies() {
     b.push_back({"1 MiB, entity in a file's name",
                  withEntity(kMiB - refs.size() - 300,
                             "<VKF>" + std::string(kFont) + fileNamed(refs, "262144", "1", "p.jpg;G1") + "</VKF>")});
+    b.push_back({"1 MiB, undeclared entity in a file's name",
+                 "<VKF>" + std::string(kFont) + fileNamed(entityReferences(kMiB / 3 - 200), "262144", "1", "p.jpg;G1") +
+                     "</VKF>"});
     const std::string third = entityReferences(5000);
     b.push_back({"1 MiB, entity in a mixed message's folder and picture",
                  withEntity(kMiB - 3 * third.size() - 400,
@@ -116,7 +120,7 @@ void BM_ReadBody(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.text.size()));
 }
-BENCHMARK(BM_ReadBody)->DenseRange(0, 7)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBody)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyBody(benchmark::State& state) {
   const Body& body = bodies()[static_cast<std::size_t>(state.range(0))];

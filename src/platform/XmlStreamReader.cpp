@@ -18,6 +18,7 @@ std::string toString(const xmlChar* s) { return s ? reinterpret_cast<const char*
 struct Reading {
   XmlStreamReader::Handler& handler;
   XmlStreamReader::Attributes attributes;
+  xmlParserCtxtPtr parser = nullptr;
 };
 
 void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/,
@@ -48,6 +49,15 @@ void onCharacters(void* ctx, const xmlChar* chars, int len) {
 
 void ignoreMessage(void*, const char*, ...) {}
 
+// The first error that makes the text no document ends the reading at once:
+// the parser would otherwise go on to the end, only to report each later
+// error (an attribute of thousands of undeclared references costs one
+// formatted message each).
+void stopAtFatalError(void* ctx, xmlErrorPtr error) {
+  auto* reading = static_cast<Reading*>(ctx);
+  if (error && error->level == XML_ERR_FATAL && reading->parser) xmlStopParser(reading->parser);
+}
+
 }  // namespace
 
 bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
@@ -62,12 +72,14 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   sax.ignorableWhitespace = onCharacters;
   sax.warning = ignoreMessage;
   sax.error = ignoreMessage;
+  sax.serror = stopAtFatalError;
   // No getEntity: a reference to a declared entity is never resolved, so an
   // entity bomb ends the reading at its first reference. Only the predefined
   // entities are substituted (XML_PARSE_NOENT).
   Reading reading{handler, {}};
   xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr);
   if (!ctxt) return false;
+  reading.parser = ctxt;
   // The text is UTF-8 whatever its declaration says (XML_PARSE_IGNORE_ENC).
   xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
   xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);

@@ -187,6 +187,39 @@ TEST_F(ChatScreen, APullAtTheTopLoadsTheOlderPageUnderTheSpinner) {
   EXPECT_EQ(table->numberOfRowsInSection(0), static_cast<int>(chat->model().messageArray().size()));
 }
 
+// A mixed message stored (by an earlier version) with a hostile body, a
+// document type whose entity fills a picture's name: the store reads every
+// mixed body again when its chat loads, and the chat opens with the body
+// shown as the text it is (the store's part is bounded in time in
+// StoreMessagesTest and measured in bench/MessageBodyBench.cpp).
+TEST_F(ChatScreen, AChatWhoseStoredMixedBodyDeclaresEntitiesOpensShowingItAsText) {
+  logIn();
+  // A colleague's 105 KB body: an entity of 100 KB used 1,500 times in a picture's name.
+  std::string refs;
+  for (int i = 0; i < 1500; ++i) refs += "&w;";
+  const std::string body = R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY w ")" + std::string(100 * 1024, 'W') +
+                           R"(">]><VKF><Text>see</Text><File name=")" + refs +
+                           R"(.jpg" size="7" fshost="h" filetype="262144" type="1">p.jpg;G2</File></VKF>)";
+  data::Conversation conversation;
+  conversation.conversationID = "lina";
+  conversation.conversationName = "Li Na";
+  ASSERT_TRUE(root.dao().addConversation(conversation));
+  auto hostile = chattest::storedMessage("HOSTILE", "lina", 1780000000);
+  hostile->contextType = data::kContentTypeVkf;
+  hostile->msgType = data::MsgTypeMixed;
+  hostile->content = body;
+  ASSERT_TRUE(root.dao().addMessagesToConversation({hostile}, std::string("lina")));
+  root.conversationManager().loadAllConversation();
+
+  ChatDetailViewController* chat = push(ChatDestination::make("lina", 0, "Li Na", false));
+  const auto& rows = chat->model().messageArray();
+  ASSERT_EQ(rows.messageRowCount(), 1u);
+  const auto index = rows.indexOfMessageID("HOSTILE");
+  ASSERT_TRUE(index);
+  EXPECT_EQ(rows.messageAt(*index)->msgType, data::MsgTypeText);
+  EXPECT_EQ(rows.messageAt(*index)->content, body);
+}
+
 TEST_F(ChatScreen, TheInputAreasHeightMovesItAndInsetsTheTable) {
   logIn();
   ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob", false));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
 
 #include "OptionalCells.h"
@@ -294,6 +295,41 @@ TEST(MessageBodyReader, ReferencesAreReadAndNestedPiecesCountOnce) {
     if (auto t = std::get_if<std::string>(&piece)) texts += t->size();
   EXPECT_LE(texts, nested.size());
   expectNoFieldLongerThanTheBody(m, nested.size(), "nested");
+}
+
+// Hostile bodies of up to 1 MiB (entities declared or not, pieces nested
+// deep, a name of dots) are each read in a bounded time, far below what a
+// person notices (an upper bound on the real call in this build;
+// bench/MessageBodyBench.cpp measures them and large plain bodies), and
+// give no field longer than the body.
+TEST(MessageBodyReader, BodiesUpToOneMiBAreReadInBoundedTime) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  constexpr auto kBound = std::chrono::milliseconds(200);
+  std::vector<std::pair<std::string, std::string>> bodies = entityFloodBodies({100 * 1024, 1500});
+  for (auto& [what, body] : entityFloodBodies({kMiB - 4 * 3 * 15000 - 2048, 15000})) {
+    // The same references, the document type left out: entities never declared.
+    bodies.emplace_back("1 MiB, " + what, body);
+    bodies.emplace_back("1 MiB undeclared, " + what, body.substr(body.find("]>") + 2));
+  }
+  std::string nested = "<VKF>";
+  for (int depth = 0; depth < 200; ++depth) nested += "<Text>";
+  nested += std::string(kMiB - 4096, 'n') + R"(<File name="f" type="1">f;G</File>)";
+  for (int depth = 0; depth < 200; ++depth) nested += "</Text>";
+  bodies.emplace_back("1 MiB nested 200 deep", nested + "</VKF>");
+  bodies.emplace_back("1 MiB name of dots", std::string("<VKF>") + kHostileFont + R"(<File name=")" +
+                                                std::string(kMiB - 300, '.') +
+                                                R"(" filetype="262144" type="1">p.jpg;G1</File></VKF>)");
+  for (const auto& [what, body] : bodies) {
+    SCOPED_TRACE(what);
+    ASSERT_LE(body.size(), kMiB);
+    Message m = received("Text/Vkf", body);
+    m.receiver = "bob";
+    const auto start = std::chrono::steady_clock::now();
+    m.parseMessageContent();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    expectNoFieldLongerThanTheBody(m, body.size(), what);
+  }
 }
 
 TEST(MessageBodyReader, MutatedBodiesGiveValidResults) {

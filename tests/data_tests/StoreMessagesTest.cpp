@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "data/MessageCodes.h"
@@ -148,21 +149,36 @@ TEST_F(StoreMessagesTest, AMixedMessageComesBackWithItsPiecesAndStoredText) {
 }
 
 // A mixed message stored (by an earlier version) with a body that
-// declares a document type, its entities used 1,500 times in a picture's
-// name: read back as the text it is, nothing expanded, so its chat opens.
+// declares a document type, its entity used over and over in a picture's
+// name (a colleague's 105 KB: 100 KB used 1,500 times; and 1 MiB): read
+// back as the text it is, nothing expanded, and its chat's page is read in
+// a bounded time (an upper bound on the real call in this build;
+// bench/MessageBodyBench.cpp measures it).
 TEST_F(StoreMessagesTest, AStoredMixedBodyWithADocumentTypeComesBackAsItsText) {
-  std::string refs;
-  for (int i = 0; i < 1500; ++i) refs += "&w;";
-  const std::string body = R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY w ")" + std::string(100 * 1024, 'W') +
-                           R"(">]><VKF><Text>see</Text><File name=")" + refs +
-                           R"(.jpg" size="7" fshost="h" filetype="262144" type="1">p.jpg;G2</File></VKF>)";
-  ASSERT_TRUE(dao->addMessagesToConversation({storedMixedMessage("m1", body)}, "bob"));
-  auto back = dao->getMessagesWithId("bob");
-  ASSERT_EQ(back.size(), 1u);
-  EXPECT_EQ(back[0]->msgType, MsgTypeText);
-  EXPECT_EQ(back[0]->content, body);
-  EXPECT_TRUE(back[0]->mixArray.empty());
-  EXPECT_TRUE(back[0]->mMessageFileArr.empty());
+  struct Case {
+    std::string id;
+    std::size_t entity, uses;
+  } cases[] = {{"m1", 100 * 1024, 1500}, {"m2", 1024 * 1024 - 50000, 15000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    std::string refs;
+    for (std::size_t i = 0; i < c.uses; ++i) refs += "&w;";
+    const std::string body = R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY w ")" + std::string(c.entity, 'W') +
+                             R"(">]><VKF><Text>see</Text><File name=")" + refs +
+                             R"(.jpg" size="7" fshost="h" filetype="262144" type="1">p.jpg;G2</File></VKF>)";
+    ASSERT_LE(body.size(), 1024u * 1024u);
+    ASSERT_TRUE(dao->addMessagesToConversation({storedMixedMessage(c.id, body)}, c.id));
+    const auto start = std::chrono::steady_clock::now();
+    auto back = dao->getMessagesWithId(c.id);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::milliseconds(200))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0]->msgType, MsgTypeText);
+    EXPECT_EQ(back[0]->content, body);
+    EXPECT_TRUE(back[0]->mixArray.empty());
+    EXPECT_TRUE(back[0]->mMessageFileArr.empty());
+  }
 }
 
 TEST_F(StoreMessagesTest, StoringAMessageAgainReplacesItsRow) {
