@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPixmap>
 
@@ -174,6 +175,12 @@ bool ScreenshotRun::shootUnit(const std::function<bool(const char*)>& save) {
   // Pulled, as a person refreshes it: the unit's new listing comes while the
   // picture settles.
   if (ui::RefreshHeaderView* header = tab->headerOfPage(screens::ContactsPageEnterprise)) header->beginRefreshing();
+  // A unit the directory had not listed yet fills once that listing comes,
+  // which on a busy machine takes longer than the picture's settling.
+  QElapsedTimer listing;
+  listing.start();
+  while (table->numberOfRowsInSection(0) == 0 && listing.elapsed() < kTimeoutMs)
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kListingLookMs);
   const bool saved = save("contacts_unit");
   printLine("unit " + unit.toStdString(), rowTexts().join(" | ").toStdString());
   tab->actionBack();

@@ -41,6 +41,8 @@ class ScreenshotRun : public QObject {
   static constexpr int kTimeoutMs = 30000;
   // How long each screen is left to draw before its picture is taken.
   static constexpr int kSettleMs = 500;
+  // How often a wait for a listing looks again.
+  static constexpr int kListingLookMs = 50;
 
   // How long the public documents may take to list.
   static constexpr int kDocumentsWaitMs = 15000;
