@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace app {
 
 namespace {
@@ -63,4 +65,20 @@ std::string ProcessResources::line() const {
   return "udp sockets " + std::to_string(udpSockets) + ", media threads " + std::to_string(mediaThreads);
 }
 
+std::string ProcessResources::otherThreads() {
+  namespace fs = std::filesystem;
+  const std::string self = std::to_string(::gettid());
+  std::string list;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task", error)) {
+    if (entry.path().filename() == self) continue;
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    std::getline(comm, name);
+    list += (list.empty() ? "" : ", ") + name;
+  }
+  return list.empty() ? "none" : list;
+}
+
 }  // namespace app
+

@@ -14,6 +14,9 @@ struct ProcessResources {
 
   static ProcessResources now();
   std::string line() const;  // "udp sockets N, media threads M"
+  // The names of every thread but the calling one, "name, name, ..."
+  // ("none" when it is alone).
+  static std::string otherThreads();
 };
 
 }  // namespace app

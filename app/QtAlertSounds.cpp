@@ -1,25 +1,15 @@
 #include "app/QtAlertSounds.h"
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QFileInfo>
-#include <QMediaPlayer>
-#include <QUrl>
 
 #include "app/ResourceFolder.h"
+#include "platform/Logger.h"
 
 namespace app {
 
-struct QtAlertSounds::Player {
-  Player() { player.setAudioOutput(&output); }
-  ~Player() { player.stop(); }
-  QAudioOutput output;
-  QMediaPlayer player;
-  std::string playing;  // the resource it was last given
-};
-
-QtAlertSounds::QtAlertSounds(QString folder)
-    : folder_(folder.isEmpty() ? resourceFolder() + "/sounds" : std::move(folder)) {}
+QtAlertSounds::QtAlertSounds(platform::MediaBackend& media, QString folder)
+    : media_(media), folder_(folder.isEmpty() ? resourceFolder() + "/sounds" : std::move(folder)) {}
 
 QtAlertSounds::~QtAlertSounds() = default;
 
@@ -33,33 +23,62 @@ QString QtAlertSounds::resourcePath(const std::string& name, const std::string& 
   return QFileInfo(path).isFile() ? path : QString();
 }
 
-QtAlertSounds::Player& QtAlertSounds::player(Channel channel) {
-  std::unique_ptr<Player>& slot = channel == Channel::Ring ? ring_ : alert_;
-  if (!slot) slot = std::make_unique<Player>();
-  return *slot;
-}
-
 bool QtAlertSounds::play(const std::string& name, const std::string& type, int numberOfLoops) {
   const QString path = resourcePath(name, type);
   if (path.isEmpty()) return false;
-  Player& channel = player(channelFor(name));
-  QMediaPlayer& p = channel.player;
-  p.stop();
+  Slot& channel = slot(channelFor(name));
+  channel.player.reset();
   channel.playing = name;
-  p.setSource(QUrl::fromLocalFile(path));
-  p.setLoops(numberOfLoops + 1);
-  p.play();
-  return true;
+  channel.file = path.toStdString();
+  channel.roundsLeft = numberOfLoops;
+  return startRound(channel);
+}
+
+bool QtAlertSounds::startRound(Slot& channel) {
+  platform::MediaError error;
+  channel.player = media_.makeAudioPlayer(channel.file, error);
+  if (channel.player) {
+    channel.player->setDelegate(this);
+    if (channel.player->play()) return true;
+    if (auto failure = channel.player->error()) error = *failure;
+  }
+  LOG_INFO("the alert sound does not play: " << error.description);
+  channel.player.reset();
+  return false;
+}
+
+QtAlertSounds::Slot* QtAlertSounds::slotOf(const platform::AudioPlayer& player) {
+  if (alert_.player.get() == &player) return &alert_;
+  if (ring_.player.get() == &player) return &ring_;
+  return nullptr;
+}
+
+void QtAlertSounds::audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool) {
+  Slot* channel = slotOf(player);
+  if (!channel) return;
+  if (channel->roundsLeft == 0) {
+    channel->player.reset();
+    return;
+  }
+  if (channel->roundsLeft > 0) --channel->roundsLeft;
+  startRound(*channel);
+}
+
+void QtAlertSounds::audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError& error) {
+  Slot* channel = slotOf(player);
+  if (!channel) return;
+  LOG_INFO("the alert sound stopped: " << error.description);
+  channel->player.reset();
 }
 
 void QtAlertSounds::stop(const std::string& name) {
-  const std::unique_ptr<Player>& slot = channelFor(name) == Channel::Ring ? ring_ : alert_;
-  if (slot && slot->playing == name) slot->player.stop();
+  Slot& channel = slot(channelFor(name));
+  if (channel.playing == name) channel.player.reset();
 }
 
 bool QtAlertSounds::isPlaying(const std::string& name) const {
-  const std::unique_ptr<Player>& slot = channelFor(name) == Channel::Ring ? ring_ : alert_;
-  return slot && slot->playing == name && slot->player.playbackState() == QMediaPlayer::PlayingState;
+  const Slot& channel = slot(channelFor(name));
+  return channel.playing == name && channel.player && channel.player->isPlaying();
 }
 
 void QtAlertSounds::vibrate() { QApplication::beep(); }

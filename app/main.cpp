@@ -3,6 +3,7 @@
 // folder hands it to the program already running and leaves.
 #include <QApplication>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "app/DesktopScreenSaver.h"
 #include "app/DesktopWindow.h"
 #include "app/HandOffArgument.h"
+#include "app/ProcessResources.h"
 #include "app/ProgramLanguage.h"
 #include "app/QtAlertSounds.h"
 #include "app/QtPlatform.h"
@@ -32,7 +34,11 @@
 #include "platform/Files.h"
 #include "platform/Logger.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+// The whole program; every object it makes, and every thread they start, is
+// gone when it returns.
+int runProgram(int argc, char** argv) {
   app::StartupTiming timing;
   // Before anything else: the URL may carry a password.
   std::string handOffUrl = app::takeHandOffArgument(argc, argv);
@@ -57,7 +63,7 @@ int main(int argc, char** argv) {
   app::quitOnTerminationSignals();
 
   app::QtPlatform qtPlatform;
-  app::QtAlertSounds sounds;
+  app::QtAlertSounds sounds(qtPlatform.platform().media);
   app::CallMedia callMedia(qtPlatform.platform().loop, qtPlatform.devices());
   app::ClientRoot root(qtPlatform.platform(), &sounds);
   root.useCallMedia(callMedia.engine());
@@ -102,5 +108,15 @@ int main(int argc, char** argv) {
   // A call still running ends as a hang-up; its end gets at most 1 s to leave.
   app::endCallAtExit(root, app::qtLoopTurn(qtPlatform.platform().loop));
   app::printLine("exit", std::to_string(result));
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int result = runProgram(argc, argv);
+  // Hidden: the threads still there after the program's objects are gone,
+  // for the end-to-end check that nothing the program started outlives it.
+  if (std::getenv("KORVEXIM_THREADS_AT_EXIT")) app::printLine("threads at exit", app::ProcessResources::otherThreads());
   return result;
 }

@@ -1,9 +1,18 @@
 #include "platform/ThreadQueues.h"
 
+#include <pthread.h>
+
 namespace platform {
 
 namespace {
 thread_local const ThreadSerialQueue* tCurrentQueue = nullptr;
+
+// Names the calling thread "kvx-<what>" (the system keeps 15 characters), so
+// the program's own threads stand apart from the libraries' in a listing.
+void nameThisThread(const std::string& what) {
+  const std::string name = ("kvx-" + what).substr(0, 15);
+  pthread_setname_np(pthread_self(), name.c_str());
+}
 }
 
 ThreadSerialQueue::ThreadSerialQueue(std::string label) : label_(std::move(label)) {
@@ -60,6 +69,7 @@ void ThreadSerialQueue::sync(const std::function<void()>& task) {
 bool ThreadSerialQueue::isCurrent() const { return tCurrentQueue == this; }
 
 void ThreadSerialQueue::loop() {
+  nameThisThread(label_);
   tCurrentQueue = this;
   for (;;) {
     std::function<void()> task;
@@ -104,6 +114,7 @@ void ThreadPool::run(std::function<void()> work, std::function<void()> completio
 }
 
 void ThreadPool::loop() {
+  nameThisThread("pool");
   for (;;) {
     std::pair<std::function<void()>, std::function<void()>> job;
     {

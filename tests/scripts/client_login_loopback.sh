@@ -54,7 +54,10 @@ other_pid=$!
 track "$other_pid"
 wait_for "$work/other.log" "^screen: login$"
 grep -q "^handed over:" "$work/other.log" && fail "a program for another data folder handed over"
-kill -TERM "$other_pid"; wait "$other_pid" || fail "the other program did not leave cleanly"
+kill -TERM "$other_pid"
+status=0
+wait "$other_pid" || status=$?
+check_program_status "$status" "$work/other.log" "the other data folder's program (after SIGTERM)"
 
 wait_for "$work/server.log" "^received CCL" 60
 

@@ -21,7 +21,7 @@ for account in demo bob; do
   track "$client_pid"
   status=0
   wait "$client_pid" || status=$?
-  [ "$status" -eq 0 ] || { cp "$work"/demo/*.log "$work/"; fail "$account's run exited with status $status"; }
+  check_demo_program "$status" "$work/$account.log" "$account's run"
   listed="$(grep '^documents: ' "$work/$account.log" || true)"
   [ "$listed" = "documents: Company documents | Projects" ] || { cp "$work"/demo/*.log "$work/"; fail "$account's public documents: '$listed'"; }
   [ -s "$shots/$account/documents_public.png" ] || fail "no documents_public.png for $account"

@@ -31,7 +31,7 @@ start_program() {
 finish_program() {
   local name="$1" pid="$2" status=0
   wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || { cp "$work"/demo/*.log "$work/" 2>/dev/null; fail "the $name run exited with status $status"; }
+  check_demo_program "$status" "$work/$name.log" "the $name run"
 }
 run_program() {
   start_program "$@"

@@ -22,7 +22,7 @@ run_program() {
   track "$pid"
   local status=0
   wait "$pid" || status=$?
-  [ "$status" -eq 0 ] || { cp "$work"/demo/*.log "$work/" 2>/dev/null; fail "the $name run exited with status $status"; }
+  check_demo_program "$status" "$work/$name.log" "the $name run"
 }
 # Bob's rows of the unit Sales after a pull.
 bob_lists_sales() {

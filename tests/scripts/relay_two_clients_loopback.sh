@@ -115,7 +115,9 @@ demo_screens online 7
 rows="$(rows_of online)"
 [[ "$rows" == *"Bob Baker  (1)  On · Yes, since this morning"* ]] || fail "bob's row while he is logged in: $rows"
 kill -TERM "$bob_pid" 2>/dev/null || true
-wait "$bob_pid" 2>/dev/null || true
+status=0
+wait "$bob_pid" || status=$?
+check_program_status "$status" "$work/bob_online.log" "bob's program (after SIGTERM)"
 
 stop_relay
 echo "ok: no duplicates over restarts (6 unread, badge 6), messages dated $today both ways, bob's answer newest,"

@@ -1,5 +1,7 @@
 #include "platform/gst/DesktopDevices.h"
 
+#include <pthread.h>
+
 #include <cstring>
 
 #include "platform/gst/GstPipeline.h"
@@ -106,6 +108,9 @@ void DesktopDevices::run() {
                         this, nullptr);
   g_source_attach(watch, context_);
   const bool started = !stopping_ && monitor_->start();
+  // Named once the providers have started their own threads, which take
+  // the name of the thread that starts them: theirs stay unnamed.
+  pthread_setname_np(pthread_self(), "kvx-devices");
   // Without a monitor the list is empty, and final.
   if (!stopping_) refresh();
   while (!stopping_) g_main_context_iteration(context_, TRUE);

@@ -1,12 +1,23 @@
 #include "platform/gst/GstPipeline.h"
 
+#include <pthread.h>
+
 #include <mutex>
 
 namespace platform::gst {
 
 void ensureInitialized() {
   static std::once_flag once;
-  std::call_once(once, [] { gst_init(nullptr, nullptr); });
+  std::call_once(once, [] {
+    gst_init(nullptr, nullptr);
+    // GLib's shared threads, which run the pipelines' streaming tasks, wait
+    // for the next task for as long as the process runs instead of ending
+    // by themselves half a second or 15 s after their last one, at a moment
+    // nobody chose: at the program's end, while the process exits (the leak
+    // checker's stop of every thread then fails).
+    g_thread_pool_set_max_unused_threads(-1);
+    g_thread_pool_set_max_idle_time(0);
+  });
 }
 
 MediaError errorOf(GstMessage* message) {
@@ -98,6 +109,15 @@ std::optional<MediaError> GstPipeline::firstError() const {
 GstBusSyncReply GstPipeline::onSyncMessage(GstBus*, GstMessage* message, gpointer data) {
   auto* relay = static_cast<Relay*>(data);
   const GstMessageType type = GST_MESSAGE_TYPE(message);
+  if (type == GST_MESSAGE_STREAM_STATUS) {
+    // Said by a streaming thread itself as its task leaves it: back in
+    // GLib's pool it no longer carries the task's name (GStreamer names it
+    // again at its next task), so a listing tells idle threads from running ones.
+    GstStreamStatusType status;
+    GstElement* owner = nullptr;
+    gst_message_parse_stream_status(message, &status, &owner);
+    if (status == GST_STREAM_STATUS_TYPE_LEAVE) pthread_setname_np(pthread_self(), kIdleStreamingThread);
+  }
   std::weak_ptr<MessageHandler> handler;
   {
     std::lock_guard lock(relay->mutex);

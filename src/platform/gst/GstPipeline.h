@@ -19,6 +19,10 @@ void ensureInitialized();
 // A bus message held for the main thread.
 using MessageRef = std::shared_ptr<GstMessage>;
 
+// The name a streaming thread carries while it waits in GLib's pool for
+// its next task (a pipeline's were stopped).
+inline constexpr const char* kIdleStreamingThread = "gst-idle";
+
 // How long a recording pipeline waits for its device to open or close.
 inline constexpr std::chrono::milliseconds kStateWait{3000};
 

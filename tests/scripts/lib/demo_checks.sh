@@ -21,3 +21,10 @@ demo_checks_start() {
   start_demo_servers "$peers" "$work/demo" >"$work/start.log" 2>&1 || { cat "$work/start.log"; fail "the demo's servers did not start"; }
   for p in "${pids[@]}"; do track "$p"; done
 }
+
+# check_program_status for a run against the demo's servers, with the
+# servers' logs beside the program's should it fail.
+check_demo_program() {
+  cp "$work"/demo/*.log "$work/" 2>/dev/null || true
+  check_program_status "$@"
+}

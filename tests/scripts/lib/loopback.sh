@@ -4,6 +4,9 @@
 # measured).
 # The sanitizer build's leak checker skips the libraries' own leaks.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/lsan.supp"
+# Every run of the program lists the threads still there after its objects
+# are gone ("threads at exit: ..."), and check_program_status reads it.
+export KORVEXIM_THREADS_AT_EXIT=1
 
 work="$(mktemp -d)"
 tracked_pids=()
@@ -59,17 +62,39 @@ wait_for_exit() {
   wait "$pid" || fail "$what failed"
 }
 
-# Fails unless a run of the program ended well: status 0, or the program
-# reported "exit: 0" and only the sanitizer's leak checker crashed after it
-# while stopping the threads that were still ending (a known fault of the
-# checker, not of the program). A leak the checker reports still fails.
+# Threads that may outlive the program's objects: the libraries' own, idle
+# until the process ends: GLib's worker ("gmain") and D-Bus ("gdbus")
+# threads, its shared pool's ("pool-<program>", GStreamer's state changes
+# ran there; they wait for work until the process ends), Qt's D-Bus thread
+# and its name lookups' pooled threads (Qt ends both after main returns,
+# before the leak checker looks) and GStreamer's system clock (started by a
+# call's first timed wait). The program names its own threads "kvx-...";
+# a pipeline's streaming threads stop with it and go back to GLib's pool,
+# where they wait, renamed "gst-idle", until the process ends, so a thread
+# still named after a pipeline's element is one still streaming.
+threads_left_over() {
+  local log="$1" line name extra=""
+  line="$(sed -n 's/^threads at exit: //p' "$log" | tail -n 1)"
+  [ -n "$line" ] || { echo "no \"threads at exit\" line"; return; }
+  [ "$line" = none ] && return
+  local IFS=','
+  for name in $line; do
+    name="${name# }"
+    case "$name" in
+      gmain | gdbus | QDBusConnection | "Thread (pooled)" | GstSystemClock | pool-korvexim | gst-idle) ;;
+      *) extra="$extra, $name" ;;
+    esac
+  done
+  [ -z "$extra" ] || echo "${extra#, }"
+}
+
+# Fails unless a run of the program ended well: status 0, its last line
+# "exit: 0", and no thread it started still there after its objects were
+# gone. A leak the checker reports, or any crash, fails.
 check_program_status() {
-  local status="$1" log="$2" what="$3"
-  [ "$status" -eq 0 ] && return 0
-  if grep -q '^exit: 0$' "$log" && grep -q 'LeakSanitizer has encountered a fatal error' "$log" \
-    && ! grep -q 'ERROR: LeakSanitizer: detected memory leaks' "$log"; then
-    echo "note: $what ended with exit 0; the leak checker then crashed on its own (status $status)"
-    return 0
-  fi
-  fail "$what exited with status $status"
+  local status="$1" log="$2" what="$3" left
+  [ "$status" -eq 0 ] || fail "$what exited with status $status"
+  grep -q '^exit: 0$' "$log" || fail "$what did not say \"exit: 0\""
+  left="$(threads_left_over "$log")"
+  [ -z "$left" ] || fail "$what left threads running at its end: $left"
 }
