@@ -14,6 +14,7 @@
 #include "app/HiddenRunSteps.h"
 #include "app/MainScreenServices.h"
 #include "app/ProcessResources.h"
+#include "app/VoiceClipAndPicture.h"
 #include "core/AppDelegate.h"
 #include "platform/gst/GstPeerConnection.h"
 #include "screens/calls/CallScreenWidget.h"
@@ -74,6 +75,8 @@ CallRun::CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeer
   waited_.start();
 }
 
+CallRun::~CallRun() = default;
+
 std::unique_ptr<CallRun> CallRun::fromEnvironment(DesktopWindow& window, ClientRoot& root,
                                                   platform::gst::GstPeerConnectionFactory& media) {
   const QString order = qEnvironmentVariable("KORVEXIM_CALL");
@@ -113,6 +116,7 @@ void CallRun::poll() {
     case Step::Talk: done = talk(); break;
     case Step::HangUp: done = hangUp(); break;
     case Step::Ended: done = ended(); break;
+    case Step::Media: done = false; break;  // the exercise ends the run
   }
   if (done) {
     waited_.restart();
@@ -309,7 +313,13 @@ bool CallRun::ended() {
     return true;
   }
   printLine("call", "back in the chat, capture stopped " + state());
-  finish(0, "done");
+  // Last, the other kinds of media thread come and go before the program quits.
+  step_ = Step::Media;
+  lastMedia_ = std::make_unique<VoiceClipAndPicture>(root_, [this](bool ok, const std::string& line) {
+    printLine("call", line);
+    finish(ok ? 0 : 1, ok ? "done" : "media failed");
+  });
+  lastMedia_->start();
   return true;
 }
 

@@ -17,6 +17,7 @@ class VideoCallView;
 namespace app {
 
 class ClientRoot;
+class VoiceClipAndPicture;
 class DesktopWindow;
 
 // A hidden mode of the program for the end-to-end check of a video call
@@ -40,7 +41,10 @@ class DesktopWindow;
 // the time from the tap to the first far picture ("call: set-up to the
 // first far picture N ms"). The calling side's last
 // call of several switches to audio first and checks that the camera and
-// the video encoder stopped while the far sound goes on.
+// the video encoder stopped while the far sound goes on. After the last
+// round each side records and plays a voice clip and decodes a picture
+// (VoiceClipAndPicture) before it quits, so every kind of media thread has
+// come and gone by the program's end.
 class CallRun : public QObject {
   Q_OBJECT
  public:
@@ -48,6 +52,7 @@ class CallRun : public QObject {
 
   CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
           std::string peer, QString shots, int holdSeconds = 0, int rounds = 1);
+  ~CallRun() override;
   // Null unless KORVEXIM_CALL is set.
   static std::unique_ptr<CallRun> fromEnvironment(DesktopWindow& window, ClientRoot& root,
                                                   platform::gst::GstPeerConnectionFactory& media);
@@ -60,7 +65,7 @@ class CallRun : public QObject {
   static QString seenMark(int round);
 
  private:
-  enum class Step { Open, Start, Accept, Talk, HangUp, Ended };
+  enum class Step { Open, Start, Accept, Talk, HangUp, Ended, Media };
   void poll();
   bool open();
   bool start();
@@ -96,6 +101,7 @@ class CallRun : public QObject {
   QElapsedTimer switchedAt_;
   QElapsedTimer placed_;  // since the call item was tapped, until the far picture shows
   long loudAtSwitch_ = 0;
+  std::unique_ptr<VoiceClipAndPicture> lastMedia_;
 };
 
 }  // namespace app

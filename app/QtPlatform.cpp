@@ -7,11 +7,14 @@
 namespace app {
 
 namespace {
-// The calls' test switch gives the chat's camera items the same pattern.
+// The calls' test switch gives the chat's camera items the same pattern,
+// and its voice clips the same tone.
 platform::gst::GstMediaDevices chatDevices() {
   platform::gst::GstMediaDevices devices;
-  if (auto test = CallMedia::testSourcesFrom(std::getenv("KVX_CALL_TEST_SOURCES")))
+  if (auto test = CallMedia::testSourcesFrom(std::getenv("KVX_CALL_TEST_SOURCES"))) {
     devices.camera = test->camera + " ! " + platform::gst::GstMedia::kDesktopCameraShape;
+    devices.microphone = test->microphone;
+  }
   return devices;
 }
 }  // namespace

@@ -18,7 +18,8 @@ namespace app {
 // worker threads, the desktop keyring, the preferences file and media on
 // GStreamer (the desktop's microphone, speaker and camera as its device
 // monitor lists them; a test camera for the chat's photo and short-video
-// items when KVX_CALL_TEST_SOURCES asks for test media, as the calls do).
+// items and a test tone for its voice clips when KVX_CALL_TEST_SOURCES asks
+// for test media, as the calls do).
 class QtPlatform {
  public:
   QtPlatform();

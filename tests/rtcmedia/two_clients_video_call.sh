@@ -10,7 +10,9 @@
 # other's pattern as its far picture; demo hangs up, both are back in the
 # chat and neither keeps a capture element playing, nor a UDP socket or a
 # media thread more than before the first call (counted by each program in
-# its own /proc/self). Each also hears the other's tone. KVX_CALL_ROUNDS
+# its own /proc/self). Each also hears the other's tone. Then each records
+# and plays a voice clip and decodes a picture, and quits: no thread it
+# started is left at its end (check_program_status). KVX_CALL_ROUNDS
 # (default 10) calls are made in a row. The windows are saved
 # under BUILD_DIR/screenshots/calls/ (call_ringing.png, call_caller.png,
 # call_answerer.png).
@@ -100,6 +102,13 @@ if [ "$rounds" -gt 1 ]; then
 fi
 for line in "ringing" "accepted" "back in the chat, capture stopped .*"; do
   grep -q "^call: $line$" "$work/bob.log" || fail "bob: no \"$line\""
+done
+# After the calls each program records and plays a voice clip and decodes a
+# picture; check_program_status above found no thread of all that (nor of
+# the calls) still there at the program's end.
+for account in demo bob; do
+  grep -q "^call: voice clip of [0-9.]* s recorded and played, picture of 2400x1800 decoded$" "$work/$account.log" ||
+    fail "$account: no voice clip and picture after the calls"
 done
 for account in demo bob; do
   for round in $(seq 1 "$rounds"); do
