@@ -140,7 +140,8 @@ class ProgramCallTest : public ::testing::Test {
       if (m.GetProp("msgtype") == "10086" && m.content.rfind(word + ";", 0) == 0) ++n;
     return n;
   }
-  void fromBob(const std::string& content) {
+  // Delivers bob's call-control message; returns its ack value.
+  std::string fromBob(const std::string& content) {
     peer::PeerMessage m;
     m.id = "B" + std::to_string(++delivered);
     m.wireType = "10086";
@@ -150,6 +151,11 @@ class ProgramCallTest : public ::testing::Test {
     m.body = content;
     m.ack = "ACK-" + m.id;
     messaging.center.deliver(m);
+    return m.ack;
+  }
+  bool acknowledged(const std::string& ack) const {
+    const auto& acks = messaging.center.acks();
+    return std::find(acks.begin(), acks.end(), ack) != acks.end();
   }
 
   // The board's video call, bob's SDK joining, his acceptance; true once
@@ -159,8 +165,14 @@ class ProgramCallTest : public ::testing::Test {
     auto* chat = openChat();
     auto* area = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
     if (!area) return ::testing::AssertionFailure() << "no chat";
-    if (area->attachmentItems().size() <= kVideoCallItem) tap(area->attachmentButton());
-    if (area->attachmentItems().size() <= kVideoCallItem) return ::testing::AssertionFailure() << "no board";
+    // The board opens with "+" when its call item is not shown (an end of a
+    // call may have closed it, as a screen coming back does).
+    auto itemShown = [area] {
+      return area->attachmentItems().size() > kVideoCallItem &&
+             area->attachmentItems()[kVideoCallItem]->isVisibleTo(area->window());
+    };
+    if (!itemShown()) tap(area->attachmentButton());
+    if (!itemShown()) return ::testing::AssertionFailure() << "no board";
     tap(area->attachmentItems()[kVideoCallItem]);
     if (!spinEventLoopUntil([&] { return qobject_cast<screens::CallingView*>(shownCallView()) != nullptr; }, kDeadline))
       return ::testing::AssertionFailure() << "no calling view";
@@ -247,8 +259,12 @@ TEST_F(ProgramCallTest, EveryEndOfACallReleasesSocketsThreadsAndCaptureAndTheNex
       {"local hang-up", [&] { tap(videoView()->hangUpButton()); }, 1, 1},
       {"the far end's AVEnd",
        [&] {
-         fromBob("AVEnd;" + kMark);
+         const std::string ack = fromBob("AVEnd;" + kMark);
          bob.sdk().stopCall();
+         // The next call only once the program has taken this "AVEnd": one
+         // still on its way would end that call, as it would a person's
+         // call placed again at once.
+         EXPECT_TRUE(spinEventLoopUntil([&] { return acknowledged(ack); }, kDeadline));
        },
        // The server's word of bob's stop may come before his "AVEnd": the program then ends it as its own.
        1, 0},

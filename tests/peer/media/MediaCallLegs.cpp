@@ -37,6 +37,10 @@ struct MediaCallLegs::Leg : std::enable_shared_from_this<Leg> {
 
   platform::RunLoop& loop;
   std::unique_ptr<platform::gst::GstPipeline> pipeline;
+  // The pipeline's element, for the streaming threads: it stays while the
+  // pipeline stops (which waits for them), though `pipeline` is already
+  // empty then.
+  GstElement* pipelineElement = nullptr;
   GstElement* webrtc = nullptr;
   std::string account;
   std::string forwardTo;  // the channel prefix this client's media is forwarded on; empty: not forwarded
@@ -142,7 +146,7 @@ void onPadAdded(GstElement*, GstPad* pad, gpointer data) {
     if (error) g_error_free(error);
     return;
   }
-  gst_bin_add(GST_BIN(leg->pipeline->element()), bin);
+  gst_bin_add(GST_BIN(leg->pipelineElement), bin);
   GstElement* measure = gst_bin_get_by_name(GST_BIN(bin), "measure");
   GstPad* measured = gst_element_get_static_pad(measure, "src");
   gst_pad_add_probe(measured, GST_PAD_PROBE_TYPE_BUFFER, video ? measurePicture : measureSound, leg, nullptr);
@@ -212,6 +216,7 @@ void MediaCallLegs::answer(const std::string& account, const std::string& peer, 
     leg->answered(std::nullopt);
     return;
   }
+  leg->pipelineElement = leg->pipeline->element();
   leg->webrtc = leg->pipeline->byName("webrtc");
   const std::string peerChannel = channelPrefix_ + peer;
   // What the server sends on each offered line, in the offer's order.
