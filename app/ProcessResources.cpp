@@ -4,12 +4,22 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include <unistd.h>
 
 namespace app {
 
 namespace {
+
+// The IDs of the process's threads.
+std::set<std::string> threadIds() {
+  std::set<std::string> ids;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
+    ids.insert(entry.path().filename().string());
+  return ids;
+}
 
 // The inodes of the UDP sockets of this network namespace (IPv4 and IPv6).
 std::set<std::string> udpInodes() {
@@ -65,6 +75,24 @@ std::string ProcessResources::line() const {
   return "udp sockets " + std::to_string(udpSockets) + ", media threads " + std::to_string(mediaThreads);
 }
 
+void ProcessResources::waitForEndingThreads(std::chrono::milliseconds steady, std::chrono::milliseconds limit) {
+  using Clock = std::chrono::steady_clock;
+  constexpr std::chrono::milliseconds kLook{5};
+  const auto deadline = Clock::now() + limit;
+  auto seen = threadIds();
+  auto sameSince = Clock::now();
+  while (Clock::now() < deadline) {
+    std::this_thread::sleep_for(kLook);
+    auto ids = threadIds();
+    if (ids != seen) {
+      seen = std::move(ids);
+      sameSince = Clock::now();
+    } else if (Clock::now() - sameSince >= steady) {
+      return;
+    }
+  }
+}
+
 std::string ProcessResources::otherThreads() {
   namespace fs = std::filesystem;
   const std::string self = std::to_string(::gettid());
@@ -74,7 +102,9 @@ std::string ProcessResources::otherThreads() {
     if (entry.path().filename() == self) continue;
     std::ifstream comm(entry.path() / "comm");
     std::string name;
-    std::getline(comm, name);
+    // A thread that ended between the listing and the reading of its name
+    // was still ending as the program returned: it is listed too.
+    if (!std::getline(comm, name)) name = "(a thread that ended as it was listed)";
     list += (list.empty() ? "" : ", ") + name;
   }
   return list.empty() ? "none" : list;

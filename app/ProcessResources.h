@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,12 @@ struct ProcessResources {
   // The names of every thread but the calling one, "name, name, ..."
   // ("none" when it is alone).
   static std::string otherThreads();
+  // Returns once the process's threads have stayed the same for `steady`, or
+  // after `limit`. Qt starts its threads detached: one that Qt waited for
+  // as the application ended may still be unwinding when the wait returned,
+  // and a thread ending while the process exits upsets the tools that stop
+  // every thread then (the sanitizers' leak check).
+  static void waitForEndingThreads(std::chrono::milliseconds steady, std::chrono::milliseconds limit);
 };
 
 }  // namespace app

@@ -3,6 +3,7 @@
 // folder hands it to the program already running and leaves.
 #include <QApplication>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -113,8 +114,14 @@ int runProgram(int argc, char** argv) {
 
 }  // namespace
 
+// How long the threads must stay as they are before the process exits, and
+// the longest it waits for that.
+constexpr std::chrono::milliseconds kThreadsSteady{50};
+constexpr std::chrono::milliseconds kThreadsEndingLimit{2000};
+
 int main(int argc, char** argv) {
   const int result = runProgram(argc, argv);
+  app::ProcessResources::waitForEndingThreads(kThreadsSteady, kThreadsEndingLimit);
   // Hidden: the threads still there after the program's objects are gone,
   // for the end-to-end check that nothing the program started outlives it.
   if (std::getenv("KORVEXIM_THREADS_AT_EXIT")) app::printLine("threads at exit", app::ProcessResources::otherThreads());
