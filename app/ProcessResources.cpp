@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <thread>
@@ -12,13 +14,18 @@ namespace app {
 
 namespace {
 
-// The IDs of the process's threads.
-std::set<std::string> threadIds() {
-  std::set<std::string> ids;
+// Every thread of the process by its ID, with its name; no name for a
+// thread that ended between the listing and the reading of its name.
+std::map<std::string, std::optional<std::string>> threadsNow() {
+  std::map<std::string, std::optional<std::string>> threads;
   std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error))
-    ids.insert(entry.path().filename().string());
-  return ids;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream comm(entry.path() / "comm");
+    std::string name;
+    auto& named = threads[entry.path().filename().string()];
+    if (std::getline(comm, name)) named = name;
+  }
+  return threads;
 }
 
 // The inodes of the UDP sockets of this network namespace (IPv4 and IPv6).
@@ -61,12 +68,9 @@ ProcessResources ProcessResources::now() {
     if (linkError || target.rfind("socket:[", 0) != 0) continue;
     if (inodes.count(target.substr(8, target.size() - 9))) ++r.udpSockets;
   }
-  for (const auto& entry : fs::directory_iterator("/proc/self/task", error)) {
-    std::ifstream comm(entry.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    r.threadNames.push_back(name);
-    if (isMediaThread(name)) ++r.mediaThreads;
+  for (const auto& [id, name] : threadsNow()) {
+    r.threadNames.push_back(name.value_or(""));
+    if (isMediaThread(r.threadNames.back())) ++r.mediaThreads;
   }
   return r;
 }
@@ -79,13 +83,13 @@ void ProcessResources::waitForEndingThreads(std::chrono::milliseconds steady, st
   using Clock = std::chrono::steady_clock;
   constexpr std::chrono::milliseconds kLook{5};
   const auto deadline = Clock::now() + limit;
-  auto seen = threadIds();
+  auto seen = threadsNow();
   auto sameSince = Clock::now();
   while (Clock::now() < deadline) {
     std::this_thread::sleep_for(kLook);
-    auto ids = threadIds();
-    if (ids != seen) {
-      seen = std::move(ids);
+    auto threads = threadsNow();
+    if (threads != seen) {
+      seen = std::move(threads);
       sameSince = Clock::now();
     } else if (Clock::now() - sameSince >= steady) {
       return;
@@ -94,21 +98,15 @@ void ProcessResources::waitForEndingThreads(std::chrono::milliseconds steady, st
 }
 
 std::string ProcessResources::otherThreads() {
-  namespace fs = std::filesystem;
   const std::string self = std::to_string(::gettid());
   std::string list;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator("/proc/self/task", error)) {
-    if (entry.path().filename() == self) continue;
-    std::ifstream comm(entry.path() / "comm");
-    std::string name;
+  for (const auto& [id, name] : threadsNow()) {
+    if (id == self) continue;
     // A thread that ended between the listing and the reading of its name
     // was still ending as the program returned: it is listed too.
-    if (!std::getline(comm, name)) name = "(a thread that ended as it was listed)";
-    list += (list.empty() ? "" : ", ") + name;
+    list += (list.empty() ? "" : ", ") + name.value_or("(a thread that ended as it was listed)");
   }
   return list.empty() ? "none" : list;
 }
 
 }  // namespace app
-
