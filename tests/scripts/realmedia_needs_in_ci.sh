@@ -65,9 +65,15 @@ if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null; then
     1 "$one_test cannot run in CI: real media: not root"
   expect "the real-media tests outside CI without root" "$(not_root "" "$tests" --gtest_filter="$one_test")" \
     0 "\[  SKIPPED \] $one_test"
+  # The script as another user reads it: a copy in the work folder, since the
+  # tree may sit in a folder only root can enter (a clone in mktemp -d).
+  mkdir -p "$work/tree/rtcmedia" "$work/tree/scripts/lib"
+  cp "$here/rtcmedia/two_clients_video_call.sh" "$here/rtcmedia/realmedia_elements.txt" "$work/tree/rtcmedia/"
+  cp "$here/scripts/lib/cannot_run.sh" "$work/tree/scripts/lib/"
+  chmod -R a+rX "$work/tree"
   expect "the two-program call in CI without root" \
-    "$(not_root true bash "$here/rtcmedia/two_clients_video_call.sh" "$build")" 1 "FAIL: two_clients_video_call cannot run in CI: not root"
+    "$(not_root true bash "$work/tree/rtcmedia/two_clients_video_call.sh" "$build")" 1 "FAIL: two_clients_video_call cannot run in CI: not root"
   expect "the two-program call outside CI without root" \
-    "$(not_root "" bash "$here/rtcmedia/two_clients_video_call.sh" "$build")" 77 "SKIP: not root"
+    "$(not_root "" bash "$work/tree/rtcmedia/two_clients_video_call.sh" "$build")" 77 "SKIP: not root"
 fi
 echo "real-media needs: ok"
