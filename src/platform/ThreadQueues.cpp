@@ -7,6 +7,18 @@ namespace platform {
 namespace {
 thread_local const ThreadSerialQueue* tCurrentQueue = nullptr;
 
+// The tasks of the queues a forced end lets finish, queued or running, over
+// the whole process. Never destroyed: a queue may end after static objects.
+struct KeptWork {
+  std::mutex mutex;
+  std::condition_variable none;
+  std::size_t pending = 0;
+};
+KeptWork& keptWork() {
+  static auto* work = new KeptWork;
+  return *work;
+}
+
 // Names the calling thread "kvx-<what>" (the system keeps 15 characters), so
 // the program's own threads stand apart from the libraries' in a listing.
 void nameThisThread(const std::string& what) {
@@ -15,7 +27,8 @@ void nameThisThread(const std::string& what) {
 }
 }
 
-ThreadSerialQueue::ThreadSerialQueue(std::string label) : label_(std::move(label)) {
+ThreadSerialQueue::ThreadSerialQueue(std::string label, AtForcedExit atForcedExit)
+    : label_(std::move(label)), kept_(atForcedExit == AtForcedExit::Finished) {
   worker_ = std::thread([this] { loop(); });
 }
 
@@ -29,6 +42,7 @@ ThreadSerialQueue::~ThreadSerialQueue() {
 }
 
 void ThreadSerialQueue::async(std::function<void()> task) {
+  keptTaskBegins();
   {
     std::lock_guard lock(mutex_);
     tasks_.push_back(std::move(task));
@@ -38,6 +52,7 @@ void ThreadSerialQueue::async(std::function<void()> task) {
 
 void ThreadSerialQueue::sync(const std::function<void()>& task) {
   if (isCurrent()) throw NestedQueueCall(label_);
+  keptTaskBegins();
   // As the phone's serial queues do: once the work queued before has run, the
   // task runs on the calling thread while the queue is held, which spares two
   // thread switches per call.
@@ -60,6 +75,7 @@ void ThreadSerialQueue::sync(const std::function<void()>& task) {
       // Waking the idle worker for nothing would cost a thread switch per call.
       if (queued) queue->wake_.notify_one();
       queue->idle_.notify_all();
+      queue->keptTaskEnds();
     }
   } release{this, tCurrentQueue};
   tCurrentQueue = this;
@@ -87,7 +103,28 @@ void ThreadSerialQueue::loop() {
       busy_ = false;
     }
     idle_.notify_all();
+    keptTaskEnds();
   }
+}
+
+void ThreadSerialQueue::keptTaskBegins() const {
+  if (!kept_) return;
+  std::lock_guard lock(keptWork().mutex);
+  ++keptWork().pending;
+}
+
+void ThreadSerialQueue::keptTaskEnds() const {
+  if (!kept_) return;
+  KeptWork& work = keptWork();
+  std::lock_guard lock(work.mutex);
+  if (--work.pending == 0) work.none.notify_all();
+}
+
+std::unique_lock<std::mutex> ThreadSerialQueue::finishKeptWork() {
+  KeptWork& work = keptWork();
+  std::unique_lock lock(work.mutex);
+  work.none.wait(lock, [&] { return work.pending == 0; });
+  return lock;
 }
 
 ThreadPool::ThreadPool(RunLoop& main, unsigned threads) : main_(main) {
@@ -95,28 +132,41 @@ ThreadPool::ThreadPool(RunLoop& main, unsigned threads) : main_(main) {
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { loop(); });
 }
 
-ThreadPool::~ThreadPool() {
+ThreadPool::~ThreadPool() { stop(); }
+
+void ThreadPool::stop() {
+  std::deque<Job> dropped;
   {
     std::lock_guard lock(mutex_);
     stopping_ = true;
-    jobs_.clear();
+    dropped.swap(jobs_);
   }
   wake_.notify_all();
-  for (auto& t : workers_) t.join();
+  // Outside the lock: what the jobs hold may take time to let go.
+  dropped.clear();
+  for (auto& t : workers_)
+    if (t.joinable()) t.join();
 }
 
 void ThreadPool::run(std::function<void()> work, std::function<void()> completion) {
   {
     std::lock_guard lock(mutex_);
+    // Stopped: the job goes with its arguments, on the caller's thread.
+    if (stopping_) return;
     jobs_.emplace_back(std::move(work), std::move(completion));
   }
   wake_.notify_one();
 }
 
+std::size_t ThreadPool::queuedJobs() const {
+  std::lock_guard lock(mutex_);
+  return jobs_.size();
+}
+
 void ThreadPool::loop() {
   nameThisThread("pool");
   for (;;) {
-    std::pair<std::function<void()>, std::function<void()>> job;
+    Job job;
     {
       std::unique_lock lock(mutex_);
       wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
@@ -125,7 +175,11 @@ void ThreadPool::loop() {
       jobs_.pop_front();
     }
     if (job.first) job.first();
-    if (job.second) main_.post(std::move(job.second));
+    if (!job.second) continue;
+    // Once stopped, nothing more comes back: what the completion would
+    // touch is going.
+    std::lock_guard lock(mutex_);
+    if (!stopping_) main_.post(std::move(job.second));
   }
 }
 
