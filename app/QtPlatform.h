@@ -26,6 +26,15 @@ class QtPlatform {
   platform::Platform platform();
   // The device monitor, running from the start; the calls read it too.
   platform::gst::DesktopDevices& devices() { return devices_; }
+  // The pool behind `platform().pool` (the exit's hidden check reads its queue).
+  platform::ThreadPool& pool() { return pool_; }
+
+  // The exit's step that ends the background work, once the event loop has
+  // ended and before anything that work calls (the client's decoders, the
+  // media) is destroyed: every queue of background work stops here, its
+  // queued jobs dropped and its running ones awaited, and takes no more.
+  // The store's queue is not one of them: its writes still complete.
+  void stopBackgroundWork();
 
  private:
   platform::qt::QtRunLoop loop_;

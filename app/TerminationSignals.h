@@ -1,9 +1,43 @@
 #pragma once
+#include <chrono>
+#include <thread>
+
+class QSocketNotifier;
 
 namespace app {
 
-// Makes SIGTERM and SIGINT quit the Qt event loop, so the program leaves
-// through its normal shutdown (the store is closed, timers stopped).
-void quitOnTerminationSignals();
+// SIGTERM, SIGINT and SIGHUP (the terminal closed) end the program the
+// orderly way: while its event loop runs, the first one quits the loop, so
+// the program leaves through its exit (background work stopped, the store's
+// writes done and the store closed, every thread ended).
+//
+// A signal during the exit (from `exitBegins` on) cuts the rest of it short:
+// the process ends, with the status 128 + the signal's number, as soon as no
+// write of the store is queued or running. Once the store is gone (the
+// object's end, as the program's objects go before it), a signal ends the
+// process at once.
+//
+// One object at a time, made after the QApplication and before the objects
+// the exit ends (so it ends after them).
+class TerminationSignals {
+ public:
+  TerminationSignals();
+  ~TerminationSignals();
+  TerminationSignals(const TerminationSignals&) = delete;
+  TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+  // The event loop has ended: from now on a signal cuts the exit short.
+  void exitBegins();
+
+  // Waits until a signal has cut the exit short, at most `limit`; true if
+  // one has (for the exit's hidden check).
+  static bool waitUntilCutShort(std::chrono::milliseconds limit);
+
+ private:
+  void watch();
+  QSocketNotifier* notifier_ = nullptr;
+  int stopPipe_[2] = {-1, -1};
+  std::thread watcher_;
+};
 
 }  // namespace app

@@ -19,6 +19,7 @@
 #include "app/HandOffArgument.h"
 #include "app/ProcessResources.h"
 #include "app/ProgramLanguage.h"
+#include "app/QuitWithWorkRun.h"
 #include "app/QtAlertSounds.h"
 #include "app/QtPlatform.h"
 #include "app/QtReachability.h"
@@ -30,6 +31,7 @@
 #include "app/SignatureRun.h"
 #include "app/SingleInstance.h"
 #include "app/StartupTiming.h"
+#include "app/StoreWriteAtExitRun.h"
 #include "app/TerminationSignals.h"
 #include "app/WindowLifeCycle.h"
 #include "platform/Files.h"
@@ -61,7 +63,8 @@ int runProgram(int argc, char** argv) {
   }
 
   app::chooseProgramLanguage();
-  app::quitOnTerminationSignals();
+  // Made before the objects the exit ends, so it is there until they are gone.
+  app::TerminationSignals terminationSignals;
 
   app::QtPlatform qtPlatform;
   app::QtAlertSounds sounds(qtPlatform.platform().media);
@@ -92,6 +95,10 @@ int runProgram(int argc, char** argv) {
   auto shortVideo = app::ShortVideoRun::fromEnvironment(window, root);
   // Hidden: a group created, watched or dissolved through its screens, for the end-to-end check.
   auto group = app::GroupRun::fromEnvironment(window, root.appDelegate());
+  // Hidden: thumbnail, avatar and voice-length jobs queued as the program quits, for the end-to-end check of the exit.
+  auto quitWithWork = app::QuitWithWorkRun::fromEnvironment(window, root, qtPlatform.pool());
+  // Hidden: a store write running when a second signal comes, for the end-to-end check of the exit.
+  auto storeWriteAtExit = app::StoreWriteAtExitRun::fromEnvironment(root.dao());
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {
@@ -106,6 +113,13 @@ int runProgram(int argc, char** argv) {
 
   QObject::connect(&application, &QCoreApplication::aboutToQuit, [&] { appDelegate.applicationWillTerminate(); });
   int result = application.exec();
+  // The exit, in this order. A signal from here on cuts it short once the
+  // store's writes are done.
+  terminationSignals.exitBegins();
+  if (storeWriteAtExit) storeWriteAtExit->write();
+  // Before anything the background work calls (the decoders, the media) is
+  // destroyed: what waits is dropped, what runs is awaited.
+  qtPlatform.stopBackgroundWork();
   // A call still running ends as a hang-up; its end gets at most 1 s to leave.
   app::endCallAtExit(root, app::qtLoopTurn(qtPlatform.platform().loop));
   app::printLine("exit", std::to_string(result));

@@ -67,6 +67,8 @@ class LoginLoopbackTest : public ::testing::Test {
   ~LoginLoopbackTest() override {
     root.connectionManager().disconnectFromServer();
     flush();
+    // As the program's exit does: the pool's work calls into the root.
+    qt.stopBackgroundWork();
   }
 
   // Posted events and deferred deletions (replaced screens go once the
