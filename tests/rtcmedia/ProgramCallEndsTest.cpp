@@ -103,6 +103,8 @@ class ProgramCallTest : public ::testing::Test {
     callServer.closeAll();
     callServer.setMedia(nullptr);
     flush();
+    // As the program's exit does: the pool's work calls into the root.
+    platform.stopBackgroundWork();
   }
 
   platform::RunLoop& loop() { return platform.platform().loop; }
