@@ -2,10 +2,30 @@
 
 #include <libxml/parser.h>
 
+#include "platform/XmlAttributeScan.h"
+
 namespace platform {
+
+namespace {
+
+// The first error that makes the text no document ends the reading: the
+// document is dropped then anyway, and libxml2 would otherwise go on reading
+// past the error, where no scan of the text can follow it.
+void stopBuildingAtFatalError(void* ctx, xmlErrorPtr error) {
+  auto* parser = static_cast<xmlParserCtxtPtr>(ctx);
+  if (!error || error->level != XML_ERR_FATAL || !parser) return;
+  parser->wellFormed = 0;
+  xmlStopParser(parser);
+}
+
+}  // namespace
 
 XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   if (text.empty() || text.size() > kMaxBytes) return;
+  // An element of thousands of attributes costs libxml2 seconds before any
+  // of them is read, and an internal subset declares what a scan cannot
+  // count: such a text is refused unread.
+  if (!xmlAttributesWithinBound(text)) return;
   // XML_PARSE_NONET: no network; no XML_PARSE_NOENT and no XML_PARSE_DTDLOAD:
   // entities stay references and no external DTD is read. XML_PARSE_NOERROR
   // keeps libxml2 from printing on stderr for every bad body. The text was
@@ -13,7 +33,12 @@ XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   // declaration names (XML_PARSE_IGNORE_ENC), as the stream reader reads it.
   const int options =
       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC;
-  doc_ = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, encoding, options);
+  xmlParserCtxtPtr parser = xmlNewParserCtxt();
+  if (!parser) return;
+  // The tree builder's context is its own user data, so the error handler gets the parser.
+  parser->sax->serror = stopBuildingAtFatalError;
+  doc_ = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr, encoding, options);
+  xmlFreeParserCtxt(parser);
 }
 
 XmlDocument::~XmlDocument() {

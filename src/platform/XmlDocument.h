@@ -8,7 +8,9 @@
 namespace platform {
 
 // A parsed XML document, read safely: no network, no DTD loading, no entity
-// substitution, and a size cap. A document that does not parse has no root.
+// substitution, a size cap, and no element of more attributes than the bound
+// nor internal subset (xmlAttributesWithinBound). A document that does not
+// parse, or is refused, has no root.
 class XmlDocument {
  public:
   static constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;

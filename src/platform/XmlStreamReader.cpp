@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
 
 namespace platform {
@@ -19,6 +20,7 @@ struct Reading {
   XmlStreamReader::Handler& handler;
   XmlStreamReader::Attributes attributes;
   xmlParserCtxtPtr parser = nullptr;
+  bool stopped = false;  // the handler had enough
 };
 
 void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/,
@@ -35,6 +37,10 @@ void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, con
                             std::string_view(value, static_cast<std::size_t>(reinterpret_cast<const char*>(a[4]) - value)));
   }
   reading->handler.startElement(toString(localname), reading->attributes);
+  if (reading->handler.hasEnough() && !reading->stopped) {
+    reading->stopped = true;
+    xmlStopParser(reading->parser);
+  }
 }
 
 void onEnd(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/) {
@@ -55,13 +61,16 @@ void ignoreMessage(void*, const char*, ...) {}
 // formatted message each).
 void stopAtFatalError(void* ctx, xmlErrorPtr error) {
   auto* reading = static_cast<Reading*>(ctx);
-  if (error && error->level == XML_ERR_FATAL && reading->parser) xmlStopParser(reading->parser);
+  if (!error || error->level != XML_ERR_FATAL || !reading->parser) return;
+  reading->parser->wellFormed = 0;
+  xmlStopParser(reading->parser);
 }
 
 }  // namespace
 
 bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   if (text.empty() || text.size() > XmlDocument::kMaxBytes) return false;
+  if (!xmlAttributesWithinBound(text)) return false;
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;
@@ -86,11 +95,15 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // Fed in pieces cut before a '<' (never inside a character or a name): the
   // parser's buffer then holds a piece at a time instead of a copy of the
   // whole text, which for a listing of megabytes costs more than its reading.
+  // A CDATA section that runs past a piece takes the rest at once: libxml2
+  // reads one that spans pieces a few hundred bytes per piece, looking for
+  // its end from its start again each time (8 MiB of one took a quarter of
+  // a second).
   constexpr std::size_t kPiece = 64 * 1024;
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.size();
-    if (text.size() - at > kPiece) {
+    if (text.size() - at > kPiece && ctxt->instate != XML_PARSER_CDATA_SECTION) {
       const std::size_t cut = text.find('<', at + kPiece);
       if (cut != std::string::npos) end = cut;
     }
@@ -98,7 +111,7 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
     if (xmlParseChunk(ctxt, text.data() + at, static_cast<int>(end - at), last ? 1 : 0) != 0) break;
     at = end;
   }
-  bool wellFormed = ctxt->wellFormed != 0;
+  const bool wellFormed = ctxt->wellFormed != 0 && !reading.stopped;
   // libxml2 keeps a document of entity declarations even in SAX mode.
   if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
   ctxt->myDoc = nullptr;

@@ -9,7 +9,8 @@ namespace platform {
 
 // A streaming (SAX) XML reader with the same safety as XmlDocument: no
 // network, no DTD loading, declared entities ignored (a reference to one
-// stops the reading), and the same size cap. Callbacks arrive in document
+// stops the reading), the same size cap, and no element of more attributes
+// than the bound nor internal subset. Callbacks arrive in document
 // order and stop at the first error, so a broken document delivers what came
 // before the error.
 class XmlStreamReader {
@@ -41,10 +42,14 @@ class XmlStreamReader {
     // Text in chunks; predefined entities and character references decoded.
     virtual void characters(const std::string& /*chunk*/) {}
     virtual void endElement(const std::string& /*name*/) {}
+    // Asked after each element's start: true ends the reading there, as a
+    // text not read whole (a handler that has met more than it keeps).
+    virtual bool hasEnough() const { return false; }
   };
 
   // True when the whole text was a well-formed document. A text over the
-  // size cap (XmlDocument::kMaxBytes) or empty is not read at all.
+  // size cap (XmlDocument::kMaxBytes), empty, or refused by the attribute
+  // scan (xmlAttributesWithinBound) is not read at all.
   static bool parse(const std::string& text, Handler& handler);
 };
 

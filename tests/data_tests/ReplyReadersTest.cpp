@@ -8,8 +8,10 @@
 #include "data/ResponseLBD.h"
 #include "data/ResponseLGV.h"
 #include "data/ResponseRBD.h"
+#include "data/ReplyXml.h"
 #include "data/ResponseUSIM.h"
 #include "platform/Text.h"
+#include "platform/XmlAttributeScan.h"
 #include "support/TempDir.h"
 
 using namespace data;
@@ -148,6 +150,10 @@ std::vector<std::pair<std::string, std::string>> hostileBodies() {
   quadratic += R"("/></Items>)";
   std::string deep;
   for (int i = 0; i < 100000; ++i) deep += "<Item>";
+  // Distinct attributes on the one item that would read well without them.
+  std::string flood = R"(<Items><Item ID="1" Name="USERID" Subject="s")";
+  for (int i = 0; i < 20000; ++i) flood += " a" + std::to_string(i) + "=\"x>y\"";
+  flood += ">1</Item></Items>";
   std::string huge = "<Items>";
   while (huge.size() <= 9u * 1024 * 1024) huge += R"(<Item ID="1" Name="USERID">x</Item>)";
   huge += "</Items>";
@@ -158,6 +164,7 @@ std::vector<std::pair<std::string, std::string>> hostileBodies() {
       {"external document type", R"(<!DOCTYPE Items SYSTEM "http://127.0.0.1:9/x.dtd"><Items><Item ID="1" Name="USERID">1</Item></Items>)"},
       {"quadratic blowup", quadratic},
       {"deep nesting", deep},
+      {"attribute flood", flood},
       {"huge body", huge},
       {"bad utf-8", "<Items><Item ID=\"\xff\xfe\" Name=\"USERID\">\xc3</Item></Items>"},
       {"truncated", R"(<Items><Item ID="1" Name="USERID">1</It)"},
@@ -214,6 +221,41 @@ TEST(ReplyReaders, HostileAnnouncementDocumentGivesNoContent) {
     EXPECT_FALSE(one.ann->content);
     EXPECT_TRUE(one.ann->attachments.empty());
     EXPECT_EQ(one.ann->attachInfo, "");
+  }
+}
+
+// An element of more attributes than the XML readers take makes the reply
+// unreadable, wherever it stands: one over the bound is as unreadable as
+// tens of thousands (which libxml2 would take seconds to check).
+TEST(ReplyReaders, AnElementOverTheAttributeBoundIsAnUnreadableReply) {
+  auto attributes = [](std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += " n" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    return out;
+  };
+  const std::size_t bound = platform::kMaxXmlAttributes;
+  const std::string atBound = R"(<Items><Item ID="1" Name="USERID")" + attributes(bound - 2) + ">7</Item></Items>";
+  const std::string overBound = R"(<Items><Item ID="1" Name="USERID")" + attributes(bound - 1) + ">7</Item></Items>";
+  EXPECT_TRUE(readReplyXml(atBound));
+  EXPECT_FALSE(readReplyXml(overBound));
+  ResponseUSIM read, refused;
+  read.unpackResolve(withBody("USIM bob", atBound));
+  refused.unpackResolve(withBody("USIM bob", overBound));
+  ASSERT_TRUE(read.user && refused.user);
+  EXPECT_EQ(read.user->userID, "7");
+  EXPECT_FALSE(refused.user->userID);
+
+  // In an announcement's own document, inside its reply: no content, no files.
+  for (const auto& [count, content] : {std::pair<std::size_t, const char*>{bound, "hello"}, {bound + 1, nullptr}}) {
+    SCOPED_TRACE(count);
+    const std::string inner = "&lt;Doc&gt;&lt;Text" + attributes(count) +
+                              "&gt;hello&lt;/Text&gt;&lt;File name=\"f\"&gt;f;G1&lt;/File&gt;&lt;/Doc&gt;";
+    ResponseRBD one;
+    one.unpackResolve(withBody("RBD", R"(<Items><Item Subject="s">)" + inner + "</Item></Items>"));
+    ASSERT_TRUE(one.ann);
+    EXPECT_EQ(one.ann->subject, "s");
+    EXPECT_EQ(one.ann->content, content ? data::OptionalText(content) : std::nullopt);
+    EXPECT_EQ(one.ann->attachments.size(), content ? 1u : 0u);
   }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlStreamReader.h"
 
@@ -70,4 +71,56 @@ TEST(XmlStreamReader, ReadsUtf8WhateverTheDeclarationSays) {
   EXPECT_EQ(r.log, "<a>中文</a>");
   platform::XmlDocument doc("<?xml version=\"1.0\" encoding=\"GB2312\"?><a>中文</a>");
   EXPECT_EQ(platform::XmlDocument::text(doc.root()), "中文");
+}
+
+namespace {
+// A document whose one inner element carries `count` distinct attributes.
+std::string documentWithAttributes(std::size_t count) {
+  std::string doc = "<a><b";
+  for (std::size_t i = 0; i < count; ++i) doc += " n" + std::to_string(i) + "=\"v>" + std::to_string(i) + "\"";
+  return doc + ">t</b></a>";
+}
+}  // namespace
+
+// Both readers take an element of as many attributes as the bound allows,
+// and refuse one more, or an internal subset, before libxml2 reads a byte:
+// the stream delivers nothing, the document has no root.
+TEST(XmlStreamReader, BothReadersRefuseAnElementOverTheAttributeBound) {
+  const std::size_t bound = platform::kMaxXmlAttributes;
+  XmlEventRecorder atBound;
+  EXPECT_TRUE(XmlStreamReader::parse(documentWithAttributes(bound), atBound));
+  EXPECT_NE(atBound.log.find(" n63=v>63>t</b>"), std::string::npos);
+  EXPECT_TRUE(platform::XmlDocument(documentWithAttributes(bound)).ok());
+
+  for (const std::string& refused : {documentWithAttributes(bound + 1), documentWithAttributes(90000),
+                                     std::string("<!DOCTYPE a [<!ATTLIST a x CDATA 'v'>]><a/>")}) {
+    XmlEventRecorder r;
+    EXPECT_FALSE(XmlStreamReader::parse(refused, r));
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_FALSE(platform::XmlDocument(refused).ok());
+  }
+}
+
+// A CDATA section that spans the pieces the text is fed in arrives whole.
+TEST(XmlStreamReader, ALongCdataSectionArrivesWhole) {
+  std::string inside;
+  for (int i = 0; i < 100000; ++i) inside += "<a>";
+  XmlEventRecorder r;
+  EXPECT_TRUE(XmlStreamReader::parse("<x><y/><![CDATA[" + inside + "]]><z/></x>", r));
+  EXPECT_EQ(r.log, "<x><y></y>" + inside + "<z></z></x>");
+}
+
+// A handler that has had enough ends the reading there: nothing after it
+// arrives, and the text counts as not read whole.
+TEST(XmlStreamReader, AHandlerThatHasEnoughEndsTheReading) {
+  struct FirstTwo : XmlEventRecorder {
+    int starts = 0;
+    void startElement(const std::string& name, const XmlStreamReader::Attributes& attrs) override {
+      ++starts;
+      XmlEventRecorder::startElement(name, attrs);
+    }
+    bool hasEnough() const override { return starts == 2; }
+  } r;
+  EXPECT_FALSE(XmlStreamReader::parse("<a>one<b>two</b><c/></a>", r));
+  EXPECT_EQ(r.log, "<a>one<b>");
 }

@@ -1,0 +1,134 @@
+#include "platform/XmlAttributeScan.h"
+
+namespace platform {
+
+namespace {
+
+// XML's white space; nothing else separates a tag's names.
+bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// Where a name inside a tag ends.
+bool endsTagName(char c) {
+  return isXmlBlank(c) || c == '=' || c == '>' || c == '/' || c == '<' || c == '"' || c == '\'';
+}
+
+}  // namespace
+
+void XmlAttributeScan::skipPast(std::string_view end) {
+  const std::size_t found = text_.find(end, at_);
+  at_ = found == std::string_view::npos ? text_.size() : found + end.size();
+}
+
+// From just after "<!DOCTYPE" to just after its closing ">": quoted literals
+// may hold ">" and "]", and in the internal subset so may comments and
+// processing instructions.
+void XmlAttributeScan::skipDocumentType() {
+  bool inSubset = false;
+  while (at_ < text_.size()) {
+    const char c = text_[at_];
+    if (c == '"' || c == '\'') {
+      ++at_;
+      skipPast(std::string_view(&c, 1));
+    } else if (inSubset && text_.substr(at_).starts_with("<!--")) {
+      at_ += 4;
+      skipPast("-->");
+    } else if (inSubset && text_.substr(at_).starts_with("<?")) {
+      at_ += 2;
+      skipPast("?>");
+    } else if (!inSubset && c == '[') {
+      inSubset = true;
+      internalSubset_ = true;
+      ++at_;
+    } else if (inSubset && c == ']') {
+      inSubset = false;
+      ++at_;
+    } else if (!inSubset && c == '>') {
+      ++at_;
+      return;
+    } else {
+      ++at_;
+    }
+  }
+}
+
+// From just after the "<" of a start tag to just after its end: its name,
+// then attributes, each a name, "=" and a quoted value, with white space
+// between. A "<" outside a value ends a tag that broke off.
+std::size_t XmlAttributeScan::readStartTag() {
+  const std::size_t size = text_.size();
+  while (at_ < size && !endsTagName(text_[at_])) ++at_;
+  std::size_t count = 0;
+  while (at_ < size) {
+    const char c = text_[at_];
+    if (isXmlBlank(c)) {
+      ++at_;
+    } else if (c == '>') {
+      ++at_;
+      return count;
+    } else if (c == '/') {
+      ++at_;
+      if (at_ < size && text_[at_] == '>') {
+        ++at_;
+        return count;
+      }
+    } else if (c == '<') {
+      return count;
+    } else if (c == '"' || c == '\'') {
+      // A value with no name before it: no attribute, but its text is no markup.
+      ++at_;
+      skipPast(std::string_view(&c, 1));
+    } else {
+      while (at_ < size && !endsTagName(text_[at_])) ++at_;
+      while (at_ < size && isXmlBlank(text_[at_])) ++at_;
+      if (at_ < size && text_[at_] == '=') {
+        ++at_;
+        ++count;
+        while (at_ < size && isXmlBlank(text_[at_])) ++at_;
+        if (at_ < size && (text_[at_] == '"' || text_[at_] == '\'')) {
+          const char quote = text_[at_++];
+          skipPast(std::string_view(&quote, 1));
+        }
+      }
+    }
+  }
+  return count;
+}
+
+std::optional<std::size_t> XmlAttributeScan::nextStartTag() {
+  while (at_ < text_.size()) {
+    const std::size_t open = text_.find('<', at_);
+    if (open == std::string_view::npos) break;
+    const std::string_view markup = text_.substr(open);
+    if (markup.starts_with("<!--")) {
+      at_ = open + 4;
+      skipPast("-->");
+    } else if (markup.starts_with("<![CDATA[")) {
+      at_ = open + 9;
+      skipPast("]]>");
+    } else if (markup.starts_with("<?")) {
+      at_ = open + 2;
+      skipPast("?>");
+    } else if (markup.starts_with("<!DOCTYPE")) {
+      at_ = open + 9;
+      skipDocumentType();
+    } else if (markup.starts_with("</")) {
+      at_ = open + 2;
+      skipPast(">");
+    } else {
+      at_ = open + 1;
+      return readStartTag();
+    }
+  }
+  at_ = text_.size();
+  return std::nullopt;
+}
+
+bool xmlAttributesWithinBound(std::string_view text) {
+  XmlAttributeScan scan(text);
+  while (const auto count = scan.nextStartTag()) {
+    if (*count > kMaxXmlAttributes || scan.sawInternalSubset()) return false;
+  }
+  return !scan.sawInternalSubset();
+}
+
+}  // namespace platform
