@@ -25,6 +25,7 @@ enum class BodyReadResult {
   Unreadable,      // not readable as its type (not well-formed XML, not RTF); raw text kept
   TooLarge,        // over the reader's size cap; not parsed, raw text kept
   BadFilePiece,    // a "File" piece without "name;id" text; read as a text message
+  TooManyFilePieces,  // more "File" pieces than a mixed body keeps; read as a text message
 };
 
 // One chat message. Held by shared pointer: a conversation's loaded messages

@@ -40,9 +40,10 @@ std::string safeName(const std::string& name) {
 
 // The streaming pass of a mixed body: one MixModel per "File", "Text" or "at"
 // piece, in document order; characters outside the pieces are dropped. A
-// piece is made in its place in the list as it starts (a piece started
-// inside another takes that one's place, as the stream's reading drops the
-// outer one) and counts once it ends.
+// piece started inside another takes that one's place, as the stream's
+// reading drops the outer one, and counts once it ends. A text or mention
+// piece that ends right after another joins it, as the row shows them: a
+// body of a million tiny pieces keeps one, grown in place.
 class PieceCollector {
  public:
   explicit PieceCollector(std::vector<MixModel>& pieces) : pieces_(pieces) {}
@@ -51,19 +52,17 @@ class PieceCollector {
     chunks_.clear();
     const bool file = name == kPieceFile;
     if (!file && name != kPieceText && name != kPieceMention) return;
-    if (open_) pieces_.back() = MixModel{};
-    else pieces_.emplace_back();
     open_ = true;
-    MixModel& model = pieces_.back();
+    current_ = MixModel{};
     if (file) {
-      model.name = attributeOf(attrs, "name");
-      model.size = attributeOf(attrs, "size");
-      model.type = attributeOf(attrs, "type");
-      model.fileType = attributeOf(attrs, "filetype");
-      model.fshost = attributeOf(attrs, "fshost");
+      current_.name = attributeOf(attrs, "name");
+      current_.size = attributeOf(attrs, "size");
+      current_.type = attributeOf(attrs, "type");
+      current_.fileType = attributeOf(attrs, "filetype");
+      current_.fshost = attributeOf(attrs, "fshost");
     } else {
-      model.type = kAttachmentTypeFile;
-      model.fileType = kFileTypeTextPieceText;
+      current_.type = kAttachmentTypeFile;
+      current_.fileType = kFileTypeTextPieceText;
     }
     currentIsFile_ = file;
   }
@@ -75,17 +74,20 @@ class PieceCollector {
   void endElement(const std::string& name) {
     if (name != kPieceFile && name != kPieceText && name != kPieceMention) return;
     if (!open_) return;
-    pieces_.back().fileInfo = name == kPieceMention ? mentionText(chunks_) : chunks_;
+    std::string text = name == kPieceMention ? mentionText(chunks_) : std::move(chunks_);
+    if (isTextPiece(current_) && !pieces_.empty() && isTextPiece(pieces_.back())) {
+      pieces_.back().fileInfo->append(text);
+    } else {
+      current_.fileInfo = std::move(text);
+      pieces_.push_back(std::move(current_));
+    }
     sawFile_ = sawFile_ || currentIsFile_;
     open_ = false;
     chunks_.clear();
   }
 
   // The reading ended: a piece still open (a broken body) is no piece.
-  void finish() {
-    if (open_) pieces_.pop_back();
-    open_ = false;
-  }
+  void finish() { open_ = false; }
 
   bool sawFile() const { return sawFile_; }
 
@@ -96,8 +98,12 @@ class PieceCollector {
   }
 
  private:
+  // Text and mention pieces, and any piece that says it is one, read as one text.
+  static bool isTextPiece(const MixModel& piece) { return piece.fileType == kFileTypeTextPieceText; }
+
   std::vector<MixModel>& pieces_;
-  bool open_ = false;  // the last piece of the list has started and not ended
+  MixModel current_;
+  bool open_ = false;  // current_ has started and not ended
   std::string chunks_;
   bool currentIsFile_ = false;
   bool sawFile_ = false;
@@ -111,12 +117,14 @@ struct FileElement {
 
 // The text form of a "VKF" root, fed the events of the elements at their
 // depths (the root's is 1): its children's texts in order, mentions as
-// "@name", spaces and tabs trimmed at both ends.
+// "@name", files by their names (a file's text up to its ";"), spaces and
+// tabs trimmed at both ends.
 class RootRendering {
  public:
   void start(std::size_t depth, const std::string& name) {
     if (depth != 2) return;
     childIsMention_ = name == kPieceMention;
+    childIsFile_ = name == kPieceFile;
     child_.clear();
   }
   void characters(std::size_t depth, const std::string& chunk) {
@@ -124,13 +132,17 @@ class RootRendering {
     else if (depth >= 2) child_ += chunk;
   }
   void end(std::size_t depth) {
-    if (depth == 2) text_ += childIsMention_ ? mentionText(child_) : child_;
+    if (depth != 2) return;
+    if (childIsMention_) text_ += mentionText(child_);
+    else if (childIsFile_) text_.append(child_, 0, child_.find(';'));
+    else text_ += child_;
   }
   std::string text() const { return core::trim(text_); }
 
  private:
   std::string text_, child_;
   bool childIsMention_ = false;
+  bool childIsFile_ = false;
 };
 
 // A pass that renders the root's text form alone.
@@ -149,10 +161,13 @@ class RenderingPass : public platform::XmlStreamReader::Handler {
 
 // One streaming pass over a "VKF" document gathers what each of its forms
 // reads: the XPath "//Text" and "//File" counts, the pieces, the texts of
-// the "Text" and "File" elements, and, while the counts still allow a
+// the "Text" elements (those with no "File" between them as one, as their
+// pieces read), the "File" elements, and, while the counts still allow a
 // single file or text, the root's whole text and text form. A piece inside
 // another of its kind is read as part of that one: each character lands in
 // one text of each kind at most, however deep a hostile body nests them.
+// The pass ends at the first "File" past the bound: such a body is read as
+// its text form, and nothing it holds is kept.
 class VkfReading : public platform::XmlStreamReader::Handler {
  public:
   explicit VkfReading(std::vector<MixModel>& pieces) : collector_(pieces) {}
@@ -164,11 +179,13 @@ class VkfReading : public platform::XmlStreamReader::Handler {
       ++textCount;
       if (textDepth_ == 0) {
         textDepth_ = depth_;
-        texts.emplace_back();
+        if (!textRunOpen_) texts.emplace_back();
+        textRunOpen_ = true;
       }
     } else if (name == kPieceFile) {
       ++fileCount;
-      if (fileDepth_ == 0) {
+      textRunOpen_ = false;
+      if (fileDepth_ == 0 && !tooManyFiles()) {
         fileDepth_ = depth_;
         FileElement& file = files.emplace_back();
         file.name = PieceCollector::attributeOf(attrs, "name");
@@ -205,6 +222,8 @@ class VkfReading : public platform::XmlStreamReader::Handler {
     --depth_;
   }
 
+  bool hasEnough() const override { return tooManyFiles(); }
+  bool tooManyFiles() const { return fileCount > MessageBodyReader::kMaxFilePieces; }
   bool sawFile() const { return collector_.sawFile(); }
   void finish() { collector_.finish(); }
   // The root's text form; read again from the body when the pass did not keep it.
@@ -218,13 +237,14 @@ class VkfReading : public platform::XmlStreamReader::Handler {
   std::size_t textCount = 0;  // every "Text" element, nested ones too
   std::size_t fileCount = 0;
   std::string rootText;            // all the text inside the root, kept while a single piece is possible
-  std::vector<std::string> texts;  // the outermost "Text" elements' texts
+  std::vector<std::string> texts;  // the outermost "Text" elements' texts, a run of them as one
   std::vector<FileElement> files;  // the outermost "File" elements
 
  private:
   PieceCollector collector_;
   std::size_t depth_ = 0;  // of the innermost open element; the root's is 1
   std::size_t textDepth_ = 0, fileDepth_ = 0;
+  bool textRunOpen_ = false;  // a "Text" element met since the last "File"
   std::optional<RootRendering> single_ = RootRendering();
 };
 
@@ -305,6 +325,9 @@ BodyReadResult readVkf(Message& m) {
   VkfReading reading(m.mixArray);
   const bool wellFormed = platform::XmlStreamReader::parse(*m.content, reading);
   reading.finish();
+  // More files than a row keeps: shown as the text it holds, never as its markup.
+  if (reading.tooManyFiles())
+    return fallBackToText(m, reading.renderedText(*m.content), BodyReadResult::TooManyFilePieces);
   if (!wellFormed) {
     // A broken document keeps the pieces met before the error as a mixed
     // message; with none, the raw text is shown rather than an empty row.

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include "data/Message.h"
 
 namespace data {
@@ -17,12 +19,21 @@ namespace data {
 //
 // Bodies are untrusted: XML is read without network, DTD or entity
 // expansion and with a size cap; a body that declares a document type is not
-// read as XML at all; invalid UTF-8 is repaired first; names that become
+// read as XML at all, nor is one with an element of more attributes than
+// the XML readers take; invalid UTF-8 is repaired first; names that become
 // file names are made safe by the rule of local names; a body that cannot be
 // read keeps its raw text as a text message. Reading takes time linear in
-// the body's size, and no field read is longer than the body.
+// the body's size, no field read is longer than the body, and a mixed body
+// keeps one piece per run of texts and mentions and at most kMaxFilePieces
+// files.
 class MessageBodyReader {
  public:
+  // The most "File" pieces a mixed body keeps: a body with more is read as
+  // its text form (its texts, mentions and file names), as one with a file
+  // piece it cannot read is. A row builds a view per piece it keeps; a
+  // chat's row of this many is built and measured within a frame.
+  static constexpr std::size_t kMaxFilePieces = 200;
+
   static BodyReadResult read(Message& message);
 };
 

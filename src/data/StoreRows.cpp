@@ -107,14 +107,15 @@ std::shared_ptr<Message> StoreRows::rsToMessage(const SqlRow& row) {
   message->receiver = row.text("Receiver");
   message->isDocFile = row.truth("IsDocFile");
   if (message->msgType == MsgTypeMixed) {
-    // The pieces come from the body; the record keeps the stored text and
-    // the stored status (a fetched message stays fetched) whatever the
-    // reader did to them.
+    // The pieces come from the body; the record keeps the stored status (a
+    // fetched message stays fetched) whatever the reader did to it, and the
+    // stored text while it is still mixed. A body it now reads as text (more
+    // files than a row keeps, say) shows that text, never its markup.
     const std::uint64_t storedStatus = message->status;
     message->parseMessageContent();
     message->status = storedStatus;
     auto stored = row.text("content");
-    if (stored && !stored->empty()) message->content = stored;
+    if (message->msgType == MsgTypeMixed && stored && !stored->empty()) message->content = stored;
   }
   return message;
 }

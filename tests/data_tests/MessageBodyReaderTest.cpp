@@ -5,8 +5,10 @@
 
 #include "OptionalCells.h"
 #include "data/Message.h"
+#include "data/MessageBodyReader.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
 #include "support/TempDir.h"
 
@@ -24,6 +26,7 @@ const char* resultName(BodyReadResult r) {
     case BodyReadResult::Unreadable: return "Unreadable";
     case BodyReadResult::TooLarge: return "TooLarge";
     case BodyReadResult::BadFilePiece: return "BadFilePiece";
+    case BodyReadResult::TooManyFilePieces: return "TooManyFilePieces";
   }
   return "?";
 }
@@ -101,13 +104,168 @@ TEST(MessageBodyReader, GoldenBodies) {
 
 TEST(MessageBodyReader, RunningTwiceGivesTheSamePieces) {
   // The store reads mixed messages again when it loads them.
-  Message m = received("Text/Vkf", "<VKF><Text>a</Text><at>x;X</at><Text>b</Text></VKF>");
+  Message m = received("Text/Vkf", "<VKF><Text>a</Text><at>x;X</at><Text>b</Text><File>f;G</File></VKF>");
   m.parseMessageContent();
   auto first = m.mixArray;
   m.parseMessageContent();
   EXPECT_EQ(m.mixArray, first);
   EXPECT_EQ(m.mMessageFileArr.size(), 2u);
-  EXPECT_EQ(m.mixArray.size(), 3u);
+  EXPECT_EQ(m.mixArray.size(), 2u);
+}
+
+// Texts and mentions next to each other are one piece, as the row shows
+// them; a file between them parts them. The texts of the "Text" elements
+// are kept the same way, one per run.
+TEST(MessageBodyReader, NeighbouringTextAndMentionPiecesAreOne) {
+  Message m = received("Text/Vkf",
+                       R"(<VKF><Font name="f" size="13" clr="0" flags="0" /><Text>a </Text><at>x;Xu</at><Text> b</Text>)"
+                       R"(<File name="f.pdf" size="3" fshost="h" filetype="0" type="1">f.pdf;G1</File>)"
+                       R"(<at>y</at><Text>c</Text><at>z;Zoe</at></VKF>)");
+  EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(m.msgType, MsgTypeMixed);
+  EXPECT_EQ(joinMix(m.mixArray), "1024:1::a @Xu b || 0:1:f.pdf:f.pdf;G1 || 1024:1::@yc@Zoe");
+  EXPECT_EQ(joinFiles(m.mMessageFileArr), "T:a  b || T:c || A:G1_f.pdf:G1:3:3");
+
+  // A million tiny pieces (6 MB) are one piece.
+  std::string tiny = "<VKF>";
+  for (int i = 0; i < 500000; ++i) tiny += "<Text/><at/>";
+  Message many = received("Text/Vkf", tiny + "</VKF>");
+  EXPECT_EQ(many.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(many.msgType, MsgTypeMixed);
+  ASSERT_EQ(many.mixArray.size(), 1u);
+  EXPECT_EQ(many.mixArray[0].fileInfo, std::string(500000, '@'));
+  EXPECT_EQ(joinFiles(many.mMessageFileArr), "T:");
+}
+
+namespace {
+
+// A mixed body of a text and a mention, `files` file pieces (f0.jpg ...),
+// and a closing text.
+std::string bodyWithFiles(std::size_t files) {
+  std::string body = R"(<VKF><Font name="f" size="13" clr="0" flags="0" /><Text>see </Text><at>u;Ann</at>)";
+  for (std::size_t i = 0; i < files; ++i) {
+    const std::string n = std::to_string(i);
+    body += R"(<File name="f)" + n + R"(.jpg" size="1" fshost="h" filetype="262144" type="1">f)" + n + ".jpg;G" + n +
+            "</File>";
+  }
+  return body + "<Text> end</Text></VKF>";
+}
+
+}  // namespace
+
+// A mixed body keeps up to the bound of file pieces; one with more is read
+// as the text it holds (texts, mentions and file names, in order), never as
+// its markup, as one with a file piece it cannot read is.
+TEST(MessageBodyReader, AMixedBodyOverTheFileBoundReadsAsItsText) {
+  const std::size_t bound = MessageBodyReader::kMaxFilePieces;
+  Message kept = received("Text/Vkf", bodyWithFiles(bound));
+  EXPECT_EQ(kept.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(kept.msgType, MsgTypeMixed);
+  EXPECT_EQ(kept.status, MsgStatusNew);
+  ASSERT_EQ(kept.mixArray.size(), bound + 2);
+  EXPECT_EQ(kept.mixArray.front().fileInfo, "see @Ann");
+  EXPECT_EQ(kept.mixArray[bound].fileInfo, "f199.jpg;G199");
+  EXPECT_EQ(kept.mMessageFileArr.size(), bound + 2);
+
+  std::string shown = "see @Ann";
+  for (std::size_t i = 0; i <= bound; ++i) shown += "f" + std::to_string(i) + ".jpg";
+  shown += " end";
+  Message over = received("Text/Vkf", bodyWithFiles(bound + 1));
+  EXPECT_EQ(over.parseMessageContent(), BodyReadResult::TooManyFilePieces);
+  EXPECT_EQ(over.msgType, MsgTypeText);
+  EXPECT_EQ(over.status, MsgStatusDone);
+  EXPECT_EQ(over.content, shown);
+  EXPECT_TRUE(over.mixArray.empty());
+  EXPECT_TRUE(over.mMessageFileArr.empty());
+  EXPECT_FALSE(over.attachmentGuid);
+}
+
+namespace {
+
+// Distinct attributes, each with a value holding ">" and "=".
+std::string attributeFlood(std::size_t count) {
+  std::string out;
+  for (std::size_t i = 0; i < count; ++i) out += " a" + std::to_string(i) + "=\"b>c=" + std::to_string(i) + "\"";
+  return out;
+}
+
+}  // namespace
+
+// An element of more attributes than the XML readers take: the body is
+// kept as the text it is, as one with a document type is, whatever its type
+// and wherever the element stands.
+TEST(MessageBodyReader, AnAttributeFloodIsShownAsTheTextItIs) {
+  const std::size_t over = platform::kMaxXmlAttributes + 1;
+  struct Case {
+    const char* what;
+    const char* type;
+    std::string body;
+  } cases[] = {
+      {"in a text piece", "Text/Vkf", "<VKF><Text>hi</Text><Text" + attributeFlood(over) + ">x</Text></VKF>"},
+      {"in a file piece", "Text/Vkf",
+       R"(<VKF><File name="p.jpg" filetype="262144" type="1")" + attributeFlood(over) + ">p.jpg;G1</File></VKF>"},
+      {"tens of thousands in a text piece", "Text/Vkf",
+       "<VKF><Text>hi</Text><Text" + attributeFlood(60000) + ">x</Text></VKF>"},
+      {"in a body of another type", "Text/Xml", "<a><b" + attributeFlood(over) + "/>x</a>"},
+      {"tens of thousands in a body of no type", "", "<a" + attributeFlood(60000) + ">x</a>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Message m = received(*c.type ? OptionalText(c.type) : std::nullopt, c.body);
+    EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Unreadable);
+    EXPECT_EQ(m.msgType, MsgTypeText);
+    EXPECT_EQ(m.status, MsgStatusDone);
+    EXPECT_EQ(m.content, c.body);
+    EXPECT_FALSE(m.attachmentName);
+    EXPECT_TRUE(m.mixArray.empty());
+    EXPECT_TRUE(m.mMessageFileArr.empty());
+  }
+  // At the bound the element reads as ever.
+  Message atBound = received("Text/Xml", "<a><b" + attributeFlood(over - 1) + "/>x</a>");
+  EXPECT_EQ(atBound.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(atBound.content, "x");
+}
+
+// The largest bodies read (8 MiB) of the shapes that cost most keep what a
+// row shows and no more (bench/MessageBodyBench.cpp measures their time).
+TEST(MessageBodyReader, EightMiBHostileBodiesKeepWhatARowShows) {
+  constexpr std::size_t kLargest = 8 * 1024 * 1024 - 64;
+  auto repeated = [](const std::string& unit, std::size_t bytes) {
+    std::string out;
+    while (out.size() + unit.size() <= bytes) out += unit;
+    return out;
+  };
+  const std::string files = repeated("<File>a;b</File>", kLargest - 20);
+  Message fileFlood = received("Text/Vkf", "<VKF>" + files + "</VKF>");
+  EXPECT_EQ(fileFlood.parseMessageContent(), BodyReadResult::TooManyFilePieces);
+  EXPECT_EQ(fileFlood.msgType, MsgTypeText);
+  EXPECT_EQ(fileFlood.content, std::string(files.size() / 16, 'a'));
+  EXPECT_TRUE(fileFlood.mixArray.empty());
+  EXPECT_TRUE(fileFlood.mMessageFileArr.empty());
+
+  const std::string inside = repeated("<a>", kLargest - 60);
+  Message cdata = received("Text/Vkf", "<VKF><Text><![CDATA[" + inside + "]]></Text></VKF>");
+  EXPECT_EQ(cdata.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(cdata.msgType, MsgTypeText);
+  EXPECT_EQ(cdata.content, inside);
+
+  Message instruction = received("Text/Vkf", "<VKF><Text>hi</Text><?p " + inside + "?></VKF>");
+  EXPECT_EQ(instruction.parseMessageContent(), BodyReadResult::Read);
+  EXPECT_EQ(instruction.msgType, MsgTypeText);
+  EXPECT_EQ(instruction.content, "hi");
+
+  std::string attributes;
+  for (std::size_t i = 0; attributes.size() < kLargest - 40; ++i) attributes += " a" + std::to_string(i) + "=\"\"";
+  const std::string floodBody = "<VKF><Text>hi</Text><Text" + attributes + ">x</Text></VKF>";
+  ASSERT_LE(floodBody.size(), platform::XmlDocument::kMaxBytes);
+  for (const char* type : {"Text/Vkf", "Text/Xml"}) {
+    SCOPED_TRACE(type);
+    Message m = received(type, floodBody);
+    EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Unreadable);
+    EXPECT_EQ(m.msgType, MsgTypeText);
+    EXPECT_EQ(m.content->size(), floodBody.size());
+    EXPECT_TRUE(m.mixArray.empty());
+  }
 }
 
 // The body reaches the reader as the UTF-8 it was decoded to, whatever its

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "data/MessageBodyReader.h"
 #include "data/MessageCodes.h"
 #include "data/StoreRows.h"
 #include "data_tests/StoreFixture.h"
@@ -144,8 +145,9 @@ TEST_F(StoreMessagesTest, AMixedMessageComesBackWithItsPiecesAndStoredText) {
   ASSERT_EQ(back.size(), 1u);
   EXPECT_EQ(back[0]->msgType, MsgTypeMixed);
   EXPECT_EQ(back[0]->content, body);
-  EXPECT_EQ(back[0]->mixArray.size(), 3u);
-  EXPECT_EQ(back[0]->mMessageFileArr.size(), 2u);
+  ASSERT_EQ(back[0]->mixArray.size(), 1u);
+  EXPECT_EQ(back[0]->mixArray[0].fileInfo, "Hi @Li Lei bye");
+  EXPECT_EQ(back[0]->mMessageFileArr.size(), 1u);
 }
 
 // A mixed message stored (by an earlier version) with a body that
@@ -179,6 +181,35 @@ TEST_F(StoreMessagesTest, AStoredMixedBodyWithADocumentTypeComesBackAsItsText) {
     EXPECT_TRUE(back[0]->mixArray.empty());
     EXPECT_TRUE(back[0]->mMessageFileArr.empty());
   }
+}
+
+// Mixed messages stored (by an earlier version) with more file pieces than
+// a mixed body keeps, or a hundred thousand tiny pieces: each page load
+// reads them as a message received now is read, the first as its text
+// (never its markup), the second as one piece.
+TEST_F(StoreMessagesTest, AStoredMixedBodyComesBackBoundedAsItIsReadNow) {
+  std::string files = "<VKF><Text>see</Text>";
+  for (std::size_t i = 0; i <= MessageBodyReader::kMaxFilePieces; ++i) files += "<File>a;G</File>";
+  files += "</VKF>";
+  std::string tiny = "<VKF>";
+  for (int i = 0; i < 50000; ++i) tiny += "<Text/><at/>";
+  tiny += "</VKF>";
+  ASSERT_TRUE(dao->addMessagesToConversation({storedMixedMessage("files", files)}, "files"));
+  ASSERT_TRUE(dao->addMessagesToConversation({storedMixedMessage("tiny", tiny)}, "tiny"));
+
+  auto filesBack = dao->getMessagesWithId("files");
+  ASSERT_EQ(filesBack.size(), 1u);
+  EXPECT_EQ(filesBack[0]->msgType, MsgTypeText);
+  EXPECT_EQ(filesBack[0]->content, "see" + std::string(MessageBodyReader::kMaxFilePieces + 1, 'a'));
+  EXPECT_TRUE(filesBack[0]->mixArray.empty());
+  EXPECT_TRUE(filesBack[0]->mMessageFileArr.empty());
+
+  auto tinyBack = dao->getMessagesWithId("tiny");
+  ASSERT_EQ(tinyBack.size(), 1u);
+  EXPECT_EQ(tinyBack[0]->msgType, MsgTypeMixed);
+  EXPECT_EQ(tinyBack[0]->content, tiny);
+  ASSERT_EQ(tinyBack[0]->mixArray.size(), 1u);
+  EXPECT_EQ(tinyBack[0]->mMessageFileArr.size(), 1u);
 }
 
 TEST_F(StoreMessagesTest, StoringAMessageAgainReplacesItsRow) {
