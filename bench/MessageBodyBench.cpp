@@ -6,7 +6,12 @@
 // bodies of 1 MiB (many small pieces, or a few large ones), pieces nested
 // 200 deep, a name of dots; and the first page
 // of a chat whose stored mixed message has such a body (the store reads
-// every mixed body again). The baseline copies the body once.
+// every mixed body again). Bodies of 8 MiB, the largest read: an element of
+// tens of thousands of attributes, in a "Text/Vkf" body and in one of
+// another type (the document reader); "<File>a;b</File>" repeated; a million
+// tiny pieces; a CDATA section and a processing instruction full of "<a>".
+// The baseline copies the body once; "kept_MB" is what the read record holds
+// besides its body.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -17,6 +22,7 @@
 #include "core/SharedInstance.h"
 #include "data/Message.h"
 #include "data/QZDAO.h"
+#include "support/HeapInUse.h"
 #include "platform/ThreadQueues.h"
 #include "platform/sim/SimRunLoop.h"
 
@@ -25,6 +31,8 @@ namespace {
 using namespace data;
 
 constexpr std::size_t kMiB = 1024 * 1024;
+// The largest body a reader reads, less room for its closing tags.
+constexpr std::size_t kLargest = 8 * kMiB - 64;
 const char* const kFont = R"(<Font name="宋体" size="13" clr="0" flags="1" />)";
 
 std::string entityReferences(std::size_t count) {
@@ -46,9 +54,25 @@ std::string fileNamed(const std::string& name, const std::string& fileType, cons
          text + "</File>";
 }
 
+// Distinct attributes (a0="" a1="" ...) up to `bytes` in all.
+std::string attributeFlood(std::size_t bytes) {
+  std::string attrs;
+  for (std::size_t i = 0; attrs.size() < bytes; ++i) attrs += " a" + std::to_string(i) + "=\"\"";
+  return attrs;
+}
+
+// `unit` repeated while the text stays under `bytes`.
+std::string repeated(const std::string& unit, std::size_t bytes) {
+  std::string out;
+  out.reserve(bytes);
+  while (out.size() + unit.size() <= bytes) out += unit;
+  return out;
+}
+
 struct Body {
   const char* name;
   std::string text;
+  const char* type = kContentTypeVkf;
 };
 
 const std::vector<Body>& bodies() {
@@ -90,14 +114,25 @@ const std::vector<Body>& bodies() {
     b.push_back({"1 MiB, a name of dots",
                  "<VKF>" + std::string(kFont) + fileNamed(std::string(kMiB - 300, '.'), "262144", "1", "p.jpg;G1") +
                      "</VKF>"});
+    const std::string head = "<VKF>" + std::string(kFont);
+    b.push_back({"8 MiB, attribute flood in a text piece",
+                 head + "<Text>hi</Text><Text" + attributeFlood(kLargest - head.size() - 40) + ">x</Text></VKF>"});
+    b.push_back({"8 MiB, attribute flood in a body of another type",
+                 "<a" + attributeFlood(kLargest - 16) + ">x</a>", "Text/Xml"});
+    b.push_back({"8 MiB of <File>a;b</File>", head + repeated("<File>a;b</File>", kLargest - head.size()) + "</VKF>"});
+    b.push_back({"a million tiny pieces", head + repeated("<Text/><at/>", 12 * 500000) + "</VKF>"});
+    b.push_back({"8 MiB, CDATA full of <a>",
+                 head + "<Text><![CDATA[" + repeated("<a>", kLargest - head.size() - 30) + "]]></Text></VKF>"});
+    b.push_back({"8 MiB, processing instruction full of <a>",
+                 head + "<Text>hi</Text><?p " + repeated("<a>", kLargest - head.size() - 30) + "?></VKF>"});
     return b;
   }();
   return all;
 }
 
-Message received(const std::string& body) {
+Message received(const std::string& body, const char* type = kContentTypeVkf) {
   Message m;
-  m.contextType = kContentTypeVkf;
+  m.contextType = type;
   m.content = body;
   m.status = MsgStatusDone;
   m.receiver = "alice";
@@ -107,20 +142,24 @@ Message received(const std::string& body) {
 void BM_ReadBody(benchmark::State& state) {
   const Body& body = bodies()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(body.name);
+  double kept = 0;
   for (auto _ : state) {
     // The read alone: the record is made and let go outside the timing.
     state.PauseTiming();
-    auto m = std::make_unique<Message>(received(body.text));
+    auto m = std::make_unique<Message>(received(body.text, body.type));
+    const std::size_t before = testsupport::heapInUse();
     state.ResumeTiming();
     m->parseMessageContent();
     benchmark::DoNotOptimize(m->content);
     state.PauseTiming();
+    kept += static_cast<double>(testsupport::heapInUse()) - static_cast<double>(before);
     m.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(body.text.size()));
+  state.counters["kept_MB"] = kept / static_cast<double>(state.iterations()) / kMiB;
 }
-BENCHMARK(BM_ReadBody)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadBody)->DenseRange(0, 14)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CopyBody(benchmark::State& state) {
   const Body& body = bodies()[static_cast<std::size_t>(state.range(0))];
@@ -134,8 +173,11 @@ void BM_CopyBody(benchmark::State& state) {
 BENCHMARK(BM_CopyBody)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The first page of a chat whose newest message is a stored mixed message
-// with the 1 MiB body of a file's name made of entity references.
+// (as an earlier version stored it) with a hostile body: the 1 MiB body of a
+// file's name made of entity references, 8 MiB of files, a million pieces.
 void BM_OpenChatWithStoredHostileBody(benchmark::State& state) {
+  const Body& body = bodies()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(body.name);
   Scratch scratch;
   platform::sim::SimRunLoop loop;
   QZDAO dao(loop, std::make_unique<platform::ThreadSerialQueue>("QZDAO"));
@@ -144,18 +186,25 @@ void BM_OpenChatWithStoredHostileBody(benchmark::State& state) {
     state.SkipWithError("no store");
     return;
   }
-  auto m = std::make_shared<Message>(received(bodies()[2].text));
+  auto m = std::make_shared<Message>(received(body.text));
   m->messageID = "HOSTILE";
   m->msgType = MsgTypeMixed;
   m->dateTime = 1425168000;
   dao.addMessagesToConversation({m}, std::string("bob"));
+  double kept = 0;
   for (auto _ : state) {
+    const std::size_t before = testsupport::heapInUse();
     auto page = dao.getMessagesWithId(std::string("bob"));
-    if (page.size() != 1 || page.front()->content->size() != bodies()[2].text.size()) state.SkipWithError("not read");
+    if (page.size() != 1 || !page.front()->content) state.SkipWithError("not read");
     benchmark::DoNotOptimize(page);
+    state.PauseTiming();
+    kept += static_cast<double>(testsupport::heapInUse()) - static_cast<double>(before);
+    page.clear();
+    state.ResumeTiming();
   }
+  state.counters["kept_MB"] = kept / static_cast<double>(state.iterations()) / kMiB;
 }
-BENCHMARK(BM_OpenChatWithStoredHostileBody)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenChatWithStoredHostileBody)->Arg(2)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
