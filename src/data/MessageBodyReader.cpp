@@ -24,11 +24,25 @@ const char* const kPieceText = "Text";
 const char* const kPieceMention = "at";
 const char* const kPieceFile = "File";
 
-// A mention "account;name" is shown as "@name".
-std::string mentionText(std::string_view raw) {
-  std::size_t semicolon = raw.rfind(';');
-  return "@" + std::string(semicolon == std::string_view::npos ? raw : raw.substr(semicolon + 1));
+enum class Piece { None, Text, Mention, File };
+
+// Which piece an element is; asked once per element (a body may hold a
+// million of them).
+Piece pieceNamed(std::string_view name) {
+  if (name == kPieceText) return Piece::Text;
+  if (name == kPieceMention) return Piece::Mention;
+  if (name == kPieceFile) return Piece::File;
+  return Piece::None;
 }
+
+// The shown part of a mention "account;name": its name.
+std::string_view mentionName(std::string_view raw) {
+  const std::size_t semicolon = raw.rfind(';');
+  return semicolon == std::string_view::npos ? raw : raw.substr(semicolon + 1);
+}
+
+// A mention "account;name" is shown as "@name".
+std::string mentionText(std::string_view raw) { return "@" + std::string(mentionName(raw)); }
 
 // A name from a body that becomes a file name: one path component by the
 // rule of local names (without separators, control characters or ".."), so
@@ -48,13 +62,15 @@ class PieceCollector {
  public:
   explicit PieceCollector(std::vector<MixModel>& pieces) : pieces_(pieces) {}
 
-  void startElement(const std::string& name, const platform::XmlStreamReader::Attributes& attrs) {
+  void startElement(Piece piece, const platform::XmlStreamReader::Attributes& attrs) {
     chunks_.clear();
-    const bool file = name == kPieceFile;
-    if (!file && name != kPieceText && name != kPieceMention) return;
-    open_ = true;
+    if (piece == Piece::None) return;
+    open_ = piece;
+    // A text or mention after a text piece joins it: nothing to make.
+    joins_ = piece != Piece::File && !pieces_.empty() && isTextPiece(pieces_.back());
+    if (joins_) return;
     current_ = MixModel{};
-    if (file) {
+    if (piece == Piece::File) {
       current_.name = attributeOf(attrs, "name");
       current_.size = attributeOf(attrs, "size");
       current_.type = attributeOf(attrs, "type");
@@ -64,30 +80,31 @@ class PieceCollector {
       current_.type = kAttachmentTypeFile;
       current_.fileType = kFileTypeTextPieceText;
     }
-    currentIsFile_ = file;
   }
 
   void characters(const std::string& chunk) {
-    if (open_) chunks_ += chunk;
+    if (open_ != Piece::None) chunks_ += chunk;
   }
 
-  void endElement(const std::string& name) {
-    if (name != kPieceFile && name != kPieceText && name != kPieceMention) return;
-    if (!open_) return;
-    std::string text = name == kPieceMention ? mentionText(chunks_) : std::move(chunks_);
-    if (isTextPiece(current_) && !pieces_.empty() && isTextPiece(pieces_.back())) {
-      pieces_.back().fileInfo->append(text);
+  void endElement(Piece piece) {
+    if (piece == Piece::None || open_ == Piece::None) return;
+    if (joins_) {
+      std::string& text = *pieces_.back().fileInfo;
+      if (piece == Piece::Mention) text.append("@").append(mentionName(chunks_));
+      else text += chunks_;
+    } else if (isTextPiece(current_) && !pieces_.empty() && isTextPiece(pieces_.back())) {
+      *pieces_.back().fileInfo += chunks_;  // a file piece that says it is text
     } else {
-      current_.fileInfo = std::move(text);
+      current_.fileInfo = piece == Piece::Mention ? mentionText(chunks_) : chunks_;
       pieces_.push_back(std::move(current_));
     }
-    sawFile_ = sawFile_ || currentIsFile_;
-    open_ = false;
+    sawFile_ = sawFile_ || open_ == Piece::File;
+    open_ = Piece::None;
     chunks_.clear();
   }
 
   // The reading ended: a piece still open (a broken body) is no piece.
-  void finish() { open_ = false; }
+  void finish() { open_ = Piece::None; }
 
   bool sawFile() const { return sawFile_; }
 
@@ -102,10 +119,10 @@ class PieceCollector {
   static bool isTextPiece(const MixModel& piece) { return piece.fileType == kFileTypeTextPieceText; }
 
   std::vector<MixModel>& pieces_;
-  MixModel current_;
-  bool open_ = false;  // current_ has started and not ended
+  MixModel current_;               // the open piece, unless it joins the last one
+  Piece open_ = Piece::None;       // the piece that has started and not ended
+  bool joins_ = false;             // the open piece joins the last text piece
   std::string chunks_;
-  bool currentIsFile_ = false;
   bool sawFile_ = false;
 };
 
@@ -173,16 +190,17 @@ class VkfReading : public platform::XmlStreamReader::Handler {
   explicit VkfReading(std::vector<MixModel>& pieces) : collector_(pieces) {}
 
   void startElement(const std::string& name, const platform::XmlStreamReader::Attributes& attrs) override {
-    collector_.startElement(name, attrs);
+    const Piece piece = pieceNamed(name);
+    collector_.startElement(piece, attrs);
     ++depth_;
-    if (name == kPieceText) {
+    if (piece == Piece::Text) {
       ++textCount;
       if (textDepth_ == 0) {
         textDepth_ = depth_;
         if (!textRunOpen_) texts.emplace_back();
         textRunOpen_ = true;
       }
-    } else if (name == kPieceFile) {
+    } else if (piece == Piece::File) {
       ++fileCount;
       textRunOpen_ = false;
       if (fileDepth_ == 0 && !tooManyFiles()) {
@@ -215,7 +233,7 @@ class VkfReading : public platform::XmlStreamReader::Handler {
   }
 
   void endElement(const std::string& name) override {
-    collector_.endElement(name);
+    collector_.endElement(pieceNamed(name));
     if (single_) single_->end(depth_);
     if (depth_ == textDepth_) textDepth_ = 0;
     if (depth_ == fileDepth_) fileDepth_ = 0;

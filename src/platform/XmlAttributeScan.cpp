@@ -99,22 +99,28 @@ std::optional<std::size_t> XmlAttributeScan::nextStartTag() {
     const std::size_t open = text_.find('<', at_);
     if (open == std::string_view::npos) break;
     const std::string_view markup = text_.substr(open);
-    if (markup.starts_with("<!--")) {
+    const char second = markup.size() > 1 ? markup[1] : '\0';
+    if (second != '!' && second != '?' && second != '/') {
+      at_ = open + 1;
+      return readStartTag();
+    }
+    if (second == '/') {
+      at_ = open + 2;
+      skipPast(">");
+    } else if (second == '?') {
+      at_ = open + 2;
+      skipPast("?>");
+    } else if (markup.starts_with("<!--")) {
       at_ = open + 4;
       skipPast("-->");
     } else if (markup.starts_with("<![CDATA[")) {
       at_ = open + 9;
       skipPast("]]>");
-    } else if (markup.starts_with("<?")) {
-      at_ = open + 2;
-      skipPast("?>");
     } else if (markup.starts_with("<!DOCTYPE")) {
       at_ = open + 9;
       skipDocumentType();
-    } else if (markup.starts_with("</")) {
-      at_ = open + 2;
-      skipPast(">");
     } else {
+      // Any other "<!" is no markup XML knows: read as a tag, as a parser tries to.
       at_ = open + 1;
       return readStartTag();
     }

@@ -12,13 +12,20 @@ namespace platform {
 
 namespace {
 
-std::string toString(const xmlChar* s) { return s ? reinterpret_cast<const char*>(s) : ""; }
+// The element's name in the reading's one name buffer: a body of a million
+// elements would otherwise make a string for each start and end.
+const std::string& nameOf(std::string& buffer, const xmlChar* name) {
+  if (name) buffer.assign(reinterpret_cast<const char*>(name));
+  else buffer.clear();
+  return buffer;
+}
 
 // The handler, and the attribute list every element reuses (ten thousand
 // elements of a listing would otherwise allocate their attributes anew).
 struct Reading {
   XmlStreamReader::Handler& handler;
   XmlStreamReader::Attributes attributes;
+  std::string name;
   xmlParserCtxtPtr parser = nullptr;
   bool stopped = false;  // the handler had enough
 };
@@ -36,7 +43,7 @@ void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, con
     reading->attributes.add(name ? std::string_view(name) : std::string_view(),
                             std::string_view(value, static_cast<std::size_t>(reinterpret_cast<const char*>(a[4]) - value)));
   }
-  reading->handler.startElement(toString(localname), reading->attributes);
+  reading->handler.startElement(nameOf(reading->name, localname), reading->attributes);
   if (reading->handler.hasEnough() && !reading->stopped) {
     reading->stopped = true;
     xmlStopParser(reading->parser);
@@ -44,7 +51,8 @@ void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, con
 }
 
 void onEnd(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/) {
-  static_cast<Reading*>(ctx)->handler.endElement(toString(localname));
+  auto* reading = static_cast<Reading*>(ctx);
+  reading->handler.endElement(nameOf(reading->name, localname));
 }
 
 void onCharacters(void* ctx, const xmlChar* chars, int len) {
@@ -85,7 +93,7 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // No getEntity: a reference to a declared entity is never resolved, so an
   // entity bomb ends the reading at its first reference. Only the predefined
   // entities are substituted (XML_PARSE_NOENT).
-  Reading reading{handler, {}};
+  Reading reading{handler, {}, {}};
   xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr);
   if (!ctxt) return false;
   reading.parser = ctxt;
