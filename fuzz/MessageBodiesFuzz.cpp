@@ -3,7 +3,9 @@
 // crashes, hangs and sanitizer reports it checks what the chat relies on:
 // the kind is one the rows know, the text shown is valid UTF-8, no field is
 // longer than the body (no entity grows it), a name that becomes a file name
-// is one plain component without "..", and reading again gives the same.
+// is one plain component without "..", a mixed body holds no two text
+// pieces side by side and no more file pieces than it keeps, and reading
+// again gives the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include <string>
 
 #include "data/Message.h"
+#include "data/MessageBodyReader.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -34,8 +37,16 @@ void checkResult(const data::Message& m, std::size_t limit) {
     check(platform::isSafeFileName(*m.attachmentName));
     check(m.attachmentName->find("..") == std::string::npos);
   }
-  for (const auto& piece : m.mixArray)
+  std::size_t files = 0;
+  bool lastWasText = false;
+  for (const auto& piece : m.mixArray) {
     for (const auto* field : {&piece.name, &piece.size, &piece.fshost, &piece.fileInfo}) fits(*field, limit);
+    const bool text = piece.fileType == data::kFileTypeTextPieceText;
+    check(!(text && lastWasText));
+    if (!text) ++files;
+    lastWasText = text;
+  }
+  check(files <= data::MessageBodyReader::kMaxFilePieces);
   for (const auto& piece : m.mMessageFileArr) {
     if (const auto* text = std::get_if<std::string>(&piece)) check(text->size() <= limit);
     if (const auto* a = std::get_if<std::shared_ptr<data::Attachment>>(&piece)) {
