@@ -30,8 +30,8 @@ class MessageBodyReader {
  public:
   // The most "File" pieces a mixed body keeps: a body with more is read as
   // its text form (its texts, mentions and file names), as one with a file
-  // piece it cannot read is. A row builds a view per piece it keeps; a
-  // chat's row of this many is built and measured within a frame.
+  // piece it cannot read is. A chat's row builds a view for each piece it
+  // keeps, and is built and measured whenever its chat opens.
   static constexpr std::size_t kMaxFilePieces = 200;
 
   static BodyReadResult read(Message& message);
