@@ -384,11 +384,27 @@ void TableView::recycle(int row, TableViewCell* cell) {
   }
 }
 
+RowFocus TableView::markOf(int row, const TableViewCell* cell, QWidget* focus) {
+  RowFocus mark{this, indexPathOfGlobalRow(row), rowChildPath(cell, focus),
+                focus->metaObject()->className(), FocusRing::isAround(focus)};
+  mark.identity = cell->rowIdentity();
+  if (!mark.identity.isEmpty()) {
+    // The rows next to it as they show: where the focus goes if the row goes.
+    mark.before = shownIdentity(row - 1);
+    mark.after = shownIdentity(row + 1);
+  }
+  return mark;
+}
+
+QString TableView::shownIdentity(int row) const {
+  auto it = displayed_.find(row);
+  return it == displayed_.end() ? QString() : it->second->rowIdentity();
+}
+
 void TableView::keepFocusOf(int row, TableViewCell* cell, QWidget* focus) {
   // Hidden with the focus, the cell would hand it to the next widget in the
   // window; the table holds it meanwhile.
-  keptFocus_ = RowFocus{this, indexPathOfGlobalRow(row), rowChildPath(cell, focus), focus->metaObject()->className(),
-                        FocusRing::isAround(focus)};
+  keptFocus_ = markOf(row, cell, focus);
   const std::optional<RowFocus> kept = keptFocus_;
   setFocus(Qt::OtherFocusReason);
   keptFocus_ = kept;  // the focus-out of the cell's view is not the person's move
@@ -402,8 +418,7 @@ std::optional<RowFocus> TableView::rowFocusOf(QWidget* focus) {
     if (!table) return std::nullopt;
     const auto indexPath = table->indexPathForCell(cell);
     if (!indexPath) return std::nullopt;
-    return RowFocus{table, *indexPath, rowChildPath(cell, focus), focus->metaObject()->className(),
-                    FocusRing::isAround(focus)};
+    return table->markOf(table->globalRow(*indexPath), cell, focus);
   }
   return std::nullopt;
 }
@@ -417,8 +432,50 @@ int TableView::nearestRow(const IndexPath& indexPath) const {
   return std::min(sec.firstRow, total - 1);
 }
 
+QString TableView::identityOfRow(int row) {
+  return dataSource_ ? dataSource_->identityOfRowAtIndexPath(*this, indexPathOfGlobalRow(row)) : QString();
+}
+
+int TableView::rowWithIdentity(const QString& identity, int near) {
+  const int total = static_cast<int>(rowTops_.size()) - 1;
+  // Rows seldom go far: the search starts where the row was.
+  for (int step = 0; near + step < total || near - step - 1 >= 0; ++step) {
+    if (near + step < total && identityOfRow(near + step) == identity) return near + step;
+    if (near - step - 1 >= 0 && identityOfRow(near - step - 1) == identity) return near - step - 1;
+  }
+  return -1;
+}
+
+int TableView::currentRowOf(const RowFocus& mark) {
+  const int near = nearestRow(mark.indexPath);
+  if (near < 0 || mark.identity.isEmpty() || !dataSource_) return near;
+  // A row gone: the one that followed it takes its place, else the one before.
+  for (const QString* identity : {&mark.identity, &mark.after, &mark.before}) {
+    if (identity->isEmpty()) continue;
+    if (const int row = rowWithIdentity(*identity, near); row >= 0) return row;
+  }
+  return near;
+}
+
+void TableView::relocateKeptFocus() {
+  if (!keptFocus_ || keptFocus_->identity.isEmpty()) return;
+  const int row = currentRowOf(*keptFocus_);
+  if (row < 0) return;
+  const int total = static_cast<int>(rowTops_.size()) - 1;
+  RowFocus& kept = *keptFocus_;
+  kept.indexPath = indexPathOfGlobalRow(row);
+  kept.identity = identityOfRow(row);
+  kept.before = row > 0 ? identityOfRow(row - 1) : QString();
+  kept.after = row + 1 < total ? identityOfRow(row + 1) : QString();
+  if (kept.identity.isEmpty()) {
+    // A row the data source does not name: known by its place from now on.
+    kept.before.clear();
+    kept.after.clear();
+  }
+}
+
 bool TableView::restoreRowFocus(const RowFocus& mark, Qt::FocusReason reason) {
-  const int row = nearestRow(mark.indexPath);
+  const int row = currentRowOf(mark);
   if (row < 0) return false;
   if (!displayed_.count(row)) scrollToRowAtIndexPath(indexPathOfGlobalRow(row), TableViewScrollPosition::None, false);
   auto it = displayed_.find(row);
@@ -427,7 +484,7 @@ bool TableView::restoreRowFocus(const RowFocus& mark, Qt::FocusReason reason) {
   return true;
 }
 
-void TableView::restoreKeptFocus(bool bringIntoView) {
+void TableView::restoreKeptFocus() {
   if (!keptFocus_) return;
   // The person moved the focus elsewhere meanwhile: it stays there.
   if (!window() || window()->focusWidget() != this) {
@@ -439,10 +496,12 @@ void TableView::restoreKeptFocus(bool bringIntoView) {
     keptFocus_.reset();  // no rows: the table keeps the focus
     return;
   }
-  if (!bringIntoView && !displayed_.count(row)) return;
+  // Out of view, the row waits: a reload does not scroll the person's list to it.
+  auto it = displayed_.find(row);
+  if (it == displayed_.end()) return;
   const RowFocus kept = *keptFocus_;
   keptFocus_.reset();
-  if (!restoreRowFocus(kept, rowFocusReason(kept.ringed))) keptFocus_ = kept;
+  rowViewAt(it->second, kept)->setFocus(rowFocusReason(kept.ringed));
 }
 
 void TableView::focusOutEvent(QFocusEvent* event) {
@@ -457,11 +516,12 @@ void TableView::reloadData() {
   selected_.reset();
   pressed_.reset();
   rebuildGeometry();
+  relocateKeptFocus();
   if (tableHeaderView_) {
     tableHeaderView_->setGeometry(0, 0, width(), tableHeaderView_->height());
   }
   contentChanged();
-  restoreKeptFocus(true);
+  restoreKeptFocus();
 }
 
 void TableView::contentChanged() {
@@ -542,18 +602,17 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
     heights[static_cast<std::size_t>(g)] = h;
   }
   for (const int g : rows) {
-    if (auto it = displayed_.find(g); it != displayed_.end()) {
-      recycle(g, it->second);
-      displayed_.erase(it);
-    }
+    if (auto it = displayed_.find(g); it != displayed_.end()) recycle(g, it->second);
   }
+  for (const int g : rows) displayed_.erase(g);
+  relocateKeptFocus();
   if (heights.empty()) {
     updateVisibleRows();  // asks for the rows just given back
   } else {
     layoutRows(heights);
     contentChanged();
   }
-  restoreKeptFocus(true);
+  restoreKeptFocus();
 }
 
 void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
@@ -596,7 +655,7 @@ void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
       keptFocus_->indexPath = indexPathOfGlobalRow(follow(kept));
   }
   contentChanged();
-  restoreKeptFocus(true);
+  restoreKeptFocus();
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
@@ -631,7 +690,7 @@ bool TableView::appendRows(const std::vector<IndexPath>& indexPaths) {
   sec.rowCount += count;
   sectionsEnd_ = y + sec.footerHeight;
   contentChanged();
-  restoreKeptFocus(true);
+  restoreKeptFocus();
   return true;
 }
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>&) { reloadData(); }
@@ -670,14 +729,12 @@ void TableView::updateVisibleRows() {
     // A first row that ended above the top is out of view.
     if (first < total && rectForRowAtIndexPath(indexPathOfGlobalRow(first)).bottom() <= top && first < last) ++first;
   }
-  for (auto it = displayed_.begin(); it != displayed_.end();) {
-    if (it->first < first || it->first > last) {
-      recycle(it->first, it->second);
-      it = displayed_.erase(it);
-    } else {
-      ++it;
-    }
-  }
+  // All recycled before any leaves the map: a focused row's neighbours are still known.
+  std::vector<int> gone;
+  for (const auto& [g, cell] : displayed_)
+    if (g < first || g > last) gone.push_back(g);
+  for (const int g : gone) recycle(g, displayed_[g]);
+  for (const int g : gone) displayed_.erase(g);
   QPointer<TableView> self(this);
   bool added = false;
   const int w = width();
@@ -691,6 +748,7 @@ void TableView::updateVisibleRows() {
       if (!self) return;
       if (!cell) continue;
       if (cell->parentWidget() != contentView()) ScrollView::addSubview(cell);
+      cell->rowIdentity_ = dataSource_->identityOfRowAtIndexPath(*this, ip);
       displayed_[g] = cell;
       cell->setFrame(makeRect(0, r.y(), w, r.height()));
       configureSeparator(cell);
@@ -708,7 +766,7 @@ void TableView::updateVisibleRows() {
   if (added || style_ == TableViewStyle::Plain) placeSupplementaryViews();
   updating_ = false;
   // A row scrolled back into view takes back the focus it had.
-  restoreKeptFocus(false);
+  restoreKeptFocus();
 }
 
 void TableView::placeSupplementaryViews() {

@@ -42,6 +42,11 @@ class TableViewDataSource {
   virtual QString titleForFooterInSection(TableView&, int) { return {}; }
   virtual bool canEditRowAtIndexPath(TableView&, const IndexPath&) { return false; }
   virtual void commitEditingStyle(TableView&, CellEditingStyle, const IndexPath&) {}
+  // What the row stands for (a message ID, a conversation key, a person's
+  // account), for tables whose rows move without the person: the keyboard
+  // focus then follows its row through reloads, inserts, deletes and moves.
+  // Empty (the default): the focus keeps its index path.
+  virtual QString identityOfRowAtIndexPath(TableView&, const IndexPath&) { return {}; }
 };
 
 // What a table asks and tells its delegate. Every method is optional; a
@@ -70,13 +75,18 @@ class TableViewDelegate : public ScrollViewDelegate {
 
 // Where the keyboard focus is in a row: the row, the path from the row's
 // cell down to the focused view (child indexes) and that view's class, and
-// whether its ring showed.
+// whether its ring showed. Where the data source names its rows, also the
+// row's identity and those of the rows shown before and after it (empty:
+// none known), by which the row, or its nearest neighbour, is found again.
 struct RowFocus {
   QPointer<TableView> table;
   IndexPath indexPath;
   std::vector<int> childPath;
   QString viewClass;
   bool ringed = false;
+  QString identity;
+  QString before;
+  QString after;
 };
 
 // The platform's table view: sections of rows with headers and footers, a
@@ -88,7 +98,11 @@ struct RowFocus {
 // that are freed. The keyboard focus stays on its row: a reload, a move or a
 // scroll that takes the focused row's cell away gives the focus to the cell
 // the row gets next (the same view in it, with its ring if it showed); a row
-// gone gives it to the nearest row.
+// gone gives it to the nearest row. The row is the one of the same identity
+// where the data source names its rows, else the one at the same index path.
+// Meanwhile the table holds the focus, and it gives it back only once the
+// row is in view: a reload never scrolls to it, so a person who scrolled
+// the focused row away reads on undisturbed.
 class TableView : public ScrollView {
   Q_OBJECT
  public:
@@ -187,8 +201,13 @@ class TableView : public ScrollView {
   // The row holding `focus` (a cell of a table, or a view in one), if any.
   static std::optional<RowFocus> rowFocusOf(QWidget* focus);
   // Gives the focus back to the row of `mark` as it is now (the nearest row
-  // when it is gone), bringing it into view. False when the table has no rows.
+  // when it is gone), bringing it into view: the person's own step (a dialog
+  // answered) takes them back to it. False when the table has no rows.
   bool restoreRowFocus(const RowFocus& mark, Qt::FocusReason reason);
+  // The row the table keeps the focus for while it is out of view, if any.
+  std::optional<IndexPath> indexPathOfKeptFocus() const {
+    return keptFocus_ ? std::optional<IndexPath>(keptFocus_->indexPath) : std::nullopt;
+  }
 
   // Taps the row as a user would (highlight, then select).
   void tapRowAtIndexPath(const IndexPath& indexPath);
@@ -236,13 +255,25 @@ class TableView : public ScrollView {
   void placeSupplementaryViews();
   // Takes the cell of a global row out of view: into its pool, or freed.
   void recycle(int row, TableViewCell* cell);
+  // Where `focus` is in the cell of a global row shown now.
+  RowFocus markOf(int row, const TableViewCell* cell, QWidget* focus);
   // The focus was in the cell: the table holds it until the row's next cell shows.
   void keepFocusOf(int row, TableViewCell* cell, QWidget* focus);
-  // Hands a kept focus to its row's cell when it shows (or, `bringIntoView`,
-  // scrolls the row into view first).
-  void restoreKeptFocus(bool bringIntoView);
+  // The data changed: a kept focus's row is looked for by its identity.
+  void relocateKeptFocus();
+  // Hands a kept focus to its row's cell once the row is in view; never scrolls.
+  void restoreKeptFocus();
   // The global row nearest to an index path, or -1 without rows.
   int nearestRow(const IndexPath& indexPath) const;
+  // The global row of a mark now: the row of its identity, else of the row
+  // after it, else of the row before it, else the nearest to its index path;
+  // -1 without rows.
+  int currentRowOf(const RowFocus& mark);
+  // The global row the data source names so, looked for outward from `near`; -1 when none.
+  int rowWithIdentity(const QString& identity, int near);
+  QString identityOfRow(int row);
+  // The identity of the shown cell of a global row ("" when not shown).
+  QString shownIdentity(int row) const;
   void configureSeparator(TableViewCell* cell) const;
   int globalRow(const IndexPath& indexPath) const;
   IndexPath indexPathOfGlobalRow(int row) const;

@@ -74,6 +74,9 @@ class TableViewCell : public View {
 
   // The table the cell is shown in, or nullptr.
   TableView* table() const;
+  // What the row the cell shows stands for, as the data source named it when
+  // the table placed the cell ("" when it names none).
+  const QString& rowIdentity() const { return rowIdentity_; }
 
  protected:
   void layoutSubviews() override;
@@ -86,6 +89,7 @@ class TableViewCell : public View {
   void updateHighlightState();
 
  private:
+  friend class TableView;
   int accessoryWidth() const;
 
   CellStyle style_;
@@ -105,6 +109,7 @@ class TableViewCell : public View {
   bool editing_ = false;
   bool separatorShown_ = false;
   int separatorInset_ = 15;
+  QString rowIdentity_;
 };
 
 }  // namespace ui

@@ -167,9 +167,15 @@ TEST_F(TableRowFocusTest, AGoneRowGivesTheFocusToTheNearestAndAMovedRowKeepsIt) 
   EXPECT_EQ(focused(), row(1)->bgBtn());
   EXPECT_TRUE(ui::FocusRing::isAround(focused()));
 
+  // Moved out of view, the row keeps the focus without pulling the list to it.
   table->moveRowAtIndexPath({0, 1}, {0, 30});
-  ASSERT_NE(row(30), nullptr) << "the moved row is brought into view";
+  EXPECT_EQ(table->contentOffset(), QPointF(0, 0)) << "the move scrolled the list";
+  EXPECT_EQ(focused(), table);
+  EXPECT_EQ(table->indexPathOfKeptFocus(), (ui::IndexPath{0, 30}));
+  table->scrollToRowAtIndexPath({0, 30}, ui::TableViewScrollPosition::Middle, false);
+  ASSERT_NE(row(30), nullptr);
   EXPECT_EQ(focused(), row(30)->bgBtn());
+  EXPECT_TRUE(ui::FocusRing::isAround(focused()));
 }
 
 // An alert over the rows whose answer reloads them (a resend): closing it
