@@ -446,8 +446,11 @@ TEST_F(ConversationListSearch, AResultComingOnlineMovesToTheTopAndOneGoingOfflin
   // One presence request names every result.
   ASSERT_FALSE(sent("RUS").empty());
   EXPECT_EQ(sent("RUS").back().content, "anna@korvex.local;andy@korvex.local;anton@korvex.local");
+  // The results move with their redraw, 0.15 s after the answer.
   presence("anton@korvex.local", 3);
   run(0.05);
+  EXPECT_EQ(resultAccounts(), (std::vector<std::string>{"anna@korvex.local", "andy@korvex.local", "anton@korvex.local"}));
+  run(0.15);
   EXPECT_EQ(resultAccounts(), (std::vector<std::string>{"anton@korvex.local", "anna@korvex.local", "andy@korvex.local"}));
   presence("anna@korvex.local", 0);
   run(1);

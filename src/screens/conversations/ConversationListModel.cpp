@@ -402,19 +402,16 @@ void ConversationListModel::refreshUserCell(const UserRef& user) {
   presenceAsked_.erase(account);
   if (isSearchTableview_) {
     // Only a notice about a person shown redraws the results.
-    bool shown = false;
-    for (std::size_t i = 0; i < searchResults_.size(); ++i) {
+    for (const UserRef& result : searchResults_) {
       // Results name "account@domain"; the notice may name the account alone.
-      if (data::directoryKey(searchResults_[i]->userAccount.value_or("")) != data::directoryKey(account)) continue;
-      UserRef result = searchResults_[i];
-      shown = true;
+      if (data::directoryKey(result->userAccount.value_or("")) != data::directoryKey(account)) continue;
       result->userOnlineStatus = user->userOnlineStatus;
-      searchResults_.erase(searchResults_.begin() + static_cast<std::ptrdiff_t>(i));
-      if (data::UserOnlineRule::isOnline(*result)) searchResults_.insert(searchResults_.begin(), result);
-      else searchResults_.push_back(result);
+      // The result moves with the redraw, not before: until then the rows
+      // show the order a click goes by.
+      pendingMoves_.emplace_back(result, data::UserOnlineRule::isOnline(*result));
+      scheduleSearchReload();
       break;
     }
-    if (shown) scheduleSearchReload();
     return;
   }
   const int row = rowOfConversation(data::accountKey(account));
@@ -427,8 +424,21 @@ void ConversationListModel::scheduleSearchReload() {
   if (pendingReload_) ui::cancelDelayed(pendingReload_);
   pendingReload_ = ui::after(&timers_, kSearchReloadDelay, [this] {
     pendingReload_ = 0;
+    applyPendingMoves();
     if (view_) view_->reloadSearchResults();
   });
+}
+
+void ConversationListModel::applyPendingMoves() {
+  // In the order the notices came: online to the top, offline to the bottom.
+  for (const auto& [result, online] : pendingMoves_) {
+    auto at = std::find(searchResults_.begin(), searchResults_.end(), result);
+    if (at == searchResults_.end()) continue;
+    searchResults_.erase(at);
+    if (online) searchResults_.insert(searchResults_.begin(), result);
+    else searchResults_.push_back(result);
+  }
+  pendingMoves_.clear();
 }
 
 void ConversationListModel::updateInfo(const std::string& account, const UserRef& user) {
@@ -517,6 +527,7 @@ void ConversationListModel::searchEnded() {
   newestSearchAnswered_ = true;
   answeredText_.clear();
   searchResults_.clear();
+  pendingMoves_.clear();
 }
 
 void ConversationListModel::beginSearchUsers() {
@@ -545,6 +556,7 @@ void ConversationListModel::searchUsersFinished(const std::vector<UserRef>& user
     if (u && u->userAccount) accounts.push_back(*u->userAccount);
   requestPresence(accounts);
   searchResults_.clear();
+  pendingMoves_.clear();  // they were for the results replaced
   for (const auto& u : users)
     if (u) searchResults_.push_back(u);
   if (view_) view_->reloadSearchResults();

@@ -8,6 +8,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "data/Conversation.h"
@@ -65,7 +66,10 @@ struct ConversationRowContent {
 // appearance asks again; presence goes out in "RUS" requests naming many
 // accounts each. A search reply is shown only when it answers the newest
 // search this list sent: replies carry no search text, and the conversation
-// manager matches them to the searches in the order sent. After 12 s
+// manager matches them to the searches in the order sent. A result whose
+// presence changes moves (online to the top, offline to the bottom) when the
+// results are redrawn, 0.15 s after the last such notice, so the results
+// and the rows shown never differ. After 12 s
 // without its reply the list no longer waits for the newest search, but a
 // late reply still answers it and no newer one.
 class ConversationListModel {
@@ -165,6 +169,7 @@ class ConversationListModel {
   void updateInfo(const std::string& account, const UserRef& user);
   void updateAvatar(const std::string& account);
   void scheduleSearchReload();
+  void applyPendingMoves();
   void recountMessages();
   void announcementsChanged();
   bool groupIsListed(const std::string& groupID) const;
@@ -191,6 +196,9 @@ class ConversationListModel {
   bool isSearchTableview_ = false;
   std::string searchText_;
   std::vector<UserRef> searchResults_;
+  // Results whose presence changed, with their new presence, in the order
+  // the notices came: they move when the results are redrawn.
+  std::vector<std::pair<UserRef, bool>> pendingMoves_;
   // The conversation manager's ticket of the newest search sent, when it
   // was sent (the kit's clock) and whether its reply came.
   std::uint64_t newestSearch_ = 0;
