@@ -47,11 +47,23 @@ QString labelTexts(const QWidget* view) {
   return texts.join(QStringLiteral(", "));
 }
 
+// The names given to the visible views inside a view, in tree order, joined.
+QString givenNames(const QWidget* view) {
+  QStringList names;
+  for (const QWidget* w : view->findChildren<QWidget*>()) {
+    if (w->isVisibleTo(view) && !w->accessibleName().trimmed().isEmpty()) names << w->accessibleName().trimmed();
+  }
+  return names.join(QStringLiteral(", "));
+}
+
 QString cellName(const TableViewCell* cell) {
   if (!cell->accessibleName().isEmpty()) return cell->accessibleName();
   if (cell->textLabel() && !cell->textLabel()->text().isEmpty() && cell->textLabel()->isVisibleTo(cell))
     return cell->textLabel()->text();
-  return labelTexts(cell);
+  // A row drawn without labels (a chat message: its sender's picture and
+  // its text) reads as the names its views were given.
+  const QString labels = labelTexts(cell);
+  return labels.isEmpty() ? givenNames(cell) : labels;
 }
 
 // What a kit view reads as, when no accessible name was given to it.

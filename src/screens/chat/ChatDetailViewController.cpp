@@ -200,6 +200,11 @@ ui::TableViewCell* ChatDetailViewController::cellForRowAtIndexPath(ui::TableView
   return makeChatRowCell(table, row, rowSetup_);
 }
 
+QString ChatDetailViewController::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  if (indexPath.row < 0) return {};
+  return QString::fromStdString(model_->messageArray().identityOfRow(static_cast<std::size_t>(indexPath.row)));
+}
+
 double ChatDetailViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
   const auto& row = model_->messageArray().rows().at(static_cast<std::size_t>(indexPath.row));
   return chatRowHeight(row, rowSetup_, rowHeights_);

@@ -67,6 +67,8 @@ class ChatDetailViewController : public ui::Screen,
   int numberOfRowsInSection(ui::TableView& table, int section) override;
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  // A message by its ID: the focus stays on it as pages load and rows come and go.
+  QString identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   std::optional<ui::IndexPath> willSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override {
     return std::nullopt;
   }

@@ -1,6 +1,7 @@
 #include "screens/chat/ChatRowList.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace screens {
 
@@ -13,6 +14,20 @@ bool datesApart(const data::OptionalDate& previous, const data::OptionalDate& ne
 }
 
 }  // namespace
+
+std::string chatRowIdentity(const ChatRow& row, const ChatRow* next) {
+  if (const auto* message = std::get_if<std::shared_ptr<data::Message>>(&row)) {
+    if (!*message) return {};
+    if ((*message)->messageID && !(*message)->messageID->empty()) return "m" + *(*message)->messageID;
+    return "r" + std::to_string(reinterpret_cast<std::uintptr_t>(message->get()));
+  }
+  return "d" + (next ? chatRowIdentity(*next, nullptr) : std::string());
+}
+
+std::string ChatRowList::identityOfRow(std::size_t index) const {
+  if (index >= rows_.size()) return {};
+  return chatRowIdentity(rows_[index], index + 1 < rows_.size() ? &rows_[index + 1] : nullptr);
+}
 
 bool ChatRowList::isDateRowGap(double secondsAfterPrevious) {
   return std::trunc(secondsAfterPrevious) > static_cast<double>(kDateRowGapSeconds);

@@ -20,6 +20,11 @@ struct ChatDateRow {
 // shared with the conversation manager).
 using ChatRow = std::variant<ChatDateRow, std::shared_ptr<data::Message>>;
 
+// What a row stands for, so that the keyboard focus follows it as pages load
+// and rows come and go: a message by its ID (by its record while it has
+// none), a date row by the row after it (`next`, null when it is last).
+std::string chatRowIdentity(const ChatRow& row, const ChatRow* next);
+
 // The chat's row list: the messages in the conversation's order with a date
 // row before the first message and before every message more than 180 whole
 // seconds after the message row before it. A date row never stands last.
@@ -50,6 +55,8 @@ class ChatRowList {
 
   // The message of a row; nullptr for a date row or an index out of range.
   std::shared_ptr<data::Message> messageAt(std::size_t index) const;
+  // chatRowIdentity of a row; "" out of range.
+  std::string identityOfRow(std::size_t index) const;
   // The first message row whose ID equals the text exactly.
   std::optional<std::size_t> indexOfMessageID(const std::string& messageID) const;
   // The first message row whose attachment GUID equals the text exactly.

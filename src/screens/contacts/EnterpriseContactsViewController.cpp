@@ -269,6 +269,18 @@ ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::T
   return contact_rows::emptyRow(table);
 }
 
+QString EnterpriseContactsViewController::identityOfRowAtIndexPath(ui::TableView& table,
+                                                                  const ui::IndexPath& indexPath) {
+  if (!isGroupChoose_ || &table == searchTable_) return {};
+  const auto entry = pages_.entryAt(table.tag(), indexPath.row);
+  if (!entry) return {};
+  if (const auto* user = std::get_if<std::shared_ptr<data::QZUser>>(&*entry); user && *user)
+    return "p" + QString::fromStdString((*user)->userAccount.value_or(""));
+  if (const auto* org = std::get_if<std::shared_ptr<data::EnterpriseOrg>>(&*entry); org && *org)
+    return "o" + QString::fromStdString((*org)->orgID.value_or(""));
+  return {};
+}
+
 void EnterpriseContactsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
   table.deselectRowAtIndexPath(indexPath, true);
   if (&table == searchTable_) {

@@ -195,6 +195,18 @@ ui::TableViewCell* ChatHistoryViewController::searchResultCell(ui::TableView& ta
   return cell;
 }
 
+QString ChatHistoryViewController::identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
+  if (&table == results_) {
+    const auto& results = model_->searchResults();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(results.size())) return {};
+    return QString::fromStdString(results[static_cast<std::size_t>(indexPath.row)]->userAccount.value_or(""));
+  }
+  if (ConversationListModel::isAnnouncementsRow(indexPath.row)) return QStringLiteral("announcements");
+  const auto conversation = model_->conversationAt(indexPath.row);
+  // Keys differ from the announcements row's by their mark.
+  return conversation ? "c:" + QString::fromStdString(conversation->conversationID.value_or("")) : QString();
+}
+
 // ------------------------------------------------------------------ deleting and opening
 
 bool ChatHistoryViewController::canEditRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {

@@ -65,6 +65,8 @@ class ChatHistoryViewController : public ui::Screen,
   void commitEditingStyle(ui::TableView& table, ui::CellEditingStyle style, const ui::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 60; }
   void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  // A conversation's key, a found person's account: the focus follows them as rows come and go.
+  QString identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
  protected:
   void layoutSubviews() override;

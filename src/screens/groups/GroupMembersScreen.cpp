@@ -159,6 +159,12 @@ double GroupMembersScreen::heightForRowAtIndexPath(ui::TableView&, const ui::Ind
   return contact_rows::kRowHeight;
 }
 
+QString GroupMembersScreen::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  const auto& members = list_.members();
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(members.size())) return {};
+  return QString::fromStdString(members[static_cast<std::size_t>(indexPath.row)]->userAccount.value_or(""));
+}
+
 ui::TableViewCell* GroupMembersScreen::cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
   const auto& members = list_.members();
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(members.size())) return contact_rows::emptyRow(table);

@@ -53,6 +53,8 @@ class GroupMembersScreen : public ui::Screen,
   int numberOfRowsInSection(ui::TableView& table, int section) override;
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  // A member by account: the focus stays on the person as presence reorders the list.
+  QString identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   void refreshViewBeginRefreshing(ui::RefreshHeaderView& header) override;
 
  protected:

@@ -169,6 +169,13 @@ ui::TableViewCell* TransferGroupViewController::cellForRowAtIndexPath(ui::TableV
   return cell;
 }
 
+QString TransferGroupViewController::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  const auto& rows = transfer_->rows();
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(rows.size()) || !rows[static_cast<std::size_t>(indexPath.row)])
+    return {};
+  return QString::fromStdString(rows[static_cast<std::size_t>(indexPath.row)]->userAccount.value_or(""));
+}
+
 void TransferGroupViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
   table.deselectRowAtIndexPath(indexPath, true);
 }

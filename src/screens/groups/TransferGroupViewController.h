@@ -53,6 +53,8 @@ class TransferGroupViewController : public ui::Screen,
   int numberOfRowsInSection(ui::TableView& table, int section) override;
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return kRowHeight; }
+  // A member by account: the focus stays on the person as the list changes.
+  QString identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   void refreshViewBeginRefreshing(ui::RefreshHeaderView& header) override;
 

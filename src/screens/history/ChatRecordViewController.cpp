@@ -329,6 +329,13 @@ ui::TableViewCell* ChatRecordViewController::cellForRowAtIndexPath(ui::TableView
   return makeChatRowCell(table, row, rowSetup());
 }
 
+QString ChatRecordViewController::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  const int rows = static_cast<int>(searchActive_ ? resultArray_.size() : messagesArray_.size());
+  if (indexPath.row < 0 || indexPath.row >= rows) return {};
+  const ChatRow next = rowAt(indexPath.row + 1);
+  return QString::fromStdString(chatRowIdentity(rowAt(indexPath.row), indexPath.row + 1 < rows ? &next : nullptr));
+}
+
 double ChatRecordViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
   if (services_.media) heights_.setMedia(services_.media->rowMedia());
   return chatRowHeight(rowAt(indexPath.row), rowSetup(), heights_);
