@@ -506,7 +506,9 @@ void TableView::restoreKeptFocus() {
 
 void TableView::focusOutEvent(QFocusEvent* event) {
   ScrollView::focusOutEvent(event);
-  keptFocus_.reset();
+  // The person's move elsewhere ends the wait; the window put behind another
+  // (or under a menu) keeps it: the row is still theirs when they come back.
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) keptFocus_.reset();
 }
 
 void TableView::reloadData() {

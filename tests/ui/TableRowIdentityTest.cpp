@@ -206,8 +206,9 @@ TEST_F(TableRowIdentityTest, TheFocusStaysOnTheNamedRowOrGoesToItsNeighbour) {
 }
 
 // The wheel takes the focused row out of view: reloads meanwhile (a picture
-// ready, a presence change) leave the list where the person put it, and the
-// row shows its ring again once the wheel brings it back.
+// ready, a presence change) and a while in another window leave the list
+// where the person put it, and the row shows its ring again once the wheel
+// brings it back.
 TEST_F(TableRowIdentityTest, AReloadNeverPullsTheListBackToTheFocusedRow) {
   for (bool named : {true, false}) {
     SCOPED_TRACE(named ? "named rows" : "rows by index");
@@ -220,6 +221,15 @@ TEST_F(TableRowIdentityTest, AReloadNeverPullsTheListBackToTheFocusedRow) {
     ASSERT_GT(away.y(), 400);
     EXPECT_EQ(row(2), nullptr);
     EXPECT_EQ(focused(), table);
+    // Another window taken meanwhile, and this one again.
+    auto* other = new QWidget;
+    other->show();
+    QApplication::setActiveWindow(other);
+    flush();
+    QApplication::setActiveWindow(window.get());
+    flush();
+    delete other;
+    EXPECT_EQ(table->indexPathOfKeptFocus(), (ui::IndexPath{0, 2}));
     for (int i = 0; i < 3; ++i) {
       table->reloadData();
       table->reloadRowsAtIndexPaths({{0, 20}});
