@@ -241,7 +241,8 @@ class RowFocusSearch : public RowFocusTest {
     server.sendNow(command.textForm(false, core::PercentEscaping::Doubled));
   }
   QString shownName(int row) {
-    auto* cell = qobject_cast<ui::DetailContactCell*>(list()->searchResultsTableView()->cellForRowAtIndexPath({0, row}));
+    ui::TableView* results = list()->searchResultsTableView();
+    auto* cell = qobject_cast<ui::DetailContactCell*>(results->cellForRowAtIndexPath({0, row}));
     return cell ? cell->textLabel()->text() : QString();
   }
 };

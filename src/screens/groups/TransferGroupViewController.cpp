@@ -171,9 +171,9 @@ ui::TableViewCell* TransferGroupViewController::cellForRowAtIndexPath(ui::TableV
 
 QString TransferGroupViewController::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
   const auto& rows = transfer_->rows();
-  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(rows.size()) || !rows[static_cast<std::size_t>(indexPath.row)])
-    return {};
-  return QString::fromStdString(rows[static_cast<std::size_t>(indexPath.row)]->userAccount.value_or(""));
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(rows.size())) return {};
+  const auto& person = rows[static_cast<std::size_t>(indexPath.row)];
+  return person ? QString::fromStdString(person->userAccount.value_or("")) : QString();
 }
 
 void TransferGroupViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
