@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -78,34 +79,28 @@ void GrowingTextView::layoutSubviews() {
   textView_->editor()->document()->setDocumentMargin(std::max(2.0, std::floor(margin)));
 }
 
+// The editor's own layout is read, block by block from the top, only as far
+// as the view can grow: nothing is laid out a second time, and a block the
+// editor has not laid out yet (it does so as blocks come into view) is laid
+// out by the editor's layout, which keeps it for its drawing.
 int GrowingTextView::numberOfLines() const {
   QTextDocument* document = textView_->editor()->document();
-  const double width = textView_->width() - 2 * document->documentMargin();
-  if (width <= 0) return 1;
-  QTextOption option;
-  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  auto* layout = qobject_cast<QPlainTextDocumentLayout*>(document->documentLayout());
   int lines = 0;
-  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-    QTextLayout layout(block.text(), font_);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int blockLines = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-      line.setLineWidth(width);
-      ++blockLines;
-    }
-    layout.endLayout();
-    lines += std::max(1, blockLines);
+  for (QTextBlock block = document->begin(); block.isValid() && lines < maxLines_; block = block.next()) {
+    if (layout) layout->ensureBlockLayout(block);
+    lines += std::max(1, block.layout()->lineCount());
   }
-  return std::max(1, lines);
+  return std::clamp(lines, 1, maxLines_);
 }
 
 void GrowingTextView::refreshHeight() {
   const double height = heightForLines(std::clamp(numberOfLines(), minLines_, maxLines_));
-  if (static_cast<int>(std::lround(height)) != this->height()) {
-    if (delegate_) delegate_->growingTextViewWillChangeHeight(*this, height);
-    setFrame(makeRect(x(), y(), width(), height));
-  }
+  if (static_cast<int>(std::lround(height)) == this->height()) return;
+  if (delegate_) delegate_->growingTextViewWillChangeHeight(*this, height);
+  setFrame(makeRect(x(), y(), width(), height));
+  // The editor keeps the caret in view as it edits; a new height may take
+  // it out. (Placing the caret shapes its line again: only when needed.)
   textView_->editor()->ensureCursorVisible();
 }
 
@@ -137,7 +132,15 @@ void GrowingTextView::pressReturn() {
 }
 
 bool GrowingTextView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != textView_->editor() || event->type() != QEvent::KeyPress) return false;
+  if (watched != textView_->editor()) return false;
+  if (event->type() == QEvent::Resize) {
+    // A new width wraps the lines anew once the editor has handled it.
+    const auto* resize = static_cast<QResizeEvent*>(event);
+    if (resize->size().width() != resize->oldSize().width())
+      QMetaObject::invokeMethod(this, [this] { refreshHeight(); }, Qt::QueuedConnection);
+    return false;
+  }
+  if (event->type() != QEvent::KeyPress) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
   if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
   // Shift+Return breaks the line (a plain line feed, as typed text goes):

@@ -42,6 +42,7 @@ class GrowingTextView : public View, private TextAreaDelegate {
   void setDelegate(GrowingTextViewDelegate* delegate) { delegate_ = delegate; }
 
   QString text() const { return textView_->text(); }
+  bool isEmpty() const { return textView_->isEmpty(); }
   // Sets the text (no should-change question) and fits the height to it.
   void setText(const QString& text);
   QFont font() const { return font_; }
@@ -62,7 +63,8 @@ class GrowingTextView : public View, private TextAreaDelegate {
     setAccessibleName(label);
     textView_->setAccessibilityLabel(label);
   }
-  // The lines the text takes at the view's width (wrapped lines count).
+  // The lines the text takes at the view's width (wrapped lines count),
+  // counted no further than the most the view shows: 1 to maxNumberOfLines.
   int numberOfLines() const;
   // The caret or selection, in UTF-16 units.
   int selectedLocation() const;

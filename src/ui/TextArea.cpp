@@ -3,6 +3,9 @@
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+#include <utility>
 
 #include "ui/Fonts.h"
 
@@ -20,6 +23,10 @@ TextArea::TextArea(QWidget* parent) : View(parent) {
   // never needs a tab character.
   edit_->setTabChangesFocus(true);
   edit_->installEventFilter(this);
+  // The document reports each change's range before the editor says the
+  // text changed; the two are handled together.
+  connect(edit_->document(), &QTextDocument::contentsChange, this,
+          [this](int position, int removed, int added) { noteChange(position, removed, added); });
   connect(edit_, &QPlainTextEdit::textChanged, this, [this] { onChanged(); });
 }
 
@@ -38,10 +45,14 @@ void TextArea::setAccessibilityLabel(const QString& label) {
 
 QString TextArea::text() const { return edit_->toPlainText(); }
 
+bool TextArea::isEmpty() const { return edit_->document()->isEmpty(); }
+
 void TextArea::setText(const QString& text) {
   reverting_ = true;
-  accepted_ = text;
   edit_->setPlainText(text);
+  // As the editor holds it (a no-break space reads as a space).
+  accepted_ = edit_->toPlainText();
+  change_ = {};
   reverting_ = false;
 }
 
@@ -91,8 +102,36 @@ bool TextArea::eventFilter(QObject* watched, QEvent* event) {
 
 void TextArea::insertText(const QString& text) { edit_->insertPlainText(text); }
 
-void TextArea::onChanged() {
+void TextArea::noteChange(int position, int removed, int added) {
   if (reverting_) return;
+  if (change_.position >= 0) {
+    change_.several = true;
+    return;
+  }
+  change_ = {position, removed, added, false};
+}
+
+// Read unit by unit: a cursor placed in the text would shape the line it
+// lands on, which a key must not pay for.
+QString TextArea::plainTextBetween(int from, int to) const {
+  const QTextDocument* document = edit_->document();
+  QString text;
+  text.reserve(std::max(0, to - from));
+  for (int at = from; at < to; ++at) {
+    const QChar c = document->characterAt(at);
+    const char16_t u = c.unicode();
+    // As QTextDocument::toPlainText writes its separators and no-break spaces.
+    if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xfdd0 || u == 0xfdd1)
+      text += u'\n';
+    else if (u == QChar::Nbsp)
+      text += u' ';
+    else
+      text += c;
+  }
+  return text;
+}
+
+void TextArea::diffWholeTexts(int& location, int& length, QString& replacement) const {
   const QString now = edit_->toPlainText();
   const QString& before = accepted_;
   int prefix = 0;
@@ -102,18 +141,59 @@ void TextArea::onChanged() {
          before[before.size() - 1 - suffix] == now[now.size() - 1 - suffix]) {
     ++suffix;
   }
-  const int length = static_cast<int>(before.size()) - prefix - suffix;
-  const QString replacement = now.mid(prefix, now.size() - prefix - suffix);
-  if (delegate_ && !delegate_->shouldChangeTextInRange(*this, prefix, length, replacement)) {
+  location = prefix;
+  length = static_cast<int>(before.size()) - prefix - suffix;
+  replacement = now.mid(prefix, now.size() - prefix - suffix);
+}
+
+void TextArea::onChanged() {
+  const Change change = std::exchange(change_, Change{});
+  if (reverting_) return;
+  QTextDocument* document = edit_->document();
+  const int oldLength = static_cast<int>(accepted_.size());
+  const int newLength = document->characterCount() - 1;
+  // The document may report more than changed (its closing block
+  // separator, a whole block): the range is cut to both texts and its
+  // common ends come off, so only the edit itself is read.
+  int position = std::clamp(change.position, 0, std::min(oldLength, newLength));
+  int removed = std::clamp(change.removed, 0, oldLength - position);
+  int added = std::clamp(change.added, 0, newLength - position);
+  int location = 0, length = 0;
+  QString replacement;
+  QString gone;
+  const bool reported = change.position >= 0 && !change.several && oldLength - removed + added == newLength;
+  if (reported) {
+    replacement = plainTextBetween(position, position + added);
+    const QStringView old = QStringView(accepted_).mid(position, removed);
+    int prefix = 0;
+    while (prefix < old.size() && prefix < replacement.size() && old[prefix] == replacement[prefix]) ++prefix;
+    int suffix = 0;
+    while (suffix < old.size() - prefix && suffix < replacement.size() - prefix &&
+           old[old.size() - 1 - suffix] == replacement[replacement.size() - 1 - suffix]) {
+      ++suffix;
+    }
+    location = position + prefix;
+    length = static_cast<int>(old.size()) - prefix - suffix;
+    gone = old.mid(prefix, length).toString();
+    replacement = replacement.mid(prefix, replacement.size() - prefix - suffix);
+  } else {
+    diffWholeTexts(location, length, replacement);
+    gone = accepted_.mid(location, length);
+  }
+  if (delegate_ && !delegate_->shouldChangeTextInRange(*this, location, length, replacement)) {
+    // Only the refused range goes back to what it held.
     reverting_ = true;
-    edit_->setPlainText(before);
-    QTextCursor cursor = edit_->textCursor();
-    cursor.setPosition(std::min<int>(prefix, before.size()));
-    edit_->setTextCursor(cursor);
+    QTextCursor cursor(document);
+    cursor.setPosition(location);
+    cursor.setPosition(location + static_cast<int>(replacement.size()), QTextCursor::KeepAnchor);
+    cursor.insertText(gone);
+    QTextCursor caret = edit_->textCursor();
+    caret.setPosition(location);
+    edit_->setTextCursor(caret);
     reverting_ = false;
     return;
   }
-  accepted_ = now;
+  accepted_.replace(location, length, replacement);
   if (delegate_) delegate_->textAreaDidChange(*this);
 }
 

@@ -39,12 +39,6 @@ TEST(ChatToolBarModel, ReturnSendsOnlyTextThatHoldsMoreThanBlanks) {
   for (const auto& c : cases) EXPECT_EQ(ChatToolBarModel::returnSends(c.text), c.sends) << '"' << c.text << '"';
 }
 
-TEST(ChatToolBarModel, PlaceholderShowsExactlyWhileEmpty) {
-  EXPECT_TRUE(ChatToolBarModel::placeholderShown(""));
-  EXPECT_FALSE(ChatToolBarModel::placeholderShown(" "));
-  EXPECT_FALSE(ChatToolBarModel::placeholderShown("a"));
-}
-
 TEST(ChatToolBarModel, AHideIsReportedOnlyAfterAShow) {
   ChatToolBarModel bar;
   EXPECT_FALSE(bar.keyboardWillHide(216, 0.25));

@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <algorithm>
 
 #include "core/UserTexts.h"
 #include "screens/chatinput/ChatToolBar.h"
@@ -97,6 +100,82 @@ TEST_F(ChatToolBarTest, TheInputGrowsToFiveLinesAndReportsEachChange) {
   // A long line wraps and counts as the lines it takes.
   input()->setText(QString(200, 'w'));
   EXPECT_GT(input()->numberOfLines(), 1);
+  input()->setText("");
+  EXPECT_EQ(input()->height(), 34);
+}
+
+// The lines a text takes at the input's width, laid out afresh block by
+// block: what the bar's height follows, clamped to its five lines.
+int linesLaidOutAfresh(QPlainTextEdit* editor) {
+  const double width = editor->viewport()->width() - 2 * editor->document()->documentMargin();
+  QTextOption option;
+  option.setWrapMode(editor->wordWrapMode());
+  int lines = 0;
+  for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next()) {
+    QTextLayout layout(block.text(), editor->font());
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int blockLines = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(width);
+      ++blockLines;
+    }
+    layout.endLayout();
+    lines += std::max(1, blockLines);
+  }
+  return lines;
+}
+
+// Pasted texts, and a paragraph typed key by key: the input counts the lines
+// as a fresh layout does, up to five, and is as tall as that many lines.
+TEST_F(ChatToolBarTest, TheLineCountAfterAPasteIsTheTextsUpToFive) {
+  const double line = ChatToolBar::lineHeight();
+  QPlainTextEdit* editor = input()->internalTextView()->editor();
+  QString log, base64, words;
+  for (int i = 0; i < 2000; ++i) log += QString("10:%1 INFO handled request %2 in 12 ms\n").arg(i % 60).arg(i);
+  for (int i = 0; i < 128 * 1024; ++i) base64 += QLatin1Char("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"[(i * 7919) % 64]);
+  for (int i = 0; i < 12; ++i) words += QString("word%1 ").arg(i);
+  struct Case {
+    const char* what;
+    QString text;
+    int lines;  // 0: as laid out afresh (five at most)
+  } cases[] = {
+      {"nothing", "", 1},
+      {"a letter", "a", 1},
+      {"two lines", "1\n2", 2},
+      {"a line break at the end", "abc\n", 2},
+      {"five lines", "1\n2\n3\n4\n5", 5},
+      {"nine lines", "1\n2\n3\n4\n5\n6\n7\n8\n9", 5},
+      {"words that wrap", words, 0},
+      {"words that wrap, twice", words + "\n" + words, 0},
+      {"one long word", QString(90, 'w'), 0},
+      {"faces and emoji", QString("[smile] ok \U0001F600\U0001F44D\U0001F3FD fine ").repeated(4), 0},
+      {"a 2,000-line log", log, 5},
+      {"128 KiB of base64", base64, 5},
+      {"a log after a long word", QString(300, 'w') + "\n" + log, 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    input()->setText("");
+    editor->insertPlainText(c.text);
+    flush();
+    const int expected = c.lines ? c.lines : std::min(5, linesLaidOutAfresh(editor));
+    EXPECT_EQ(input()->numberOfLines(), expected);
+    EXPECT_EQ(input()->height(), 34 + (expected - 1) * line);
+    // One more key at the end counts again.
+    input()->typeText("x");
+    const int after = c.lines == 5 ? 5 : std::min(5, linesLaidOutAfresh(editor));
+    EXPECT_EQ(input()->numberOfLines(), after);
+    EXPECT_EQ(input()->height(), 34 + (after - 1) * line);
+  }
+  // Typed key by key, the paragraph grows a line at a time.
+  input()->setText("");
+  for (QChar c : words + words) {
+    input()->typeText(QString(c));
+    const int expected = std::min(5, linesLaidOutAfresh(editor));
+    ASSERT_EQ(input()->numberOfLines(), expected) << "after " << input()->text().size() << " characters";
+    ASSERT_EQ(input()->height(), 34 + (expected - 1) * line);
+  }
   input()->setText("");
   EXPECT_EQ(input()->height(), 34);
 }

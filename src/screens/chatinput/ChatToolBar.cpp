@@ -144,7 +144,8 @@ void ChatToolBar::resignFirstResponder() {
 }
 
 void ChatToolBar::_changeInputTipState() {
-  if (placeHolder_) placeHolder_->setHidden(!ChatToolBarModel::placeholderShown(text()));
+  // Asked at every key: the input answers without reading its text.
+  if (placeHolder_) placeHolder_->setHidden(inputTextView_ && !inputTextView_->isEmpty());
 }
 
 void ChatToolBar::growingTextViewDidBeginEditing(ui::GrowingTextView&) {

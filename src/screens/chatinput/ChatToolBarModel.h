@@ -7,8 +7,8 @@
 namespace screens {
 
 // The growing input bar's rules, without widgets: how tall the text input is
-// for its lines, what the Return key does, when the placeholder shows and
-// which keyboard changes are passed on.
+// for its lines, what the Return key does and which keyboard changes are
+// passed on. (The placeholder shows exactly while the input is empty.)
 class ChatToolBarModel {
  public:
   static constexpr int kMinLines = 1;
@@ -31,8 +31,6 @@ class ChatToolBarModel {
   // line breaks; it never inserts a line break (Shift+Return does, in the
   // text view).
   static bool returnSends(std::string_view text);
-  // The placeholder shows exactly while the input is empty.
-  static bool placeholderShown(std::string_view text) { return text.empty(); }
 
   // A keyboard change passed on to the bar's owner.
   struct KeyboardReport {

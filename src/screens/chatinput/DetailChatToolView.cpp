@@ -399,7 +399,7 @@ void DetailChatToolView::setupToolBarInputType(Mode mode) {
 }
 
 void DetailChatToolView::sendText() {
-  if (toolBar_ && !toolBar_->inputTextView()->text().isEmpty()) toolBar_->sendText();
+  if (toolBar_ && !toolBar_->inputTextView()->isEmpty()) toolBar_->sendText();
 }
 
 bool DetailChatToolView::isRecordingSound() const {
