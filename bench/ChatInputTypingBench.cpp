@@ -6,11 +6,12 @@
 // the simulated network. A key is a letter typed at the end of the text, or
 // the Backspace that takes it away again, each sent to the editor as the
 // keyboard sends it, then the posted events handled and the editor drawn
-// again. Reported per key: the main thread's processor time in the
-// program (main_thread_ms) and, for the same text, in a bare QPlainTextEdit
-// of the same size, font and wrap mode on its own (bare_ms); their difference
-// is what the program adds (added_ms). For reference, the bare editor
-// breaking lines anywhere (bare_anywhere_ms). Run from a Release build:
+// again. Reported per key, as medians over the rounds: the main thread's
+// processor time in the program (main_thread_ms) and, for the same text, in
+// a bare QPlainTextEdit of the same size, font and wrap mode on its own
+// (bare_ms); their difference round by round is what the program adds
+// (added_ms). For reference, the bare editor breaking lines anywhere
+// (bare_anywhere_ms). Run from a Release build:
 //   cmake --build build/release --target ChatInputTypingBench && build/release/bench/ChatInputTypingBench
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,11 @@
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QWindow>
+#include <algorithm>
 #include <ctime>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchProgram.h"
 #include "QtBenchMain.h"
@@ -169,6 +172,15 @@ Program& program() {
   return *p;
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+// Each round types into the program's input, then into the two bare
+// editors, one after the other: the medians of the rounds (per key) stand
+// against the noise of a shared machine.
 void typeAfter(benchmark::State& state, const QString& pasted) {
   Program& p = program();
   p.paste(pasted);
@@ -176,20 +188,20 @@ void typeAfter(benchmark::State& state, const QString& pasted) {
   twoKeysMilliseconds(p.editor);
   twoKeysMilliseconds(&p.bare);
   twoKeysMilliseconds(&p.anywhere);
-  double inProgram = 0, bare = 0, anywhere = 0;
+  std::vector<double> inProgram, bare, anywhere, added;
   for (auto _ : state) {
-    inProgram += twoKeysMilliseconds(p.editor);
+    inProgram.push_back(twoKeysMilliseconds(p.editor) / 2);
     state.PauseTiming();
-    bare += twoKeysMilliseconds(&p.bare);
-    anywhere += twoKeysMilliseconds(&p.anywhere);
+    bare.push_back(twoKeysMilliseconds(&p.bare) / 2);
+    anywhere.push_back(twoKeysMilliseconds(&p.anywhere) / 2);
+    added.push_back(inProgram.back() - bare.back());
     state.ResumeTiming();
   }
   if (p.input->text() != pasted) state.SkipWithError("the input lost its text");
-  const double keys = 2.0 * static_cast<double>(state.iterations());
-  state.counters["main_thread_ms"] = inProgram / keys;
-  state.counters["bare_ms"] = bare / keys;
-  state.counters["added_ms"] = (inProgram - bare) / keys;
-  state.counters["bare_anywhere_ms"] = anywhere / keys;
+  state.counters["main_thread_ms"] = median(inProgram);
+  state.counters["bare_ms"] = median(bare);
+  state.counters["added_ms"] = median(added);
+  state.counters["bare_anywhere_ms"] = median(anywhere);
 }
 
 void BM_KeyInAnEmptyInput(benchmark::State& state) { typeAfter(state, QString()); }
@@ -199,10 +211,10 @@ void BM_KeyAfterA2000LineLog(benchmark::State& state) { typeAfter(state, logLine
 BENCHMARK(BM_KeyAfterA2000LineLog)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 void BM_KeyAfter128KiBOfBase64(benchmark::State& state) { typeAfter(state, base64NoBreak()); }
-BENCHMARK(BM_KeyAfter128KiBOfBase64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KeyAfter128KiBOfBase64)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 void BM_KeyAfter64KiBParagraphWithEmoji(benchmark::State& state) { typeAfter(state, emojiParagraph()); }
-BENCHMARK(BM_KeyAfter64KiBParagraphWithEmoji)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_KeyAfter64KiBParagraphWithEmoji)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(9);
 
 }  // namespace
 
