@@ -133,6 +133,9 @@ bool NavigationController::escapePressed() {
       return true;
     }
   }
+  if (top->closeOpenPartOnEscape()) return true;
+  // What the person typed is theirs: Escape leaves only when that loses nothing.
+  if (top->leavingLosesEdit()) return true;
   Button* back = shownBackButton();
   if (!back || !back->isEnabled() || !back->isUserInteractionEnabled()) return false;
   back->activate();

@@ -15,7 +15,8 @@ class NavigationBar;
 // (later, so a screen may pop itself). A screen's custom bar views (see
 // CustomBarViews) are on the bar only while that screen is on top. Escape
 // does what the bar's Back button does, once nothing else open (an alert,
-// a menu, a search) took it.
+// a menu, a search, the top screen's own board or panel) took it, and only
+// when leaving loses no edit the top screen holds.
 class NavigationController : public Screen {
   Q_OBJECT
  public:
@@ -47,8 +48,10 @@ class NavigationController : public Screen {
   // The bar's Back button shown now: its own or the top screen's left item
   // named "Back"; nullptr when there is none.
   Button* shownBackButton() const;
-  // What Escape does: closes an open edit menu or the top screen's search,
-  // else presses the Back button. False when it did nothing.
+  // What Escape does: closes an open edit menu, the top screen's search or
+  // what the top screen has open; else, when leaving would lose the top
+  // screen's edit in progress, nothing (the key is taken: the screen stays);
+  // else presses the Back button. False when the key was not taken.
   bool escapePressed();
   // The navigation controller on top in `window` (inside any other shown).
   static NavigationController* topNavigationIn(QWidget* window);

@@ -75,6 +75,16 @@ class Screen : public View {
   void beginAppearanceTransition(bool appearing, bool animated);
   void endAppearanceTransition();
 
+  // What Escape may do on this screen (NavigationController::escapePressed
+  // asks, once no menu or search took the key). Closes what the screen has
+  // open over its content (a board, a panel, a list) when closing it loses
+  // nothing the person chose or typed; true when something closed.
+  virtual bool closeOpenPartOnEscape() { return false; }
+  // Whether leaving now would lose an edit in progress (typed text, a changed
+  // field) without asking: Escape then stays on the screen. A screen whose
+  // Back asks before it drops an edit answers false, so Escape asks too.
+  virtual bool leavingLosesEdit() const { return false; }
+
  signals:
   void appearanceChanged(ui::Screen::Appearance appearance);
 

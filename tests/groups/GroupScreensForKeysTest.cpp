@@ -1,5 +1,7 @@
 // The group screens for the keyboard and a screen reader on an English
-// desktop: the dissolve alert keeps the group on Return and on Escape, the
+// desktop: the dissolve alert keeps the group on Return and on Escape,
+// Escape on the name editor asks as its Back does and keeps a typed name on
+// the creation screen, the
 // members screen shows its loading line until the server's list comes, and
 // the picking rows are check boxes.
 #include <functional>
@@ -12,6 +14,17 @@
 #include "screens/groups/GroupMemberScreens.h"
 #include "screens/groups/GroupMembersScreen.h"
 #include "screens/groups/TransferGroupViewController.h"
+#include "screens/groups/CreateGroupViewController.h"
+#include "screens/groups/GroupScreenCatalog.h"
+#include "screens/settings/ModifySignViewController.h"
+#include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
+#include "support/qt/TypedKeys.h"
+#include "ui/TextArea.h"
+#include "ui/TextField.h"
+#include "ui/UiTestSupport.h"
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include "ui/DetailContactCell.h"
 #include "support/qt/EnglishScreens.h"
 #include "ui/AlertView.h"
@@ -211,6 +224,55 @@ TEST_F(GroupScreensForKeys, PickingRowsAreCheckBoxesWithTheirCheckedState) {
     contactsStack()->popToRootViewController(false);
     run(0.5);
   }
+}
+
+// The name editor's Back asks before it drops the name, untouched or not:
+// Escape asks the same, and Escape on that question keeps the editor.
+TEST_F(GroupScreensForKeys, EscapeOnTheGroupNameEditorAsksAsItsBackDoes) {
+  ASSERT_TRUE(openContactsTab());
+  // The settings as the group chat's card button opens them, with the program's own openings.
+  auto* settings = show(qobject_cast<screens::GroupManagerViewController*>(screens::makeGroupSettings(
+      screens::programGroupServices(root.platform().notifications, {}), *group("501", "Lunch club", std::string("1001")))));
+  ASSERT_NE(settings, nullptr);
+  settings->openRow(screens::GroupSettings::Row::Rename);
+  run(0.5);
+  auto* editor = qobject_cast<screens::ModifySignViewController*>(top());
+  ASSERT_NE(editor, nullptr);
+  const QString notSaved = QString::fromStdString(platform::localized(core::texts::kGroupNameNotSaved));
+  for (const char* typed : {"", " B"}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    uitest::tap(editor->mTextView()->editor());
+    testsupport::typeKeys(&window, typed);
+    const QString name = editor->mTextView()->text();
+    testsupport::pressKey(&window, Qt::Key_Escape);
+    run(0.5);
+    ui::AlertView* asked = shownAlert();
+    ASSERT_NE(asked, nullptr) << "Escape left without asking";
+    EXPECT_EQ(asked->message(), notSaved);
+    ASSERT_EQ(top(), editor);
+    testsupport::pressKey(&window, Qt::Key_Escape);
+    run(0.5);
+    EXPECT_EQ(shownAlert(), nullptr);
+    ASSERT_EQ(top(), editor);
+    EXPECT_EQ(editor->mTextView()->text(), name);
+  }
+}
+
+TEST_F(GroupScreensForKeys, EscapeOnTheCreationScreenKeepsATypedName) {
+  ASSERT_TRUE(openContactsTab());
+  ui::Screen* below = top();
+  auto* screen = show(new screens::CreateGroupViewController(services()));
+  uitest::tap(screen->nameField()->lineEdit());
+  testsupport::typeKeys(&window, "Team");
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  run(0.5);
+  ASSERT_EQ(top(), screen) << "Escape dropped the typed name";
+  EXPECT_EQ(screen->nameField()->text(), "Team");
+  for (int i = 0; i < 4; ++i) testsupport::pressKey(&window, Qt::Key_Backspace);
+  ASSERT_TRUE(screen->nameField()->text().isEmpty());
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  run(0.5);
+  EXPECT_EQ(top(), below) << "with no name typed Escape goes back";
 }
 
 }  // namespace

@@ -360,6 +360,15 @@ ChatRecordSubject ChatDetailViewController::shownConversation() const {
           destination.issearchChat, destination.group};
 }
 
+bool ChatDetailViewController::closeOpenPartOnEscape() {
+  return mChatToolView_ && !ishiddenToolBar_ && mChatToolView_->closeOpenBoard();
+}
+
+// A chat that lost its input (the own account left the group) holds nothing to send.
+bool ChatDetailViewController::leavingLosesEdit() const {
+  return mChatToolView_ && !ishiddenToolBar_ && mChatToolView_->holdsText();
+}
+
 void ChatDetailViewController::naviBack() {
   ui::NavigationController* navigation = navigationController();
   if (!navigation) return;

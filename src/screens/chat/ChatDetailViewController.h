@@ -62,6 +62,10 @@ class ChatDetailViewController : public ui::Screen,
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // Escape: an open face or attachment board closes first; a typed text
+  // keeps the chat on screen.
+  bool closeOpenPartOnEscape() override;
+  bool leavingLosesEdit() const override;
 
   // TableViewDataSource / TableViewDelegate
   int numberOfRowsInSection(ui::TableView& table, int section) override;

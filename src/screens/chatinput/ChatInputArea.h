@@ -59,6 +59,11 @@ class ChatInputArea : public ui::View {
   virtual void setCallItemsEnabled(bool /*enabled*/) {}
   // Whether a voice clip is being recorded now.
   virtual bool isRecordingSound() const { return false; }
+  // Closes the face or attachment board when one is open (the typed text
+  // stays); true when one closed.
+  virtual bool closeOpenBoard() { return false; }
+  // Whether the text input holds any text (blanks too).
+  virtual bool holdsText() const { return false; }
 
  private:
   DetailChatToolViewDelegate* delegate_ = nullptr;

@@ -393,6 +393,14 @@ void DetailChatToolView::resignInput() {
   syncFromModel();
 }
 
+bool DetailChatToolView::closeOpenBoard() {
+  if (!model_.expressionSelected() && !model_.attachmentSelected()) return false;
+  resignInput();
+  return true;
+}
+
+bool DetailChatToolView::holdsText() const { return toolBar_ && !toolBar_->inputTextView()->isEmpty(); }
+
 void DetailChatToolView::setupToolBarInputType(Mode mode) {
   model_.setupToolBarInputType(mode);
   syncFromModel();

@@ -64,6 +64,8 @@ class DetailChatToolView : public ChatInputArea,
   void reloadToolView() override;
   void resignInput() override;
   void setCallItemsEnabled(bool enabled) override;
+  bool closeOpenBoard() override;
+  bool holdsText() const override;
 
   void setupToolBarInputType(ChatToolViewModel::Mode mode);
   // Sends the typed text when there is any (the expression board's send key).

@@ -187,6 +187,10 @@ void CreateGroupViewController::viewDidAppear(bool animated) {
   openChatIfWaiting();
 }
 
+bool CreateGroupViewController::leavingLosesEdit() const {
+  return nameField_ && !nameField_->text().isEmpty() && !creation_->groupID();
+}
+
 void CreateGroupViewController::openChatIfWaiting() {
   if (!creation_->isChatWaiting() || !isOnScreen()) return;
   ui::NavigationController* navigation = navigationController();

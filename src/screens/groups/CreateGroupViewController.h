@@ -46,6 +46,8 @@ class CreateGroupViewController : public ui::Screen {
 
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
+  // A typed name for a group not made yet would be lost: Escape stays.
+  bool leavingLosesEdit() const override;
 
  protected:
   void layoutSubviews() override;

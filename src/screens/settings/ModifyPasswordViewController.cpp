@@ -123,6 +123,12 @@ void ModifyPasswordViewController::layoutSubviews() {
 
 void ModifyPasswordViewController::viewWillDisappear(bool) { ui::ProgressNotice::dismiss(); }
 
+bool ModifyPasswordViewController::leavingLosesEdit() const {
+  for (const ui::TextField* f : fields_)
+    if (f && !f->text().isEmpty()) return true;
+  return false;
+}
+
 void ModifyPasswordViewController::setDisabledModifyPassword(const QString& tip) {
   disabled_ = true;
   finishPickButton_->setEnabled(false);

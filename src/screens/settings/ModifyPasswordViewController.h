@@ -51,6 +51,8 @@ class ModifyPasswordViewController : public ui::Screen, public ui::TextFieldDele
   // ui::Screen
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
+  // A password typed into any field would go unsent: Escape stays.
+  bool leavingLosesEdit() const override;
 
   // ui::TextFieldDelegate
   bool shouldChangeCharactersInRange(ui::TextField& field, int location, int length,

@@ -162,6 +162,7 @@ void ModifyPersoninformationViewController::didSelectRowAtIndexPath(ui::TableVie
 }
 
 void ModifyPersoninformationViewController::showDatePanel(bool shown) {
+  if (shown && isBgViewHidden_) panelOpenedWith_ = datePicker_->dateField()->text();
   isBgViewHidden_ = !shown;
   bottomBgView_->setVisible(shown);
   if (shown) bottomBgView_->raise();
@@ -183,6 +184,18 @@ void ModifyPersoninformationViewController::sureBtnClick() {
 }
 
 void ModifyPersoninformationViewController::cancleBtnClick() { showDatePanel(false); }
+
+// The field shows the calendar's day as well as what is typed: a change of
+// either shows in it.
+bool ModifyPersoninformationViewController::leavingLosesEdit() const {
+  return !isBgViewHidden_ && datePicker_->dateField()->text() != panelOpenedWith_;
+}
+
+bool ModifyPersoninformationViewController::closeOpenPartOnEscape() {
+  if (isBgViewHidden_ || leavingLosesEdit()) return false;
+  showDatePanel(false);
+  return true;
+}
 
 void ModifyPersoninformationViewController::send(const std::string& info, std::function<void()> apply) {
   // The profile requests go out one at a time; this one waits behind any

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDate>
+#include <QString>
 #include <functional>
 #include <string>
 
@@ -54,6 +55,10 @@ class ModifyPersoninformationViewController : public ui::Screen,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // Escape closes the birthday panel while it shows the day it opened
+  // with; a day chosen or typed in it stays until Confirm or Cancel.
+  bool closeOpenPartOnEscape() override;
+  bool leavingLosesEdit() const override;
 
   // ui::TableViewDataSource, ui::TableViewDelegate
   int numberOfSectionsInTableView(ui::TableView&) override { return RowCount; }
@@ -83,6 +88,8 @@ class ModifyPersoninformationViewController : public ui::Screen,
   ui::View* bottomBgView_ = nullptr;
   ui::DatePicker* datePicker_ = nullptr;
   bool isBgViewHidden_ = true;
+  // What the panel's field read when it opened.
+  QString panelOpenedWith_;
   int pending_ = 0;  // changes sent and not yet ended
 };
 

@@ -116,6 +116,11 @@ void ModifySignViewController::viewWillDisappear(bool) {
   ui::ProgressNotice::dismiss();
 }
 
+bool ModifySignViewController::leavingLosesEdit() const {
+  if (isRenameMode() || !mTextView_ || !mTextView_->property("filled").toBool()) return false;
+  return mTextView_->text() != initialText();
+}
+
 // --- typing ---
 
 bool ModifySignViewController::shouldChangeTextInRange(ui::TextArea&, int, int, const QString& replacement) {

@@ -58,6 +58,9 @@ class ModifySignViewController : public ui::Screen, public ui::TextAreaDelegate 
   void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A signature changed from the own one would go unsaved: Escape stays.
+  // The group name's Back asks first, so Escape asks as it does.
+  bool leavingLosesEdit() const override;
 
   // ui::TextAreaDelegate
   bool shouldChangeTextInRange(ui::TextArea& area, int location, int length, const QString& replacement) override;

@@ -137,6 +137,14 @@ void MoreWorkInforationViewController::viewWillAppear(bool) { isFirst_ = false; 
 
 void MoreWorkInforationViewController::viewWillDisappear(bool) { ui::ProgressNotice::dismiss(); }
 
+bool MoreWorkInforationViewController::leavingLosesEdit() const {
+  for (int row = Position; row < RowCount; ++row) {
+    const ui::TextField* f = field(static_cast<Row>(row));
+    if (f && f->text() != QString::fromStdString(ownValue(me(), row)->value_or(""))) return true;
+  }
+  return false;
+}
+
 BussinessWorkEditedCell* MoreWorkInforationViewController::cell(Row row) const {
   return tableView_ ? qobject_cast<BussinessWorkEditedCell*>(tableView_->cellForRowAtIndexPath({0, row})) : nullptr;
 }

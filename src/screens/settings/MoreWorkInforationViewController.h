@@ -69,6 +69,8 @@ class MoreWorkInforationViewController : public ui::Screen,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
+  // A field that no longer reads as the own record would go unsent: Escape stays.
+  bool leavingLosesEdit() const override;
 
   // ui::TableViewDataSource, ui::TableViewDelegate
   int numberOfRowsInSection(ui::TableView&, int) override { return RowCount; }
