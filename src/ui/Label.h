@@ -19,6 +19,11 @@ enum class LineBreakMode {
 // A read-only text view like the platform's label: one or more lines,
 // vertically centred, drawn in its text colour (or its highlighted colour
 // while highlighted), with an optional shadow. Takes no touches by default.
+//
+// It keeps its text whole (copying takes it all) but measures, elides and
+// draws no more of it than can show: its width's worth of units per line,
+// for the lines it has room for, so a label given a name or a text of any
+// length paints in the time its frame takes.
 class Label : public View {
   Q_OBJECT
  public:
@@ -66,13 +71,23 @@ class Label : public View {
   bool showsWholeText() const;
   // Where the text is drawn in the label (the whole text's box, before any cut).
   QRectF drawnTextRect() const;
+  // What the label lays out of its text with `lines` lines of `width`
+  // points (0: not known yet): the text itself while it is no longer than
+  // such lines can show, else the part of it they can show with "…" where
+  // it is cut (at the end; at the start or the middle for a one-line label
+  // truncating there).
+  QString laidOutText(double width, int lines) const;
+  // The most UTF-16 units `lines` lines of `width` points are given.
+  static qsizetype unitsThatShow(double width, int lines);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
 
  private:
   int textFlags() const;
-  QString displayedText(const QFontMetricsF& metrics, double width) const;
+  QString displayedText(const QFontMetricsF& metrics, double width, int lines) const;
+  // The lines of text the frame has room for.
+  int linesWithRoom(const QFontMetricsF& metrics) const;
 
   QString text_;
   QFont font_;
