@@ -4,8 +4,12 @@
 #include <QFontMetricsF>
 
 #include "core/DateExtensions.h"
+#include "core/ShownText.h"
+#include "data/Conversation.h"
+#include "data/Message.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/conversations/ChatHistoryCell.h"
+#include "screens/conversations/ConversationListModel.h"
 #include "screens/messages/labels/FaceLabel.h"
 #include "ui/ImageView.h"
 #include "support/TempDir.h"
@@ -31,6 +35,8 @@ TEST(ChatHistoryCell, SummaryShorteningTable) {
       {"three faces stay", "[a][b][c]", "[a][b][c]"},
       {"25 units, four brackets: cut to 20", "[ab]c[de]f[gh]ij[kl]mnopq", "[ab]c[de]f[gh]ij[kl]"},
       {"empty pieces at the start join without a separator", "]]a]b]c]d", "a]b]c]..."},
+      {"five empty pieces first build nothing", "]]]]]x", "]..."},
+      {"a long fifth piece is cut with the rest", "[a][b][c][d]" + QString(30, 'e') + "]x", "[a][b][c][d]" + QString(8, 'e')},
       {"the 12-unit cut keeps a pair whole", QString(11, 'a') + face + "bcd", QString(11, 'a') + "..."},
       {"the 20-unit cut keeps a pair whole", "[a]bcdefghij]klmnopq" + face + "rs", "[a]bcdefghij]klmnopq"},
       {"a pair before the cut stays", QString(10, 'a') + face + "bcd", QString(10, 'a') + face + "..."},
@@ -41,6 +47,45 @@ TEST(ChatHistoryCell, SummaryShorteningTable) {
   }
   EXPECT_EQ(ChatHistoryCell::shortenedSummary("abcdefghijklmnop").size(), 15);
   EXPECT_EQ(ChatHistoryCell::shortenedSummary("[a][b][c][d][e][f]").size(), 18);
+}
+
+// A last message of 8 MiB is summarised from its shown beginning: the row is
+// given a few thousand characters at most (what the list converts), and
+// shows what the whole text's first pieces show.
+TEST(ChatHistoryCell, AHugeLastMessageIsSummarisedFromItsShownBeginning) {
+  constexpr std::size_t kEightMiB = 8u << 20;
+  const auto repeated = [](std::string_view piece) {
+    std::string text;
+    while (text.size() + piece.size() <= kEightMiB) text.append(piece);
+    return text;
+  };
+  const QString smile = QString::fromUtf8("[\xE5\xBE\xAE\xE7\xAC\x91]");  // what "/:wx" stands for
+  struct Case {
+    const char* what;
+    std::string text;
+    QString shown;
+  };
+  const Case cases[] = {
+      {"8 MiB of \"]\"", std::string(kEightMiB, ']'), "]..."},
+      {"8 MiB of face codes", repeated("/:wx"), smile + smile + smile + smile + smile},
+      {"8 MiB of one letter", std::string(kEightMiB, 'a'), QString(12, 'a') + "..."},
+      {"a letter and 4 Mi marks", "e" + repeated("\xCC\x81").substr(0, kEightMiB - 2),
+       "e" + QString(11, QChar(0x0301)) + "..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    data::Conversation group;
+    group.conversationID = "77";
+    group.conversationType = 1;
+    auto last = std::make_shared<data::Message>();
+    last->msgType = data::MsgTypeText;
+    last->content = c.text;
+    group.messages.push_back(last);
+    const QString summary = screens::ConversationListModel::summaryOf(group, nullptr);
+    EXPECT_LE(summary.size(), static_cast<qsizetype>(core::kShownTextUnits)) << "converted from the shown part";
+    EXPECT_FALSE(summary.isEmpty());
+    EXPECT_EQ(ChatHistoryCell::shortenedSummary(summary), c.shown);
+  }
 }
 
 // The presence word in front of a single chat's summary is neither cut nor

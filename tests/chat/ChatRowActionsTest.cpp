@@ -295,6 +295,46 @@ TEST_F(ChatRowActionsTest, HostileAttachmentNamesWriteNothingOutsideTheFileFolde
 
 // ---- Mixed messages
 
+// Normalising joins each run of text pieces into its first, in order, and
+// keeps every other piece; a run of 40,000 pieces is joined in one pass
+// (its speed is measured in bench/ShownTextBench).
+TEST(MixPiecesNormalised, RunsOfTextsJoinIntoTheirFirstPiece) {
+  std::vector<data::MixModel> many;
+  std::string joined;
+  for (int i = 0; i < 40000; ++i) {
+    const std::string text = std::to_string(i) + " ";
+    many.push_back(piece("1024", text));
+    joined += text;
+  }
+  data::MixModel noInfo = piece("1024", "");
+  noInfo.fileInfo.reset();
+  struct Case {
+    const char* what;
+    std::vector<data::MixModel> pieces;
+    std::vector<std::string> infos;  // the normalised pieces' information, in order
+  };
+  std::vector<data::MixModel> manyThenFile = many;
+  manyThenFile.push_back(piece("0", "plan.pdf;G1", "1", "plan.pdf"));
+  manyThenFile.push_back(piece("1024", "after"));
+  const Case cases[] = {
+      {"no pieces", {}, {}},
+      {"texts and files alternate", {piece("1024", "a"), piece("0", "f;G", "1", "f"), piece("1024", "b")}, {"a", "f;G", "b"}},
+      {"a run between pictures",
+       {piece("262144", "p;G1"), piece("1024", "a"), piece("1024", "b"), piece("1024", "c"), piece("262144", "q;G2")},
+       {"p;G1", "abc", "q;G2"}},
+      {"a piece without information joins as empty", {noInfo, piece("1024", "x"), noInfo}, {"x"}},
+      {"40,000 texts and a file", manyThenFile, {joined, "plan.pdf;G1", "after"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto normalised = screens::normalizedMixPieces(c.pieces);
+    std::vector<std::string> infos;
+    for (const auto& p : normalised) infos.push_back(p.fileInfo.value_or(""));
+    EXPECT_TRUE(infos == c.infos);
+    EXPECT_EQ(screens::normalizedMixPieces(normalised), normalised) << "normalised pieces stay the same";
+  }
+}
+
 TEST_F(ChatRowActionsTest, MixedPiecesNormaliseToTheirDisplayRowsAndStayTheSame) {
   thumbMedia->thumbs.insert("G5_pic.jpg");
   auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);

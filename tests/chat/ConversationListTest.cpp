@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "chat/ConversationListFixture.h"
+#include "core/ShownText.h"
 #include "core/UserTexts.h"
 #include "data/ConversationManager.h"
 #include "data/QZDAO.h"
@@ -66,6 +67,54 @@ screens::ChatHistoryAnnounceCell* announcementsRow(ui::TableView& table) {
 // The announcements row counts the unread stored announcements, with or
 // without subject; its dot shows for any count but 0. The count is read as
 // the list appears again (back from the announcements).
+// A colleague's text of 8 MiB and a temporary group named by a header line
+// of 1 MiB, received and listed: their rows show short texts built from
+// bounded parts, while the store keeps both whole.
+TEST_F(ConversationListTest, AHugeLastMessageAndAHugeGroupNameShowAsShortRows) {
+  logIn();
+  const std::string brackets((8u << 20) - 4096, ']');
+  deliverText("BIG", "bob", brackets);
+  peer::PeerMessage group;
+  group.id = "TMP";
+  group.ack = "ACK-TMP";
+  group.dataPath = "/data/TMP";
+  group.wireType = "8";
+  group.sender = "carol";
+  group.senderName = "Carol";
+  group.talkid = "6F9619FF8B86D011B42D00C04FC964FF";
+  group.receiveUsers = "carol;Carol|dave;" + std::string(1000000, 'g') + " team";
+  group.body = peer::PeerMessage::vkfText("hello");
+  center.deliver(group);
+  run(1);
+  ASSERT_EQ(model().rowCount(), 3);
+  bool sawText = false, sawGroup = false;
+  for (int row = 1; row < model().rowCount(); ++row) {
+    const auto conversation = model().conversationAt(row);
+    auto* cell = qobject_cast<screens::ChatHistoryCell*>(table().cellForRowAtIndexPath({0, row}));
+    ASSERT_NE(cell, nullptr);
+    cell->layoutIfNeeded();
+    const QString name = cell->textLabel()->text();
+    EXPECT_LE(name.size(), static_cast<qsizetype>(core::kShownNameUnits));
+    EXPECT_LE(model().contentOfRow(row).summary.size(), static_cast<qsizetype>(core::kShownTextUnits) + 20);
+    if (conversation->conversationType == 2) {
+      sawGroup = true;
+      EXPECT_TRUE(name.startsWith("Carol,ggg")) << "its beginning";
+      EXPECT_TRUE(name.endsWith("g team")) << "its end";
+      EXPECT_GT(conversation->conversationName.value_or("").size(), 1000000u) << "stored whole";
+      const QString read = testsupport::readingOf(cell).name;
+      EXPECT_TRUE(read.startsWith("Carol,ggg")) << "the screen reader reads the row's name";
+      EXPECT_LE(read.size(), static_cast<qsizetype>(core::kShownNameUnits));
+    } else {
+      sawText = true;
+      EXPECT_TRUE(cell->messageLabel()->text().endsWith("]...")) << cell->messageLabel()->text().toStdString();
+      ASSERT_FALSE(conversation->messages.empty());
+      EXPECT_EQ(conversation->messages.back()->content, brackets) << "stored whole";
+    }
+  }
+  EXPECT_TRUE(sawText);
+  EXPECT_TRUE(sawGroup);
+}
+
 TEST_F(ConversationListTest, AnnouncementCountTable) {
   struct Case {
     const char* name;

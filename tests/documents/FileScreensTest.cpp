@@ -5,6 +5,7 @@
 // <build>/screenshots/documents/.
 #include "DocumentsFixture.h"
 #include "core/FileTransfers.h"
+#include "core/ShownText.h"
 #include "core/NotificationNames.h"
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
@@ -16,6 +17,7 @@
 #include "screens/files/GroupShareFileDetailViewController.h"
 #include "screens/files/RadialProgressView.h"
 #include "ui/AlertView.h"
+#include "ui/Label.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -220,6 +222,39 @@ TEST_F(FileScreens, TextFilesPreviewAsTheirTextWhateverTheirEncoding) {
     stack()->popToRootViewController(false);
     run(0.5);
   }
+}
+
+// A file or folder named with 1 MiB: the detail screen's name and the
+// folder list's rows show the name's bounded part, with the file's icon.
+TEST_F(FileScreens, NamesOfAMebibyteShowTheirBoundedPart) {
+  const std::string name = std::string(1u << 20, 'f') + ".pdf";
+  auto* detail = attachment("G9", name, "2048");
+  auto* nameLabel = detail->findChild<ui::Label*>("fileName");
+  ASSERT_NE(nameLabel, nullptr);
+  const QString shown = nameLabel->text();
+  EXPECT_LE(shown.size(), static_cast<qsizetype>(core::kShownNameUnits));
+  EXPECT_TRUE(shown.startsWith("ffff"));
+  EXPECT_TRUE(shown.endsWith(".pdf"));
+  EXPECT_LT(nameLabel->height(), 200) << "a few lines beside the icon";
+  EXPECT_LE(nameLabel->geometry().right(), detail->width()) << "within the screen";
+  EXPECT_TRUE(nameLabel->showsWholeText()) << "the part shows whole";
+  EXPECT_EQ(detail->fileName(), "G9_" + name) << "the file keeps its whole name";
+  EXPECT_TRUE(screenshotOf("file_detail_long_name"));
+  stack()->popToRootViewController(false);
+  run(0.5);
+
+  auto message = std::make_shared<data::Message>();
+  message->msgType = data::MsgTypeFolder;
+  message->attachmentType = "2";
+  message->content = "H\n" + name + ";G1\n" + std::string(1u << 20, 'd') + "\\x.txt;G2\nT";
+  auto* list = show(new AttachmentListlViewController(message, world.notifications));
+  const Texts titles = titlesOf(list);
+  ASSERT_EQ(titles.size(), 2u);
+  for (const std::string& title : titles) {
+    EXPECT_LE(QString::fromStdString(title).size(), static_cast<qsizetype>(core::kShownNameUnits));
+    EXPECT_NE(title.find("\xE2\x80\xA6"), std::string::npos) << "marked as cut";
+  }
+  EXPECT_TRUE(titles[0].ends_with(".pdf"));
 }
 
 TEST_F(FileScreens, FolderMessageOpensItsLevelsAndItsFiles) {

@@ -5,6 +5,7 @@
 // however often the row paints and its links are looked up.
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/rows/MessageRowFactory.h"
 #include "screens/messages/rows/MessageRowHeights.h"
+#include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/MixTableViewCell.h"
 #include "screens/messages/rows/TextMessageCell.h"
 #include "screens/messages/rows/TextPart.h"
@@ -76,6 +78,9 @@ TEST(TextPart, ATextIsCutAfterItsLinesOrItsCharactersAtAWholeLineOrCharacter) {
       {"abcdefgh\nijklmnop", "abcdefgh", true},
       {"ab\ncdefghijklmnop", "ab\ncdefghi", true},
       {QString("012345678") + QString::fromUtf8("\xF0\x9F\x98\x80") + "x", "012345678", true},
+      // One letter with more marks than the part holds: cut inside it at a
+      // code point, never left empty with only the sign.
+      {"e" + QString(20, QChar(0x0301)), "e" + QString(9, QChar(0x0301)), true},
   };
   for (const Case& c : cases) {
     const TextPart part = textPart(c.text, limits);
@@ -175,6 +180,125 @@ TEST_F(LongTextRowsTest, ARowShowsTheBeginningWithASignAndATapHandsOverTheWholeT
     EXPECT_EQ(opened.front(), c.type == 99 ? QString::fromStdString(log) : whole);
     delete row;
   }
+}
+
+// A colleague's mixed message of many long texts shows, in all, what one
+// text row shows: the texts share its part, the one where the part runs
+// out shows the sign, and the sign opens every text of the message whole.
+TEST_F(LongTextRowsTest, AMixedRowsTextsTogetherShowOneTextRowsPart) {
+  setup.wholeTextTap = [this](const MessageObject&, const QString& text) { opened.push_back(text); };
+  const auto text = [](int i, std::size_t bytes) {
+    std::string t = "piece " + std::to_string(i) + ": ";
+    while (t.size() < bytes) t += "a line of the log /:wx ";
+    t.resize(bytes);
+    return t;
+  };
+  const auto textPiece = [](std::string info) {
+    data::MixModel piece;
+    piece.fileType = std::string(kMixTextPiece);
+    piece.fileInfo = std::move(info);
+    return piece;
+  };
+  const auto filePiece = [](int i) {
+    data::MixModel piece;
+    piece.fileType = "1";
+    piece.type = "1";
+    piece.name = "plan-" + std::to_string(i) + ".pdf";
+    piece.size = "2048";
+    piece.fileInfo = *piece.name + ";G" + std::to_string(i);
+    return piece;
+  };
+  struct Case {
+    const char* what;
+    std::vector<data::MixModel> pieces;
+    std::size_t shownTexts;  // text pieces the row shows
+    std::size_t shownFiles;
+  };
+  std::vector<data::MixModel> consecutive, betweenFiles, shortBetweenFiles;
+  for (int i = 0; i < 1000; ++i) consecutive.push_back(textPiece(text(i, 8192)));
+  for (int i = 0; i < 200; ++i) {
+    betweenFiles.push_back(filePiece(i));
+    betweenFiles.push_back(textPiece(text(i, 4000)));
+  }
+  // One-line texts between files: the part's 200 lines run out first.
+  for (int i = 0; i < 250; ++i) {
+    shortBetweenFiles.push_back(textPiece("note " + std::to_string(i)));
+    shortBetweenFiles.push_back(filePiece(i));
+  }
+  const Case cases[] = {
+      {"1,000 consecutive texts of 8 KiB", consecutive, 1, 0},
+      {"200 files each followed by a text of 4,000 characters", betweenFiles, 1, 200},
+      {"250 one-line texts between files", shortBetweenFiles, 200, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    opened.clear();
+    auto message = messageOf(data::MsgTypeMixed, "");
+    message->mixArray = c.pieces;
+    const auto pieces = mixDisplayPieces(*message, setup.media);
+    std::size_t texts = 0, files = 0, characters = 0, signs = 0;
+    for (const MixDisplayPiece& piece : pieces) {
+      texts += piece.kind == rowgeometry::MixPieceKind::Text;
+      files += piece.kind == rowgeometry::MixPieceKind::File;
+      characters += static_cast<std::size_t>(piece.text.size());
+      signs += piece.textGoesOn;
+    }
+    EXPECT_EQ(texts, c.shownTexts);
+    EXPECT_EQ(files, c.shownFiles) << "every file shows";
+    EXPECT_LE(characters, static_cast<std::size_t>(kBubbleTextLimits.characters));
+    EXPECT_EQ(signs, 1u) << "one sign, under the last text shown";
+
+    MessageRowHeights heights;
+    const double height = heights.heightForMessage(*message, 0, 320);
+    auto* row = qobject_cast<MixTableViewCell*>(show(message, static_cast<int>(height)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_DOUBLE_EQ(row->caculateCellHeight() + 20, height) << "measured as built";
+    EXPECT_EQ(row->pieceViews().size(), c.shownTexts + c.shownFiles) << "views for the pieces shown only";
+    ui::Label* sign = nullptr;
+    for (auto* l : row->findChildren<ui::Label*>())
+      if (l->text() == cutTextSignText()) sign = l;
+    ASSERT_NE(sign, nullptr);
+    EXPECT_TRUE(ui::pressView(sign));
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened.front(), mixWholeText(*message));
+    auto lastText = std::find_if(c.pieces.rbegin(), c.pieces.rend(),
+                                 [](const data::MixModel& p) { return p.fileType == kMixTextPiece; });
+    ASSERT_NE(lastText, c.pieces.rend());
+    EXPECT_TRUE(opened.front().endsWith(QString::fromStdString(faceReplace(*lastText->fileInfo)))) << "the last text whole";
+    delete row;
+  }
+}
+
+TEST_F(LongTextRowsTest, AMixedRowsShortTextsShowWholeWithoutTheSign) {
+  auto message = messageOf(data::MsgTypeMixed, "");
+  data::MixModel first, second, file;
+  first.fileType = second.fileType = std::string(kMixTextPiece);
+  first.fileInfo = "see ";
+  second.fileInfo = "/:wx";
+  file.fileType = "1";
+  file.type = "1";
+  file.name = "plan.pdf";
+  file.fileInfo = "plan.pdf;G1";
+  message->mixArray = {first, second, file, first};
+  const auto pieces = mixDisplayPieces(*message, setup.media);
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(pieces[0].text, QString::fromStdString("see " + faceReplace("/:wx")));
+  EXPECT_EQ(pieces[2].text, "see ");
+  for (const MixDisplayPiece& piece : pieces) EXPECT_FALSE(piece.textGoesOn);
+  EXPECT_EQ(mixWholeText(*message), QString::fromStdString("see " + faceReplace("/:wx") + "\nsee "));
+}
+
+// A text of one letter and 10,000 marks: its row shows a part of it with the
+// sign, not the sign alone.
+TEST_F(LongTextRowsTest, ATextOfOneLongCharacterShowsAPartOfIt) {
+  std::string marks = "e";
+  for (int i = 0; i < 10000; ++i) marks += "\xCC\x81";
+  auto* row = qobject_cast<TextMessageCell*>(show(messageOf(data::MsgTypeText, marks), 400));
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->textGoesOn());
+  EXPECT_TRUE(row->messageContant().startsWith("e" + QString(QChar(0x0301))));
+  EXPECT_LE(row->messageContant().size(), kBubbleTextLimits.characters);
+  delete row;
 }
 
 TEST_F(LongTextRowsTest, AShortTextShowsWholeWithoutTheSign) {

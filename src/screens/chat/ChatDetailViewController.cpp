@@ -19,6 +19,7 @@
 #include "screens/files/FileOpenings.h"
 #include "screens/files/FilePreview.h"
 #include "screens/messages/rows/SoundMessageCell.h"
+#include "screens/messages/rows/TextPart.h"
 #include "screens/messages/rows/MessageRowMedia.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
@@ -100,7 +101,7 @@ ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDe
       model_->services().notifications, model_->destination().destinationID,
       ChatGroupWatcher::Handlers{[this] { showRemoval(); }, [this] { showReadmission(); },
                                  [this](const std::string& name) { setTitle(name); }});
-  ui::Screen::setTitle(QString::fromStdString(model_->conversationTitle()));
+  setTitle(model_->conversationTitle());
   if (model_->destination().isGroup()) markAsChatOfGroup(*this, model_->destination().destinationID);
   // The group's notices reach the chat under other screens too.
   groupWatcher_->start();
@@ -260,7 +261,8 @@ void ChatDetailViewController::setPagingSpinnerShown(bool shown) {
   tableView_->setTableHeaderView(header);
 }
 
-void ChatDetailViewController::setTitle(const std::string& title) { ui::Screen::setTitle(QString::fromStdString(title)); }
+// A temporary group's name joins its members' names: the title shows its part.
+void ChatDetailViewController::setTitle(const std::string& title) { ui::Screen::setTitle(shownNameOf(title)); }
 
 void ChatDetailViewController::alertMembershipLost() {
   auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),

@@ -59,6 +59,13 @@ std::optional<std::string> folderListingOf(const data::Message& message, const s
   return std::nullopt;
 }
 
+// Whether two text pieces follow one another (normalising would join them).
+bool hasTextsToJoin(const std::vector<data::MixModel>& pieces) {
+  for (std::size_t i = 1; i < pieces.size(); ++i)
+    if (pieces[i].fileType == kMixTextPiece && pieces[i - 1].fileType == kMixTextPiece) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string downloadFailureText(const std::string& guid, bool online) {
@@ -86,7 +93,9 @@ std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel
   for (const data::MixModel& piece : pieces) {
     const bool text = piece.fileType == kMixTextPiece;
     if (text && lastWasText) {
-      kept.back().fileInfo = kept.back().fileInfo.value_or("") + piece.fileInfo.value_or("");
+      // Appended in place: joining tens of thousands of pieces copies each once.
+      if (!kept.back().fileInfo) kept.back().fileInfo.emplace();
+      if (piece.fileInfo) kept.back().fileInfo->append(*piece.fileInfo);
       continue;
     }
     kept.push_back(piece);
@@ -152,7 +161,8 @@ void ChatRowActions::rowWillShow(const MessageObject& message, bool online) {
     return;
   }
   if (m.msgType == data::MsgTypeMixed) {
-    m.mixArray = normalizedMixPieces(m.mixArray);
+    // Normalised once: a row shown again copies none of its texts.
+    if (hasTextsToJoin(m.mixArray)) m.mixArray = normalizedMixPieces(m.mixArray);
     if (!online) return;
     const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
     for (const data::MixModel& piece : m.mixArray) {

@@ -1,6 +1,6 @@
 #include "screens/conversations/ChatHistoryCell.h"
 
-#include <QStringList>
+#include <array>
 
 #include "screens/messages/labels/FaceLabel.h"
 #include "ui/ColorWithHexString.h"
@@ -98,16 +98,32 @@ void ChatHistoryCell::layoutSubviews() {
 }
 
 QString ChatHistoryCell::shortenedSummary(const QString& text) {
-  QString t = text;
-  const QStringList pieces = t.split(']');
-  if (pieces.front().size() >= 13) {
-    t = leftWhole(t, 12) + "...";
-  } else if (pieces.size() >= 6) {
-    QString built;
-    for (int i = 0; i < 5; ++i) built += built.isEmpty() ? pieces[i] : "]" + pieces[i];
-    t = built + "]...";
+  constexpr int kPiecesTaken = 5;
+  constexpr qsizetype kShownUnits = 20;
+  // Where the first five "]" stand: no list of pieces is made of the text.
+  std::array<qsizetype, kPiecesTaken> brackets{};
+  int found = 0;
+  for (qsizetype from = 0; found < kPiecesTaken; ++found) {
+    const qsizetype at = text.indexOf(u']', from);
+    if (at < 0) break;
+    brackets[static_cast<std::size_t>(found)] = at;
+    from = at + 1;
   }
-  if (t.size() > 20) t = leftWhole(t, 20);
+  const qsizetype firstPiece = found > 0 ? brackets[0] : text.size();
+  QString t;
+  if (firstPiece >= 13) {
+    t = leftWhole(text, 12) + "...";
+  } else if (found == kPiecesTaken) {
+    // Six pieces or more: the first five joined by "]", where empty pieces
+    // met while nothing is built yet add no "]". Past 20 units nothing shows.
+    qsizetype leading = 0;
+    while (leading < kPiecesTaken && brackets[static_cast<std::size_t>(leading)] == leading) ++leading;
+    if (leading < kPiecesTaken) t = text.mid(leading, std::min(brackets[kPiecesTaken - 1] - leading, kShownUnits + 1));
+    t += "]...";
+  } else {
+    t = text.left(kShownUnits + 1);
+  }
+  if (t.size() > kShownUnits) t = leftWhole(t, kShownUnits);
   return t;
 }
 

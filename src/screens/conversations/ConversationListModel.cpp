@@ -8,6 +8,7 @@
 #include "core/AppDelegate.h"
 #include "core/DateExtensions.h"
 #include "core/NotificationNames.h"
+#include "core/ShownText.h"
 #include "core/UserTexts.h"
 #include "data/AccountKey.h"
 #include "data/ContactOrderRules.h"
@@ -19,6 +20,7 @@
 #include "platform/Dates.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/looks/LocalizedText.h"
+#include "screens/messages/rows/TextPart.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "ui/Delays.h"
 
@@ -255,8 +257,10 @@ ConversationListModel::UserRef ConversationListModel::directoryUser(const std::s
 QString ConversationListModel::summaryOf(const data::Conversation& c, const data::QZUser* partner) {
   const data::Message* m = c.messages.empty() ? nullptr : c.messages.back().get();
   const std::uint64_t kind = m ? m->msgType : data::MsgTypeText;
+  // The row shows some twenty characters: of a long text only its shown
+  // beginning is converted (and shortened by the row).
   auto shownText = [m] {
-    return m ? QString::fromStdString(faceReplace(m->content.value_or(""))) : QString();
+    return m && m->content ? QString::fromStdString(faceReplace(core::shownPart(*m->content))) : QString();
   };
   if (c.conversationType == 0) {
     const bool online = partner && data::UserOnlineRule::isOnline(*partner);
@@ -294,7 +298,7 @@ ConversationRowContent ConversationListModel::contentOfRow(int row) {
   ConversationRef c = conversationAt(row);
   if (!c) return content;
   const std::string id = c->conversationID.value_or("");
-  content.name = QString::fromStdString(c->conversationName.value_or(id));
+  content.name = shownNameOf(c->conversationName ? *c->conversationName : id);
   if (c->lastMsgDateTime)
     content.date =
         QString::fromStdString(core::textForDate(*c->lastMsgDateTime, platform::nowUnix(), dateLanguage()).value_or(""));
@@ -569,11 +573,11 @@ ConversationRowContent ConversationListModel::contentOfSearchResult(int row) {
   const std::string account = r->userAccount.value_or("");
   UserRef d = directoryUser(account);
   const bool online = d && data::UserOnlineRule::isOnline(*d);
-  content.name = QString::fromStdString(r->userName.value_or(""));
+  content.name = shownNameOf(r->userName.value_or(""));
   content.account = d ? d->userAccount.value_or(account) : account;
   content.avatarName = d ? d->avatarName.value_or("") : "";
   content.maskShown = !online;
-  content.summary = presenceLine(online, QString::fromStdString(r->deptInfo.value_or("")));
+  content.summary = presenceLine(online, shownNameOf(r->deptInfo.value_or("")));
   if (d && !d->isInfoExist()) requestDetails(account);
   return content;
 }

@@ -16,6 +16,7 @@
 #include "screens/looks/LocalizedText.h"
 #include "screens/looks/SelectedRowBackground.h"
 #include "screens/messages/rows/MessageRowTexts.h"
+#include "screens/messages/rows/TextPart.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
@@ -132,7 +133,7 @@ ui::TableViewCell* AllFileDownLoadViewController::cellForRowAtIndexPath(ui::Tabl
   const int row = indexPath.row;
   if (row < 0 || row >= static_cast<int>(allDocArray_.size())) return cell;
   const data::Attachment& file = *allDocArray_[static_cast<std::size_t>(row)];
-  const QString name = qs(file.attachmentName.value_or(""));
+  const QString name = shownNameOf(file.attachmentName.value_or(""));
   cell->fileNameLab()->setText(name);
   cell->fileTypeImageV()->setImage(ui::Image::named(rowtexts::fileIconName(name, false)));
   cell->setAccessibleName(name);

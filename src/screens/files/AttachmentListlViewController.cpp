@@ -8,6 +8,7 @@
 #include "screens/files/AttachmentListCell.h"
 #include "screens/looks/BackBarItem.h"
 #include "screens/looks/LocalizedText.h"
+#include "screens/messages/rows/TextPart.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -90,12 +91,12 @@ ui::TableViewCell* AttachmentListlViewController::cellForRowAtIndexPath(ui::Tabl
   if (const auto* file = std::get_if<std::shared_ptr<data::Attachment>>(&item)) {
     std::string name = core::convertToFolderFileName((*file)->attachmentName.value_or(""));
     if (name.empty()) name = platform::localized(isMixed() ? texts::kUnnamedFile : texts::kUnnamedFolders);
-    cell->setFile(qs(name), qs((*file)->attachmenttype.value_or("")), false);
+    cell->setFile(shownNameOf(name), qs((*file)->attachmenttype.value_or("")), false);
   } else if (const auto* folder = std::get_if<std::shared_ptr<data::AttachmentFolder>>(&item)) {
-    cell->setFile(qs((*folder)->attachmentFolderName.value_or("")), {}, true);
+    cell->setFile(shownNameOf((*folder)->attachmentFolderName.value_or("")), {}, true);
     cell->setAccessoryType(ui::CellAccessoryType::DisclosureIndicator);
   } else {
-    cell->setFile(qs(std::get<std::string>(item)), {}, true);
+    cell->setFile(shownNameOf(std::get<std::string>(item)), {}, true);
     cell->setAccessoryType(ui::CellAccessoryType::DisclosureIndicator);
   }
   ui::Button* button = cell->tapButt();

@@ -17,6 +17,7 @@
 #include "screens/looks/BackBarItem.h"
 #include "screens/looks/LocalizedText.h"
 #include "screens/messages/rows/MessageRowTexts.h"
+#include "screens/messages/rows/TextPart.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -27,7 +28,6 @@
 #include "ui/NavigationController.h"
 #include "ui/ProgressNotice.h"
 #include "ui/QZUIFont.h"
-#include "ui/RectSize.h"
 
 namespace screens {
 
@@ -82,7 +82,8 @@ void FileDetailScreen::viewDidLoad() {
   setTitle(localizedText(texts::kFileDetails));
   installBackItem(this);
 
-  const QString name = qs(shownName_);
+  // However long the name a colleague gave the file, its label gets a few lines' worth.
+  const QString name = shownNameOf(shownName_);
   avaterImageView_ = new ui::ImageView(this);
   avaterImageView_->setObjectName("fileIcon");
   avaterImageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
@@ -94,12 +95,19 @@ void FileDetailScreen::viewDidLoad() {
   nameLabel_->setBackgroundColor(Qt::transparent);
   nameLabel_->setFont(ui::QZFontWithSize(15));
   nameLabel_->setNumberOfLines(0);
+  nameLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
   nameLabel_->setText(name);
-  const QSizeF measured = ui::sizeForAttrString(name, kFileNameWidth, nameLabel_->font());
-  const int height = qCeil(measured.height());
+  QSize measured = nameLabel_->sizeThatFits(QSize(kFileNameWidth, 0));
+  // A name with a word too long for the width (many have no blank at all)
+  // wraps anywhere instead, so it stays beside the icon.
+  if (measured.width() > kFileNameWidth) {
+    nameLabel_->setLineBreakMode(ui::LineBreakMode::CharWrap);
+    measured = nameLabel_->sizeThatFits(QSize(kFileNameWidth, 0));
+  }
+  const int height = measured.height();
   // Centred against the icon while it fits beside it.
   const int y = height <= kFileIconSize ? kFileIconY + (kFileIconSize - height) / 2 : kFileIconY;
-  nameLabel_->setFrame(QRect(kFileNameX, y, qCeil(measured.width()), height));
+  nameLabel_->setFrame(QRect(kFileNameX, y, std::min(measured.width(), kFileNameWidth), height));
 
   tableView_ = new ui::TableView(ui::TableViewStyle::Plain, this);
   tableView_->setObjectName("fileDetailTable");
@@ -237,7 +245,7 @@ void FileDetailScreen::openPreview() {
   // A text is converted first (its beginning, off the main thread) into the same folder.
   std::optional<std::filesystem::path> convertInto;
   if (isTextForConversion(fileName_)) convertInto = path->parent_path();
-  previewDownloadedFile(*this, *path, qs(shownName_), convertInto, path->filename().string());
+  previewDownloadedFile(*this, *path, shownNameOf(shownName_), convertInto, path->filename().string());
 }
 
 void FileDetailScreen::viewWillAppear(bool animated) {

@@ -12,6 +12,7 @@
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/RectSize.h"
+#include "core/ShownText.h"
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 
@@ -56,7 +57,7 @@ QString bubbleTextOf(const data::OptionalText& content) {
 }
 
 TextPart bubbleTextPartOf(const data::OptionalText& content) {
-  return textPartOf(content.value_or(""), kBubbleTextLimits, faceReplace);
+  return textPartOf(content ? std::string_view(*content) : std::string_view(), kBubbleTextLimits, faceReplace);
 }
 
 QSizeF bubbleTextSize(const QString& shownText) {
@@ -90,6 +91,12 @@ ui::Label* makeCutTextSign(QWidget* parent) {
   sign->setText(cutTextSignText());
   sign->setHidden(true);
   return sign;
+}
+
+QString htmlShownOf(const data::OptionalText& content) {
+  if (!content) return {};
+  const std::string_view read = core::shownPart(*content, ui::SafeHtmlDocument::kMaxHtmlLength);
+  return QString::fromUtf8(read.data(), static_cast<qsizetype>(read.size()));
 }
 
 HtmlBubbleText htmlBubbleText(const QString& html) {

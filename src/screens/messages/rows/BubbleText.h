@@ -25,7 +25,7 @@ void setUpBubbleLabel(FaceLabel& label);
 // The text of a message's content as bubbles show it: its face codes turned
 // into face names (the record keeps them).
 QString bubbleTextOf(const data::OptionalText& content);
-// What a bubble or a mixed row's text piece shows of it (kBubbleTextLimits).
+// What a bubble shows of it (kBubbleTextLimits).
 TextPart bubbleTextPartOf(const data::OptionalText& content);
 // The size a shown text takes at most 180 wide.
 QSizeF bubbleTextSize(const QString& shownText);
@@ -53,5 +53,8 @@ struct HtmlBubbleText {
   QSizeF size;
 };
 HtmlBubbleText htmlBubbleText(const QString& html);
+// The HTML of a message as its row reads it: no more of its text than the
+// safe document reads (see SafeHtmlDocument::kMaxHtmlLength).
+QString htmlShownOf(const data::OptionalText& content);
 
 }  // namespace screens

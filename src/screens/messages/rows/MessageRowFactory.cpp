@@ -33,6 +33,10 @@ const QString kTypeInfoID = QStringLiteral("MessageTypeInfoCellID");
 const QString kSystemID = QStringLiteral("MessageSystemCellID");
 
 QString text(const data::OptionalText& t) { return QString::fromStdString(t.value_or("")); }
+// A received name as a name line or a file row shows it.
+QString nameLine(const data::OptionalText& t) { return t ? shownNameOf(*t) : QString(); }
+// A message's text without copying it.
+std::string_view contentOf(const data::Message& m) { return m.content ? std::string_view(*m.content) : std::string_view(); }
 
 // A free row of the identifier and class, or a new one.
 template <typename Row>
@@ -91,7 +95,7 @@ TextMessageCell* textRow(ui::TableView* table, const MessageObject& message, con
   setUpBubbleRow(*row, message, setup);
   const bool groupLook = hasGroupLook(*message, setup.conversationType);
   row->setIsGroupMessage(groupLook);
-  if (groupLook) row->displayLabel()->setText(text(message->senderName));
+  if (groupLook) row->displayLabel()->setText(nameLine(message->senderName));
   row->setIsLoading(rowBusyState(*message).spinner);
   row->setMessageContant(part.text);
   row->setTextGoesOn(part.cut);
@@ -108,7 +112,7 @@ ImageMessageCell* imageRow(ui::TableView* table, const MessageObject& message, c
   if (made) row->setDelegate(setup.delegate);
   setUpBubbleRow(*row, message, setup);
   const data::Message& m = *message;
-  if (groupConversation(setup)) row->displayLabel()->setText(text(m.senderName));
+  if (groupConversation(setup)) row->displayLabel()->setText(nameLine(m.senderName));
   row->setIsGroupMessage(groupConversation(setup));
   row->setIsLoadingMode(rowBusyState(m).spinner);
   const ui::Image placeholder = messageImage(QStringLiteral("UndownloadImage"));
@@ -135,7 +139,7 @@ SoundMessageCell* voiceRow(ui::TableView* table, const MessageObject& message, c
   setUpBubbleRow(*row, message, setup);
   const data::Message& m = *message;
   row->setIsGroupMessage(groupConversation(setup));
-  if (groupConversation(setup)) row->displayLabel()->setText(text(m.senderName));
+  if (groupConversation(setup)) row->displayLabel()->setText(nameLine(m.senderName));
   // An incoming clip not fetched yet shows its spinner: the screen starts
   // its download.
   const bool spinner = rowBusyState(m).spinner || (!isOutgoing(m) && m.status == data::MsgStatusNew);
@@ -161,11 +165,14 @@ AttachmentMessageCell* attachmentRow(ui::TableView* table, const MessageObject& 
   setUpBubbleRow(*row, message, setup);
   const data::Message& m = *message;
   row->setIsGroupMessage(groupConversation(setup));
-  if (groupConversation(setup)) row->displayLabel()->setText(text(m.senderName));
+  if (groupConversation(setup)) row->displayLabel()->setText(nameLine(m.senderName));
   row->setIsLoading(rowBusyState(m).spinner);
-  const std::string name = m.attachmentName.value_or("");
+  const std::string_view stored = m.attachmentName ? std::string_view(*m.attachmentName) : std::string_view();
   const bool folder = m.msgType == data::MsgTypeFolder;
-  row->setFilename(QString::fromStdString(folder ? name : core::convertToFileName(name)));
+  // A file's name is the part after its ID and "_" (as convertToFileName
+  // makes it, without copying the whole); its shown part keeps its type.
+  const std::size_t underscore = stored.find('_');
+  row->setFilename(shownNameOf(folder || underscore == std::string_view::npos ? stored : stored.substr(underscore + 1)));
   row->setIsFolder(folder);
   row->setFilesize(QString::fromStdString(core::convertToFileSize(m.attachmentSize.value_or(""))));
   row->setFiletype(text(m.attachmentType));
@@ -175,7 +182,7 @@ AttachmentMessageCell* attachmentRow(ui::TableView* table, const MessageObject& 
 
 HtmlTableViewCell* htmlRow(ui::TableView* table, const MessageObject& message, const MessageRowSetup& setup) {
   auto* row = reuseOrMake<HtmlTableViewCell>(table, kHtmlID);
-  row->loadString(text(message->content));
+  row->loadString(htmlShownOf(message->content));
   row->setObject(message);
   const bool outgoing = isOutgoing(*message);
   row->setIsLeftDirection(!outgoing);
@@ -201,7 +208,7 @@ MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& se
   row->avatarImageView()->setImage(avatarOf(*message, setup));
   row->avatarPressedBlock = outgoing ? MessageCellActionBlock() : setup.avatarTap;
   setAvatarButton(row->avatarImageView(), static_cast<bool>(row->avatarPressedBlock), message);
-  if (row->displayLabel()) row->displayLabel()->setText(named ? text(message->senderName) : QString());
+  if (row->displayLabel()) row->displayLabel()->setText(named ? nameLine(message->senderName) : QString());
   auto picturesTap = setup.mixPicturesTap;
   row->bubbleTapBlock = [picturesTap, message](const std::vector<ui::Image>& pictures) {
     if (picturesTap) picturesTap(message, pictures);
@@ -255,7 +262,7 @@ ui::TableViewCell* messageRow(ui::TableView* table, const MessageObject& message
     // Kinds without a row of their own show their text as a system line.
     auto* row = reuseOrMake<BubbleCell>(table, kSystemID);
     row->setBubbleType(rowgeometry::BubbleKind::System);
-    row->setupTxtLabelPart(textPartOf(message->content.value_or(""), kSystemTextLimits));
+    row->setupTxtLabelPart(textPartOf(contentOf(*message), kSystemTextLimits));
     if (row->textGoesOn() && setup.wholeTextTap) {
       row->wholeTextBlock = [tap = setup.wholeTextTap, message] { tap(message, text(message->content)); };
     }

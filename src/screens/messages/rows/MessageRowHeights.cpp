@@ -27,10 +27,19 @@ void mix(std::size_t& digest, const T& value) {
   digest ^= std::hash<T>{}(value) + 0x9e3779b97f4a7c15ull + (digest << 6) + (digest >> 2);
 }
 
+// No more of a text than this many bytes can change its row's height (a
+// row's part needs fewer): a longer text is known by its length and its
+// beginning, so a height asked again reads a bounded part of it.
+constexpr std::size_t kDigestedTextBytes = 64 * 1024;
+
 void mixText(std::size_t& digest, const data::OptionalText& text) {
   mix(digest, text.has_value());
-  if (text) mix(digest, *text);
+  if (!text) return;
+  mix(digest, text->size());
+  mix(digest, std::string_view(*text).substr(0, kDigestedTextBytes));
 }
+
+std::string_view contentOf(const data::Message& m) { return m.content ? std::string_view(*m.content) : std::string_view(); }
 
 }  // namespace
 
@@ -83,13 +92,14 @@ MessageRowHeights::Source MessageRowHeights::sourceOf(const data::Message& messa
       break;
     case MessageRowKind::Mixed:
       s.mixedName = mixedRowsShowName_ && mixedRowHasName(message, conversationType);
-      for (const data::MixModel& piece : message.mixArray) {
-        for (const auto* field : {&piece.name, &piece.size, &piece.fshost, &piece.fileType, &piece.type,
-                                  &piece.fileInfo, &piece.textInfo})
-          mixText(s.digest, *field);
-      }
+      // The row's height follows what it shows: the kinds of its pieces,
+      // the shown part of its texts and the sizes of its pictures.
       for (const MixDisplayPiece& piece : mixDisplayPieces(message, media_)) {
+        mix(s.digest, static_cast<int>(piece.kind));
         if (piece.kind == rg::MixPieceKind::Picture) mixSize(mixPictureShownSize(piece.picture, width));
+        if (piece.kind != rg::MixPieceKind::Text) continue;
+        mix(s.digest, static_cast<std::size_t>(qHash(piece.text)));
+        mix(s.digest, piece.textGoesOn);
       }
       break;
     case MessageRowKind::Voice:
@@ -110,7 +120,7 @@ double MessageRowHeights::measure(const data::Message& message, const Source& s,
       return rg::imageRowHeight(picture, s.groupLook);
     }
     case MessageRowKind::Html:
-      return rg::htmlRowHeight(htmlBubbleText(QString::fromStdString(message.content.value_or(""))).size.height());
+      return rg::htmlRowHeight(htmlBubbleText(htmlShownOf(message.content)).size.height());
     case MessageRowKind::Mixed: {
       const auto boxes = mixPieceBoxes(mixDisplayPieces(message, media_), width);
       return rg::mixRowHeight(rg::mixRowFrames(s.mixedName, boxes).cellHeight);
@@ -118,7 +128,7 @@ double MessageRowHeights::measure(const data::Message& message, const Source& s,
     case MessageRowKind::Other: break;
   }
   // Kinds without a row of their own show their text as a system line.
-  const QString shown = rowtexts::systemRowText(textPartOf(message.content.value_or(""), kSystemTextLimits));
+  const QString shown = rowtexts::systemRowText(textPartOf(contentOf(message), kSystemTextLimits));
   const QSizeF text = ui::labelSizeWithWidth(shown, 280, ui::systemFont(12));
   return std::max(rg::kOtherRowHeight, rg::bubbleRowHeight(rg::BubbleKind::System, text.height()));
 }

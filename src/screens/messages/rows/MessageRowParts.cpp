@@ -4,6 +4,7 @@
 #include "data/Message.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/messages/labels/MessageArt.h"
+#include "screens/messages/rows/TextPart.h"
 #include "ui/Fonts.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/ImageView.h"
@@ -38,10 +39,13 @@ ui::ImageView* makeRowAvatar(ui::View* parent, std::function<void()> tapped) {
 
 void setAvatarButton(ui::ImageView* avatar, bool opensSender, const MessageObject& message) {
   ui::setPressable(avatar, opensSender);
-  std::string sender = message ? message->senderName.value_or("") : std::string();
-  if (sender.empty() && message) sender = message->sendID.value_or("");
-  if (!opensSender || sender.empty()) sender = platform::localized(core::texts::kAvatar);
-  avatar->setAccessibleName(QString::fromStdString(sender));
+  std::string_view sender = message && message->senderName ? std::string_view(*message->senderName) : std::string_view();
+  if (sender.empty() && message && message->sendID) sender = *message->sendID;
+  if (!opensSender || sender.empty()) {
+    avatar->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kAvatar)));
+    return;
+  }
+  avatar->setAccessibleName(shownNameOf(sender));
 }
 
 ui::ActivityIndicator* makeRowSpinner(ui::View* parent) {

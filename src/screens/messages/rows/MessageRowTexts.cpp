@@ -105,7 +105,8 @@ QString mixFileIconName(const data::FileModel& piece, const ImageExists& exists)
   const std::string info = piece.fileInfo.value_or("");
   const std::size_t semicolon = info.find(';');
   if (semicolon == std::string::npos) return QString::fromLatin1(kUnknownFileIcon);
-  return fileIconName(QString::fromStdString(info.substr(0, semicolon)), false, exists);
+  // The shown name keeps the name's type: the icon is the whole name's.
+  return fileIconName(shownNameOf(std::string_view(info).substr(0, semicolon)), false, exists);
 }
 
 QString mixFileSizeText(const data::OptionalText& byteCount) {

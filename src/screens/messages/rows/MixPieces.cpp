@@ -3,6 +3,8 @@
 #include "core/FileManager.h"
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/labels/MessageArt.h"
+#include "screens/messages/rows/TextPart.h"
+#include "screens/messages/text/FaceCodes.h"
 #include "ui/Device.h"
 
 namespace screens {
@@ -35,24 +37,93 @@ std::optional<std::string> mixPictureFileName(const data::MixModel& piece, const
   return named;
 }
 
+namespace {
+
+std::string_view infoOf(const data::MixModel& piece) {
+  return piece.fileInfo ? std::string_view(*piece.fileInfo) : std::string_view();
+}
+
+// What is left of one text row's part for the texts of a mixed row.
+class MixTextShare {
+ public:
+  bool spent() const { return left_.lines <= 0 || left_.characters <= 0; }
+  TextPartLimits left() const { return left_; }
+  // A text shown: what it takes from the share. A cut text takes all.
+  void take(const TextPart& part) {
+    if (part.cut) {
+      left_ = {0, 0};
+      return;
+    }
+    left_.characters -= static_cast<int>(part.text.size());
+    if (!part.text.isEmpty()) left_.lines -= lineCount(part.text);
+  }
+
+ private:
+  static int lineCount(const QString& text) {
+    int lines = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      const QChar c = text[i];
+      // "\r\n" ends one line; a line end at the very end starts no new one.
+      const bool ends = c == u'\n' ? !(i > 0 && text[i - 1] == u'\r')
+                                   : c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+      if (ends && i + 1 < text.size()) ++lines;
+    }
+    return lines;
+  }
+
+  TextPartLimits left_ = kBubbleTextLimits;
+};
+
+}  // namespace
+
 std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, const MessageRowMedia& media) {
   std::vector<MixDisplayPiece> pieces;
-  bool lastWasText = false;
-  for (const data::MixModel& model : message.mixArray) {
-    const std::string type = model.fileType.value_or("");
-    const std::string info = model.fileInfo.value_or("");
-    if (type == kMixTextPiece) {
-      if (lastWasText) {
-        pieces.back().text += QString::fromStdString(info);
-      } else {
-        pieces.push_back({MixPieceKind::Text, {}, QString::fromStdString(info), {}});
+  MixTextShare share;
+  // The texts right after one another, joined as far as their part can
+  // need; whether more follows; whether any of it is not empty.
+  std::string run;
+  bool inRun = false;
+  bool runGoesOn = false;
+  bool runSaysSomething = false;
+  const auto endRun = [&] {
+    if (!inRun) return;
+    inRun = false;
+    if (share.spent()) {
+      // Nothing of it shows: the last text shown says that more follows.
+      if (runSaysSomething) {
+        for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+          if (it->kind != MixPieceKind::Text) continue;
+          it->textGoesOn = true;
+          break;
+        }
       }
-      lastWasText = true;
+    } else {
+      TextPart part = textPartOf(run, share.left(), faceReplace);
+      part.cut = part.cut || runGoesOn;
+      share.take(part);
+      MixDisplayPiece piece{MixPieceKind::Text, {}, std::move(part.text), part.cut, {}};
+      pieces.push_back(std::move(piece));
+    }
+    run.clear();
+    runGoesOn = false;
+    runSaysSomething = false;
+  };
+  for (const data::MixModel& model : message.mixArray) {
+    const std::string_view type = model.fileType ? std::string_view(*model.fileType) : std::string_view();
+    if (type == kMixTextPiece) {
+      const std::string_view info = infoOf(model);
+      inRun = true;
+      runSaysSomething = runSaysSomething || !info.empty();
+      // Only what the share can still show is joined, once; the rest is only known to be there.
+      const std::size_t room = share.spent() ? 0 : textPartSourceBytes(share.left());
+      const std::size_t taken = std::min(info.size(), room > run.size() ? room - run.size() : 0);
+      run.append(info.substr(0, taken));
+      runGoesOn = runGoesOn || taken < info.size();
       continue;
     }
-    lastWasText = false;
+    endRun();
     if (type == kMixPicturePiece) {
-      MixDisplayPiece piece{MixPieceKind::Picture, {}, {}, {}};
+      MixDisplayPiece piece{MixPieceKind::Picture, {}, {}, false, {}};
       if (auto name = mixPictureFileName(model, media)) piece.picture = media.thumbnailOf(*name);
       if (piece.picture.isNull()) piece.picture = messageImage(QStringLiteral("UndownloadImage"));
       pieces.push_back(piece);
@@ -63,9 +134,24 @@ std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, cons
     file.fileName = model.name;
     file.fileSize = model.size;
     file.fileInfo = model.fileInfo;
-    pieces.push_back({MixPieceKind::File, {}, {}, file});
+    pieces.push_back({MixPieceKind::File, {}, {}, false, file});
   }
+  endRun();
   return pieces;
+}
+
+QString mixWholeText(const data::Message& message) {
+  std::string whole;
+  bool lastWasText = false;
+  bool anyText = false;
+  for (const data::MixModel& model : message.mixArray) {
+    const bool text = model.fileType == kMixTextPiece;
+    if (text && !lastWasText && anyText) whole += '\n';
+    if (text) whole.append(infoOf(model));
+    anyText = anyText || text;
+    lastWasText = text;
+  }
+  return QString::fromStdString(faceReplace(whole));
 }
 
 bool messageShowsPicture(const data::Message& message, const std::string& fileName, const MessageRowMedia& media) {
@@ -86,7 +172,7 @@ std::vector<rowgeometry::MixPieceBox> mixPieceBoxes(const std::vector<MixDisplay
   for (const MixDisplayPiece& piece : pieces) {
     switch (piece.kind) {
       case MixPieceKind::Picture: boxes.push_back({piece.kind, mixPictureShownSize(piece.picture, width)}); break;
-      case MixPieceKind::Text: boxes.push_back({piece.kind, bubbleTextBoxSize(bubbleTextPartOf(piece.text.toStdString()))}); break;
+      case MixPieceKind::Text: boxes.push_back({piece.kind, bubbleTextBoxSize({piece.text, piece.textGoesOn})}); break;
       case MixPieceKind::File: boxes.push_back({piece.kind, {}}); break;
     }
   }

@@ -12,12 +12,16 @@
 
 namespace screens {
 
-// One piece a mixed row shows: a picture, a text (as received; its face
-// codes are replaced when it is shown) or a file or folder.
+// One piece a mixed row shows: a picture, a text or a file or folder.
 struct MixDisplayPiece {
   rowgeometry::MixPieceKind kind = rowgeometry::MixPieceKind::Text;
   ui::Image picture;
+  // A text as shown: its face codes turned into face names, no more of it
+  // than the row's share of a text row's part (see mixDisplayPieces).
   QString text;
+  // The message's texts go on past this one: the row shows the sign under
+  // it, which opens them whole.
+  bool textGoesOn = false;
   data::FileModel file;
 };
 
@@ -37,7 +41,15 @@ std::optional<std::string> mixPictureFileName(const data::MixModel& piece, const
 // changing the message: a text piece with the texts right after it joined
 // on; a picture piece as its thumbnail (mixPictureFileName), or the
 // placeholder while there is none; any other piece as a file or folder.
+// All its texts together show no more than one text row's part
+// (kBubbleTextLimits): each takes what the ones before it left; the text
+// where that runs out is cut and shows the sign, and later texts are left
+// out, so a row of any number of long texts is laid out in the time of one.
 std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, const MessageRowMedia& media);
+// The texts of a mixed message whole, as "Read the whole text" shows them:
+// its face codes turned into face names, texts parted by a file or picture
+// on lines of their own.
+QString mixWholeText(const data::Message& message);
 
 // Whether a message's row shows the picture file `fileName`: a picture
 // message's own, or one of a mixed message's pictures.

@@ -61,7 +61,7 @@ void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& piec
         view = picture;
         break;
       }
-      case rowgeometry::MixPieceKind::Text: view = makeTextPiece(piece.text, frame); break;
+      case rowgeometry::MixPieceKind::Text: view = makeTextPiece(piece.text, piece.textGoesOn, frame); break;
       case rowgeometry::MixPieceKind::File: view = makeFileItem(piece.file, static_cast<int>(i), frame); break;
     }
     addSubview(view);
@@ -71,13 +71,11 @@ void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& piec
   cellHeight_ = frames.cellHeight;
 }
 
-QWidget* MixTableViewCell::makeTextPiece(const QString& text, const QRectF& frame) {
-  const std::string whole = text.toStdString();
-  const TextPart part = bubbleTextPartOf(whole);
+QWidget* MixTableViewCell::makeTextPiece(const QString& text, bool goesOn, const QRectF& frame) {
   auto* label = new FaceLabel(nullptr);
   setUpBubbleLabel(*label);
-  label->setText(part.text);
-  if (!part.cut) {
+  label->setText(text);
+  if (!goesOn) {
     label->setFrame(toRect(frame));
     return label;
   }
@@ -88,8 +86,9 @@ QWidget* MixTableViewCell::makeTextPiece(const QString& text, const QRectF& fram
   sign->setHidden(false);
   sign->setUserInteractionEnabled(true);
   addSubview(sign);
-  const auto open = [this, whole] {
-    if (wholeTextTapBlock) wholeTextTapBlock(bubbleTextOf(whole));
+  // The message's texts are read whole only when asked for.
+  const auto open = [this] {
+    if (wholeTextTapBlock && object_) wholeTextTapBlock(mixWholeText(*object_));
   };
   ui::makePressable(sign, open);
   for (QWidget* tapped : {static_cast<QWidget*>(label), static_cast<QWidget*>(sign)})
@@ -100,7 +99,7 @@ QWidget* MixTableViewCell::makeTextPiece(const QString& text, const QRectF& fram
 QWidget* MixTableViewCell::makeFileItem(const data::FileModel& file, int index, const QRectF& frame) {
   auto* item = new ui::View(toRect(frame));
   item->setUserInteractionEnabled(true);
-  const QString name = QString::fromStdString(file.fileName.value_or(""));
+  const QString name = shownNameOf(file.fileName.value_or(""));
   item->setAccessibleName(name);
   // The icon in the middle of the 40-point item.
   auto* icon = new ui::ImageView(QRect(12, 0, 35, 40), nullptr);

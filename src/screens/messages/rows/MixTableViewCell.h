@@ -50,9 +50,9 @@ class MixTableViewCell : public ui::TableViewCell {
   MessageCellActionBlock avatarPressedBlock;
   PicturesTapBlock bubbleTapBlock;
   MixFileTapBlock fileTapBlock;
-  // A text piece cut short (see TextPart) shows the sign that it goes on
-  // under it; a tap on the piece or a press of the sign runs this with the
-  // piece's whole text, face codes turned into face names.
+  // The text piece after which the message's texts go on (see
+  // mixDisplayPieces) shows the sign under it; a tap on the piece or a press
+  // of the sign runs this with the message's texts whole (mixWholeText).
   std::function<void(const QString& wholeText)> wholeTextTapBlock;
 
   // Builds the row from its pieces in a row `width` wide (large pictures
@@ -71,7 +71,7 @@ class MixTableViewCell : public ui::TableViewCell {
 
  private:
   QWidget* makeFileItem(const data::FileModel& file, int index, const QRectF& frame);
-  QWidget* makeTextPiece(const QString& text, const QRectF& frame);
+  QWidget* makeTextPiece(const QString& text, bool goesOn, const QRectF& frame);
 
   ui::ImageView* avatarImageView_;
   ui::ImageView* bgImageView_;

@@ -1,7 +1,9 @@
 #include "screens/messages/rows/TextPart.h"
 
-#include <QTextBoundaryFinder>
 #include <algorithm>
+
+#include "core/ShownText.h"
+#include "ui/ShownText.h"
 
 namespace screens {
 
@@ -36,14 +38,14 @@ TextPart textPart(const QString& text, TextPartLimits limits) {
   if (end >= text.size()) return {text, false};
   // Cut at the end of a whole line when one ends in the part's second half.
   if (lastLineEnd >= end / 2) return {text.left(lastLineEnd), true};
-  // Else at the start of a character (a surrogate pair, an emoji sequence).
-  QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
-  graphemes.setPosition(end);
-  if (!graphemes.isAtBoundary()) end = std::max<qsizetype>(0, graphemes.toPreviousBoundary());
-  return {text.left(end), true};
+  // Else at the start of a character (a surrogate pair, an emoji sequence),
+  // or inside a first character longer than the part.
+  return {ui::shownPart(text, end), true};
 }
 
-TextPart textPartOf(const std::string& text, TextPartLimits limits, std::string (*convert)(std::string_view)) {
+std::size_t textPartSourceBytes(TextPartLimits limits) { return sourceBytesFor(limits.characters) + 1; }
+
+TextPart textPartOf(std::string_view text, TextPartLimits limits, std::string (*convert)(std::string_view)) {
   // The source up to its `lines`-th line feed and one byte more (whether
   // the text goes on), or as many bytes as the part can need: a text
   // counted in other line ends stops there sooner.
@@ -56,10 +58,13 @@ TextPart textPartOf(const std::string& text, TextPartLimits limits, std::string 
     }
   }
   const bool whole = end >= text.size();
-  const std::string source = whole ? text : text.substr(0, end);
-  TextPart part = textPart(QString::fromStdString(convert ? convert(source) : source), limits);
+  const std::string_view source = text.substr(0, end);
+  TextPart part =
+      textPart(convert ? QString::fromStdString(convert(source)) : QString::fromUtf8(source.data(), source.size()), limits);
   part.cut = part.cut || !whole;
   return part;
 }
+
+QString shownNameOf(std::string_view name) { return QString::fromStdString(core::shownName(name)); }
 
 }  // namespace screens

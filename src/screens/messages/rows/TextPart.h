@@ -32,7 +32,13 @@ TextPart textPart(const QString& text, TextPartLimits limits);
 
 // The same of a message's UTF-8 text after `convert` (the face codes turned
 // into face names), converting only as much of it as the part can need.
-TextPart textPartOf(const std::string& text, TextPartLimits limits,
-                    std::string (*convert)(std::string_view) = nullptr);
+TextPart textPartOf(std::string_view text, TextPartLimits limits, std::string (*convert)(std::string_view) = nullptr);
+// The bytes of a message's text that its part under `limits` can need
+// (and one more, to tell whether it goes on).
+std::size_t textPartSourceBytes(TextPartLimits limits);
+
+// A received name as labels, titles and assistive technology are given it
+// (core::shownName, as a QString).
+QString shownNameOf(std::string_view name);
 
 }  // namespace screens
