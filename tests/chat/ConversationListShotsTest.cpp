@@ -3,6 +3,7 @@
 // unread dots and faces in the summaries, and a server search with results,
 // under <build>/screenshots/app/.
 #include "chat/ConversationListFixture.h"
+#include "core/ShownText.h"
 #include "peer/DemoMessages.h"
 #include "ui/SearchBar.h"
 
@@ -43,6 +44,38 @@ TEST_F(ConversationListShots, TheListAndASearchWithResults) {
   ASSERT_EQ(model().searchResults().size(), 3u);
   EXPECT_EQ(model().searchResults().front()->userAccount, "wanglei@korvex.local");
   EXPECT_TRUE(apptest::saveScreenshot(window, "conversation_search"));
+}
+
+// A colleague's text of 8 MiB, and a temporary group (named by a header
+// line of 1 MiB) where a sender with a name of half a mebibyte sends a file
+// named with 1 MiB: the list and the chat read as they do for short ones.
+TEST_F(ConversationListShots, HugeTextsAndNamesReadAsShortRows) {
+  logIn();
+  deliverText("BIG", "bob", std::string((8u << 20) - 4096, ']'), "2026-12-01 01:00:00");
+  peer::PeerMessage file;
+  file.id = "TMPF";
+  file.ack = "ACK-TMPF";
+  file.dataPath = "/data/TMPF";
+  file.wireType = "8";
+  file.sender = "carol";
+  file.senderName = std::string(500000, 'C') + " Carol";
+  file.talkid = "6F9619FF8B86D011B42D00C04FC964FF";
+  file.receiveUsers = "carol;Carol|dave;" + std::string(1000000, 'g') + " team";
+  file.body = peer::PeerMessage::vkfFile(std::string(1u << 20, 'f') + ".pdf", "2048", "0", "G77");
+  file.sendDate = "2026-12-01 02:00:00";
+  center.deliver(file);
+  run(1);
+  ASSERT_EQ(model().rowCount(), 3);
+  EXPECT_TRUE(apptest::saveScreenshot(window, "conversation_list_huge_texts"));
+
+  // The group's chat: its title, the name line and the file's name.
+  table().tapRowAtIndexPath({0, 1});
+  run(1);
+  auto* chat = messagesTab()->topViewController();
+  ASSERT_NE(chat, nullptr);
+  EXPECT_LE(chat->title().size(), static_cast<qsizetype>(core::kShownNameUnits));
+  EXPECT_TRUE(chat->title().endsWith("g team"));
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_huge_names"));
 }
 
 }  // namespace
