@@ -57,7 +57,7 @@ QString bubbleTextOf(const data::OptionalText& content) {
 }
 
 TextPart bubbleTextPartOf(const data::OptionalText& content) {
-  return textPartOf(content ? std::string_view(*content) : std::string_view(), kBubbleTextLimits, faceReplace);
+  return textPartOf(viewOf(content), kBubbleTextLimits, faceReplace);
 }
 
 QSizeF bubbleTextSize(const QString& shownText) {

@@ -35,8 +35,6 @@ const QString kSystemID = QStringLiteral("MessageSystemCellID");
 QString text(const data::OptionalText& t) { return QString::fromStdString(t.value_or("")); }
 // A received name as a name line or a file row shows it.
 QString nameLine(const data::OptionalText& t) { return t ? shownNameOf(*t) : QString(); }
-// A message's text without copying it.
-std::string_view contentOf(const data::Message& m) { return m.content ? std::string_view(*m.content) : std::string_view(); }
 
 // A free row of the identifier and class, or a new one.
 template <typename Row>
@@ -167,7 +165,7 @@ AttachmentMessageCell* attachmentRow(ui::TableView* table, const MessageObject& 
   row->setIsGroupMessage(groupConversation(setup));
   if (groupConversation(setup)) row->displayLabel()->setText(nameLine(m.senderName));
   row->setIsLoading(rowBusyState(m).spinner);
-  const std::string_view stored = m.attachmentName ? std::string_view(*m.attachmentName) : std::string_view();
+  const std::string_view stored = viewOf(m.attachmentName);
   const bool folder = m.msgType == data::MsgTypeFolder;
   // A file's name is the part after its ID and "_" (as convertToFileName
   // makes it, without copying the whole); its shown part keeps its type.
@@ -262,7 +260,7 @@ ui::TableViewCell* messageRow(ui::TableView* table, const MessageObject& message
     // Kinds without a row of their own show their text as a system line.
     auto* row = reuseOrMake<BubbleCell>(table, kSystemID);
     row->setBubbleType(rowgeometry::BubbleKind::System);
-    row->setupTxtLabelPart(textPartOf(contentOf(*message), kSystemTextLimits));
+    row->setupTxtLabelPart(textPartOf(viewOf(message->content), kSystemTextLimits));
     if (row->textGoesOn() && setup.wholeTextTap) {
       row->wholeTextBlock = [tap = setup.wholeTextTap, message] { tap(message, text(message->content)); };
     }

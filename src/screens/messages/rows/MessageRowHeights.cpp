@@ -39,8 +39,6 @@ void mixText(std::size_t& digest, const data::OptionalText& text) {
   mix(digest, std::string_view(*text).substr(0, kDigestedTextBytes));
 }
 
-std::string_view contentOf(const data::Message& m) { return m.content ? std::string_view(*m.content) : std::string_view(); }
-
 }  // namespace
 
 double MessageRowHeights::heightForDateRow() { return rg::kInfoRowHeight; }
@@ -128,7 +126,7 @@ double MessageRowHeights::measure(const data::Message& message, const Source& s,
     case MessageRowKind::Other: break;
   }
   // Kinds without a row of their own show their text as a system line.
-  const QString shown = rowtexts::systemRowText(textPartOf(contentOf(message), kSystemTextLimits));
+  const QString shown = rowtexts::systemRowText(textPartOf(viewOf(message.content), kSystemTextLimits));
   const QSizeF text = ui::labelSizeWithWidth(shown, 280, ui::systemFont(12));
   return std::max(rg::kOtherRowHeight, rg::bubbleRowHeight(rg::BubbleKind::System, text.height()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,11 @@ TextPart textPartOf(std::string_view text, TextPartLimits limits, std::string (*
 // The bytes of a message's text that its part under `limits` can need
 // (and one more, to tell whether it goes on).
 std::size_t textPartSourceBytes(TextPartLimits limits);
+
+// A message's optional text as a view, never copied: empty without one.
+inline std::string_view viewOf(const std::optional<std::string>& text) {
+  return text ? std::string_view(*text) : std::string_view();
+}
 
 // A received name as labels, titles and assistive technology are given it
 // (core::shownName, as a QString).
