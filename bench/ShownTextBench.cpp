@@ -6,9 +6,9 @@
 // - a label 160 wide given a 1 MiB name, then painted; and a file row whose
 //   file has a 1 MiB name, built, measured and painted;
 // - a mixed message's pieces normalised (40,000 consecutive text pieces);
-// - a mixed row of 1,000 consecutive text pieces of 8 KiB, and one of 200
-//   file pieces with a text piece of 4,000 characters after each: measured,
-//   built and painted.
+// - a mixed row of 1,000 consecutive text pieces of 8 KiB, and one of as
+//   many file pieces as a body keeps (200), each followed by a text piece
+//   of 4,000 characters: measured, built and painted.
 // Run from a Release build:
 //   cmake --build build/release --target ShownTextBench && build/release/bench/ShownTextBench
 
@@ -21,6 +21,7 @@
 #include "QtBenchMain.h"
 #include "data/Conversation.h"
 #include "data/Message.h"
+#include "data/MessageBodyReader.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/conversations/ChatHistoryCell.h"
 #include "screens/conversations/ConversationListModel.h"
@@ -147,7 +148,7 @@ data::MixModel textPiece(std::string text) {
   return piece;
 }
 
-data::MixModel filePiece(int i) {
+data::MixModel filePiece(std::size_t i) {
   data::MixModel piece;
   piece.fileType = "1";
   piece.type = "1";
@@ -176,7 +177,7 @@ BENCHMARK(BM_MixedRowOfAThousandTextPiecesOf8KiB)->Unit(benchmark::kMillisecond)
 
 void BM_MixedRowOf200FilesWithLongTexts(benchmark::State& state) {
   auto m = receivedMessage(data::MsgTypeMixed);
-  for (int i = 0; i < 200; ++i) {
+  for (std::size_t i = 0; i < data::MessageBodyReader::kMaxFilePieces; ++i) {
     m->mixArray.push_back(filePiece(i));
     m->mixArray.push_back(textPiece(repeated("words " + std::to_string(i) + " and more ", 4000)));
   }

@@ -56,7 +56,9 @@ class LongNamesRowsTest : public uitest::UiTest {
     EXPECT_LE(shown.size(), static_cast<qsizetype>(core::kShownNameUnits));
     EXPECT_TRUE(shown.startsWith(QString(40, QChar::fromLatin1(repeated)))) << "its beginning";
     EXPECT_TRUE(shown.contains(kEllipsis)) << "marked as cut";
-    if (!ending.isEmpty()) EXPECT_TRUE(shown.endsWith(ending)) << "its end";
+    if (!ending.isEmpty()) {
+      EXPECT_TRUE(shown.endsWith(ending)) << "its end";
+    }
   }
 
   MessageRowSetup setup;
@@ -93,7 +95,9 @@ TEST_F(LongNamesRowsTest, ASendersNameOfAMebibyteShowsItsPartOnEveryGroupRow) {
     }
     ASSERT_NE(nameLine, nullptr);
     expectShownPart(nameLine->text(), 's');
-    if (avatar) expectShownPart(avatar->accessibleName(), 's');
+    if (avatar) {
+      expectShownPart(avatar->accessibleName(), 's');
+    }
     delete row;
   }
 }

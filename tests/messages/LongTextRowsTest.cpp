@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "data/MessageBodyReader.h"
 #include "screens/messages/labels/FaceLabel.h"
 #include "screens/messages/labels/FaceTextLayout.h"
 #include "screens/messages/rows/BubbleCell.h"
@@ -214,21 +215,24 @@ TEST_F(LongTextRowsTest, AMixedRowsTextsTogetherShowOneTextRowsPart) {
     std::size_t shownTexts;  // text pieces the row shows
     std::size_t shownFiles;
   };
+  // As many files as a mixed body keeps.
+  constexpr int kFiles = static_cast<int>(data::MessageBodyReader::kMaxFilePieces);
   std::vector<data::MixModel> consecutive, betweenFiles, shortBetweenFiles;
   for (int i = 0; i < 1000; ++i) consecutive.push_back(textPiece(text(i, 8192)));
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < kFiles; ++i) {
     betweenFiles.push_back(filePiece(i));
     betweenFiles.push_back(textPiece(text(i, 4000)));
   }
-  // One-line texts between files: the part's 200 lines run out first.
-  for (int i = 0; i < 250; ++i) {
+  // One-line texts around the files: the part's 200 lines run out first.
+  for (int i = 0; i < kFiles; ++i) {
     shortBetweenFiles.push_back(textPiece("note " + std::to_string(i)));
     shortBetweenFiles.push_back(filePiece(i));
   }
+  shortBetweenFiles.push_back(textPiece("the last note"));
   const Case cases[] = {
       {"1,000 consecutive texts of 8 KiB", consecutive, 1, 0},
-      {"200 files each followed by a text of 4,000 characters", betweenFiles, 1, 200},
-      {"250 one-line texts between files", shortBetweenFiles, 200, 250},
+      {"the most files, each followed by a text of 4,000 characters", betweenFiles, 1, kFiles},
+      {"one-line texts around the most files", shortBetweenFiles, 200, kFiles},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
