@@ -36,7 +36,7 @@ void QtPlatform::stopBackgroundWork() {
 }
 
 platform::Platform QtPlatform::platform() {
-  return platform::Platform{loop_, pool_, network_, http_, webSockets_, secrets_, notifications_, preferences_, media_,
+  return platform::Platform{loop_, pool_, largeDecodes_, network_, http_, webSockets_, secrets_, notifications_, preferences_, media_,
                             [](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
                               return std::make_unique<platform::ThreadSerialQueue>(label, atForcedExit(label));
                             }};

@@ -4,6 +4,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Platform.h"
 #include "platform/Preferences.h"
+#include "platform/ThreadLargeDecodeQueue.h"
 #include "platform/ThreadQueues.h"
 #include "platform/gst/GstMedia.h"
 #include "platform/qt/KeychainSecretStore.h"
@@ -24,6 +25,9 @@ class QtPlatform {
  public:
   QtPlatform();
   platform::Platform platform();
+  // The queue of large picture decodes; it stops as the platform goes
+  // (after the pool), or earlier through its `stop`.
+  platform::ThreadLargeDecodeQueue& largeDecodes() { return largeDecodes_; }
   // The device monitor, running from the start; the calls read it too.
   platform::gst::DesktopDevices& devices() { return devices_; }
   // The pool behind `platform().pool` (the exit's hidden check reads its queue).
@@ -38,6 +42,8 @@ class QtPlatform {
 
  private:
   platform::qt::QtRunLoop loop_;
+  // Made before the pool, so that it goes after it.
+  platform::ThreadLargeDecodeQueue largeDecodes_{loop_};
   platform::ThreadPool pool_{loop_};
   platform::qt::QtNetwork network_;
   platform::qt::QtHttpClient http_;

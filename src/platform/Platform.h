@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/HttpClient.h"
+#include "platform/LargeDecodeQueue.h"
 #include "platform/MediaBackend.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
@@ -16,6 +17,8 @@ namespace platform {
 struct Platform {
   RunLoop& loop;
   GlobalPool& pool;
+  // Where the pictures too large to decode beside others wait their turn.
+  LargeDecodeQueue& largeDecodes;
   Network& network;
   HttpClient& http;
   WebSocketFactory& webSockets;

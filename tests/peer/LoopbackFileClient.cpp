@@ -30,7 +30,7 @@ LoopbackFileClient::LoopbackFileClient(const std::string& host, std::uint16_t po
   std::filesystem::create_directories(folder_);
   appDelegate_.setUserStatus(core::UserStatusOnline);
   context_ = std::make_unique<Context>(host, port, folder_);
-  platform::Platform platform{loop_,          pool_,         network_,      http_,
+  platform::Platform platform{loop_,          pool_,         largeDecodes_, network_,      http_,
                               webSockets_,    secrets_,      notifications_, preferences_, media_,
                               [](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
                                 return std::make_unique<platform::ThreadSerialQueue>(label);

@@ -12,6 +12,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
+#include "platform/ThreadLargeDecodeQueue.h"
 #include "platform/ThreadQueues.h"
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtNetwork.h"
@@ -51,6 +52,7 @@ class LoopbackFileClient {
   QEventLoop* waiting_ = nullptr;  // main thread
   std::filesystem::path folder_;
   platform::qt::QtRunLoop loop_;
+  platform::ThreadLargeDecodeQueue largeDecodes_{loop_};
   platform::ThreadPool pool_{loop_, 1};
   platform::qt::QtNetwork network_;
   platform::qt::QtHttpClient http_;

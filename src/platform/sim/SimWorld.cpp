@@ -5,7 +5,7 @@ namespace platform::sim {
 SimWorld::SimWorld(const std::filesystem::path& configDir) : preferences(configDir / "preferences.plist") {}
 
 Platform SimWorld::platform() {
-  return Platform{loop, pool, network, http, webSockets, secrets, notifications, preferences, media,
+  return Platform{loop, pool, largeDecodes, network, http, webSockets, secrets, notifications, preferences, media,
                   [this](const std::string& label) -> std::unique_ptr<SerialQueue> {
                     return std::make_unique<SimSerialQueue>(loop, label);
                   }};

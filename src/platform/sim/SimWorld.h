@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "platform/SecretStore.h"
 #include "platform/sim/SimHttp.h"
+#include "platform/sim/SimLargeDecodeQueue.h"
 #include "platform/sim/SimMedia.h"
 #include "platform/sim/SimNetwork.h"
 #include "platform/sim/SimQueues.h"
@@ -24,6 +25,7 @@ class SimWorld {
 
   SimRunLoop loop;
   SimPool pool{loop};
+  SimLargeDecodeQueue largeDecodes{loop};
   SimNetwork network{loop};
   SimHttpClient http{loop};
   SimWebSocketFactory webSockets{loop};
