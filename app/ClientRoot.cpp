@@ -13,7 +13,7 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
               [this](const std::string& title, const std::string& message, const std::string& button) {
                 if (window_) window_->showAlert(title, message, button);
               },
-              &platform_.pool}) {
+              &platform_.pool, &platform_.largeDecodes}) {
   conversations_.setFileUploader(&fileManager_);
   // A rename the server confirmed reaches the group's stored conversation too.
   usersManager_.setGroupRenamed([this](const std::string& groupID, const std::string& name) {

@@ -11,6 +11,7 @@
 #include "ui/Delays.h"
 #include "ui/Image.h"
 #include "ui/ProgressNotice.h"
+#include "ui/ReceivedPictures.h"
 
 namespace app {
 
@@ -22,6 +23,7 @@ DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
   setWindowIcon(QIcon(QPixmap::fromImage(ui::Image::named("app_icon").bitmap())));
   ui::setRunLoop(&root_.platform().loop);
   ui::setBackgroundPool(&root_.platform().pool);
+  ui::receivedpictures::setLargeDecodeQueue(&root_.platform().largeDecodes);
   root_.conversationManager().setIncomingCallPresenter(&incomingCalls_);
   root_.usersManager().setIncomingCallPresenter(&incomingCalls_);
   root_.setLogoutNotice([this](bool shown) {
@@ -44,6 +46,7 @@ DesktopWindow::~DesktopWindow() {
   dismissAlerts();
   if (ui::runLoop() == &root_.platform().loop) ui::setRunLoop(nullptr);
   ui::setBackgroundPool(nullptr);
+  ui::receivedpictures::setLargeDecodeQueue(nullptr);
 }
 
 shell::ShellWindow::Factories DesktopWindow::factories(DesktopWindow* self) {

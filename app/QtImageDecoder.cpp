@@ -16,10 +16,19 @@ constexpr int kPlaceholderSide = 80;
 QtImageDecoder::QtImageDecoder() : screenScale_(ui::Device::mainScreenScale()) {}
 
 data::ImageRef QtImageDecoder::decodeFileFitted(const std::filesystem::path& file, double side) const {
+  return planFileFitted(file, side).decode();
+}
+
+data::PlannedDecode QtImageDecoder::planFileFitted(const std::filesystem::path& file, double side) const {
   const int pixels = std::max(1, static_cast<int>(std::ceil(side * screenScale_)));
-  QImage image = ui::receivedpictures::read(QString::fromStdString(file.string()), true, QSize(pixels, pixels));
-  if (image.isNull()) return nullptr;
-  return std::make_shared<QtImage>(std::move(image));
+  auto planned = std::make_shared<const ui::receivedpictures::PlannedDecode>(
+      ui::receivedpictures::plan(QString::fromStdString(file.string()), true, QSize(pixels, pixels)));
+  // The decode holds what it needs of the plan, not the decoder.
+  return {planned->large(), [planned]() -> data::ImageRef {
+            QImage image = planned->run();
+            if (image.isNull()) return nullptr;
+            return std::make_shared<QtImage>(std::move(image));
+          }};
 }
 
 data::ImageRef QtImageDecoder::decodeFile(const std::filesystem::path& file) const {

@@ -37,6 +37,9 @@ class QtImageDecoder : public data::ImageDecoder {
   data::ImageRef decodeFile(const std::filesystem::path& file) const override;
   // The same, decoded at most `side` points of the screen on its longer side.
   data::ImageRef decodeFileFitted(const std::filesystem::path& file, double side) const override;
+  // The same, planned from the header: large for a progressive photo that
+  // keeps its whole image, or a header that does not tell.
+  data::PlannedDecode planFileFitted(const std::filesystem::path& file, double side) const override;
   // The same size from the file's header, the pixels left undecoded.
   std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override;
   data::ImageRef imageNamed(const std::string& name) const override;

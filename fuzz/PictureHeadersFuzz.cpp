@@ -1,8 +1,10 @@
 // The picture headers' readers and the received pictures' sizing and
 // decoding on any bytes (a picture that came in a message): besides
 // crashes, hangs and sanitizer reports it checks that the readers leave the
-// device where it was, that a GIF's size from its header is the size Qt's
-// decoder gives it, and that a picture decoded into a box never comes out
+// device where it was and read the same from a device as from memory, that a
+// GIF's size from its header is the size Qt's decoder gives it, that a
+// decode planned as large is one whose header did not tell or that holds
+// more than the bound, and that a picture decoded into a box never comes out
 // larger than the box.
 #include <QBuffer>
 #include <QGuiApplication>
@@ -39,6 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (frame) check(!frame->size.isEmpty() && frame->coefficientBytes >= 0);
   const auto gif = ui::pictureheaders::gifSize(device);
   check(device.pos() == 0);
+  const auto frameInMemory = ui::pictureheaders::jpegFrame(QByteArrayView(bytes));
+  check(frame.has_value() == frameInMemory.has_value());
+  if (frame) check(frame->size == frameInMemory->size && frame->coefficientBytes == frameInMemory->coefficientBytes);
+  check(gif == ui::pictureheaders::gifSize(QByteArrayView(bytes)));
 
   const QSize header = pictures::sizeOfBytes(bytes);
   const char* format = pictures::formatOf(bytes);
@@ -49,7 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!decoded.isNull()) check(gif && decoded.size() == *gif);
   }
   const QSize box(64, 48);
-  const QImage fitted = pictures::decode(bytes, true, box);
+  const pictures::PlannedDecode planned = pictures::planBytes(bytes, true, box);
+  const qint64 bound = qint64(pictures::kConcurrentDecodeMegabytes) * 1024 * 1024;
+  if (planned.large()) check(planned.heldBytes() < 0 || planned.heldBytes() > bound);
+  const QImage fitted = planned.run();
   if (!fitted.isNull()) check(fitted.width() <= box.width() && fitted.height() <= box.height());
   return 0;
 }

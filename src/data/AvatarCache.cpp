@@ -43,9 +43,10 @@ std::string percentEscapePath(const std::string& path) {
 
 AvatarCache::AvatarCache(platform::RunLoop& loop, platform::GlobalPool& pool, platform::HttpClient& http,
                          platform::NotificationCenter& notifications, const ArchiveManager& archive,
-                         const AppPrefsManager& prefs, const ImageDecoder& decoder)
+                         const AppPrefsManager& prefs, const ImageDecoder& decoder,
+                         platform::LargeDecodeQueue* largeDecodes)
     : loop_(loop), pool_(pool), http_(http), notifications_(notifications), archive_(archive), prefs_(prefs),
-      decoder_(decoder), mDefaultAvatar_(decoder.imageNamed(kDefaultAvatarName)) {}
+      decoder_(decoder), largeDecodes_(largeDecodes), mDefaultAvatar_(decoder.imageNamed(kDefaultAvatarName)) {}
 
 AvatarCache::~AvatarCache() = default;
 
@@ -134,28 +135,33 @@ void AvatarCache::decodeAndInsert(const OptionalText& account, const std::string
   auto decoded = std::make_shared<ImageRef>();
   const ImageDecoder* decoder = &decoder_;
   std::weak_ptr<int> alive = life_;
-  pool_.run([decoder, file, decoded] { *decoded = decoder->decodeFileFitted(file, kAvatarSide); },
-            [this, alive, account, key, file, decoded] {
-              if (alive.expired()) return;
-              inFlight_.erase(key);
-              if (!*decoded) {
-                // Not a picture: dropped, so it is fetched again (after the
-                // back-off) rather than remembered as "no image".
-                std::error_code ec;
-                std::filesystem::remove(file, ec);
-                noteFailure(key);
-                return;
-              }
-              failedAt_.erase(key);
-              AvatarCacheItem item;
-              item.mAccount = key;
-              item.mImage = *decoded;
-              _addItem(std::move(item));
-              if (account && !account->empty()) {
-                notifications_.post(core::notifications::kDownloadAvatarNotification,
-                                    std::map<std::string, ImageRef>{{*account, *decoded}});
-              }
-            });
+  platform::runPlanned(
+      pool_, largeDecodes_, platform::LargeDecodeQueue::Asker::Rows,
+      [decoder, file, decoded]() -> platform::PlannedWork {
+        PlannedDecode planned = decoder->planFileFitted(file, kAvatarSide);
+        return {planned.large, [decoded, decode = std::move(planned.decode)] { *decoded = decode(); }};
+      },
+      [this, alive, account, key, file, decoded] {
+        if (alive.expired()) return;
+        inFlight_.erase(key);
+        if (!*decoded) {
+          // Not a picture: dropped, so it is fetched again (after the
+          // back-off) rather than remembered as "no image".
+          std::error_code ec;
+          std::filesystem::remove(file, ec);
+          noteFailure(key);
+          return;
+        }
+        failedAt_.erase(key);
+        AvatarCacheItem item;
+        item.mAccount = key;
+        item.mImage = *decoded;
+        _addItem(std::move(item));
+        if (account && !account->empty()) {
+          notifications_.post(core::notifications::kDownloadAvatarNotification,
+                              std::map<std::string, ImageRef>{{*account, *decoded}});
+        }
+      });
 }
 
 bool AvatarCache::inBackOff(const std::string& key) const {

@@ -12,6 +12,7 @@
 #include "data/ImageDecoder.h"
 #include "data/RecordTypes.h"
 #include "platform/HttpClient.h"
+#include "platform/LargeDecodeQueue.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Queues.h"
 #include "platform/RunLoop.h"
@@ -55,7 +56,8 @@ class AvatarCache {
 
   AvatarCache(platform::RunLoop& loop, platform::GlobalPool& pool, platform::HttpClient& http,
               platform::NotificationCenter& notifications, const ArchiveManager& archive,
-              const AppPrefsManager& prefs, const ImageDecoder& decoder);
+              const AppPrefsManager& prefs, const ImageDecoder& decoder,
+              platform::LargeDecodeQueue* largeDecodes = nullptr);
   ~AvatarCache();
   AvatarCache(const AvatarCache&) = delete;
   AvatarCache& operator=(const AvatarCache&) = delete;
@@ -107,6 +109,9 @@ class AvatarCache {
   const ArchiveManager& archive_;
   const AppPrefsManager& prefs_;
   const ImageDecoder& decoder_;
+  // Where an avatar too large to decode beside others waits (a progressive
+  // photo); without it, it is decoded on the pool like the others.
+  platform::LargeDecodeQueue* largeDecodes_ = nullptr;
   ImageRef mDefaultAvatar_;
   std::map<std::string, AvatarCacheItem> mAvatarCache;
   std::size_t cachedBytes_ = 0;

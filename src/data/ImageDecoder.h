@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,15 @@ struct PictureSize {
   bool operator==(const PictureSize&) const = default;
 };
 
+// A decode planned from the file's header, to run later on any thread:
+// `large` when it would hold more than the pool's threads may hold side by
+// side (or its header does not tell), so that it waits in the large-decode
+// queue (platform::runPlanned).
+struct PlannedDecode {
+  bool large = false;
+  std::function<ImageRef()> decode;
+};
+
 // Turns files into pictures for the data layer, which includes no toolkit.
 // `decodeFile` runs on the global pool, so implementations must allow calls
 // from any thread at once.
@@ -45,6 +55,11 @@ class ImageDecoder {
   // shown at. By default the whole picture. Any thread.
   virtual ImageRef decodeFileFitted(const std::filesystem::path& file, double /*side*/) const {
     return decodeFile(file);
+  }
+  // `decodeFileFitted` planned from the file's header, read now (any
+  // thread). By default never large.
+  virtual PlannedDecode planFileFitted(const std::filesystem::path& file, double side) const {
+    return {false, [this, file, side] { return decodeFileFitted(file, side); }};
   }
   // What `decodeFile` would give for the file's size, read from its header
   // where the decoder can (without decoding the pixels); nullopt when it

@@ -13,6 +13,7 @@
 #include "data/PictureTools.h"
 #include "data/PlayerDelegate.h"
 #include "data/RecoderDelegate.h"
+#include "platform/LargeDecodeQueue.h"
 #include "platform/MediaBackend.h"
 #include "platform/Queues.h"
 #include "platform/Timer.h"
@@ -71,6 +72,9 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
     // Where media files are probed, off the main thread; without it no
     // length of a received clip is ever known.
     platform::GlobalPool* pool = nullptr;
+    // Where a thumbnail too large to decode beside others waits its turn;
+    // without it, it is decoded on the pool like the others.
+    platform::LargeDecodeQueue* largeDecodes = nullptr;
   };
 
   explicit MultimediaManager(Services services);

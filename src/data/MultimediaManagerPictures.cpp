@@ -75,13 +75,30 @@ ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
     std::vector<std::pair<std::string, FileStamp>> failed;
   };
   auto outcome = std::make_shared<Outcome>();
-  // Decoded at the thumbnail's size: a photo of any size costs its thumbnail's pixels.
-  s_.pool->run(
-      [decoder = &s_.decoder, sources, outcome] {
-        for (const auto& [file, stamp] : sources) {
-          if ((outcome->picture = decoder->decodeFileFitted(file, kThumbSide))) return;
+  // Decoded at the thumbnail's size: a photo of any size costs its
+  // thumbnail's pixels. Each file's header is read on the pool; a decode too
+  // large to run beside others (a progressive photo) waits in the queue of
+  // large decodes, with the files after it, and the pool's thread goes on.
+  platform::runPlanned(
+      *s_.pool, s_.largeDecodes, platform::LargeDecodeQueue::Asker::Rows,
+      [decoder = &s_.decoder, sources, outcome]() -> platform::PlannedWork {
+        for (std::size_t i = 0; i < sources.size(); ++i) {
+          const auto& [file, stamp] = sources[i];
+          PlannedDecode planned = decoder->planFileFitted(file, kThumbSide);
+          if (planned.large) {
+            return {true, [decoder, sources, outcome, i, first = std::move(planned.decode)] {
+                      for (std::size_t j = i; j < sources.size(); ++j) {
+                        const auto& [later, laterStamp] = sources[j];
+                        if ((outcome->picture = j == i ? first() : decoder->decodeFileFitted(later, kThumbSide)))
+                          return;
+                        outcome->failed.emplace_back(later.string(), laterStamp);
+                      }
+                    }};
+          }
+          if ((outcome->picture = planned.decode())) return {};
           outcome->failed.emplace_back(file.string(), stamp);
         }
+        return {};
       },
       [this, alive = std::weak_ptr<char>(alive_), name, outcome] {
         if (alive.expired()) return;

@@ -41,7 +41,8 @@ UsersManager::UsersManager(platform::Platform& platform, core::UnpackParse& disp
       network_(network),
       store_(store),
       myUser_(myUser),
-      mAvatarCache_(platform.loop, platform.pool, platform.http, platform.notifications, archive, prefs, decoder),
+      mAvatarCache_(platform.loop, platform.pool, platform.http, platform.notifications, archive, prefs, decoder,
+                    &platform.largeDecodes),
       operations_(
           platform.loop, [this](core::KvxCommand command) { queue(std::move(command)); },
           [this](const OperationLines::Operation& operation) {

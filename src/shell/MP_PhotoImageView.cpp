@@ -19,14 +19,13 @@ void loadLocalFile(const QUrl& url, QSize pixels, QObject* context, std::functio
                    std::function<void(ui::Image)> done) {
   const QString path = url.isLocalFile() ? url.toLocalFile() : (url.scheme().isEmpty() ? url.path() : QString());
   // Decoded off the main thread at the size shown: a photo of any size costs
-  // a screenful; a load the page no longer wants when it starts costs nothing.
-  auto decoded = std::make_shared<QImage>();
-  ui::inBackground(
-      context,
-      [path, pixels, decoded, wanted = std::move(wanted)] {
-        if (wanted()) *decoded = ui::receivedpictures::read(path, true, pixels);
-      },
-      [decoded, done = std::move(done)] { done(ui::Image(*decoded)); });
+  // a screenful; a load the page no longer wants when it starts costs
+  // nothing. The person's own page goes before the rows' large decodes.
+  ui::receivedpictures::decodeInBackground(
+      context, platform::LargeDecodeQueue::Asker::Person,
+      [path, pixels, wanted] { return wanted() ? ui::receivedpictures::plan(path, true, pixels)
+                                               : ui::receivedpictures::PlannedDecode(); },
+      [done = std::move(done)](QImage decoded) { done(ui::Image(std::move(decoded))); }, wanted);
 }
 
 MP_PhotoImageView::ImageLoader& loaderSlot() {

@@ -1,5 +1,6 @@
 #include "ui/PictureHeaders.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <algorithm>
 #include <vector>
@@ -8,26 +9,62 @@ namespace ui::pictureheaders {
 
 namespace {
 
-// Reads the few bytes of a header at offsets from the device's start, so
-// that the blocks between are skipped by seeking, never read; puts the
-// device back where it was when it goes.
-class HeaderWalk {
+// A header's bytes in memory: given whole, or read from a device's start in
+// pieces that grow, as far as the walk asks, never past kHeaderWalkLimit;
+// puts the device back where it was when it goes.
+class HeaderBytes {
  public:
-  explicit HeaderWalk(QIODevice& device) : device_(device), kept_(device.pos()) {}
-  ~HeaderWalk() { device_.seek(kept_); }
-  HeaderWalk(const HeaderWalk&) = delete;
-  HeaderWalk& operator=(const HeaderWalk&) = delete;
+  explicit HeaderBytes(QByteArrayView bytes) : view_(bytes.first(std::min<qsizetype>(bytes.size(), kHeaderWalkLimit))) {}
+  explicit HeaderBytes(QIODevice& device) : device_(&device), kept_(device.pos()) {}
+  ~HeaderBytes() {
+    if (device_ && read_) device_->seek(kept_);
+  }
+  HeaderBytes(const HeaderBytes&) = delete;
+  HeaderBytes& operator=(const HeaderBytes&) = delete;
 
-  // `count` bytes at `offset` (at most 16), or false past the limit or the end.
-  bool read(qint64 offset, int count, unsigned char* into) {
-    if (count <= 0 || count > 16 || offset < 0 || offset + count > kHeaderWalkLimit) return false;
-    if (device_.isSequential() || !device_.seek(offset)) return false;
-    return device_.read(reinterpret_cast<char*>(into), count) == count;
+  // The `count` bytes at `offset`, or nullptr past the limit or the end.
+  const unsigned char* at(qint64 offset, qint64 count) {
+    if (count <= 0 || offset < 0 || offset + count > kHeaderWalkLimit) return nullptr;
+    while (offset + count > view_.size())
+      if (!readMore()) return nullptr;
+    return reinterpret_cast<const unsigned char*>(view_.data()) + offset;
   }
 
  private:
-  QIODevice& device_;
-  qint64 kept_;
+  // The next piece of the device: as much again as is held (at least
+  // kFirstHeaderRead), up to the limit.
+  bool readMore() {
+    if (!device_ || ended_ || held_.size() >= kHeaderWalkLimit) return false;
+    if (!read_) {
+      read_ = true;
+      if (device_->isSequential() || !device_->seek(0)) {
+        ended_ = true;
+        return false;
+      }
+    }
+    const qint64 wanted = std::min(kHeaderWalkLimit, std::max(kFirstHeaderRead, 2 * qint64(held_.size())));
+    const qsizetype had = held_.size();
+    held_.resize(wanted);
+    qsizetype got = had;
+    while (got < wanted) {
+      const qint64 n = device_->read(held_.data() + got, wanted - got);
+      if (n <= 0) {
+        ended_ = true;
+        break;
+      }
+      got += n;
+    }
+    held_.resize(got);
+    view_ = held_;
+    return got > had;
+  }
+
+  QByteArrayView view_;
+  QIODevice* device_ = nullptr;
+  qint64 kept_ = 0;
+  QByteArray held_;
+  bool read_ = false;
+  bool ended_ = false;
 };
 
 int bigEndian16(const unsigned char* bytes) { return (bytes[0] << 8) | bytes[1]; }
@@ -71,38 +108,42 @@ bool isProgressiveMarker(unsigned char marker) {
   return marker == 0xC2 || marker == 0xC6 || marker == 0xCA || marker == 0xCE;
 }
 
-}  // namespace
-
-std::optional<JpegFrame> jpegFrame(QIODevice& device) {
-  HeaderWalk walk(device);
-  unsigned char bytes[16];
-  if (!walk.read(0, 2, bytes) || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::nullopt;
+std::optional<JpegFrame> walkJpeg(HeaderBytes& walk) {
+  const unsigned char* bytes = walk.at(0, 2);
+  if (!bytes || bytes[0] != 0xFF || bytes[1] != 0xD8) return std::nullopt;
   std::optional<JpegFrame> frame;
   std::vector<JpegComponent> components;
   bool progressive = false;
   qint64 at = 2;
   for (;;) {
-    if (!walk.read(at, 2, bytes) || bytes[0] != 0xFF) return std::nullopt;
-    const unsigned char marker = bytes[1];
+    // The next marker as libjpeg finds it: bytes other than 0xFF are passed
+    // over (it warns of them and decodes on), then the fill bytes; 0xFF 0x00
+    // is no marker and is passed over too.
+    if (!(bytes = walk.at(at, 1))) return std::nullopt;
     ++at;
-    // Fill bytes before a marker.
-    if (marker == 0xFF) continue;
-    ++at;
+    if (bytes[0] != 0xFF) continue;
+    do {
+      if (!(bytes = walk.at(at, 1))) return std::nullopt;
+      ++at;
+    } while (bytes[0] == 0xFF);
+    const unsigned char marker = bytes[0];
+    if (marker == 0x00) continue;
     // Markers that stand alone.
-    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;
-    if (marker == 0xD9) return std::nullopt;
-    if (!walk.read(at, 2, bytes)) return std::nullopt;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+    // The end, or a second start: libjpeg decodes no picture.
+    if (marker == 0xD8 || marker == 0xD9) return std::nullopt;
+    if (!(bytes = walk.at(at, 2))) return std::nullopt;
     const int length = bigEndian16(bytes);
     if (length < 2) return std::nullopt;
     if (isFrameMarker(marker)) {
       // Precision, height, width, component count, then each component's
       // ID, sampling factors and table.
-      if (frame || !walk.read(at + 2, 6, bytes)) return std::nullopt;
+      if (frame || !(bytes = walk.at(at + 2, 6))) return std::nullopt;
       const QSize size(bigEndian16(bytes + 3), bigEndian16(bytes + 1));
       const int count = bytes[5];
       if (size.isEmpty() || count < 1 || count > kMaxJpegComponents || length < 8 + 3 * count) return std::nullopt;
       for (int i = 0; i < count; ++i) {
-        if (!walk.read(at + 8 + 3 * i, 3, bytes)) return std::nullopt;
+        if (!(bytes = walk.at(at + 8 + 3 * i, 3))) return std::nullopt;
         const int h = bytes[1] >> 4, v = bytes[1] & 0x0F;
         if (h < 1 || h > 4 || v < 1 || v > 4) return std::nullopt;
         components.push_back({h, v});
@@ -111,7 +152,7 @@ std::optional<JpegFrame> jpegFrame(QIODevice& device) {
       progressive = isProgressiveMarker(marker);
     } else if (marker == 0xDA) {
       // The first scan: with fewer components than the frame, more scans follow.
-      if (!frame || !walk.read(at + 2, 1, bytes)) return std::nullopt;
+      if (!frame || !(bytes = walk.at(at + 2, 1))) return std::nullopt;
       if (progressive || bytes[0] < static_cast<int>(components.size()))
         frame->coefficientBytes = coefficientBytesOf(frame->size, components);
       return frame;
@@ -120,42 +161,63 @@ std::optional<JpegFrame> jpegFrame(QIODevice& device) {
   }
 }
 
-std::optional<QSize> gifSize(QIODevice& device) {
-  HeaderWalk walk(device);
-  unsigned char bytes[16];
+std::optional<QSize> walkGif(HeaderBytes& walk) {
   // The signature, then the logical screen: width, height, flags.
-  if (!walk.read(0, 13, bytes) || bytes[0] != 'G' || bytes[1] != 'I' || bytes[2] != 'F') return std::nullopt;
+  const unsigned char* bytes = walk.at(0, 13);
+  if (!bytes || bytes[0] != 'G' || bytes[1] != 'I' || bytes[2] != 'F') return std::nullopt;
   int width = littleEndian16(bytes + 6), height = littleEndian16(bytes + 8);
   qint64 at = 13;
   if (bytes[10] & 0x80) at += 3 * (2 << (bytes[10] & 0x07));
   for (;;) {
-    if (!walk.read(at, 1, bytes)) return std::nullopt;
+    if (!(bytes = walk.at(at, 1))) return std::nullopt;
     if (bytes[0] == 0x2C) {
       // The first frame: left, top, width, height.
-      if (!walk.read(at + 1, 8, bytes)) return std::nullopt;
+      if (!(bytes = walk.at(at + 1, 8))) return std::nullopt;
       // Qt also disbelieves a screen side over ten times the frame's and
       // 163,840, which 16 bits cannot give.
       if (width <= 0) width = littleEndian16(bytes) + littleEndian16(bytes + 4);
       if (height <= 0) height = littleEndian16(bytes + 2) + littleEndian16(bytes + 6);
       return QSize(width, height);
     }
-    if (bytes[0] != 0x21 || !walk.read(at + 1, 1, bytes)) return std::nullopt;
+    if (bytes[0] != 0x21 || !(bytes = walk.at(at + 1, 1))) return std::nullopt;
     // An extension: its label, then blocks of a length byte and that many
     // bytes, up to a length of 0. Qt's decoder reads the first block of a
     // graphic control or application extension whatever its length, 0 too.
     const bool firstBlockRead = bytes[0] == 0xF9 || bytes[0] == 0xFF;
     at += 2;
     if (firstBlockRead) {
-      if (!walk.read(at, 1, bytes)) return std::nullopt;
+      if (!(bytes = walk.at(at, 1))) return std::nullopt;
       at += 1 + bytes[0];
     }
     for (;;) {
-      if (!walk.read(at, 1, bytes)) return std::nullopt;
+      if (!(bytes = walk.at(at, 1))) return std::nullopt;
       ++at;
       if (bytes[0] == 0) break;
       at += bytes[0];
     }
   }
+}
+
+}  // namespace
+
+std::optional<JpegFrame> jpegFrame(QIODevice& device) {
+  HeaderBytes walk(device);
+  return walkJpeg(walk);
+}
+
+std::optional<JpegFrame> jpegFrame(QByteArrayView bytes) {
+  HeaderBytes walk(bytes);
+  return walkJpeg(walk);
+}
+
+std::optional<QSize> gifSize(QIODevice& device) {
+  HeaderBytes walk(device);
+  return walkGif(walk);
+}
+
+std::optional<QSize> gifSize(QByteArrayView bytes) {
+  HeaderBytes walk(bytes);
+  return walkGif(walk);
 }
 
 }  // namespace ui::pictureheaders

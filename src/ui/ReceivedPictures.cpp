@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QPointer>
 #include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
 
+#include "ui/Delays.h"
 #include "ui/PictureHeaders.h"
 
 namespace ui::receivedpictures {
@@ -41,21 +43,21 @@ std::function<void(const Decoded&)>& observerSlot() {
   return observer;
 }
 
-void tellObserver(const Decoded& decoded) {
+std::function<void(const Decoded&)>& beginObserverSlot() {
+  static std::function<void(const Decoded&)> observer;
+  return observer;
+}
+
+void tell(std::function<void(const Decoded&)>& slot, const Decoded& decoded) {
   std::function<void(const Decoded&)> observer;
   {
     std::lock_guard lock(observerMutex());
-    observer = observerSlot();
+    observer = slot;
   }
   if (observer) observer(decoded);
 }
 
-// The decodes that hold more than kConcurrentDecodeMegabytes go one at a
-// time, so that no more than one such set of buffers lives at once.
-std::mutex& largeDecodes() {
-  static std::mutex mutex;
-  return mutex;
-}
+platform::LargeDecodeQueue* gLargeDecodes = nullptr;
 
 qint64 bitmapBytes(QSize size) { return qint64(size.width()) * size.height() * kBytesPerPixel; }
 
@@ -63,6 +65,13 @@ int megabytesFor(QSize size) { return static_cast<int>(bitmapBytes(size) / (1024
 
 bool withinPixelLimit(QSize size) {
   return !size.isEmpty() && qint64(size.width()) * size.height() <= kMaxPicturePixels;
+}
+
+// What a decode that makes `made` (and then `copy` from it, when another
+// size) holds with the decoder's own `coefficients`; -1 when not known.
+qint64 heldBy(QSize made, QSize copy, std::optional<qint64> coefficients) {
+  if (!made.isValid() || !coefficients) return -1;
+  return bitmapBytes(made) + (copy.isValid() && copy != made ? bitmapBytes(copy) : 0) + *coefficients;
 }
 
 bool turnsSideways(const QImageReader& reader, bool upright) {
@@ -74,60 +83,6 @@ bool turnsSideways(const QImageReader& reader, bool upright) {
 QSize storedSizeOf(QIODevice& device, const char* format, QImageReader& reader) {
   if (qstrcmp(format, "gif") == 0) return pictureheaders::gifSize(device).value_or(QSize());
   return reader.size();
-}
-
-// Reads with `reader` the bitmap of `made`, and scales it down into `box`
-// when one is given (a reader that cannot decode scaled makes the whole
-// bitmap, then the picture of `copy` from it): one at a time with the other
-// large decodes when what that holds (the bitmaps, and a JPEG's
-// coefficients) comes to more than the bound or is not known. The observer
-// is told of it.
-QImage readHeld(QImageReader& reader, QSize made, std::optional<qint64> coefficients, QSize box = {},
-                QSize copy = {}) {
-  qint64 held = -1;
-  if (made.isValid() && coefficients)
-    held = bitmapBytes(made) + (copy.isValid() && copy != made ? bitmapBytes(copy) : 0) + *coefficients;
-  const bool large = held < 0 || held > qint64(kConcurrentDecodeMegabytes) * 1024 * 1024;
-  std::unique_lock oneAtATime(largeDecodes(), std::defer_lock);
-  if (large) oneAtATime.lock();
-  QImage image = reader.read();
-  if (image.isNull()) return {};
-  QSize largest = image.size();
-  if (box.isValid()) {
-    largest = made;
-    // Fitted upright, as the box is meant.
-    const QSize shown = fittedSize(image.size(), box);
-    if (shown != image.size()) image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
-  if (oneAtATime.owns_lock()) oneAtATime.unlock();
-  tellObserver({largest, held, large});
-  return image;
-}
-
-QImage readFrom(QIODevice& device, const char* format, bool upright, QSize box) {
-  const bool scaled = decodesScaled(device.peek(kSignatureBytes));
-  // What the decoder holds besides the bitmap: nothing but for a JPEG that
-  // keeps its coefficients (unknown when its header does not tell).
-  std::optional<qint64> coefficients = 0;
-  if (qstrcmp(format, "jpeg") == 0) {
-    const auto frame = pictureheaders::jpegFrame(device);
-    coefficients = frame ? std::optional<qint64>(frame->coefficientBytes) : std::nullopt;
-  }
-  QImageReader reader(&device, format);
-  setUp(reader, upright);
-  const QSize stored = storedSizeOf(device, format, reader);
-  if (!box.isValid() || box.isEmpty()) return readHeld(reader, stored, coefficients);
-  if (!withinPixelLimit(stored)) return {};
-  // The box is for the picture upright; the reader scales the bitmap as stored.
-  const QSize storedBox = turnsSideways(reader, upright) ? box.transposed() : box;
-  const QSize target = fittedSize(stored, storedBox);
-  if (scaled) {
-    if (target != stored) reader.setScaledSize(target);
-    reader.setAllocationLimit(std::max(kAllocationLimitMegabytes, megabytesFor(target)));
-    return readHeld(reader, target, coefficients);
-  }
-  reader.setAllocationLimit(std::max(kAllocationLimitMegabytes, megabytesFor(stored)));
-  return readHeld(reader, stored, coefficients, box, target);
 }
 
 QSize sizeFrom(QIODevice& device, const char* format, bool upright) {
@@ -153,6 +108,149 @@ const char* openPicture(const QString& path, QFile& file) {
 }
 
 }  // namespace
+
+void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright, QSize box) {
+  format_ = format;
+  upright_ = upright;
+  const bool scaled = decodesScaled(device.peek(kSignatureBytes));
+  // What the decoder holds besides the bitmap: nothing but for a JPEG that
+  // keeps its coefficients (unknown when its header does not tell).
+  std::optional<qint64> coefficients = 0;
+  if (qstrcmp(format, "jpeg") == 0) {
+    const auto frame = pictureheaders::jpegFrame(device);
+    coefficients = frame ? std::optional<qint64>(frame->coefficientBytes) : std::nullopt;
+  }
+  QImageReader reader(&device, format);
+  setUp(reader, upright);
+  const QSize stored = storedSizeOf(device, format, reader);
+  refused_ = false;
+  if (!box.isValid() || box.isEmpty()) {
+    // Unless it claims more than is ever shown, the reader's allocation limit bounds it.
+    if (stored.isValid() && !withinPixelLimit(stored)) refused_ = true;
+    allocationMegabytes_ = kAllocationLimitMegabytes;
+    made_ = stored;
+    held_ = heldBy(stored, {}, coefficients);
+    return;
+  }
+  if (!withinPixelLimit(stored)) {
+    refused_ = true;
+    return;
+  }
+  // The box is for the picture upright; the reader scales the bitmap as stored.
+  const QSize storedBox = turnsSideways(reader, upright) ? box.transposed() : box;
+  const QSize target = fittedSize(stored, storedBox);
+  if (scaled) {
+    if (target != stored) scaledTo_ = target;
+    allocationMegabytes_ = std::max(kAllocationLimitMegabytes, megabytesFor(target));
+    made_ = target;
+    held_ = heldBy(target, {}, coefficients);
+    return;
+  }
+  // Decoded whole, then fitted upright into the box, as the box is meant.
+  allocationMegabytes_ = std::max(kAllocationLimitMegabytes, megabytesFor(stored));
+  box_ = box;
+  made_ = stored;
+  held_ = heldBy(stored, target, coefficients);
+}
+
+QImage PlannedDecode::decodeFrom(QIODevice& device) const {
+  QImageReader reader(&device, format_);
+  setUp(reader, upright_);
+  if (scaledTo_.isValid()) reader.setScaledSize(scaledTo_);
+  reader.setAllocationLimit(allocationMegabytes_);
+  tell(beginObserverSlot(), {made_, held_, large()});
+  QImage image = reader.read();
+  if (image.isNull()) return {};
+  const QSize largest = box_.isValid() ? made_ : image.size();
+  if (box_.isValid()) {
+    const QSize shown = fittedSize(image.size(), box_);
+    if (shown != image.size()) image = image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  }
+  tell(observerSlot(), {largest, held_, large()});
+  return image;
+}
+
+QImage PlannedDecode::run() const {
+  if (refused_) return {};
+  if (!bytes_.isEmpty()) {
+    QByteArray copy = bytes_;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return decodeFrom(buffer);
+  }
+  // Opened again: the file may have changed since its header was read.
+  QFile file;
+  const char* format = openPicture(path_, file);
+  if (!format || qstrcmp(format, format_) != 0) return {};
+  return decodeFrom(file);
+}
+
+PlannedDecode plan(const QString& path, bool upright, QSize box) {
+  PlannedDecode planned;
+  QFile file;
+  const char* format = openPicture(path, file);
+  if (!format) return planned;
+  planned.path_ = path;
+  planned.planFrom(file, format, upright, box);
+  return planned;
+}
+
+PlannedDecode planBytes(const QByteArray& bytes, bool upright, QSize box) {
+  PlannedDecode planned;
+  const char* format = formatOf(bytes);
+  if (!format) return planned;
+  planned.bytes_ = bytes;
+  QByteArray copy = bytes;
+  QBuffer buffer(&copy);
+  buffer.open(QIODevice::ReadOnly);
+  planned.planFrom(buffer, format, upright, box);
+  return planned;
+}
+
+QImage read(const QString& path, bool upright, QSize box) { return plan(path, upright, box).run(); }
+
+QImage decode(const QByteArray& bytes, bool upright, QSize box) { return planBytes(bytes, upright, box).run(); }
+
+void setLargeDecodeQueue(platform::LargeDecodeQueue* queue) { gLargeDecodes = queue; }
+
+platform::LargeDecodeQueue* largeDecodeQueue() { return gLargeDecodes; }
+
+void decodeInBackground(QObject* owner, platform::LargeDecodeQueue::Asker asker, std::function<PlannedDecode()> plan,
+                        std::function<void(QImage)> done, std::function<bool()> wanted) {
+  struct State {
+    PlannedDecode planned;
+    QImage image;
+    bool handedOver = false;
+  };
+  auto state = std::make_shared<State>();
+  auto decodeNow = [state, wanted = std::move(wanted)] {
+    if (!wanted || wanted()) state->image = state->planned.run();
+  };
+  QPointer<QObject> guard(owner);
+  const bool guarded = owner != nullptr;
+  auto finish = [state, guard, guarded, done = std::move(done)] {
+    if (guarded && !guard) return;
+    if (done) done(std::move(state->image));
+  };
+  const bool queued = largeDecodeQueue() != nullptr;
+  inBackground(
+      owner,
+      [state, plan = std::move(plan), decodeNow, queued] {
+        if (plan) state->planned = plan();
+        // A large one waits for the queue, unless there is none.
+        if (state->planned.large() && queued) {
+          state->handedOver = true;
+          return;
+        }
+        decodeNow();
+      },
+      [state, asker, decodeNow, finish, owner] {
+        if (!state->handedOver) return finish();
+        // Handed over from the main thread: a pool thread never touches the queue.
+        if (platform::LargeDecodeQueue* queue = largeDecodeQueue()) return queue->run(asker, decodeNow, finish);
+        inBackground(owner, decodeNow, finish);
+      });
+}
 
 const char* formatOf(QByteArrayView head) {
   if (startsWith(head, "\x89PNG\r\n\x1a\n")) return "png";
@@ -190,22 +288,6 @@ QSize fittedSize(QSize size, QSize box) {
   return QSize(std::max(1, static_cast<int>(target.width())), std::max(1, static_cast<int>(target.height())));
 }
 
-QImage read(const QString& path, bool upright, QSize box) {
-  QFile file;
-  const char* format = openPicture(path, file);
-  if (!format) return {};
-  return readFrom(file, format, upright, box);
-}
-
-QImage decode(const QByteArray& bytes, bool upright, QSize box) {
-  const char* format = formatOf(bytes);
-  if (!format) return {};
-  QByteArray copy = bytes;
-  QBuffer buffer(&copy);
-  buffer.open(QIODevice::ReadOnly);
-  return readFrom(buffer, format, upright, box);
-}
-
 QSize sizeOf(const QString& path, bool upright) {
   QFile file;
   const char* format = openPicture(path, file);
@@ -225,6 +307,11 @@ QSize sizeOfBytes(const QByteArray& bytes, bool upright) {
 void setDecodeObserver(std::function<void(const Decoded&)> observer) {
   std::lock_guard lock(observerMutex());
   observerSlot() = std::move(observer);
+}
+
+void setDecodeBeginObserver(std::function<void(const Decoded&)> observer) {
+  std::lock_guard lock(observerMutex());
+  beginObserverSlot() = std::move(observer);
 }
 
 }  // namespace ui::receivedpictures

@@ -5,6 +5,11 @@
 #include <QString>
 #include <functional>
 
+#include "platform/LargeDecodeQueue.h"
+
+class QIODevice;
+class QObject;
+
 namespace ui {
 
 // Pictures that came from servers and peers (received pictures, avatars,
@@ -26,10 +31,11 @@ namespace ui {
 // What a decode holds is known from the header before it starts: the
 // bitmaps it makes, and for a progressive JPEG the coefficients of the whole
 // image, which its decoder keeps whatever size it decodes to (2 to 6 bytes
-// a pixel). A decode that holds more than kConcurrentDecodeMegabytes, or
-// whose header does not tell, waits until no other such decode runs, so
-// that the pool's threads decode several small pictures at once but never
-// two large ones. Any thread.
+// a pixel). A decode is planned from the header first (plan, planBytes);
+// one that holds more than kConcurrentDecodeMegabytes, or whose header does
+// not tell, is large: the program runs it on the large-decode queue, one at
+// a time (decodeInBackground, platform::runPlanned), and the pool's threads
+// decode the small ones side by side. Any thread.
 namespace receivedpictures {
 
 inline constexpr int kAllocationLimitMegabytes = 64;
@@ -49,13 +55,68 @@ bool decodesScaled(QByteArrayView head);
 // (folders, devices and pipes are never opened).
 const char* formatOfFile(const QString& path);
 
-// The picture of a regular file (turned upright when `upright`), fitted
-// into `box` pixels when one is given; a null image when it is not one of
-// the formats, claims more than kMaxPicturePixels, or does not decode
-// within the limits.
-QImage read(const QString& path, bool upright = true, QSize box = {});
+class PlannedDecode;
+// The decode of a regular file's picture (turned upright when `upright`),
+// fitted into `box` pixels when one is given; it gives a null image when
+// the file is not one of the formats, claims more than kMaxPicturePixels,
+// or does not decode within the limits. The header is read now.
+PlannedDecode plan(const QString& path, bool upright = true, QSize box = {});
 // The same for bytes held in memory.
+PlannedDecode planBytes(const QByteArray& bytes, bool upright = true, QSize box = {});
+
+// A decode planned from the picture's header alone (its format, its size
+// and what its decoder will hold), to run later on any thread.
+class PlannedDecode {
+ public:
+  // Nothing to decode: it gives a null image.
+  PlannedDecode() = default;
+  // Whether it would hold more than kConcurrentDecodeMegabytes, or its
+  // header does not tell; never for a picture planned to give nothing.
+  bool large() const { return !refused_ && (held_ < 0 || held_ > qint64(kConcurrentDecodeMegabytes) * 1024 * 1024); }
+  // The bytes it will hold; -1 when its header does not tell.
+  qint64 heldBytes() const { return held_; }
+  // The decode; a null image when it does not decode within the limits.
+  QImage run() const;
+
+ private:
+  friend PlannedDecode plan(const QString& path, bool upright, QSize box);
+  friend PlannedDecode planBytes(const QByteArray& bytes, bool upright, QSize box);
+  void planFrom(QIODevice& device, const char* format, bool upright, QSize box);
+  QImage decodeFrom(QIODevice& device) const;
+
+  QString path_;
+  QByteArray bytes_;
+  bool refused_ = true;
+  const char* format_ = nullptr;
+  bool upright_ = true;
+  // The reader's scaled size (invalid: the picture's own), its allocation
+  // limit, and the box the decoded bitmap is then fitted into (invalid: none).
+  QSize scaledTo_;
+  int allocationMegabytes_ = 0;
+  QSize box_;
+  // The largest bitmap made.
+  QSize made_;
+  qint64 held_ = -1;
+};
+
+// Planned and decoded at once, on the calling thread.
+QImage read(const QString& path, bool upright = true, QSize box = {});
 QImage decode(const QByteArray& bytes, bool upright = true, QSize box = {});
+
+// The queue the kit's large decodes wait in (the program's; tests hand in
+// the simulated one). Without one a large decode runs where a small one
+// would. Main thread.
+void setLargeDecodeQueue(platform::LargeDecodeQueue* queue);
+platform::LargeDecodeQueue* largeDecodeQueue();
+// Off the main thread: `plan` runs on the kit's background pool
+// (ui::inBackground), a small decode there too, a large one on the
+// large-decode queue for `asker`; then `done` on the main thread with the
+// picture, unless `owner` has been destroyed by then. `wanted`, when given,
+// is asked on the decoding thread just before the decode: a decode no
+// longer wanted gives a null image without decoding.
+void decodeInBackground(QObject* owner, platform::LargeDecodeQueue::Asker asker, std::function<PlannedDecode()> plan,
+                        std::function<void(QImage)> done, std::function<bool()> wanted = {});
+
 // The size the picture has upright, from its header alone (the pixels are
 // not decoded, nor the file read past its header: a GIF's size is its
 // logical screen's, as its decoder takes it); an empty size where a decode
@@ -66,18 +127,20 @@ QSize sizeOfBytes(const QByteArray& bytes, bool upright = true);
 // `size` fitted into `box`: its aspect kept, never enlarged, at least 1 x 1.
 QSize fittedSize(QSize size, QSize box);
 
-// What one decode cost: the largest bitmap it made (the picture itself, or
-// the full-size picture a reader that cannot decode scaled made on the
+// What one decode costs: the largest bitmap it makes (the picture itself,
+// or the full-size picture a reader that cannot decode scaled makes on the
 // way), the bytes its header said it would hold (-1 when it did not tell),
-// and whether it ran alone among the large decodes.
+// and whether that made it large.
 struct Decoded {
   QSize made;
   qint64 heldBytes = -1;
-  bool oneAtATime = false;
+  bool large = false;
 };
-// Told, from the decoding thread, of each decode. For tests that count what
-// decoding costs; none by default.
+// Told, from the decoding thread, of each decode once it has ended; and
+// just before its reader begins. For tests that count what decoding costs
+// and when; none by default.
 void setDecodeObserver(std::function<void(const Decoded& decoded)> observer);
+void setDecodeBeginObserver(std::function<void(const Decoded& planned)> observer);
 
 }  // namespace receivedpictures
 }  // namespace ui

@@ -1,15 +1,26 @@
 // What received pictures' headers tell before they are decoded: a GIF's
 // size as Qt's decoder makes it, read from its header alone, and what a
 // JPEG's decoder holds (a progressive one keeps every block's coefficients),
-// and how the decodes go by it: the large ones one at a time.
+// and how the decodes go by it: the large ones one at a time, on a queue of
+// their own that never holds up the pool's threads. Hostile headers are
+// read in a few growing pieces, never a seek and a read per block.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
+#include "platform/ThreadLargeDecodeQueue.h"
+#include "platform/ThreadQueues.h"
+#include "platform/sim/SimRunLoop.h"
+#include "support/qt/HostilePictures.h"
 #include "support/qt/LargePictures.h"
 #include "ui/PictureHeaders.h"
 #include "ui/ReceivedPictures.h"
@@ -72,15 +83,22 @@ QByteArray gifOf(QSize screen, const std::vector<QRect>& frames) {
   return bytes;
 }
 
-// A device that counts the bytes read from it.
+// A device that counts the bytes read from it, its reads and its seeks.
 class CountingBuffer : public QBuffer {
  public:
   explicit CountingBuffer(QByteArray* bytes) : QBuffer(bytes) {}
   qint64 bytesRead = 0;
+  int reads = 0;
+  int seeks = 0;
+  bool seek(qint64 offset) override {
+    ++seeks;
+    return QBuffer::seek(offset);
+  }
 
  protected:
   qint64 readData(char* data, qint64 length) override {
     const qint64 read = QBuffer::readData(data, length);
+    ++reads;
     if (read > 0) bytesRead += read;
     return read;
   }
@@ -159,14 +177,16 @@ TEST_F(PictureHeadersTest, AGifsSizeFromItsHeaderIsTheDecodedSize) {
     // Decoded fitted into a box: the same picture, the size the header told fitted.
     EXPECT_EQ(pictures::read(path, true, {8, 8}).size(), pictures::fittedSize(c.size, {8, 8}));
 
-    // Only the header is read, up to the first frame's descriptor; the
-    // rest could as well be missing.
-    CountingBuffer device(&bytes);
+    // Only the header is looked at, up to the first frame's descriptor,
+    // within the first piece read; the rest could as well be missing.
+    QByteArray longer = bytes + QByteArray(4 * headers::kFirstHeaderRead, char(0));
+    CountingBuffer device(&longer);
     ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     EXPECT_EQ(headers::gifSize(device), c.size);
     EXPECT_EQ(device.pos(), 0) << "the device is left where it was";
+    EXPECT_LE(device.bytesRead, headers::kFirstHeaderRead);
+    EXPECT_EQ(device.reads, 1);
     const qint64 firstFrame = bytes.indexOf(char(0x2C), 13 + 6 + 9);
-    EXPECT_LE(device.bytesRead, firstFrame + 9);
     const QString cut = write("cut.gif", bytes.left(firstFrame + 10));
     EXPECT_EQ(pictures::sizeOf(cut), c.size);
   }
@@ -230,16 +250,102 @@ TEST_F(PictureHeadersTest, AJpegsHeaderTellsTheCoefficientsItsDecoderKeeps) {
   EXPECT_GE(progressive->coefficientBytes, 800 * 600 * 2);
 }
 
-// The pool's threads decode several small pictures at once, but a decode
-// that holds more than the bound (a progressive photo's coefficients, a
-// full-size bitmap) waits for any other such one; each still shows.
-TEST_F(PictureHeadersTest, DecodesHoldingMoreThanTheBoundGoOneAtATime) {
+// A GIF of 4 MiB of empty extensions and no frame, and a JPEG of 4 MiB of
+// fill bytes before a marker that never comes: their walks give up at the
+// bound having read the header in a few growing pieces (64 KiB, doubling),
+// not a seek and a read of a few bytes per block; the device is left where
+// it was. Neither has a size nor decodes, read from a file or from memory.
+TEST_F(PictureHeadersTest, HostileHeadersAreReadInAFewGrowingPiecesUpToTheBound) {
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    bool gif;
+  };
+  const Case cases[] = {
+      {"a GIF of empty extensions and no frame", testsupport::gifWithoutAFrame(), true},
+      {"a JPEG of fill bytes", testsupport::jpegOfFillBytes(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GT(c.bytes.size(), headers::kHeaderWalkLimit);
+    QByteArray bytes = c.bytes;
+    CountingBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    ASSERT_TRUE(device.seek(10));
+    device.seeks = 0;
+    if (c.gif) {
+      EXPECT_FALSE(headers::gifSize(device));
+      EXPECT_FALSE(headers::gifSize(QByteArrayView(c.bytes)));
+    } else {
+      EXPECT_FALSE(headers::jpegFrame(device));
+      EXPECT_FALSE(headers::jpegFrame(QByteArrayView(c.bytes)));
+    }
+    EXPECT_EQ(device.pos(), 10) << "the device is left where it was";
+    EXPECT_LE(device.bytesRead, headers::kHeaderWalkLimit);
+    // 64 KiB, then as much again each time, up to 4 MiB: seven pieces.
+    EXPECT_LE(device.reads, 7);
+    EXPECT_LE(device.seeks, 2) << "to the start, and back";
+
+    const QString path = write("hostile", c.bytes);
+    EXPECT_TRUE(pictures::sizeOf(path).isEmpty());
+    EXPECT_TRUE(pictures::sizeOfBytes(c.bytes).isEmpty());
+    EXPECT_TRUE(pictures::read(path, true, {150, 150}).isNull());
+    EXPECT_TRUE(pictures::decode(c.bytes).isNull());
+  }
+}
+
+// A PNG whose header claims 100,000 x 100,000 pixels (40 GB decoded) has no
+// size and is never decoded, nor does it wait among the large decodes: its
+// plan refuses it from the header.
+TEST_F(PictureHeadersTest, APngClaimingTenBillionPixelsIsRefusedFromItsHeader) {
+  const QByteArray bytes = testsupport::pngClaiming(100'000);
+  ASSERT_STREQ(pictures::formatOf(bytes), "png");
+  const QString path = write("huge.png", bytes);
+  testsupport::DecodedPictures decoded;
+  for (const QSize box : {QSize(), QSize(150, 150)}) {
+    SCOPED_TRACE(box.width());
+    const pictures::PlannedDecode planned = pictures::plan(path, true, box);
+    EXPECT_FALSE(planned.large());
+    EXPECT_TRUE(planned.run().isNull());
+    EXPECT_TRUE(pictures::planBytes(bytes, true, box).run().isNull());
+  }
+  EXPECT_TRUE(pictures::sizeOf(path).isEmpty());
+  EXPECT_EQ(decoded.count(), 0);
+  // The same header at 100 x 100 has its size: the refusal is the claimed size's.
+  EXPECT_EQ(pictures::sizeOfBytes(testsupport::pngClaiming(100)), QSize(100, 100));
+}
+
+// Bytes between a JPEG's segments, which libjpeg passes over (with a
+// warning) and decodes: the walk passes over them too, so the frame and
+// what its decoder holds are known, as for the same JPEG without them.
+TEST_F(PictureHeadersTest, BytesBetweenAJpegsSegmentsArePassedOverAsLibjpegDoes) {
+  for (const QByteArray& clean :
+       {testsupport::largePicture("jpeg", {320, 240}), testsupport::largeProgressiveJpeg({320, 240})}) {
+    const auto expected = frameOf(clean);
+    ASSERT_TRUE(expected);
+    // After its first segment (its length at 4): text, then 0xFF 0x00.
+    const int firstSegmentEnd = 4 + ((static_cast<unsigned char>(clean[4]) << 8) | static_cast<unsigned char>(clean[5]));
+    QByteArray junk = clean;
+    junk.insert(firstSegmentEnd, QByteArray("junk\0\xff\x00", 7));
+    const auto frame = frameOf(junk);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->size, expected->size);
+    EXPECT_EQ(frame->coefficientBytes, expected->coefficientBytes);
+    EXPECT_EQ(pictures::decode(junk).size(), QSize(320, 240)) << "Qt's reader decodes it";
+    EXPECT_EQ(pictures::planBytes(junk).heldBytes(), pictures::planBytes(clean).heldBytes());
+  }
+}
+
+// Which decodes are large comes from the header: what the decoder will hold
+// (a progressive photo's coefficients, a full-size bitmap), over the bound
+// or not told. Each still shows, at the size its plan said.
+TEST_F(PictureHeadersTest, APlanTellsFromTheHeaderWhetherADecodeIsLarge) {
   const qint64 bound = qint64(pictures::kConcurrentDecodeMegabytes) * 1024 * 1024;
   struct Case {
     const char* what;
     QByteArray bytes;
     QSize size;
-    bool oneAtATime;
+    bool large;
   };
   const Case cases[] = {
       {"a baseline photo of 6 Mpx, decoded small", testsupport::largePicture("jpeg", {3000, 2000}), {3000, 2000}, false},
@@ -254,15 +360,104 @@ TEST_F(PictureHeadersTest, DecodesHoldingMoreThanTheBoundGoOneAtATime) {
     SCOPED_TRACE(c.what);
     ASSERT_FALSE(c.bytes.isEmpty());
     testsupport::DecodedPictures decoded;
-    const QImage picture = pictures::read(write("picture", c.bytes), true, box);
+    const pictures::PlannedDecode planned = pictures::plan(write("picture", c.bytes), true, box);
+    EXPECT_EQ(planned.large(), c.large);
+    EXPECT_GT(planned.heldBytes(), 0);
+    EXPECT_EQ(planned.heldBytes() > bound, c.large) << planned.heldBytes();
+    EXPECT_EQ(decoded.count(), 0) << "planning decodes nothing";
+    const QImage picture = planned.run();
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), pictures::fittedSize(c.size, box));
     ASSERT_EQ(decoded.decodes().size(), 1u);
-    const pictures::Decoded cost = decoded.decodes().front();
-    EXPECT_EQ(cost.oneAtATime, c.oneAtATime);
-    EXPECT_GT(cost.heldBytes, 0);
-    EXPECT_EQ(cost.heldBytes > bound, c.oneAtATime) << cost.heldBytes;
+    EXPECT_EQ(decoded.decodes().front().heldBytes, planned.heldBytes());
   }
+}
+
+// The decoder's own begin and end of each decode, in the order they came,
+// from every thread.
+class DecodeSpans {
+ public:
+  DecodeSpans() {
+    pictures::setDecodeBeginObserver([this](const pictures::Decoded& planned) { note(true, planned); });
+    pictures::setDecodeObserver([this](const pictures::Decoded& decoded) { note(false, decoded); });
+  }
+  ~DecodeSpans() {
+    pictures::setDecodeBeginObserver({});
+    pictures::setDecodeObserver({});
+  }
+  struct Event {
+    bool begin;
+    QSize made;
+    std::thread::id thread;
+  };
+  std::vector<Event> events() const {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  // The most decodes running at once.
+  int mostAtOnce() const {
+    int running = 0, most = 0;
+    for (const Event& e : events()) {
+      running += e.begin ? 1 : -1;
+      most = std::max(most, running);
+    }
+    return most;
+  }
+
+ private:
+  void note(bool begin, const pictures::Decoded& decoded) {
+    std::lock_guard lock(mutex_);
+    events_.push_back({begin, decoded.made, std::this_thread::get_id()});
+  }
+  mutable std::mutex mutex_;
+  std::vector<Event> events_;
+};
+
+// Two large decodes (progressive photos) started at once on the pool: the
+// decoder begins the second only once it has ended the first, both off the
+// pool's threads, and both pictures come back to the main loop.
+TEST_F(PictureHeadersTest, TwoLargeDecodesStartedAtOnceRunOneAfterTheOther) {
+  const QString first = write("first.jpg", testsupport::largeProgressiveJpeg({3000, 2000}));
+  const QString second = write("second.jpg", testsupport::largeProgressiveJpeg({2000, 3000}));
+  ASSERT_TRUE(pictures::plan(first, true, {320, 320}).large());
+  platform::sim::SimRunLoop loop;
+  platform::ThreadLargeDecodeQueue queue(loop);
+  platform::ThreadPool pool(loop, 2);
+  DecodeSpans spans;
+  std::vector<std::thread::id> planners;
+  std::mutex plannersMutex;
+  std::vector<QSize> shown;
+  for (const QString& path : {first, second}) {
+    auto image = std::make_shared<QImage>();
+    auto planned = std::make_shared<pictures::PlannedDecode>();
+    platform::runPlanned(
+        pool, &queue, platform::LargeDecodeQueue::Asker::Rows,
+        [&, path, image, planned]() -> platform::PlannedWork {
+          *planned = pictures::plan(path, true, {320, 320});
+          std::lock_guard lock(plannersMutex);
+          planners.push_back(std::this_thread::get_id());
+          return {planned->large(), [image, planned] { *image = planned->run(); }};
+        },
+        [&shown, image] { shown.push_back(image->size()); });
+  }
+  // The deadline only bounds a wait for real threads; it measures nothing.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown.size() < 2 && std::chrono::steady_clock::now() < deadline) {
+    loop.runUntilIdle();
+    std::this_thread::yield();
+  }
+  ASSERT_EQ(shown.size(), 2u);
+  const auto events = spans.events();
+  ASSERT_EQ(events.size(), 4u);
+  EXPECT_TRUE(events[0].begin);
+  EXPECT_FALSE(events[1].begin);
+  EXPECT_TRUE(events[2].begin);
+  EXPECT_FALSE(events[3].begin);
+  EXPECT_EQ(spans.mostAtOnce(), 1);
+  EXPECT_EQ(events[0].thread, events[1].thread);
+  for (const auto& e : events)
+    for (const auto& planner : planners) EXPECT_NE(e.thread, planner) << "the decodes ran off the pool's threads";
+  for (const QSize size : shown) EXPECT_EQ(std::max(size.width(), size.height()), 320);
 }
 
 }  // namespace

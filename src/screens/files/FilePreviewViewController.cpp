@@ -71,19 +71,21 @@ void FilePreviewViewController::viewDidLoad() {
   const QString path = item_.previewItemURL.toLocalFile();
   // A picture is decoded at the screen's size: a photo of any size shows.
   const QSize screen = (QSizeF(ui::Device::mainScreenSize()) * ui::Device::mainScreenScale()).toSize();
-  ui::inBackground(
-      this,
-      [loaded, path, screen] {
-        loaded->picture = ui::receivedpictures::read(path, true, screen);
-        if (loaded->picture.isNull()) loaded->text = readTextForPreview(path.toStdString());
-      },
-      [this, loaded] {
-        if (!loaded->picture.isNull()) {
-          showPicture(loaded->picture);
+  // The person's own: it goes before the rows' large decodes. A file that
+  // gives no picture is read as text, also off the main thread.
+  ui::receivedpictures::decodeInBackground(
+      this, platform::LargeDecodeQueue::Asker::Person, [path, screen] { return ui::receivedpictures::plan(path, true, screen); },
+      [this, loaded, path](QImage picture) {
+        if (!picture.isNull()) {
+          showPicture(picture);
           return;
         }
-        const bool more = loaded->text && loaded->text->more;
-        showText(loaded->text ? std::move(loaded->text->text) : QString(), item_.beginningOnly || more);
+        ui::inBackground(
+            this, [loaded, path] { loaded->text = readTextForPreview(path.toStdString()); },
+            [this, loaded] {
+              const bool more = loaded->text && loaded->text->more;
+              showText(loaded->text ? std::move(loaded->text->text) : QString(), item_.beginningOnly || more);
+            });
       });
 }
 
