@@ -17,7 +17,8 @@ MultimediaManager::MultimediaManager(Services services)
               }),
       thumbSizes_(kRememberedSizes),
       durations_(kRememberedSizes),
-      undecodable_(kRememberedSizes) {}
+      undecodable_(kRememberedSizes),
+      noSizes_(kRememberedSizes) {}
 
 MultimediaManager& MultimediaManager::sharedManager() { return core::SharedInstance<MultimediaManager>::require(); }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -139,7 +140,9 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   using ThumbListener = std::function<void(const std::string& name)>;
   std::shared_ptr<void> listenForThumbnails(ThumbListener listener);
   // The thumbnail's size in points for the screen, upright; 68 x 50 without
-  // one. Read from the files' headers unless the thumbnail is at hand.
+  // one. Read from the files' headers unless the thumbnail is at hand; a
+  // name whose files gave no size is not read again while they stay as
+  // they were (none still there, or each with its size and time).
   ThumbSize getThumbSize(const std::string& name);
   // The picture redrawn upright; nullptr for nullptr.
   ImageRef fixOrientation(const ImageRef& image) const;
@@ -211,6 +214,15 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
     bool operator==(const FileStamp&) const = default;
   };
   LruCache<std::string, FileStamp> undecodable_;
+  // The names whose files gave no size, with the stamps the "thumb_" file
+  // and the picture had then (none when absent).
+  struct NoSize {
+    std::optional<FileStamp> thumb;
+    std::optional<FileStamp> picture;
+    bool operator==(const NoSize&) const = default;
+  };
+  LruCache<std::string, NoSize> noSizes_;
+  NoSize stampsOfThumbFiles(const std::string& name) const;
   // The name's files that may give a thumbnail ("thumb_" file first), with
   // their stamps: regular files not known to fail as they are.
   std::vector<std::pair<std::filesystem::path, FileStamp>> thumbSources(const std::string& name, bool* anyFile);

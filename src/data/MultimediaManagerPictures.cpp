@@ -139,11 +139,24 @@ ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
   if (auto cached = thumbs_.get(name)) {
     size = sizeOnScreen(sizeOf(**cached), (*cached)->scale());
   } else {
+    // Rows are measured at every layout: files that gave no size are not
+    // read again until one of them comes, goes or changes.
+    const NoSize stamps = stampsOfThumbFiles(name);
+    if (noSizes_.get(name) == stamps) return kDefaultThumbSize;
     size = thumbSizeFromHeaders(name);
+    if (!size) noSizes_.put(name, stamps);
   }
   if (!size) return kDefaultThumbSize;
+  noSizes_.remove(name);
   thumbSizes_.put(name, *size);
   return *size;
+}
+
+MultimediaManager::NoSize MultimediaManager::stampsOfThumbFiles(const std::string& name) const {
+  NoSize stamps;
+  if (auto thumbFile = fileInFolder(kThumbPrefix + name)) stamps.thumb = stampOf<FileStamp>(*thumbFile);
+  if (auto pictureFile = fileInFolder(name)) stamps.picture = stampOf<FileStamp>(*pictureFile);
+  return stamps;
 }
 
 // The thumbnail `getThumbWithFileID` would make: the "thumb_" file as it is,

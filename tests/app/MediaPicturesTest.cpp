@@ -15,6 +15,7 @@
 #include "platform/sim/SimWorld.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
+#include "support/qt/HostilePictures.h"
 #include "support/qt/LargePictures.h"
 #include "ui/Image.h"
 
@@ -165,10 +166,12 @@ class CountingDecoder : public data::ImageDecoder {
   data::ImageRef imageNamed(const std::string& name) const override { return real.imageNamed(name); }
   // A header read is not a decode: the program's own decoder reads sizes without one.
   std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override {
+    ++sizesRead;
     return real.readSize(file);
   }
   app::QtImageDecoder real;
   mutable int decoded = 0;
+  mutable int sizesRead = 0;
 };
 
 // The simulated media, counting its probes.
@@ -305,4 +308,42 @@ TEST_F(ReceivedMediaTest, ClipLengthsAreProbedOffTheMainThreadOnceAndAFailureIsR
   world.loop.runFor(platform::Duration(100));
   EXPECT_DOUBLE_EQ(received.durationOfFile("G2_voice.m4a"), 12.25);
   EXPECT_EQ(media.probes, 3);
+}
+
+// Rows are measured at every layout. A received file that gives no size (a
+// GIF of 4 MiB of empty extensions and no frame, a JPEG of fill bytes, a PNG
+// claiming 100,000 x 100,000 pixels) is read once: every later measure of
+// its row reads nothing, until the file changes, or another comes.
+TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceUntilItChanges) {
+  const std::pair<std::string, QByteArray> hostile[] = {
+      {"G1_frames.gif", testsupport::gifWithoutAFrame()},
+      {"G2_photo.jpg", testsupport::jpegOfFillBytes()},
+      {"G3_plan.png", testsupport::pngClaiming()},
+  };
+  for (const auto& [name, bytes] : hostile) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(platform::writeFileAtomically(inFolder(name), bytes.toStdString()));
+    counting.sizesRead = 0;
+    for (int measure = 0; measure < 3; ++measure)
+      EXPECT_EQ(received.getThumbSize(name), (data::ThumbSize{68, 50}));
+    EXPECT_EQ(counting.sizesRead, 1) << "the second and third measures read nothing";
+  }
+
+  // The GIF replaced by a picture under that name (another size and time): read again, and its size shows.
+  QImage picture(120, 90, QImage::Format_RGB32);
+  picture.fill(Qt::darkCyan);
+  ASSERT_TRUE(picture.save(QString::fromStdString(inFolder("G1_frames.gif").string()), "PNG"));
+  counting.sizesRead = 0;
+  const double screen = pictures.mainScreenScale();
+  EXPECT_EQ(received.getThumbSize("G1_frames.gif"), (data::ThumbSize{120 / screen, 90 / screen}));
+  EXPECT_EQ(counting.sizesRead, 1);
+
+  // A "thumb_" file that comes beside the JPEG: read, and its size shows.
+  ASSERT_TRUE(picture.save(QString::fromStdString(inFolder("thumb_G2_photo.jpg").string()), "PNG"));
+  EXPECT_EQ(received.getThumbSize("G2_photo.jpg"), (data::ThumbSize{120 / screen, 90 / screen}));
+
+  // A name without a file, then its download.
+  EXPECT_EQ(received.getThumbSize("G4_later.png"), (data::ThumbSize{68, 50}));
+  ASSERT_TRUE(picture.save(QString::fromStdString(inFolder("G4_later.png").string()), "PNG"));
+  EXPECT_EQ(received.getThumbSize("G4_later.png"), (data::ThumbSize{120 / screen, 90 / screen}));
 }
