@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ui/ReceivedPictures.h"
@@ -36,7 +37,34 @@ bool allowedType(const QString& mime) {
 struct ShownPicture {
   QImage image;
   QSize drawn;
+  // The size it is kept at, counted against a document's budget.
+  QSize kept;
+  // Decoded off the main thread: its place comes from its header alone, and
+  // stays (blank) whatever its decode gives, so every read takes it.
+  bool keepsPlace = false;
 };
+
+// The pictures being decoded off the main thread, by key, as they show meanwhile.
+std::map<QByteArray, ShownPicture>& picturesDecoding() {
+  static std::map<QByteArray, ShownPicture> decoding;
+  return decoding;
+}
+
+// The documents awaiting one of them.
+std::set<SafeHtmlDocument*>& awaitingDocuments() {
+  static std::set<SafeHtmlDocument*> documents;
+  return documents;
+}
+
+// What an awaited picture shows meanwhile, drawn at its size: a light grey.
+const QImage& blankPicture() {
+  static const QImage blank = [] {
+    QImage picture(1, 1, QImage::Format_RGB32);
+    picture.fill(QColor(0xEE, 0xEE, 0xEE));
+    return picture;
+  }();
+  return blank;
+}
 
 QCache<QByteArray, ShownPicture>& shownPictures() {
   static QCache<QByteArray, ShownPicture> pictures(SafeHtmlDocument::kPictureCacheBytes);
@@ -97,7 +125,7 @@ QSize inlinePictureSize(const QByteArray& payload) {
 // What a kept picture counts against a document's budget: its pixels at
 // four bytes each, as kept, whether it was decoded now or taken from the
 // cache, so that every read of a text counts the same.
-qint64 keptCost(QSize kept) { return qint64(kept.width()) * kept.height() * 4; }
+qint64 keptCost(QSize kept) { return kept.isValid() ? qint64(kept.width()) * kept.height() * 4 : 0; }
 
 // How an inline picture is shown, read from its header alone: the size it
 // is drawn at, and the size it is kept at (the drawn size times the
@@ -126,18 +154,30 @@ std::optional<PicturePlan> planPicture(const QString& address, const QTextImageF
   return plan;
 }
 
-// The picture decoded at its kept size; a null image when it does not decode.
-ShownPicture decodePlanned(const PicturePlan& plan) {
-  ShownPicture shown;
-  shown.drawn = plan.drawn;
-  // Read by its own signature among the allowed formats, never as SVG (an
-  // SVG could name files of its own).
-  const QImage decoded = receivedpictures::decode(plan.payload, true, plan.kept);
-  if (decoded.isNull()) return shown;
-  // The reader keeps the aspect; the HTML may ask for another.
-  shown.image = decoded.size() == plan.kept ? decoded
-                                            : decoded.scaled(plan.kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  return shown;
+// The picture decoded at its kept size (the reader keeps the aspect; the
+// HTML may ask for another); a null image when it did not decode.
+QImage keptPicture(QImage decoded, QSize kept) {
+  if (decoded.isNull() || decoded.size() == kept) return decoded;
+  return decoded.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// Kept in the cache, a picture that does not show too: it is not tried
+// again. The cost counts the entry's own bookkeeping, so empty ones are
+// bounded too.
+void remember(const QByteArray& key, const ShownPicture& shown) {
+  shownPictures().insert(key, new ShownPicture(shown), shown.image.sizeInBytes() + key.size() + 128);
+}
+
+// Marks every place the picture of `address` stands as changed: the layout
+// lays it out again (at the same size) and tells its views to draw it.
+void showAgain(QTextDocument& document, const QString& address) {
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      if (format.isImageFormat() && format.toImageFormat().name() == address)
+        document.markContentsDirty(fragment.position(), fragment.length());
+    }
 }
 
 double pixelRatio() { return qGuiApp ? std::clamp(qGuiApp->devicePixelRatio(), 1.0, 4.0) : 1.0; }
@@ -212,6 +252,8 @@ QSizeF SafeHtmlDocument::fitToWidth(double width) {
   return QSizeF(widest, std::ceil(size().height()));
 }
 
+SafeHtmlDocument::~SafeHtmlDocument() { awaitingDocuments().erase(this); }
+
 QImage SafeHtmlDocument::decodeInlinePicture(const QString& address, QSize box) {
   const QByteArray payload = inlinePictureBytes(address);
   if (inlinePictureSize(payload).isEmpty()) return {};
@@ -219,6 +261,48 @@ QImage SafeHtmlDocument::decodeInlinePicture(const QString& address, QSize box) 
 }
 
 qsizetype SafeHtmlDocument::cachedPictureBytes() { return shownPictures().totalCost(); }
+
+void SafeHtmlDocument::decodeOffMainThread(const QByteArray& key, const QByteArray& payload, QSize kept, QSize drawn) {
+  ShownPicture meanwhile;
+  meanwhile.drawn = drawn;
+  meanwhile.kept = kept;
+  meanwhile.keepsPlace = true;
+  picturesDecoding()[key] = meanwhile;
+  receivedpictures::decodeInBackground(
+      nullptr, platform::LargeDecodeQueue::Asker::Rows,
+      [payload, kept] { return receivedpictures::planBytes(payload, true, kept); },
+      [key, kept, drawn](QImage decoded) { pictureDecoded(key, keptPicture(std::move(decoded), kept), drawn); });
+}
+
+void SafeHtmlDocument::pictureDecoded(const QByteArray& key, const QImage& image, QSize drawn) {
+  ShownPicture shown;
+  if (const auto decoding = picturesDecoding().find(key); decoding != picturesDecoding().end()) {
+    shown = decoding->second;
+    picturesDecoding().erase(decoding);
+  }
+  shown.drawn = drawn;
+  shown.keepsPlace = true;
+  shown.image = image;
+  remember(key, shown);
+  // A document that goes while another takes the picture in leaves the set.
+  for (SafeHtmlDocument* document : std::vector(awaitingDocuments().begin(), awaitingDocuments().end()))
+    if (awaitingDocuments().count(document)) document->pictureArrived(key, image);
+}
+
+void SafeHtmlDocument::pictureArrived(const QByteArray& key, const QImage& image) {
+  for (auto it = awaited_.begin(); it != awaited_.end();) {
+    if (it->first != key) {
+      ++it;
+      continue;
+    }
+    if (!image.isNull()) {
+      addResource(QTextDocument::ImageResource, QUrl(it->second), image);
+      showAgain(*this, it->second);
+    }
+    it = awaited_.erase(it);
+  }
+  if (awaited_.empty()) awaitingDocuments().erase(this);
+}
 
 void SafeHtmlDocument::clearPictureCache() { shownPictures().clear(); }
 
@@ -315,24 +399,39 @@ void SafeHtmlDocument::sanitize(double pictureWidth) {
   const double ratio = pixelRatio();
   qint64 budget = kMaxShownPictureBytes;
   std::vector<ShownPicture> shownPictureOf(pictures.size());
+  std::vector<QByteArray> keyOf(pictures.size());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const QTextImageFormat format = pictures[i].format.toImageFormat();
     const QString name = format.name();
     const QByteArray key = shownPictureKey(name, format, pictureWidth);
+    keyOf[i] = key;
     ShownPicture shown;
     if (const ShownPicture* kept = shownPictures().object(key)) {
       shown = *kept;
-      if (keptCost(shown.image.size()) > budget) continue;
+    } else if (const auto decoding = picturesDecoding().find(key); decoding != picturesDecoding().end()) {
+      shown = decoding->second;
     } else {
       const auto plan = planPicture(name, format, pictureWidth, ratio);
       if (plan && keptCost(plan->kept) > budget) continue;
-      if (plan) shown = decodePlanned(*plan);
-      // A picture that does not show is remembered too: it is not tried again.
-      // The cost counts the entry's own bookkeeping, so empty ones are bounded too.
-      shownPictures().insert(key, new ShownPicture(shown), shown.image.sizeInBytes() + key.size() + 128);
+      if (plan) {
+        shown.drawn = plan->drawn;
+        shown.kept = plan->kept;
+        // Read by its own signature among the allowed formats, never as SVG
+        // (an SVG could name files of its own). A decode that would be
+        // large waits its turn off the main thread, never the window.
+        const receivedpictures::PlannedDecode decode = receivedpictures::planBytes(plan->payload, true, plan->kept);
+        if (decode.large()) {
+          shown.keepsPlace = true;
+          decodeOffMainThread(key, plan->payload, plan->kept, plan->drawn);
+        } else {
+          shown.image = keptPicture(decode.run(), plan->kept);
+        }
+      }
+      if (!shown.keepsPlace) remember(key, shown);
     }
-    if (shown.image.isNull()) continue;
-    budget -= keptCost(shown.image.size());
+    if (shown.image.isNull() && !shown.keepsPlace) continue;
+    if (keptCost(shown.kept) > budget) continue;
+    budget -= keptCost(shown.kept);
     shownPictureOf[i] = shown;
   }
   // Then the text is changed from its end, so that removals move nothing still to do.
@@ -340,17 +439,19 @@ void SafeHtmlDocument::sanitize(double pictureWidth) {
     const Span& span = pictures[i];
     const ShownPicture& shown = shownPictureOf[i];
     select(span.position, span.length);
-    if (shown.image.isNull()) {
+    if (shown.image.isNull() && !shown.keepsPlace) {
       cursor.removeSelectedText();
       removedPictures_ += span.length;
       continue;
     }
     QTextImageFormat format = span.format.toImageFormat();
-    addResource(QTextDocument::ImageResource, QUrl(format.name()), shown.image);
+    addResource(QTextDocument::ImageResource, QUrl(format.name()), shown.image.isNull() ? blankPicture() : shown.image);
+    if (shown.image.isNull() && picturesDecoding().count(keyOf[i])) awaited_.emplace_back(keyOf[i], format.name());
     format.setWidth(shown.drawn.width());
     format.setHeight(shown.drawn.height());
     cursor.setCharFormat(format);
   }
+  if (!awaited_.empty()) awaitingDocuments().insert(this);
   holdFrame(rootFrame());
 }
 

@@ -3,6 +3,8 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace ui {
 
@@ -16,7 +18,13 @@ namespace ui {
 // inline "data:" PNG, JPEG, GIF, BMP or WebP pictures in the text, decoded
 // once at the size they are drawn (at most the width the text is laid out
 // in; a picture drawn larger than it is keeps its own size and is scaled as
-// it is drawn) and kept in a cache of bounded size; any other picture is taken out
+// it is drawn) and kept in a cache of bounded size. A picture whose decode
+// would be large (receivedpictures::PlannedDecode::large: a progressive
+// photo, a header that does not tell) is never decoded on the main thread:
+// it takes its place at once, from its header, shown blank, and is decoded
+// on the large-decode queue; the documents that show it then take it in
+// and are laid out again in place (their layout's `update`), so a row is as
+// tall before as after. Any other picture is taken out
 // of the text before anything could try to load it: Qt would otherwise
 // read a picture's path itself, whatever loadResource answers. Outsized
 // fonts and spacing are held to sizes a chat row can show. So whatever the
@@ -34,8 +42,9 @@ class SafeHtmlDocument : public QTextDocument {
   // size or larger, and kMaxShownPictureBytes of pictures in all, each
   // counted at the size it is kept, the first pictures of the text first;
   // the other pictures are taken out. So no picture is decoded larger than
-  // it is drawn or than it is, and a document's pictures fit in the cache
-  // together.
+  // it is drawn or than it is, and the pictures of four documents at the
+  // budget fit in the cache together: two messages at the budget on one
+  // screen never push each other's pictures out at every read.
   static constexpr double kMaxFontPixels = 48;
   static constexpr double kMaxSpacing = 100;
 
@@ -66,10 +75,15 @@ class SafeHtmlDocument : public QTextDocument {
   // Inline pictures once decoded and scaled are kept, by their address and
   // shown size, within this many bytes of pixels (rows measured again do
   // not decode again).
-  static constexpr qsizetype kPictureCacheBytes = 16 * 1024 * 1024;
-  static constexpr qint64 kMaxShownPictureBytes = kPictureCacheBytes;
+  static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
+  static constexpr qint64 kMaxShownPictureBytes = kPictureCacheBytes / 4;
   static qsizetype cachedPictureBytes();
   static void clearPictureCache();
+  // How many pictures this document shows blank while they are decoded off
+  // the main thread.
+  int picturesAwaited() const { return static_cast<int>(awaited_.size()); }
+
+  ~SafeHtmlDocument() override;
 
  protected:
   QVariant loadResource(int type, const QUrl& name) override;
@@ -81,6 +95,15 @@ class SafeHtmlDocument : public QTextDocument {
   // fonts and spacing to their limits.
   void sanitize(double pictureWidth);
 
+  // A picture that takes its place now and is decoded off the main thread.
+  static void decodeOffMainThread(const QByteArray& key, const QByteArray& payload, QSize kept, QSize drawn);
+  // It has come (a null image: it did not decode, and stays blank): kept,
+  // and shown in place where a document awaits it.
+  static void pictureDecoded(const QByteArray& key, const QImage& image, QSize drawn);
+  void pictureArrived(const QByteArray& key, const QImage& image);
+
+  // The pictures awaited, by their cache key and address.
+  std::vector<std::pair<QByteArray, QString>> awaited_;
   int refusedLoads_ = 0;
   int removedPictures_ = 0;
   int loadsAfterReading_ = 0;

@@ -60,6 +60,9 @@ void HtmlTableViewCell::loadString(const QString& html) {
   HtmlBubbleText text = htmlBubbleText(html);
   document_ = std::move(text.document);
   static_cast<HtmlTextView*>(label_)->document = document_.get();
+  // A picture decoded off the main thread comes later, into the place kept for it.
+  QObject::connect(document_->documentLayout(), &QAbstractTextDocumentLayout::update, label_,
+                   [label = label_] { label->update(); });
   label_->setAccessibleName(document_->toPlainText().left(200));
   const auto f = rowgeometry::htmlRowFrames(text.size);
   label_->setFrame(toRect(f.content));
