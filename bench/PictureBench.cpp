@@ -16,12 +16,17 @@
 //   viewer's decoding of the page shown and its two neighbours at the
 //   screen's size on the pool, for photos of 12 and of 24 million pixels;
 // - the thumbnails of 1, 4 and 8 progressive JPEGs of 100 million pixels
-//   decoded on the program's pool at once: the peak of resident memory
-//   they add (a progressive JPEG's decoder holds the whole image's
-//   coefficients, whatever size it decodes to);
+//   asked for at once: the peak of resident memory they add (a progressive
+//   JPEG's decoder holds the whole image's coefficients, whatever size it
+//   decodes to), and how long a tap's job on the pool waits behind them;
 // - an HTML message with twenty 4000 x 4000 background pictures and inline
 //   photos: its row measured, and the message opened in the web view, with
-//   the memory each adds while it lives.
+//   the memory each adds while it lives;
+// - hostile picture files received in a chat (a GIF of 4 MiB of empty
+//   extensions and no frame, a JPEG of 4 MiB of fill bytes, a PNG claiming
+//   100,000 x 100,000 pixels): their row measured twice on the main thread
+//   (the thumbnail's size from the headers), and their thumbnail decoded as
+//   the pool does it.
 // Run from a Release build:
 //   cmake --build build/release --target PictureBench && build/release/bench/PictureBench
 #include <benchmark/benchmark.h>
@@ -30,6 +35,7 @@
 #include <QImage>
 #include <QImageWriter>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -38,6 +44,7 @@
 #include <mutex>
 #include <malloc.h>
 #include <random>
+#include <thread>
 
 #include "BenchProgram.h"
 #include "QtBenchMain.h"
@@ -48,12 +55,14 @@
 #include "data/MultimediaManager.h"
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
+#include "platform/ThreadLargeDecodeQueue.h"
 #include "platform/ThreadQueues.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/messages/rows/BubbleText.h"
 #include "shell/MainTabViewController.h"
 #include "support/RecordingAlertSounds.h"
+#include "support/qt/HostilePictures.h"
 #include "ui/Animations.h"
 #include "ui/NavigationController.h"
 #include "ui/ReceivedPictures.h"
@@ -248,9 +257,12 @@ QByteArray progressivePhotoJpeg() {
   return bytes;
 }
 
-// Several such photos received in a chat, their thumbnails decoded on the
-// program's pool (one thread per core) at once, as the rows ask for them:
-// the peak of the process's resident memory above what it held before.
+// Several such photos received in a chat, their thumbnails asked for at
+// once, as the rows ask for them: each file's header is read on the
+// program's pool (one thread per core) and the large decodes wait their turn
+// on the queue of large decodes, as the program runs them. The peak of the
+// process's resident memory above what it held before, and how long a tap
+// made just after them (a small job on the same pool) waits to finish.
 void BM_ThumbnailsOfProgressive100MpxJpegsAtOnce(benchmark::State& state) {
   const int photos = static_cast<int>(state.range(0));
   Scratch scratch;
@@ -261,38 +273,51 @@ void BM_ThumbnailsOfProgressive100MpxJpegsAtOnce(benchmark::State& state) {
     writeFile(files.back(), photo);
   }
   platform::sim::SimWorld world{scratch.path / "sim"};
+  platform::ThreadLargeDecodeQueue queue(world.loop);
   platform::ThreadPool pool(world.loop);
   app::QtImageDecoder decoder;
-  double peak = 0, shown = 0, resetWorked = 1;
+  double peak = 0, shown = 0, resetWorked = 1, tapWait = 0;
   for (auto _ : state) {
     malloc_trim(0);
     resetWorked = std::min(resetWorked, resetResidentPeak() ? 1.0 : 0.0);
     const double before = residentStatusMegabytes("VmRSS");
     const auto started = Clock::now();
-    std::mutex mutex;
-    std::condition_variable finished;
     int done = 0, decoded = 0;
     for (const auto& file : files) {
-      pool.run(
-          [&, file] {
-            const bool ok = decoder.decodeFileFitted(file, data::MultimediaManager::kThumbSide) != nullptr;
-            std::lock_guard lock(mutex);
-            ++done;
-            decoded += ok;
-            finished.notify_all();
+      auto picture = std::make_shared<data::ImageRef>();
+      platform::runPlanned(
+          pool, &queue, platform::LargeDecodeQueue::Asker::Rows,
+          [&decoder, file, picture]() -> platform::PlannedWork {
+            data::PlannedDecode planned = decoder.planFileFitted(file, data::MultimediaManager::kThumbSide);
+            return {planned.large, [picture, decode = std::move(planned.decode)] { *picture = decode(); }};
           },
-          {});
+          [&done, &decoded, picture] {
+            ++done;
+            decoded += *picture != nullptr;
+          });
     }
-    std::unique_lock lock(mutex);
-    finished.wait(lock, [&] { return done == photos; });
+    // The main loop turns (the hand-overs to the queue and the completions
+    // come through it) while the tap's job runs on the pool.
+    std::atomic<bool> tapped{false};
+    const auto tap = Clock::now();
+    double tapMs = -1;
+    pool.run([&tapped] { tapped = true; }, {});
+    while (done < photos) {
+      world.loop.runUntilIdle();
+      if (tapMs < 0 && tapped) tapMs = msSince(tap);
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    if (tapMs < 0) tapMs = msSince(tap);
     state.SetIterationTime(msSince(started) / 1000);
     peak = std::max(peak, residentStatusMegabytes("VmHWM") - before);
     shown += decoded;
+    tapWait = std::max(tapWait, tapMs);
   }
   state.counters["file_kb"] = static_cast<double>(photo.size()) / 1024;
   state.counters["peak_added_mb"] = peak;
   state.counters["pictures_shown"] = shown / static_cast<double>(state.iterations());
   state.counters["peak_reset"] = resetWorked;
+  state.counters["tap_waited_ms"] = tapWait;
 }
 BENCHMARK(BM_ThumbnailsOfProgressive100MpxJpegsAtOnce)
     ->ArgName("photos")
@@ -363,6 +388,55 @@ void BM_HtmlMessageFullOfLargePictures(benchmark::State& state) {
   state.counters["web_view_added_mb"] = webMemory;
 }
 BENCHMARK(BM_HtmlMessageFullOfLargePictures)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// A hostile picture file in the account's file folder: its row measured
+// twice (the second measure is a row drawn again), then its thumbnail
+// decoded, as the pool's thread does it.
+void BM_HostilePictureFile(benchmark::State& state) {
+  const int shape = static_cast<int>(state.range(0));
+  const QByteArray bytes = shape == 0   ? testsupport::gifWithoutAFrame()
+                           : shape == 1 ? testsupport::jpegOfFillBytes()
+                                        : testsupport::pngClaiming();
+  Scratch scratch;
+  platform::sim::SimWorld world{scratch.path / "sim"};
+  data::MyUserManager myUser;
+  myUser.myUserInfo()->userAccount = "alice";
+  data::ArchiveManager archive{myUser, scratch.path};
+  archive.prepareAccountFolders();
+  const std::string name = "G1_received.pic";
+  writeFile(*archive.absoluteFilePath() / name, bytes);
+  testsupport::RecordingAlertSounds sounds;
+  app::QtImageDecoder decoder;
+  app::QtPictureTools pictures;
+  HeldPool pool;
+  double first = 0, second = 0, decoding = 0;
+  for (auto _ : state) {
+    data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}, &pool}};
+    auto start = Clock::now();
+    benchmark::DoNotOptimize(media.getThumbSize(name));
+    first += msSince(start);
+    start = Clock::now();
+    benchmark::DoNotOptimize(media.getThumbSize(name));
+    second += msSince(start);
+    start = Clock::now();
+    if (decoder.decodeFileFitted(*archive.absoluteFilePath() / name, data::MultimediaManager::kThumbSide))
+      state.SkipWithError("a hostile picture decoded");
+    decoding += msSince(start);
+    pool.held.clear();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.SetLabel(shape == 0 ? "gif" : shape == 1 ? "jpeg" : "png");
+  state.counters["first_measure_ms"] = first / n;
+  state.counters["second_measure_ms"] = second / n;
+  state.counters["thumbnail_decode_ms"] = decoding / n;
+}
+BENCHMARK(BM_HostilePictureFile)
+    ->ArgName("gif0_jpeg1_png2")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // The multimedia manager as the chat uses it, with the main thread's time on
 // pictures counted: the rows' questions and the decoded thumbnails taken in
