@@ -33,6 +33,8 @@ void QtPlatform::stopBackgroundWork() {
   // One line per queue of background work, the pool first: a job it is
   // still running may hand work on to another queue, which still takes it.
   pool_.stop();
+  // The large picture decodes: the one running is awaited, the others dropped.
+  largeDecodes_.stop();
 }
 
 platform::Platform QtPlatform::platform() {

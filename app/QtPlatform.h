@@ -25,8 +25,8 @@ class QtPlatform {
  public:
   QtPlatform();
   platform::Platform platform();
-  // The queue of large picture decodes; it stops as the platform goes
-  // (after the pool), or earlier through its `stop`.
+  // The queue of large picture decodes; it stops with the rest of the
+  // background work (stopBackgroundWork), else as the platform goes.
   platform::ThreadLargeDecodeQueue& largeDecodes() { return largeDecodes_; }
   // The device monitor, running from the start; the calls read it too.
   platform::gst::DesktopDevices& devices() { return devices_; }
