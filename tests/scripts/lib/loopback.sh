@@ -62,49 +62,5 @@ wait_for_exit() {
   wait "$pid" || fail "$what failed"
 }
 
-# Threads that may outlive the program's objects: the libraries' own, idle
-# until the process ends: GLib's worker ("gmain") and D-Bus ("gdbus")
-# threads, its shared pool's ("pool-<program>", GStreamer's state changes
-# ran there; they wait for work until the process ends), Qt's D-Bus thread
-# (Qt ends it after main returns, before the leak checker looks) and
-# GStreamer's system clock (started by a call's first timed wait). Qt's
-# pooled threads end with the application; the program waits for them to
-# be gone before it lists. The program names its own threads "kvx-...";
-# a pipeline's streaming threads stop with it and go back to GLib's pool,
-# where they wait, renamed "gst-idle", until the process ends, so a thread
-# still named after a pipeline's element is one still streaming.
-threads_left_over() {
-  local log="$1" line name extra=""
-  line="$(sed -n 's/^threads at exit: //p' "$log" | tail -n 1)"
-  [ -n "$line" ] || { echo "no \"threads at exit\" line"; return; }
-  [ "$line" = none ] && return
-  local IFS=','
-  for name in $line; do
-    name="${name# }"
-    case "$name" in
-      gmain | gdbus | QDBusConnection | GstSystemClock | pool-korvexim | gst-idle) ;;
-      *) extra="$extra, $name" ;;
-    esac
-  done
-  [ -z "$extra" ] || echo "${extra#, }"
-}
-
-# Fails unless a run of the program ended well: its last line "exit: 0",
-# no thread it started still there after its objects were gone, and status
-# 0 - or, that far, only the sanitizer's leak checker crashed afterwards
-# while stopping the libraries' idle threads (a fault of the checker seen
-# after every thread of the program was gone; it is counted with a note).
-# A leak the checker reports, or any other crash, fails.
-check_program_status() {
-  local status="$1" log="$2" what="$3" left
-  grep -q '^exit: 0$' "$log" || fail "$what did not say \"exit: 0\" (status $status)"
-  left="$(threads_left_over "$log")"
-  [ -z "$left" ] || fail "$what left threads running at its end: $left"
-  [ "$status" -eq 0 ] && return 0
-  if grep -q 'LeakSanitizer has encountered a fatal error' "$log" \
-    && ! grep -q 'ERROR: LeakSanitizer: detected memory leaks' "$log"; then
-    echo "note: $what ended with exit 0 and no thread of its own; the leak checker then crashed on its own (status $status)"
-    return 0
-  fi
-  fail "$what exited with status $status"
-}
+# How a run of the program ended: check_program_status.
+source "$(dirname "${BASH_SOURCE[0]}")/program_status.sh"
