@@ -19,6 +19,7 @@
 #include "app/HandOffArgument.h"
 #include "app/ProcessResources.h"
 #include "app/ProgramLanguage.h"
+#include "app/QuitRun.h"
 #include "app/QuitWithWorkRun.h"
 #include "app/QtAlertSounds.h"
 #include "app/QtPlatform.h"
@@ -99,6 +100,8 @@ int runProgram(int argc, char** argv) {
   auto quitWithWork = app::QuitWithWorkRun::fromEnvironment(window, root, qtPlatform.pool());
   // Hidden: a store write running when a second signal comes, for the end-to-end check of the exit.
   auto storeWriteAtExit = app::StoreWriteAtExitRun::fromEnvironment(root.dao());
+  // Hidden: the window closed, or a logout and then the window closed, for the end-to-end check of the exit.
+  auto quit = app::QuitRun::fromEnvironment(window, root.appDelegate());
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {
