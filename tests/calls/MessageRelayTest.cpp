@@ -13,46 +13,13 @@
 #include "data/CallControl.h"
 #include "data/ChatPacker.h"
 #include "peer/MessageRelay.h"
+#include "peer/WireClient.h"
 #include "core/CommandStreamCutter.h"
 #include "support/TempDir.h"
 
 namespace {
 
-struct Wire : peer::PeerLink {
-  std::string out;
-  bool open = true;
-  void send(const std::string& bytes) override { out += bytes; }
-  void close() override { open = false; }
-  bool isOpen() const override { return open; }
-  std::string take() { return std::exchange(out, std::string()); }
-};
-
-// One connection to the relay, talking the wire directly.
-struct Connection {
-  Connection(peer::MessageRelay& relay) : relay(relay), id(relay.connect(wire).id) {}
-  void send(const core::KvxCommand& command) {
-    relay.client(id)->server.onBytes(command.textForm(false, core::PercentEscaping::Doubled));
-  }
-  void logIn(const std::string& account, const std::string& password = "demo") {
-    send(core::makeCommand("USR", {"L", "ATEN", account,
-                                   core::Encrypt().encrypt(password, core::kPasswordKeyString).value_or("")}));
-  }
-  void end() {
-    wire->open = false;
-    relay.disconnected(id);
-  }
-  // Every command received since the last look.
-  std::vector<core::KvxCommand> received() {
-    std::vector<core::KvxCommand> commands;
-    const std::string bytes = wire->take();
-    core::CommandStreamCutter cutter("test");
-    cutter.parseDataStream(bytes, [&](core::KvxCommand& c) { commands.push_back(c); });
-    return commands;
-  }
-  peer::MessageRelay& relay;
-  std::shared_ptr<Wire> wire = std::make_shared<Wire>();
-  const int id;
-};
+using Connection = peer::WireClient;
 
 peer::MessageRelay::Options demoOptions() {
   peer::MessageRelay::Options options;
@@ -430,4 +397,113 @@ TEST(MessageRelay, GroupIDsAreNotHandedOutAgainOnTheSameData) {
   all.insert(second.begin(), second.end());
   EXPECT_EQ(all.size(), 4u) << first[0] << " " << first[1] << " " << second[0] << " " << second[1];
   EXPECT_GT(std::stoll(second[0]), std::stoll(first[1]));
+}
+
+// What one account changes of itself reaches the others as a server tells
+// them: a new signature as a signature notice to every other client logged
+// in, an uploaded avatar as the account's details' picture, which the
+// server's own port hands out over HTTP.
+TEST(MessageRelay, AColleaguesNewSignatureAndAvatarReachTheOthers) {
+  AliceAndBob world;
+  Connection& alice = world.alice;
+  Connection& bob = world.bob;
+  Connection demo(world.relay);
+  demo.logIn("demo");
+  demo.received();
+  auto signatureNotices = [](Connection& c) {
+    std::vector<std::string> lines;
+    for (const auto& command : c.received())
+      if (command.cmdName == "NUI")
+        lines.push_back(command.GetArg(1).value_or("") + "|" + command.GetArg(2).value_or("") + "|" +
+                        command.GetArg(3).value_or(""));
+    return lines;
+  };
+
+  auto change = core::makeCommand("CHI", {"alice"});
+  change.SetProp("infos", "NOTE=Back on Monday");
+  alice.send(change);
+  EXPECT_EQ(signatureNotices(bob), std::vector<std::string>{"alice|0|Back on Monday"});
+  EXPECT_EQ(signatureNotices(demo), std::vector<std::string>{"alice|0|Back on Monday"});
+  EXPECT_TRUE(signatureNotices(alice).empty()) << "the one who changed it has the reply";
+  // Other details change no signature.
+  auto work = core::makeCommand("CHI", {"alice"});
+  work.SetProp("infos", "DEPTINFO=Board;JOBTITLE=Chair");
+  alice.send(work);
+  EXPECT_TRUE(signatureNotices(bob).empty());
+
+  const std::string picture = std::string("\x89PNG\r\n\x1a\n", 8) + std::string(300, '\0');
+  auto upload = core::makeCommand("UPF", {"12"});
+  upload.SetProp("FilePath", "Faces\\{0123ABCD_1-20261201083000}.jpg");
+  upload.content = picture;
+  alice.send(upload);
+  alice.received();
+  bob.send(core::makeCommand("USIM", {"alice"}));
+  const auto details = bob.received();
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_NE(details[0].content.find("KvxWeb://Faces/{0123ABCD_1-20261201083000}.jpg"), std::string::npos)
+      << details[0].content;
+
+  struct Case {
+    const char* request;
+    std::string answer;  // the status line, and the body when found
+  };
+  const Case cases[] = {
+      {"GET /Faces/%7B0123ABCD_1-20261201083000%7D.jpg HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n",
+       "HTTP/1.1 200 OK|" + picture},
+      {"GET /Faces/{0123ABCD_1-20261201083000}.jpg HTTP/1.1\r\n\r\n", "HTTP/1.1 200 OK|" + picture},
+      {"GET /Faces/%7Bnobody%7D.jpg HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"GET /data/%7B0123ABCD_1-20261201083000%7D.jpg HTTP/1.1\r\n\r\n", "HTTP/1.1 404 Not Found"},
+      {"POST /Faces/%7B0123ABCD_1-20261201083000%7D.jpg HTTP/1.1\r\n\r\n", "HTTP/1.1 405 Method Not Allowed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.request);
+    const std::string answer = world.relay.httpAnswer(c.request);
+    const std::size_t headEnd = answer.find("\r\n\r\n");
+    ASSERT_NE(headEnd, std::string::npos);
+    const std::string status = answer.substr(0, answer.find("\r\n"));
+    const std::string body = answer.substr(headEnd + 4);
+    EXPECT_EQ(body.empty() ? status : status + "|" + body, c.answer);
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(body.size()) + "\r\n"), std::string::npos);
+  }
+}
+
+// A group's new name reaches its other members, as the server tells them:
+// a rename control message ("REG", blanks as "%20") from the member who
+// renamed it, announced and fetched like any message and waiting for a
+// member who is away until acknowledged.
+TEST(MessageRelay, AGroupsNewNameReachesItsOtherMembers) {
+  AliceAndBob world;
+  Connection& alice = world.alice;
+  Connection& bob = world.bob;
+  // Demo joins the group and is away.
+  auto member = core::makeCommand("AUIX", {"8", "0", "501"});
+  member.SetProp("LoginName", "demo");
+  alice.send(member);
+  alice.received();
+
+  alice.send(core::makeCommand("REV", {"501", "Tea time"}));
+  const auto answer = alice.received();
+  ASSERT_EQ(answer.size(), 1u);
+  EXPECT_EQ(answer[0].cmdName, "REV");
+  const auto lines = notices(bob.received(), "NMSG");
+  ASSERT_EQ(lines.size(), 1u);
+  const std::string id = messageIdOf(lines[0]);
+  EXPECT_EQ(lines[0], id + " alice Alice Archer");
+  bob.send(core::makeCommand("RCM", {id}));
+  const auto fetched = bob.received();
+  ASSERT_EQ(fetched.size(), 1u);
+  EXPECT_EQ(fetched[0].GetProp("msgtype"), "14");
+  EXPECT_EQ(fetched[0].GetProp("sender"), "alice");
+  EXPECT_EQ(fetched[0].GetProp("talkid"), "korvexim.test_501_501");
+  EXPECT_EQ(fetched[0].GetProp("receive-users"), "Kvx_GroupDis:501");
+  EXPECT_EQ(fetched[0].content, "REG:Tea%20time");
+  bob.send(core::makeCommand("ACK", {"ACK-" + id}));
+  EXPECT_TRUE(world.relay.waiting("bob").empty());
+  EXPECT_EQ(world.relay.waiting("demo").size(), 1u) << "demo is away: it waits";
+  EXPECT_TRUE(world.relay.waiting("alice").empty()) << "not the one who renamed it";
+
+  // A group the directory does not hold tells nobody.
+  alice.send(core::makeCommand("REV", {"999", "Nothing"}));
+  alice.received();
+  EXPECT_TRUE(bob.received().empty());
 }

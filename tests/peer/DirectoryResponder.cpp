@@ -36,7 +36,7 @@ std::string xmlEscape(const std::string& text) {
 }  // namespace
 
 DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, DirectoryFixture fixture)
-    : DirectoryResponder(server, std::make_shared<DirectoryState>(DirectoryState{std::move(fixture), 9000, {}, {}, 0})) {}
+    : DirectoryResponder(server, std::make_shared<DirectoryState>(DirectoryState{std::move(fixture), 9000, {}, {}, 0, {}})) {}
 
 DirectoryResponder::DirectoryResponder(FakeMessagingServer& server, std::shared_ptr<DirectoryState> state)
     : server_(server), state_(std::move(state)) {
@@ -395,8 +395,10 @@ void DirectoryResponder::answerAgain() {
   });
   s.onCommand("REV", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
-    if (auto* g = state_->fixture.group(arg(c, 1))) g->name = arg(c, 2);
+    auto* g = state_->fixture.group(arg(c, 1));
+    if (g) g->name = arg(c, 2);
     send(command("REV", {arg(c, 1), arg(c, 2)}));
+    if (g && onGroupRenamed) onGroupRenamed(arg(c, 1), arg(c, 2));
   });
   s.onCommand("DEV", [this](const core::KvxCommand& c) {
     if (failed(c)) return;
@@ -483,8 +485,10 @@ void DirectoryResponder::answerAgain() {
     // "Faces\\<file name>": the avatar of the account logged in here.
     const std::string path = c.GetProp("FilePath").value_or("");
     const std::string name = path.substr(path.find_last_of('\\') == std::string::npos ? 0 : path.find_last_of('\\') + 1);
-    if (const auto* user = state_->fixture.userWithId(loggedInUserId()); user && !name.empty())
+    if (const auto* user = state_->fixture.userWithId(loggedInUserId()); user && !name.empty()) {
       state_->fixture.users[user->account].details["PIC"] = "KvxWeb://Faces/" + name;
+      if (c.content.size() <= kMaxFaceBytes) state_->faces[name] = c.content;
+    }
     send(command("UPF", {"12"}));
   });
 }

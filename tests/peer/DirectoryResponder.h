@@ -31,6 +31,9 @@ struct DirectoryState {
   // Seconds after its arrival that a "REMX" is applied and answered (a slow
   // server; through the server's `schedule`). 0: at once.
   double removalDelay = 0;
+  // The avatars uploaded ("UPF"), by the file name their "KvxWeb://Faces/"
+  // path gives: what the server hands out over HTTP at "/Faces/<name>".
+  std::map<std::string, std::string> faces;
 };
 
 // Makes a fake messaging server answer the directory requests from a
@@ -94,8 +97,10 @@ class DirectoryResponder {
   // the server's would: the signature ("NOTE") is the user's note in the
   // listings, the other fields are the user's details. An avatar upload
   // ("UPF") taken here makes the picture the details' "PIC" of the account
-  // logged in last. The session's login reply carries the account's note
-  // from the directory, so one account shows one signature everywhere.
+  // logged in last, and its bytes the server's file of that name
+  // (`DirectoryState::faces`). The session's login reply carries the
+  // account's note from the directory, so one account shows one signature
+  // everywhere.
   void followProfileChanges(FakeMessagingSession& session);
   void applyProfileChange(const std::string& account, const std::string& infos);
 
@@ -113,6 +118,12 @@ class DirectoryResponder {
   // The user ID of the account that logged in last (empty before any login
   // or when the fixture does not list it).
   std::string loggedInUserId() const;
+
+  // Told of each rename ("REV") applied to a group the directory holds,
+  // once its reply went out: the group's ID and its new name.
+  std::function<void(const std::string& groupID, const std::string& name)> onGroupRenamed;
+  // The largest avatar upload the server keeps.
+  static constexpr std::size_t kMaxFaceBytes = 5 * 1024 * 1024;
 
   // Every byte this responder sent.
   const std::string& sentBytes() const { return sent_; }

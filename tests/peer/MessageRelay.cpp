@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "core/TextExtensions.h"
+#include "peer/AvatarHttpAnswer.h"
 #include "peer/DemoMessages.h"
 #include "peer/SimPeerLink.h"
 #include "platform/Dates.h"
@@ -51,7 +52,7 @@ MessageRelay::MessageRelay(Options options) : options_(std::move(options)) {
         account.name = user->second.name;
         account.userId = user->second.id;
       }
-    directory_ = std::make_shared<DirectoryState>(DirectoryState{std::move(*options_.directory), 9000, {}, {}, 0});
+    directory_ = std::make_shared<DirectoryState>(DirectoryState{std::move(*options_.directory), 9000, {}, {}, 0, {}});
     directory_->removalDelay = options_.removalDelay;
     if (!options_.idFile.empty()) {
       // Clients keep conversations under the IDs of earlier runs: continue after them.
@@ -106,6 +107,15 @@ RelayClient& MessageRelay::connect(std::shared_ptr<PeerLink> link) {
   if (directory_) {
     client.directory = std::make_unique<DirectoryResponder>(client.server, directory_);
     client.directory->followProfileChanges(client.session);
+    // Applied to the directory first, then told to the others.
+    client.session.onProfileChanged = [this, id, apply = std::move(client.session.onProfileChanged)](
+                                          const std::string& account, const std::string& infos) {
+      if (apply) apply(account, infos);
+      if (auto signature = signatureIn(infos)) tellSignature(account, *signature, id);
+    };
+    client.directory->onGroupRenamed = [this, id](const std::string& groupID, const std::string& name) {
+      if (auto* c = this->client(id)) tellRename(*c, groupID, name);
+    };
   }
   client.server.schedule = schedule;
   client.center.fetchReplyDelay = options_.fetchReplyDelay;
@@ -225,29 +235,97 @@ void MessageRelay::takeAcknowledgement(RelayClient& client, const std::string& a
 
 // ---- Messages
 
-void MessageRelay::relay(RelayClient& from, const core::KvxCommand& command) {
-  if (from.account.empty()) return;
-  const std::vector<std::string> receivers = receiversOf(command.GetArg(1).value_or(""), from.account);
-  if (receivers.empty()) return;
+PeerMessage MessageRelay::messageFrom(const RelayClient& from) {
   PeerMessage m;
   m.id = newMessageID();
   m.ack = "ACK-" + m.id;
   m.dataPath = "/data/" + m.id;
-  m.wireType = propertyOf(command, "msgtype", "0");
   m.sender = from.account;
+  if (clock) m.sendDate = clock();
+  return m;
+}
+
+void MessageRelay::relay(RelayClient& from, const core::KvxCommand& command) {
+  if (from.account.empty()) return;
+  const std::vector<std::string> receivers = receiversOf(command.GetArg(1).value_or(""), from.account);
+  if (receivers.empty()) return;
+  PeerMessage m = messageFrom(from);
+  m.wireType = propertyOf(command, "msgtype", "0");
   m.senderName = propertyOf(command, "sendername", m.sender);
   m.contentType = propertyOf(command, "content-type", "Text/Text");
   m.receiveUsers = propertyOf(command, "receive-users");
   m.talkid = propertyOf(command, "talkid");
   m.subject = propertyOf(command, "subject");
-  if (clock) m.sendDate = clock();
   m.body = command.content;
+  deliverTo(from, m, receivers);
+}
+
+void MessageRelay::deliverTo(const RelayClient& from, const PeerMessage& m, const std::vector<std::string>& receivers) {
   ++relayed_;
   for (const auto& receiver : receivers) {
     mailboxes_[receiver].waiting.push_back(m);
     for (auto& [id, client] : clients_)
       if (id != from.id && client->account == receiver) client->center.deliver(m);
   }
+}
+
+// ---- Profile and group changes told to the others
+
+std::optional<std::string> MessageRelay::signatureIn(const std::string& infos) {
+  // "KEY=value" pairs joined by ";"; the signature is "NOTE".
+  for (std::size_t at = 0; at <= infos.size();) {
+    const std::size_t end = std::min(infos.find(';', at), infos.size());
+    const std::string pair = infos.substr(at, end - at);
+    if (pair.rfind("NOTE=", 0) == 0) return pair.substr(5);
+    at = end + 1;
+  }
+  return std::nullopt;
+}
+
+std::string MessageRelay::shownAccount(const std::string& account) const {
+  if (directory_)
+    for (const auto& [name, user] : directory_->fixture.users)
+      if (key(name) == account) return name;
+  return account;
+}
+
+void MessageRelay::tellSignature(const std::string& account, const std::string& signature, int except) {
+  // "NUI" account, a code, the new signature.
+  core::KvxCommand notice("NUI");
+  notice.AppendSParam(shownAccount(key(account)));
+  notice.AppendSParam("0");
+  notice.AppendSParam(signature);
+  const std::string bytes = wireText(notice);
+  for (auto& [id, client] : clients_)
+    if (id != except && !client->account.empty()) client->server.sendNow(bytes);
+}
+
+void MessageRelay::tellRename(RelayClient& from, const std::string& groupID, const std::string& name) {
+  if (from.account.empty()) return;
+  const std::string to = std::string(kRelayGroupPrefix) + groupID;
+  const std::vector<std::string> receivers = receiversOf(to, from.account);
+  if (receivers.empty()) return;
+  PeerMessage m = messageFrom(from);
+  m.wireType = "14";
+  m.contentType = "Text/Text";
+  m.senderName = from.account;
+  if (directory_)
+    if (auto user = directory_->fixture.users.find(shownAccount(from.account)); user != directory_->fixture.users.end())
+      m.senderName = user->second.name;
+  auto domain = from.session.loginProperties.find("domainname");
+  m.talkid = (domain == from.session.loginProperties.end() ? std::string() : domain->second) + "_" + groupID + "_" +
+             groupID;
+  m.receiveUsers = to;
+  m.subject = name;
+  // The name's blanks travel as "%20", as in every name the server writes.
+  m.body = "REG:";
+  for (char c : name) m.body += c == ' ' ? std::string("%20") : std::string(1, c);
+  deliverTo(from, m, receivers);
+}
+
+std::string MessageRelay::httpAnswer(const std::string& requestHead) const {
+  static const std::map<std::string, std::string> none;
+  return avatarHttpAnswer(requestHead, directory_ ? directory_->faces : none);
 }
 
 std::optional<std::string> MessageRelay::refusalOf(const std::string& to, const std::string& sender) const {

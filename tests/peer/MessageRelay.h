@@ -40,7 +40,14 @@ namespace peer {
 //   clients ("NTE" "NUSS"), "RUS" is answered with each named account's
 //   state, and the directory's listings show it;
 // - one directory, shared by all connections: a group made or renamed on one
-//   is listed on every other and after a reconnect.
+//   is listed on every other and after a reconnect;
+// - a change of one's own profile reaches the others: a new signature
+//   ("CHI" with "NOTE") goes to every other client logged in as a signature
+//   notice ("NUI"), an uploaded avatar ("UPF") is the account's details'
+//   "PIC" and is handed out over HTTP on the server's own port
+//   (`httpAnswer`), and a group's new name ("REV") reaches the group's other
+//   members as a rename control message ("REG", message type "14") from the
+//   member who renamed it, waiting like any message until acknowledged.
 class MessageRelay {
  public:
   static constexpr std::int64_t kOnline = 3;
@@ -94,6 +101,10 @@ class MessageRelay {
   // Told of every command a client sends.
   std::function<void(int client, const core::KvxCommand& command)> onReceived;
 
+  // The answer to an HTTP request head that reached the server's port (an
+  // avatar uploaded here, or "404"); see peer/AvatarHttpAnswer.h.
+  std::string httpAnswer(const std::string& requestHead) const;
+
   int relayed() const { return relayed_; }
   bool isOnline(const std::string& account) const;
   // The IDs of the messages an account acknowledged, and of those still waiting for it.
@@ -114,6 +125,17 @@ class MessageRelay {
   void loggedIn(RelayClient& client);
   void deliverWaiting(int client);
   void relay(RelayClient& from, const core::KvxCommand& command);
+  // A message from `from` waits for each receiver and reaches the
+  // connections logged in as them (not `from` itself).
+  void deliverTo(const RelayClient& from, const PeerMessage& message, const std::vector<std::string>& receivers);
+  // A fresh message from the client's account, stamped with the relay's clock.
+  PeerMessage messageFrom(const RelayClient& from);
+  // The signature in a profile change's "infos", when it names one.
+  static std::optional<std::string> signatureIn(const std::string& infos);
+  void tellSignature(const std::string& account, const std::string& signature, int except);
+  void tellRename(RelayClient& from, const std::string& groupID, const std::string& name);
+  // The account as the directory spells it (the key itself when it lists none).
+  std::string shownAccount(const std::string& account) const;
   // The known accounts a message to `to` reaches: its receiver, or a group's other members.
   std::vector<std::string> receiversOf(const std::string& to, const std::string& sender) const;
   // Why the server takes no message from `sender` to `to`: a group that is

@@ -44,8 +44,11 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "peer/AvatarHttpAnswer.h"
 #include "peer/DemoMessages.h"
 #include "peer/DirectoryResponder.h"
 #include "peer/FakeMessageCenter.h"
@@ -81,6 +84,9 @@ class QtPeerLink : public peer::PeerLink {
 };
 
 
+// The longest HTTP request head the server reads before it gives up on the connection.
+constexpr std::size_t kMaxHttpHead = 8192;
+
 int runRelay(QCoreApplication& app, peer::MessageRelay::Options options, const std::string& directoryFile,
              quint16 port, const std::string& portFile) {
   if (!directoryFile.empty()) {
@@ -106,17 +112,48 @@ int runRelay(QCoreApplication& app, peer::MessageRelay::Options options, const s
   QTcpServer listener;
   QObject::connect(&listener, &QTcpServer::newConnection, &listener, [&] {
     while (QTcpSocket* socket = listener.nextPendingConnection()) {
+      // The client speaks first: a connection that opens with an HTTP request
+      // fetches an avatar, any other is a messaging session.
+      struct Opening {
+        int session = 0;  // the relay's client ID once it is a messaging session
+        std::string head;  // an HTTP request's head, as it arrives
+        bool answered = false;
+      };
       auto link = std::make_shared<QtPeerLink>(socket);
-      peer::RelayClient& client = relay.connect(link);
-      const int id = client.id;
-      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&relay, id, socket] {
-        QByteArray bytes = socket->readAll();
-        if (auto* c = relay.client(id)) c->server.onBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+      auto opening = std::make_shared<Opening>();
+      QObject::connect(socket, &QTcpSocket::readyRead, socket, [&relay, socket, link, opening] {
+        QByteArray read = socket->readAll();
+        std::string bytes(read.constData(), static_cast<std::size_t>(read.size()));
+        if (opening->answered || bytes.empty()) return;
+        if (opening->session == 0) {
+          opening->head += bytes;
+          // Too short to tell yet.
+          if (opening->head.size() < 4 && std::string_view("GET ").starts_with(opening->head)) return;
+          if (!peer::opensHttpRequest(opening->head)) {
+            opening->session = relay.connect(link).id;
+            bytes = std::exchange(opening->head, std::string());
+          }
+        }
+        if (opening->session != 0) {
+          if (auto* c = relay.client(opening->session)) c->server.onBytes(bytes);
+          return;
+        }
+        const std::size_t end = peer::httpHeadEnd(opening->head);
+        if (end == std::string::npos) {
+          if (opening->head.size() > kMaxHttpHead) socket->abort();
+          return;
+        }
+        opening->answered = true;
+        const std::string answer = relay.httpAnswer(opening->head.substr(0, end));
+        std::printf("answered HTTP %s\n", answer.substr(9, 3).c_str());
+        std::fflush(stdout);
+        socket->write(answer.data(), static_cast<qint64>(answer.size()));
+        socket->disconnectFromHost();
       });
-      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&relay, id, socket, link] {
+      QObject::connect(socket, &QTcpSocket::disconnected, socket, [&relay, socket, link, opening] {
         link->forget();
         socket->deleteLater();
-        relay.disconnected(id);
+        if (opening->session != 0) relay.disconnected(opening->session);
       });
     }
   });
