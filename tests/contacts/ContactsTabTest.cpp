@@ -477,7 +477,8 @@ TEST_F(ContactsTab, ObservesOnlyWhileShownAndItsDelayedStepsEndWithIt) {
   root.logout();
   run(20);
   EXPECT_FALSE(guard);
-  EXPECT_EQ(world.notifications.observerCount(names::kGroupContactList), shown - 1);
+  // The main screen went with the logout: nothing of its tabs observes any more.
+  EXPECT_EQ(world.notifications.observerCount(names::kGroupContactList), 0u);
 }
 
 TEST_F(ContactsTab, ShowingTheTabLeavesTheBadgeAsItWas) {

@@ -120,6 +120,9 @@ void ConversationListModel::observeDirectory() {
     if (users && !users->empty()) updateInfo(users->begin()->first, users->begin()->second);
   });
   on(names::kDownloadAvatarNotification, [this](const platform::Notification& n) { updateAvatar(firstKey(n.object)); });
+  // Each group list brings the groups' names of now: a group made or renamed
+  // elsewhere shows its name without waiting for the next rebuild.
+  on(names::kGroupContactList, [this](const platform::Notification&) { groupListArrived(); });
   // A new connection: whatever was asked on the old one gets no answer.
   on(names::kNetworkConnectedNotification, [this](const platform::Notification&) {
     presenceAsked_.clear();
@@ -179,22 +182,37 @@ void ConversationListModel::refreshTableView() {
   for (const auto& [id, conversation] : manager_.conversationDict())
     if (conversation) rows_.push_back(conversation);
   std::sort(rows_.begin(), rows_.end(), listedBefore);
-  // A group's conversation takes the group's name from the group list.
+  for (const auto& c : rows_) rowIDs_.insert(c->conversationID.value_or(""));
+  takeGroupNames();
+  announcementIDs_.clear();
+  for (const auto& [id, announcement] : manager_.annDict()) announcementIDs_.push_back(id);
+  if (view_) view_->reloadConversations();
+}
+
+std::vector<int> ConversationListModel::takeGroupNames() {
   std::unordered_map<std::string, const data::EnterpriseOrg*> groups;
   if (const auto& list = users_.groupArray())
     for (const auto& g : *list)
       if (g && g->orgID) groups.emplace(*g->orgID, g.get());
-  for (const auto& c : rows_) {
-    rowIDs_.insert(c->conversationID.value_or(""));
+  std::vector<int> renamed;
+  for (std::size_t i = 0; i < rows_.size(); ++i) {
+    const auto& c = rows_[i];
     if (!c->conversationID) continue;
     auto group = groups.find(*c->conversationID);
     if (group == groups.end() || group->second->orgName == c->conversationName) continue;
     c->conversationName = group->second->orgName;
     manager_.updateConversationWithConName(c->conversationID, group->second->orgName);
+    renamed.push_back(static_cast<int>(i) + 1);
   }
-  announcementIDs_.clear();
-  for (const auto& [id, announcement] : manager_.annDict()) announcementIDs_.push_back(id);
-  if (view_) view_->reloadConversations();
+  return renamed;
+}
+
+void ConversationListModel::groupListArrived() {
+  if (!view_) {
+    takeGroupNames();
+    return;
+  }
+  for (int row : takeGroupNames()) view_->reloadConversationRow(row);
 }
 
 void ConversationListModel::newMessageArrived(const std::string& conversationID) {
@@ -213,6 +231,8 @@ void ConversationListModel::newMessageArrived(const std::string& conversationID)
     recountMessages();
     return;
   }
+  // A group's conversation the message started shows the group's name, not its number.
+  if (added) takeGroupNames();
   // The conversation that took the message is now out of order: it moves up to its place.
   std::vector<ConversationRef> moved;
   for (std::size_t i = 1; i < rows_.size(); ++i) {

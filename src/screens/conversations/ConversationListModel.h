@@ -57,7 +57,8 @@ struct ConversationRowContent {
 // The conversation list's state and decisions, without widgets: row 0 the
 // announcements, then the conversation manager's conversations newest first
 // (equal or missing times by conversation ID), group names kept in step with
-// the group list, the row texts, the unread total, deleting, the directory
+// the group list (at each rebuild, each new conversation and each group list
+// that arrives), the row texts, the unread total, deleting, the directory
 // and group events, and the server user search with its pauses.
 //
 // Requests never repeat while one is under way: presence and details are
@@ -173,6 +174,11 @@ class ConversationListModel {
   void recountMessages();
   void announcementsChanged();
   bool groupIsListed(const std::string& groupID) const;
+  // A group's conversations take the group's name from the group list held
+  // (memory and store); the rows whose name changed.
+  std::vector<int> takeGroupNames();
+  // A group list came: the rows of groups whose name it changed are drawn again.
+  void groupListArrived();
   std::shared_ptr<data::EnterpriseOrg> groupOf(const std::string& groupID) const;
 
   data::ConversationManager& manager_;
