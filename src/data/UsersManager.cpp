@@ -122,6 +122,12 @@ void UsersManager::prepareToGetGroupList() {
   requestedGroupLists_.push_back(nextGroupListRequest_++);
 }
 
+void UsersManager::prepareToGetGroupListAfterNotice(const std::string& messageID) {
+  if (!messageID.empty() && messageID == groupListNotice_) return;
+  groupListNotice_ = messageID;
+  prepareToGetGroupList();
+}
+
 void UsersManager::prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType) {
   dispatcher_.registerResponseDelegate(this, verbs::kLIM);
   queue(core::PackParse::userListPacket(parentID, itemType));

@@ -76,6 +76,9 @@ class UsersManager : public core::UnpacketParserDelegate,
   void prepareToGetDeptList() override;
   void prepareToGetRosterList() override;
   void prepareToGetGroupList() override;
+  // The group list asked for after a group-control notice (the received
+  // message's ID): once for the notice, however many screens follow it.
+  void prepareToGetGroupListAfterNotice(const std::string& messageID);
   // "LIM" for the items under a view, unit or group (the list's typed ID,
   // or a group's plain ID with item type "4").
   void prepareToGetUserListAndType(const std::string& parentID, const std::string& itemType);
@@ -303,6 +306,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   bool isDownloadContactInfo_ = false;
   std::shared_ptr<AttachmentList> groupAttachArray_ = std::make_shared<AttachmentList>();
   bool registeredForDetails_ = false;
+  // The group-control notice the group list was last asked for after.
+  std::string groupListNotice_;
 
   std::unordered_map<std::string, PendingList> pendingLists_;
   // An "LSV" request not yet answered: its view type, the top-level views

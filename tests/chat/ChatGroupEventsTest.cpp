@@ -135,3 +135,39 @@ TEST_F(ChatGroupWatcherTest, NoticesReachTheScreenOnlyWhileWatchedAndEachAsksFor
   post(n::kNotificationGroupReName, "d_G_G", "REG:Later");
   EXPECT_EQ(seen.size(), 3u);
 }
+
+// However many chats are open, each group-control notice asks for the group
+// list once: the first group chat to hear it asks, the others find it asked;
+// a one-to-one chat never asks.
+TEST_F(ChatGroupWatcherTest, EachNoticeAsksForTheGroupListOnceAndNeverForAOneToOneChat) {
+  logIn();
+  run(1);
+  auto groupLists = [this, before = server.receivedVerbs()] {
+    const auto verbs = server.receivedVerbs();
+    return std::count(verbs.begin(), verbs.end(), core::verbs::kLGV) -
+           std::count(before.begin(), before.end(), core::verbs::kLGV);
+  };
+  auto notice = [](const std::string& id, const std::string& talk, const std::string& content) {
+    auto m = control(talk, content);
+    m->messageID = id;
+    return std::any(m);
+  };
+  namespace n = core::notifications;
+  screens::ChatGroupWatcher single(world.notifications, "alice", {}, false);
+  single.start();
+  world.notifications.post(n::kGroupInformationChange, notice("N1", "d_G_G", "ADD:alice:Alice"));
+  world.notifications.post(n::kNotificationGroupReName, notice("N2", "d_G_G", "REG:Tea"));
+  run(1);
+  EXPECT_EQ(groupLists(), 0) << "a one-to-one chat asks for no group list";
+
+  screens::ChatGroupWatcher first(world.notifications, "G", {}), second(world.notifications, "H", {});
+  first.start();
+  second.start();
+  world.notifications.post(n::kGroupInformationChange, notice("N3", "d_G_G", "ADD:alice:Alice"));
+  run(1);
+  EXPECT_EQ(groupLists(), 1) << "one request for the notice, not one per chat";
+  world.notifications.post(n::kNotificationGroupReName, notice("N4", "d_H_H", "REG:Tea"));
+  world.notifications.post(n::kGroupInformationChange, notice("N5", "d_X_X", "DEG:Group"));
+  run(1);
+  EXPECT_EQ(groupLists(), 3) << "and one for each later notice";
+}

@@ -100,7 +100,8 @@ ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDe
   groupWatcher_ = std::make_unique<ChatGroupWatcher>(
       model_->services().notifications, model_->destination().destinationID,
       ChatGroupWatcher::Handlers{[this] { showRemoval(); }, [this] { showReadmission(); },
-                                 [this](const std::string& name) { setTitle(name); }});
+                                 [this](const std::string& name) { setTitle(name); }},
+      model_->destination().isGroup());
   setTitle(model_->conversationTitle());
   if (model_->destination().isGroup()) markAsChatOfGroup(*this, model_->destination().destinationID);
   // The group's notices reach the chat under other screens too.
@@ -394,10 +395,13 @@ void ChatDetailViewController::showRemoval() {
   setCardButton(ChatCardButton::None);
   if (removalShown_) return;
   removalShown_ = true;
-  // The group's settings and member lists over the chat go with the membership.
+  // The group's settings and member lists over the chat go with the
+  // membership; when another screen stays over the chat, the alert shows
+  // there now and not again when the chat comes back.
+  bool alerted = false;
   if (ui::NavigationController* navigation = navigationController())
-    closeScreensOfGroup(*navigation, model_->destination().destinationID);
-  removalAlertPending_ = true;
+    alerted = closeScreensOfGroup(*navigation, model_->destination().destinationID).alertShown;
+  removalAlertPending_ = !alerted;
   if (appearance() == Appearance::Appeared) showPendingRemovalAlert();
 }
 

@@ -63,8 +63,11 @@ std::optional<std::string> chatGroupRenameFor(const data::Message& control, cons
 }
 
 ChatGroupWatcher::ChatGroupWatcher(platform::NotificationCenter& notifications, std::string destinationID,
-                                   Handlers handlers)
-    : notifications_(notifications), destinationID_(std::move(destinationID)), handlers_(std::move(handlers)) {}
+                                   Handlers handlers, bool isGroupChat)
+    : notifications_(notifications),
+      destinationID_(std::move(destinationID)),
+      handlers_(std::move(handlers)),
+      isGroupChat_(isGroupChat) {}
 
 void ChatGroupWatcher::start() {
   if (!observers_.empty()) return;
@@ -78,10 +81,6 @@ void ChatGroupWatcher::stop() { observers_.clear(); }
 
 namespace {
 
-void askForGroups() {
-  if (auto* users = core::SharedInstance<data::UsersManager>::get()) users->prepareToGetGroupList();
-}
-
 // The signed-in person's account, empty while no user manager is registered.
 std::string signedInAccount() {
   auto* me = core::SharedInstance<data::MyUserManager>::get();
@@ -91,8 +90,16 @@ std::string signedInAccount() {
 
 }  // namespace
 
+void ChatGroupWatcher::askForGroups(const platform::Notification& n) const {
+  if (!isGroupChat_) return;
+  auto* users = core::SharedInstance<data::UsersManager>::get();
+  if (!users) return;
+  const auto* control = platform::objectAs<std::shared_ptr<data::Message>>(n);
+  users->prepareToGetGroupListAfterNotice(control && *control ? (*control)->messageID.value_or("") : std::string());
+}
+
 void ChatGroupWatcher::informationChange(const platform::Notification& n) {
-  askForGroups();
+  askForGroups(n);
   const auto* control = platform::objectAs<std::shared_ptr<data::Message>>(n);
   if (!control || !*control) return;
   switch (chatGroupEventFor(**control, destinationID_, signedInAccount())) {
@@ -107,7 +114,7 @@ void ChatGroupWatcher::informationChange(const platform::Notification& n) {
 }
 
 void ChatGroupWatcher::nameChange(const platform::Notification& n) {
-  askForGroups();
+  askForGroups(n);
   const auto* control = platform::objectAs<std::shared_ptr<data::Message>>(n);
   if (!control || !*control) return;
   auto name = chatGroupRenameFor(**control, destinationID_);

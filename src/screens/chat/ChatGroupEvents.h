@@ -30,9 +30,10 @@ ChatGroupEvent chatGroupEventFor(const data::Message& control, const std::string
 std::optional<std::string> chatGroupRenameFor(const data::Message& control, const std::string& destinationID);
 
 // Follows the group-control notices for the chat's life (on top or under
-// other screens): every notice asks for the group list again; those about
-// this chat's group tell the screen. A rename also renames the conversation
-// in memory and store.
+// other screens): a group chat asks for the group list again at every
+// notice (once for the notice, however many chats are open; a one-to-one or
+// temporary chat never); those about this chat's group tell the screen. A
+// rename also renames the conversation in memory and store.
 class ChatGroupWatcher {
  public:
   struct Handlers {
@@ -40,7 +41,8 @@ class ChatGroupWatcher {
     std::function<void()> added;
     std::function<void(const std::string& name)> renamed;
   };
-  ChatGroupWatcher(platform::NotificationCenter& notifications, std::string destinationID, Handlers handlers);
+  ChatGroupWatcher(platform::NotificationCenter& notifications, std::string destinationID, Handlers handlers,
+                   bool isGroupChat = true);
   void start();
   void stop();
 
@@ -48,9 +50,13 @@ class ChatGroupWatcher {
   void informationChange(const platform::Notification& notification);
   void nameChange(const platform::Notification& notification);
 
+  // Asks for the group list after the notice of this message, when a group chat.
+  void askForGroups(const platform::Notification& notification) const;
+
   platform::NotificationCenter& notifications_;
   std::string destinationID_;
   Handlers handlers_;
+  bool isGroupChat_;
   std::vector<platform::ObserverToken> observers_;
 };
 
