@@ -210,6 +210,59 @@ class GroupDissolvedForAMember : public ::testing::Test {
                                      peer::DirectoryFixture::fromFile(testsupport::testDataPath("contacts_directory.txt"))};
 };
 
+// A member's details are open over the group's member list when Dave
+// dissolves the group: the group's settings and list leave from under them,
+// and the details, left on top, show the alert that says why; back in the
+// group's chat, which has no input any more, it is not said again.
+TEST_F(GroupDissolvedForAMember, ScreensUnderAMembersDetailsLeaveWithTheAlertOnTop) {
+  ProgramRun r(world);
+  logIn(r);
+  ASSERT_NE(r.window.mainScreen(), nullptr);
+  daveWrites("503", "G-2", "Next book?");
+  ChatDetailViewController* chat = openChat(r, "503");
+  ASSERT_NE(chat, nullptr);
+  ASSERT_NE(chat->cardItem(), nullptr);
+  uitest::tap(chat->cardItem()->customButton());
+  run(1);
+  auto* settings = qobject_cast<screens::GroupManagerViewController*>(r.messagesTab()->topViewController());
+  ASSERT_NE(settings, nullptr);
+  settings->openRow(screens::GroupSettings::Row::Members);
+  run(2);
+  auto* members = qobject_cast<screens::ContactgroupViewController*>(r.messagesTab()->topViewController());
+  ASSERT_NE(members, nullptr);
+  // Dave's row opens a chat with him, whose card shows his details.
+  const auto& listed = members->memberList().members();
+  const auto dave = std::find_if(listed.begin(), listed.end(), [](const auto& m) { return m->userAccount == "dave"; });
+  ASSERT_NE(dave, listed.end());
+  members->tableView()->tapRowAtIndexPath({0, static_cast<int>(dave - listed.begin())});
+  run(1);
+  auto* daveChat = qobject_cast<ChatDetailViewController*>(r.messagesTab()->topViewController());
+  ASSERT_NE(daveChat, nullptr);
+  daveChat->actionCardBtnPressed();
+  run(1);
+  ui::Screen* details = r.messagesTab()->topViewController();
+  ASSERT_NE(details, daveChat);
+  ASSERT_EQ(r.messagesTab()->viewControllers().size(), 6u);
+
+  daveDissolves("503", 0.5);
+  run(3);
+  EXPECT_EQ(r.messagesTab()->topViewController(), details) << "the details stay on top";
+  const std::vector<ui::Screen*> left{r.list(), chat, daveChat, details};
+  EXPECT_EQ(r.messagesTab()->viewControllers(), left) << "the group's settings and list went from under them";
+  EXPECT_EQ(alertShown(), core::texts::kKickedOutOfGroup);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_TRUE(screenshot(r, "dissolved_group_alert_over_member_details"));
+  closeAlert();
+
+  r.messagesTab()->popToViewController(chat, false);
+  run(1);
+  EXPECT_EQ(r.messagesTab()->topViewController(), chat);
+  EXPECT_FALSE(inputShown(chat));
+  EXPECT_EQ(chat->cardItem(), nullptr);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "said once, over the details";
+  r.root.appDelegate().applicationWillTerminate();
+}
+
 TEST_F(GroupDissolvedForAMember, TheGroupGoesItsChatLosesItsInputAndItsConversationStays) {
   {
     ProgramRun first(world);

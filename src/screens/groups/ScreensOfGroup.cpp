@@ -39,24 +39,27 @@ bool isChatOfGroup(const QObject* screen, const std::string& groupID) {
   return carriesGroup(screen, kChatOfGroupProperty, groupID);
 }
 
-bool closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID) {
+ClosedScreensOfGroup closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID) {
+  ClosedScreensOfGroup closed;
   const std::vector<ui::Screen*>& stack = navigation.viewControllers();
   std::vector<ui::Screen*> kept;
   for (ui::Screen* screen : stack)
     if (!isScreenOfGroup(screen, groupID)) kept.push_back(screen);
-  if (kept.size() == stack.size() || kept.empty()) return false;
+  if (kept.size() == stack.size() || kept.empty()) return closed;
+  closed.left = true;
   const bool topLeaves = isScreenOfGroup(stack.back(), groupID);
   // Those on top go back as Back goes; others leave from under the top.
   if (topLeaves && std::equal(kept.begin(), kept.end(), stack.begin()))
     navigation.popToViewController(kept.back(), true);
   else
     navigation.setViewControllers(kept, topLeaves);
-  if (topLeaves && !isChatOfGroup(kept.back(), groupID)) {
+  if (!isChatOfGroup(kept.back(), groupID)) {
     auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),
                                     nullptr, localizedText(core::texts::kConfirm));
     alert->show(navigation.window());
+    closed.alertShown = true;
   }
-  return true;
+  return closed;
 }
 
 }  // namespace screens

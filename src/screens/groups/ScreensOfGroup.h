@@ -20,9 +20,14 @@ bool isChatOfGroup(const QObject* screen, const std::string& groupID);
 
 // The person is no longer in the group (left, removed or dissolved): every
 // screen of the group leaves the stack at once, on top or not; the group's
-// chat and screens of other things stay. When the screen on top left and
-// what now shows is not the group's chat (which says it itself), the
-// "no longer a member" alert shows. Returns whether a screen left.
-bool closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID);
+// chat and screens of other things stay. When a screen left and what now
+// shows is not the group's chat (which says it itself), the "no longer a
+// member" alert shows over it: the screen left on top (a member's details
+// over the group's list) tells why the screens under it went.
+struct ClosedScreensOfGroup {
+  bool left = false;         // a screen of the group left the stack
+  bool alertShown = false;   // the alert shows over the screen now on top
+};
+ClosedScreensOfGroup closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID);
 
 }  // namespace screens
