@@ -151,6 +151,9 @@ inline constexpr const char* kNoUsers = "No users";
 // What a screen reader says of a picker's row that cannot be picked (the
 // group's members, the own account, the person the new group starts with).
 inline constexpr const char* kAlreadyInGroup = "Already in the group";
+// What a screen reader says of the own row of a group's removal or transfer
+// list, which cannot be picked.
+inline constexpr const char* kThisIsYou = "This is you";
 // A person whose details have brought no user ID yet cannot be added to the
 // personal contacts or to a group.
 inline constexpr const char* kPersonWithoutUserID = "No user ID, cannot be added";

@@ -2,13 +2,15 @@
 // desktop: the dissolve alert keeps the group on Return and on Escape,
 // Escape on the name editor asks as its Back does and keeps a typed name on
 // the creation screen, the
-// members screen shows its loading line until the server's list comes, and
-// the picking rows are check boxes.
+// members screen shows its loading line until the server's list comes, the
+// picking rows are check boxes, and rows that cannot be picked read as the
+// person and why.
 #include <functional>
 
 #include "GroupsFixture.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/contacts/MemberPicking.h"
+#include "screens/contacts/SearchContactsResultViewController.h"
 #include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
 #include "screens/groups/GroupMemberScreens.h"
@@ -29,6 +31,7 @@
 #include "support/qt/EnglishScreens.h"
 #include "ui/AlertView.h"
 #include "ui/Button.h"
+#include "ui/Label.h"
 #include "ui/TableView.h"
 
 namespace {
@@ -273,6 +276,90 @@ TEST_F(GroupScreensForKeys, EscapeOnTheCreationScreenKeepsATypedName) {
   testsupport::pressKey(&window, Qt::Key_Escape);
   run(0.5);
   EXPECT_EQ(top(), below) << "with no name typed Escape goes back";
+}
+
+// The picking rows of people who cannot be picked read as the person, why
+// and unavailable, never as a bare list item or a box that does nothing:
+// a member found by the adding picker's search, and the own row of the
+// removal and the transfer lists.
+TEST_F(GroupScreensForKeys, RowsThatCannotBePickedReadAsThePersonAndWhy) {
+  ASSERT_TRUE(openContactsTab());
+  auto rowNamed = [](ui::TableView* table, const QString& name) -> ui::DetailContactCell* {
+    for (const auto& path : table ? table->indexPathsForVisibleRows() : std::vector<ui::IndexPath>{})
+      if (auto* cell = qobject_cast<ui::DetailContactCell*>(table->cellForRowAtIndexPath(path));
+          cell && cell->textLabel()->text() == name)
+        return cell;
+    return nullptr;
+  };
+  struct Case {
+    const char* what;
+    std::function<ui::TableView*()> open;
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a member found by the adding picker's search",
+       [&]() -> ui::TableView* {
+         screens::MemberPickRequest request;
+         request.groupID = "501";
+         request.groupName = "Lunch club";
+         request.unpickableAccounts = {"bob"};
+         screens::openMemberPicker(*contacts(), std::move(request));
+         run(1);
+         auto* picker = qobject_cast<screens::EnterpriseContactsViewController*>(top());
+         if (!picker) return nullptr;
+         picker->searchBar()->becomeFirstResponder();
+         run(0.5);
+         if (!picker->searchOverlay()) return nullptr;
+         picker->searchOverlay()->searchField()->typeText("bob");
+         run(1.5);
+         return picker->searchOverlay()->tableView();
+       },
+       "Bob Baker", "Already in the group"},
+      {"the own row of the members to remove",
+       [&]() -> ui::TableView* {
+         screens::openMemberRemoval(*contacts(), "501", "Lunch club");
+         run(1);
+         auto* removal = qobject_cast<screens::GroupMembersScreen*>(top());
+         return removal ? removal->tableView() : nullptr;
+       },
+       "Demo User", "This is you"},
+      {"the own row of the members to take the group over",
+       [&] {
+         return show(new screens::TransferGroupViewController(services(), "501", std::string("Lunch club")))
+             ->tableView();
+       },
+       "Demo User", "This is you"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ui::TableView* table = c.open();
+    ui::DetailContactCell* row = rowNamed(table, c.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->checkBtn()->isVisibleTo(row));
+    QAccessibleInterface* read = QAccessible::queryAccessibleInterface(row->bgBtn());
+    const testsupport::Reading reading = testsupport::readingOf(read);
+    EXPECT_EQ(testsupport::roleName(reading.role), "list item");
+    EXPECT_EQ(reading.name.toStdString(), c.name);
+    EXPECT_TRUE(reading.disabled) << "read as unavailable";
+    EXPECT_FALSE(read->state().checkable);
+    EXPECT_EQ(read->text(QAccessible::Description).toStdString(), c.reason);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Description).toStdString(), c.reason)
+        << "the row, reached with Tab, says the same";
+    // A tap on it picks nothing.
+    uitest::tap(row->bgBtn());
+    run(0.5);
+    row = rowNamed(table, c.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(testsupport::readingOf(row->bgBtn()).checked);
+    if (auto* picker = qobject_cast<screens::EnterpriseContactsViewController*>(top()); picker && picker->searchOverlay()) {
+      EXPECT_FALSE(picker->searchOverlay()->finishPickButton()->isEnabled());
+      picker->searchOverlay()->topCancel();
+    }
+    run(0.5);
+    contactsStack()->popToRootViewController(false);
+    run(0.5);
+  }
 }
 
 }  // namespace

@@ -291,11 +291,15 @@ ui::TableViewCell* SearchContactsResultViewController::cellForRowAtIndexPath(ui:
   cell->avatarMaskView()->setVisible(!online);
   cell->detailTextLabel()->setText(QString::fromStdString(
       platform::localizedFollowedBy(online ? texts::kOnline : texts::kOffline, result.deptInfo.value_or(""))));
-  const bool tickable = model_.isTickable(result);
   ui::Button* rowButton = cell->bgBtn();
   rowButton->removeAllActions();
-  rowButton->setEnabled(true);
-  cell->setPicking(tickable, model_.isTicked(result));
+  // Someone the picker cannot take shows no box and reads as the person,
+  // already in the group; a tap changes nothing.
+  if (!model_.isTickable(result)) {
+    cell->setUnpickable(localizedText(texts::kAlreadyInGroup));
+    return cell;
+  }
+  cell->setPicking(true, model_.isTicked(result));
   rowButton->setTag(indexPath.row);
   const int row = indexPath.row;
   rowButton->addTarget(ui::TouchUpInside, [this, row](ui::Control*) { checkBtnClick(row); });

@@ -91,8 +91,9 @@ bool DeletGroupContactsViewController::isPicked(const data::QZUser& member) cons
 void DeletGroupContactsViewController::prepareRow(ui::DetailContactCell& cell, const data::QZUser& member, int row) {
   cell.textLabel()->setFont(ui::systemFont(16));
   ui::Button* rowButton = cell.bgBtn();
+  // The own row is read as the person, unavailable, and takes no tick.
   if (isOwnRow(member)) {
-    cell.setPicking(false, false);
+    cell.setUnpickable(localizedText(core::texts::kThisIsYou));
     return;
   }
   cell.setPicking(true, isPicked(member));

@@ -156,6 +156,14 @@ ui::TableViewCell* TransferGroupViewController::cellForRowAtIndexPath(ui::TableV
   cell->textLabel()->setTextColor(ui::colorWithHex("#333333", 1));
   cell->setIndexPath(indexPath);
   ui::Button* whole = cell->bgBtn();
+  // The own row is read as the person, unavailable; its button loses its
+  // action, so the cell is hooked again when it shows another member.
+  if (transfer_->isOwnRow(row)) {
+    cell->setUnpickable(localizedText(core::texts::kThisIsYou));
+    whole->setProperty("transferHooked", false);
+    whole->setTag(indexPath.row);
+    return cell;
+  }
   // Hooked once per cell; the row comes from the cell when tapped.
   if (!whole->property("transferHooked").toBool()) {
     whole->setProperty("transferHooked", true);
@@ -164,7 +172,7 @@ ui::TableViewCell* TransferGroupViewController::cellForRowAtIndexPath(ui::TableV
       if (hooked && hooked->indexPath()) chooseRow(hooked->indexPath()->row);
     });
   }
-  cell->setPicking(!transfer_->isOwnRow(row), transfer_->chosenRow() == row);
+  cell->setPicking(true, transfer_->chosenRow() == row);
   whole->setTag(indexPath.row);
   return cell;
 }
