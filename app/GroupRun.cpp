@@ -16,6 +16,7 @@
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/groups/CreateGroupViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
+#include "screens/settings/ModifySignViewController.h"
 #include "shell/MainTabViewController.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -25,6 +26,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextArea.h"
 #include "ui/TextField.h"
 
 namespace app {
@@ -49,7 +51,7 @@ GroupRun::GroupRun(DesktopWindow& window, core::AppDelegate& appDelegate, QStrin
     : window_(window), appDelegate_(appDelegate), order_(std::move(order)), shots_(std::move(shots)) {
   const QString kind = order_.front();
   if (kind == QLatin1String("create")) step_ = Step::OpenCreation;
-  else if (kind == QLatin1String("dissolve")) step_ = Step::OpenChatToDissolve;
+  else if (kind == QLatin1String("dissolve") || kind == QLatin1String("rename")) step_ = Step::OpenChatToDissolve;
   else if (kind == QLatin1String("watch")) step_ = Step::ListHoldsGroup;
   else step_ = Step::OpenChatToWatch;
   if (kind != QLatin1String("create")) groupID_ = order_.at(1).toStdString();
@@ -63,6 +65,8 @@ std::unique_ptr<GroupRun> GroupRun::fromEnvironment(DesktopWindow& window, core:
   const QStringList order = qEnvironmentVariable("KORVEXIM_GROUP").split('|');
   const QString kind = order.front();
   const bool known = (kind == QLatin1String("create") && order.size() == 5) ||
+                     (kind == QLatin1String("rename") && order.size() == 3 && !order.at(1).isEmpty() &&
+                      !order.at(2).isEmpty()) ||
                      ((kind == QLatin1String("dissolve") || kind == QLatin1String("watch") ||
                        kind == QLatin1String("reopen")) &&
                       order.size() == 2 && !order.at(1).isEmpty());
@@ -92,6 +96,9 @@ bool GroupRun::step() {
     case Step::TapDissolve: return tapDissolve();
     case Step::ConfirmDissolve: return confirmDissolve();
     case Step::Dissolved: return dissolved();
+    case Step::TapRename: return tapRename();
+    case Step::TypeName: return typeName();
+    case Step::NameTaken: return nameTaken();
     case Step::ListHoldsGroup: return listHoldsGroup();
     case Step::OpenChatToWatch: return openChat();
     case Step::Watching: return watching();
@@ -243,7 +250,7 @@ bool GroupRun::openSettings() {
     button->sendActionsForControlEvents(ui::TouchUpInside);
   else
     chat->actionCardBtnPressed();
-  step_ = Step::TapDissolve;
+  step_ = order_.front() == QLatin1String("rename") ? Step::TapRename : Step::TapDissolve;
   return true;
 }
 
@@ -280,6 +287,52 @@ bool GroupRun::dissolved() {
   }
   printLine("group", "dissolved " + groupID_);
   save("group_dissolved_owner.png");
+  finish(0, "done");
+  return true;
+}
+
+// ---- Renaming (as the group's owner)
+
+// The rename row, once the group list has shown the owner's layout.
+bool GroupRun::tapRename() {
+  auto* settings = qobject_cast<screens::GroupManagerViewController*>(messagesTab(window_)->topViewController());
+  if (!settings || !settings->settings().isOwnerLayout() || !settings->tableView()) return false;
+  if (settings->mapTo(&window_, QPoint(0, 0)).x() != 0) return false;
+  const auto& sections = settings->settings().sections();
+  for (std::size_t section = 0; section < sections.size(); ++section)
+    for (std::size_t row = 0; row < sections[section].size(); ++row)
+      if (sections[section][row] == screens::GroupSettings::Row::Rename) {
+        settings->tableView()->tapRowAtIndexPath({static_cast<int>(section), static_cast<int>(row)});
+        step_ = Step::TypeName;
+        return true;
+      }
+  return false;
+}
+
+bool GroupRun::typeName() {
+  auto* editor = qobject_cast<screens::ModifySignViewController*>(messagesTab(window_)->topViewController());
+  if (!editor || !editor->mTextView() || !editor->finishPickButton()) return false;
+  if (editor->mapTo(&window_, QPoint(0, 0)).x() != 0) return false;
+  editor->mTextView()->setText(QString());
+  editor->mTextView()->becomeFirstResponder();
+  editor->mTextView()->insertText(order_.at(2));
+  editor->finishPickButton()->sendActionsForControlEvents(ui::TouchUpInside);
+  printLine("group", "rename sent " + order_.at(2).toStdString());
+  asked_ = false;
+  step_ = Step::NameTaken;
+  return true;
+}
+
+// The editor gone, and a group list asked for after the reply names the new name.
+bool GroupRun::nameTaken() {
+  if (qobject_cast<screens::ModifySignViewController*>(messagesTab(window_)->topViewController())) return false;
+  if (listedName() != order_.at(2).toStdString()) {
+    if (!asked_) data::UsersManager::sharedManager().prepareToGetGroupList();
+    asked_ = true;
+    return false;
+  }
+  printLine("group", "renamed " + groupID_ + " " + order_.at(2).toStdString());
+  save("group_renamed_owner.png");
   finish(0, "done");
   return true;
 }

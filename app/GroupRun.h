@@ -34,6 +34,10 @@ class DesktopWindow;
 //   settings button, the dissolve row of the owner's settings, Confirm; done
 //   when the settings have returned to the list and the group list lacks the
 //   group ("group: dissolved <ID>").
+// - "rename|<group ID>|<new name>": the group's chat from the conversation
+//   list, its settings button, the rename row of the owner's settings, the
+//   name typed into the editor, Confirm; done when the editor has gone and
+//   the group list holds the new name ("group: renamed <ID> <name>").
 // - "watch|<group ID>": the group page shown until the group list holds the
 //   group, then the group's chat from the conversation list; with its input
 //   shown it prints "group: watching <ID>" and what the chat shows, then
@@ -63,6 +67,8 @@ class GroupRun : public QObject {
     OpenCreation, NameGroup, OpenUnit, TickPerson, GroupChat, MessageConfirmed,
     // dissolve
     OpenChatToDissolve, OpenSettings, TapDissolve, ConfirmDissolve, Dissolved,
+    // rename (opens the chat and the settings as dissolve does)
+    TapRename, TypeName, NameTaken,
     // watch and reopen
     ListHoldsGroup, OpenChatToWatch, Watching, InputGone, GroupPageWithout,
   };
@@ -84,6 +90,9 @@ class GroupRun : public QObject {
   bool tapDissolve();
   bool confirmDissolve();
   bool dissolved();
+  bool tapRename();
+  bool typeName();
+  bool nameTaken();
   bool listHoldsGroup();
   bool watching();
   bool inputGone();

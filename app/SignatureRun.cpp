@@ -1,6 +1,7 @@
 #include "app/SignatureRun.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
@@ -18,8 +19,8 @@
 
 namespace app {
 
-SignatureRun::SignatureRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString text)
-    : window_(window), appDelegate_(appDelegate), text_(std::move(text)) {
+SignatureRun::SignatureRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString text, QString avatarFile)
+    : window_(window), appDelegate_(appDelegate), text_(std::move(text)), avatarFile_(std::move(avatarFile)) {
   poll_.setInterval(100);
   connect(&poll_, &QTimer::timeout, this, [this] { poll(); });
   poll_.start();
@@ -28,7 +29,8 @@ SignatureRun::SignatureRun(DesktopWindow& window, core::AppDelegate& appDelegate
 
 std::unique_ptr<SignatureRun> SignatureRun::fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate) {
   if (!qEnvironmentVariableIsSet("KORVEXIM_SIGNATURE")) return nullptr;
-  return std::make_unique<SignatureRun>(window, appDelegate, qEnvironmentVariable("KORVEXIM_SIGNATURE"));
+  return std::make_unique<SignatureRun>(window, appDelegate, qEnvironmentVariable("KORVEXIM_SIGNATURE"),
+                                        qEnvironmentVariable("KORVEXIM_AVATAR"));
 }
 
 void SignatureRun::poll() {
@@ -50,6 +52,16 @@ bool SignatureRun::edit() {
                      ? qobject_cast<screens::PersonCenterViewController*>(settings->viewControllers().front())
                      : nullptr;
   if (!centre) return false;
+  if (!avatarFile_.isEmpty()) {
+    const QImage picture(avatarFile_);
+    if (picture.isNull()) {
+      finish(1, "no picture in " + avatarFile_.toStdString());
+      return true;
+    }
+    centre->replaceAvatar(picture);
+    printLine("signature", "avatar sent");
+    avatarFile_.clear();
+  }
   ui::TableView* rows = centre->tableView();
   for (int section = 0; section < rows->numberOfSections(); ++section)
     for (int row = 0; row < rows->numberOfRowsInSection(section); ++row)
@@ -76,6 +88,7 @@ bool SignatureRun::confirmed() {
   const auto own = users.find(data::accountKey(me->userAccount.value_or("")));
   printLine("signature", "own record " + (own != users.end() && own->second ? own->second->signature.value_or("")
                                                                              : std::string("(none)")));
+  printLine("signature", "own avatar " + me->avatarName.value_or(""));
   finish(0, "done");
   return true;
 }

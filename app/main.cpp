@@ -12,6 +12,7 @@
 #include "app/CallMedia.h"
 #include "app/CallRun.h"
 #include "app/ClientRoot.h"
+#include "app/ColleagueRun.h"
 #include "app/ConsoleLines.h"
 #include "app/DesktopNotices.h"
 #include "app/DesktopScreenSaver.h"
@@ -102,6 +103,8 @@ int runProgram(int argc, char** argv) {
   auto storeWriteAtExit = app::StoreWriteAtExitRun::fromEnvironment(root.dao());
   // Hidden: the window closed, or a logout and then the window closed, for the end-to-end check of the exit.
   auto quit = app::QuitRun::fromEnvironment(window, root.appDelegate());
+  // Hidden: a colleague's changes watched as they reach this window, for the end-to-end check.
+  auto colleague = app::ColleagueRun::fromEnvironment(window, root.appDelegate());
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {
