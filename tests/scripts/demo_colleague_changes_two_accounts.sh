@@ -12,6 +12,10 @@
 set -euo pipefail
 
 source "$(dirname "$0")/lib/demo_checks.sh"
+# The programs run under `timeout`, which hands a TERM on to the program but
+# not a KILL: on any end of the script each is asked to end first, so none
+# outlives it, then the library's cleanup kills what is left.
+trap 'for p in "${tracked_pids[@]}"; do kill -TERM "$p" 2>/dev/null || true; done; sleep 2; cleanup' EXIT
 demo_checks_start "${1:?build folder}" demo_colleague_changes
 
 readonly group_name="Project X" new_name="Kickoff" signature="Back on Monday"
