@@ -25,7 +25,10 @@
 // directory serves every connection, and the relay's clock is the current
 // GMT time; "--demo-messages" then gives each account the demo's messages
 // at its first login; "--fetch-reply-delay" makes each message reply
-// ("RCM") come that many seconds late.
+// ("RCM") come that many seconds late. The relay's port also answers HTTP:
+// an avatar one of its clients uploaded ("UPF") is fetched there as
+// "/Faces/<name>", as the client fetches avatars from the messaging
+// server's address and port.
 // "--late-removal" (with "--directory") applies and answers a group
 // member's removal ("REMX") that many seconds after it arrives, as a slow
 // server would, while the removal's "DEL" message goes on at once.
