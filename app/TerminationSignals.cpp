@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <sys/socket.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "app/ConsoleLines.h"
@@ -28,6 +30,32 @@ constexpr int kHandled[] = {SIGTERM, SIGINT, SIGHUP};
 // (read there, so a lock-free atomic).
 std::atomic<bool> gStoreGone{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
+
+// The first signal and when it came (monotonic nanoseconds): the same signal
+// again within kRepeatWindow is the same request delivered twice, as a tool
+// that signals a program and then its process group does (timeout, a
+// terminal's Ctrl+C beside a script's own signal), not a second request.
+std::atomic<int> gFirstSignal{0};
+std::atomic<std::int64_t> gFirstSignalAt{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free);
+constexpr std::int64_t kRepeatWindowNs = 250'000'000;
+
+std::int64_t monotonicNow() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
+  return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// True for the same signal as the first, shortly after it.
+bool isRepeatOfFirst(int signal) {
+  const std::int64_t now = monotonicNow();
+  int expected = 0;
+  if (gFirstSignal.compare_exchange_strong(expected, signal)) {
+    gFirstSignalAt.store(now);
+    return false;
+  }
+  return expected == signal && now - gFirstSignalAt.load() < kRepeatWindowNs;
+}
 
 // The handler writes the signal's number as one byte; the main loop reads the
 // first one, the exit's watcher the ones after.
@@ -49,6 +77,7 @@ const char* signalName(int signal) {
 
 // Only async-signal-safe calls here.
 void onSignal(int signal) {
+  if (isRepeatOfFirst(signal)) return;
   if (gStoreGone.load()) {
     using namespace std::string_view_literals;
     const std::string_view line = signal == SIGTERM  ? "exit: cut short by SIGTERM\n"sv

@@ -7,7 +7,9 @@
 #   exit's start until a signal cuts the exit short; after the second
 #   signal the write lands, the process ends long before the hold's limit
 #   with status 128 + the second signal's number, and the database is whole.
-#   Every signal comes once as the first and once as the second.
+#   Every signal comes once as the first and once as the second;
+# - the same signal twice at once (as `timeout` sends it to the program and
+#   then to its process group) is one request: the exit is not cut short.
 # Usage: exit_on_signals.sh BUILD_DIR
 set -euo pipefail
 
@@ -53,6 +55,16 @@ start_online hangup
 kill -HUP "$pid"
 wait_for_end 10 "the program after SIGHUP"
 check_program_status "$status" "$work/hangup.log" "the program (after SIGHUP)"
+
+# The two often merge into one before the program sees them: three runs
+# show a second one taken for a second request.
+for run in 1 2 3; do
+  start_online "twice_$run"
+  kill -TERM "$pid"
+  kill -TERM "$pid"
+  wait_for_end 10 "the program after SIGTERM sent twice at once"
+  check_program_status "$status" "$work/twice_$run.log" "the program (after SIGTERM sent twice at once, run $run)"
+done
 
 for pair in TERM:HUP HUP:INT INT:TERM; do
   first="${pair%:*}" second="${pair#*:}"
