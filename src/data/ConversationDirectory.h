@@ -12,8 +12,9 @@
 namespace data {
 
 // What the conversation manager asks of the directory: who belongs to a
-// group, the members a mention can name, and the users found by a contact
-// search. The directory manager implements it; tests record.
+// group, the members a mention can name, whom and which groups it knows, and
+// the users found by a contact search. The directory manager implements it;
+// tests record.
 class ConversationDirectory {
  public:
   virtual ~ConversationDirectory() = default;
@@ -52,6 +53,12 @@ class ConversationDirectory {
   virtual void confirmGroupControl(const GroupControlClaim& claim, std::function<void(bool confirmed)> decided) = 0;
   // The group's members as the last member list gave them.
   virtual std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const = 0;
+  // Whether the directory holds a person of this account, compared by
+  // `directoryKey` (a list's user, a search result, the own record).
+  virtual bool knowsPerson(const std::string& account) const = 0;
+  // Whether the directory knows a group of this ID (the group list held, or
+  // a stored group unit).
+  virtual bool knowsGroup(const std::string& groupID) const = 0;
   // A user found by a contact search, kept in memory only (never stored).
   virtual void addSearchResult(const std::shared_ptr<QZUser>& user) = 0;
   // Asks the server for the presence of the accounts ("RUS").

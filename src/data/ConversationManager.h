@@ -221,6 +221,10 @@ class ConversationManager : public core::UnpacketParserDelegate,
   bool placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType, const MessageRef& message,
                             OptionalText& conversationName, std::int64_t& conversationType);
   bool isOwnAccount(const OptionalText& account) const;
+  // Whether a temporary group's key names a person, a group or a held or
+  // stored conversation of another kind: a message filed under it would show
+  // in that chat, under a stranger's name.
+  bool namesAnotherKindOfConversation(const std::string& key);
   // What the account holds of a message delivered again.
   enum class Holding {
     None,      // nothing: a new message

@@ -176,6 +176,10 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
       LOG_WARN("temporary-group message without talk ID or receivers dropped");
       return false;
     }
+    if (namesAnotherKindOfConversation(*message->destinationID)) {
+      LOG_WARN("temporary-group message under the key of a person, a group or another kind of chat dropped");
+      return false;
+    }
     conversationName = isFindtheConverasationName(receiveUsers);
     conversationType = MsgSendTypeTempGroup;
   } else {
@@ -208,6 +212,25 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
   message->isMoreDevieceMsg = true;
   message->direction = MsgDirectionOut;
   return true;
+}
+
+bool ConversationManager::namesAnotherKindOfConversation(const std::string& key) {
+  // A temporary group's own key is its talk ID, a UUID, or without one its
+  // members' accounts joined by ";": never a person's account or a group's ID.
+  if (directory_.knowsPerson(key) || directory_.knowsGroup(key)) return true;
+  auto kindOf = [this](const std::string& id) -> std::optional<std::int64_t> {
+    if (id.empty()) return std::nullopt;
+    ConversationRef held = conversationWithCustomerGID(id);
+    if (!held) held = store_.getConversationWithID(id);
+    if (!held) return std::nullopt;
+    return held->conversationType;
+  };
+  if (auto kind = kindOf(key); kind && *kind != MsgSendTypeTempGroup) return true;
+  // A person's chat is keyed by the bare account.
+  const std::string person = directoryKey(key);
+  if (person != key)
+    if (auto kind = kindOf(person); kind && *kind == MsgSendTypeSingle) return true;
+  return false;
 }
 
 bool ConversationManager::isOwnAccount(const OptionalText& account) const {

@@ -409,6 +409,20 @@ bool UsersManager::isGroupOwner(const std::string& groupID, const std::string& a
   return false;
 }
 
+bool UsersManager::knowsPerson(const std::string& account) const {
+  // Every user is held under its lower-case account; a search result
+  // without its "@domain".
+  const std::string key = directoryKey(account);
+  return !key.empty() && usersDict_.count(key) > 0;
+}
+
+bool UsersManager::knowsGroup(const std::string& groupID) const {
+  if (groupID.empty()) return false;
+  if (listsGroup(groupID)) return true;
+  auto unit = enterpriseOrgsDict_.find(groupID);
+  return unit != enterpriseOrgsDict_.end() && unit->second && unit->second->orgType == std::string(ViewTypeGroup);
+}
+
 std::vector<VkfBodyWriter::Member> UsersManager::groupMembers(const std::string& groupID) const {
   auto members = groupUsersDict_.find(typedId(groupID, ItemTypeView));
   if (members == groupUsersDict_.end()) return {};

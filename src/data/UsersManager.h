@@ -168,6 +168,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   // for and not answered yet.
   bool isListRequested(const std::string& listID) const;
   std::vector<VkfBodyWriter::Member> groupMembers(const std::string& groupID) const override;
+  bool knowsPerson(const std::string& account) const override;
+  bool knowsGroup(const std::string& groupID) const override;
   // Kept in memory only, under the account the directory uses (without the
   // result's "@domain"); a user the directory holds already keeps its record.
   void addSearchResult(const std::shared_ptr<QZUser>& user) override;

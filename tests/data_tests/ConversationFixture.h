@@ -13,6 +13,7 @@
 #include "core/NetworkHandler.h"
 #include "core/SharedInstance.h"
 #include "core/UnpackParse.h"
+#include "data/AccountKey.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
 #include "data/ConversationDirectory.h"
@@ -54,6 +55,7 @@ inline std::vector<std::string> splitAt(const std::string& text, const std::stri
 // The directory as the conversation manager sees it: group members by group ID.
 struct RecordingDirectory : data::ConversationDirectory {
   std::map<std::string, std::vector<std::string>> members;  // group ID -> accounts (owner included)
+  std::set<std::string> people;                             // the accounts of the directory's users
   std::vector<std::shared_ptr<data::QZUser>> searchResults;
   std::vector<std::vector<std::string>> statusRequests;
   // While true, claims wait in `undecided` until the test decides them (the
@@ -84,6 +86,8 @@ struct RecordingDirectory : data::ConversationDirectory {
       for (const auto& a : it->second) out.push_back({a, a});
     return out;
   }
+  bool knowsPerson(const std::string& account) const override { return people.count(data::directoryKey(account)) > 0; }
+  bool knowsGroup(const std::string& groupID) const override { return members.count(groupID) > 0; }
   void addSearchResult(const std::shared_ptr<data::QZUser>& user) override { searchResults.push_back(user); }
   void prepareToGetContactStatus(const std::vector<std::string>& accounts) override {
     statusRequests.push_back(accounts);
