@@ -8,10 +8,132 @@
 
 namespace app {
 
-QtAlertSounds::QtAlertSounds(platform::MediaBackend& media, QString folder)
-    : media_(media), folder_(folder.isEmpty() ? resourceFolder() + "/sounds" : std::move(folder)) {}
+// The players and their rounds, on the sounds' thread only.
+class QtAlertSounds::Players : private platform::AudioPlayerDelegate {
+ public:
+  using Ended = std::function<void(Channel, std::uint64_t round)>;
+  Players(platform::MediaBackend& media, platform::SerialQueue& queue, Ended ended)
+      : media_(media), queue_(queue), ended_(std::move(ended)) {}
 
-QtAlertSounds::~QtAlertSounds() = default;
+  // Builds the channel's player for the file and readies it.
+  void prepare(Channel channel, const std::filesystem::path& file) {
+    Slot& slot = slotOf(channel);
+    slot.player = make(file);
+    slot.file = file;
+  }
+
+  // Plays the file 1 + `loops` times on the channel. The alert keeps its
+  // player (built again only for another file, or after a failure); the
+  // ring gets a new one for each call.
+  void start(Channel channel, const std::filesystem::path& file, int loops, std::uint64_t round) {
+    Slot& slot = slotOf(channel);
+    if (channel == Channel::Ring || !slot.player || slot.file != file) prepare(channel, file);
+    slot.roundsLeft = loops;
+    slot.round = round;
+    if (!slot.player || !startRound(slot)) ended_(channel, round);
+  }
+
+  void stop(Channel channel) {
+    Slot& slot = slotOf(channel);
+    if (!slot.player) return;
+    // The alert stands readied for the next message; a ring is over.
+    if (channel == Channel::Ring)
+      slot.player.reset();
+    else
+      slot.player->stop();
+  }
+
+  // Stops the sounds and lets their streaming threads go.
+  void end() {
+    alert_.player.reset();
+    ring_.player.reset();
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<platform::AudioPlayer> player;
+    std::filesystem::path file;
+    int roundsLeft = 0;  // after this one; negative: until stopped
+    std::uint64_t round = 0;
+  };
+  Slot& slotOf(Channel channel) { return channel == Channel::Ring ? ring_ : alert_; }
+
+  std::unique_ptr<platform::AudioPlayer> make(const std::filesystem::path& file) {
+    platform::MediaError error;
+    auto player = media_.makeSoundPlayer(file, queue_, error);
+    if (player && !player->prepareToPlay()) {
+      if (auto failure = player->error()) error = *failure;
+      player.reset();
+    }
+    if (!player) {
+      LOG_INFO("the alert sound cannot be played: " << error.description);
+      return nullptr;
+    }
+    player->setDelegate(this);
+    return player;
+  }
+
+  bool startRound(Slot& slot) {
+    if (slot.player->play()) return true;
+    LOG_INFO("the alert sound does not play: " << slot.player->error().value_or(platform::MediaError{}).description);
+    // Built again at its next start.
+    slot.player.reset();
+    return false;
+  }
+
+  Channel channelOf(const platform::AudioPlayer& player) const {
+    return ring_.player.get() == &player ? Channel::Ring : Channel::Alert;
+  }
+
+  void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool) override {
+    const Channel channel = channelOf(player);
+    Slot& slot = slotOf(channel);
+    if (slot.roundsLeft != 0) {
+      if (slot.roundsLeft > 0) --slot.roundsLeft;
+      // The same player, back at its beginning.
+      if (startRound(slot)) return;
+    } else if (channel == Channel::Ring) {
+      // Its last round: the speaker is let go.
+      slot.player.reset();
+    }
+    ended_(channel, slot.round);
+  }
+
+  void audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError& error) override {
+    const Channel channel = channelOf(player);
+    LOG_INFO("the alert sound stopped: " << error.description);
+    ended_(channel, slotOf(channel).round);
+  }
+
+  platform::MediaBackend& media_;
+  platform::SerialQueue& queue_;
+  Ended ended_;
+  Slot alert_;
+  Slot ring_;
+};
+
+QtAlertSounds::QtAlertSounds(platform::RunLoop& loop, platform::MediaBackend& media, QString folder)
+    : folder_(folder.isEmpty() ? resourceFolder() + "/sounds" : std::move(folder)),
+      queue_(std::make_unique<platform::ThreadSerialQueue>("sounds")) {
+  players_ = std::make_shared<Players>(
+      media, *queue_, [&loop, this, alive = std::weak_ptr<bool>(alive_)](Channel channel, std::uint64_t round) {
+        loop.post([this, alive, channel, round] {
+          if (!alive.expired()) ended(channel, round);
+        });
+      });
+  // The new-message sound is readied now, so a message only starts it.
+  const QString path = resourcePath(data::MultimediaManager::kNewMessageSound, data::MultimediaManager::kSoundType);
+  if (!path.isEmpty())
+    queue_->async([players = players_, file = std::filesystem::path(path.toStdString())] {
+      players->prepare(Channel::Alert, file);
+    });
+}
+
+QtAlertSounds::~QtAlertSounds() {
+  queue_->async([players = players_] { players->end(); });
+  // Runs what was queued, then the thread ends.
+  queue_.reset();
+}
 
 QtAlertSounds::Channel QtAlertSounds::channelFor(const std::string& name) {
   return name == data::MultimediaManager::kCallingSound ? Channel::Ring : Channel::Alert;
@@ -24,61 +146,38 @@ QString QtAlertSounds::resourcePath(const std::string& name, const std::string& 
 }
 
 bool QtAlertSounds::play(const std::string& name, const std::string& type, int numberOfLoops) {
+  const Channel channel = channelFor(name);
+  Sounding& sound = sounding(channel);
+  // A message while its sound plays: the sound goes on as it is.
+  if (channel == Channel::Alert && sound.playing && sound.name == name) return true;
   const QString path = resourcePath(name, type);
   if (path.isEmpty()) return false;
-  Slot& channel = slot(channelFor(name));
-  channel.player.reset();
-  channel.playing = name;
-  channel.file = path.toStdString();
-  channel.roundsLeft = numberOfLoops;
-  return startRound(channel);
-}
-
-bool QtAlertSounds::startRound(Slot& channel) {
-  platform::MediaError error;
-  channel.player = media_.makeAudioPlayer(channel.file, error);
-  if (channel.player) {
-    channel.player->setDelegate(this);
-    if (channel.player->play()) return true;
-    if (auto failure = channel.player->error()) error = *failure;
-  }
-  LOG_INFO("the alert sound does not play: " << error.description);
-  channel.player.reset();
-  return false;
-}
-
-QtAlertSounds::Slot* QtAlertSounds::slotOf(const platform::AudioPlayer& player) {
-  if (alert_.player.get() == &player) return &alert_;
-  if (ring_.player.get() == &player) return &ring_;
-  return nullptr;
-}
-
-void QtAlertSounds::audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool) {
-  Slot* channel = slotOf(player);
-  if (!channel) return;
-  if (channel->roundsLeft == 0) {
-    channel->player.reset();
-    return;
-  }
-  if (channel->roundsLeft > 0) --channel->roundsLeft;
-  startRound(*channel);
-}
-
-void QtAlertSounds::audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError& error) {
-  Slot* channel = slotOf(player);
-  if (!channel) return;
-  LOG_INFO("the alert sound stopped: " << error.description);
-  channel->player.reset();
+  sound.name = name;
+  sound.playing = true;
+  const std::uint64_t round = ++sound.round;
+  queue_->async([players = players_, channel, file = std::filesystem::path(path.toStdString()), numberOfLoops, round] {
+    players->start(channel, file, numberOfLoops, round);
+  });
+  return true;
 }
 
 void QtAlertSounds::stop(const std::string& name) {
-  Slot& channel = slot(channelFor(name));
-  if (channel.playing == name) channel.player.reset();
+  const Channel channel = channelFor(name);
+  Sounding& sound = sounding(channel);
+  if (sound.name != name || !sound.playing) return;
+  sound.playing = false;
+  ++sound.round;
+  queue_->async([players = players_, channel] { players->stop(channel); });
+}
+
+void QtAlertSounds::ended(Channel channel, std::uint64_t round) {
+  Sounding& sound = sounding(channel);
+  if (sound.round == round) sound.playing = false;
 }
 
 bool QtAlertSounds::isPlaying(const std::string& name) const {
-  const Slot& channel = slot(channelFor(name));
-  return channel.playing == name && channel.player && channel.player->isPlaying();
+  const Sounding& sound = sounding(channelFor(name));
+  return sound.name == name && sound.playing;
 }
 
 void QtAlertSounds::vibrate() { QApplication::beep(); }

@@ -1,29 +1,38 @@
 #pragma once
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "data/MultimediaManager.h"
-#include "platform/AudioPlayer.h"
 #include "platform/MediaBackend.h"
+#include "platform/RunLoop.h"
+#include "platform/ThreadQueues.h"
 
 namespace app {
 
 // The media manager's sound output on the desktop: sound resources are
 // files "sounds/<name>.<type>" in the program's resource folder (the
 // project's own, made by scripts/make_alert_sounds.py), played through the
-// platform's media players (the voice clips' speaker), so their streaming
-// threads end with each sound. The ring of an incoming call has a player of
-// its own, so a new-message sound during a ring does not cut the ring off.
-// A sound plays 1 + `numberOfLoops` times, or until stopped when that is
-// negative. The vibration is the desktop's alert beep.
-class QtAlertSounds : public data::AlertSounds, private platform::AudioPlayerDelegate {
+// platform's sound players on a thread of their own, so the main thread
+// only hands them a request and never waits for the media. The new-message
+// sound's player is built and readied there once, when the sounds are made,
+// and a message while it plays does not start it again. The ring of an
+// incoming call has a player of its own, made for each call, so a
+// new-message sound during a ring does not cut the ring off. A sound plays
+// 1 + `numberOfLoops` times, or until stopped when that is negative. The
+// vibration is the desktop's alert beep. Main thread only.
+class QtAlertSounds : public data::AlertSounds {
  public:
   enum class Channel { Alert, Ring };
 
-  // `folder` holds the sounds; by default the program's "sounds".
-  explicit QtAlertSounds(platform::MediaBackend& media, QString folder = {});
+  // `loop` is the main thread's; `folder` holds the sounds, by default the
+  // program's "sounds".
+  QtAlertSounds(platform::RunLoop& loop, platform::MediaBackend& media, QString folder = {});
+  // Waits for the sounds' thread to stop its players and end.
   ~QtAlertSounds() override;
+  QtAlertSounds(const QtAlertSounds&) = delete;
+  QtAlertSounds& operator=(const QtAlertSounds&) = delete;
 
   // The player a sound goes to.
   static Channel channelFor(const std::string& name);
@@ -31,30 +40,32 @@ class QtAlertSounds : public data::AlertSounds, private platform::AudioPlayerDel
   QString resourcePath(const std::string& name, const std::string& type) const;
 
   bool play(const std::string& name, const std::string& type, int numberOfLoops) override;
-  // Whether the sound is being played (it was the last given to its player,
-  // which has neither been stopped nor played its last round).
+  // Whether the sound is being played: it was the last given to its player,
+  // neither stopped nor heard to have played its last round.
   bool isPlaying(const std::string& name) const;
   void stop(const std::string& name) override;
   void vibrate() override;
 
  private:
-  struct Slot {
-    std::unique_ptr<platform::AudioPlayer> player;
-    std::string playing;  // the resource it was last given
-    std::filesystem::path file;
-    int roundsLeft = 0;  // after this one; negative: until stopped
+  class Players;
+  // What the main thread knows of a channel.
+  struct Sounding {
+    std::string name;  // the resource it was last given
+    bool playing = false;
+    std::uint64_t round = 0;  // counts its starts and stops
   };
-  Slot& slot(Channel channel) { return channel == Channel::Ring ? ring_ : alert_; }
-  const Slot& slot(Channel channel) const { return channel == Channel::Ring ? ring_ : alert_; }
-  bool startRound(Slot& slot);
-  Slot* slotOf(const platform::AudioPlayer& player);
-  void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool successfully) override;
-  void audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError& error) override;
+  Sounding& sounding(Channel channel) { return channel == Channel::Ring ? ring_ : alert_; }
+  const Sounding& sounding(Channel channel) const { return channel == Channel::Ring ? ring_ : alert_; }
+  // The sounds' thread heard the channel's sound of that round end.
+  void ended(Channel channel, std::uint64_t round);
 
-  platform::MediaBackend& media_;
   QString folder_;
-  Slot alert_;
-  Slot ring_;
+  Sounding alert_;
+  Sounding ring_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<Players> players_;
+  // Every step of the players runs here.
+  std::unique_ptr<platform::ThreadSerialQueue> queue_;
 };
 
 }  // namespace app

@@ -69,7 +69,7 @@ int runProgram(int argc, char** argv) {
   app::TerminationSignals terminationSignals;
 
   app::QtPlatform qtPlatform;
-  app::QtAlertSounds sounds(qtPlatform.platform().media);
+  app::QtAlertSounds sounds(qtPlatform.platform().loop, qtPlatform.platform().media);
   app::CallMedia callMedia(qtPlatform.platform().loop, qtPlatform.devices());
   app::ClientRoot root(qtPlatform.platform(), &sounds);
   root.useCallMedia(callMedia.engine());

@@ -3,7 +3,8 @@
 // the encoder and the file writer take for the longest clip), and reading the
 // length of 1,000 voice clips (probed off the main thread, waited for) and
 // the thumbnail size of 1,000 pictures the way
-// the rows do when they are measured, first from the files and then again.
+// the rows do when they are measured, first from the files and then again;
+// and what a burst of new-message sounds costs the main thread.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -13,6 +14,7 @@
 #include "BenchScratch.h"
 #include "QtBenchMain.h"
 #include "app/QtImageDecoder.h"
+#include "app/QtAlertSounds.h"
 #include "app/QtPictureTools.h"
 #include "data/ArchiveManager.h"
 #include "data/MultimediaManager.h"
@@ -181,6 +183,35 @@ void BM_PictureThumbnailSizes(benchmark::State& state) {
   state.SetLabel(again ? "again (remembered)" : "first read");
 }
 BENCHMARK(BM_PictureThumbnailSizes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The main thread's part of a burst of 100 new-message sounds, through the
+// program's desktop sound output on the desktop's own speaker: the messages
+// back to back (0), or each in a turn of the event loop of its own (1). The
+// first sound, and the end of the last, are outside the measure.
+void BM_NewMessageSoundBurst(benchmark::State& state) {
+  const bool turns = state.range(0) != 0;
+  platform::qt::QtRunLoop loop;
+  platform::gst::GstMedia media(loop);
+  const std::string name = data::MultimediaManager::kNewMessageSound;
+  const std::string type = data::MultimediaManager::kSoundType;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto sounds = std::make_unique<app::QtAlertSounds>(loop, media, KVX_SOUNDS_DIR);
+    if (!sounds->play(name, type, 0)) state.SkipWithError("no new-message sound");
+    testsupport::spinEventLoopUntil([&] { return !sounds->isPlaying(name); }, std::chrono::seconds(20));
+    state.ResumeTiming();
+    for (int i = 0; i < 100; ++i) {
+      sounds->play(name, type, 0);
+      if (turns) QCoreApplication::processEvents();
+    }
+    state.PauseTiming();
+    testsupport::spinEventLoopUntil([&] { return !sounds->isPlaying(name); }, std::chrono::seconds(20));
+    sounds.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(turns ? "a loop turn after each" : "back to back");
+}
+BENCHMARK(BM_NewMessageSoundBurst)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace
 

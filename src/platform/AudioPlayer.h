@@ -17,8 +17,9 @@ class AudioPlayerDelegate {
   virtual void audioPlayerDecodeErrorDidOccur(AudioPlayer& /*player*/, const MediaError& /*error*/) {}
 };
 
-// Plays one sound file once. Main thread only; stop() and destruction send
-// no delegate call.
+// Plays one sound file once. Main thread only (a sound player: its queue
+// only, see MediaBackend::makeSoundPlayer); stop() and destruction send no
+// delegate call.
 class AudioPlayer {
  public:
   virtual ~AudioPlayer() = default;

@@ -7,6 +7,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/AudioRecorder.h"
 #include "platform/AudioSession.h"
+#include "platform/Queues.h"
 #include "platform/VideoCapture.h"
 
 namespace platform {
@@ -29,6 +30,18 @@ class MediaBackend {
                                                            MediaError& error) = 0;
   // A player of the file; nullptr, with `error` filled, when none can be made.
   virtual std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) = 0;
+  // A player of a short sound played again and again (an alert, a ring)
+  // by a caller whose own thread must never wait for the media: it is made
+  // (by this call), readied, played, stopped and destroyed on the serial
+  // queue `queue` only, which also hears its delegate; after each round and
+  // each stop it stands readied at its beginning again. nullptr, with
+  // `error` filled, when none can be made; media that keep no such players
+  // make none.
+  virtual std::unique_ptr<AudioPlayer> makeSoundPlayer(const std::filesystem::path& /*file*/, SerialQueue& /*queue*/,
+                                                       MediaError& error) {
+    error = {"Media", "No sound players on this desktop"};
+    return nullptr;
+  }
   // Whether the desktop's device monitor has given its first list of devices.
   virtual bool devicesListed() = 0;
   // Runs on the main thread after each new list of the device monitor (the

@@ -7,6 +7,7 @@
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/GstAudioRecorder.h"
 #include "platform/gst/GstPipeline.h"
+#include "platform/gst/GstSoundPlayer.h"
 #include "platform/gst/GstVideoCaptureSession.h"
 #include "platform/gst/PreviewFrames.h"
 
@@ -94,6 +95,16 @@ std::unique_ptr<AudioPlayer> GstMedia::makeAudioPlayer(const std::filesystem::pa
     return nullptr;
   }
   return std::make_unique<GstAudioPlayer>(loop_, file, devices_.speaker);
+}
+
+// Called on `queue`: reads only what stays as it was made.
+std::unique_ptr<AudioPlayer> GstMedia::makeSoundPlayer(const std::filesystem::path& file, SerialQueue& queue,
+                                                       MediaError& error) {
+  if (fileSize(file) < 0) {
+    error = missingFile(file);
+    return nullptr;
+  }
+  return std::make_unique<GstSoundPlayer>(queue, file, devices_.speaker);
 }
 
 double GstMedia::durationOfAudioFile(const std::filesystem::path& file) {

@@ -44,6 +44,8 @@ class GstMedia : public MediaBackend {
   std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                    const AudioRecordingSettings& settings, MediaError& error) override;
   std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) override;
+  std::unique_ptr<AudioPlayer> makeSoundPlayer(const std::filesystem::path& file, SerialQueue& queue,
+                                               MediaError& error) override;
   bool devicesListed() override;
   void setDevicesChangedHandler(std::function<void()> handler) override;
   std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() override;

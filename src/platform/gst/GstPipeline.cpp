@@ -32,14 +32,18 @@ MediaError errorOf(GstMessage* message) {
 }
 
 struct GstPipeline::Relay {
-  explicit Relay(RunLoop& l) : loop(l) {}
-  RunLoop& loop;
+  explicit Relay(Poster p) : post(std::move(p)) {}
+  Poster post;
   mutable std::mutex mutex;
   std::weak_ptr<MessageHandler> handler;
   std::optional<MediaError> firstError;
 };
 
 std::unique_ptr<GstPipeline> GstPipeline::launch(const std::string& description, RunLoop& loop, MediaError& error) {
+  return launch(description, [&loop](std::function<void()> task) { loop.post(std::move(task)); }, error);
+}
+
+std::unique_ptr<GstPipeline> GstPipeline::launch(const std::string& description, Poster post, MediaError& error) {
   ensureInitialized();
   GError* parseError = nullptr;
   // Fatal: a missing element or link is an error, never a half pipeline.
@@ -60,11 +64,11 @@ std::unique_ptr<GstPipeline> GstPipeline::launch(const std::string& description,
     gst_bin_add(GST_BIN(pipeline), element);
     element = pipeline;
   }
-  return std::unique_ptr<GstPipeline>(new GstPipeline(element, loop));
+  return std::unique_ptr<GstPipeline>(new GstPipeline(element, std::move(post)));
 }
 
-GstPipeline::GstPipeline(GstElement* pipeline, RunLoop& loop)
-    : pipeline_(pipeline), relay_(std::make_shared<Relay>(loop)) {
+GstPipeline::GstPipeline(GstElement* pipeline, Poster post)
+    : pipeline_(pipeline), relay_(std::make_shared<Relay>(std::move(post))) {
   GstBus* bus = gst_element_get_bus(pipeline_);
   gst_bus_set_sync_handler(bus, &GstPipeline::onSyncMessage, relay_.get(), nullptr);
   gst_object_unref(bus);
@@ -127,7 +131,7 @@ GstBusSyncReply GstPipeline::onSyncMessage(GstBus*, GstMessage* message, gpointe
   constexpr int kHandedOver = GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ELEMENT | GST_MESSAGE_ASYNC_DONE;
   if ((type & kHandedOver) != 0 && !handler.expired()) {
     MessageRef held(gst_message_ref(message), gst_message_unref);
-    relay->loop.post([handler = std::move(handler), held = std::move(held)] {
+    relay->post([handler = std::move(handler), held = std::move(held)] {
       if (auto h = handler.lock()) (*h)(held.get());
     });
   }

@@ -30,15 +30,21 @@ inline constexpr std::chrono::milliseconds kStateWait{3000};
 MediaError errorOf(GstMessage* message);
 
 // One pipeline made from a launch description, with its bus messages handed
-// to the main thread's run loop. Destroying it stops the pipeline and drops
-// any message not yet handed over. Main thread only.
+// to the main thread's run loop, or to the one thread its owner drives it
+// from. Destroying it stops the pipeline and drops any message not yet
+// handed over. Used on that one thread only.
 class GstPipeline {
  public:
   using MessageHandler = std::function<void(GstMessage*)>;
+  // Hands a task to the thread that takes the pipeline's messages; called
+  // on the streaming thread that posted the message.
+  using Poster = std::function<void(std::function<void()> task)>;
 
   // nullptr, with `error` filled, when the description names an element that
   // is not installed or does not link.
   static std::unique_ptr<GstPipeline> launch(const std::string& description, RunLoop& loop, MediaError& error);
+  // The same, its messages handed over through `post`.
+  static std::unique_ptr<GstPipeline> launch(const std::string& description, Poster post, MediaError& error);
   ~GstPipeline();
   GstPipeline(const GstPipeline&) = delete;
   GstPipeline& operator=(const GstPipeline&) = delete;
@@ -61,7 +67,7 @@ class GstPipeline {
 
  private:
   struct Relay;
-  GstPipeline(GstElement* pipeline, RunLoop& loop);
+  GstPipeline(GstElement* pipeline, Poster post);
   static GstBusSyncReply onSyncMessage(GstBus* bus, GstMessage* message, gpointer data);
 
   GstElement* pipeline_;
