@@ -39,6 +39,8 @@ namespace {
 struct NoDirectory : data::ConversationDirectory {
   void confirmGroupControl(const GroupControlClaim&, std::function<void(bool)> decided) override { decided(false); }
   std::vector<data::VkfBodyWriter::Member> groupMembers(const std::string&) const override { return {}; }
+  bool knowsPerson(const std::string&) const override { return false; }
+  bool knowsGroup(const std::string&) const override { return false; }
   void addSearchResult(const std::shared_ptr<data::QZUser>&) override {}
   void prepareToGetContactStatus(const std::vector<std::string>&) override {}
 };
