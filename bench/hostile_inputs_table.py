@@ -1,0 +1,73 @@
+#!/usr/bin/env python3
+"""Runs HostileInputsBench one row at a time, each in a process of its own
+(a step still running after 60 s ends only its row's process), and prints
+the table of every row and step in Markdown: the main thread's time in ms
+and the memory the step added in MB, "> 60 s" for a step stopped there and
+"-" for the steps it left unreached.
+
+    bench/hostile_inputs_table.py build/release/bench/HostileInputsBench [row filter]
+"""
+import os
+import re
+import subprocess
+import sys
+
+
+def rows_of(bench, pattern):
+    listing = subprocess.run([bench, "--benchmark_list_tests"], capture_output=True, text=True, check=True,
+                             env=environment()).stdout
+    return [name for name in listing.split() if re.search(pattern, name)]
+
+
+def environment():
+    env = dict(os.environ)
+    env["QT_QPA_PLATFORM"] = "offscreen"
+    return env
+
+
+def run_row(bench, name):
+    """The row's id, title, memory measure, the steps in order and their figures by step."""
+    done = subprocess.run([bench, "--benchmark_filter=^" + re.escape(name) + "$"], capture_output=True, text=True,
+                          env=environment())
+    row_id, title, memory, order, steps = name, name, "", [], {}
+    for line in done.stderr.splitlines():
+        fields = line.split("\t")
+        if fields[0] == "hostile-row":
+            row_id, title = fields[1], fields[2]
+        elif fields[0] == "hostile-memory":
+            memory = fields[1]
+        elif fields[0] == "hostile-steps":
+            order = fields[1:]
+        elif fields[0] == "hostile-step":
+            steps[fields[2]] = "> 60 s" if fields[3] == "stopped" else "%s / %s" % (
+                round_ms(float(fields[3])), round_mb(float(fields[4])))
+    if done.returncode not in (0, 3):
+        sys.stderr.write("%s ended with %d:\n%s\n" % (name, done.returncode, done.stderr[-2000:]))
+    return row_id, title, memory, order, steps
+
+
+def round_ms(ms):
+    return "%.0f" % ms if ms >= 10 else "%.1f" % ms
+
+
+def round_mb(mb):
+    return "%.0f" % mb if mb >= 10 else "%.1f" % mb
+
+
+def main():
+    bench = sys.argv[1]
+    pattern = sys.argv[2] if len(sys.argv) > 2 else ""
+    memory, header = "", False
+    for name in rows_of(bench, pattern):
+        row_id, title, memory_name, order, steps = run_row(bench, name)
+        memory = memory or memory_name
+        if not header and order:
+            print("| row | " + " | ".join(order) + " |")
+            print("|---" * (len(order) + 1) + "|")
+            header = True
+        print("| %s (%s) | %s |" % (row_id, title, " | ".join(steps.get(step, "-") for step in order)), flush=True)
+    print("\nEach cell: main-thread ms / MB added; memory: %s." % memory)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,155 @@
+#include "hostile/StepMeter.h"
+
+#include <time.h>
+
+#include <atomic>
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+#include "ui/ReceivedPictures.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KVX_HOSTILE_HEAP_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KVX_HOSTILE_HEAP_HOOKS 1
+#endif
+#endif
+
+#ifdef KVX_HOSTILE_HEAP_HOOKS
+// The sanitizer's allocator calls these on every allocation and release
+// (GCC ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*malloc_hook)(const volatile void*, std::size_t),
+                                                         void (*free_hook)(const volatile void*));
+extern "C" std::size_t __sanitizer_get_allocated_size(const volatile void* p);
+#endif
+
+namespace hostile {
+
+namespace {
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+thread_local int offMainDepth = 0;
+thread_local double offMainBegan = 0;
+double offMainTotal = 0;
+
+constexpr double kMB = 1024.0 * 1024.0;
+
+std::atomic<int> largeMainDecodes{0};
+std::atomic<int> mainDecodes{0};
+
+#ifdef KVX_HOSTILE_HEAP_HOOKS
+// Bytes allocated less bytes released since the step began, and its peak.
+std::atomic<std::int64_t> heapAdded{0};
+std::atomic<std::int64_t> heapPeak{0};
+
+void onAllocated(const volatile void*, std::size_t size) {
+  const std::int64_t now = heapAdded.fetch_add(static_cast<std::int64_t>(size)) + static_cast<std::int64_t>(size);
+  std::int64_t peak = heapPeak.load();
+  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+  }
+}
+void onReleased(const volatile void* p) {
+  heapAdded.fetch_sub(static_cast<std::int64_t>(__sanitizer_get_allocated_size(p)));
+}
+
+double memoryAtStart() {
+  static const bool installed = __sanitizer_install_malloc_and_free_hooks(onAllocated, onReleased) != 0;
+  (void)installed;
+  heapAdded = 0;
+  heapPeak = 0;
+  return 0;
+}
+double memoryAddedAtPeak(double) { return static_cast<double>(heapPeak.load()) / kMB; }
+#else
+// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+double statusKilobytes(const std::string& field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field + ":", 0) == 0) return std::stod(line.substr(field.size() + 1));
+  return 0;
+}
+double memoryAtStart() {
+  // "5" resets the high-water mark of the resident set to what is resident now.
+  std::ofstream("/proc/self/clear_refs") << "5";
+  return statusKilobytes("VmRSS");
+}
+double memoryAddedAtPeak(double startKilobytes) {
+  const double added = statusKilobytes("VmHWM") - startKilobytes;
+  return added > 0 ? added / 1024.0 : 0;
+}
+#endif
+
+}  // namespace
+
+OffMainWork::OffMainWork() {
+  if (offMainDepth++ == 0) offMainBegan = threadSeconds();
+}
+OffMainWork::~OffMainWork() {
+  if (--offMainDepth == 0) offMainTotal += threadSeconds() - offMainBegan;
+}
+double OffMainWork::seconds() { return offMainTotal; }
+bool OffMainWork::inside() { return offMainDepth > 0; }
+
+void MeteredPool::run(std::function<void()> work, std::function<void()> completion) {
+  inner_.run(
+      [work = std::move(work)] {
+        OffMainWork scope;
+        if (work) work();
+      },
+      std::move(completion));
+}
+
+void MeteredSerialQueue::async(std::function<void()> task) {
+  inner_->async([task = std::move(task)] {
+    OffMainWork scope;
+    task();
+  });
+}
+
+StepMeter::StepMeter() {
+  namespace pictures = ui::receivedpictures;
+  pictures::setDecodeObserver([](const pictures::Decoded& decoded) {
+    const bool large = decoded.heldBytes < 0 || decoded.heldBytes > qint64(pictures::kConcurrentDecodeMegabytes) << 20;
+    if (OffMainWork::inside()) return;
+    ++mainDecodes;
+    if (large) ++largeMainDecodes;
+  });
+}
+
+StepMeter::~StepMeter() { ui::receivedpictures::setDecodeObserver({}); }
+
+void StepMeter::start() {
+  largeMainDecodes = 0;
+  mainDecodes = 0;
+  memoryStart_ = memoryAtStart();
+  offMainStart_ = OffMainWork::seconds();
+  mainStart_ = threadSeconds();
+}
+
+StepCost StepMeter::stop() {
+  StepCost cost;
+  const double spent = threadSeconds() - mainStart_;
+  cost.mainMs = (spent - (OffMainWork::seconds() - offMainStart_)) * 1000;
+  cost.addedMB = memoryAddedAtPeak(memoryStart_);
+  cost.largeMainThreadDecodes = largeMainDecodes.load();
+  cost.mainThreadDecodes = mainDecodes.load();
+  return cost;
+}
+
+const char* memoryMeasureName() {
+#ifdef KVX_HOSTILE_HEAP_HOOKS
+  return "heap bytes in use, peak over the step (the sanitizer allocator's count)";
+#else
+  return "resident set, peak over the step (VmHWM after a reset through /proc/self/clear_refs)";
+#endif
+}
+
+}  // namespace hostile

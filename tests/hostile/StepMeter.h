@@ -1,0 +1,83 @@
+#pragma once
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/Queues.h"
+
+namespace hostile {
+
+// What one step of the program cost.
+struct StepCost {
+  // Time the main thread spent: the test's thread's processor time over
+  // the step, less the work that runs off the main thread in the program
+  // (the pool's work, a serial queue's queued tasks), which the simulated
+  // world runs on the same thread.
+  double mainMs = 0;
+  // Memory the step added at its peak over what was in use when it began:
+  // the heap's bytes in use in a sanitizer build (the allocator's own
+  // count, followed on every allocation), the resident set otherwise (its
+  // high-water mark, reset as the step begins).
+  double addedMB = 0;
+  // Pictures decoded on the main thread that hold more than a decode may
+  // hold beside others, or whose header did not tell what they hold.
+  int largeMainThreadDecodes = 0;
+  // Pictures decoded on the main thread, whatever their size.
+  int mainThreadDecodes = 0;
+};
+
+// Work the simulated world runs on the test's thread in the program's
+// place off the main thread: its time is kept apart while a scope lives.
+class OffMainWork {
+ public:
+  OffMainWork();
+  ~OffMainWork();
+  OffMainWork(const OffMainWork&) = delete;
+  OffMainWork& operator=(const OffMainWork&) = delete;
+  // Processor seconds spent in such work so far.
+  static double seconds();
+  static bool inside();
+};
+
+// A pool that runs its work as off-main work on the given pool.
+class MeteredPool : public platform::GlobalPool {
+ public:
+  explicit MeteredPool(platform::GlobalPool& inner) : inner_(inner) {}
+  void run(std::function<void()> work, std::function<void()> completion) override;
+
+ private:
+  platform::GlobalPool& inner_;
+};
+
+// A serial queue whose queued tasks are off-main work; a `sync` call is the
+// main thread's own time (it waits for the task).
+class MeteredSerialQueue : public platform::SerialQueue {
+ public:
+  explicit MeteredSerialQueue(std::unique_ptr<platform::SerialQueue> inner) : inner_(std::move(inner)) {}
+  void async(std::function<void()> task) override;
+  void sync(const std::function<void()>& task) override { inner_->sync(task); }
+  bool isCurrent() const override { return inner_->isCurrent(); }
+
+ private:
+  std::unique_ptr<platform::SerialQueue> inner_;
+};
+
+// Measures one step at a time, from `start` to `stop`.
+class StepMeter {
+ public:
+  StepMeter();
+  ~StepMeter();
+  void start();
+  StepCost stop();
+
+ private:
+  double mainStart_ = 0;
+  double offMainStart_ = 0;
+  double memoryStart_ = 0;
+};
+
+// How the memory figure is taken in this build, for a table's legend.
+const char* memoryMeasureName();
+
+}  // namespace hostile
