@@ -2,11 +2,12 @@
 // received by the program from the fake servers on the simulated world and
 // driven through every path, as the program's test drives it: one
 // benchmark a row, its counters "<step>_ms" (the main thread's time) and
-// "<step>_MB" (the memory the step added at its peak; see hostile::StepCost
-// for how each is taken), the manual time being the steps' main-thread time
-// together. A step still running after 60 s ends the process; each step's
-// figures also go to stderr as they come ("hostile-step", row, step, ms, MB,
-// tab-separated), so that bench/hostile_inputs_table.py, which runs each row
+// "<step>_MB" (the memory the step added at its peak) and
+// "<step>_offmain_ms" (what the pool and the store's queue spent beside it;
+// see hostile::StepCost for how each is taken), the manual time being the
+// steps' main-thread time together. A step still running after 60 s ends
+// the process; each step's figures also go to stderr as they come
+// ("hostile-step", row, step, ms, MB, off-main ms, tab-separated), so that bench/hostile_inputs_table.py, which runs each row
 // in a process of its own, reports such a step as "> 60 s".
 #include <benchmark/benchmark.h>
 
@@ -43,10 +44,11 @@ void BM_HostileInput(benchmark::State& state, std::size_t row) {
           kStepStopped);
       const hostile::StepCost cost = program.run(step);
       deadline.disarm();
-      std::fprintf(stderr, "hostile-step\t%s\t%s\t%.2f\t%.2f\n", input.id.c_str(), name.c_str(), cost.mainMs,
-                   cost.addedMB);
+      std::fprintf(stderr, "hostile-step\t%s\t%s\t%.2f\t%.2f\t%.2f\n", input.id.c_str(), name.c_str(), cost.mainMs,
+                   cost.addedMB, cost.offMainMs);
       state.counters[name + "_ms"] = cost.mainMs;
       state.counters[name + "_MB"] = cost.addedMB;
+      state.counters[name + "_offmain_ms"] = cost.offMainMs;
       mainSeconds += cost.mainMs / 1000;
     }
     state.SetIterationTime(mainSeconds);

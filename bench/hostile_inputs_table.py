@@ -2,8 +2,9 @@
 """Runs HostileInputsBench one row at a time, each in a process of its own
 (a step still running after 60 s ends only its row's process), and prints
 the table of every row and step in Markdown: the main thread's time in ms
-and the memory the step added in MB, "> 60 s" for a step stopped there and
-"-" for the steps it left unreached.
+and the memory the step added in MB (and, where it is 10 ms or more, the
+time the program's pool and store queue spent beside it), "> 60 s" for a
+step stopped there and "-" for the steps it left unreached.
 
     bench/hostile_inputs_table.py build/release/bench/HostileInputsBench [row filter]
 """
@@ -39,11 +40,15 @@ def run_row(bench, name):
         elif fields[0] == "hostile-steps":
             order = fields[1:]
         elif fields[0] == "hostile-step":
-            steps[fields[2]] = "> 60 s" if fields[3] == "stopped" else "%s / %s" % (
-                round_ms(float(fields[3])), round_mb(float(fields[4])))
+            steps[fields[2]] = "> 60 s" if fields[3] == "stopped" else cell(*map(float, fields[3:6]))
     if done.returncode not in (0, 3):
         sys.stderr.write("%s ended with %d:\n%s\n" % (name, done.returncode, done.stderr[-2000:]))
     return row_id, title, memory, order, steps
+
+
+def cell(ms, mb, off_main_ms):
+    text = "%s / %s" % (round_ms(ms), round_mb(mb))
+    return text + (" (+%s off main)" % round_ms(off_main_ms) if off_main_ms >= 10 else "")
 
 
 def round_ms(ms):
@@ -66,7 +71,8 @@ def main():
             print("|---" * (len(order) + 1) + "|")
             header = True
         print("| %s (%s) | %s |" % (row_id, title, " | ".join(steps.get(step, "-") for step in order)), flush=True)
-    print("\nEach cell: main-thread ms / MB added; memory: %s." % memory)
+    print("\nEach cell: main-thread ms / MB added (+ off-main ms of the pool and the store's queue, "
+          "where 10 ms or more); memory: %s." % memory)
 
 
 if __name__ == "__main__":

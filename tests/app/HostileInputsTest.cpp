@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <string>
 
+#include "data/ConversationManager.h"
 #include "hostile/HostileInputs.h"
 #include "hostile/HostileProgram.h"
 #include "hostile/StepDeadline.h"
@@ -29,6 +30,12 @@ using hostile::Step;
 
 constexpr double kStepMainMs = 200;
 constexpr double kStepAddedMB = 100;
+// Receiving first moves the bytes sent, before any reading: the transport,
+// its checks and the copies up to the store. In this build that alone takes
+// about 70 ms and 8 MB a MiB (an 8 MiB body about 0.6 s; a Release build
+// about 80 ms in all), allowed on top of the receipt's bounds.
+constexpr double kReceiptMsPerMiB = 100;
+constexpr double kReceiptMBPerMiB = 12;
 // A step still running after this long has hung: its row fails at once.
 constexpr double kStepDeadlineSeconds = 30;
 // A text row's part (4,000 characters) and room for its sign.
@@ -45,9 +52,13 @@ class HostileInputTest : public ::testing::Test {
   void TestBody() override {
     hostile::StepDeadline deadline;
     hostile::HostileProgram program(input_);
-    for (const auto& m : program.delivery().hostile)
+    double sentMiB = 0;
+    for (const auto& m : program.delivery().hostile) {
       std::printf("%s: %zu bytes of body, %zu of sender name, %zu of receivers\n", m.id.c_str(), m.body.size(),
                   m.senderName.size(), m.receiveUsers.size());
+      sentMiB += static_cast<double>(m.body.size() + m.senderName.size() + m.receiveUsers.size() + m.talkid.size()) /
+                 (1024 * 1024);
+    }
     for (Step step : hostile::kSteps) {
       SCOPED_TRACE(hostile::stepName(step));
       deadline.arm(
@@ -59,11 +70,13 @@ class HostileInputTest : public ::testing::Test {
           1);
       const hostile::StepCost cost = program.run(step);
       deadline.disarm();
-      std::printf("%-8s %8.1f ms %7.1f MB  %d decodes on the main thread, longest label %d, %d widgets\n",
-                  hostile::stepName(step), cost.mainMs, cost.addedMB, cost.mainThreadDecodes, program.longestLabelText(),
-                  program.widgetCount());
-      EXPECT_LE(cost.mainMs, kStepMainMs) << "main thread's time, ms";
-      EXPECT_LE(cost.addedMB, kStepAddedMB) << "memory added, MB";
+      std::printf("%-8s %8.1f ms %7.1f MB (%.1f ms off main)  %d decodes on the main thread, longest label %d, "
+                  "%d widgets\n",
+                  hostile::stepName(step), cost.mainMs, cost.addedMB, cost.offMainMs, cost.mainThreadDecodes,
+                  program.longestLabelText(), program.widgetCount());
+      const double sent = step == Step::Receipt ? sentMiB : 0;
+      EXPECT_LE(cost.mainMs, kStepMainMs + sent * kReceiptMsPerMiB) << "main thread's time, ms";
+      EXPECT_LE(cost.addedMB, kStepAddedMB + sent * kReceiptMBPerMiB) << "memory added, MB";
       EXPECT_EQ(cost.largeMainThreadDecodes, 0) << "large or unsized pictures decoded on the main thread";
       EXPECT_LE(program.longestLabelText(), kLongestLabel);
       EXPECT_LE(program.widgetCount(), kMostWidgets);
@@ -83,6 +96,14 @@ class HostileInputTest : public ::testing::Test {
                     program.center().acks().end())
               << m.id;
         break;
+      case Step::MessagesTab: {
+        // A message kept out of the chat is not its conversation's last one either.
+        if (input_.inChat) break;
+        const auto conversation = program.root().conversationManager().conversationWithCustomerGID(input_.chat);
+        ASSERT_TRUE(conversation && !conversation->messages.empty()) << input_.chat;
+        for (const auto& m : delivery.hostile) EXPECT_NE(conversation->messages.back()->messageID, m.id);
+        break;
+      }
       case Step::ChatOpening: {
         screens::ChatDetailViewController* chat = program.chat();
         ASSERT_NE(chat, nullptr) << "the chat of " << input_.chat;

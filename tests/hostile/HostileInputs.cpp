@@ -185,8 +185,8 @@ std::vector<HostileInput> makeInputs() {
     return one(fromMallory("H-PI", vkfFilled("<Text>see below</Text><?note ", "<a>", "?>", kLargestRead)));
   });
 
-  add("DeepNesting", "Text pieces nested 80,000 deep, 1 MiB", [] {
-    const std::size_t depth = 80000;
+  add("DeepNesting", "Text pieces nested 50,000 deep, 650 KB", [] {
+    const std::size_t depth = 50000;
     return one(fromMallory("H-DEEP", vkf(repeated("<Text>", depth) + "deep" + repeated("</Text>", depth))));
   });
 

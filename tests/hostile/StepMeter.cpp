@@ -137,7 +137,9 @@ void StepMeter::start() {
 StepCost StepMeter::stop() {
   StepCost cost;
   const double spent = threadSeconds() - mainStart_;
-  cost.mainMs = (spent - (OffMainWork::seconds() - offMainStart_)) * 1000;
+  const double offMain = OffMainWork::seconds() - offMainStart_;
+  cost.mainMs = (spent - offMain) * 1000;
+  cost.offMainMs = offMain * 1000;
   cost.addedMB = memoryAddedAtPeak(memoryStart_);
   cost.largeMainThreadDecodes = largeMainDecodes.load();
   cost.mainThreadDecodes = mainDecodes.load();

@@ -15,6 +15,9 @@ struct StepCost {
   // (the pool's work, a serial queue's queued tasks), which the simulated
   // world runs on the same thread.
   double mainMs = 0;
+  // The off-main work's processor time over the step (the pool's decodes,
+  // the store's writes): what the program's threads beside it spent.
+  double offMainMs = 0;
   // Memory the step added at its peak over what was in use when it began:
   // the heap's bytes in use in a sanitizer build (the allocator's own
   // count, followed on every allocation), the resident set otherwise (its
