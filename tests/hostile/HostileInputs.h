@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "data/MessageBodyReader.h"
 #include "peer/FakeMessageCenter.h"
 
 namespace hostile {
@@ -43,6 +44,6 @@ const std::vector<HostileInput>& hostileInputs();
 
 // The most File pieces a mixed message keeps; a body with more reads as its
 // text.
-inline constexpr std::size_t kFilePieceBound = 200;
+inline constexpr std::size_t kFilePieceBound = data::MessageBodyReader::kMaxFilePieces;
 
 }  // namespace hostile
