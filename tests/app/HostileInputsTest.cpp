@@ -6,9 +6,10 @@
 // history viewer and its search. Each step costs the main thread and the
 // memory a bounded amount (generous bounds: a sanitizer build on a loaded
 // machine; bench/HostileInputsBench.cpp measures each step in a Release
-// build), decodes no large picture on the main thread, and leaves no label
-// of the window holding more than a text row's part; each row shows where
-// it belongs and no more than it is. One CTest test per row
+// build), keeps the pool busy a bounded time beside it, decodes no large
+// picture on the main thread, and leaves no label of the window holding
+// more than a text row's part; each row shows where it belongs and no more
+// than it is. One CTest test per row
 // ("HostileInputs/<row>"), so that a row whose step never ends ends only
 // its own process.
 #include <gtest/gtest.h>
@@ -30,6 +31,10 @@ using hostile::Step;
 
 constexpr double kStepMainMs = 200;
 constexpr double kStepAddedMB = 100;
+// What the pool and the store's queue may spend beside a step (a picture's
+// decode, a header read, the store's writes): a file that keeps a pool
+// thread for seconds takes it from the person's own taps and pages.
+constexpr double kStepOffMainMs = 2000;
 // Receiving first moves the bytes sent, before any reading: the transport,
 // its checks and the copies up to the store. In this build that alone takes
 // about 70 ms and 8 MB a MiB (an 8 MiB body about 0.6 s; a Release build
@@ -77,6 +82,7 @@ class HostileInputTest : public ::testing::Test {
       const double sent = step == Step::Receipt ? sentMiB : 0;
       EXPECT_LE(cost.mainMs, kStepMainMs + sent * kReceiptMsPerMiB) << "main thread's time, ms";
       EXPECT_LE(cost.addedMB, kStepAddedMB + sent * kReceiptMBPerMiB) << "memory added, MB";
+      EXPECT_LE(cost.offMainMs, kStepOffMainMs) << "the pool's and the store's time beside the step, ms";
       EXPECT_EQ(cost.largeMainThreadDecodes, 0) << "large or unsized pictures decoded on the main thread";
       EXPECT_LE(program.longestLabelText(), kLongestLabel);
       EXPECT_LE(program.widgetCount(), kMostWidgets);
