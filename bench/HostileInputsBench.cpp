@@ -3,12 +3,13 @@
 // driven through every path, as the program's test drives it: one
 // benchmark a row, its counters "<step>_ms" (the main thread's time) and
 // "<step>_MB" (the memory the step added at its peak) and
-// "<step>_offmain_ms" (what the pool and the store's queue spent beside it;
-// see hostile::StepCost for how each is taken), the manual time being the
-// steps' main-thread time together. A step still running after 60 s ends
-// the process; each step's figures also go to stderr as they come
-// ("hostile-step", row, step, ms, MB, off-main ms, tab-separated), so that bench/hostile_inputs_table.py, which runs each row
-// in a process of its own, reports such a step as "> 60 s".
+// "<step>_offmain_ms" (what the pool, the large-decode queue and the
+// store's queue spent beside it; see hostile::StepCost for how each is
+// taken), the manual time being the steps' main-thread time together. A
+// step still running after 60 s ends the process; each step's figures also
+// go to stderr as they come ("hostile-step", row, step, ms, MB, off-main
+// ms, tab-separated), so that bench/hostile_inputs_table.py, which runs
+// each row in a process of its own, reports such a step as "> 60 s".
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

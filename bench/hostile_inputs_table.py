@@ -71,8 +71,9 @@ def main():
             print("|---" * (len(order) + 1) + "|")
             header = True
         print("| %s (%s) | %s |" % (row_id, title, " | ".join(steps.get(step, "-") for step in order)), flush=True)
-    print("\nEach cell: main-thread ms / MB added (+ off-main ms of the pool and the store's queue, "
-          "where 10 ms or more); memory: %s." % memory)
+    print("\nEach cell: main-thread ms / MB added (+ off-main ms of the pool, the large-decode queue and the "
+          "store's queue, where 10 ms or more; the fake servers' own work is no part of either); memory: %s."
+          % memory)
 
 
 if __name__ == "__main__":

@@ -7,11 +7,11 @@
 // memory a bounded amount (generous bounds: a sanitizer build on a loaded
 // machine; bench/HostileInputsBench.cpp measures each step in a Release
 // build), keeps the pool busy a bounded time beside it, decodes no large
-// picture on the main thread, and leaves no label of the window holding
-// more than a text row's part; each row shows where it belongs and no more
-// than it is. One CTest test per row
-// ("HostileInputs/<row>"), so that a row whose step never ends ends only
-// its own process.
+// picture on the main thread nor on the pool (they wait in a queue of their
+// own), and leaves no label of the window holding more than a text row's
+// part; each row shows where it belongs and no more than it is. One CTest
+// test per row ("HostileInputs/<row>"), so that a row whose step never ends
+// ends only its own process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,16 +31,22 @@ using hostile::Step;
 
 constexpr double kStepMainMs = 200;
 constexpr double kStepAddedMB = 100;
-// What the pool and the store's queue may spend beside a step (a picture's
-// decode, a header read, the store's writes): a file that keeps a pool
-// thread for seconds takes it from the person's own taps and pages.
+// What the pool, the large-decode queue and the store's queue may spend
+// beside a step (a picture's decode, a header read, the store's writes): a
+// file that keeps a pool thread for seconds takes it from the person's own
+// taps and pages.
 constexpr double kStepOffMainMs = 2000;
 // Receiving first moves the bytes sent, before any reading: the transport,
 // its checks and the copies up to the store. In this build that alone takes
 // about 70 ms and 8 MB a MiB (an 8 MiB body about 0.6 s; a Release build
-// about 80 ms in all), allowed on top of the receipt's bounds.
+// about 80 ms in all), allowed on top of the receipt's bounds. The time
+// allowed is that of the largest body read for every smaller one too, as
+// the goal's 100 ms in a Release build is: work for each of many small
+// entries (a header line of 75,000 receivers) costs this build about 15
+// times what it costs a Release build, moving bytes 6 to 8 times.
 constexpr double kReceiptMsPerMiB = 100;
 constexpr double kReceiptMBPerMiB = 12;
+constexpr double kLargestBodyReadMiB = 8;
 // A step still running after this long has hung: its row fails at once.
 constexpr double kStepDeadlineSeconds = 30;
 // A text row's part (4,000 characters) and room for its sign.
@@ -79,11 +85,13 @@ class HostileInputTest : public ::testing::Test {
                   "%d widgets\n",
                   hostile::stepName(step), cost.mainMs, cost.addedMB, cost.offMainMs, cost.mainThreadDecodes,
                   program.longestLabelText(), program.widgetCount());
-      const double sent = step == Step::Receipt ? sentMiB : 0;
-      EXPECT_LE(cost.mainMs, kStepMainMs + sent * kReceiptMsPerMiB) << "main thread's time, ms";
-      EXPECT_LE(cost.addedMB, kStepAddedMB + sent * kReceiptMBPerMiB) << "memory added, MB";
+      const bool receipt = step == Step::Receipt;
+      const double timedMiB = receipt ? std::max(sentMiB, kLargestBodyReadMiB) : 0;
+      EXPECT_LE(cost.mainMs, kStepMainMs + timedMiB * kReceiptMsPerMiB) << "main thread's time, ms";
+      EXPECT_LE(cost.addedMB, kStepAddedMB + (receipt ? sentMiB : 0) * kReceiptMBPerMiB) << "memory added, MB";
       EXPECT_LE(cost.offMainMs, kStepOffMainMs) << "the pool's and the store's time beside the step, ms";
       EXPECT_EQ(cost.largeMainThreadDecodes, 0) << "large or unsized pictures decoded on the main thread";
+      EXPECT_EQ(cost.largePoolDecodes, 0) << "large or unsized pictures decoded on the pool, not in their own queue";
       EXPECT_LE(program.longestLabelText(), kLongestLabel);
       EXPECT_LE(program.widgetCount(), kMostWidgets);
       expectShown(program, step, cost);

@@ -11,6 +11,7 @@
 
 #include "hostile/PictureBytes.h"
 #include "platform/XmlDocument.h"
+#include "support/qt/HostilePictures.h"
 
 namespace hostile {
 
@@ -101,16 +102,18 @@ std::string htmlWithPictures(const std::string& text, const std::vector<QByteArr
   return html + "</body></html>";
 }
 
-// A progressive JPEG of about 1,700 px square with a few junk bytes after
-// its first segment: the JPEG decoder reads it, a header walk that expects
-// a marker there finds no size.
-QByteArray jpegOfUnknownSize() {
+// A progressive JPEG of 2,800 px square, a few tens of kilobytes of flat
+// colour: its decoder keeps every coefficient of the whole picture, over
+// 20 MB whatever size it decodes to. A few junk bytes follow its first
+// segment: the JPEG decoder passes over them, a header walk that expects a
+// marker there finds no size and no coefficients.
+QByteArray largeProgressiveJpegWithJunk() {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "jpeg");
   writer.setProgressiveScanWrite(true);
-  writer.write(bandedPicture(QSize(1700, 1700)));
+  writer.write(bandedPicture(QSize(2800, 2800)));
   // SOI, then the first segment's marker and length.
   const int first = 4 + ((static_cast<unsigned char>(bytes[4]) << 8) | static_cast<unsigned char>(bytes[5]));
   bytes.insert(first, QByteArray("\x00\x01\x02\x03", 4));
@@ -258,18 +261,20 @@ std::vector<HostileInput> makeInputs() {
       "6F9619FF8B86D011B42D00C04FC964FF");
 
   add("GifWithoutFrame", "a GIF of 4 MiB of empty control extensions, no frame",
-      [] { return picture("H-GIF", "loop.gif", gifWithoutFrame(4 * kMiB)); });
+      [] { return picture("H-GIF", "loop.gif", testsupport::gifWithoutAFrame().toStdString()); });
 
   add("JpegOfFillBytes", "a JPEG of FF D8 and 4 MiB of FF fill bytes",
-      [] { return picture("H-JPEG", "photo.jpg", jpegOfFillBytes(4 * kMiB)); });
+      [] { return picture("H-JPEG", "photo.jpg", testsupport::jpegOfFillBytes().toStdString()); });
 
   add("PngClaimingHugeSize", "a PNG whose header claims 100,000 x 100,000",
-      [] { return picture("H-PNG", "poster.png", pngClaiming(100000, 100000)); });
+      [] { return picture("H-PNG", "poster.png", testsupport::pngClaiming(100000).toStdString()); });
 
-  add("HtmlPictureOfUnknownSize", "HTML with an inline picture whose header gives no size", [] {
-    return one(fromMallory("H-HTMLJPEG", htmlWithPictures("The whiteboard:", {jpegOfUnknownSize()}, "image/jpeg"),
-                           "Text/Html"));
-  });
+  add("HtmlLargeProgressivePicture",
+      "HTML with an inline progressive picture too large to decode beside others, junk between its segments", [] {
+        return one(fromMallory(
+            "H-HTMLJPEG", htmlWithPictures("The whiteboard:", {largeProgressiveJpegWithJunk()}, "image/jpeg"),
+            "Text/Html"));
+      });
 
   add("TwoHtmlAtThePictureBudget", "two HTML messages, each at the picture budget", [] {
     Delivery d;

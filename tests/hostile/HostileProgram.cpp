@@ -35,11 +35,11 @@ constexpr const char* kLoginUrl = "korvexim://account=Demo&password=s3cret&ip=12
 constexpr const char* kSearchWord = "a";
 
 // The simulated platform, its pool and serial queues metered.
-platform::Platform meteredPlatform(platform::sim::SimWorld& world, MeteredPool& pool) {
+platform::Platform meteredPlatform(platform::sim::SimWorld& world, MeteredPool& pool,
+                                   MeteredLargeDecodeQueue& largeDecodes) {
   platform::Platform p = world.platform();
-  return platform::Platform{p.loop,    pool,          p.network,     p.http,
-                            p.webSockets, p.secrets, p.notifications, p.preferences,
-                            p.media,
+  return platform::Platform{p.loop,       pool,      largeDecodes,    p.network,     p.http,
+                            p.webSockets, p.secrets, p.notifications, p.preferences, p.media,
                             [make = p.makeSerialQueue](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
                               return std::make_unique<MeteredSerialQueue>(make(label));
                             }};
@@ -95,7 +95,7 @@ ProgramFolders::~ProgramFolders() {
 HostileProgram::HostileProgram(const HostileInput& input)
     : input_(input),
       delivery_(input.make()),
-      root_(meteredPlatform(world_, pool_), &sounds_),
+      root_(meteredPlatform(world_, pool_, largeDecodes_), &sounds_),
       frame_(ui::Device::mainScreenSize(), QImage::Format_ARGB32_Premultiplied) {
   server_.listenOn(world_.network, "127.0.0.1", 6660);
   session_.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
@@ -122,7 +122,18 @@ void HostileProgram::runFor(double seconds) {
   flush();
 }
 
+void HostileProgram::setAsideServerWork() {
+  auto side = server_.latestSimSide();
+  if (!side || side == meteredSide_) return;
+  meteredSide_ = side;
+  side->onData = [inner = std::move(side->onData)](const std::string& bytes) {
+    ServerWork scope;
+    inner(bytes);
+  };
+}
+
 StepCost HostileProgram::run(Step step) {
+  setAsideServerWork();
   meter_.start();
   switch (step) {
     case Step::Receipt: receive(); break;
@@ -163,7 +174,10 @@ screens::ChatRecordViewController* HostileProgram::history() const {
 }
 
 void HostileProgram::receive() {
-  for (const auto& m : delivery_.hostile) center_.deliver(m);
+  for (const auto& m : delivery_.hostile) {
+    ServerWork scope;
+    center_.deliver(m);
+  }
   runFor(1);
 }
 

@@ -70,8 +70,9 @@ class ProgramFolders {
 // fake messaging and file servers, logged in, having received what the
 // row's earlier messages are, with the row's files on the file server.
 // Each step runs one path with the row's hostile messages and answers what
-// it cost; the pool's work and the store's queued writes are the program's
-// off-main work (see StepMeter).
+// it cost; the pool's work, the large-decode queue's and the store's queued
+// writes are the program's off-main work, the messaging server's answers no
+// work of the program's (see StepMeter).
 class HostileProgram {
  public:
   explicit HostileProgram(const HostileInput& input);
@@ -118,6 +119,9 @@ class HostileProgram {
   void tap();
   void draw();
   ui::NavigationController* messagesTab();
+  // The messaging server's work on the program's connection counts as the
+  // servers' (see ServerWork), not the program's.
+  void setAsideServerWork();
 
   ui::ScopedAnimationsOff animationsOff_;
   const HostileInput& input_;
@@ -125,6 +129,7 @@ class HostileProgram {
   ProgramFolders folders_;
   platform::sim::SimWorld world_{folders_.path() / "sim"};
   MeteredPool pool_{world_.pool};
+  MeteredLargeDecodeQueue largeDecodes_{world_.largeDecodes};
   peer::FakeMessagingServer server_;
   peer::FakeMessagingSession session_{server_};
   peer::FakeMessageCenter center_{server_};
@@ -134,6 +139,7 @@ class HostileProgram {
   app::ClientRoot root_;
   app::DesktopWindow window_{root_};
   StepMeter meter_;
+  std::shared_ptr<platform::sim::SimServerSide> meteredSide_;
   QImage frame_;
   std::string tapOpened_ = "nothing";
   int viewerPages_ = 0;

@@ -35,14 +35,29 @@ double threadSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-thread_local int offMainDepth = 0;
-thread_local double offMainBegan = 0;
-double offMainTotal = 0;
+// Processor time of the test's thread spent inside scopes of one kind;
+// nested scopes count once.
+struct Tally {
+  int depth = 0;
+  double began = 0;
+  double total = 0;
+  void enter() {
+    if (depth++ == 0) began = threadSeconds();
+  }
+  void leave() {
+    if (--depth == 0) total += threadSeconds() - began;
+  }
+};
+thread_local Tally offMain;
+thread_local Tally servers;
+// Inside a decode of the large-decode queue (which is off-main work too).
+thread_local int largeQueueDepth = 0;
 
 constexpr double kMB = 1024.0 * 1024.0;
 
 std::atomic<int> largeMainDecodes{0};
 std::atomic<int> mainDecodes{0};
+std::atomic<int> largePoolDecodes{0};
 
 #ifdef KVX_HOSTILE_HEAP_HOOKS
 // Bytes allocated less bytes released since the step began, and its peak.
@@ -89,20 +104,32 @@ double memoryAddedAtPeak(double startKilobytes) {
 
 }  // namespace
 
-OffMainWork::OffMainWork() {
-  if (offMainDepth++ == 0) offMainBegan = threadSeconds();
-}
-OffMainWork::~OffMainWork() {
-  if (--offMainDepth == 0) offMainTotal += threadSeconds() - offMainBegan;
-}
-double OffMainWork::seconds() { return offMainTotal; }
-bool OffMainWork::inside() { return offMainDepth > 0; }
+OffMainWork::OffMainWork() { offMain.enter(); }
+OffMainWork::~OffMainWork() { offMain.leave(); }
+double OffMainWork::seconds() { return offMain.total; }
+bool OffMainWork::inside() { return offMain.depth > 0; }
+
+ServerWork::ServerWork() { servers.enter(); }
+ServerWork::~ServerWork() { servers.leave(); }
+double ServerWork::seconds() { return servers.total; }
 
 void MeteredPool::run(std::function<void()> work, std::function<void()> completion) {
   inner_.run(
       [work = std::move(work)] {
         OffMainWork scope;
         if (work) work();
+      },
+      std::move(completion));
+}
+
+void MeteredLargeDecodeQueue::run(Asker asker, std::function<void()> work, std::function<void()> completion) {
+  inner_.run(
+      asker,
+      [work = std::move(work)] {
+        OffMainWork scope;
+        ++largeQueueDepth;
+        if (work) work();
+        --largeQueueDepth;
       },
       std::move(completion));
 }
@@ -118,7 +145,10 @@ StepMeter::StepMeter() {
   namespace pictures = ui::receivedpictures;
   pictures::setDecodeObserver([](const pictures::Decoded& decoded) {
     const bool large = decoded.heldBytes < 0 || decoded.heldBytes > qint64(pictures::kConcurrentDecodeMegabytes) << 20;
-    if (OffMainWork::inside()) return;
+    if (OffMainWork::inside()) {
+      if (large && largeQueueDepth == 0) ++largePoolDecodes;
+      return;
+    }
     ++mainDecodes;
     if (large) ++largeMainDecodes;
   });
@@ -129,8 +159,10 @@ StepMeter::~StepMeter() { ui::receivedpictures::setDecodeObserver({}); }
 void StepMeter::start() {
   largeMainDecodes = 0;
   mainDecodes = 0;
+  largePoolDecodes = 0;
   memoryStart_ = memoryAtStart();
   offMainStart_ = OffMainWork::seconds();
+  serverStart_ = ServerWork::seconds();
   mainStart_ = threadSeconds();
 }
 
@@ -138,11 +170,13 @@ StepCost StepMeter::stop() {
   StepCost cost;
   const double spent = threadSeconds() - mainStart_;
   const double offMain = OffMainWork::seconds() - offMainStart_;
-  cost.mainMs = (spent - offMain) * 1000;
+  const double server = ServerWork::seconds() - serverStart_;
+  cost.mainMs = (spent - offMain - server) * 1000;
   cost.offMainMs = offMain * 1000;
   cost.addedMB = memoryAddedAtPeak(memoryStart_);
   cost.largeMainThreadDecodes = largeMainDecodes.load();
   cost.mainThreadDecodes = mainDecodes.load();
+  cost.largePoolDecodes = largePoolDecodes.load();
   return cost;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/LargeDecodeQueue.h"
 #include "platform/Queues.h"
 
 namespace hostile {
@@ -12,8 +13,9 @@ namespace hostile {
 struct StepCost {
   // Time the main thread spent: the test's thread's processor time over
   // the step, less the work that runs off the main thread in the program
-  // (the pool's work, a serial queue's queued tasks), which the simulated
-  // world runs on the same thread.
+  // (the pool's work, the large-decode queue's, a serial queue's queued
+  // tasks) and the fake servers' work, which the simulated world runs on
+  // the same thread.
   double mainMs = 0;
   // The off-main work's processor time over the step (the pool's decodes,
   // the store's writes): what the program's threads beside it spent.
@@ -28,6 +30,10 @@ struct StepCost {
   int largeMainThreadDecodes = 0;
   // Pictures decoded on the main thread, whatever their size.
   int mainThreadDecodes = 0;
+  // Large or unsized pictures decoded on the pool rather than in the
+  // large-decode queue: each keeps a pool thread from the person's taps,
+  // previews and sends for as long as it takes.
+  int largePoolDecodes = 0;
 };
 
 // Work the simulated world runs on the test's thread in the program's
@@ -43,6 +49,19 @@ class OffMainWork {
   static bool inside();
 };
 
+// The fake servers' own work on the test's thread (reading what the
+// program wrote, writing their answers: an 8 MiB message is encoded there):
+// a real server does it on its own machine, so it is no cost of the
+// program's at all.
+class ServerWork {
+ public:
+  ServerWork();
+  ~ServerWork();
+  ServerWork(const ServerWork&) = delete;
+  ServerWork& operator=(const ServerWork&) = delete;
+  static double seconds();
+};
+
 // A pool that runs its work as off-main work on the given pool.
 class MeteredPool : public platform::GlobalPool {
  public:
@@ -51,6 +70,17 @@ class MeteredPool : public platform::GlobalPool {
 
  private:
   platform::GlobalPool& inner_;
+};
+
+// A large-decode queue whose decodes are off-main work (the program runs
+// them on a thread of the queue's own).
+class MeteredLargeDecodeQueue : public platform::LargeDecodeQueue {
+ public:
+  explicit MeteredLargeDecodeQueue(platform::LargeDecodeQueue& inner) : inner_(inner) {}
+  void run(Asker asker, std::function<void()> work, std::function<void()> completion) override;
+
+ private:
+  platform::LargeDecodeQueue& inner_;
 };
 
 // A serial queue whose queued tasks are off-main work; a `sync` call is the
@@ -77,6 +107,7 @@ class StepMeter {
  private:
   double mainStart_ = 0;
   double offMainStart_ = 0;
+  double serverStart_ = 0;
   double memoryStart_ = 0;
 };
 
