@@ -127,12 +127,18 @@ class HostileInputTest : public ::testing::Test {
           EXPECT_EQ(rows.indexOfMessageID(m.id).has_value(), input_.inChat) << m.id;
         break;
       }
+      case Step::Scroll:
+        // However many text pieces a message holds, its row shows at most
+        // one text row's part of them together.
+        EXPECT_LE(program.hostileRowTextShown(), kLongestLabel) << "texts shown by the row together";
+        break;
       case Step::ChatReload: {
         // Rows built again take their pictures from the cache, whatever else the screen shows.
         EXPECT_EQ(cost.mainThreadDecodes, 0) << "pictures decoded again";
         break;
       }
       case Step::Tap:
+        std::printf("the tap opened: %s\n", program.tapOpened().c_str());
         if (program.tapOpened() == "picture viewer") {
           EXPECT_GE(program.viewerPages(), 1);
           EXPECT_LE(program.viewerPages(), static_cast<int>(hostile::kFilePieceBound));

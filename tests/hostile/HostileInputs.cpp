@@ -12,6 +12,7 @@
 #include "hostile/PictureBytes.h"
 #include "platform/XmlDocument.h"
 #include "support/qt/HostilePictures.h"
+#include "ui/SafeHtmlDocument.h"
 
 namespace hostile {
 
@@ -120,15 +121,15 @@ QByteArray largeProgressiveJpegWithJunk() {
   return bytes;
 }
 
-// Pictures together just under one HTML document's picture budget (16 MiB
-// of pixels at 4 bytes each), each as large as a chat row draws one (its
+// Pictures together just under one HTML document's picture budget (its
+// pixels at 4 bytes each), each as large as a chat row draws one (its
 // text's width of 180, four times as tall), each of its own colour (`first`
 // and on), so that no two share a cache entry.
 std::vector<QByteArray> picturesAtTheBudget(int first) {
   const QSize size(180, 720);
-  const std::size_t each = static_cast<std::size_t>(size.width()) * size.height() * 4;
+  const qint64 each = qint64(size.width()) * size.height() * 4;
   std::vector<QByteArray> pictures;
-  for (std::size_t i = 0; i < 16 * kMiB / each; ++i) {
+  for (qint64 i = 0; i < ui::SafeHtmlDocument::kMaxShownPictureBytes / each; ++i) {
     QImage picture(size, QImage::Format_RGB32);
     picture.fill(QColor::fromHsv((first + static_cast<int>(i)) * 5 % 360, 180, 220));
     pictures.push_back(pngBytes(picture));
@@ -268,6 +269,9 @@ std::vector<HostileInput> makeInputs() {
 
   add("PngClaimingHugeSize", "a PNG whose header claims 100,000 x 100,000",
       [] { return picture("H-PNG", "poster.png", testsupport::pngClaiming(100000).toStdString()); });
+
+  add("LargeProgressivePhoto", "a picture file: a progressive JPEG too large to decode beside others, junk between its segments",
+      [] { return picture("H-PHOTO", "whiteboard.jpg", largeProgressiveJpegWithJunk().toStdString()); });
 
   add("HtmlLargeProgressivePicture",
       "HTML with an inline progressive picture too large to decode beside others, junk between its segments", [] {

@@ -302,6 +302,15 @@ int HostileProgram::longestLabelText() const {
   return longest;
 }
 
+int HostileProgram::hostileRowTextShown() {
+  QWidget* row = hostileRow();
+  if (!row) return 0;
+  int shown = 0;
+  for (const screens::FaceLabel* text : row->findChildren<screens::FaceLabel*>())
+    shown += static_cast<int>(text->text().size());
+  return shown;
+}
+
 int HostileProgram::widgetCount() const { return static_cast<int>(window_.findChildren<QWidget*>().size()); }
 
 }  // namespace hostile

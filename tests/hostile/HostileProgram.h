@@ -101,6 +101,9 @@ class HostileProgram {
 
   // The longest text any label of the window holds now (UTF-16 units).
   int longestLabelText() const;
+  // What the first hostile message's row shows of its texts, all its text
+  // labels together (UTF-16 units); scrolls the row into view.
+  int hostileRowTextShown();
   // The widgets in the window now.
   int widgetCount() const;
 
