@@ -3,13 +3,18 @@
 (a step still running after 60 s ends only its row's process), and prints
 the table of every row and step in Markdown: the main thread's time in ms
 and the memory the step added in MB (and, where it is 10 ms or more, the
-time the program's pool and store queue spent beside it), "> 60 s" for a
-step stopped there and "-" for the steps it left unreached.
+time the program's pool, large-decode queue and store queue spent beside
+it), "> 60 s" for a step stopped there and "-" for the steps it left
+unreached. With --runs N each row runs N times, each figure being the
+median of its runs: a shared machine's noise moves single runs by a
+quarter and more.
 
-    bench/hostile_inputs_table.py build/release/bench/HostileInputsBench [row filter]
+    bench/hostile_inputs_table.py [--runs N] build/release/bench/HostileInputsBench [row filter]
 """
+import argparse
 import os
 import re
+import statistics
 import subprocess
 import sys
 
@@ -27,7 +32,8 @@ def environment():
 
 
 def run_row(bench, name):
-    """The row's id, title, memory measure, the steps in order and their figures by step."""
+    """The row's id, title, memory measure, the steps in order and their figures by step
+    (ms, MB, off-main ms; None for a step stopped)."""
     done = subprocess.run([bench, "--benchmark_filter=^" + re.escape(name) + "$"], capture_output=True, text=True,
                           env=environment())
     row_id, title, memory, order, steps = name, name, "", [], {}
@@ -40,10 +46,17 @@ def run_row(bench, name):
         elif fields[0] == "hostile-steps":
             order = fields[1:]
         elif fields[0] == "hostile-step":
-            steps[fields[2]] = "> 60 s" if fields[3] == "stopped" else cell(*map(float, fields[3:6]))
+            steps[fields[2]] = None if fields[3] == "stopped" else tuple(map(float, fields[3:6]))
     if done.returncode not in (0, 3):
         sys.stderr.write("%s ended with %d:\n%s\n" % (name, done.returncode, done.stderr[-2000:]))
     return row_id, title, memory, order, steps
+
+
+def median_cell(figures):
+    """The cell of a step's figures over its runs: "> 60 s" when a run stopped there."""
+    if any(f is None for f in figures):
+        return "> 60 s"
+    return cell(*(statistics.median(f[i] for f in figures) for i in range(3)))
 
 
 def cell(ms, mb, off_main_ms):
@@ -60,20 +73,28 @@ def round_mb(mb):
 
 
 def main():
-    bench = sys.argv[1]
-    pattern = sys.argv[2] if len(sys.argv) > 2 else ""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=1)
+    parser.add_argument("bench")
+    parser.add_argument("pattern", nargs="?", default="")
+    args = parser.parse_args()
     memory, header = "", False
-    for name in rows_of(bench, pattern):
-        row_id, title, memory_name, order, steps = run_row(bench, name)
+    for name in rows_of(args.bench, args.pattern):
+        runs = [run_row(args.bench, name) for _ in range(max(1, args.runs))]
+        row_id, title, memory_name, order, _ = runs[0]
         memory = memory or memory_name
         if not header and order:
             print("| row | " + " | ".join(order) + " |")
             print("|---" * (len(order) + 1) + "|")
             header = True
-        print("| %s (%s) | %s |" % (row_id, title, " | ".join(steps.get(step, "-") for step in order)), flush=True)
+        cells = []
+        for step in order:
+            figures = [steps[step] for *_, steps in runs if step in steps]
+            cells.append(median_cell(figures) if figures else "-")
+        print("| %s (%s) | %s |" % (row_id, title, " | ".join(cells)), flush=True)
     print("\nEach cell: main-thread ms / MB added (+ off-main ms of the pool, the large-decode queue and the "
-          "store's queue, where 10 ms or more; the fake servers' own work is no part of either); memory: %s."
-          % memory)
+          "store's queue, where 10 ms or more; the fake servers' own work is no part of either)%s; memory: %s."
+          % (", the median of %d runs" % args.runs if args.runs > 1 else "", memory))
 
 
 if __name__ == "__main__":
