@@ -93,8 +93,8 @@ def main():
             cells.append(median_cell(figures) if figures else "-")
         print("| %s (%s) | %s |" % (row_id, title, " | ".join(cells)), flush=True)
     print("\nEach cell: main-thread ms / MB added (+ off-main ms of the pool, the large-decode queue and the "
-          "store's queue, where 10 ms or more; the fake servers' own work is no part of either)%s; memory: %s."
-          % (", the median of %d runs" % args.runs if args.runs > 1 else "", memory))
+          "store's queue, where 10 ms or more; the fake messaging server's own work is no part of either)%s; "
+          "memory: %s." % (", the median of %d runs" % args.runs if args.runs > 1 else "", memory))
 
 
 if __name__ == "__main__":

@@ -14,8 +14,8 @@ struct StepCost {
   // Time the main thread spent: the test's thread's processor time over
   // the step, less the work that runs off the main thread in the program
   // (the pool's work, the large-decode queue's, a serial queue's queued
-  // tasks) and the fake servers' work, which the simulated world runs on
-  // the same thread.
+  // tasks) and the fake messaging server's work, which the simulated world
+  // runs on the same thread.
   double mainMs = 0;
   // The off-main work's processor time over the step (the pool's decodes,
   // the store's writes): what the program's threads beside it spent.
@@ -49,10 +49,11 @@ class OffMainWork {
   static bool inside();
 };
 
-// The fake servers' own work on the test's thread (reading what the
-// program wrote, writing their answers: an 8 MiB message is encoded there):
-// a real server does it on its own machine, so it is no cost of the
-// program's at all.
+// A fake server's own work on the test's thread (reading what the program
+// wrote, writing its answers: an 8 MiB message is encoded there): a real
+// server does it on its own machine, so it is no cost of the program's at
+// all. The messaging server's is kept apart; the file server's (a few
+// copies of the files it serves) is not.
 class ServerWork {
  public:
   ServerWork();
