@@ -89,7 +89,7 @@ class HostileInputTest : public ::testing::Test {
       const double timedMiB = receipt ? std::max(sentMiB, kLargestBodyReadMiB) : 0;
       EXPECT_LE(cost.mainMs, kStepMainMs + timedMiB * kReceiptMsPerMiB) << "main thread's time, ms";
       EXPECT_LE(cost.addedMB, kStepAddedMB + (receipt ? sentMiB : 0) * kReceiptMBPerMiB) << "memory added, MB";
-      EXPECT_LE(cost.offMainMs, kStepOffMainMs) << "the pool's and the store's time beside the step, ms";
+      EXPECT_LE(cost.offMainMs, kStepOffMainMs) << "the pool's and the queues' time beside the step, ms";
       EXPECT_EQ(cost.largeMainThreadDecodes, 0) << "large or unsized pictures decoded on the main thread";
       EXPECT_EQ(cost.largePoolDecodes, 0) << "large or unsized pictures decoded on the pool, not in their own queue";
       EXPECT_LE(program.longestLabelText(), kLongestLabel);

@@ -106,8 +106,8 @@ std::string htmlWithPictures(const std::string& text, const std::vector<QByteArr
 // A progressive JPEG of 2,800 px square, a few tens of kilobytes of flat
 // colour: its decoder keeps every coefficient of the whole picture, over
 // 20 MB whatever size it decodes to. A few junk bytes follow its first
-// segment: the JPEG decoder passes over them, a header walk that expects a
-// marker there finds no size and no coefficients.
+// segment: the JPEG decoder passes over them, and a header walk that does
+// not finds no size and no coefficients.
 QByteArray largeProgressiveJpegWithJunk() {
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -270,7 +270,8 @@ std::vector<HostileInput> makeInputs() {
   add("PngClaimingHugeSize", "a PNG whose header claims 100,000 x 100,000",
       [] { return picture("H-PNG", "poster.png", testsupport::pngClaiming(100000).toStdString()); });
 
-  add("LargeProgressivePhoto", "a picture file: a progressive JPEG too large to decode beside others, junk between its segments",
+  add("LargeProgressivePhoto",
+      "a picture file: a progressive JPEG too large to decode beside others, junk between its segments",
       [] { return picture("H-PHOTO", "whiteboard.jpg", largeProgressiveJpegWithJunk().toStdString()); });
 
   add("HtmlLargeProgressivePicture",

@@ -34,15 +34,17 @@ constexpr const char* kLoginUrl = "korvexim://account=Demo&password=s3cret&ip=12
 // The word typed into the history's search: most hostile texts hold it.
 constexpr const char* kSearchWord = "a";
 
-// The simulated platform, its pool and serial queues metered.
+// The simulated platform, its pool, large-decode queue and serial queues
+// metered.
 platform::Platform meteredPlatform(platform::sim::SimWorld& world, MeteredPool& pool,
                                    MeteredLargeDecodeQueue& largeDecodes) {
   platform::Platform p = world.platform();
+  auto makeQueue = [make = p.makeSerialQueue](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
+    return std::make_unique<MeteredSerialQueue>(make(label));
+  };
   return platform::Platform{p.loop,       pool,      largeDecodes,    p.network,     p.http,
                             p.webSockets, p.secrets, p.notifications, p.preferences, p.media,
-                            [make = p.makeSerialQueue](const std::string& label) -> std::unique_ptr<platform::SerialQueue> {
-                              return std::make_unique<MeteredSerialQueue>(make(label));
-                            }};
+                            makeQueue};
 }
 
 void flush() {
