@@ -594,14 +594,21 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
   std::vector<int> rows;
   for (const IndexPath& ip : indexPaths)
     if (const int g = globalRow(ip); g >= 0) rows.push_back(g);
-  // A new height moves the rows below it.
+  // A new height moves the rows below it. Rows wholly above the view that
+  // grow or shrink move the offset with them: what the person reads stays
+  // where it is.
   std::vector<double> heights;
+  double aboveView = 0;
+  const double top = contentOffset().y();
   for (const int g : rows) {
     const IndexPath ip = indexPathOfGlobalRow(g);
     const double h = askedHeight(ip);
-    if (h == rectForRowAtIndexPath(ip).height()) continue;
+    const QRectF was = rectForRowAtIndexPath(ip);
+    if (h == was.height()) continue;
     if (heights.empty()) heights = rowHeights();
-    heights[static_cast<std::size_t>(g)] = h;
+    auto& height = heights[static_cast<std::size_t>(g)];
+    if (was.bottom() <= top) aboveView += h - height;
+    height = h;
   }
   for (const int g : rows) {
     if (auto it = displayed_.find(g); it != displayed_.end()) recycle(g, it->second);
@@ -612,6 +619,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
     updateVisibleRows();  // asks for the rows just given back
   } else {
     layoutRows(heights);
+    if (aboveView != 0) setContentOffset(contentOffset() + QPointF(0, aboveView));
     contentChanged();
   }
   restoreKeptFocus();

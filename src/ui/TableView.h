@@ -141,7 +141,8 @@ class TableView : public ScrollView {
   // Asks the data source again for these rows only: their heights and, for
   // those in view, new cells. The other rows keep their cells. The data
   // source must not have changed its number of rows (if it has, the whole
-  // table is reloaded).
+  // table is reloaded). A row wholly above the view that changes its height
+  // moves the offset by as much: the rows in view stay where they show.
   void reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths);
   // The data source has moved one row from `from` to `to` (`to` as it is
   // after the move, also into another section). The rows keep their heights

@@ -38,6 +38,7 @@ struct RecordingChatView : screens::ChatDetailView {
     calls.push_back("insert " + std::to_string(first) + "+" + std::to_string(count));
   }
   void reloadRow(std::size_t index) override { calls.push_back("reload " + std::to_string(index)); }
+  void fileEnded(const std::string& guid) override { calls.push_back("file " + guid); }
   void scrollToLastRow(bool animated) override { calls.push_back(animated ? "last animated" : "last"); }
   void scrollRowToTop(std::size_t index) override { calls.push_back("top " + std::to_string(index)); }
   void setPagingSpinnerShown(bool shown) override {

@@ -340,9 +340,13 @@ TEST_F(ChatConfirmations, TransferNoticesSetTheStatusOfTheRowWithThatFile) {
   auto model = open(ChatDestination::make("bob", 0, "Bob", false));
   core::FileTransferRecord record;
   record.attachmentGuid = "G-1";
+  view.calls.clear();
   world.notifications.post(core::notifications::kNoticationFileGetData, std::any(record));
   EXPECT_EQ(picture->status, data::MsgStatusDone);
-  EXPECT_EQ(view.calls.back(), "reloadAll");
+  for (const auto& m : root.dao().getMessagesWithId(std::string("bob")))
+    if (m->messageID == "P1") EXPECT_EQ(m->status, data::MsgStatusDone);
+  // The screen shows the file's rows at its next frame, the table left where it was.
+  EXPECT_EQ(view.calls, std::vector<std::string>{"file G-1"});
   world.notifications.post(core::notifications::kNoticationFileUploadFail, std::any(record));
   EXPECT_EQ(picture->status, data::MsgStatusFailed);
   for (const auto& m : root.dao().getMessagesWithId(std::string("bob")))

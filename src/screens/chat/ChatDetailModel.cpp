@@ -165,8 +165,10 @@ void ChatDetailModel::viewDidLoad() {
   // shows again), a failed upload, the peer's answer and the call's end.
   loadObservers_.push_back(
       services_.notifications.observe(names::kNoticationFileGetData, [this](const platform::Notification& n) {
-        if (auto guid = transferGuidOf(n)) setAttachmentStatus(*guid, data::MsgStatusDone);
-        if (view_) view_->reloadAllRows();
+        auto guid = transferGuidOf(n);
+        if (!guid) return;
+        storeAttachmentStatus(*guid, data::MsgStatusDone);
+        if (view_) view_->fileEnded(*guid);
       }));
   loadObservers_.push_back(services_.notifications.observe(names::kNoticationFileUploadFail, [this](const auto& n) {
     if (auto guid = transferGuidOf(n)) setAttachmentStatus(*guid, data::MsgStatusFailed);
@@ -384,15 +386,21 @@ void ChatDetailModel::refreshFailedSends(const std::vector<MessageRef>& sends) {
       reloadRowOfMessage(*message->messageID);
 }
 
-void ChatDetailModel::setAttachmentStatus(const std::string& guid, std::uint64_t status) {
+std::optional<std::size_t> ChatDetailModel::storeAttachmentStatus(const std::string& guid, std::uint64_t status) {
   auto index = rows_.indexOfAttachmentGuid(guid);
-  if (!index) return;
+  if (!index) return std::nullopt;
   MessageRef message = rows_.messageAt(*index);
   // What the conversation manager already set and stored is not stored again.
   if (message->status != status) {
     message->status = status;
     QZDAO::sharedDAO().updateMessageWithStatus(message->messageID, status);
   }
+  return index;
+}
+
+void ChatDetailModel::setAttachmentStatus(const std::string& guid, std::uint64_t status) {
+  auto index = storeAttachmentStatus(guid, status);
+  if (!index) return;
   if (view_) {
     view_->reloadRow(*index);
     view_->scrollToLastRow(true);

@@ -28,6 +28,10 @@ class ChatDetailView {
   // Rows appended at the end (the bottom animation).
   virtual void insertRows(std::size_t /*first*/, std::size_t /*count*/) {}
   virtual void reloadRow(std::size_t /*index*/) {}
+  // The download of the file `guid` ended: the rows that show it (its
+  // message's, a mixed message's picture piece) show it from the next frame
+  // on, once for all the files that end within it.
+  virtual void fileEnded(const std::string& /*guid*/) {}
   virtual void scrollToLastRow(bool /*animated*/) {}
   virtual void scrollRowToTop(std::size_t /*index*/) {}
   virtual void setPagingSpinnerShown(bool /*shown*/) {}
@@ -173,6 +177,9 @@ class ChatDetailModel {
 
  private:
   class Listener;
+  // The message of the attachment takes the status, in memory and stored;
+  // the index of its row, none when no row has it.
+  std::optional<std::size_t> storeAttachmentStatus(const std::string& guid, std::uint64_t status);
 
   ChatSender sender() const;
   bool isOnline() const;

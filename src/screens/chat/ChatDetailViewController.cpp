@@ -81,9 +81,11 @@ ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDe
       model_(std::make_unique<ChatDetailModel>(std::move(services), std::move(destination))),
       rowTaps_(*model_),
       rowSetup_(chatRowSetup(*model_, rowTaps_)),
-      rowHeights_(rowSetup_.media) {
+      rowHeights_(rowSetup_.media),
+      rowRefreshes_(model_->services().loop, [this](const ChatRowRefreshes::Arrivals& a) { refreshRows(a); }) {
   setObjectName("ChatDetailViewController");
   setHidesBottomBarWhenPushed(true);
+  rowSetup_.mixTextSizes = &rowHeights_.mixTextSizes();
   model_->setView(this);
   rowActions_ = std::make_unique<ChatRowActions>(model_->services(), static_cast<ChatRowActionsScreen&>(*this));
   installRowActionTaps(
@@ -198,6 +200,7 @@ ui::TableViewCell* ChatDetailViewController::cellForRowAtIndexPath(ui::TableView
   if (const auto* message = std::get_if<std::shared_ptr<data::Message>>(&row)) {
     const auto* app = core::AppDelegate::shared();
     rowActions_->rowWillShow(*message, app && app->isOnline());
+    ++builtMessageRows_;
   }
   return makeChatRowCell(table, row, rowSetup_);
 }
@@ -429,22 +432,21 @@ std::vector<MessageObject> ChatDetailViewController::shownMessages() const {
   return messages;
 }
 
-void ChatDetailViewController::thumbnailReady(const std::string& fileName) {
+void ChatDetailViewController::refreshRows(const ChatRowRefreshes::Arrivals& arrivals) {
+  if (!tableView_) return;
   const auto& rows = model_->messageArray().rows();
+  std::vector<ui::IndexPath> shown;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto* message = std::get_if<std::shared_ptr<data::Message>>(&rows[i]);
-    if (message && *message && messageShowsPicture(**message, fileName, rowSetup_.media)) reloadRow(i);
+    if (message && *message && arrivals.changeRowOf(**message, rowSetup_.media))
+      shown.push_back({0, static_cast<int>(i)});
   }
-}
-
-void ChatDetailViewController::voiceLengthKnown(const std::string& attachmentName) {
-  const auto& rows = model_->messageArray().rows();
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto* message = std::get_if<std::shared_ptr<data::Message>>(&rows[i]);
-    if (message && *message && (*message)->msgType == data::MsgTypeSound &&
-        MessageRowMedia::storedName(**message) == attachmentName)
-      reloadRow(i);
-  }
+  if (shown.empty()) return;
+  // Whoever reads at the chat's end stays there as its rows grow; anywhere
+  // else the rows in view stay where they are (the table keeps them).
+  const bool atEnd = tableView_->contentOffset().y() >= tableView_->maximumOffset().y() - 0.5;
+  tableView_->reloadRowsAtIndexPaths(shown);
+  if (atEnd) scrollToLastRow(false);
 }
 
 void ChatDetailViewController::downloadStoppedTooLarge(const std::string& guid) {

@@ -9,6 +9,7 @@
 #include "screens/chatinput/ChatInputArea.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/chat/ChatRowCells.h"
+#include "screens/chat/ChatRowRefreshes.h"
 #include "screens/chat/ShortVideoViewController.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -55,6 +56,11 @@ class ChatDetailViewController : public ui::Screen,
   ChatRowActions& rowActions() { return *rowActions_; }
   ui::TableView* tableView() const { return tableView_; }
   ChatInputArea* inputArea() const { return mChatToolView_; }
+  // The rows' kept heights (how often a row was measured), and how many
+  // message rows were built for display.
+  const MessageRowHeights& rowHeights() const { return rowHeights_; }
+  std::size_t builtMessageRows() const { return builtMessageRows_; }
+  const ChatRowRefreshes& rowRefreshes() const { return rowRefreshes_; }
   double mOldToolBarHeight() const { return mOldToolBarHeight_; }
 
   // Life cycle
@@ -83,6 +89,7 @@ class ChatDetailViewController : public ui::Screen,
   void reloadAllRows() override;
   void insertRows(std::size_t first, std::size_t count) override;
   void reloadRow(std::size_t index) override;
+  void fileEnded(const std::string& guid) override { rowRefreshes_.fileEnded(guid); }
   void scrollToLastRow(bool animated) override;
   void scrollRowToTop(std::size_t index) override;
   void setPagingSpinnerShown(bool shown) override;
@@ -154,8 +161,10 @@ class ChatDetailViewController : public ui::Screen,
   void downloadStarted(const MessageObject& message) override;
   void downloadFailed(const std::string& guid) override { model_->downloadFailed(guid); }
   void showDownloadFailure(const std::string& text) override { showErrorNotice(text); }
-  void voiceLengthKnown(const std::string& attachmentName) override;
-  void thumbnailReady(const std::string& fileName) override;
+  void voiceLengthKnown(const std::string& attachmentName) override { rowRefreshes_.clipKnown(attachmentName); }
+  void thumbnailReady(const std::string& fileName) override { rowRefreshes_.pictureReady(fileName); }
+  // The rows that show what arrived within a frame, each refreshed once.
+  void refreshRows(const ChatRowRefreshes::Arrivals& arrivals);
   void downloadStoppedTooLarge(const std::string& guid) override;
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
   void showPictureFiles(const std::vector<std::filesystem::path>& files, int index) override;
@@ -183,6 +192,8 @@ class ChatDetailViewController : public ui::Screen,
   QPointer<SoundMessageCell> currentSoundCell_;
   MessageRowSetup rowSetup_;
   MessageRowHeights rowHeights_;
+  std::size_t builtMessageRows_ = 0;
+  ChatRowRefreshes rowRefreshes_;
   ui::TableView* tableView_ = nullptr;
   ChatInputArea* mChatToolView_ = nullptr;
   double mOldToolBarHeight_ = 0;

@@ -165,12 +165,16 @@ void ChatRowActions::rowWillShow(const MessageObject& message, bool online) {
     if (hasTextsToJoin(m.mixArray)) m.mixArray = normalizedMixPieces(m.mixArray);
     if (!online) return;
     const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
+    const MixPictureNames names(media);
     for (const data::MixModel& piece : m.mixArray) {
       if (piece.fileType != kMixPicturePiece) continue;
       // Only a picture with no file at all is fetched (not one being
-      // decoded, nor one that does not decode), once.
-      auto stored = mixPictureFileName(piece, media);
-      if (stored && media.pictureAbsentOf(*stored)) downloads_.start(*mixPieceGuid(piece));
+      // decoded, nor one that does not decode), once: a file asked for
+      // already is not looked for again at each build of the row.
+      const auto guid = mixPieceGuid(piece);
+      if (!guid || downloads_.isRunning(*guid) || downloads_.hasEnded(*guid)) continue;
+      auto stored = names.of(piece);
+      if (stored && media.pictureAbsentOf(*stored)) downloads_.start(*guid);
     }
   }
 }
@@ -325,9 +329,10 @@ void ChatRowActions::amplifyImage(const MessageObject& message, const std::vecto
   auto folder = fileFolder();
   if (message && folder) {
     const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
+    const MixPictureNames names(media);
     for (const data::MixModel& piece : normalizedMixPieces(message->mixArray)) {
       if (piece.fileType != kMixPicturePiece) continue;
-      auto name = mixPictureFileName(piece, media);
+      auto name = names.of(piece);
       if (name && platform::isSafeFileName(*name) && isPictureFile(*folder / *name)) files.push_back(*folder / *name);
     }
   }

@@ -63,7 +63,8 @@ class ChatRowActionsScreen {
   // rows show it once rebuilt.
   virtual void voiceLengthKnown(const std::string& /*attachmentName*/) {}
   // The thumbnail of the picture file `fileName` was decoded: the rows
-  // showing it (messageShowsPicture) show it once rebuilt.
+  // showing it (a picture message's, a mixed message's piece) show it once
+  // rebuilt.
   virtual void thumbnailReady(const std::string& /*fileName*/) {}
   // The download of the file stopped as too large for it: its rows show
   // the failure mark, which a tap turns into a download without the

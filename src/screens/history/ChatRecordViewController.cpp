@@ -81,6 +81,7 @@ ChatRecordViewController::ChatRecordViewController(ChatServices services, std::s
       issearchChat_(isSearch),
       group_(group.value_or(nullptr)),
       pages_(data::QZDAO::sharedDAO(), destinationID_),
+      rowRefreshes_(services_.loop, [this](const ChatRowRefreshes::Arrivals& a) { refreshRows(a); }),
       managerDelegate_(std::make_shared<ManagerDelegate>(*this)),
       rowActions_(std::make_unique<ChatRowActions>(services_, static_cast<ChatRowActionsScreen&>(*this))) {
   if (group && conversationType_ == data::MsgSendTypeGroup) {
@@ -297,6 +298,7 @@ MessageRowSetup ChatRecordViewController::rowSetup() {
   MessageRowSetup setup;
   setup.conversationType = conversationType_;
   if (services_.media) setup.media = services_.media->rowMedia();
+  setup.mixTextSizes = &heights_.mixTextSizes();
   // Every outgoing row shows the own avatar by the own account alone.
   if (auto avatarPicture = services_.avatarPicture) {
     setup.avatarFor = [avatarPicture](const data::Message& message) {
@@ -358,16 +360,28 @@ void ChatRecordViewController::_reloadCellForMessage(const std::string& messageI
 
 void ChatRecordViewController::fileArrived(const std::string& guid, bool failed) {
   if (guid.empty()) return;
-  // Rows of the file, on the page and among the results, show it now.
-  std::vector<MessageObject> touched;
-  for (const auto& list : {pages_.pageMessages(), resultArray_})
-    for (const auto& m : list)
-      if (m && m->attachmentGuid == guid) touched.push_back(m);
-  for (const auto& m : touched) {
-    if (m->status == data::MsgStatusLoading || m->status == data::MsgStatusNew)
-      m->status = failed ? data::MsgStatusFailed : data::MsgStatusDone;
+  // Rows of the file, on the page and among the results, show it from the next frame on.
+  for (const auto& list : {pages_.pageMessages(), resultArray_}) {
+    for (const auto& m : list) {
+      if (!m || m->attachmentGuid != guid) continue;
+      if (m->status == data::MsgStatusLoading || m->status == data::MsgStatusNew)
+        m->status = failed ? data::MsgStatusFailed : data::MsgStatusDone;
+    }
   }
-  if (!touched.empty()) tableView_->reloadData();
+  rowRefreshes_.fileEnded(guid);
+}
+
+void ChatRecordViewController::refreshRows(const ChatRowRefreshes::Arrivals& arrivals) {
+  if (!tableView_) return;
+  const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
+  const int rows = numberOfRowsInSection(*tableView_, 0);
+  std::vector<ui::IndexPath> shown;
+  for (int i = 0; i < rows; ++i) {
+    const ChatRow row = rowAt(i);
+    const auto* m = std::get_if<MessageObject>(&row);
+    if (m && *m && arrivals.changeRowOf(**m, media)) shown.push_back({0, i});
+  }
+  if (!shown.empty()) tableView_->reloadRowsAtIndexPaths(shown);
 }
 
 // ---- Row actions
@@ -406,25 +420,10 @@ void ChatRecordViewController::didFinishSendMessage(const MessageObject& confirm
   _reloadCellForMessage(*confirmed->messageID);
 }
 
-void ChatRecordViewController::thumbnailReady(const std::string& fileName) {
-  if (!tableView_) return;
-  const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
-  const int rows = numberOfRowsInSection(*tableView_, 0);
-  for (int i = 0; i < rows; ++i) {
-    const ChatRow row = rowAt(i);
-    const auto* m = std::get_if<MessageObject>(&row);
-    if (m && *m && messageShowsPicture(**m, fileName, media)) tableView_->reloadRowsAtIndexPaths({ui::IndexPath{0, i}});
-  }
-}
+void ChatRecordViewController::thumbnailReady(const std::string& fileName) { rowRefreshes_.pictureReady(fileName); }
 
 void ChatRecordViewController::voiceLengthKnown(const std::string& attachmentName) {
-  const int rows = numberOfRowsInSection(*tableView_, 0);
-  for (int i = 0; i < rows; ++i) {
-    const ChatRow row = rowAt(i);
-    const auto* m = std::get_if<MessageObject>(&row);
-    if (m && *m && (*m)->msgType == data::MsgTypeSound && MessageRowMedia::storedName(**m) == attachmentName)
-      tableView_->reloadRowsAtIndexPaths({ui::IndexPath{0, i}});
-  }
+  rowRefreshes_.clipKnown(attachmentName);
 }
 
 void ChatRecordViewController::reloadRowOfMessage(const MessageObject& message) {

@@ -15,6 +15,7 @@
 #include "screens/history/ChatRecordSubject.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/chat/ChatRowList.h"
+#include "screens/chat/ChatRowRefreshes.h"
 #include "screens/chat/ChatServices.h"
 #include "screens/messages/rows/ConversationCellDelegate.h"
 #include "screens/messages/labels/FaceLabel.h"
@@ -148,6 +149,8 @@ class ChatRecordViewController : public ui::Screen,
   ChatRow rowAt(int row) const;
   // A file downloaded for rows of the page or the results: they show it.
   void fileArrived(const std::string& guid, bool failed);
+  // The rows that show what arrived within a frame, each refreshed once.
+  void refreshRows(const ChatRowRefreshes::Arrivals& arrivals);
   void showOlderPage();
 
   ChatServices services_;
@@ -165,6 +168,7 @@ class ChatRecordViewController : public ui::Screen,
   QString searchText_;
   MessageObject currentResendMessage_;
   MessageRowHeights heights_;
+  ChatRowRefreshes rowRefreshes_;
   ui::TableView* tableView_ = nullptr;
   ui::SearchBar* searchBar_ = nullptr;
   ChatRecordToolView* chatView_ = nullptr;

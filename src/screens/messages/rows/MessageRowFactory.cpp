@@ -199,7 +199,7 @@ MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& se
   auto* row = new MixTableViewCell(QString());
   const bool named = setup.mixedRowsShowName && mixedRowHasName(*message, setup.conversationType);
   row->setIsGroupMessage(named);
-  row->cellAddImageView(mixDisplayPieces(*message, setup.media), setup.width);
+  row->cellAddImageView(mixDisplayPieces(*message, setup.media), setup.width, setup.mixTextSizes);
   row->setObject(message);
   const bool outgoing = isOutgoing(*message);
   row->setIsLeftDirection(!outgoing);

@@ -43,6 +43,10 @@ struct MessageRowSetup {
   // sender's name nor the group look.
   bool textRowsTakeAvatarTap = true;
   bool mixedRowsShowName = true;
+  // The sizes of mixed rows' texts the screen keeps (its heights' own),
+  // so that building a row lays out none its measure laid out; none: each
+  // build lays its texts out.
+  MixTextSizes* mixTextSizes = nullptr;
 
   // A tap on the bubble of a text, picture or file row.
   MessageCellActionBlock bubbleTap;

@@ -45,10 +45,11 @@ double MessageRowHeights::heightForDateRow() { return rg::kInfoRowHeight; }
 
 double MessageRowHeights::heightForMessage(const data::Message& message, std::int64_t conversationType,
                                            double width) {
-  Source source = sourceOf(message, conversationType, width);
+  std::vector<MixDisplayPiece> shown;
+  Source source = sourceOf(message, conversationType, width, shown);
   if (!message.messageID || message.messageID->empty()) {
     ++measured_;
-    return measure(message, source, width);
+    return measure(message, source, width, shown);
   }
   const Key key{*message.messageID, width, conversationType};
   auto it = kept_.find(key);
@@ -57,7 +58,7 @@ double MessageRowHeights::heightForMessage(const data::Message& message, std::in
     return it->second.height;
   }
   ++measured_;
-  const double height = measure(message, source, width);
+  const double height = measure(message, source, width, shown);
   // An ID too long to be a real one is measured every time, never kept.
   if (costOf(key) > kMaxKeptBytes / 64) return height;
   if (it == kept_.end()) {
@@ -71,7 +72,7 @@ double MessageRowHeights::heightForMessage(const data::Message& message, std::in
 std::size_t MessageRowHeights::costOf(const Key& key) { return kEntryBytes + std::get<0>(key).size(); }
 
 MessageRowHeights::Source MessageRowHeights::sourceOf(const data::Message& message, std::int64_t conversationType,
-                                                      double width) const {
+                                                      double width, std::vector<MixDisplayPiece>& shown) const {
   Source s;
   s.msgType = message.msgType;
   s.groupLook = hasGroupLook(message, conversationType);
@@ -92,7 +93,8 @@ MessageRowHeights::Source MessageRowHeights::sourceOf(const data::Message& messa
       s.mixedName = mixedRowsShowName_ && mixedRowHasName(message, conversationType);
       // The row's height follows what it shows: the kinds of its pieces,
       // the shown part of its texts and the sizes of its pictures.
-      for (const MixDisplayPiece& piece : mixDisplayPieces(message, media_)) {
+      shown = mixDisplayPieces(message, media_);
+      for (const MixDisplayPiece& piece : shown) {
         mix(s.digest, static_cast<int>(piece.kind));
         if (piece.kind == rg::MixPieceKind::Picture) mixSize(mixPictureShownSize(piece.picture, width));
         if (piece.kind != rg::MixPieceKind::Text) continue;
@@ -106,7 +108,8 @@ MessageRowHeights::Source MessageRowHeights::sourceOf(const data::Message& messa
   return s;
 }
 
-double MessageRowHeights::measure(const data::Message& message, const Source& s, double width) const {
+double MessageRowHeights::measure(const data::Message& message, const Source& s, double width,
+                                  const std::vector<MixDisplayPiece>& mixPieces) {
   switch (messageRowKind(message)) {
     case MessageRowKind::Text:
       return rg::textRowHeight(bubbleTextBoxSize(bubbleTextPartOf(message.content)).height(), s.groupLook);
@@ -120,7 +123,7 @@ double MessageRowHeights::measure(const data::Message& message, const Source& s,
     case MessageRowKind::Html:
       return rg::htmlRowHeight(htmlBubbleText(htmlShownOf(message.content)).size.height());
     case MessageRowKind::Mixed: {
-      const auto boxes = mixPieceBoxes(mixDisplayPieces(message, media_), width);
+      const auto boxes = mixPieceBoxes(mixPieces, width, &mixTextSizes_);
       return rg::mixRowHeight(rg::mixRowFrames(s.mixedName, boxes).cellHeight);
     }
     case MessageRowKind::Other: break;

@@ -8,6 +8,8 @@
 
 #include "data/Message.h"
 #include "screens/messages/rows/MessageRowMedia.h"
+#include "screens/messages/rows/MixPieces.h"
+#include "screens/messages/rows/MixTextSizes.h"
 
 namespace screens {
 
@@ -40,6 +42,8 @@ class MessageRowHeights {
   std::size_t keptBytes() const { return keptBytes_; }
   // How many heights were measured rather than taken from the kept ones.
   std::size_t measuredCount() const { return measured_; }
+  // The sizes of mixed rows' texts, kept for their measures and builds.
+  MixTextSizes& mixTextSizes() { return mixTextSizes_; }
   void clear() {
     kept_.clear();
     keptBytes_ = 0;
@@ -64,8 +68,11 @@ class MessageRowHeights {
   };
   using Key = std::tuple<std::string, double, std::int64_t>;
 
-  Source sourceOf(const data::Message& message, std::int64_t conversationType, double width) const;
-  double measure(const data::Message& message, const Source& source, double width) const;
+  // A mixed row's shown pieces are made once for its source and its measure (`shown`).
+  Source sourceOf(const data::Message& message, std::int64_t conversationType, double width,
+                  std::vector<MixDisplayPiece>& shown) const;
+  double measure(const data::Message& message, const Source& source, double width,
+                 const std::vector<MixDisplayPiece>& mixPieces);
   static std::size_t costOf(const Key& key);
   void forgetOldest();
 
@@ -75,6 +82,7 @@ class MessageRowHeights {
   std::size_t keptBytes_ = 0;
   std::uint64_t clock_ = 0;
   std::size_t measured_ = 0;
+  MixTextSizes mixTextSizes_;
 };
 
 }  // namespace screens

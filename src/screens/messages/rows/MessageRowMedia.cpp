@@ -7,14 +7,10 @@
 
 namespace screens {
 
-namespace {
-
-std::optional<std::filesystem::path> fileFolder() {
+std::optional<std::filesystem::path> MessageRowMedia::fileFolder() {
   const data::ArchiveManager* archive = core::SharedInstance<data::ArchiveManager>::get();
   return archive ? archive->absoluteFilePath() : std::nullopt;
 }
-
-}  // namespace
 
 std::string MessageRowMedia::storedName(const data::Message& message) {
   return data::storedAttachmentName(fileFolder(), message);

@@ -1,5 +1,7 @@
 #pragma once
 #include <QSizeF>
+#include <filesystem>
+#include <optional>
 #include <functional>
 #include <string>
 
@@ -41,6 +43,8 @@ struct MessageRowMedia {
   // name (a mixed message's picture piece).
   static std::string storedName(const data::Message& message);
   static std::string downloadedName(const std::string& guid, const std::string& name);
+  // The signed-in account's file folder; none without an account.
+  static std::optional<std::filesystem::path> fileFolder();
 };
 
 }  // namespace screens

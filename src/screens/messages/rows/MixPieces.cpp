@@ -1,6 +1,7 @@
 #include "screens/messages/rows/MixPieces.h"
 
 #include "core/FileManager.h"
+#include "data/StoredAttachmentFile.h"
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/rows/TextPart.h"
@@ -22,17 +23,28 @@ std::optional<std::string> mixPieceGuid(const data::MixModel& piece) {
 }
 
 std::optional<std::string> mixPictureFileName(const data::MixModel& piece, const MessageRowMedia& media) {
+  return MixPictureNames(media).of(piece);
+}
+
+MixPictureNames::MixPictureNames(const MessageRowMedia& media)
+    : media_(media), folder_(MessageRowMedia::fileFolder()) {}
+
+std::string MixPictureNames::downloadedName(const std::string& guid, const std::string& name) const {
+  return data::storedDownloadName(folder_, guid, name);
+}
+
+std::optional<std::string> MixPictureNames::of(const data::MixModel& piece) const {
   auto guid = mixPieceGuid(piece);
   if (!guid) return std::nullopt;
   const std::string info = piece.fileInfo.value_or("");
-  const std::string named = MessageRowMedia::downloadedName(*guid, info.substr(0, info.find(';')));
+  const std::string named = downloadedName(*guid, info.substr(0, info.find(';')));
   // The file server may name the file otherwise than the piece does: the
   // download is stored under the server's name.
   auto* files = core::FileManager::sharedManager();
   auto record = files ? files->record(*guid) : std::nullopt;
   if (record && record->attachmentName) {
-    const std::string stored = MessageRowMedia::downloadedName(*guid, *record->attachmentName);
-    if (stored != named && !media.pictureAbsentOf(stored)) return stored;
+    const std::string stored = downloadedName(*guid, *record->attachmentName);
+    if (stored != named && !media_.pictureAbsentOf(stored)) return stored;
   }
   return named;
 }
@@ -78,6 +90,7 @@ class MixTextShare {
 
 std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, const MessageRowMedia& media) {
   std::vector<MixDisplayPiece> pieces;
+  const MixPictureNames names(media);
   MixTextShare share;
   // The texts right after one another, joined as far as their part can
   // need; whether more follows; whether any of it is not empty.
@@ -124,7 +137,7 @@ std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, cons
     endRun();
     if (type == kMixPicturePiece) {
       MixDisplayPiece piece{MixPieceKind::Picture, {}, {}, false, {}};
-      if (auto name = mixPictureFileName(model, media)) piece.picture = media.thumbnailOf(*name);
+      if (auto name = names.of(model)) piece.picture = media.thumbnailOf(*name);
       if (piece.picture.isNull()) piece.picture = messageImage(QStringLiteral("UndownloadImage"));
       pieces.push_back(piece);
       continue;
@@ -154,25 +167,21 @@ QString mixWholeText(const data::Message& message) {
   return QString::fromStdString(faceReplace(whole));
 }
 
-bool messageShowsPicture(const data::Message& message, const std::string& fileName, const MessageRowMedia& media) {
-  if (message.msgType == data::MsgTypeImage) return MessageRowMedia::storedName(message) == fileName;
-  if (message.msgType != data::MsgTypeMixed) return false;
-  for (const data::MixModel& piece : message.mixArray)
-    if (piece.fileType == kMixPicturePiece && mixPictureFileName(piece, media) == fileName) return true;
-  return false;
-}
-
 QSizeF mixPictureShownSize(const ui::Image& picture, double width) {
   return rowgeometry::mixPictureSize(picture.size(), width, ui::Device::kScreenHeight);
 }
 
-std::vector<rowgeometry::MixPieceBox> mixPieceBoxes(const std::vector<MixDisplayPiece>& pieces, double width) {
+std::vector<rowgeometry::MixPieceBox> mixPieceBoxes(const std::vector<MixDisplayPiece>& pieces, double width,
+                                                    MixTextSizes* texts) {
   std::vector<rowgeometry::MixPieceBox> boxes;
   boxes.reserve(pieces.size());
   for (const MixDisplayPiece& piece : pieces) {
     switch (piece.kind) {
       case MixPieceKind::Picture: boxes.push_back({piece.kind, mixPictureShownSize(piece.picture, width)}); break;
-      case MixPieceKind::Text: boxes.push_back({piece.kind, bubbleTextBoxSize({piece.text, piece.textGoesOn})}); break;
+      case MixPieceKind::Text:
+        boxes.push_back({piece.kind, texts ? texts->boxOf(piece.text, piece.textGoesOn)
+                                           : bubbleTextBoxSize({piece.text, piece.textGoesOn})});
+        break;
       case MixPieceKind::File: boxes.push_back({piece.kind, {}}); break;
     }
   }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "data/Message.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 #include "screens/messages/rows/MessageRowMedia.h"
+#include "screens/messages/rows/MixTextSizes.h"
 #include "ui/Image.h"
 
 namespace screens {
@@ -37,6 +39,20 @@ std::optional<std::string> mixPieceGuid(const data::MixModel& piece);
 // information ("name;GUID") gives; nothing without a GUID.
 std::optional<std::string> mixPictureFileName(const data::MixModel& piece, const MessageRowMedia& media);
 
+// mixPictureFileName for many pieces: the file folder is found once for
+// all of them (finding it reads the environment and builds its path).
+class MixPictureNames {
+ public:
+  explicit MixPictureNames(const MessageRowMedia& media);
+  std::optional<std::string> of(const data::MixModel& piece) const;
+
+ private:
+  std::string downloadedName(const std::string& guid, const std::string& name) const;
+
+  const MessageRowMedia& media_;
+  std::optional<std::filesystem::path> folder_;
+};
+
 // What a mixed row shows of a message's pieces, in order, reading and never
 // changing the message: a text piece with the texts right after it joined
 // on; a picture piece as its thumbnail (mixPictureFileName), or the
@@ -51,13 +67,11 @@ std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, cons
 // on lines of their own.
 QString mixWholeText(const data::Message& message);
 
-// Whether a message's row shows the picture file `fileName`: a picture
-// message's own, or one of a mixed message's pictures.
-bool messageShowsPicture(const data::Message& message, const std::string& fileName, const MessageRowMedia& media);
-
 // The pieces' boxes for the mixed row's layout in a row `width` wide: texts
-// measured as the bubbles measure them, pictures fitted to the row.
-std::vector<rowgeometry::MixPieceBox> mixPieceBoxes(const std::vector<MixDisplayPiece>& pieces, double width);
+// measured as the bubbles measure them (the sizes `texts` keeps taken from
+// it, when given), pictures fitted to the row.
+std::vector<rowgeometry::MixPieceBox> mixPieceBoxes(const std::vector<MixDisplayPiece>& pieces, double width,
+                                                    MixTextSizes* texts = nullptr);
 // A picture as the mixed row shows it in a row `width` wide.
 QSizeF mixPictureShownSize(const ui::Image& picture, double width);
 

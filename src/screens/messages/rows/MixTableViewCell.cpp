@@ -5,6 +5,7 @@
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/rows/MessageRowParts.h"
 #include "screens/messages/rows/MessageRowTexts.h"
+#include "screens/messages/rows/MixPicturesView.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
@@ -32,7 +33,8 @@ MixTableViewCell::MixTableViewCell(const QString& reuseIdentifier, QWidget* pare
   addSubview(bgImageView_);
 }
 
-void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& pieces, double width) {
+void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& pieces, double width,
+                                        MixTextSizes* texts) {
   if (isGroupMessage_ && !displayLabel_) {
     displayLabel_ = new ui::Label(QRect(68, 10, 170, 20), nullptr);
     displayLabel_->setBackgroundColor(Qt::transparent);
@@ -43,32 +45,44 @@ void MixTableViewCell::cellAddImageView(const std::vector<MixDisplayPiece>& piec
   setSelectionStyle(ui::CellSelectionStyle::None);
   contentView()->setUserInteractionEnabled(true);
 
-  const auto frames = rowgeometry::mixRowFrames(isGroupMessage_, mixPieceBoxes(pieces, width));
-  for (std::size_t i = 0; i < pieces.size(); ++i) {
+  const auto frames = rowgeometry::mixRowFrames(isGroupMessage_, mixPieceBoxes(pieces, width, texts));
+  for (std::size_t i = 0; i < pieces.size();) {
     const MixDisplayPiece& piece = pieces[i];
     const QRectF& frame = frames.pieces[i];
-    QWidget* view = nullptr;
-    switch (piece.kind) {
-      case rowgeometry::MixPieceKind::Picture: {
-        auto* picture = new ui::ImageView(toRect(frame), nullptr);
-        picture->setImage(piece.picture);
-        picture->setCornerRadius(8);
-        picture->setClipsToBounds(true);
-        picture->setUserInteractionEnabled(true);
-        ui::addGestureRecognizer(picture,
-                                 new ui::TapGestureRecognizer([this](ui::GestureRecognizer*) { actionBubbleTap(); }));
-        imagesArray_.push_back(piece.picture);
-        view = picture;
-        break;
-      }
-      case rowgeometry::MixPieceKind::Text: view = makeTextPiece(piece.text, piece.textGoesOn, frame); break;
-      case rowgeometry::MixPieceKind::File: view = makeFileItem(piece.file, static_cast<int>(i), frame); break;
+    if (piece.kind == rowgeometry::MixPieceKind::Picture) {
+      std::size_t end = i;
+      while (end < pieces.size() && pieces[end].kind == rowgeometry::MixPieceKind::Picture) ++end;
+      QWidget* run = makePictureRun(pieces, frames.pieces, i, end);
+      addSubview(run);
+      pieceViews_.insert(pieceViews_.end(), end - i, run);
+      i = end;
+      continue;
     }
+    QWidget* view = piece.kind == rowgeometry::MixPieceKind::Text
+                        ? makeTextPiece(piece.text, piece.textGoesOn, frame)
+                        : makeFileItem(piece.file, static_cast<int>(i), frame);
     addSubview(view);
     pieceViews_.push_back(view);
+    ++i;
   }
   bgImageView_->setFrame(toRect(frames.bubble));
   cellHeight_ = frames.cellHeight;
+}
+
+QWidget* MixTableViewCell::makePictureRun(const std::vector<MixDisplayPiece>& pieces, const std::vector<QRectF>& frames,
+                                          std::size_t first, std::size_t end) {
+  QRectF bounds;
+  for (std::size_t i = first; i < end; ++i) bounds |= frames[i];
+  std::vector<MixPicturesView::Picture> pictures;
+  pictures.reserve(end - first);
+  for (std::size_t i = first; i < end; ++i) {
+    pictures.push_back({pieces[i].picture, frames[i].translated(-bounds.topLeft())});
+    imagesArray_.push_back(pieces[i].picture);
+  }
+  auto* run = new MixPicturesView(std::move(pictures));
+  run->setFrame(toRect(bounds));
+  run->tapped = [this] { actionBubbleTap(); };
+  return run;
 }
 
 QWidget* MixTableViewCell::makeTextPiece(const QString& text, bool goesOn, const QRectF& frame) {

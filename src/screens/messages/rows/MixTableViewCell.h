@@ -36,7 +36,8 @@ class MixTableViewCell : public ui::TableViewCell {
   // The sender-name line; made for group rows only.
   ui::Label* displayLabel() const { return displayLabel_; }
   const std::vector<ui::Image>& imagesArray() const { return imagesArray_; }
-  // The views made for the pieces, in piece order.
+  // The views that show the pieces, one for each piece in piece order:
+  // pictures that follow one another share one view (a MixPicturesView).
   const std::vector<QWidget*>& pieceViews() const { return pieceViews_; }
 
   bool isGroupMessage() const { return isGroupMessage_; }
@@ -56,8 +57,10 @@ class MixTableViewCell : public ui::TableViewCell {
   std::function<void(const QString& wholeText)> wholeTextTapBlock;
 
   // Builds the row from its pieces in a row `width` wide (large pictures
-  // are scaled down to fit it).
-  void cellAddImageView(const std::vector<MixDisplayPiece>& pieces, double width = ui::Device::kScreenWidth);
+  // are scaled down to fit it); the text sizes `texts` keeps are not laid
+  // out again.
+  void cellAddImageView(const std::vector<MixDisplayPiece>& pieces, double width = ui::Device::kScreenWidth,
+                        MixTextSizes* texts = nullptr);
   // The pieces' height; the row is 20 higher.
   double caculateCellHeight() const { return cellHeight_; }
 
@@ -71,6 +74,9 @@ class MixTableViewCell : public ui::TableViewCell {
 
  private:
   QWidget* makeFileItem(const data::FileModel& file, int index, const QRectF& frame);
+  // One view for the pictures [first, end).
+  QWidget* makePictureRun(const std::vector<MixDisplayPiece>& pieces, const std::vector<QRectF>& frames,
+                          std::size_t first, std::size_t end);
   QWidget* makeTextPiece(const QString& text, bool goesOn, const QRectF& frame);
 
   ui::ImageView* avatarImageView_;
