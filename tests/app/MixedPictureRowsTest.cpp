@@ -10,15 +10,20 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <fstream>
+#include <iterator>
+
 #include "ProgramFixture.h"
 #include "app/MainScreenServices.h"
 #include "core/Verbs.h"
 #include "data/MessageBodyReader.h"
 #include "peer/FakeFileServer.h"
+#include "platform/sim/SimMedia.h"
 #include "screens/history/ChatRecordOpening.h"
 #include "screens/history/ChatRecordViewController.h"
 #include "screens/messages/rows/MixPicturesView.h"
 #include "screens/messages/rows/MixTableViewCell.h"
+#include "screens/messages/rows/SoundMessageCell.h"
 
 using screens::ChatDetailViewController;
 using screens::MixTableViewCell;
@@ -216,4 +221,46 @@ TEST_F(MixedPictureRows, TheHistoryViewersRowShowsTheThumbnailsWhenTheyArrive) {
     ASSERT_EQ(row->imagesArray()[i].size(), QSizeF(pictureSize(i))) << "picture " << i << " shows its thumbnail";
   EXPECT_EQ(viewer->tableView()->rectForRowAtIndexPath({0, static_cast<int>(*index)}).height(),
             rowHeightWithThumbnails());
+}
+
+// The same for voice clips: a chat that opens on a page of received clips
+// downloads them and learns their lengths off the main thread, all at once;
+// the rows in view are built again for the downloads and for the lengths
+// that come within one frame, not all of them for each clip's download,
+// and each shows its clip's length.
+TEST_F(MixedPictureRows, ClipsAndTheirLengthsArrivingTogetherRebuildEachRowOnceAFrame) {
+  logIn();
+  constexpr int kClips = 30;
+  for (int i = 0; i < kClips; ++i) {
+    const auto sample = dir.path() / ("clip" + std::to_string(i) + ".amr");
+    ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(sample, 1 + i % 5));
+    std::ifstream in(sample, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string fileID = "VOI-" + std::to_string(i);
+    files.putFile(fileID, "note.amr", bytes);
+    center.deliver(message("V-" + std::to_string(i),
+                           peer::PeerMessage::vkfFile("note.amr", std::to_string(bytes.size()), "8192", fileID)));
+  }
+  run(10);
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  ASSERT_EQ(chat->model().messageArray().messageRowCount(), static_cast<std::size_t>(kClips));
+  const int shown = chat->tableView()->displayedCellCount();
+  const std::size_t builds = chat->builtMessageRows();
+  run(3);
+  // Each row in view built again for its file and for its length (a clip
+  // whose row came into view as the rows changed a frame later), not each
+  // time any clip came: that was a build of every row in view per clip.
+  EXPECT_LE(chat->builtMessageRows() - builds, 3u * static_cast<std::size_t>(shown))
+      << chat->rowRefreshes().refreshCount() << " refreshes";
+  int withLength = 0;
+  for (int i = 0; i < kClips; ++i) {
+    const ui::IndexPath path = pathOf(*chat, "V-" + std::to_string(i));
+    auto* row = qobject_cast<screens::SoundMessageCell*>(chat->tableView()->cellForRowAtIndexPath(path));
+    if (!row) continue;
+    EXPECT_FALSE(row->isLoading()) << i;
+    EXPECT_DOUBLE_EQ(row->duration(), 1 + i % 5) << i;
+    ++withLength;
+  }
+  EXPECT_GT(withLength, 3);
 }
