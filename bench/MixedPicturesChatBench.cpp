@@ -8,7 +8,9 @@
 // - "files": three virtual seconds in which the downloads finish and the
 //   thumbnails are decoded, drawn (each arrival updates the row);
 // - "rechat": the chat's rows built again where it stands (as a new message
-//   does), drawn.
+//   does), drawn;
+// - "tap": a picture of the row tapped, the picture viewer drawn over the
+//   chat and closed (pictures only).
 // For each: "<step>_ms", the main thread's processor time (the test
 // thread's, less the pool's work and the serial queues' queued tasks, which
 // the simulated world runs on the same thread), and "<step>_MB", the
@@ -34,6 +36,7 @@
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/messages/rows/MixTableViewCell.h"
+#include "shell/MP_ImageBrowser.h"
 #include "shell/MainTabViewController.h"
 #include "ui/Animations.h"
 #include "ui/NavigationController.h"
@@ -227,6 +230,27 @@ struct Program {
     flush();
     return qobject_cast<screens::ChatDetailViewController*>(messagesTab()->topViewController());
   }
+  // A tap on the row's pictures: the viewer opens over the chat, is drawn, and closed.
+  void tapPicture(screens::ChatDetailViewController& chat) {
+    auto index = chat.model().messageArray().indexOfMessageID("MIX-1");
+    if (!index) return;
+    const ui::IndexPath path{0, static_cast<int>(*index)};
+    chat.tableView()->scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+    flush();
+    auto* row = qobject_cast<screens::MixTableViewCell*>(chat.tableView()->cellForRowAtIndexPath(path));
+    if (!row) return;
+    row->activate();
+    flush();
+    run(1);
+    paint();
+    if (auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser")) {
+      viewerPages = viewer->numberOfPages();
+      viewer->dismiss();
+      run(1);
+    }
+  }
+  int viewerPages = 0;
+
   // The pictures the mixed row shows that are thumbnails, not the placeholder.
   int thumbnailsShown(screens::ChatDetailViewController& chat) {
     auto index = chat.model().messageArray().indexOfMessageID("MIX-1");
@@ -282,17 +306,24 @@ void runSteps(benchmark::State& state, int count, Pieces kind) {
     Program::flush();
     p.paint();
     const Cost rechat = meter.stop();
-    state.SetIterationTime((open.mainMs + files.mainMs + rechat.mainMs) / 1000);
+    meter.start();
+    if (kind == Pieces::Pictures) p.tapPicture(*chat);
+    const Cost tap = meter.stop();
+    state.SetIterationTime((open.mainMs + files.mainMs + rechat.mainMs + tap.mainMs) / 1000);
     state.counters["open_ms"] = open.mainMs;
     state.counters["open_MB"] = open.addedMB;
     state.counters["files_ms"] = files.mainMs;
     state.counters["files_MB"] = files.addedMB;
     state.counters["rechat_ms"] = rechat.mainMs;
     state.counters["rechat_MB"] = rechat.addedMB;
+    state.counters["tap_ms"] = tap.mainMs;
+    state.counters["tap_MB"] = tap.addedMB;
     state.counters["row_measures"] = static_cast<double>(chat->rowHeights().measuredCount());
     state.counters["row_builds"] = static_cast<double>(chat->builtMessageRows());
     if (kind == Pieces::Pictures && count > 0 && p.thumbnailsShown(*chat) != count)
       state.SkipWithError("the row does not show every thumbnail");
+    if (kind == Pieces::Pictures && count > 0 && p.viewerPages != count)
+      state.SkipWithError("the viewer does not show every picture");
   }
 }
 

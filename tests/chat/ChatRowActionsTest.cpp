@@ -563,6 +563,8 @@ TEST_F(ChatRowActionsTest, AMixedRowsPicturesOpenTheViewerOnTheFirst) {
                      piece("262144", "c.png;G3"), piece("262144", "d.png;G4")};
   QImage one(2, 2, QImage::Format_RGB32);
   actions.amplifyImage(mixed, {ui::Image(one), ui::Image(one)});
+  EXPECT_TRUE(screen.log.empty()) << "no file read on the main thread";
+  run(0);
   EXPECT_EQ(screen.log, std::vector<std::string>{"picture files 2 at 0"});
   EXPECT_EQ(screen.pictureFiles, (std::vector<std::string>{"G1_a.png", "G3_c.png"}));
   // No file to show: the row's pictures.
@@ -570,7 +572,9 @@ TEST_F(ChatRowActionsTest, AMixedRowsPicturesOpenTheViewerOnTheFirst) {
   auto unfetched = received("X2", data::MsgTypeMixed, "", "", data::MsgStatusDone);
   unfetched->mixArray = {piece("262144", "d.png;G4")};
   actions.amplifyImage(unfetched, {ui::Image(one), ui::Image(one)});
+  run(0);
   actions.amplifyImage(unfetched, {});
+  run(0);
   EXPECT_EQ(screen.log, std::vector<std::string>{"pictures 2 at 0"});
 }
 

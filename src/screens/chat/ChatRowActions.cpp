@@ -325,7 +325,7 @@ void ChatRowActions::tapMixPiece(const MessageObject& message, int pieceIndex) {
 }
 
 void ChatRowActions::amplifyImage(const MessageObject& message, const std::vector<ui::Image>& pictures) {
-  std::vector<std::filesystem::path> files;
+  std::vector<std::filesystem::path> candidates;
   auto folder = fileFolder();
   if (message && folder) {
     const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
@@ -333,14 +333,25 @@ void ChatRowActions::amplifyImage(const MessageObject& message, const std::vecto
     for (const data::MixModel& piece : normalizedMixPieces(message->mixArray)) {
       if (piece.fileType != kMixPicturePiece) continue;
       auto name = names.of(piece);
-      if (name && platform::isSafeFileName(*name) && isPictureFile(*folder / *name)) files.push_back(*folder / *name);
+      if (name && platform::isSafeFileName(*name)) candidates.push_back(*folder / *name);
     }
   }
-  if (!files.empty()) {
-    screen_.showPictureFiles(files, 0);
-    return;
-  }
-  if (!pictures.empty()) screen_.showPictures(pictures, 0);
+  // The headers of a row's hundreds of pictures are read off the main
+  // thread, as a picture row's tap reads the chat's; the viewer opens on
+  // those that read, else on the row's own pictures, unless another tap
+  // came in the meantime or the screen went.
+  auto found = std::make_shared<std::vector<std::filesystem::path>>();
+  const std::uint64_t tap = ++pictureTaps_;
+  services_.pool.run(
+      [candidates = std::move(candidates), found] {
+        for (const auto& file : candidates)
+          if (isPictureFile(file)) found->push_back(file);
+      },
+      [this, alive = std::weak_ptr<bool>(alive_), tap, found, pictures] {
+        if (alive.expired() || tap != pictureTaps_) return;
+        if (!found->empty()) screen_.showPictureFiles(*found, 0);
+        else if (!pictures.empty()) screen_.showPictures(pictures, 0);
+      });
 }
 
 void ChatRowActions::tapHtml(const MessageObject& message) {

@@ -111,7 +111,8 @@ class ChatRowActions : private data::PlayerDelegate {
   // (which are the normalised pieces, one each); an index past them opens nothing.
   void tapMixPiece(const MessageObject& message, int pieceIndex);
   // A mixed row's pictures: the viewer on the first, over the files of the
-  // message's picture pieces (the row's `pictures` when none reads).
+  // message's picture pieces (the row's `pictures` when none reads), once
+  // the pool has read their headers.
   void amplifyImage(const MessageObject& message, const std::vector<ui::Image>& pictures);
   // An HTML row.
   void tapHtml(const MessageObject& message);
