@@ -15,6 +15,7 @@
 #include "screens/messages/rows/MessageRowParts.h"
 #include "screens/messages/rows/MessageRowTexts.h"
 #include "screens/messages/rows/MixPieces.h"
+#include "screens/messages/rows/MixFileItemView.h"
 #include "screens/messages/rows/MixTableViewCell.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -138,13 +139,9 @@ TEST_F(LongNamesRowsTest, AFileNameOfAMebibyteShowsItsPartAndItsTypesIcon) {
   ASSERT_EQ(mixedRow->pieceViews().size(), 1u);
   QWidget* item = mixedRow->pieceViews().front();
   expectShownPart(item->accessibleName(), 'f', ".pdf");
-  bool nameShown = false;
-  for (auto* label : item->findChildren<ui::Label*>()) {
-    if (!label->text().startsWith('f')) continue;
-    nameShown = true;
-    expectShownPart(label->text(), 'f', ".pdf");
-  }
-  EXPECT_TRUE(nameShown);
+  auto* fileItem = qobject_cast<MixFileItemView*>(item);
+  ASSERT_NE(fileItem, nullptr);
+  expectShownPart(fileItem->nameText(), 'f', ".pdf");
   EXPECT_EQ(rowtexts::mixFileIconName(mixDisplayPieces(*mixed, setup.media).front().file), "file_pdf");
   delete mixedRow;
 }

@@ -12,6 +12,7 @@
 #include "screens/messages/rows/HtmlTableViewCell.h"
 #include "screens/messages/rows/ImageMessageCell.h"
 #include "screens/messages/labels/MessageArt.h"
+#include "screens/messages/rows/MixFileItemView.h"
 #include "screens/messages/rows/MixTableViewCell.h"
 #include "ui/SafeHtmlDocument.h"
 #include "screens/messages/rows/SoundMessageCell.h"
@@ -348,7 +349,12 @@ TEST_F(MessageRowViewsTest, MixedRowStacksItsPiecesAndReportsWhichWasTapped) {
   EXPECT_EQ(row->pieceViews()[3]->y(), row->pieceViews()[2]->y() + 45);
   EXPECT_EQ(row->avatarImageView()->frame(), QRect(8, 8, 44, 44)) << "left whatever the direction";
   EXPECT_EQ(row->bgImageView()->frame().left(), 60);
-  EXPECT_EQ(row->pieceViews()[2]->findChildren<ui::Label*>().last()->text(), "1 MB");
+  auto* file = qobject_cast<MixFileItemView*>(row->pieceViews()[2]);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(file->nameText(), "plan.pdf");
+  EXPECT_EQ(file->sizeText(), "1 MB");
+  EXPECT_EQ(file->accessibleDescription(), "1 MB");
+  EXPECT_EQ(file->icon().name(), "file_pdf");
 
   std::vector<ui::Image> handed;
   QStringList files;

@@ -5,6 +5,7 @@
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/rows/MessageRowParts.h"
 #include "screens/messages/rows/MessageRowTexts.h"
+#include "screens/messages/rows/MixFileItemView.h"
 #include "screens/messages/rows/MixPicturesView.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Fonts.h"
@@ -111,25 +112,9 @@ QWidget* MixTableViewCell::makeTextPiece(const QString& text, bool goesOn, const
 }
 
 QWidget* MixTableViewCell::makeFileItem(const data::FileModel& file, int index, const QRectF& frame) {
-  auto* item = new ui::View(toRect(frame));
+  auto* item = new MixFileItemView(toRect(frame), messageImage(rowtexts::mixFileIconName(file)),
+                                   shownNameOf(file.fileName.value_or("")), rowtexts::mixFileSizeText(file.fileSize));
   item->setUserInteractionEnabled(true);
-  const QString name = shownNameOf(file.fileName.value_or(""));
-  item->setAccessibleName(name);
-  // The icon in the middle of the 40-point item.
-  auto* icon = new ui::ImageView(QRect(12, 0, 35, 40), nullptr);
-  icon->setImage(messageImage(rowtexts::mixFileIconName(file)));
-  item->addSubview(icon);
-  auto* nameLabel = new ui::Label(QRect(icon->geometry().right() + 1 + 2, 0, 160, 16), nullptr);
-  nameLabel->setFont(ui::boldSystemFont(12));
-  nameLabel->setBackgroundColor(Qt::transparent);
-  nameLabel->setText(name);
-  item->addSubview(nameLabel);
-  auto* sizeLabel = new ui::Label(QRect(155, nameLabel->geometry().bottom() + 1, 45, 16), nullptr);
-  sizeLabel->setFont(ui::systemFont(10));
-  sizeLabel->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  sizeLabel->setBackgroundColor(Qt::transparent);
-  sizeLabel->setText(rowtexts::mixFileSizeText(file.fileSize));
-  item->addSubview(sizeLabel);
   auto* tap = new ui::MixGestureRecognizer;
   tap->setInfo(index);
   tap->addTarget([this](ui::GestureRecognizer* g) { tapAction(static_cast<ui::MixGestureRecognizer*>(g)->info()); });
