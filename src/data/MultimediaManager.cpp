@@ -62,6 +62,16 @@ std::optional<std::filesystem::path> MultimediaManager::fileInFolder(const std::
   return *folder / name;
 }
 
+MultimediaManager::ThumbFiles MultimediaManager::thumbFilesOf(const std::string& name) const {
+  ThumbFiles files;
+  auto folder = s_.archive.absoluteFilePath();
+  if (!folder) return files;
+  const std::string thumb = kThumbPrefix + name;
+  if (platform::isSafeFileName(thumb)) files.thumb = *folder / thumb;
+  if (platform::isSafeFileName(name)) files.picture = *folder / name;
+  return files;
+}
+
 double MultimediaManager::durationOfFile(const std::string& name) {
   auto file = fileInFolder(name);
   std::error_code ec;

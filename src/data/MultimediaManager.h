@@ -185,6 +185,14 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   void tellPlayer(void (PlayerDelegate::*callback)(const std::shared_ptr<Message>&));
   void tellRecoder(const std::function<void(RecoderDelegate&)>& call);
   std::optional<std::filesystem::path> fileInFolder(const std::string& name) const;
+  // The files a name's thumbnail is made from, "thumb_" file first, the
+  // file folder found once for both (rows ask for hundreds of names at a
+  // layout).
+  struct ThumbFiles {
+    std::optional<std::filesystem::path> thumb;
+    std::optional<std::filesystem::path> picture;
+  };
+  ThumbFiles thumbFilesOf(const std::string& name) const;
   std::optional<ThumbSize> thumbSizeFromHeaders(const std::string& name) const;
   ThumbSize sizeOnScreen(const PictureSize& thumb, double thumbScale) const;
 

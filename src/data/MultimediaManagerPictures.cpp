@@ -50,8 +50,8 @@ std::vector<std::pair<std::filesystem::path, MultimediaManager::FileStamp>> Mult
     const std::string& name, bool* anyFile) {
   std::vector<std::pair<std::filesystem::path, FileStamp>> sources;
   *anyFile = false;
-  for (const std::string& candidate : {kThumbPrefix + name, name}) {
-    auto file = fileInFolder(candidate);
+  const ThumbFiles files = thumbFilesOf(name);
+  for (const auto& file : {files.thumb, files.picture}) {
     if (!file) continue;
     auto stamp = stampOf<FileStamp>(*file);
     if (!stamp) continue;
@@ -154,8 +154,9 @@ ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
 
 MultimediaManager::NoSize MultimediaManager::stampsOfThumbFiles(const std::string& name) const {
   NoSize stamps;
-  if (auto thumbFile = fileInFolder(kThumbPrefix + name)) stamps.thumb = stampOf<FileStamp>(*thumbFile);
-  if (auto pictureFile = fileInFolder(name)) stamps.picture = stampOf<FileStamp>(*pictureFile);
+  const ThumbFiles files = thumbFilesOf(name);
+  if (files.thumb) stamps.thumb = stampOf<FileStamp>(*files.thumb);
+  if (files.picture) stamps.picture = stampOf<FileStamp>(*files.picture);
   return stamps;
 }
 
