@@ -123,6 +123,36 @@ TEST(MessageRowHeightsTest, KeptPerMessageAndWidthUntilWhatItShowsChanges) {
   EXPECT_EQ(heights.keptCount(), kept);
 }
 
+// A mixed row whose thumbnail came is measured again without laying out its
+// texts again: only the picture's size changed. A changed text is laid out.
+TEST(MessageRowHeightsTest, AMixedRowMeasuredAgainForItsThumbnailLaysOutNoTextAgain) {
+  bool thumbnailCame = false;
+  MessageRowMedia media;
+  media.thumbnail = [&](const std::string& name) {
+    if (!thumbnailCame || name != "G1_shot.png") return ui::Image();
+    QImage picture(90, 60, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    return ui::Image(picture);
+  };
+  MessageRowHeights heights(media);
+  auto m = rowMessage(data::MsgTypeMixed, In, data::MsgStatusDone, "", "X1");
+  const std::string longText = QString("a long line of a long text ").repeated(60).toStdString();
+  m->mixArray = {piece("1024", longText), piece("262144", "shot.png;G1"), piece("1024", "and a short one")};
+  const double text = bubbleTextSize(QString::fromStdString(longText)).height();
+  const double placeholder = heights.heightForMessage(*m, 0, 320);
+  EXPECT_DOUBLE_EQ(placeholder, 16 + text + 5 + 50 + 5 + bubbleTextSize("and a short one").height() + 5 + 20);
+  EXPECT_EQ(heights.mixTextSizes().laidOutCount(), 2u);
+
+  thumbnailCame = true;
+  EXPECT_DOUBLE_EQ(heights.heightForMessage(*m, 0, 320), placeholder + 10) << "60 high, not 50";
+  EXPECT_EQ(heights.measuredCount(), 2u);
+  EXPECT_EQ(heights.mixTextSizes().laidOutCount(), 2u) << "its texts' sizes were kept";
+
+  m->mixArray.back().fileInfo = "and another one";
+  heights.heightForMessage(*m, 0, 320);
+  EXPECT_EQ(heights.mixTextSizes().laidOutCount(), 3u) << "a new text is laid out";
+}
+
 TEST(MessageRowHeightsTest, KeepsABoundedNumberOfBytes) {
   MessageRowHeights heights;
   std::size_t counted = 0;
