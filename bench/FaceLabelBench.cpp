@@ -1,6 +1,8 @@
 // The face label's layouts: measuring 10,000 varied message texts (faces,
 // links, CJK, emoji, long lines) at the row width of 180 from an empty cache
-// and again from the cache, and drawing a screen of 12 such labels. Run
+// and again from the cache, and drawing a screen of 12 such labels. And the
+// face codes of a received text of 8 MiB turned into face names, as text
+// and as the bubble's whole text ("Read the whole text" shows it). Run
 // from a Release build:
 //   cmake -B build/release -DCMAKE_BUILD_TYPE=Release -DKVX_SANITIZE=OFF && cmake --build build/release
 //   build/release/bench/FaceLabelBench
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "QtBenchMain.h"
 #include "ui/Fonts.h"
@@ -107,6 +110,41 @@ void BM_DrawScreenOfTwelveLabels(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrawScreenOfTwelveLabels)->Unit(benchmark::kMillisecond);
+
+constexpr std::size_t kEightMiB = 8u << 20;
+
+// Face codes only, as a hostile sender fills a text; and codes among words,
+// near-codes ("/:WX", "/:q") and Chinese text, as a long log may hold them.
+std::string eightMiBOf(std::string_view piece) {
+  std::string text;
+  text.reserve(kEightMiB + piece.size());
+  while (text.size() < kEightMiB) text.append(piece);
+  return text;
+}
+const std::string& faceCodeText() {
+  static const std::string text = eightMiBOf("/:wx/:dx/:ka/:tp");
+  return text;
+}
+const std::string& mixedCodeText() {
+  static const std::string text = eightMiBOf("会议改到三点/:jiong see /:WX or /:q /:rmb/:xies, //::x ok /:");
+  return text;
+}
+
+void BM_FaceReplace8MiBOfFaceCodes(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(screens::faceReplace(faceCodeText()).data());
+}
+BENCHMARK(BM_FaceReplace8MiBOfFaceCodes)->Unit(benchmark::kMillisecond);
+
+void BM_FaceReplace8MiBOfMixedText(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(screens::faceReplace(mixedCodeText()).data());
+}
+BENCHMARK(BM_FaceReplace8MiBOfMixedText)->Unit(benchmark::kMillisecond);
+
+void BM_BubbleTextOf8MiBOfFaceCodes(benchmark::State& state) {
+  const data::OptionalText content = faceCodeText();
+  for (auto _ : state) benchmark::DoNotOptimize(screens::bubbleTextOf(content).constData());
+}
+BENCHMARK(BM_BubbleTextOf8MiBOfFaceCodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

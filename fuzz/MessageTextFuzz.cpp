@@ -1,8 +1,9 @@
 // Feeds random text to the message display's text rules: the face code
-// replacement, the face pattern, link detection, the markup parser (raw and
-// escaped), the picture markup, shortening, summaries, backward delete and
-// the emoji conversions. Besides crashes, hangs and sanitizer reports it
-// checks what the rules promise.
+// replacement (against one pass per code), the face pattern, link
+// detection, the markup parser (raw and escaped), the picture markup,
+// shortening, summaries, backward delete and the emoji conversions.
+// Besides crashes, hangs and sanitizer reports it checks what the rules
+// promise.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
@@ -48,6 +49,21 @@ void parsedIsWellFormed(const ParsedMarkup& parsed, const MarkupParser& parser) 
   }
 }
 
+// The face code conversion as the code table describes it: one pass per
+// code, in table order, each replacing every occurrence from left to right.
+std::string faceReplaceByPasses(std::string text) {
+  for (const FaceCode& c : kFaceCodes) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(c.code); at != std::string::npos; at = text.find(c.code, from)) {
+      out.append(text, from, at - from).append(c.name);
+      from = at + c.code.size();
+    }
+    text = out.append(text, from);
+  }
+  return text;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string utf8 = fdp.ConsumeRemainingBytesAsString();
   const std::u16string text = toUtf16(utf8);
 
-  // Face codes: a replaced text has nothing left to replace.
+  // Face codes: the one-pass conversion gives what a pass per code gives,
+  // and a replaced text has nothing left to replace.
   const std::string shown = faceReplace(utf8);
+  check(shown == faceReplaceByPasses(utf8));
   check(faceReplace(shown) == shown);
 
   // Faces: inside the text, in order, each a whole face name.

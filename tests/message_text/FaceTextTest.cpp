@@ -2,6 +2,7 @@
 // backward delete and summaries.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "screens/messages/text/FaceCodes.h"
@@ -9,6 +10,7 @@
 #include "screens/messages/text/FaceMaps.h"
 #include "screens/messages/text/FaceMatches.h"
 #include "screens/messages/text/Utf16.h"
+#include "support/FaceCodeMixes.h"
 #include "support/TempDir.h"
 
 namespace screens {
@@ -52,6 +54,55 @@ TEST(FaceCodes, ReplaceLeavesItsArgumentAlone) {
   const std::string text = "/:wx";
   EXPECT_EQ(faceReplace(text), "[微笑]");
   EXPECT_EQ(text, "/:wx");
+}
+
+// The conversion as the face code table describes it: one pass per code,
+// in table order, each replacing every occurrence from left to right.
+std::string faceReplaceByPasses(std::string text) {
+  for (const FaceCode& c : kFaceCodes) {
+    std::string out;
+    std::size_t from = 0;
+    for (std::size_t at = text.find(c.code); at != std::string::npos; at = text.find(c.code, from)) {
+      out.append(text, from, at - from).append(c.name);
+      from = at + c.code.size();
+    }
+    text = out.append(text, from);
+  }
+  return text;
+}
+
+TEST(FaceCodes, ReplaceGivesWhatOnePassPerCodeGives) {
+  std::mt19937 random(20240611);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string text = testsupport::faceCodeMix(random);
+    ASSERT_EQ(faceReplace(text), faceReplaceByPasses(text)) << text;
+    // The walk gives the whole text back, in order, each run of text between
+    // codes once and never empty.
+    std::string walked;
+    bool emptyRun = false;
+    forEachFaceCode(
+        text,
+        [&](std::string_view run) {
+          emptyRun = emptyRun || run.empty();
+          walked += run;
+        },
+        [&](const FaceCode& c) { walked += c.code; });
+    ASSERT_EQ(walked, text);
+    ASSERT_FALSE(emptyRun) << text;
+  }
+}
+
+TEST(FaceCodes, ACodeIsFoundOnlyWhereItBeginsAndWhole) {
+  for (const FaceCode& c : kFaceCodes) {
+    const std::string text = "x" + std::string(c.code) + "y";
+    EXPECT_EQ(faceCodeAt(text, 1), &c) << c.code;
+    EXPECT_EQ(faceCodeAt(text, 0), nullptr) << c.code;
+    EXPECT_EQ(faceCodeAt(text, 2), nullptr) << c.code;
+    const std::string cut(c.code.substr(0, c.code.size() - 1));
+    EXPECT_EQ(faceCodeAt(cut, 0), nullptr) << c.code;
+    EXPECT_EQ(faceCodeAt(text, text.size()), nullptr);
+    EXPECT_EQ(faceCodeAt(text, text.size() + 1), nullptr);
+  }
 }
 
 std::string joinedFaceNames(const std::string& text, const FaceDictionary& map) {

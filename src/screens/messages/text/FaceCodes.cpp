@@ -1,46 +1,98 @@
 #include "screens/messages/text/FaceCodes.h"
 
+#include <cstdint>
+
 namespace screens {
 
-const std::array<FaceCode, 52> kFaceCodes{{
-    {"/:wx", "[微笑]"},   {"/:dx", "[大笑]"},   {"/:ka", "[可爱]"},     {"/:tp", "[调皮]"},   {"/:cy", "[呲牙]"},
-    {"/:hx", "[坏笑]"},   {"/:pz", "[撇嘴]"},   {"/:bx", "[不屑]"},     {"/:sq", "[生气]"},   {"/:fn", "[愤怒]"},
-    {"/:wq", "[委屈]"},   {"/:ng", "[难过]"},   {"/:lb", "[泪飚]"},     {"/:tk", "[痛哭]"},   {"/:jiong", "[囧]"},
-    {"/:sm", "[神马]"},   {"/:tu", "[吐]"},     {"/:heix", "[黑线]"},   {"/:han", "[汗]"},    {"/:kh", "[狂汗]"},
-    {"/:wl", "[捂脸]"},   {"/:yx", "[晕眩]"},   {"/:kb", "[抠鼻]"},     {"/:ot", "[呕吐]"},   {"/:bk", "[扮酷]"},
-    {"/:zj", "[再见]"},   {"/:xu", "[嘘]"},     {"/:lh", "[泪花]"},     {"/:yw", "[疑问]"},   {"/:sj", "[睡觉]"},
-    {"/:se", "[色]"},     {"/:tq", "[叹气]"},   {"/:aw", "[安慰]"},     {"/:sb", "[生病]"},   {"/:bz", "[闭嘴]"},
-    {"/:xies", "[斜视]"}, {"/:tx", "[偷笑]"},   {"/:xd", "[心动]"},     {"/:xs", "[心碎]"},   {"/:hua", "[花]"},
-    {"/:dg", "[蛋糕]"},   {"/:lw", "[礼物]"},   {"/:ch", "[彩虹]"},     {"/:yl", "[月亮]"},   {"/:ty", "[太阳]"},
-    {"/:kf", "[咖啡]"},   {"/:ws", "[握手]"},   {"/:qiang", "[强]"},    {"/:ruo", "[弱]"},    {"/:sl", "[胜利]"},
-    {"/:rmb", "[人民币]"}, {"/:yy", "[音乐]"},
-}};
+namespace {
+
+// A code is looked up by its first two letters after "/:" (every code has
+// two), then among the few codes that begin with them (one in this table).
+constexpr std::size_t kCodeStart = 2;
+constexpr std::size_t kLetters = 26;
+
+constexpr bool isCodeLetter(char c) { return c >= 'a' && c <= 'z'; }
+
+constexpr std::size_t letterPair(char first, char second) {
+  return static_cast<std::size_t>(first - 'a') * kLetters + static_cast<std::size_t>(second - 'a');
+}
+
+constexpr bool codesCanBeIndexed() {
+  for (const FaceCode& c : kFaceCodes) {
+    if (c.code.size() < kCodeStart + 2 || c.code.substr(0, kCodeStart) != "/:") return false;
+    for (char letter : c.code.substr(kCodeStart))
+      if (!isCodeLetter(letter)) return false;
+  }
+  return true;
+}
+static_assert(codesCanBeIndexed(), "every face code is \"/:\" and two or more lower-case letters");
+
+// At most one code fits at a place, so one pass gives what one pass per
+// code would give.
+constexpr bool noCodeBeginsAnother() {
+  for (const FaceCode& a : kFaceCodes)
+    for (const FaceCode& b : kFaceCodes)
+      if (&a != &b && b.code.substr(0, a.code.size()) == a.code) return false;
+  return true;
+}
+static_assert(noCodeBeginsAnother(), "no face code begins another");
+
+// For each pair of letters the first code that begins with it, and for each
+// code the next one with its pair: 1 + the code's place in the table, 0 for
+// none. Plain arrays: this is the inner step of a walk over whole texts,
+// which the unoptimised builds run too.
+struct CodesByLetters {
+  std::uint8_t first[kLetters * kLetters] = {};
+  std::uint8_t next[kFaceCodes.size()] = {};
+};
+static_assert(kFaceCodes.size() < 255);
+
+constexpr CodesByLetters indexCodes() {
+  CodesByLetters index;
+  for (std::size_t i = kFaceCodes.size(); i-- > 0;) {
+    const std::string_view code = kFaceCodes[i].code;
+    const std::size_t pair = letterPair(code[kCodeStart], code[kCodeStart + 1]);
+    index.next[i] = index.first[pair];
+    index.first[pair] = static_cast<std::uint8_t>(i + 1);
+  }
+  return index;
+}
+constexpr CodesByLetters kCodesByLetters = indexCodes();
+
+}  // namespace
+
+const FaceCode* faceCodeAt(std::string_view text, std::size_t at) {
+  const std::size_t size = text.size();
+  if (at > size || size - at < kCodeStart + 2) return nullptr;
+  const char* const p = text.data() + at;
+  // The letters' places in the alphabet, as unsigned numbers: anything
+  // else is 26 or more.
+  const unsigned first = static_cast<unsigned char>(p[kCodeStart]) - 'a';
+  const unsigned second = static_cast<unsigned char>(p[kCodeStart + 1]) - 'a';
+  if (p[0] != '/' || p[1] != ':' || first >= kLetters || second >= kLetters) return nullptr;
+  const std::size_t left = size - at;
+  for (unsigned k = kCodesByLetters.first[first * kLetters + second]; k != 0; k = kCodesByLetters.next[k - 1]) {
+    const FaceCode* const c = kFaceCodes.data() + (k - 1);
+    const std::size_t length = c->code.size();
+    if (length > left) continue;
+    // Its first four bytes are known to match; the rest are a few letters.
+    const char* const letters = c->code.data();
+    std::size_t i = kCodeStart + 2;
+    while (i < length && p[i] == letters[i]) ++i;
+    if (i == length) return c;
+  }
+  return nullptr;
+}
 
 std::string faceReplace(std::string_view text) {
-  // One left-to-right scan gives what one pass per code gives: codes never
-  // overlap (each starts with "/:" and holds neither "/" nor ":" after it),
-  // no code begins another, and a face name never forms a code with its
-  // neighbours. The longest code that fits wins all the same.
   std::string out;
+  // Room for a text with a few faces; a text of nothing but codes grows
+  // once more (a name takes at most 2.2 times its code's bytes). Whole
+  // texts, which may be as large as the largest body read, go to the
+  // labels through faceReplacedText instead.
   out.reserve(text.size() + text.size() / 2);
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t at = text.find("/:", i);
-    if (at == std::string_view::npos) break;
-    out.append(text, i, at - i);
-    const FaceCode* best = nullptr;
-    for (const FaceCode& c : kFaceCodes) {
-      if (text.compare(at, c.code.size(), c.code) == 0 && (!best || c.code.size() > best->code.size())) best = &c;
-    }
-    if (best) {
-      out += best->name;
-      i = at + best->code.size();
-    } else {
-      out += '/';
-      i = at + 1;
-    }
-  }
-  out.append(text, i, std::string_view::npos);
+  forEachFaceCode(
+      text, [&](std::string_view run) { out.append(run); }, [&](const FaceCode& c) { out.append(c.name); });
   return out;
 }
 
