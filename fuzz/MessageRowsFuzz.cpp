@@ -5,8 +5,9 @@
 // by the HTML is loaded (every picture left in a read document is inline,
 // and laying out and drawing ask for no resource at all), that what the
 // document costs stays bounded (no picture, background pictures included,
-// is decoded larger than it is drawn) and that the rows stay inside the
-// sizes they promise.
+// is decoded larger than it is drawn), that the rows stay inside the
+// sizes they promise and that a piece's text reaches the labels with its
+// face codes turned into face names as the UTF-8 conversion gives it.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -24,11 +25,13 @@
 #include <string>
 #include <vector>
 
+#include "screens/messages/labels/FaceReplacedText.h"
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/rows/HtmlTableViewCell.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/MixTableViewCell.h"
+#include "screens/messages/text/FaceCodes.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
 #include "ui/ReceivedPictures.h"
@@ -136,6 +139,13 @@ void mixed(FuzzedDataProvider& in) {
     image.fill(Qt::gray);
     return ui::Image(image);
   };
+  // Each text as the labels and the whole-text view take it: the face
+  // codes turned into face names straight into UTF-16 as the UTF-8
+  // conversion decoded gives them.
+  for (const data::MixModel& model : message.mixArray) {
+    const std::string& info = *model.fileInfo;
+    check(faceReplacedText(info) == QString::fromStdString(faceReplace(info)));
+  }
   const auto before = message.mixArray;
   const std::vector<MixDisplayPiece> pieces = mixDisplayPieces(message, media);
   check(message.mixArray == before);  // read, never changed

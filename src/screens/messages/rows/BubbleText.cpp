@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "screens/messages/labels/FaceLabel.h"
+#include "screens/messages/labels/FaceReplacedText.h"
 #include "screens/messages/rows/MessageRowGeometry.h"
 #include "ui/SafeHtmlDocument.h"
 #include "screens/messages/text/FaceCodes.h"
@@ -52,9 +53,7 @@ void setUpBubbleLabel(FaceLabel& label) {
   label.setUpFaces();
 }
 
-QString bubbleTextOf(const data::OptionalText& content) {
-  return QString::fromStdString(faceReplace(content.value_or("")));
-}
+QString bubbleTextOf(const data::OptionalText& content) { return faceReplacedText(viewOf(content)); }
 
 TextPart bubbleTextPartOf(const data::OptionalText& content) {
   return textPartOf(viewOf(content), kBubbleTextLimits, faceReplace);

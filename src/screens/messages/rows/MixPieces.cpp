@@ -3,6 +3,7 @@
 #include "core/FileManager.h"
 #include "data/StoredAttachmentFile.h"
 #include "screens/messages/rows/BubbleText.h"
+#include "screens/messages/labels/FaceReplacedText.h"
 #include "screens/messages/labels/MessageArt.h"
 #include "screens/messages/rows/TextPart.h"
 #include "screens/messages/text/FaceCodes.h"
@@ -164,7 +165,7 @@ QString mixWholeText(const data::Message& message) {
     anyText = anyText || text;
     lastWasText = text;
   }
-  return QString::fromStdString(faceReplace(whole));
+  return faceReplacedText(whole);
 }
 
 QSizeF mixPictureShownSize(const ui::Image& picture, double width) {
