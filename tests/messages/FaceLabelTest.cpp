@@ -105,6 +105,43 @@ TEST_F(FaceLabelTest, FaceNamesOfTheMapBecomePicturesInLine) {
   EXPECT_EQ(label->accessibleName(), "a[微笑]b[abc]c[囧]");
 }
 
+TEST_F(FaceLabelTest, PicturesStandOnTheirPlaceInEitherDirection) {
+  // The text's direction is its first strong character's: a right-to-left
+  // text begins at the right, so a face before its first word stands right
+  // of that word. In a run of either direction a face covers its own place
+  // in the text, inside the measured box.
+  struct Case {
+    QString text;
+    int firstFace;  // its place in the laid-out text
+    int besideIt;   // a character of the first word: -1 left of the face, 1 right of it
+  };
+  const Case cases[] = {
+      {QString::fromUtf8("[微笑]hello world"), 0, 1},
+      {QString::fromUtf8("[微笑]שלום עולם"), 0, -1},
+      {QString::fromUtf8("hello שלום[微笑]עולם [大笑]"), 10, 0},
+      {QString::fromUtf8("مرحبا [强] hello"), 6, 0},
+  };
+  for (const Case& c : cases) {
+    FaceLabel* label = rowLabel(c.text);
+    label->sizeToFit();
+    const auto layout = label->drawnLayout();
+    const InlineTextLayout& laidOut = layout->layout();
+    const QRectF box(QPointF(0, 0), layout->size());
+    ASSERT_FALSE(laidOut.placedObjects().empty()) << c.text.toStdString();
+    for (const PlacedObject& o : laidOut.placedObjects()) {
+      const int place = laidOut.spec().objects[static_cast<std::size_t>(o.object)].position;
+      EXPECT_EQ(laidOut.indexAt(o.rect.center(), box.width(), Qt::AlignLeft), place) << c.text.toStdString();
+      EXPECT_TRUE(box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(o.rect)) << c.text.toStdString();
+    }
+    const PlacedObject& first = laidOut.placedObjects().front();
+    EXPECT_EQ(laidOut.spec().objects[static_cast<std::size_t>(first.object)].position, c.firstFace);
+    if (c.besideIt == 0) continue;
+    const double x = c.besideIt < 0 ? first.rect.left() - 3 : first.rect.right() + 3;
+    EXPECT_GE(laidOut.indexAt(QPointF(x, first.rect.center().y()), box.width(), Qt::AlignLeft), 1)
+        << c.text.toStdString();
+  }
+}
+
 TEST_F(FaceLabelTest, ColourEmojiArePicturesInLine) {
   // Laid out as pictures, emoji cost the layout nothing of the colour font.
   FaceLabel* label = rowLabel(QString::fromUtf8("OK \U0001F44D\U0001F3FD [微笑] \u263A \U0001F1E8\U0001F1F3!"));

@@ -188,9 +188,12 @@ void FaceTextLayout::layOut(const FaceTextStyle& style) const {
   std::vector<Picture> pictures;
   pictures.reserve(faces.size());
   for (const FaceMatch& f : faces) pictures.push_back({f.range, QString::fromStdString(f.imageName)});
+  // Both come in text order and faces never overlap: the only face an emoji
+  // can fall in is the first one that ends after the emoji begins.
+  std::size_t face = 0;
   for (const TextRange& e : colourEmojiClusters(u)) {
-    const bool inFace =
-        std::any_of(faces.begin(), faces.end(), [&](const FaceMatch& f) { return f.range.intersects(e); });
+    while (face < faces.size() && faces[face].range.end() <= e.location) ++face;
+    const bool inFace = face < faces.size() && faces[face].range.intersects(e);
     if (!inFace) pictures.push_back({e, QString()});
   }
   std::sort(pictures.begin(), pictures.end(),

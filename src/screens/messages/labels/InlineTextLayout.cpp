@@ -46,6 +46,27 @@ QList<QTextLayout::FormatRange> formatsBefore(const QList<QTextLayout::FormatRan
   return out;
 }
 
+// Whether a character of the text runs right to left, so that a picture's
+// placeholder may stand in such a run.
+bool holdsRightToLeft(const QString& text) {
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+      ++i;
+    }
+    switch (QChar::direction(c)) {
+      case QChar::DirR:
+      case QChar::DirAL:
+      case QChar::DirRLE:
+      case QChar::DirRLO:
+      case QChar::DirRLI: return true;
+      default: break;
+    }
+  }
+  return false;
+}
+
 int previousGrapheme(const QString& text, int position) {
   QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
   finder.setPosition(position);
@@ -124,12 +145,17 @@ const std::vector<PlacedObject>& InlineTextLayout::placedObjects() const {
   // measuring never needs it, so it waits for the first drawing.
   if (placedYet_) return placed_;
   placedYet_ = true;
+  // A placeholder's leading edge is its left one in a left-to-right run and
+  // its right one in a right-to-left run: there the picture's left is the
+  // trailing edge.
+  const bool bothWays = holdsRightToLeft(display_);
   for (int k = 0; k < static_cast<int>(spec_.objects.size()); ++k) {
     const InlineObject& o = spec_.objects[k];
     if (o.position < 0 || o.position >= shown_ || spec_.text[o.position] != QChar(kObjectCharacter)) continue;
     const QTextLine line = layout_.lineForTextPosition(o.position);
     if (!line.isValid() || line.lineNumber() >= lines_) continue;
-    const double x = line.cursorToX(o.position);
+    const double leading = line.cursorToX(o.position);
+    const double x = bothWays ? std::min(leading, line.cursorToX(o.position, QTextLine::Trailing)) : leading;
     const double y = o.onBaseline ? line.y() + line.ascent() - o.size.height()
                                   : line.y() + (line.height() - o.size.height()) / 2;
     placed_.push_back({k, line.lineNumber(), QRectF(QPointF(x, y), o.size)});
@@ -139,6 +165,13 @@ const std::vector<PlacedObject>& InlineTextLayout::placedObjects() const {
 
 int InlineTextLayout::layOut(const QString& text, const QList<QTextLayout::FormatRange>& formats) {
   layout_.clearLayout();
+  // Left to its own, Qt finds the text's direction again (its first strong
+  // character, past every picture and neutral before it) at each place
+  // asked, a scan of the whole text for every picture placed: given, it is
+  // found once, the same.
+  QTextOption option = layout_.textOption();
+  option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+  layout_.setTextOption(option);
   layout_.setText(text);
   layout_.setFormats(formats);
   layout_.beginLayout();
