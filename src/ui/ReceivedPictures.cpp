@@ -216,15 +216,17 @@ void setLargeDecodeQueue(platform::LargeDecodeQueue* queue) { gLargeDecodes = qu
 platform::LargeDecodeQueue* largeDecodeQueue() { return gLargeDecodes; }
 
 void decodeInBackground(QObject* owner, platform::LargeDecodeQueue::Asker asker, std::function<PlannedDecode()> plan,
-                        std::function<void(QImage)> done, std::function<bool()> wanted) {
+                        std::function<void(QImage)> done, std::function<bool()> wanted,
+                        std::function<QImage(QImage)> shape) {
   struct State {
     PlannedDecode planned;
     QImage image;
     bool handedOver = false;
   };
   auto state = std::make_shared<State>();
-  auto decodeNow = [state, wanted = std::move(wanted)] {
+  auto decodeNow = [state, wanted = std::move(wanted), shape = std::move(shape)] {
     if (!wanted || wanted()) state->image = state->planned.run();
+    if (shape) state->image = shape(std::move(state->image));
   };
   QPointer<QObject> guard(owner);
   const bool guarded = owner != nullptr;

@@ -113,9 +113,13 @@ platform::LargeDecodeQueue* largeDecodeQueue();
 // large-decode queue for `asker`; then `done` on the main thread with the
 // picture, unless `owner` has been destroyed by then. `wanted`, when given,
 // is asked on the decoding thread just before the decode: a decode no
-// longer wanted gives a null image without decoding.
+// longer wanted gives a null image without decoding. `shape`, when given,
+// runs on the decoding thread too, on what the decode gave (a null image
+// included), and its picture is the one `done` takes: a scaling or a
+// conversion costs the main thread nothing either.
 void decodeInBackground(QObject* owner, platform::LargeDecodeQueue::Asker asker, std::function<PlannedDecode()> plan,
-                        std::function<void(QImage)> done, std::function<bool()> wanted = {});
+                        std::function<void(QImage)> done, std::function<bool()> wanted = {},
+                        std::function<QImage(QImage)> shape = {});
 
 // The size the picture has upright, from its header alone (the pixels are
 // not decoded, nor the file read past its header: a GIF's size is its

@@ -3,6 +3,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QCache>
 #include <QCryptographicHash>
+#include <QSet>
 #include <QGuiApplication>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -10,7 +11,6 @@
 #include <QTextTable>
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <set>
 #include <vector>
@@ -32,21 +32,9 @@ bool allowedType(const QString& mime) {
          mime == u"image/bmp" || mime == u"image/webp";
 }
 
-// Inline pictures as shown: decoded once, scaled to the size they are drawn
-// at (times the screen's pixel ratio), kept by the inputs of that work.
-struct ShownPicture {
-  QImage image;
-  QSize drawn;
-  // The size it is kept at, counted against a document's budget.
-  QSize kept;
-  // Decoded off the main thread: its place comes from its header alone, and
-  // stays (blank) whatever its decode gives, so every read takes it.
-  bool keepsPlace = false;
-};
-
-// The pictures being decoded off the main thread, by key, as they show meanwhile.
-std::map<QByteArray, ShownPicture>& picturesDecoding() {
-  static std::map<QByteArray, ShownPicture> decoding;
+// The pictures being decoded off the main thread, by key.
+std::set<QByteArray>& picturesDecoding() {
+  static std::set<QByteArray> decoding;
   return decoding;
 }
 
@@ -66,16 +54,36 @@ const QImage& blankPicture() {
   return blank;
 }
 
-QCache<QByteArray, ShownPicture>& shownPictures() {
-  static QCache<QByteArray, ShownPicture> pictures(SafeHtmlDocument::kPictureCacheBytes);
+// Inline pictures as decoded: each at the size it is kept at (its shown
+// size times the screen's pixel ratio), by its address and that size, so
+// that every document showing it at that size (the row, the row measured
+// again, the web view) takes the same one. A null image: it did not decode.
+QCache<QByteArray, QImage>& shownPictures() {
+  static QCache<QByteArray, QImage> pictures(SafeHtmlDocument::kPictureCacheBytes);
   return pictures;
 }
 
-QByteArray shownPictureKey(const QString& address, const QTextImageFormat& format, double pictureWidth) {
+QByteArray addressHash(const QString& address) {
   QCryptographicHash hash(QCryptographicHash::Sha256);
   hash.addData(QByteArrayView(reinterpret_cast<const char*>(address.constData()), address.size() * 2));
-  return hash.result() + QByteArray::number(format.width()) + 'x' + QByteArray::number(format.height()) + '/' +
-         QByteArray::number(pictureWidth);
+  return hash.result();
+}
+
+QByteArray sizeKey(QSize size) { return QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()); }
+
+// How each inline picture is shown, as its header told (see planPicture),
+// by its address and what the size it is shown at follows from: a text read
+// again (a row measured again, drawn, built again) reads no header again.
+// An empty kept size: it is not shown.
+struct PlannedSizes {
+  QSize drawn;
+  QSize kept;
+};
+constexpr int kMaxPlannedPictures = 4096;
+
+QCache<QByteArray, PlannedSizes>& plannedPictures() {
+  static QCache<QByteArray, PlannedSizes> plans(kMaxPlannedPictures);
+  return plans;
 }
 
 // The size a picture of `natural` pixels is drawn at: as the HTML asks, no
@@ -155,17 +163,21 @@ std::optional<PicturePlan> planPicture(const QString& address, const QTextImageF
 }
 
 // The picture decoded at its kept size (the reader keeps the aspect; the
-// HTML may ask for another); a null image when it did not decode.
+// HTML may ask for another), in the 32-bit format it is drawn from fastest,
+// so that it holds what it counts against the budget; a null image when it
+// did not decode. On the decoding thread.
 QImage keptPicture(QImage decoded, QSize kept) {
-  if (decoded.isNull() || decoded.size() == kept) return decoded;
-  return decoded.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  if (decoded.isNull()) return decoded;
+  if (decoded.size() != kept) decoded = decoded.scaled(kept, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  const QImage::Format drawn = decoded.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+  return decoded.format() == drawn ? decoded : decoded.convertToFormat(drawn);
 }
 
-// Kept in the cache, a picture that does not show too: it is not tried
+// Kept in the cache, a picture that did not decode too: it is not tried
 // again. The cost counts the entry's own bookkeeping, so empty ones are
 // bounded too.
-void remember(const QByteArray& key, const ShownPicture& shown) {
-  shownPictures().insert(key, new ShownPicture(shown), shown.image.sizeInBytes() + key.size() + 128);
+void remember(const QByteArray& key, const QImage& image) {
+  shownPictures().insert(key, new QImage(image), image.sizeInBytes() + key.size() + 128);
 }
 
 // Marks every place the picture of `address` stands as changed: the layout
@@ -254,36 +266,22 @@ QSizeF SafeHtmlDocument::fitToWidth(double width) {
 
 SafeHtmlDocument::~SafeHtmlDocument() { awaitingDocuments().erase(this); }
 
-QImage SafeHtmlDocument::decodeInlinePicture(const QString& address, QSize box) {
-  const QByteArray payload = inlinePictureBytes(address);
-  if (inlinePictureSize(payload).isEmpty()) return {};
-  return receivedpictures::decode(payload, true, box);
-}
-
 qsizetype SafeHtmlDocument::cachedPictureBytes() { return shownPictures().totalCost(); }
 
-void SafeHtmlDocument::decodeOffMainThread(const QByteArray& key, const QByteArray& payload, QSize kept, QSize drawn) {
-  ShownPicture meanwhile;
-  meanwhile.drawn = drawn;
-  meanwhile.kept = kept;
-  meanwhile.keepsPlace = true;
-  picturesDecoding()[key] = meanwhile;
+void SafeHtmlDocument::decodeOffMainThread(const QByteArray& key, const QByteArray& payload, QSize kept) {
+  picturesDecoding().insert(key);
+  // Planned from its header on the pool: a small decode runs there, a large
+  // one waits its turn in the large-decode queue.
   receivedpictures::decodeInBackground(
       nullptr, platform::LargeDecodeQueue::Asker::Rows,
       [payload, kept] { return receivedpictures::planBytes(payload, true, kept); },
-      [key, kept, drawn](QImage decoded) { pictureDecoded(key, keptPicture(std::move(decoded), kept), drawn); });
+      [key](QImage decoded) { pictureDecoded(key, decoded); }, {},
+      [kept](QImage decoded) { return keptPicture(std::move(decoded), kept); });
 }
 
-void SafeHtmlDocument::pictureDecoded(const QByteArray& key, const QImage& image, QSize drawn) {
-  ShownPicture shown;
-  if (const auto decoding = picturesDecoding().find(key); decoding != picturesDecoding().end()) {
-    shown = decoding->second;
-    picturesDecoding().erase(decoding);
-  }
-  shown.drawn = drawn;
-  shown.keepsPlace = true;
-  shown.image = image;
-  remember(key, shown);
+void SafeHtmlDocument::pictureDecoded(const QByteArray& key, const QImage& image) {
+  picturesDecoding().erase(key);
+  remember(key, image);
   // A document that goes while another takes the picture in leaves the set.
   for (SafeHtmlDocument* document : std::vector(awaitingDocuments().begin(), awaitingDocuments().end()))
     if (awaitingDocuments().count(document)) document->pictureArrived(key, image);
@@ -304,7 +302,14 @@ void SafeHtmlDocument::pictureArrived(const QByteArray& key, const QImage& image
   if (awaited_.empty()) awaitingDocuments().erase(this);
 }
 
-void SafeHtmlDocument::clearPictureCache() { shownPictures().clear(); }
+void SafeHtmlDocument::clearPictureCache() {
+  shownPictures().clear();
+  plannedPictures().clear();
+  // A decode under way is forgotten too (a test's pool may never run it):
+  // a later read decodes again; the documents awaiting it still take it in
+  // if it comes.
+  picturesDecoding().clear();
+}
 
 QVariant SafeHtmlDocument::loadResource(int, const QUrl&) {
   // While the HTML is read, background pictures come here, once for each
@@ -392,61 +397,69 @@ void SafeHtmlDocument::sanitize(double pictureWidth) {
     cursor.setPosition(position);
     cursor.setBlockFormat(format);
   }
-  // Which pictures show is decided in the text's order, each counting
-  // its kept bitmap against the budget whether it is decoded now or taken
-  // from the cache: every read of the same text shows the same pictures
-  // (and takes the same height).
+  // Which pictures show, and the room each takes, is decided from their
+  // headers alone, in the text's order, each counting its kept bitmap
+  // against the budget whether it is in the cache or not: every read of the
+  // same text shows the same pictures (and takes the same height), decoded
+  // or not yet.
+  struct Shown {
+    QSize drawn;
+    QByteArray key;
+    // Null while it is decoded, or when it did not decode: blank in its place.
+    QImage image;
+  };
   const double ratio = pixelRatio();
   qint64 budget = kMaxShownPictureBytes;
-  std::vector<ShownPicture> shownPictureOf(pictures.size());
-  std::vector<QByteArray> keyOf(pictures.size());
+  std::vector<std::optional<Shown>> shownOf(pictures.size());
+  QSet<QString> decodedAddresses;
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     const QTextImageFormat format = pictures[i].format.toImageFormat();
     const QString name = format.name();
-    const QByteArray key = shownPictureKey(name, format, pictureWidth);
-    keyOf[i] = key;
-    ShownPicture shown;
-    if (const ShownPicture* kept = shownPictures().object(key)) {
-      shown = *kept;
-    } else if (const auto decoding = picturesDecoding().find(key); decoding != picturesDecoding().end()) {
-      shown = decoding->second;
+    const QByteArray hash = addressHash(name);
+    const QByteArray planKey = hash + QByteArray::number(format.width(), 'g', 17) + 'x' +
+                               QByteArray::number(format.height(), 'g', 17) + '/' +
+                               QByteArray::number(pictureWidth, 'g', 17) + '@' + QByteArray::number(ratio, 'g', 17);
+    std::optional<PicturePlan> plan;
+    PlannedSizes sizes;
+    if (const PlannedSizes* planned = plannedPictures().object(planKey)) {
+      sizes = *planned;
     } else {
-      const auto plan = planPicture(name, format, pictureWidth, ratio);
-      if (plan && keptCost(plan->kept) > budget) continue;
-      if (plan) {
-        shown.drawn = plan->drawn;
-        shown.kept = plan->kept;
-        // Read by its own signature among the allowed formats, never as SVG
-        // (an SVG could name files of its own). A decode that would be
-        // large waits its turn off the main thread, never the window.
-        const receivedpictures::PlannedDecode decode = receivedpictures::planBytes(plan->payload, true, plan->kept);
-        if (decode.large()) {
-          shown.keepsPlace = true;
-          decodeOffMainThread(key, plan->payload, plan->kept, plan->drawn);
-        } else {
-          shown.image = keptPicture(decode.run(), plan->kept);
-        }
-      }
-      if (!shown.keepsPlace) remember(key, shown);
+      plan = planPicture(name, format, pictureWidth, ratio);
+      if (plan) sizes = {plan->drawn, plan->kept};
+      plannedPictures().insert(planKey, new PlannedSizes(sizes));
     }
-    if (shown.image.isNull() && !shown.keepsPlace) continue;
-    if (keptCost(shown.kept) > budget) continue;
-    budget -= keptCost(shown.kept);
-    shownPictureOf[i] = shown;
+    if (sizes.kept.isEmpty() || keptCost(sizes.kept) > budget) continue;
+    budget -= keptCost(sizes.kept);
+    Shown shown{sizes.drawn, hash + sizeKey(sizes.kept), {}};
+    if (const QImage* kept = shownPictures().object(shown.key)) {
+      shown.image = *kept;
+      if (!shown.image.isNull()) decodedAddresses.insert(name);
+    } else {
+      // Read by its own signature among the allowed formats, never as SVG
+      // (an SVG could name files of its own), and never here.
+      if (!picturesDecoding().count(shown.key))
+        decodeOffMainThread(shown.key, plan ? plan->payload : inlinePictureBytes(name), sizes.kept);
+      awaited_.emplace_back(shown.key, name);
+    }
+    shownOf[i] = std::move(shown);
   }
   // Then the text is changed from its end, so that removals move nothing still to do.
   for (std::size_t i = pictures.size(); i-- > 0;) {
     const Span& span = pictures[i];
-    const ShownPicture& shown = shownPictureOf[i];
     select(span.position, span.length);
-    if (shown.image.isNull() && !shown.keepsPlace) {
+    if (!shownOf[i]) {
       cursor.removeSelectedText();
       removedPictures_ += span.length;
       continue;
     }
+    const Shown& shown = *shownOf[i];
     QTextImageFormat format = span.format.toImageFormat();
-    addResource(QTextDocument::ImageResource, QUrl(format.name()), shown.image.isNull() ? blankPicture() : shown.image);
-    if (shown.image.isNull() && picturesDecoding().count(keyOf[i])) awaited_.emplace_back(keyOf[i], format.name());
+    // The same address drawn at two sizes is one resource: a blank never
+    // takes the place of a picture in hand.
+    if (!shown.image.isNull())
+      addResource(QTextDocument::ImageResource, QUrl(format.name()), shown.image);
+    else if (!decodedAddresses.contains(format.name()))
+      addResource(QTextDocument::ImageResource, QUrl(format.name()), blankPicture());
     format.setWidth(shown.drawn.width());
     format.setHeight(shown.drawn.height());
     cursor.setCharFormat(format);

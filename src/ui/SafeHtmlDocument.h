@@ -18,18 +18,21 @@ namespace ui {
 // inline "data:" PNG, JPEG, GIF, BMP or WebP pictures in the text, decoded
 // once at the size they are drawn (at most the width the text is laid out
 // in; a picture drawn larger than it is keeps its own size and is scaled as
-// it is drawn) and kept in a cache of bounded size. A picture whose decode
-// would be large (receivedpictures::PlannedDecode::large: a progressive
-// photo, a header that does not tell) is never decoded on the main thread:
-// it takes its place at once, from its header, shown blank, and is decoded
-// on the large-decode queue; the documents that show it then take it in
-// and are laid out again in place (their layout's `update`), so a row is as
-// tall before as after. Any other picture is taken out
-// of the text before anything could try to load it: Qt would otherwise
-// read a picture's path itself, whatever loadResource answers. Outsized
-// fonts and spacing are held to sizes a chat row can show. So whatever the
-// HTML, a document costs a bounded amount of memory and time. The chat's
-// HTML rows and the web view both show messages through it.
+// it is drawn) and kept in a cache of bounded size. None is decoded on the
+// main thread: a picture takes its place at once, from its header, shown
+// blank, and is decoded on the pool (on the large-decode queue when its
+// decode would be large: receivedpictures::PlannedDecode::large); the
+// documents that show it then take it in and are laid out again in place
+// (their layout's `update`), so a row is as tall before as after, and one
+// that did not decode stays blank in its place. A picture whose header
+// gives no size is taken out. Any later read (a row measured again, the
+// web view of the same message) takes the pictures decoded at the same
+// size from the cache. Every other picture (not inline, of another format)
+// is taken out of the text before anything could try to load it: Qt would
+// otherwise read a picture's path itself, whatever loadResource answers.
+// Outsized fonts and spacing are held to sizes a chat row can show. So
+// whatever the HTML, a document costs a bounded amount of memory and time.
+// The chat's HTML rows and the web view both show messages through it.
 class SafeHtmlDocument : public QTextDocument {
   Q_OBJECT
  public:
@@ -45,6 +48,7 @@ class SafeHtmlDocument : public QTextDocument {
   // it is drawn or than it is, and the pictures of four documents at the
   // budget fit in the cache together: two messages at the budget on one
   // screen never push each other's pictures out at every read.
+  static constexpr qint64 kMaxShownPictureBytes = 8 * 1024 * 1024;
   static constexpr double kMaxFontPixels = 48;
   static constexpr double kMaxSpacing = 100;
 
@@ -68,16 +72,13 @@ class SafeHtmlDocument : public QTextDocument {
   // (by layout or drawing): none, when every picture it kept is in hand.
   int loadsAfterReading() const { return loadsAfterReading_; }
 
-  // The picture of an inline "data:" address, fitted into `box` pixels when
-  // one is given, when it is one of the allowed formats within the size
-  // limits; a null image otherwise.
-  static QImage decodeInlinePicture(const QString& address, QSize box = {});
   // Inline pictures once decoded and scaled are kept, by their address and
-  // shown size, within this many bytes of pixels (rows measured again do
-  // not decode again).
-  static constexpr qsizetype kPictureCacheBytes = 32 * 1024 * 1024;
-  static constexpr qint64 kMaxShownPictureBytes = kPictureCacheBytes / 4;
+  // the size they are kept at, within this many bytes (rows measured again,
+  // and the web view of a message, do not decode again): the pictures of
+  // four documents at the budget, and their entries' own bookkeeping.
+  static constexpr qsizetype kPictureCacheBytes = 4 * kMaxShownPictureBytes + 2 * 1024 * 1024;
   static qsizetype cachedPictureBytes();
+  // Empties the cache, and forgets the decodes under way.
   static void clearPictureCache();
   // How many pictures this document shows blank while they are decoded off
   // the main thread.
@@ -95,11 +96,12 @@ class SafeHtmlDocument : public QTextDocument {
   // fonts and spacing to their limits.
   void sanitize(double pictureWidth);
 
-  // A picture that takes its place now and is decoded off the main thread.
-  static void decodeOffMainThread(const QByteArray& key, const QByteArray& payload, QSize kept, QSize drawn);
+  // A picture that takes its place now and is decoded off the main thread,
+  // at `kept` pixels.
+  static void decodeOffMainThread(const QByteArray& key, const QByteArray& payload, QSize kept);
   // It has come (a null image: it did not decode, and stays blank): kept,
   // and shown in place where a document awaits it.
-  static void pictureDecoded(const QByteArray& key, const QImage& image, QSize drawn);
+  static void pictureDecoded(const QByteArray& key, const QImage& image);
   void pictureArrived(const QByteArray& key, const QImage& image);
 
   // The pictures awaited, by their cache key and address.

@@ -6,9 +6,9 @@
 // history viewer and its search. Each step costs the main thread and the
 // memory a bounded amount (generous bounds: a sanitizer build on a loaded
 // machine; bench/HostileInputsBench.cpp measures each step in a Release
-// build), keeps the pool busy a bounded time beside it, decodes no large
-// picture on the main thread nor on the pool (they wait in a queue of their
-// own), and leaves no label of the window holding more than a text row's
+// build), keeps the pool busy a bounded time beside it, decodes no picture
+// on the main thread and no large one on the pool (they wait in a queue of
+// their own), and leaves no label of the window holding more than a text row's
 // part; each row shows where it belongs and no more than it is. One CTest
 // test per row ("HostileInputs/<row>"), so that a row whose step never ends
 // ends only its own process.
@@ -81,16 +81,17 @@ class HostileInputTest : public ::testing::Test {
           1);
       const hostile::StepCost cost = program.run(step);
       deadline.disarm();
-      std::printf("%-8s %8.1f ms %7.1f MB (%.1f ms off main)  %d decodes on the main thread, longest label %d, "
+      std::printf("%-8s %8.1f ms %7.1f MB (%.1f ms off main)  %d decodes (%d on the main thread), longest label %d, "
                   "%d widgets\n",
-                  hostile::stepName(step), cost.mainMs, cost.addedMB, cost.offMainMs, cost.mainThreadDecodes,
-                  program.longestLabelText(), program.widgetCount());
+                  hostile::stepName(step), cost.mainMs, cost.addedMB, cost.offMainMs, cost.decodes,
+                  cost.mainThreadDecodes, program.longestLabelText(), program.widgetCount());
       const bool receipt = step == Step::Receipt;
       const double timedMiB = receipt ? std::max(sentMiB, kLargestBodyReadMiB) : 0;
       EXPECT_LE(cost.mainMs, kStepMainMs + timedMiB * kReceiptMsPerMiB) << "main thread's time, ms";
       EXPECT_LE(cost.addedMB, kStepAddedMB + (receipt ? sentMiB : 0) * kReceiptMBPerMiB) << "memory added, MB";
       EXPECT_LE(cost.offMainMs, kStepOffMainMs) << "the pool's and the queues' time beside the step, ms";
       EXPECT_EQ(cost.largeMainThreadDecodes, 0) << "large or unsized pictures decoded on the main thread";
+      EXPECT_EQ(cost.mainThreadDecodes, 0) << "pictures decoded on the main thread, small ones included";
       EXPECT_EQ(cost.largePoolDecodes, 0) << "large or unsized pictures decoded on the pool, not in their own queue";
       EXPECT_LE(program.longestLabelText(), kLongestLabel);
       EXPECT_LE(program.widgetCount(), kMostWidgets);
@@ -132,11 +133,10 @@ class HostileInputTest : public ::testing::Test {
         // one text row's part of them together.
         EXPECT_LE(program.hostileRowTextShown(), kLongestLabel) << "texts shown by the row together";
         break;
-      case Step::ChatReload: {
+      case Step::ChatReload:
         // Rows built again take their pictures from the cache, whatever else the screen shows.
-        EXPECT_EQ(cost.mainThreadDecodes, 0) << "pictures decoded again";
+        EXPECT_EQ(cost.decodes, 0) << "pictures decoded again";
         break;
-      }
       case Step::Tap:
         std::printf("the tap opened: %s\n", program.tapOpened().c_str());
         if (program.tapOpened() == "picture viewer") {

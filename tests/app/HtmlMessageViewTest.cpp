@@ -2,7 +2,10 @@
 // against the fake messaging server, as a person taps it: its pictures that
 // name local files (plain paths and "file:" addresses), a device and a
 // server on this machine are neither read nor requested; the inline
-// picture shows. The picture goes under <build>/screenshots/app/.
+// picture shows. A chat of HTML messages with inline pictures shows them
+// once the pool has decoded them, rows as tall as before, and the web view
+// of a message takes them from the cache. The pictures go under
+// <build>/screenshots/app/.
 #include <QBuffer>
 #include <QImage>
 #include <QTcpServer>
@@ -14,6 +17,7 @@
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/messages/rows/HtmlTableViewCell.h"
 #include "support/FolderWatch.h"
+#include "support/qt/LargePictures.h"
 #include "support/qt/PictureData.h"
 #include "ui/SafeHtmlDocument.h"
 #include "ui/WebViewController.h"
@@ -84,6 +88,62 @@ TEST_F(HtmlMessageViewTest, TappingAnHtmlMessageOpensAViewThatReadsAndRequestsNo
   EXPECT_GT(pixelsOf(drawn, QColor(20, 160, 60)), 1000) << "the inline picture shows";
   EXPECT_EQ(requests, 0);
   EXPECT_EQ(watch.touched(), QStringList());
+}
+
+TEST_F(HtmlMessageViewTest, AChatOfHtmlMessagesShowsTheirPicturesOnceDecodedAndTheirViewDecodesNothingAgain) {
+  ui::SafeHtmlDocument::clearPictureCache();
+  logIn();
+  // Two messages, each of a line of text and three small pictures of their own colours.
+  std::vector<QColor> colours;
+  for (const char* id : {"H-1", "H-2"}) {
+    QString html = QStringLiteral("<p><b>Floor plans</b> for the move</p>");
+    for (int i = 0; i < 3; ++i) {
+      colours.push_back(QColor(QColor::fromHsv(static_cast<int>(colours.size()) * 55, 200, 210).rgb()));
+      html += QStringLiteral("<img src=\"%1\"> ").arg(testsupport::pngDataAddress(colours.back(), {50, 70}));
+    }
+    peer::PeerMessage m = peer::demoMessages().front();
+    m.id = id;
+    m.ack = std::string("ACK-") + id;
+    m.sender = "zhangwei";
+    m.contentType = "Text/Html";
+    m.body = html.toStdString();
+    center.deliver(m);
+    run(1);
+  }
+
+  screens::ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto rowOf = [&](const std::string& id) -> screens::HtmlTableViewCell* {
+    const auto index = chat->model().messageArray().indexOfMessageID(id);
+    if (!index) return nullptr;
+    return qobject_cast<screens::HtmlTableViewCell*>(
+        chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+  };
+  screens::HtmlTableViewCell* row = rowOf("H-1");
+  ASSERT_NE(row, nullptr);
+  ASSERT_NE(rowOf("H-2"), nullptr);
+  EXPECT_EQ(row->document()->picturesAwaited(), 3) << "decoded on the pool, blank meanwhile";
+  const int height = row->height();
+
+  // The pool runs: the pictures come into their places.
+  run(1);
+  EXPECT_EQ(row->document()->picturesAwaited(), 0);
+  EXPECT_EQ(row->height(), height) << "as tall as before the pictures came";
+  const QImage chatDrawn = window.grab().toImage();
+  for (const QColor& colour : colours) EXPECT_GT(pixelsOf(chatDrawn, colour), 50 * 60) << colour.name().toStdString();
+  EXPECT_TRUE(apptest::saveScreenshot(window, "html_messages_chat"));
+
+  // Its web view shows the same pictures, none decoded again.
+  testsupport::DecodedPictures decoded;
+  row->tapAction();
+  run(1);
+  auto* web = qobject_cast<ui::WebViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(web, nullptr);
+  ASSERT_NE(web->document(), nullptr);
+  EXPECT_EQ(web->document()->picturesAwaited(), 0);
+  const QImage opened = web->webView()->grab().toImage();
+  for (int i = 0; i < 3; ++i) EXPECT_GT(pixelsOf(opened, colours[i]), 50 * 60) << colours[i].name().toStdString();
+  EXPECT_EQ(decoded.count(), 0);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ constexpr double kMB = 1024.0 * 1024.0;
 
 std::atomic<int> largeMainDecodes{0};
 std::atomic<int> mainDecodes{0};
+std::atomic<int> allDecodes{0};
 std::atomic<int> largePoolDecodes{0};
 
 #ifdef KVX_HOSTILE_HEAP_HOOKS
@@ -145,6 +146,7 @@ StepMeter::StepMeter() {
   namespace pictures = ui::receivedpictures;
   pictures::setDecodeObserver([](const pictures::Decoded& decoded) {
     const bool large = decoded.heldBytes < 0 || decoded.heldBytes > qint64(pictures::kConcurrentDecodeMegabytes) << 20;
+    ++allDecodes;
     if (OffMainWork::inside()) {
       if (large && largeQueueDepth == 0) ++largePoolDecodes;
       return;
@@ -159,6 +161,7 @@ StepMeter::~StepMeter() { ui::receivedpictures::setDecodeObserver({}); }
 void StepMeter::start() {
   largeMainDecodes = 0;
   mainDecodes = 0;
+  allDecodes = 0;
   largePoolDecodes = 0;
   memoryStart_ = memoryAtStart();
   offMainStart_ = OffMainWork::seconds();
@@ -176,6 +179,7 @@ StepCost StepMeter::stop() {
   cost.addedMB = memoryAddedAtPeak(memoryStart_);
   cost.largeMainThreadDecodes = largeMainDecodes.load();
   cost.mainThreadDecodes = mainDecodes.load();
+  cost.decodes = allDecodes.load();
   cost.largePoolDecodes = largePoolDecodes.load();
   return cost;
 }

@@ -30,6 +30,8 @@ struct StepCost {
   int largeMainThreadDecodes = 0;
   // Pictures decoded on the main thread, whatever their size.
   int mainThreadDecodes = 0;
+  // Pictures decoded anywhere (the main thread, the pool, the large-decode queue).
+  int decodes = 0;
   // Large or unsized pictures decoded on the pool rather than in the
   // large-decode queue: each keeps a pool thread from the person's taps,
   // previews and sends for as long as it takes.

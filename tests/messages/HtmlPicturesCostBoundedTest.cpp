@@ -12,12 +12,14 @@
 #include <QTextBrowser>
 #include <algorithm>
 
+#include "platform/sim/SimQueues.h"
 #include "screens/messages/rows/HtmlTableViewCell.h"
 #include "screens/messages/rows/MessageRowFactory.h"
 #include "screens/messages/rows/MessageRowHeights.h"
 #include "support/qt/PictureData.h"
 #include "support/HeapInUse.h"
 #include "support/qt/LargePictures.h"
+#include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/SafeHtmlDocument.h"
 #include "ui/UiTestSupport.h"
@@ -59,6 +61,23 @@ std::shared_ptr<data::Message> htmlMessage(const QString& html) {
 
 class HtmlPicturesCostBoundedTest : public uitest::UiTest {
  protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    // Inline pictures are decoded in the background, as the loop runs.
+    ui::setBackgroundPool(&pool);
+  }
+  void TearDown() override {
+    loop.runUntilIdle();
+    UiTest::TearDown();
+    ui::setBackgroundPool(nullptr);
+  }
+  // The pictures decoded meanwhile come in, and are drawn.
+  void picturesCome() {
+    loop.runUntilIdle();
+    flush();
+  }
+  platform::sim::SimPool pool{loop};
+
   // The row of the message in the window with the web view of it over the
   // screen, both drawn: what they add to the heap.
   template <typename Check>
@@ -72,12 +91,14 @@ class HtmlPicturesCostBoundedTest : public uitest::UiTest {
     row->setFrame(QRect(0, 20, 320, static_cast<int>(row->caculateCellHeight()) + 20));
     row->show();
     flush();
+    picturesCome();
     const QImage rowDrawn = row->grab().toImage();
     auto web = std::make_unique<ui::WebViewController>();
     web->resize(ui::Device::kScreenWidth, ui::Device::kScreenHeight);
     web->setUrlStr(html);
     web->viewDidLoad();
     web->show();
+    picturesCome();
     web->webView()->grab();
     flush();
     const std::size_t shown = testsupport::heapInUse();
@@ -112,14 +133,15 @@ TEST_F(HtmlPicturesCostBoundedTest, ARowAndTheWebViewOfAMessageFullOfLargePictur
       ASSERT_NE(document, nullptr);
       EXPECT_GE(document->refusedLoads(), 20) << "the background pictures were asked for and refused";
       EXPECT_EQ(document->loadsAfterReading(), 0);
+      EXPECT_EQ(document->picturesAwaited(), 0);
     }
   });
   EXPECT_LT(added, 32u << 20) << "bytes added while the row and the web view show";
-  // The photo, once at the row's width and once at the web view's (each at
-  // the screen's pixel ratio), twice for each width it is drawn at; never a
+  // The photo, once for each size it is kept at (the row's width, the web
+  // view's, 100 wide in both, each at the screen's pixel ratio); never a
   // background picture, nor the WebP photo, which would decode whole.
   const double ratio = std::clamp(qGuiApp->devicePixelRatio(), 1.0, 4.0);
-  EXPECT_LE(decoded.count(), 4);
+  EXPECT_EQ(decoded.count(), 3) << "the web view takes the one 100 wide from the cache";
   for (const QSize& made : decoded.made()) {
     EXPECT_LE(made.width(), ui::Device::kScreenWidth * ratio) << made.width() << " x " << made.height();
     EXPECT_LE(made.height(), made.width()) << "the photo is wider than tall";
@@ -179,6 +201,10 @@ TEST_F(HtmlPicturesCostBoundedTest, EveryReadShowsTheSamePicturesAndTheRowIsAsTa
       MessageRowSetup setup;
       auto* row = qobject_cast<HtmlTableViewCell*>(messageRow(nullptr, htmlMessage(html), setup));
       ASSERT_NE(row, nullptr);
+      EXPECT_DOUBLE_EQ(row->caculateCellHeight() + 20, height) << "read " << read;
+      // The pictures come: the row keeps its height.
+      picturesCome();
+      EXPECT_EQ(row->document()->picturesAwaited(), 0);
       EXPECT_DOUBLE_EQ(row->caculateCellHeight() + 20, height) << "read " << read;
       shown.push_back(shownPictures(*row->document()));
       heights.push_back(height);

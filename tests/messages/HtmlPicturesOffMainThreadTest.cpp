@@ -1,15 +1,18 @@
-// HTML rows whose inline pictures would be large to decode (a progressive
-// photo, one with bytes between its segments) are measured and drawn on the
-// main thread while the large-decode queue is busy: nothing is decoded
-// there, the row takes the pictures' places from their headers, shows them
-// once the queue has decoded them, and is as tall before as after. Two
-// messages at the picture budget on one screen are read again and again
-// without decoding their pictures again.
+// HTML rows are measured and drawn on the main thread while their inline
+// pictures are decoded elsewhere: small ones on the pool, those that would
+// be large to decode (a progressive photo, one with bytes between its
+// segments) on the large-decode queue, even while it is busy. Nothing is
+// decoded on the main thread; the row takes the pictures' places from their
+// headers, shows them once they are decoded, and is as tall before as after;
+// the web view of the message then takes them from the cache. Two messages
+// at the picture budget on one screen are read again and again without
+// decoding their pictures again.
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextBrowser>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -23,15 +26,18 @@
 #include "screens/messages/rows/MessageRowFactory.h"
 #include "screens/messages/rows/MessageRowHeights.h"
 #include "support/qt/LargePictures.h"
+#include "support/qt/PictureData.h"
 #include "ui/Delays.h"
 #include "ui/ReceivedPictures.h"
 #include "ui/SafeHtmlDocument.h"
 #include "ui/UiTestSupport.h"
+#include "ui/WebViewController.h"
 
 namespace screens {
 namespace {
 
 namespace pictures = ui::receivedpictures;
+using testsupport::pixelsOf;
 
 // One colour as a progressive JPEG: a few kilobytes, and a decode that
 // keeps the whole picture's coefficients.
@@ -52,6 +58,16 @@ QByteArray withJunkAfterFirstSegment(QByteArray jpeg) {
   const int end = 4 + ((static_cast<unsigned char>(jpeg[4]) << 8) | static_cast<unsigned char>(jpeg[5]));
   jpeg.insert(end, QByteArray("junk\0\xff\x00", 7));
   return jpeg;
+}
+
+QByteArray pngOf(QSize size, const QColor& colour) {
+  QImage picture(size, QImage::Format_RGB32);
+  picture.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  picture.save(&buffer, "PNG");
+  return bytes;
 }
 
 QString inlineAddress(const QByteArray& bytes, const char* mime) {
@@ -234,9 +250,68 @@ TEST_F(HtmlPicturesOffMainThreadTest, ALargeInlinePictureIsDecodedOffTheMainThre
   }
 }
 
+TEST_F(HtmlPicturesOffMainThreadTest, SmallInlinePicturesAreDecodedOnThePoolAndTheWebViewTakesThemFromTheCache) {
+  // Three small pictures, each of its own colour, one above the other.
+  const QColor colours[] = {QColor(220, 30, 30), QColor(30, 160, 40), QColor(40, 60, 220)};
+  QString html = QStringLiteral("<p>Site</p>");
+  for (const QColor& colour : colours) {
+    const QByteArray bytes = pngOf({120, 90}, colour);
+    ASSERT_FALSE(pictures::planBytes(bytes, true, {120, 90}).large());
+    html += QStringLiteral("<img src=\"%1\"><br>").arg(inlineAddress(bytes, "image/png"));
+  }
+  const auto main = std::this_thread::get_id();
+  // The first decode to begin is held on its thread until opened.
+  held.arm();
+  testsupport::DecodedPictures decoded;
+
+  // Measured and built on the main thread: the pictures take their places
+  // from their headers, blank meanwhile.
+  MessageRowHeights measured;
+  const double height = measured.heightForMessage(*htmlMessageOf(html), 0, 320);
+  MessageRowSetup setup;
+  std::unique_ptr<HtmlTableViewCell> row(
+      qobject_cast<HtmlTableViewCell*>(messageRow(nullptr, htmlMessageOf(html), setup)));
+  ASSERT_NE(row, nullptr);
+  EXPECT_DOUBLE_EQ(row->caculateCellHeight() + 20, height);
+  EXPECT_GE(row->caculateCellHeight(), 3 * 90) << "each picture takes its place";
+  EXPECT_EQ(row->document()->picturesAwaited(), 3);
+  row->setParent(window.get());
+  row->setFrame(QRect(0, 20, 320, static_cast<int>(row->caculateCellHeight()) + 20));
+  row->show();
+  flush();
+  const QImage meanwhile = row->grab().toImage();
+  for (const QColor& colour : colours) EXPECT_EQ(pixelsOf(meanwhile, colour), 0);
+  EXPECT_GT(pixelsOf(meanwhile, QColor(0xEE, 0xEE, 0xEE)), 3 * 120 * 80) << "blank in their places";
+  ASSERT_TRUE(turnUntil([&] { return held.held(); }));
+
+  // The pool goes on: the pictures come into their places, drawn at once.
+  held.open();
+  ASSERT_TRUE(turnUntil([&] { return row->document()->picturesAwaited() == 0; }));
+  flush();
+  EXPECT_EQ(held.threads().size(), 3u);
+  for (const auto& thread : held.threads()) EXPECT_NE(thread, main) << "a decode began on the main thread";
+  EXPECT_DOUBLE_EQ(row->caculateCellHeight() + 20, height) << "as tall as measured";
+  const QImage shown = row->grab().toImage();
+  for (const QColor& colour : colours) EXPECT_GT(pixelsOf(shown, colour), 120 * 80) << colour.name().toStdString();
+  EXPECT_EQ(decoded.count(), 3);
+
+  // The message opened in its web view: the same pictures, from the cache.
+  ui::WebViewController web;
+  web.resize(320, 480);
+  web.setUrlStr(html);
+  web.viewDidLoad();
+  web.show();
+  flush();
+  ASSERT_NE(web.document(), nullptr);
+  EXPECT_EQ(web.document()->picturesAwaited(), 0);
+  const QImage opened = web.webView()->grab().toImage();
+  for (const QColor& colour : colours) EXPECT_GT(pixelsOf(opened, colour), 120 * 80) << colour.name().toStdString();
+  EXPECT_EQ(decoded.count(), 3) << "nothing decoded again";
+}
+
 // Two messages, each with as many pictures as one document may show, on
 // one screen: reading them in turn, as a chat measures and draws its rows,
-// decodes each picture once.
+// while their pictures are decoded and after, decodes each picture once.
 TEST_F(HtmlPicturesOffMainThreadTest, TwoMessagesAtThePictureBudgetOnOneScreenAreNotDecodedAgainAtEveryRead) {
   // As many pictures of 180 x 720 as the budget holds.
   const int count = static_cast<int>(ui::SafeHtmlDocument::kMaxShownPictureBytes / (180 * 720 * 4));
@@ -261,19 +336,31 @@ TEST_F(HtmlPicturesOffMainThreadTest, TwoMessagesAtThePictureBudgetOnOneScreenAr
       << "each message is at the budget";
 
   testsupport::DecodedPictures decoded;
-  std::vector<int> shown;
-  for (int read = 0; read < 4; ++read) {
+  std::vector<int> shown, awaited;
+  auto readBoth = [&] {
     for (const QString& html : {first, second}) {
       const HtmlBubbleText text = htmlBubbleText(html);
       int pictures = 0;
       for (QTextBlock block = text.document->begin(); block.isValid(); block = block.next())
         for (auto it = block.begin(); !it.atEnd(); ++it) pictures += it.fragment().charFormat().isImageFormat();
       shown.push_back(pictures);
+      awaited.push_back(text.document->picturesAwaited());
     }
-    if (read == 0) EXPECT_EQ(decoded.count(), 2 * count);
-  }
+  };
+  // Read twice while the pictures are decoded, then until they are all in.
+  readBoth();
+  readBoth();
+  ASSERT_TRUE(turnUntil([&] {
+    return htmlBubbleText(first).document->picturesAwaited() == 0 &&
+           htmlBubbleText(second).document->picturesAwaited() == 0;
+  }));
+  EXPECT_EQ(decoded.count(), 2 * count);
+  shown.clear();
+  awaited.clear();
+  for (int read = 0; read < 4; ++read) readBoth();
   EXPECT_EQ(decoded.count(), 2 * count) << "each picture once, whatever the number of reads";
   for (int pictures : shown) EXPECT_EQ(pictures, count);
+  for (int pictures : awaited) EXPECT_EQ(pictures, 0) << "all from the cache";
 }
 
 }  // namespace

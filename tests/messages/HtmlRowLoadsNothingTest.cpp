@@ -11,6 +11,8 @@
 #include "support/qt/PictureData.h"
 #include "ui/SafeHtmlDocument.h"
 #include "support/TempDir.h"
+#include "platform/sim/SimQueues.h"
+#include "ui/Delays.h"
 #include "ui/UiTestSupport.h"
 
 namespace screens {
@@ -23,6 +25,8 @@ class HtmlRowLoadsNothingTest : public uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    // Inline pictures are decoded in the background, as the loop runs.
+    ui::setBackgroundPool(&pool);
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QObject::connect(&server, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* s = server.nextPendingConnection()) {
@@ -31,6 +35,11 @@ class HtmlRowLoadsNothingTest : public uitest::UiTest {
       }
     });
   }
+  void TearDown() override {
+    UiTest::TearDown();
+    ui::setBackgroundPool(nullptr);
+  }
+  platform::sim::SimPool pool{loop};
   QTcpServer server;
   int requests = 0;
 };
@@ -66,6 +75,8 @@ TEST_F(HtmlRowLoadsNothingTest, RemoteAndLocalReferencesAreNeverFetched) {
   row->setParent(window.get());
   row->setFrame(QRect(0, 20, 320, static_cast<int>(row->caculateCellHeight()) + 20));
   row->show();
+  flush();
+  loop.runUntilIdle();
   flush();
   const QImage drawn = row->grab().toImage();
   for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();

@@ -12,8 +12,11 @@
 #include "screens/messages/labels/EmojiPictures.h"
 #include "screens/messages/labels/FaceTextLayout.h"
 #include "screens/messages/rows/MessageRowHeights.h"
+#include "platform/sim/SimQueues.h"
+#include "platform/sim/SimRunLoop.h"
 #include "support/HeapInUse.h"
 #include "support/qt/PictureData.h"
+#include "ui/Delays.h"
 #include "ui/Fonts.h"
 #include "ui/SafeHtmlDocument.h"
 
@@ -197,6 +200,13 @@ TEST_F(TextCachesBoundedTest, HtmlRowsKeepTheirPicturesAtTheSizeTheyAreDrawn) {
   const std::string html = ("<p>Site plan</p><img src=\"" + address + "\">").toStdString();
   ASSERT_LT(html.size(), static_cast<std::size_t>(ui::SafeHtmlDocument::kMaxHtmlLength));
   ui::SafeHtmlDocument::clearPictureCache();
+  // The picture is decoded in the background, as the loop runs.
+  platform::sim::SimRunLoop loop;
+  platform::sim::SimPool pool(loop);
+  ui::setBackgroundPool(&pool);
+  struct PoolReset {
+    ~PoolReset() { ui::setBackgroundPool(nullptr); }
+  } poolReset;
   MessageRowHeights heights;
   const std::size_t kept = keptBy([&] {
     for (int i = 0; i < 50; ++i) {
@@ -206,10 +216,13 @@ TEST_F(TextCachesBoundedTest, HtmlRowsKeepTheirPicturesAtTheSizeTheyAreDrawn) {
       message.content = html;
       heights.heightForMessage(message, 0, 320);
     }
+    loop.runUntilIdle();
   });
   const HtmlBubbleText text = htmlBubbleText(QString::fromStdString(html));
+  EXPECT_EQ(text.document->picturesAwaited(), 0) << "taken from the cache";
   const QImage shown = text.document->resource(QTextDocument::ImageResource, QUrl(address)).value<QImage>();
   ASSERT_FALSE(shown.isNull());
+  EXPECT_GE(shown.width(), 180) << "decoded, not the blank shown meanwhile";
   EXPECT_LE(shown.width(), 180 * 4) << "no wider than the bubble (at the screen's pixel ratio)";
   // One picture kept for all the rows, of the size it is drawn.
   EXPECT_LE(ui::SafeHtmlDocument::cachedPictureBytes(), shown.sizeInBytes() + 1024);

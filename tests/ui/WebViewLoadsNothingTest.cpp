@@ -15,7 +15,9 @@
 
 #include "UiTestSupport.h"
 #include "support/FolderWatch.h"
+#include "platform/sim/SimQueues.h"
 #include "support/qt/PictureData.h"
+#include "ui/Delays.h"
 #include "ui/SafeHtmlDocument.h"
 #include "ui/WebViewController.h"
 
@@ -28,6 +30,8 @@ class WebViewLoadsNothingTest : public uitest::UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
+    // Inline pictures are decoded in the background, as the loop runs.
+    ui::setBackgroundPool(&pool);
     ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
     QObject::connect(&server, &QTcpServer::newConnection, [this] {
       while (QTcpSocket* s = server.nextPendingConnection()) {
@@ -38,12 +42,19 @@ class WebViewLoadsNothingTest : public uitest::UiTest {
     ASSERT_TRUE(folder.isValid());
   }
 
+  void TearDown() override {
+    UiTest::TearDown();
+    ui::setBackgroundPool(nullptr);
+  }
+
   QString path(const char* name) const { return folder.filePath(QString::fromLatin1(name)); }
 
   // The web view pushed over a screen, as the chat does, laid out, painted
   // and scrolled to its end.
   QImage showAndPaint(ui::WebViewController& web) {
     window->setRootViewController(&web);
+    flush();
+    loop.runUntilIdle();
     flush();
     QTextBrowser* browser = web.webView();
     const QImage drawn = browser->grab().toImage();
@@ -54,6 +65,7 @@ class WebViewLoadsNothingTest : public uitest::UiTest {
     return drawn;
   }
 
+  platform::sim::SimPool pool{loop};
   QTcpServer server;
   int requests = 0;
   QTemporaryDir folder;
@@ -127,6 +139,7 @@ TEST_F(WebViewLoadsNothingTest, APictureIsKeptAtTheWidthOfTheViewAndLinksStillTa
   ASSERT_NE(web->document(), nullptr);
   const QVariant picture = web->document()->resource(QTextDocument::ImageResource, QUrl(address));
   ASSERT_TRUE(picture.canConvert<QImage>());
+  EXPECT_GT(picture.value<QImage>().width(), 100) << "decoded";
   EXPECT_LE(picture.value<QImage>().width(), window->width()) << "kept at the size it is drawn, not 2000 wide";
   EXPECT_FALSE(web->webView()->openLinks());
 }
