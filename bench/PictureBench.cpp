@@ -20,8 +20,9 @@
 //   JPEG's decoder holds the whole image's coefficients, whatever size it
 //   decodes to), and how long a tap's job on the pool waits behind them;
 // - an HTML message with twenty 4000 x 4000 background pictures and inline
-//   photos: its row measured, and the message opened in the web view, with
-//   the memory each adds while it lives;
+//   photos: its row measured, and the message opened in the web view, each
+//   on the main thread and apart the decoding of its pictures on the pool,
+//   with the memory each adds while it lives;
 // - hostile picture files received in a chat (a GIF of 4 MiB of empty
 //   extensions and no frame, a JPEG of 4 MiB of fill bytes, a PNG claiming
 //   100,000 x 100,000 pixels): their row measured twice on the main thread
@@ -57,6 +58,8 @@
 #include "data/QZDAO.h"
 #include "platform/ThreadLargeDecodeQueue.h"
 #include "platform/ThreadQueues.h"
+#include "platform/sim/SimQueues.h"
+#include "platform/sim/SimRunLoop.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/messages/rows/BubbleText.h"
@@ -64,6 +67,7 @@
 #include "support/RecordingAlertSounds.h"
 #include "support/qt/HostilePictures.h"
 #include "ui/Animations.h"
+#include "ui/Delays.h"
 #include "ui/NavigationController.h"
 #include "ui/ReceivedPictures.h"
 #include "ui/SafeHtmlDocument.h"
@@ -354,16 +358,23 @@ QString htmlFullOfLargePictures() {
 
 void BM_HtmlMessageFullOfLargePictures(benchmark::State& state) {
   const QString html = htmlFullOfLargePictures();
-  double row = 0, web = 0, rowMemory = 0, webMemory = 0;
+  // The pictures are decoded on a pool that runs as this loop does.
+  platform::sim::SimRunLoop loop;
+  platform::sim::SimPool pool(loop);
+  ui::setBackgroundPool(&pool);
+  double row = 0, rowPictures = 0, web = 0, webPictures = 0, rowMemory = 0, webMemory = 0;
   for (auto _ : state) {
     ui::SafeHtmlDocument::clearPictureCache();
     malloc_trim(0);
     double before = heapMegabytes();
-    // The row measured as the chat measures it when it opens.
+    // The row measured as the chat measures it when it opens, and its pictures decoded.
     auto measured = Clock::now();
     {
       const screens::HtmlBubbleText bubble = screens::htmlBubbleText(html);
       row += msSince(measured);
+      const auto decoded = Clock::now();
+      loop.runUntilIdle();
+      rowPictures += msSince(decoded);
       rowMemory = std::max(rowMemory, heapMegabytes() - before);
     }
     malloc_trim(0);
@@ -376,14 +387,20 @@ void BM_HtmlMessageFullOfLargePictures(benchmark::State& state) {
       view.setUrlStr(html);
       view.viewDidLoad();
       web += msSince(opened);
+      const auto decoded = Clock::now();
+      loop.runUntilIdle();
+      webPictures += msSince(decoded);
       webMemory = std::max(webMemory, heapMegabytes() - before);
     }
     state.SetIterationTime(msSince(measured) / 1000);
   }
+  ui::setBackgroundPool(nullptr);
   const double n = static_cast<double>(state.iterations());
   state.counters["html_kb"] = static_cast<double>(html.toUtf8().size()) / 1024;
   state.counters["row_measure_ms"] = row / n;
+  state.counters["row_pictures_pool_ms"] = rowPictures / n;
   state.counters["web_view_ms"] = web / n;
+  state.counters["web_view_pictures_pool_ms"] = webPictures / n;
   state.counters["row_added_mb"] = rowMemory;
   state.counters["web_view_added_mb"] = webMemory;
 }

@@ -8,6 +8,9 @@
 // is decoded larger than it is drawn), that the rows stay inside the
 // sizes they promise and that a piece's text reaches the labels with its
 // face codes turned into face names as the UTF-8 conversion gives it.
+// Inline pictures are decoded in the background on a pool of the
+// target's own, run once the documents are read, so that their decodes
+// are checked too and the documents take them in.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QAbstractTextDocumentLayout>
@@ -20,11 +23,14 @@
 #include <QTextFrame>
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "platform/Queues.h"
 #include "screens/messages/labels/FaceReplacedText.h"
 #include "screens/messages/rows/BubbleText.h"
 #include "screens/messages/rows/HtmlTableViewCell.h"
@@ -32,6 +38,7 @@
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/MixTableViewCell.h"
 #include "screens/messages/text/FaceCodes.h"
+#include "ui/Delays.h"
 #include "ui/Device.h"
 #include "ui/Fonts.h"
 #include "ui/ReceivedPictures.h"
@@ -44,6 +51,31 @@ namespace {
 
 void check(bool ok) {
   if (!ok) std::abort();
+}
+
+// The pool the documents' pictures are decoded on: its work and then its
+// completion run, in order, when it is drained.
+class DrainedPool : public platform::GlobalPool {
+ public:
+  void run(std::function<void()> work, std::function<void()> completion) override {
+    jobs_.emplace_back(std::move(work), std::move(completion));
+  }
+  void drain() {
+    while (!jobs_.empty()) {
+      auto [work, completion] = std::move(jobs_.front());
+      jobs_.pop_front();
+      if (work) work();
+      if (completion) completion();
+    }
+  }
+
+ private:
+  std::deque<std::pair<std::function<void()>, std::function<void()>>> jobs_;
+};
+
+DrainedPool& decodePool() {
+  static DrainedPool pool;
+  return pool;
 }
 
 // Every picture the document still names is an inline one.
@@ -111,6 +143,18 @@ void html(const std::string& text) {
   web.webView()->grab();
   onlyInlinePictures(*web.document());
   check(web.document()->loadsAfterReading() == 0);
+
+  // The pictures come into their places: the row keeps its height, and
+  // drawing still loads nothing.
+  const double height = row.caculateCellHeight();
+  decodePool().drain();
+  check(row.caculateCellHeight() == height);
+  web.webView()->grab();
+  const ui::SafeHtmlDocument* documents[] = {bubble.document.get(), row.document(), web.document()};
+  for (const ui::SafeHtmlDocument* document : documents) {
+    onlyInlinePictures(*document);
+    check(document->loadsAfterReading() == 0);
+  }
 }
 
 std::string piece(FuzzedDataProvider& in) { return in.ConsumeRandomLengthString(200); }
@@ -176,6 +220,7 @@ void mixed(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QApplication app(*argc, *argv);
+  ui::setBackgroundPool(&decodePool());
   return 0;
 }
 
