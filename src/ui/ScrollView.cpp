@@ -127,6 +127,12 @@ QPointF ScrollView::clamped(const QPointF& o) const {
   return QPointF(std::clamp(o.x(), min.x(), max.x()), std::clamp(o.y(), min.y(), max.y()));
 }
 
+// No further than the end: what is past it is blank.
+QPointF ScrollView::withinEnd(const QPointF& o) const {
+  const QPointF max = maximumOffset();
+  return QPointF(std::min(o.x(), max.x()), std::min(o.y(), max.y()));
+}
+
 QPointF ScrollView::rubberBanded(const QPointF& o) const {
   const QPointF c = clamped(o);
   if (!bounces_) return c;
@@ -171,7 +177,15 @@ void ScrollView::layoutSubviews() {
   content_->move(static_cast<int>(std::lround(-offset_.x())), static_cast<int>(std::lround(-offset_.y())));
   indicators_->setGeometry(rect());
   indicators_->raise();
+  // Bounds that grew or an inset that shrank under content at rest leave it
+  // at its end, not past it (the top edge keeps a pull's overshoot).
+  if (!tracking_ && !dragging_ && !animation_) {
+    const QPointF kept = withinEnd(offset_);
+    if (kept != offset_) applyOffset(kept);
+  }
 }
+
+bool ScrollView::isScrollingAnimated() const { return animation_ && !decelerating_; }
 
 void ScrollView::stopScrolling() {
   if (animation_) {
@@ -205,7 +219,8 @@ void ScrollView::animateOffsetTo(const QPointF& target, double seconds, bool fro
     applyOffset(from + (target - from) * t);
   });
   connect(animation, &QVariantAnimation::finished, this, [this, target, fromDeceleration] {
-    applyOffset(target);
+    // The bounds may have changed on the way: the end moved up with them.
+    applyOffset(withinEnd(target));
     decelerating_ = false;
     animation_ = nullptr;
     if (!delegate_) return;

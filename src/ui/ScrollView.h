@@ -75,6 +75,8 @@ class ScrollView : public View {
   bool isDragging() const { return dragging_; }
   bool isDecelerating() const { return decelerating_; }
   bool isTracking() const { return tracking_; }
+  // An animated setContentOffset (not a fling's slowing down) is under way.
+  bool isScrollingAnimated() const;
 
   ScrollViewDelegate* delegate() const { return delegate_; }
   void setDelegate(ScrollViewDelegate* delegate) { delegate_ = delegate; }
@@ -122,6 +124,7 @@ class ScrollView : public View {
   bool canScrollY() const;
   QPointF clamped(const QPointF& offset) const;
   QPointF rubberBanded(const QPointF& offset) const;
+  QPointF withinEnd(const QPointF& offset) const;
   void applyOffset(const QPointF& offset);
   void startDrag(const QPoint& global);
   void moveDrag(const QPoint& global);

@@ -164,10 +164,19 @@ void ChatDetailViewController::setOtherOperationsEnabled(bool enabled) {
 }
 
 void ChatDetailViewController::layoutSubviews() {
+  const bool atEnd = restsAtEnd();
   ui::Screen::layoutSubviews();
   if (tableView_) tableView_->setFrame(QRect(0, 0, width(), height() - kToolBarHeight));
   if (mChatToolView_)
     mChatToolView_->setFrame(QRect(0, height() - static_cast<int>(showHeight_), width(), mChatToolView_->height()));
+  // The screen grows once pushed (the tab bar goes) and with the window.
+  if (atEnd) scrollToLastRow(false);
+}
+
+bool ChatDetailViewController::restsAtEnd() const {
+  if (!tableView_) return false;
+  if (scrollingToEnd_ && tableView_->isScrollingAnimated()) return true;
+  return tableView_->contentOffset().y() >= tableView_->maximumOffset().y() - 0.5;
 }
 
 void ChatDetailViewController::viewWillAppear(bool animated) {
@@ -223,6 +232,8 @@ void ChatDetailViewController::scrollViewWillBeginDragging(ui::ScrollView&) {
   if (mChatToolView_) mChatToolView_->resignInput();
 }
 
+void ChatDetailViewController::scrollViewDidEndScrollingAnimation(ui::ScrollView&) { scrollingToEnd_ = false; }
+
 // ---- ChatDetailView
 
 void ChatDetailViewController::reloadAllRows() {
@@ -245,6 +256,7 @@ void ChatDetailViewController::scrollToLastRow(bool animated) {
   if (!tableView_ || count == 0) return;
   tableView_->scrollToRowAtIndexPath({0, static_cast<int>(count - 1)}, ui::TableViewScrollPosition::Bottom,
                                      animated);
+  scrollingToEnd_ = tableView_->isScrollingAnimated();
 }
 
 void ChatDetailViewController::scrollRowToTop(std::size_t index) {
@@ -444,7 +456,7 @@ void ChatDetailViewController::refreshRows(const ChatRowRefreshes::Arrivals& arr
   if (shown.empty()) return;
   // Whoever reads at the chat's end stays there as its rows grow; anywhere
   // else the rows in view stay where they are (the table keeps them).
-  const bool atEnd = tableView_->contentOffset().y() >= tableView_->maximumOffset().y() - 0.5;
+  const bool atEnd = restsAtEnd();
   tableView_->reloadRowsAtIndexPaths(shown);
   if (atEnd) scrollToLastRow(false);
 }
@@ -514,12 +526,16 @@ void ChatDetailViewController::chatToolViewWillChangeShowHeight(ChatInputArea& a
     const double shown = from + (height - from) * progress;
     area.setFrame(QRect(area.x(), this->height() - static_cast<int>(shown), area.width(), area.height()));
   });
+  // The bar and its boards cover the table's foot: the inset keeps its last
+  // row in view above them. Whoever reads the end keeps it as the bar grows
+  // or shrinks; a reader scrolled up stays where they are.
+  const bool atEnd = restsAtEnd();
   if (tableView_) {
     ui::EdgeInsets inset = tableView_->contentInset();
     inset.bottom = height - 44;
     tableView_->setContentInset(inset);
   }
-  if (height > mOldToolBarHeight_) scrollToLastRow(false);
+  if (atEnd) scrollToLastRow(false);
   mOldToolBarHeight_ = height;
 }
 

@@ -84,6 +84,7 @@ class ChatDetailViewController : public ui::Screen,
   }
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
   // ChatDetailView
   void reloadAllRows() override;
@@ -150,6 +151,9 @@ class ChatDetailViewController : public ui::Screen,
 
  private:
   void setupToolBar();
+  // The table shows the chat's end, or is on its way there: a change of its
+  // height or bottom inset keeps it there, and leaves a reader elsewhere be.
+  bool restsAtEnd() const;
   void setOtherOperationsEnabled(bool enabled);
   void alertMembershipLost();
   void showPendingRemovalAlert();
@@ -197,6 +201,8 @@ class ChatDetailViewController : public ui::Screen,
   ui::TableView* tableView_ = nullptr;
   ChatInputArea* mChatToolView_ = nullptr;
   double mOldToolBarHeight_ = 0;
+  // An animated scroll to the last row was started and has not ended.
+  bool scrollingToEnd_ = false;
   // The visible height the input area reported last.
   double showHeight_ = kToolBarHeight;
   // The SDK's call screen while it is shown over the window (the SDK owns it).
