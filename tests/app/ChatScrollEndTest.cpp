@@ -2,6 +2,7 @@
 // shows its newest message right above the input bar, and stays so as the
 // bar grows and shrinks, a board opens and closes and the window changes;
 // a reader scrolled up with the wheel stays where they read until they send.
+#include <QAnimationDriver>
 #include <QWheelEvent>
 
 #include "ProgramFixture.h"
@@ -18,10 +19,26 @@ using screens::DetailChatToolView;
 
 namespace {
 
+// Qt's animations on a clock the test turns: each step moves them by its
+// time, as the screen's refresh does in the program.
+class SteppedAnimations : public QAnimationDriver {
+ public:
+  SteppedAnimations() { install(); }
+  ~SteppedAnimations() override { uninstall(); }
+  qint64 elapsed() const override { return now_; }
+  void step(int ms) {
+    now_ += ms;
+    advance();
+  }
+
+ private:
+  qint64 now_ = 0;
+};
+
 class ChatScrollEnd : public apptest::ProgramTest {
  protected:
   // Fifteen messages from Zhang Wei, more than the chat's height shows, then his chat opened from the list.
-  void openLongChat() {
+  void openLongChat(bool animated = false) {
     logIn();
     for (int i = 0; i < 15; ++i) {
       peer::PeerMessage m = peer::demoMessages().front();
@@ -31,13 +48,25 @@ class ChatScrollEnd : public apptest::ProgramTest {
       center.deliver(m);
     }
     run(2);
+    ui::Animations::setEnabled(animated);
     chat = openFromList("zhangwei");
     ASSERT_NE(chat, nullptr);
-    run(0.5);
+    if (animated) play(1);
+    else run(0.5);
     table = chat->tableView();
     area = qobject_cast<DetailChatToolView*>(chat->inputArea());
     ASSERT_NE(area, nullptr);
     ASSERT_GT(table->contentSize().height(), table->height()) << "the chat must be longer than its view";
+  }
+
+  // Frames of the kit's animations and of the virtual clock together.
+  void play(double seconds) {
+    for (int ms = 0; ms < seconds * 1000; ms += 16) {
+      flush();
+      frames.step(16);
+      world.loop.runFor(platform::Duration(16));
+    }
+    flush();
   }
 
   // From the newest message's bottom down to the input bar's top, in the window.
@@ -86,6 +115,7 @@ class ChatScrollEnd : public apptest::ProgramTest {
     ASSERT_EQ(window.height(), height);
   }
 
+  SteppedAnimations frames;
   ChatDetailViewController* chat = nullptr;
   ui::TableView* table = nullptr;
   DetailChatToolView* area = nullptr;
@@ -113,6 +143,20 @@ TEST_F(ChatScrollEnd, TheNewestMessageRestsRightAboveTheBarThroughTheBarsAndTheW
   expectAtEnd("the window grew");
   ASSERT_NO_FATAL_FAILURE(resizeWindow(app::DesktopWindow::kHeight - 80));
   expectAtEnd("the window shrank");
+}
+
+// As in the program: the push slides the chat in, the tab bar goes and the
+// screen grows while the chat's own scroll to its end is still moving.
+TEST_F(ChatScrollEnd, WithTheKitsAnimationsTheChatStillLandsAtItsEnd) {
+  ASSERT_NO_FATAL_FAILURE(openLongChat(true));
+  ASSERT_FALSE(table->isScrollingAnimated());
+  expectAtEnd("opened from the list");
+  toggleFaceBoard();
+  play(0.5);
+  expectAtEnd("the face board opened");
+  toggleFaceBoard();
+  play(0.5);
+  expectAtEnd("the face board closed");
 }
 
 TEST_F(ChatScrollEnd, AReaderScrolledUpStaysThereUntilTheySend) {
