@@ -92,6 +92,31 @@ TEST_F(TableViewTest, ReloadKeepsTheScrollPositionAndMovesItBackInsideAShorterLi
   EXPECT_LE(data.made, 10) << "reloading reuses the cells";
 }
 
+// A taller view or a smaller bottom inset (a bar over the list going down)
+// leaves a list at its end resting at its new end, never past it with blank
+// space under its last row; one read elsewhere keeps its offset.
+TEST_F(TableViewTest, ATallerViewOrASmallerInsetLeavesTheListAtItsEndNotPastIt) {
+  Contacts data(20);
+  load(data);
+  const double content = 20 * 64;
+  table->setContentOffset(table->maximumOffset());
+  table->resize(320, 600);
+  EXPECT_EQ(table->contentOffset().y(), content - 600);
+  EXPECT_EQ(table->indexPathsForVisibleRows().back().row, 19);
+
+  table->setContentInset({0, 0, 100, 0});
+  table->setContentOffset(table->maximumOffset());
+  EXPECT_EQ(table->contentOffset().y(), content + 100 - 600);
+  table->setContentInset({});
+  EXPECT_EQ(table->contentOffset().y(), content - 600);
+
+  table->setContentOffset(QPointF(0, 200));
+  table->resize(320, 700);
+  table->setContentInset({0, 0, 50, 0});
+  table->setContentInset({});
+  EXPECT_EQ(table->contentOffset().y(), 200);
+}
+
 TEST_F(TableViewTest, RowGeometryWithSectionsHeadersAndFooters) {
   struct Sectioned : ui::TableViewDataSource, ui::TableViewDelegate {
     int numberOfSectionsInTableView(ui::TableView&) override { return 3; }
