@@ -10,7 +10,17 @@
 // same number of messages filed straight into the store the way the manager
 // does. The scratch folder is under TMPDIR: it must be on a real disk for
 // the sync to cost what it costs in use.
+//
+// Then the receipt of one large hostile body (bench/HostileBodies.h) through
+// the same path, from its reply's bytes on the connection to its
+// acknowledgement: the main thread's time (its own processor time, and the
+// time it waited for the store's thread, whose writes it waits for) and the
+// heap the receipt added at its peak. And the page loads that read such a
+// message back from the store once it is filed: the chat's newest page and
+// the history viewer's last page, in the program that received it, and the
+// chat's page again after a restart (a store opened anew on the same file).
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -30,8 +40,11 @@
 #include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
 #include "platform/ThreadQueues.h"
+#include "platform/sim/SimRunLoop.h"
 #include "platform/sim/SimWorld.h"
 #include "BenchScratch.h"
+#include "HeapPeak.h"
+#include "HostileBodies.h"
 #include "data_tests/FakePictures.h"
 
 namespace {
@@ -187,6 +200,108 @@ void BM_ReceiveBurstStoreOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceiveBurstStoreOnly)->Arg(10000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()
     ->UseRealTime()->Iterations(3);
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void BM_ReceiveLargeBody(benchmark::State& state) {
+  const hostilebodies::Body& body = hostilebodies::largeBodies()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(body.name);
+  peer::PeerMessage m = message(0);
+  m.sender = m.senderName = "mallory";
+  m.contentType = body.type;
+  m.body = body.text;
+  const std::string notice = wire(peer::FakeMessageCenter::notice(m));
+  const std::string reply = wire(peer::FakeMessageCenter::messageReply(m));
+  double cpuMs = 0, addedMB = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    auto client = std::make_unique<Client>(scratch.path);
+    client->server.sendNow(notice);
+    client->world.loop.runUntilIdle();
+    // Posted, not yet read: the bytes are the connection's, not the receipt's.
+    client->server.sendNow(reply);
+    const std::int64_t heapBefore = heappeak::start();
+    const double cpuBefore = threadSeconds();
+    state.ResumeTiming();
+    client->world.loop.runUntilIdle();
+    state.PauseTiming();
+    cpuMs += (threadSeconds() - cpuBefore) * 1000;
+    addedMB += heappeak::addedMB(heapBefore);
+    if (client->network.queuedCount() != 2) state.SkipWithError("no acknowledgement");
+    if (client->store.numOfMessageWithConID("mallory") != 1) state.SkipWithError("not stored");
+    client.reset();
+    state.ResumeTiming();
+  }
+  state.counters["main_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+  state.counters["added_MB"] = benchmark::Counter(addedMB, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReceiveLargeBody)
+    ->DenseRange(0, static_cast<int>(hostilebodies::largeBodies().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+// A page load's time and the heap it added at its peak, summed over the loop.
+struct PageLoads {
+  double ms = 0, addedMB = 0;
+  template <class Load>
+  void time(Load load) {
+    const std::int64_t heapBefore = heappeak::start();
+    const auto start = std::chrono::steady_clock::now();
+    auto page = load();
+    ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    addedMB += heappeak::addedMB(heapBefore);
+    benchmark::DoNotOptimize(page);
+  }
+};
+
+void BM_LoadPageOfLargeBody(benchmark::State& state) {
+  const hostilebodies::Body& body = hostilebodies::largeBodies()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(body.name);
+  peer::PeerMessage m = message(0);
+  m.sender = m.senderName = "mallory";
+  m.contentType = body.type;
+  m.body = body.text;
+  const std::string notice = wire(peer::FakeMessageCenter::notice(m));
+  const std::string reply = wire(peer::FakeMessageCenter::messageReply(m));
+  PageLoads chat, history, restarted;
+  for (auto _ : state) {
+    Scratch scratch;
+    auto client = std::make_unique<Client>(scratch.path);
+    for (const std::string& bytes : {notice, reply}) {
+      client->server.sendNow(bytes);
+      client->world.loop.runUntilIdle();
+    }
+    if (client->store.numOfMessageWithConID("mallory") != 1) state.SkipWithError("not stored");
+    const std::string chatID = "mallory";
+    chat.time([&] { return client->store.getMessagesWithId(chatID); });
+    const std::int64_t upTo = client->store.historyExtent(chatID).upTo;
+    history.time([&] { return client->store.historyPageBefore(chatID, std::nullopt, 10, upTo).messages; });
+    client.reset();
+    // The program started again: the store opened anew on the same file.
+    platform::sim::SimRunLoop loop;
+    data::QZDAO store(loop, std::make_unique<platform::ThreadSerialQueue>("QZDAO"));
+    if (!store.initDatabaseInFolder(scratch.path / "db")) state.SkipWithError("no store");
+    restarted.time([&] { return store.getMessagesWithId(chatID); });
+  }
+  const auto perIteration = benchmark::Counter::kAvgIterations;
+  state.counters["chat_ms"] = benchmark::Counter(chat.ms, perIteration);
+  state.counters["chat_MB"] = benchmark::Counter(chat.addedMB, perIteration);
+  state.counters["history_ms"] = benchmark::Counter(history.ms, perIteration);
+  state.counters["history_MB"] = benchmark::Counter(history.addedMB, perIteration);
+  state.counters["restart_ms"] = benchmark::Counter(restarted.ms, perIteration);
+  state.counters["restart_MB"] = benchmark::Counter(restarted.addedMB, perIteration);
+}
+BENCHMARK(BM_LoadPageOfLargeBody)
+    ->DenseRange(0, static_cast<int>(hostilebodies::largeBodies().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace
 

@@ -11,7 +11,10 @@
 // another type (the document reader); "<File>a;b</File>" repeated; a million
 // tiny pieces; a CDATA section and a processing instruction full of "<a>".
 // The baseline copies the body once; "kept_MB" is what the read record holds
-// besides its body.
+// besides its body. Then the large shapes of the receipt benchmark
+// (bench/HostileBodies.h): the read alone, with the heap it added at its
+// peak, beside libxml2's own pass over the same text with no handler at all
+// (the floor of any read through it).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -19,11 +22,14 @@
 #include <vector>
 
 #include "BenchScratch.h"
+#include "HeapPeak.h"
+#include "HostileBodies.h"
 #include "core/SharedInstance.h"
 #include "data/Message.h"
 #include "data/QZDAO.h"
 #include "support/HeapInUse.h"
 #include "platform/ThreadQueues.h"
+#include "platform/XmlStreamReader.h"
 #include "platform/sim/SimRunLoop.h"
 
 namespace {
@@ -205,6 +211,41 @@ void BM_OpenChatWithStoredHostileBody(benchmark::State& state) {
   state.counters["kept_MB"] = kept / static_cast<double>(state.iterations()) / kMiB;
 }
 BENCHMARK(BM_OpenChatWithStoredHostileBody)->Arg(2)->Arg(11)->Arg(12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadLargeBody(benchmark::State& state) {
+  const hostilebodies::Body& body = hostilebodies::largeBodies()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(body.name);
+  double added = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto m = std::make_unique<Message>(received(body.text, body.type));
+    const std::int64_t before = heappeak::start();
+    state.ResumeTiming();
+    m->parseMessageContent();
+    benchmark::DoNotOptimize(m->content);
+    state.PauseTiming();
+    added += heappeak::addedMB(before);
+    m.reset();
+    state.ResumeTiming();
+  }
+  state.counters["added_MB"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReadLargeBody)
+    ->DenseRange(0, static_cast<int>(hostilebodies::largeBodies().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// libxml2's pass alone, through the stream reader with a handler that keeps nothing.
+void BM_StreamLargeBodyFloor(benchmark::State& state) {
+  const hostilebodies::Body& body = hostilebodies::largeBodies()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(body.name);
+  platform::XmlStreamReader::Handler nothing;
+  for (auto _ : state) benchmark::DoNotOptimize(platform::XmlStreamReader::parse(body.text, nothing));
+}
+BENCHMARK(BM_StreamLargeBodyFloor)
+    ->DenseRange(0, static_cast<int>(hostilebodies::largeBodies().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,14 +1,18 @@
 // The store's speed: filing received messages one at a time through the calls
 // a received message takes (against one bulk transaction of raw inserts as
 // the baseline), and reading a page of older messages from a very long
-// conversation, and the first page of a search there.
+// conversation, and the first page of a search there; and filing one
+// message of the largest body read (8 MiB) into a store of ordinary
+// messages, then its durable commit, as the receipt of such a body does.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <random>
 #include <thread>
+#include <time.h>
 
 #include "core/SharedInstance.h"
 #include "data/Conversation.h"
@@ -176,6 +180,45 @@ BENCHMARK_REGISTER_F(MillionMessages, SearchFirstPage)
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+void BM_FileLargeMessage(benchmark::State& state) {
+  const std::size_t size = static_cast<std::size_t>(state.range(0)) << 20;
+  double writeMs = 0, durableMs = 0, cpuMs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Scratch scratch;
+    Store store(scratch.path);
+    auto conversation = std::make_shared<Conversation>();
+    conversation->conversationID = "bob";
+    store.dao.addConversation(*conversation);
+    for (std::int64_t i = 0; i < 200; ++i) store.dao.addMessageWithBookkeeping(*receivedMessage(i, "bob"), "bob", true);
+    store.dao.makeDurable();
+    auto large = receivedMessage(1000, "bob");
+    large->content = std::string(size, 'x');
+    const double cpuBefore = threadSeconds();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    store.dao.addMessageWithBookkeeping(*large, "bob", true);
+    const auto written = std::chrono::steady_clock::now();
+    store.dao.makeDurable();
+    const auto end = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    cpuMs += (threadSeconds() - cpuBefore) * 1000;
+    writeMs += std::chrono::duration<double, std::milli>(written - start).count();
+    durableMs += std::chrono::duration<double, std::milli>(end - written).count();
+    state.ResumeTiming();
+  }
+  state.counters["write_ms"] = benchmark::Counter(writeMs, benchmark::Counter::kAvgIterations);
+  state.counters["durable_ms"] = benchmark::Counter(durableMs, benchmark::Counter::kAvgIterations);
+  state.counters["main_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FileLargeMessage)->Arg(0)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace
 
