@@ -76,9 +76,9 @@ Counts libxmlCounts(const std::string& text, bool sax2) {
 
 struct Events : platform::XmlStreamReader::Handler {
   std::size_t count = 0;
-  void startElement(const std::string&, const platform::XmlStreamReader::Attributes&) override { ++count; }
-  void characters(const std::string&) override { ++count; }
-  void endElement(const std::string&) override { ++count; }
+  void startElement(std::string_view, const platform::XmlStreamReader::Attributes&) override { ++count; }
+  void characters(std::string_view) override { ++count; }
+  void endElement(std::string_view) override { ++count; }
 };
 
 }  // namespace

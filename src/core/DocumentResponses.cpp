@@ -90,7 +90,7 @@ class ListingReader : public platform::XmlStreamReader::Handler {
     return false;
   }
 
-  void startElement(const std::string& name, const Attributes& attributes) override {
+  void startElement(std::string_view name, const Attributes& attributes) override {
     ++depth_;
     if (name == folderName_) {
       folders.push_back(makeFolder_(attributes));
@@ -99,10 +99,10 @@ class ListingReader : public platform::XmlStreamReader::Handler {
       openFiles_.push_back({files.size() - 1, depth_});
     }
   }
-  void characters(const std::string& chunk) override {
+  void characters(std::string_view chunk) override {
     for (const OpenFile& open : openFiles_) *files[open.index]->name += chunk;
   }
-  void endElement(const std::string&) override {
+  void endElement(std::string_view) override {
     if (!openFiles_.empty() && openFiles_.back().depth == depth_) openFiles_.pop_back();
     --depth_;
   }

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/RtfText.h"
-#include "core/TextExtensions.h"
 #include "data/ReplyXml.h"
 #include "data/TextPieces.h"
 #include "platform/Files.h"
@@ -53,23 +52,30 @@ std::string safeName(const std::string& name) {
 }
 
 // The streaming pass of a mixed body: one MixModel per "File", "Text" or "at"
-// piece, in document order; characters outside the pieces are dropped. A
+// piece, in document order; characters outside the pieces are dropped, and
+// so is a piece's text before the last element that started inside it. A
 // piece started inside another takes that one's place, as the stream's
 // reading drops the outer one, and counts once it ends. A text or mention
 // piece that ends right after another joins it, as the row shows them: a
-// body of a million tiny pieces keeps one, grown in place.
+// body of a million tiny pieces keeps one, grown in place. Text goes
+// straight into the piece that keeps it.
 class PieceCollector {
  public:
   explicit PieceCollector(std::vector<MixModel>& pieces) : pieces_(pieces) {}
 
   void startElement(Piece piece, const platform::XmlStreamReader::Attributes& attrs) {
-    chunks_.clear();
+    dropOpenText();
     if (piece == Piece::None) return;
     open_ = piece;
     // A text or mention after a text piece joins it: nothing to make.
     joins_ = piece != Piece::File && !pieces_.empty() && isTextPiece(pieces_.back());
-    if (joins_) return;
+    if (joins_) {
+      mark_ = pieces_.back().fileInfo->size();
+      return;
+    }
+    mark_ = 0;
     current_ = MixModel{};
+    current_.fileInfo.emplace();
     if (piece == Piece::File) {
       current_.name = attributeOf(attrs, "name");
       current_.size = attributeOf(attrs, "size");
@@ -82,29 +88,34 @@ class PieceCollector {
     }
   }
 
-  void characters(const std::string& chunk) {
-    if (open_ != Piece::None) chunks_ += chunk;
+  void characters(std::string_view chunk) {
+    if (open_ == Piece::Mention) mention_ += chunk;
+    else if (open_ != Piece::None) openText().append(chunk);
   }
 
   void endElement(Piece piece) {
     if (piece == Piece::None || open_ == Piece::None) return;
+    if (open_ == Piece::Mention) {
+      if (joins_) pieces_.back().fileInfo->append("@").append(mentionName(mention_));
+      else current_.fileInfo = mentionText(mention_);
+    }
     if (joins_) {
-      std::string& text = *pieces_.back().fileInfo;
-      if (piece == Piece::Mention) text.append("@").append(mentionName(chunks_));
-      else text += chunks_;
+      // Grown in place.
     } else if (isTextPiece(current_) && !pieces_.empty() && isTextPiece(pieces_.back())) {
-      *pieces_.back().fileInfo += chunks_;  // a file piece that says it is text
+      *pieces_.back().fileInfo += *current_.fileInfo;  // a file piece that says it is text
     } else {
-      current_.fileInfo = piece == Piece::Mention ? mentionText(chunks_) : chunks_;
       pieces_.push_back(std::move(current_));
     }
     sawFile_ = sawFile_ || open_ == Piece::File;
     open_ = Piece::None;
-    chunks_.clear();
+    mention_.clear();
   }
 
   // The reading ended: a piece still open (a broken body) is no piece.
-  void finish() { open_ = Piece::None; }
+  void finish() {
+    dropOpenText();
+    open_ = Piece::None;
+  }
 
   bool sawFile() const { return sawFile_; }
 
@@ -118,11 +129,21 @@ class PieceCollector {
   // Text and mention pieces, and any piece that says it is one, read as one text.
   static bool isTextPiece(const MixModel& piece) { return piece.fileType == kFileTypeTextPieceText; }
 
+  // Where the open text or file piece's text goes.
+  std::string& openText() { return joins_ ? *pieces_.back().fileInfo : *current_.fileInfo; }
+
+  // An element started: the open piece's text so far is dropped.
+  void dropOpenText() {
+    if (open_ == Piece::Mention) mention_.clear();
+    else if (open_ != Piece::None) openText().resize(mark_);
+  }
+
   std::vector<MixModel>& pieces_;
   MixModel current_;               // the open piece, unless it joins the last one
   Piece open_ = Piece::None;       // the piece that has started and not ended
   bool joins_ = false;             // the open piece joins the last text piece
-  std::string chunks_;
+  std::size_t mark_ = 0;           // where the open piece's text starts in the text it goes to
+  std::string mention_;            // the open mention's text: its name is the part after its last ";"
   bool sawFile_ = false;
 };
 
@@ -135,75 +156,81 @@ struct FileElement {
 // The text form of a "VKF" root, fed the events of the elements at their
 // depths (the root's is 1): its children's texts in order, mentions as
 // "@name", files by their names (a file's text up to its ";"), spaces and
-// tabs trimmed at both ends.
+// tabs trimmed at both ends. Built as the text streams by, each character
+// once.
 class RootRendering {
  public:
-  void start(std::size_t depth, const std::string& name) {
+  void start(std::size_t depth, std::string_view name) {
     if (depth != 2) return;
     childIsMention_ = name == kPieceMention;
     childIsFile_ = name == kPieceFile;
-    child_.clear();
+    fileNameEnded_ = false;
+    mention_.clear();
   }
-  void characters(std::size_t depth, const std::string& chunk) {
-    if (depth == 1) text_ += chunk;
-    else if (depth >= 2) child_ += chunk;
+  void characters(std::size_t depth, std::string_view chunk) {
+    if (depth == 0) return;
+    if (depth >= 2 && childIsMention_) {
+      mention_ += chunk;
+    } else if (depth >= 2 && childIsFile_) {
+      if (fileNameEnded_) return;
+      const std::size_t semicolon = chunk.find(';');
+      fileNameEnded_ = semicolon != std::string_view::npos;
+      text_ += chunk.substr(0, semicolon);
+    } else {
+      text_ += chunk;
+    }
   }
   void end(std::size_t depth) {
-    if (depth != 2) return;
-    if (childIsMention_) text_ += mentionText(child_);
-    else if (childIsFile_) text_.append(child_, 0, child_.find(';'));
-    else text_ += child_;
+    if (depth == 2 && childIsMention_) text_.append("@").append(mentionName(mention_));
   }
-  std::string text() const { return core::trim(text_); }
+  // The text form, taken: the rendering is over.
+  std::string take() {
+    const std::size_t last = text_.find_last_not_of(" \t");
+    if (last == std::string::npos) return {};
+    text_.resize(last + 1);
+    text_.erase(0, text_.find_first_not_of(" \t"));
+    return std::move(text_);
+  }
 
  private:
-  std::string text_, child_;
+  std::string text_, mention_;
   bool childIsMention_ = false;
   bool childIsFile_ = false;
-};
-
-// A pass that renders the root's text form alone.
-class RenderingPass : public platform::XmlStreamReader::Handler {
- public:
-  void startElement(const std::string& name, const platform::XmlStreamReader::Attributes&) override {
-    rendering.start(++depth_, name);
-  }
-  void characters(const std::string& chunk) override { rendering.characters(depth_, chunk); }
-  void endElement(const std::string&) override { rendering.end(depth_--); }
-  RootRendering rendering;
-
- private:
-  std::size_t depth_ = 0;
+  bool fileNameEnded_ = false;  // the open file child's ";" came
 };
 
 // One streaming pass over a "VKF" document gathers what each of its forms
 // reads: the XPath "//Text" and "//File" counts, the pieces, the texts of
 // the "Text" elements (those with no "File" between them as one, as their
-// pieces read), the "File" elements, and, while the counts still allow a
-// single file or text, the root's whole text and text form. A piece inside
+// pieces read), the "File" elements, the root's text form, and, while the
+// counts still allow a single file, the root's whole text. A piece inside
 // another of its kind is read as part of that one: each character lands in
 // one text of each kind at most, however deep a hostile body nests them.
-// The pass ends at the first "File" past the bound: such a body is read as
-// its text form, and nothing it holds is kept.
+// Past the bound of "File" pieces only the text form is kept: such a body
+// is read as it, and nothing else it holds is kept.
 class VkfReading : public platform::XmlStreamReader::Handler {
  public:
   explicit VkfReading(std::vector<MixModel>& pieces) : collector_(pieces) {}
 
-  void startElement(const std::string& name, const platform::XmlStreamReader::Attributes& attrs) override {
+  void startElement(std::string_view name, const platform::XmlStreamReader::Attributes& attrs) override {
     const Piece piece = pieceNamed(name);
-    collector_.startElement(piece, attrs);
     ++depth_;
     if (piece == Piece::Text) {
       ++textCount;
       if (textDepth_ == 0) {
         textDepth_ = depth_;
-        if (!textRunOpen_) texts.emplace_back();
+        if (!textRunOpen_ && !tooManyFiles()) texts.emplace_back();
         textRunOpen_ = true;
       }
     } else if (piece == Piece::File) {
       ++fileCount;
       textRunOpen_ = false;
-      if (fileDepth_ == 0 && !tooManyFiles()) {
+      if (tooManyFiles()) {
+        // Read as its text form from here on.
+        texts.clear();
+        files.clear();
+        textDepth_ = fileDepth_ = 0;
+      } else if (fileDepth_ == 0) {
         fileDepth_ = depth_;
         FileElement& file = files.emplace_back();
         file.name = PieceCollector::attributeOf(attrs, "name");
@@ -213,57 +240,55 @@ class VkfReading : public platform::XmlStreamReader::Handler {
         file.fileType = PieceCollector::attributeOf(attrs, "filetype");
       }
     }
-    if (textCount + fileCount > 1 && single_) {
-      // A mixed body: its root's texts are never read.
-      single_.reset();
-      rootText.clear();
+    if (!tooManyFiles()) collector_.startElement(piece, attrs);
+    // Only a body of no "Text" and one "File" reads its root's whole text.
+    if (keepsRootText_ && (textCount > 0 || fileCount > 1)) {
+      keepsRootText_ = false;
+      rootText = std::string();
     }
-    if (single_) single_->start(depth_, name);
+    rendering_.start(depth_, name);
   }
 
-  void characters(const std::string& chunk) override {
+  void characters(std::string_view chunk) override {
+    if (tooManyFiles()) {
+      rendering_.characters(depth_, chunk);
+      return;
+    }
     collector_.characters(chunk);
     if (depth_ == 0) return;
-    if (single_) {
-      rootText += chunk;
-      single_->characters(depth_, chunk);
-    }
+    rendering_.characters(depth_, chunk);
+    if (keepsRootText_) rootText += chunk;
     if (textDepth_ != 0) texts.back() += chunk;
     if (fileDepth_ != 0) files.back().text += chunk;
   }
 
-  void endElement(const std::string& name) override {
-    collector_.endElement(pieceNamed(name));
-    if (single_) single_->end(depth_);
+  void endElement(std::string_view name) override {
+    if (!tooManyFiles()) collector_.endElement(pieceNamed(name));
+    rendering_.end(depth_);
     if (depth_ == textDepth_) textDepth_ = 0;
     if (depth_ == fileDepth_) fileDepth_ = 0;
     --depth_;
   }
 
-  bool hasEnough() const override { return tooManyFiles(); }
   bool tooManyFiles() const { return fileCount > MessageBodyReader::kMaxFilePieces; }
   bool sawFile() const { return collector_.sawFile(); }
   void finish() { collector_.finish(); }
-  // The root's text form; read again from the body when the pass did not keep it.
-  std::string renderedText(const std::string& body) const {
-    if (single_) return single_->text();
-    RenderingPass pass;
-    platform::XmlStreamReader::parse(body, pass);
-    return pass.rendering.text();
-  }
+  // The root's text form; once.
+  std::string renderedText() { return rendering_.take(); }
 
   std::size_t textCount = 0;  // every "Text" element, nested ones too
   std::size_t fileCount = 0;
-  std::string rootText;            // all the text inside the root, kept while a single piece is possible
+  std::string rootText;            // all the text inside the root, kept while a single file is possible
   std::vector<std::string> texts;  // the outermost "Text" elements' texts, a run of them as one
   std::vector<FileElement> files;  // the outermost "File" elements
 
  private:
   PieceCollector collector_;
+  RootRendering rendering_;
   std::size_t depth_ = 0;  // of the innermost open element; the root's is 1
   std::size_t textDepth_ = 0, fileDepth_ = 0;
   bool textRunOpen_ = false;  // a "Text" element met since the last "File"
-  std::optional<RootRendering> single_ = RootRendering();
+  bool keepsRootText_ = true;
 };
 
 // A file piece that cannot be read (no "name;id" text), or a body of no
@@ -276,10 +301,10 @@ BodyReadResult fallBackToText(Message& m, OptionalText text, BodyReadResult why)
   return why;
 }
 
-BodyReadResult readSingleFile(Message& m, const VkfReading& reading) {
+BodyReadResult readSingleFile(Message& m, VkfReading& reading) {
   m.mixArray.clear();
   std::vector<std::string_view> parts = splitPieces(reading.rootText, ';');
-  if (parts.size() < 2) return fallBackToText(m, reading.renderedText(*m.content), BodyReadResult::BadFilePiece);
+  if (parts.size() < 2) return fallBackToText(m, reading.renderedText(), BodyReadResult::BadFilePiece);
 
   const FileElement& file = reading.files.front();
   m.attachmentName = file.name ? OptionalText(safeName(*file.name)) : std::nullopt;
@@ -303,20 +328,20 @@ BodyReadResult readSingleFile(Message& m, const VkfReading& reading) {
     // any other code leaves the kind as received
   }
   m.status = MsgStatusNew;
-  m.content = reading.rootText;
+  m.content = std::move(reading.rootText);
   return BodyReadResult::Read;
 }
 
 BodyReadResult readMixed(Message& m, VkfReading& reading) {
   for (std::string& text : reading.texts) m.mMessageFileArr.emplace_back(std::move(text));
-  for (const FileElement& file : reading.files) {
+  for (FileElement& file : reading.files) {
     std::vector<std::string_view> parts = splitPieces(file.text, ';');
-    if (parts.size() < 2) return fallBackToText(m, reading.renderedText(*m.content), BodyReadResult::BadFilePiece);
+    if (parts.size() < 2) return fallBackToText(m, reading.renderedText(), BodyReadResult::BadFilePiece);
     if (file.type == kAttachmentTypeFolder) {
       auto folder = std::make_shared<AttachmentFolder>();
       folder->attachmentFolderSize = file.size;
       folder->attachmentFolderName = file.name ? OptionalText(safeName(*file.name)) : std::nullopt;
-      folder->attachmentFolderContent = file.text;
+      folder->attachmentFolderContent = std::move(file.text);
       m.mMessageFileArr.emplace_back(std::move(folder));
     } else {
       auto att = std::make_shared<Attachment>();
@@ -344,8 +369,7 @@ BodyReadResult readVkf(Message& m) {
   const bool wellFormed = platform::XmlStreamReader::parse(*m.content, reading);
   reading.finish();
   // More files than a row keeps: shown as the text it holds, never as its markup.
-  if (reading.tooManyFiles())
-    return fallBackToText(m, reading.renderedText(*m.content), BodyReadResult::TooManyFilePieces);
+  if (reading.tooManyFiles()) return fallBackToText(m, reading.renderedText(), BodyReadResult::TooManyFilePieces);
   if (!wellFormed) {
     // A broken document keeps the pieces met before the error as a mixed
     // message; with none, the raw text is shown rather than an empty row.
@@ -357,7 +381,7 @@ BodyReadResult readVkf(Message& m) {
   if (reading.textCount == 0 && reading.fileCount == 1) return readSingleFile(m, reading);
   if (reading.textCount == 1 && reading.fileCount == 0) {
     m.mixArray.clear();
-    m.content = reading.renderedText(*m.content);
+    m.content = reading.renderedText();
     m.msgType = MsgTypeText;
     return BodyReadResult::Read;
   }

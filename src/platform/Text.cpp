@@ -41,14 +41,23 @@ static int checkSequence(std::string_view s, std::size_t i) {
   return len;
 }
 
+// The end of the run of ASCII bytes from `i`, eight at a time: received
+// bodies and listings of megabytes are mostly ASCII markup.
+static std::size_t asciiRunEnd(std::string_view s, std::size_t i) {
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, s.data() + i, 8);
+    if (w & 0x8080808080808080ULL) break;
+  }
+  while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80) ++i;
+  return i;
+}
+
 Utf8Status checkUtf8(std::string_view bytes, std::size_t* validPrefix) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
+    i = asciiRunEnd(bytes, i);
+    if (i == bytes.size()) break;
     int len = checkSequence(bytes, i);
     if (len <= 0) {
       if (validPrefix) *validPrefix = i;
@@ -63,22 +72,15 @@ Utf8Status checkUtf8(std::string_view bytes, std::size_t* validPrefix) {
 std::string sanitizeUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    auto c = static_cast<unsigned char>(bytes[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-      continue;
-    }
-    int len = checkSequence(bytes, i);
-    if (len <= 0) {
-      out += "\xEF\xBF\xBD";
-      ++i;
-      continue;
-    }
-    out.append(bytes.substr(i, static_cast<std::size_t>(len)));
-    i += static_cast<std::size_t>(len);
+  // Valid runs are copied whole; each byte that starts no valid sequence
+  // becomes one replacement character.
+  while (!bytes.empty()) {
+    std::size_t valid = 0;
+    const Utf8Status status = checkUtf8(bytes, &valid);
+    out.append(bytes.substr(0, valid));
+    if (status == Utf8Status::Valid) break;
+    out += "\xEF\xBF\xBD";
+    bytes.remove_prefix(valid + 1);
   }
   return out;
 }
@@ -117,17 +119,6 @@ std::size_t gbCharacterLength(std::string_view gb, std::size_t i) {
   if (inRange(at(i + 1), 0x40, 0x7E) || inRange(at(i + 1), 0x80, 0xFE)) return 2;
   if (!inRange(at(i + 1), 0x30, 0x39) || i + 3 >= gb.size()) return 0;
   return inRange(at(i + 2), 0x81, 0xFE) && inRange(at(i + 3), 0x30, 0x39) ? 4 : 0;
-}
-
-// The end of the run of ASCII bytes from `i`, eight at a time.
-std::size_t asciiRunEnd(std::string_view gb, std::size_t i) {
-  for (; i + 8 <= gb.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, gb.data() + i, 8);
-    if (w & 0x8080808080808080ULL) break;
-  }
-  while (i < gb.size() && static_cast<unsigned char>(gb[i]) < 0x80) ++i;
-  return i;
 }
 
 struct ConverterCloser {

@@ -12,12 +12,8 @@ namespace platform {
 
 namespace {
 
-// The element's name in the reading's one name buffer: a body of a million
-// elements would otherwise make a string for each start and end.
-const std::string& nameOf(std::string& buffer, const xmlChar* name) {
-  if (name) buffer.assign(reinterpret_cast<const char*>(name));
-  else buffer.clear();
-  return buffer;
+std::string_view nameOf(const xmlChar* name) {
+  return name ? std::string_view(reinterpret_cast<const char*>(name)) : std::string_view();
 }
 
 // The handler, and the attribute list every element reuses (ten thousand
@@ -25,9 +21,7 @@ const std::string& nameOf(std::string& buffer, const xmlChar* name) {
 struct Reading {
   XmlStreamReader::Handler& handler;
   XmlStreamReader::Attributes attributes;
-  std::string name;
   xmlParserCtxtPtr parser = nullptr;
-  bool stopped = false;  // the handler had enough
 };
 
 void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/,
@@ -43,22 +37,18 @@ void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, con
     reading->attributes.add(name ? std::string_view(name) : std::string_view(),
                             std::string_view(value, static_cast<std::size_t>(reinterpret_cast<const char*>(a[4]) - value)));
   }
-  reading->handler.startElement(nameOf(reading->name, localname), reading->attributes);
-  if (reading->handler.hasEnough() && !reading->stopped) {
-    reading->stopped = true;
-    xmlStopParser(reading->parser);
-  }
+  reading->handler.startElement(nameOf(localname), reading->attributes);
 }
 
 void onEnd(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/) {
   auto* reading = static_cast<Reading*>(ctx);
-  reading->handler.endElement(nameOf(reading->name, localname));
+  reading->handler.endElement(nameOf(localname));
 }
 
 void onCharacters(void* ctx, const xmlChar* chars, int len) {
   if (len <= 0) return;
   static_cast<Reading*>(ctx)->handler.characters(
-      std::string(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(len)));
+      std::string_view(reinterpret_cast<const char*>(chars), static_cast<std::size_t>(len)));
 }
 
 void ignoreMessage(void*, const char*, ...) {}
@@ -93,7 +83,7 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // No getEntity: a reference to a declared entity is never resolved, so an
   // entity bomb ends the reading at its first reference. Only the predefined
   // entities are substituted (XML_PARSE_NOENT).
-  Reading reading{handler, {}, {}};
+  Reading reading{handler, {}};
   xmlParserCtxtPtr ctxt = xmlCreatePushParserCtxt(&sax, &reading, nullptr, 0, nullptr);
   if (!ctxt) return false;
   reading.parser = ctxt;
@@ -119,7 +109,7 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
     if (xmlParseChunk(ctxt, text.data() + at, static_cast<int>(end - at), last ? 1 : 0) != 0) break;
     at = end;
   }
-  const bool wellFormed = ctxt->wellFormed != 0 && !reading.stopped;
+  const bool wellFormed = ctxt->wellFormed != 0;
   // libxml2 keeps a document of entity declarations even in SAX mode.
   if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
   ctxt->myDoc = nullptr;

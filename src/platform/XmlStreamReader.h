@@ -35,16 +35,16 @@ class XmlStreamReader {
     std::vector<value_type> items_;
   };
 
+  // Names and text are seen in the parser's own buffers, valid during the
+  // call only: a body of a million elements or of megabytes of text in
+  // chunks of a few hundred bytes would otherwise make a string for each.
   class Handler {
    public:
     virtual ~Handler() = default;
-    virtual void startElement(const std::string& /*name*/, const Attributes& /*attributes*/) {}
+    virtual void startElement(std::string_view /*name*/, const Attributes& /*attributes*/) {}
     // Text in chunks; predefined entities and character references decoded.
-    virtual void characters(const std::string& /*chunk*/) {}
-    virtual void endElement(const std::string& /*name*/) {}
-    // Asked after each element's start: true ends the reading there, as a
-    // text not read whole (a handler that has met more than it keeps).
-    virtual bool hasEnough() const { return false; }
+    virtual void characters(std::string_view /*chunk*/) {}
+    virtual void endElement(std::string_view /*name*/) {}
   };
 
   // True when the whole text was a well-formed document. A text over the

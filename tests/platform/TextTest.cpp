@@ -73,6 +73,18 @@ TEST(Utf8, SanitizeReplacesEachBadByteAndKeepsGoodText) {
   EXPECT_EQ(sanitizeUtf8("a\xFF" "b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(sanitizeUtf8("ok\xE4\xB8"), "ok\xEF\xBF\xBD\xEF\xBF\xBD");
   EXPECT_EQ(checkUtf8(sanitizeUtf8("\xC0\xAF\xED\xA0\x80x\xF0\x9F")), Utf8Status::Valid);
+  // Long runs of ASCII are checked a word at a time: a bad byte at any
+  // place of a word is found there.
+  for (std::size_t at : {0u, 7u, 8u, 13u, 63u}) {
+    std::string text = std::string(64, 'a') + "\xE4\xB8\xAD" + std::string(64, 'b');
+    text[at] = '\xFF';
+    std::size_t prefix = 999;
+    EXPECT_EQ(checkUtf8(text, &prefix), Utf8Status::Invalid) << at;
+    EXPECT_EQ(prefix, at);
+    std::string expected = text;
+    expected.replace(at, 1, "\xEF\xBF\xBD");
+    EXPECT_EQ(sanitizeUtf8(text), expected) << at;
+  }
 }
 
 TEST(Gb18030, ChineseTextRoundTrips) {
