@@ -29,6 +29,7 @@
 #include "data/QZDAO.h"
 #include "support/HeapInUse.h"
 #include "platform/ThreadQueues.h"
+#include "platform/XmlAttributeScan.h"
 #include "platform/XmlStreamReader.h"
 #include "platform/sim/SimRunLoop.h"
 
@@ -243,6 +244,17 @@ void BM_StreamLargeBodyFloor(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(platform::XmlStreamReader::parse(body.text, nothing));
 }
 BENCHMARK(BM_StreamLargeBodyFloor)
+    ->DenseRange(0, static_cast<int>(hostilebodies::largeBodies().size()) - 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The attribute scan alone, which every XML reader runs before libxml2.
+void BM_ScanLargeBody(benchmark::State& state) {
+  const hostilebodies::Body& body = hostilebodies::largeBodies()[static_cast<std::size_t>(state.range(0))];
+  state.SetLabel(body.name);
+  for (auto _ : state) benchmark::DoNotOptimize(platform::xmlAttributesWithinBound(body.text));
+}
+BENCHMARK(BM_ScanLargeBody)
     ->DenseRange(0, static_cast<int>(hostilebodies::largeBodies().size()) - 1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -1,5 +1,8 @@
 #include "platform/XmlAttributeScan.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace platform {
 
 namespace {
@@ -7,16 +10,39 @@ namespace {
 // XML's white space; nothing else separates a tag's names.
 bool isXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// Where a name inside a tag ends.
-bool endsTagName(char c) {
-  return isXmlBlank(c) || c == '=' || c == '>' || c == '/' || c == '<' || c == '"' || c == '\'';
-}
+// The characters that end a name inside a tag, looked up at once: a body of
+// a million tags asks for each character of each name.
+struct NameEnds {
+  bool at[256] = {};
+  constexpr NameEnds() {
+    for (unsigned char c : {' ', '\t', '\r', '\n', '=', '>', '/', '<', '"', '\''}) at[c] = true;
+  }
+};
+constexpr NameEnds kNameEnds;
+
+bool endsTagName(char c) { return kNameEnds.at[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
 void XmlAttributeScan::skipPast(std::string_view end) {
   const std::size_t found = text_.find(end, at_);
   at_ = found == std::string_view::npos ? text_.size() : found + end.size();
+}
+
+std::size_t XmlAttributeScan::find(char c) const {
+  // Markup's next character is mostly a few bytes on: looked for there
+  // first, and further on by memchr.
+  const std::size_t near = std::min(text_.size(), at_ + 16);
+  for (std::size_t i = at_; i < near; ++i)
+    if (text_[i] == c) return i;
+  if (near == text_.size()) return std::string_view::npos;
+  const void* found = std::memchr(text_.data() + near, c, text_.size() - near);
+  return found ? static_cast<std::size_t>(static_cast<const char*>(found) - text_.data()) : std::string_view::npos;
+}
+
+void XmlAttributeScan::skipPast(char end) {
+  const std::size_t found = find(end);
+  at_ = found == std::string_view::npos ? text_.size() : found + 1;
 }
 
 // From just after "<!DOCTYPE" to just after its closing ">": quoted literals
@@ -28,7 +54,7 @@ void XmlAttributeScan::skipDocumentType() {
     const char c = text_[at_];
     if (c == '"' || c == '\'') {
       ++at_;
-      skipPast(std::string_view(&c, 1));
+      skipPast(c);
     } else if (inSubset && text_.substr(at_).starts_with("<!--")) {
       at_ += 4;
       skipPast("-->");
@@ -76,7 +102,7 @@ std::size_t XmlAttributeScan::readStartTag() {
     } else if (c == '"' || c == '\'') {
       // A value with no name before it: no attribute, but its text is no markup.
       ++at_;
-      skipPast(std::string_view(&c, 1));
+      skipPast(c);
     } else {
       while (at_ < size && !endsTagName(text_[at_])) ++at_;
       while (at_ < size && isXmlBlank(text_[at_])) ++at_;
@@ -84,10 +110,9 @@ std::size_t XmlAttributeScan::readStartTag() {
         ++at_;
         ++count;
         while (at_ < size && isXmlBlank(text_[at_])) ++at_;
-        if (at_ < size && (text_[at_] == '"' || text_[at_] == '\'')) {
-          const char quote = text_[at_++];
-          skipPast(std::string_view(&quote, 1));
-        }
+        if (at_ < size && (text_[at_] == '"' || text_[at_] == '\'')) skipPast(text_[at_++]);
+        // Past the bound the tag's count no longer matters.
+        if (count > countUpTo_) return count;
       }
     }
   }
@@ -96,17 +121,17 @@ std::size_t XmlAttributeScan::readStartTag() {
 
 std::optional<std::size_t> XmlAttributeScan::nextStartTag() {
   while (at_ < text_.size()) {
-    const std::size_t open = text_.find('<', at_);
+    const std::size_t open = find('<');
     if (open == std::string_view::npos) break;
-    const std::string_view markup = text_.substr(open);
-    const char second = markup.size() > 1 ? markup[1] : '\0';
+    const char second = open + 1 < text_.size() ? text_[open + 1] : '\0';
     if (second != '!' && second != '?' && second != '/') {
       at_ = open + 1;
       return readStartTag();
     }
+    const std::string_view markup = text_.substr(open);
     if (second == '/') {
       at_ = open + 2;
-      skipPast(">");
+      skipPast('>');
     } else if (second == '?') {
       at_ = open + 2;
       skipPast("?>");
@@ -130,7 +155,7 @@ std::optional<std::size_t> XmlAttributeScan::nextStartTag() {
 }
 
 bool xmlAttributesWithinBound(std::string_view text) {
-  XmlAttributeScan scan(text);
+  XmlAttributeScan scan(text, kMaxXmlAttributes);
   while (const auto count = scan.nextStartTag()) {
     if (*count > kMaxXmlAttributes || scan.sawInternalSubset()) return false;
   }

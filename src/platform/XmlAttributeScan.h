@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -21,10 +22,14 @@ inline constexpr std::size_t kMaxXmlAttributes = 64;
 // attribute whose name is followed by "=" counts whatever its value.
 class XmlAttributeScan {
  public:
-  explicit XmlAttributeScan(std::string_view text) : text_(text) {}
+  // A tag's count is read up to one past `countUpTo`: a reader that refuses
+  // a tag of more attributes than that need not read the rest of it.
+  explicit XmlAttributeScan(std::string_view text, std::size_t countUpTo = SIZE_MAX)
+      : text_(text), countUpTo_(countUpTo) {}
 
   // The attribute count of the next start tag (or empty-element tag) in
-  // document order; none once the text holds no more.
+  // document order, at most one past the count it was made to read up to;
+  // none once the text holds no more.
   std::optional<std::size_t> nextStartTag();
 
   // Whether the document type declaration met so far has an internal
@@ -34,10 +39,14 @@ class XmlAttributeScan {
 
  private:
   void skipPast(std::string_view end);
+  void skipPast(char end);
+  // Where the next `c` from the scan's place stands; npos when none does.
+  std::size_t find(char c) const;
   void skipDocumentType();
   std::size_t readStartTag();
 
   std::string_view text_;
+  std::size_t countUpTo_;
   std::size_t at_ = 0;
   bool internalSubset_ = false;
 };
