@@ -137,9 +137,9 @@ class ClientRoot {
   core::SharedInstance<data::MultimediaManager>::Registration mediaRegistration_{&media_};
   data::VideoCaptureManager videoCapture_{platform_.loop, platform_.media, archive_};
   core::SharedInstance<data::VideoCaptureManager>::Registration videoCaptureRegistration_{&videoCapture_};
-  data::ConversationManager conversations_{platform_.loop, platform_.notifications, unpackParse_, networkHandler_,
-                                           appDelegate_,   dao_,                    myUser_,      prefs_,
-                                           archive_,       usersManager_,           media_};
+  data::ConversationManager conversations_{platform_.loop,  platform_.pool, platform_.notifications, unpackParse_,
+                                           networkHandler_, appDelegate_,   dao_,                    myUser_,
+                                           prefs_,          archive_,       usersManager_,           media_};
   core::SharedInstance<data::ConversationManager>::Registration conversationsRegistration_{&conversations_};
   data::AccountSession accountSession_{{prefs_, myUser_, archive_, dao_, usersManager_, conversations_, fileManager_,
                                         documentManager_, kBundleId}};

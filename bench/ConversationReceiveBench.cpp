@@ -13,9 +13,10 @@
 //
 // Then the receipt of one large hostile body (bench/HostileBodies.h) through
 // the same path, from its reply's bytes on the connection to its
-// acknowledgement: the main thread's time (its own processor time, and the
-// time it waited for the store's thread, whose writes it waits for) and the
-// heap the receipt added at its peak. And the page loads that read such a
+// acknowledgement: the main thread's time (the turns of its loop, in which
+// it also waits for the store's writes; not the time it is idle while a
+// large body is read on the pool), its processor time alone, and the heap
+// the receipt added at its peak. And the page loads that read such a
 // message back from the store once it is filed: the chat's newest page and
 // the history viewer's last page, in the program that received it, and the
 // chat's page again after a restart (a store opened anew on the same file).
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "core/AppDelegate.h"
 #include "core/NetworkHandler.h"
@@ -78,6 +80,8 @@ struct Client {
     app.setUserStatus(core::UserStatusOnline);
   }
   platform::sim::SimWorld world;
+  // The production pool: a body read on it is not the main thread's time.
+  platform::ThreadPool pool{world.loop, 2};
   core::AppDelegate app;
   core::UnpackParse dispatcher;
   core::NetworkHandler network{world.loop, world.network, world.notifications, app, dispatcher};
@@ -93,8 +97,8 @@ struct Client {
   FakePictureDecoder decoder;
   FakePictureTools pictures;
   data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}}};
-  data::ConversationManager manager{world.loop, world.notifications, dispatcher, network, app, store, myUser,
-                                    prefs, archive, directory, media};
+  data::ConversationManager manager{world.loop, pool, world.notifications, dispatcher, network, app, store,
+                                    myUser,     prefs, archive,             directory,  media};
 };
 
 // Ten senders in turn; an ordinary text of about a line.
@@ -216,7 +220,7 @@ void BM_ReceiveLargeBody(benchmark::State& state) {
   m.body = body.text;
   const std::string notice = wire(peer::FakeMessageCenter::notice(m));
   const std::string reply = wire(peer::FakeMessageCenter::messageReply(m));
-  double cpuMs = 0, addedMB = 0;
+  double mainMs = 0, cpuMs = 0, addedMB = 0;
   for (auto _ : state) {
     state.PauseTiming();
     Scratch scratch;
@@ -227,8 +231,18 @@ void BM_ReceiveLargeBody(benchmark::State& state) {
     client->server.sendNow(reply);
     const std::int64_t heapBefore = heappeak::start();
     const double cpuBefore = threadSeconds();
+    auto turns = [&] {
+      const auto start = std::chrono::steady_clock::now();
+      client->world.loop.runUntilIdle();
+      mainMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
     state.ResumeTiming();
-    client->world.loop.runUntilIdle();
+    turns();
+    while (client->manager.receiptsWaiting() > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+      turns();
+    }
+    turns();
     state.PauseTiming();
     cpuMs += (threadSeconds() - cpuBefore) * 1000;
     addedMB += heappeak::addedMB(heapBefore);
@@ -237,6 +251,7 @@ void BM_ReceiveLargeBody(benchmark::State& state) {
     client.reset();
     state.ResumeTiming();
   }
+  state.counters["main_ms"] = benchmark::Counter(mainMs, benchmark::Counter::kAvgIterations);
   state.counters["main_cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
   state.counters["added_MB"] = benchmark::Counter(addedMB, benchmark::Counter::kAvgIterations);
 }
@@ -275,6 +290,10 @@ void BM_LoadPageOfLargeBody(benchmark::State& state) {
     auto client = std::make_unique<Client>(scratch.path);
     for (const std::string& bytes : {notice, reply}) {
       client->server.sendNow(bytes);
+      client->world.loop.runUntilIdle();
+    }
+    while (client->manager.receiptsWaiting() > 0) {
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
       client->world.loop.runUntilIdle();
     }
     if (client->store.numOfMessageWithConID("mallory") != 1) state.SkipWithError("not stored");

@@ -14,12 +14,14 @@ namespace data {
 
 namespace names = core::notifications;
 
-ConversationManager::ConversationManager(platform::RunLoop& loop, platform::NotificationCenter& notifications,
+ConversationManager::ConversationManager(platform::RunLoop& loop, platform::GlobalPool& pool,
+                                         platform::NotificationCenter& notifications,
                                          core::UnpackParse& dispatcher, core::NetworkHandler& network,
                                          core::AppDelegate& app, QZDAO& store, MyUserManager& myUser,
                                          AppPrefsManager& prefs, ArchiveManager& archive,
                                          ConversationDirectory& directory, MultimediaManager& media)
     : loop_(loop),
+      pool_(pool),
       notifications_(notifications),
       dispatcher_(dispatcher),
       network_(network),
@@ -230,6 +232,9 @@ void ConversationManager::clean() {
   callParty_.reset();
   endedCallParty_.reset();
   callSends_.clear();
+  // Messages still being read are not this session's any more: the server
+  // delivers them again, not acknowledged.
+  receipts_.clear();
   acks_.connectionEnded();
 }
 

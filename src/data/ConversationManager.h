@@ -21,8 +21,10 @@
 #include "data/Message.h"
 #include "data/NoticeAcknowledgements.h"
 #include "data/QZUser.h"
+#include "data/ReadBodyCache.h"
 #include "data/SentMessageLedger.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Queues.h"
 #include "platform/RunLoop.h"
 
 namespace core {
@@ -61,6 +63,12 @@ struct CallControl;
 // one whose "MSG" had been queued, in memory, in the store and on screen. A
 // confirmation that still arrives for a failed message marks it sent after all.
 //
+// A received body of `kBodyReadOnPool` bytes or more is read on the pool
+// (libxml2 takes tens of milliseconds over megabytes of tiny elements, and
+// receipt runs on the main thread); its message is filed once read, then
+// acknowledged as any other. Received messages are filed in the order they
+// came: one that comes while a body is being read waits for it.
+//
 // Its state belongs to the main thread. The operations the screens call
 // (filing, sending, read receipts, delegates, conversation updates) may be
 // called from another thread: they are then moved to the main thread and
@@ -75,10 +83,12 @@ class ConversationManager : public core::UnpacketParserDelegate,
   using UserList = std::vector<std::shared_ptr<QZUser>>;
   using LocalNotifier = std::function<void(const std::string& text)>;
 
-  ConversationManager(platform::RunLoop& loop, platform::NotificationCenter& notifications,
+  ConversationManager(platform::RunLoop& loop, platform::GlobalPool& pool, platform::NotificationCenter& notifications,
                       core::UnpackParse& dispatcher, core::NetworkHandler& network, core::AppDelegate& app,
                       QZDAO& store, MyUserManager& myUser, AppPrefsManager& prefs, ArchiveManager& archive,
                       ConversationDirectory& directory, MultimediaManager& media);
+
+  static constexpr std::size_t kBodyReadOnPool = 256 * 1024;
   ~ConversationManager() override;
   ConversationManager(const ConversationManager&) = delete;
   ConversationManager& operator=(const ConversationManager&) = delete;
@@ -198,6 +208,8 @@ class ConversationManager : public core::UnpacketParserDelegate,
   std::int32_t unreadMessageCount() const;
   // The acknowledgements of the notices of this connection.
   const NoticeAcknowledgements& noticeAcknowledgements() const { return acks_; }
+  // Received messages being read on the pool, or waiting to be filed after one.
+  std::size_t receiptsWaiting() const { return receipts_.size(); }
 
  private:
   struct IncomingMessage;
@@ -215,6 +227,16 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void handleNTE(const core::KvxCommand& command);
   void handleRCM(const core::KvxCommand& command);
   Handled receiveReply(const core::KvxCommand& command, const std::string& messageID);
+  // A received message whose body is read, or waits to be filed behind one
+  // being read; its notices' acknowledgements go out once it is held.
+  struct PendingReceipt;
+  std::shared_ptr<PendingReceipt> pendingReceipt(const std::string& messageID) const;
+  // Files the read receipts at the head of the line, in order.
+  void fileReadReceipts();
+  Handled fileReceipt(PendingReceipt& receipt);
+  // Files a received message whose body was read: the rest of its receipt.
+  Handled fileReceived(const MessageRef& message, ReadBodyCache::Copy read, const OptionalText& conversationName,
+                       std::int64_t conversationType, const OptionalText& senderAddress, std::size_t parameterCount);
   Handled receiveConsoleAnnouncement(const core::KvxCommand& command, const Message& message);
   Handled receiveGroupControl(const MessageRef& message);
   void postGroupControl(GroupControlMessage::Kind kind, const MessageRef& message);
@@ -244,8 +266,10 @@ class ConversationManager : public core::UnpacketParserDelegate,
   static std::string ownCopyID(const std::string& replyID, const std::string& receiver);
   // True when every copy is held.
   bool fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
-  // The local notice, the sound and the vibration of a received message.
-  void alertNewMessage(const core::KvxCommand& command, const std::string& conversationID);
+  // The local notice, the sound and the vibration of a received message
+  // (none for one whose reply's parameter 3 is the own address).
+  void alertNewMessage(const OptionalText& senderAddress, std::size_t parameterCount,
+                       const std::string& conversationID);
   // Whether a screen shows that conversation on top of its stack.
   bool isShownOnTop(const std::string& conversationID) const;
   bool isOneToOneFromPeer(const Message& message) const;
@@ -280,6 +304,7 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void handleSHO(const core::KvxCommand& command);
 
   platform::RunLoop& loop_;
+  platform::GlobalPool& pool_;
   platform::NotificationCenter& notifications_;
   core::UnpackParse& dispatcher_;
   core::NetworkHandler& network_;
@@ -328,6 +353,9 @@ class ConversationManager : public core::UnpacketParserDelegate,
   std::vector<std::string> callSends_;
 
   NoticeAcknowledgements acks_;
+  // Received messages in the order they came, from the one being read (or
+  // the first waiting behind it) on.
+  std::deque<std::shared_ptr<PendingReceipt>> receipts_;
 
   // The tickets of the "SHO" searches waiting for their replies, oldest first.
   std::deque<std::uint64_t> searchesAwaited_;

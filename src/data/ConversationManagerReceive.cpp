@@ -76,6 +76,22 @@ void ConversationManager::readMsgContent(const std::string& messageID, const Opt
 
 // ---- "RCM"
 
+struct ConversationManager::PendingReceipt {
+  std::string messageID;
+  MessageRef message;  // placed in its conversation; its body read (on the pool) until `read`
+  OptionalText conversationName;
+  std::int64_t conversationType = 0;
+  std::int64_t wireType = 0;
+  std::string receiveUsers;
+  OptionalText senderAddress;  // the reply's parameter 3, for the alert
+  std::size_t parameterCount = 0;
+  // One for each delivery of the message.
+  std::vector<NoticeAcknowledgements::Deferred> acks;
+  bool read = false;
+  ReadBodyCache::Copy copy;  // of the read, for the pages that show the message
+};
+
+
 void ConversationManager::handleRCM(const core::KvxCommand& command) {
   const std::string messageID = command.GetArg(1).value_or(std::string());
   if (messageID.empty()) {
@@ -135,6 +151,11 @@ ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCo
     return Handled::Acknowledge;
   if (wireType == 1 && isOwnAccount(message->sendID))
     return fileOwnMultiSendCopies(command, *message) ? Handled::Acknowledge : Handled::NotStored;
+  // Delivered again while its body is being read: held with it.
+  if (auto receipt = pendingReceipt(messageID)) {
+    receipt->acks.push_back(acks_.defer(messageID));
+    return Handled::Deferred;
+  }
   // A server that did not see the acknowledgement delivers the message
   // again (same ID, new ack value): it is the message already held.
   switch (holding(messageID, message->destinationID)) {
@@ -147,11 +168,93 @@ ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCo
       break;
   }
 
-  message->parseMessageContent();
+  const OptionalText senderAddress = command.GetArg(3);
+  const std::size_t parameterCount = command.GetParamCount();
+  const bool large = message->content && message->content->size() >= kBodyReadOnPool;
+  if (!large && receipts_.empty()) {
+    message->parseMessageContent();
+    return fileReceived(message, QZDAO::copyOfReadBody(*message), conversationName, conversationType, senderAddress,
+                        parameterCount);
+  }
+  auto receipt = std::make_shared<PendingReceipt>();
+  receipt->messageID = messageID;
+  receipt->message = message;
+  receipt->conversationName = conversationName;
+  receipt->conversationType = conversationType;
+  receipt->wireType = wireType;
+  receipt->receiveUsers = command.GetProp(props::kReceiveUsers).value_or(std::string());
+  receipt->senderAddress = senderAddress;
+  receipt->parameterCount = parameterCount;
+  receipt->acks.push_back(acks_.defer(messageID));
+  receipts_.push_back(receipt);
+  if (!large) {
+    // Read now; filed after the one being read.
+    message->parseMessageContent();
+    receipt->copy = QZDAO::copyOfReadBody(*message);
+    receipt->read = true;
+    return Handled::Deferred;
+  }
+  // Nothing else sees the record, nor the copy of its read, until it is filed.
+  pool_.run(
+      [receipt] {
+        receipt->message->parseMessageContent();
+        receipt->copy = QZDAO::copyOfReadBody(*receipt->message);
+      },
+      [this, alive = std::weak_ptr<bool>(alive_), receipt] {
+        auto flag = alive.lock();
+        if (!flag || !*flag) return;
+        receipt->read = true;
+        fileReadReceipts();
+      });
+  return Handled::Deferred;
+}
+
+std::shared_ptr<ConversationManager::PendingReceipt> ConversationManager::pendingReceipt(
+    const std::string& messageID) const {
+  for (const auto& receipt : receipts_)
+    if (receipt->messageID == messageID) return receipt;
+  return nullptr;
+}
+
+void ConversationManager::fileReadReceipts() {
+  while (!receipts_.empty() && receipts_.front()->read) {
+    std::shared_ptr<PendingReceipt> receipt = std::move(receipts_.front());
+    receipts_.pop_front();
+    if (fileReceipt(*receipt) != Handled::Acknowledge) continue;
+    for (auto& ack : receipt->acks) ack.release();
+  }
+}
+
+ConversationManager::Handled ConversationManager::fileReceipt(PendingReceipt& receipt) {
+  const MessageRef& message = receipt.message;
+  if (receipt.wireType == 8 && (!message->talkId || message->talkId->empty())) {
+    // Keyed by its members: a temporary group whose first message, filed
+    // meanwhile, started its conversation has it under that key.
+    const std::string key = isFindtheConverasationID(receipt.receiveUsers);
+    if (key != message->destinationID) {
+      if (namesAnotherKindOfConversation(key)) {
+        LOG_WARN("temporary-group message under the key of a person, a group or another kind of chat dropped");
+        return Handled::Acknowledge;
+      }
+      message->destinationID = key;
+      message->receiver = key;
+    }
+  }
+  return fileReceived(message, std::move(receipt.copy), receipt.conversationName, receipt.conversationType,
+                      receipt.senderAddress, receipt.parameterCount);
+}
+
+ConversationManager::Handled ConversationManager::fileReceived(const MessageRef& message, ReadBodyCache::Copy read,
+                                                               const OptionalText& conversationName,
+                                                               std::int64_t conversationType,
+                                                               const OptionalText& senderAddress,
+                                                               std::size_t parameterCount) {
+  // Its chat's pages show it from what this read made of it, not by reading a large body again.
+  if (message->messageID) store_.rememberReadBody(*message->messageID, std::move(read));
   if (message->attachmentGuid && !message->attachmentGuid->empty()) msgDict_[*message->attachmentGuid] = message;
   const bool stored = handleRecvMessage(message, conversationName, conversationType);
   tellDelegates([&](ConversationManagerDelegate& d) { d.receiveMessage(message); });
-  alertNewMessage(command, message->destinationID.value_or(std::string()));
+  alertNewMessage(senderAddress, parameterCount, message->destinationID.value_or(std::string()));
   return stored ? Handled::Acknowledge : Handled::NotStored;
 }
 
@@ -336,9 +439,9 @@ bool ConversationManager::isShownOnTop(const std::string& conversationID) const 
   return false;
 }
 
-void ConversationManager::alertNewMessage(const core::KvxCommand& command, const std::string& conversationID) {
-  auto address = command.GetArg(3);
-  if (command.GetParamCount() >= 4 && address && address->find('@') != std::string::npos &&
+void ConversationManager::alertNewMessage(const OptionalText& address, std::size_t parameterCount,
+                                          const std::string& conversationID) {
+  if (parameterCount >= 4 && address && address->find('@') != std::string::npos &&
       sameAccountPart(address->substr(0, address->find('@')), app_.userAccount()))
     return;
   // The active window with this chat on top shows the message itself.

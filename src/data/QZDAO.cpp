@@ -60,6 +60,7 @@ bool QZDAO::initDatabaseInFolder(const std::filesystem::path& folder) {
 bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
   // The previous account's connection goes first, whatever happens next.
   db_.reset();
+  readBodies_.clear();
   ++dbGeneration_;
   path_.clear();
   openError_.clear();
@@ -111,6 +112,7 @@ bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
 void QZDAO::closeDatabase() {
   queue_->sync([&] {
     db_.reset();
+    readBodies_.clear();
     ++dbGeneration_;
     path_.clear();
   });

@@ -15,6 +15,7 @@
 #include "data/Message.h"
 #include "data/QZGroup.h"
 #include "data/QZUser.h"
+#include "data/ReadBodyCache.h"
 #include "data/SqliteDatabase.h"
 #include "platform/Queues.h"
 #include "platform/RunLoop.h"
@@ -177,6 +178,12 @@ class QZDAO {
   // conversation as memory holds it: its row added when the store has none,
   // else its last time and unread count set to memory's; all in one write.
   bool addMessageWithConversation(const Conversation& conversation, const Message& message);
+  // What the body reader made of a received message's mixed body, kept for
+  // the pages that show the message later: the body is stored whole, its
+  // pieces are not. The copy of a read (none for a body too small to keep,
+  // see ReadBodyCache) is made on any thread, with the read.
+  static ReadBodyCache::Copy copyOfReadBody(const Message& read);
+  void rememberReadBody(const std::string& messageID, ReadBodyCache::Copy copy);
   bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
   // Whether a message of that ID is stored, whichever conversation holds it.
   bool hasMessage(const std::string& messageID);
@@ -310,7 +317,7 @@ class QZDAO {
   // A read turned into records row by row, in SQLite's order.
   template <typename T>
   RecordList<T> readList(const std::string& sql, const std::vector<SqlValue>& values,
-                         std::shared_ptr<T> (*toRecord)(const SqlRow&)) {
+                         const std::function<std::shared_ptr<T>(const SqlRow&)>& toRecord) {
     RecordList<T> list;
     read([&](SqliteDatabase& db) {
       db.query(sql, values, [&](const SqlRow& row) { list.push_back(toRecord(row)); });
@@ -320,14 +327,21 @@ class QZDAO {
   template <typename T>
   std::shared_ptr<T> readFirst(const std::string& sql, const std::vector<SqlValue>& values,
                                std::shared_ptr<T> (*toRecord)(const SqlRow&)) {
-    auto list = readList(sql, values, toRecord);
+    auto list = readList<T>(sql, values, toRecord);
     return list.empty() ? nullptr : list.front();
   }
 
   platform::RunLoop& mainLoop_;
   std::unique_ptr<platform::SerialQueue> queue_;
+  // The messages of a query, their mixed bodies read once it is done (as
+  // `readBodies_` remembers them, when it does).
+  RecordList<Message> readMessages(const std::string& sql, const std::vector<SqlValue>& values);
+  // On the queue: reads the mixed bodies of the messages from `from` on.
+  void readStoredBodies(const RecordList<Message>& messages, std::size_t from);
+
   // Touched only on `queue_`.
   std::unique_ptr<SqliteDatabase> db_;
+  ReadBodyCache readBodies_;
   // Changed on `queue_` at every open and close, so work begun on one
   // database never goes on in the next one.
   std::atomic<std::uint64_t> dbGeneration_{0};

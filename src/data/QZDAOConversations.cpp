@@ -263,9 +263,32 @@ std::int32_t QZDAO::numOfMessageWithConID(const OptionalText& conversationID) {
   return count;
 }
 
+RecordList<Message> QZDAO::readMessages(const std::string& sql, const std::vector<SqlValue>& values) {
+  RecordList<Message> messages;
+  read([&](SqliteDatabase& db) {
+    db.query(sql, values, [&](const SqlRow& row) { messages.push_back(StoreRows::rsToStoredMessage(row)); });
+    readStoredBodies(messages, 0);
+  });
+  return messages;
+}
+
+void QZDAO::readStoredBodies(const RecordList<Message>& messages, std::size_t from) {
+  for (std::size_t i = from; i < messages.size(); ++i) StoreRows::readStoredBody(*messages[i], &readBodies_);
+}
+
+ReadBodyCache::Copy QZDAO::copyOfReadBody(const Message& read) {
+  if (read.msgType != MsgTypeMixed || !read.messageID || !ReadBodyCache::worthKeeping(read)) return {};
+  // A mixed read leaves its body, and so every input of the reader, as it was.
+  return ReadBodyCache::copyOf(ReadBodyCache::inputsOf(read), read, true);
+}
+
+void QZDAO::rememberReadBody(const std::string& messageID, ReadBodyCache::Copy copy) {
+  if (copy.empty()) return;
+  queue_->sync([&] { readBodies_.remember(messageID, std::move(copy)); });
+}
+
 RecordList<Message> QZDAO::getMessagesWithId(const OptionalText& conversationID) {
-  auto page = readList<Message>(kNewestMessagesQuery, {sqlText(conversationID), sqlInt(kMessagePageSize)},
-                                &StoreRows::rsToMessage);
+  auto page = readMessages(kNewestMessagesQuery, {sqlText(conversationID), sqlInt(kMessagePageSize)});
   std::reverse(page.begin(), page.end());
   return page;
 }
@@ -283,7 +306,7 @@ RecordList<Message> QZDAO::getMessagesWithIdWithLastMessageID(const OptionalText
     db.query(kAnchorOfMessage, {sqlText(messageID)},
              [&](const SqlRow& row) { anchor = Anchor{row.text("DateTime"), row.int64At(1)}; });
     if (!anchor) return;
-    auto take = [&](const SqlRow& row) { page.push_back(StoreRows::rsToMessage(row)); };
+    auto take = [&](const SqlRow& row) { page.push_back(StoreRows::rsToStoredMessage(row)); };
     // Older dated rows first, then (being older still) the undated ones.
     std::int64_t undatedBefore = anchor->rowid;
     if (anchor->dateTime) {
@@ -292,20 +315,20 @@ RecordList<Message> QZDAO::getMessagesWithIdWithLastMessageID(const OptionalText
     }
     const auto left = limit - static_cast<std::int64_t>(page.size());
     if (left > 0) db.query(kOlderUndatedMessagesQuery, {sqlText(conversationID), undatedBefore, sqlInt(left)}, take);
+    readStoredBodies(page, 0);
   });
   std::reverse(page.begin(), page.end());
   return page;
 }
 
 RecordList<Message> QZDAO::getRecordMessagesWithId(const OptionalText& conversationID) {
-  return readList<Message>(kAllMessagesQuery, {sqlText(conversationID)}, &StoreRows::rsToMessage);
+  return readMessages(kAllMessagesQuery, {sqlText(conversationID)});
 }
 
 RecordList<Message> QZDAO::getRecordMessagesWithIdPageIndex(const OptionalText& conversationID,
                                                             std::int64_t pageIndex, std::int64_t pageSize) {
   if (pageIndex < 0 || pageSize <= 0 || pageIndex > INT64_MAX / pageSize) return {};
-  return readList<Message>(kHistoryPageQuery, {sqlText(conversationID), sqlInt(pageSize), sqlInt(pageIndex * pageSize)},
-                           &StoreRows::rsToMessage);
+  return readMessages(kHistoryPageQuery, {sqlText(conversationID), sqlInt(pageSize), sqlInt(pageIndex * pageSize)});
 }
 
 }  // namespace data

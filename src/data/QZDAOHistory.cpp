@@ -83,13 +83,16 @@ const std::string kExtent =
 
 #undef KVX_HISTORY_SELECT
 
-// Runs one page query and appends its rows to the page.
-void appendRows(SqliteDatabase& db, const std::string& sql, const std::vector<SqlValue>& values,
-                QZDAO::HistoryPage& page) {
+// Runs one page query and appends its rows to the page, the mixed bodies
+// read once the statement is done.
+void appendRows(SqliteDatabase& db, ReadBodyCache& readBodies, const std::string& sql,
+                const std::vector<SqlValue>& values, QZDAO::HistoryPage& page) {
+  const std::size_t from = page.messages.size();
   db.query(sql, values, [&](const SqlRow& row) {
     page.positions.push_back(QZDAO::StoredPosition{row.text("DateTime"), row.int64("HistoryRowID")});
-    page.messages.push_back(StoreRows::rsToMessage(row));
+    page.messages.push_back(StoreRows::rsToStoredMessage(row));
   });
+  for (std::size_t i = from; i < page.messages.size(); ++i) StoreRows::readStoredBody(*page.messages[i], &readBodies);
 }
 
 std::int64_t remaining(const QZDAO::HistoryPage& page, std::int64_t limit) {
@@ -131,14 +134,14 @@ QZDAO::HistoryPage QZDAO::historyPageAfter(const OptionalText& conversationID,
   read([&](SqliteDatabase& db) {
     const SqlValue conversation = sqlText(conversationID);
     if (after && after->dateTime) {
-      appendRows(db, kDatedAfter, {conversation, sqlInt(upTo), *after->dateTime, sqlInt(after->rowid), sqlInt(limit)},
+      appendRows(db, readBodies_, kDatedAfter, {conversation, sqlInt(upTo), *after->dateTime, sqlInt(after->rowid), sqlInt(limit)},
                  page);
       return;
     }
-    appendRows(db, kUndatedAfter, {conversation, sqlInt(upTo), sqlInt(after ? after->rowid : 0), sqlInt(limit)},
+    appendRows(db, readBodies_, kUndatedAfter, {conversation, sqlInt(upTo), sqlInt(after ? after->rowid : 0), sqlInt(limit)},
                page);
     if (remaining(page, limit) > 0)
-      appendRows(db, kDatedFromOldest, {conversation, sqlInt(upTo), sqlInt(remaining(page, limit))}, page);
+      appendRows(db, readBodies_, kDatedFromOldest, {conversation, sqlInt(upTo), sqlInt(remaining(page, limit))}, page);
   });
   return page;
 }
@@ -152,15 +155,15 @@ QZDAO::HistoryPage QZDAO::historyPageBefore(const OptionalText& conversationID,
     const SqlValue conversation = sqlText(conversationID);
     std::int64_t undatedBelow = INT64_MAX;
     if (!before) {
-      appendRows(db, kDatedFromNewest, {conversation, sqlInt(upTo), sqlInt(limit)}, page);
+      appendRows(db, readBodies_, kDatedFromNewest, {conversation, sqlInt(upTo), sqlInt(limit)}, page);
     } else if (before->dateTime) {
-      appendRows(db, kDatedBefore,
+      appendRows(db, readBodies_, kDatedBefore,
                  {conversation, sqlInt(upTo), *before->dateTime, sqlInt(before->rowid), sqlInt(limit)}, page);
     } else {
       undatedBelow = before->rowid;
     }
     if (remaining(page, limit) > 0)
-      appendRows(db, kUndatedBefore, {conversation, sqlInt(upTo), sqlInt(undatedBelow), sqlInt(remaining(page, limit))},
+      appendRows(db, readBodies_, kUndatedBefore, {conversation, sqlInt(upTo), sqlInt(undatedBelow), sqlInt(remaining(page, limit))},
                  page);
   });
   reverse(page);
@@ -327,7 +330,7 @@ void QZDAO::searchStretch(const std::shared_ptr<HistorySearchRun>& run) {
     db_->query(kUndatedStretchEnd,
                {run->conversation, sqlInt(run->upTo), sqlInt(run->undatedAfter), sqlInt(kSearchStretch - 1)},
                [&](const SqlRow& row) { end = row.int64At(0); });
-    appendRows(*db_, kUndatedMatches,
+    appendRows(*db_, readBodies_, kUndatedMatches,
                {run->conversation, sqlInt(end.value_or(run->upTo)), sqlInt(run->undatedAfter), run->text,
                 sqlInt(run->need())},
                run->found);
@@ -346,7 +349,7 @@ void QZDAO::searchStretch(const std::shared_ptr<HistorySearchRun>& run) {
     if (after) values.insert(values.end(), {sqlText(after->dateTime), sqlInt(after->rowid)});
     if (end) values.insert(values.end(), {sqlText(end->dateTime), sqlInt(end->rowid)});
     values.insert(values.end(), {run->text, sqlInt(run->need())});
-    appendRows(*db_, datedMatches(after.has_value(), end.has_value()), values, run->found);
+    appendRows(*db_, readBodies_, datedMatches(after.has_value(), end.has_value()), values, run->found);
     if (end) run->datedAfter = end;
     else run->ended = true;
   }

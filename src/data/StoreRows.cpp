@@ -1,6 +1,7 @@
 #include "data/StoreRows.h"
 
 #include "data/AppPrefsManager.h"
+#include "platform/Text.h"
 
 namespace data {
 
@@ -85,7 +86,7 @@ std::shared_ptr<Conversation> StoreRows::rsToConversation(const SqlRow& row) {
   return conversation;
 }
 
-std::shared_ptr<Message> StoreRows::rsToMessage(const SqlRow& row) {
+std::shared_ptr<Message> StoreRows::rsToStoredMessage(const SqlRow& row) {
   auto message = std::make_shared<Message>();
   message->messageID = row.text("MessageID");
   message->destinationID = row.text("DestinationID");
@@ -106,17 +107,37 @@ std::shared_ptr<Message> StoreRows::rsToMessage(const SqlRow& row) {
   message->talkId = row.text("TalkID");
   message->receiver = row.text("Receiver");
   message->isDocFile = row.truth("IsDocFile");
-  if (message->msgType == MsgTypeMixed) {
-    // The pieces come from the body; the record keeps the stored status (a
-    // fetched message stays fetched) whatever the reader did to it, and the
-    // stored text while it is still mixed. A body it now reads as text (more
-    // files than a row keeps, say) shows that text, never its markup.
-    const std::uint64_t storedStatus = message->status;
-    message->parseMessageContent();
-    message->status = storedStatus;
-    auto stored = row.text("content");
-    if (message->msgType == MsgTypeMixed && stored && !stored->empty()) message->content = stored;
+  return message;
+}
+
+void StoreRows::readStoredBody(Message& message, ReadBodyCache* readBodies) {
+  if (message.msgType != MsgTypeMixed) return;
+  // The pieces come from the body; the record keeps the stored status (a
+  // fetched message stays fetched) whatever the reader did to it, and the
+  // stored text while it is still mixed. A body it now reads as text (more
+  // files than a row keeps, say) shows that text, never its markup.
+  const std::uint64_t storedStatus = message.status;
+  // Valid text comes out of a mixed read as it went in; only text the
+  // reader repairs is kept aside (a body may be megabytes).
+  const bool validText = message.content && platform::checkUtf8(*message.content) == platform::Utf8Status::Valid;
+  const OptionalText stored = validText ? std::nullopt : message.content;
+  const bool keeps = readBodies && message.messageID && ReadBodyCache::worthKeeping(message);
+  const ReadBodyCache::Inputs inputs = keeps ? ReadBodyCache::inputsOf(message) : ReadBodyCache::Inputs{};
+  if (!keeps || !readBodies->recall(*message.messageID, inputs, message)) {
+    message.parseMessageContent();
+    // Kept when much smaller than its body: a body of dense markup, whose
+    // read costs far more than a copy of what it made.
+    const bool keptBody = message.msgType == MsgTypeMixed && validText;
+    if (keeps && ReadBodyCache::bytesOf(message, keptBody) <= inputs.size / 2)
+      readBodies->remember(*message.messageID, inputs, message, keptBody);
   }
+  message.status = storedStatus;
+  if (message.msgType == MsgTypeMixed && stored && !stored->empty()) message.content = stored;
+}
+
+std::shared_ptr<Message> StoreRows::rsToMessage(const SqlRow& row, ReadBodyCache* readBodies) {
+  auto message = rsToStoredMessage(row);
+  readStoredBody(*message, readBodies);
   return message;
 }
 

@@ -8,6 +8,7 @@
 #include "data/Message.h"
 #include "data/QZGroup.h"
 #include "data/QZUser.h"
+#include "data/ReadBodyCache.h"
 #include "data/SqliteDatabase.h"
 
 namespace data {
@@ -26,7 +27,15 @@ class StoreRows {
   static std::shared_ptr<EnterpriseOrg> rsToEnterpriseOrgs(const SqlRow& row);
   static std::shared_ptr<QZGroup> rsToGroup(const SqlRow& row);
   static std::shared_ptr<Conversation> rsToConversation(const SqlRow& row);
-  static std::shared_ptr<Message> rsToMessage(const SqlRow& row);
+  // A message row's fields as stored, a mixed message's body not read yet.
+  static std::shared_ptr<Message> rsToStoredMessage(const SqlRow& row);
+  // A mixed message's pieces come from its body, read again, or as
+  // `readBodies` remembers them (and then remembers them, when the body is
+  // large). A store reads them once its statement is done, so the
+  // statement's own copy of a body of megabytes is gone by then.
+  static void readStoredBody(Message& message, ReadBodyCache* readBodies);
+  // Both of the above.
+  static std::shared_ptr<Message> rsToMessage(const SqlRow& row, ReadBodyCache* readBodies = nullptr);
   static std::shared_ptr<Announcement> rsToAnnouncement(const SqlRow& row);
   static std::shared_ptr<Attachment> rsToAttachment(const SqlRow& row);
 };

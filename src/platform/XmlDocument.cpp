@@ -20,8 +20,17 @@ void stopBuildingAtFatalError(void* ctx, xmlErrorPtr error) {
 
 }  // namespace
 
+void prepareXmlReaders() {
+  static const bool prepared = [] {
+    xmlInitParser();
+    return true;
+  }();
+  (void)prepared;
+}
+
 XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   if (text.empty() || text.size() > kMaxBytes) return;
+  prepareXmlReaders();
   // An element of thousands of attributes costs libxml2 seconds before any
   // of them is read, and an internal subset declares what a scan cannot
   // count: such a text is refused unread.

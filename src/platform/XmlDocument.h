@@ -41,4 +41,9 @@ class XmlDocument {
 // Escapes text for an XML element or attribute value.
 std::string xmlEscape(const std::string& text);
 
+// Sets libxml2's globals up once, whichever thread reads first: the readers
+// run on the main thread, the store's queue and the pool, and libxml2 2.9
+// sets itself up without a lock.
+void prepareXmlReaders();
+
 }  // namespace platform

@@ -69,6 +69,7 @@ void stopAtFatalError(void* ctx, xmlErrorPtr error) {
 bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   if (text.empty() || text.size() > XmlDocument::kMaxBytes) return false;
   if (!xmlAttributesWithinBound(text)) return false;
+  prepareXmlReaders();
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
   sax.initialized = XML_SAX2_MAGIC;

@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/AppDelegate.h"
@@ -119,6 +121,25 @@ struct RecordingUploader : core::FileUploader {
   }
 };
 
+// The pool the manager reads large bodies on: the simulated pool, unless
+// `holding`, when its jobs wait in `held` until `release` hands them over.
+struct GatedPool : platform::GlobalPool {
+  explicit GatedPool(platform::GlobalPool& inner) : inner(inner) {}
+  void run(std::function<void()> work, std::function<void()> completion) override {
+    ++jobs;
+    if (holding) held.emplace_back(std::move(work), std::move(completion));
+    else inner.run(std::move(work), std::move(completion));
+  }
+  void release() {
+    holding = false;
+    for (auto& [work, completion] : std::exchange(held, {})) inner.run(std::move(work), std::move(completion));
+  }
+  platform::GlobalPool& inner;
+  bool holding = false;
+  int jobs = 0;
+  std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
+};
+
 // The conversation manager on the simulated platform, connected to a fake
 // messaging server through the real connection and dispatcher, with its
 // store open. The own account is "me" ("Me"); the client is online.
@@ -218,8 +239,9 @@ class ConversationFixture : public ::testing::Test {
   FakePictureDecoder pictureDecoder;
   FakePictureTools pictureTools;
   data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, pictureDecoder, pictureTools, {}}};
-  data::ConversationManager manager{world.loop, world.notifications, dispatcher, network, app, store, myUser,
-                                    prefs, archive, directory, media};
+  GatedPool pool{world.pool};
+  data::ConversationManager manager{world.loop, pool,  world.notifications, dispatcher, network, app, store,
+                                    myUser,     prefs, archive,             directory,  media};
   RecordingCallPresenter presenter;
   RecordingUploader uploader;
   std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();

@@ -81,8 +81,8 @@ class GroupControlMembership : public DirectoryTest {
   FakePictureDecoder pictureDecoder;
   FakePictureTools pictureTools;
   data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, pictureDecoder, pictureTools, {}}};
-  data::ConversationManager conversations{world.loop, world.notifications, dispatcher, network, app, store,
-                                          myUser,     prefs,               archive,    *manager, media};
+  data::ConversationManager conversations{world.loop, world.pool, world.notifications, dispatcher, network, app,
+                                          store,      myUser,     prefs,               archive,    *manager, media};
   std::vector<std::string> groupScreen;
   std::vector<platform::ObserverToken> tokens;
   int sequence = 0;

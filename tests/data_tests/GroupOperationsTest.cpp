@@ -65,8 +65,8 @@ class GroupOperationsTest : public DirectoryTest {
   FakePictureDecoder pictureDecoder;
   FakePictureTools pictureTools;
   data::MultimediaManager media{{world.loop, world.media, myUser, archive, sounds, pictureDecoder, pictureTools, {}}};
-  data::ConversationManager conversations{world.loop, world.notifications, dispatcher, network, app, store, myUser,
-                                          prefs, archive, *manager, media};
+  data::ConversationManager conversations{world.loop, world.pool, world.notifications, dispatcher, network, app,
+                                          store,      myUser,     prefs,               archive,    *manager, media};
   GroupOperations operations{*manager, conversations};
   peer::DirectoryResponder responder{
       server, peer::DirectoryFixture::fromFile(testsupport::testDataPath("directory_small.txt"))};

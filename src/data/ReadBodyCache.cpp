@@ -1,0 +1,126 @@
+#include "data/ReadBodyCache.h"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+#include <variant>
+
+namespace data {
+
+namespace {
+
+std::uint64_t hashedInput(std::uint64_t hash, const OptionalText& text) {
+  // Absent and empty are different inputs.
+  const std::uint64_t field = text ? std::hash<std::string_view>{}(*text) : 0x9E3779B97F4A7C15ULL;
+  return (hash ^ field) * 0x100000001B3ULL + (text ? text->size() : 0);
+}
+
+std::size_t textBytes(const OptionalText& text) { return text ? text->size() : 0; }
+
+// The records of a mixed body's files are each message's own (a transfer
+// marks them), never shared between the records made from one read.
+MessageFilePiece ownFilePiece(const MessageFilePiece& piece) {
+  if (const auto* attachment = std::get_if<std::shared_ptr<Attachment>>(&piece))
+    return *attachment ? std::make_shared<Attachment>(**attachment) : *attachment;
+  if (const auto* folder = std::get_if<std::shared_ptr<AttachmentFolder>>(&piece))
+    return *folder ? std::make_shared<AttachmentFolder>(**folder) : *folder;
+  return piece;
+}
+
+std::size_t filePieceBytes(const MessageFilePiece& piece) {
+  std::size_t bytes = sizeof(MessageFilePiece);
+  if (const auto* text = std::get_if<std::string>(&piece)) return bytes + text->size();
+  if (const auto* attachment = std::get_if<std::shared_ptr<Attachment>>(&piece); attachment && *attachment) {
+    const Attachment& a = **attachment;
+    return bytes + sizeof(Attachment) + textBytes(a.attachmentName) + textBytes(a.attachmentGuid) +
+           textBytes(a.attachmentSize) + textBytes(a.attachmenttype);
+  }
+  if (const auto* folder = std::get_if<std::shared_ptr<AttachmentFolder>>(&piece); folder && *folder) {
+    const AttachmentFolder& f = **folder;
+    return bytes + sizeof(AttachmentFolder) + textBytes(f.attachmentFolderName) + textBytes(f.attachmentFolderSize) +
+           textBytes(f.attachmentFolderContent);
+  }
+  return bytes;
+}
+
+std::size_t mixPieceBytes(const MixModel& piece) {
+  return sizeof(MixModel) + textBytes(piece.name) + textBytes(piece.size) + textBytes(piece.fshost) + textBytes(piece.fileType) +
+         textBytes(piece.type) + textBytes(piece.fileInfo) + textBytes(piece.textInfo);
+}
+
+}  // namespace
+
+struct ReadBodyFields {
+  std::uint64_t msgType = 0;
+  std::uint64_t status = 0;
+  bool keptBody = false;  // the read left the body as the text to show (a mixed read does): not kept twice
+  OptionalText content, attachmentName, attachmentGuid, attachmentSize, attachmentType, attachmentHost;
+  std::vector<MessageFilePiece> files;
+  std::vector<MixModel> pieces;
+
+};
+
+ReadBodyCache::Inputs ReadBodyCache::inputsOf(const Message& unread) {
+  std::uint64_t hash = 0xCBF29CE484222325ULL;
+  for (const OptionalText* field : {&unread.contextType, &unread.content, &unread.receiver, &unread.talkId})
+    hash = hashedInput(hash, *field);
+  return Inputs{textBytes(unread.content), hash};
+}
+
+bool ReadBodyCache::worthKeeping(const Message& unread) { return textBytes(unread.content) >= kSmallestBody; }
+
+std::size_t ReadBodyCache::bytesOf(const Message& read, bool keptBody) {
+  std::size_t total = sizeof(ReadBodyFields) + (keptBody ? 0 : textBytes(read.content)) + textBytes(read.attachmentName) +
+                      textBytes(read.attachmentGuid) + textBytes(read.attachmentSize) + textBytes(read.attachmentType) +
+                      textBytes(read.attachmentHost);
+  for (const auto& file : read.mMessageFileArr) total += filePieceBytes(file);
+  for (const auto& piece : read.mixArray) total += mixPieceBytes(piece);
+  return total;
+}
+
+ReadBodyCache::Copy ReadBodyCache::copyOf(const Inputs& inputs, const Message& read, bool keptBody) {
+  auto kept = std::make_shared<ReadBodyFields>();
+  kept->msgType = read.msgType;
+  kept->status = read.status;
+  kept->keptBody = keptBody;
+  if (!keptBody) kept->content = read.content;
+  kept->attachmentName = read.attachmentName;
+  kept->attachmentGuid = read.attachmentGuid;
+  kept->attachmentSize = read.attachmentSize;
+  kept->attachmentType = read.attachmentType;
+  kept->attachmentHost = read.attachmentHost;
+  kept->files.reserve(read.mMessageFileArr.size());
+  for (const auto& file : read.mMessageFileArr) kept->files.push_back(ownFilePiece(file));
+  kept->pieces = read.mixArray;
+  Copy copy;
+  copy.inputs_ = inputs;
+  copy.bytes_ = bytesOf(read, keptBody);
+  copy.read_ = std::move(kept);
+  return copy;
+}
+
+void ReadBodyCache::remember(const std::string& messageID, Copy copy) {
+  if (!copy.read_) return;
+  entries_.put(messageID, std::move(copy));
+}
+
+bool ReadBodyCache::recall(const std::string& messageID, const Inputs& inputs, Message& message) {
+  const auto entry = entries_.get(messageID);
+  if (!entry || entry->inputs_ != inputs || !entry->read_) return false;
+  const ReadBodyFields& read = *entry->read_;
+  message.msgType = read.msgType;
+  message.status = read.status;
+  if (!read.keptBody) message.content = read.content;
+  message.attachmentName = read.attachmentName;
+  message.attachmentGuid = read.attachmentGuid;
+  message.attachmentSize = read.attachmentSize;
+  message.attachmentType = read.attachmentType;
+  message.attachmentHost = read.attachmentHost;
+  message.mMessageFileArr.clear();
+  message.mMessageFileArr.reserve(read.files.size());
+  for (const auto& file : read.files) message.mMessageFileArr.push_back(ownFilePiece(file));
+  message.mixArray = read.pieces;
+  return true;
+}
+
+}  // namespace data

@@ -1,0 +1,86 @@
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "data/LruCache.h"
+#include "data/Message.h"
+
+namespace data {
+
+// What the body reader made of the large bodies of stored mixed messages,
+// by message ID, so a page that shows such a message again does not read
+// its body again: the store keeps the body whole, as received, and not its
+// pieces, and a body of a million tiny pieces takes libxml2 tens of
+// milliseconds however lean the reading is.
+//
+// An entry holds the fields the reader sets, and answers only for the body
+// it was read from: the reader's inputs (content type, body, receiver, talk
+// ID) are kept as their size and hash, so a message stored again with
+// another body, or deleted and stored anew, is read again. Bounded in bytes
+// and in entries; the least recently used go first. Bodies under
+// `kSmallestBody` read in well under a millisecond and are not kept.
+// Used on one thread at a time (the store's queue).
+// The fields the body reader sets.
+struct ReadBodyFields;
+
+class ReadBodyCache {
+ public:
+  static constexpr std::size_t kSmallestBody = 64 * 1024;
+  static constexpr std::size_t kMaxBytes = 32 * 1024 * 1024;
+  static constexpr std::size_t kMaxEntries = 64;
+
+  // The reader's inputs of a record whose body is not read yet (or whose
+  // read left them as they were, as a mixed read does).
+  struct Inputs {
+    std::size_t size = 0;
+    std::uint64_t hash = 0;
+    bool operator==(const Inputs&) const = default;
+  };
+  static Inputs inputsOf(const Message& unread);
+
+  // Whether a body is large enough to keep what it reads as.
+  static bool worthKeeping(const Message& unread);
+
+  // What the reader made of the body with these inputs, copied, ready to
+  // keep: made on any thread (the pool that read a received body), kept on
+  // the store's. The fields of `read`; its text only when the read changed
+  // it (`keptBody` false), as a read of a body as a text message does.
+  class Copy {
+   public:
+    Copy() = default;
+    bool empty() const { return !read_; }
+    std::size_t bytes() const { return bytes_; }
+
+   private:
+    friend class ReadBodyCache;
+    Inputs inputs_;
+    std::shared_ptr<const ReadBodyFields> read_;
+    std::size_t bytes_ = 0;
+  };
+  static Copy copyOf(const Inputs& inputs, const Message& read, bool keptBody);
+  // The bytes a copy of the read would hold.
+  static std::size_t bytesOf(const Message& read, bool keptBody);
+
+  void remember(const std::string& messageID, Copy copy);
+  void remember(const std::string& messageID, const Inputs& inputs, const Message& read, bool keptBody) {
+    remember(messageID, copyOf(inputs, read, keptBody));
+  }
+  // Sets the reader's fields of `message` as its remembered read, when one
+  // is remembered for its ID from the same inputs; false otherwise.
+  bool recall(const std::string& messageID, const Inputs& inputs, Message& message);
+  void clear() { entries_.clear(); }
+
+  std::size_t size() const { return entries_.size(); }
+  std::size_t bytes() const { return entries_.totalCost(); }
+
+ private:
+  LruCache<std::string, Copy> entries_{kMaxBytes, [](const Copy& c) {
+                                         // Every entry counts at least its share of the entries' bound.
+                                         return std::max(c.bytes_, kMaxBytes / kMaxEntries);
+                                       }};
+};
+
+}  // namespace data

@@ -1,0 +1,185 @@
+// What the reader made of large stored mixed bodies, kept so that pages do
+// not read them again: the same pieces as a read, never another body's,
+// never more than the bound.
+#include <gtest/gtest.h>
+
+#include <variant>
+
+#include "data/MessageCodes.h"
+#include "data/ReadBodyCache.h"
+#include "data_tests/StoreFixture.h"
+
+using namespace data;
+using storetest::kMorning;
+
+namespace {
+
+// A mixed body of `mentions` mentions between two texts, a file and a
+// folder; `tag` tells bodies apart.
+std::string mixedBody(int mentions, const std::string& tag) {
+  std::string body = "<VKF><Text>" + tag + " </Text>";
+  for (int i = 0; i < mentions; ++i) body += "<at>u;U</at>";
+  body += R"(<File name="r.pdf" size="9" fshost="h" filetype="0" type="1">r.pdf;G-)" + tag +
+          R"(</File><Text>end</Text><File name="d" size="2" type="2">d;a.txt/3</File></VKF>)";
+  return body;
+}
+
+std::shared_ptr<Message> stored(const std::string& id, const std::string& body) {
+  auto m = std::make_shared<Message>();
+  m->messageID = id;
+  m->destinationID = m->sendID = "bob";
+  m->status = MsgStatusDone;
+  m->dateTime = kMorning;
+  m->contextType = kContentTypeVkf;
+  m->msgType = MsgTypeMixed;
+  m->content = body;
+  return m;
+}
+
+// What a read of the stored record gives, as a page shows it.
+Message readAsStored(const std::string& id, const std::string& body) {
+  Message m = *stored(id, body);
+  m.parseMessageContent();
+  m.status = MsgStatusDone;
+  return m;
+}
+
+// The file pieces as text, their records' fields included.
+std::string filesOf(const Message& m) {
+  std::string out;
+  for (const auto& piece : m.mMessageFileArr) {
+    if (const auto* text = std::get_if<std::string>(&piece)) out += "T:" + *text + "|";
+    if (const auto* a = std::get_if<std::shared_ptr<Attachment>>(&piece))
+      out += "A:" + (*a)->attachmentName.value_or("") + ":" + (*a)->attachmentGuid.value_or("") + "|";
+    if (const auto* f = std::get_if<std::shared_ptr<AttachmentFolder>>(&piece))
+      out += "F:" + (*f)->attachmentFolderName.value_or("") + ":" + (*f)->attachmentFolderContent.value_or("") + "|";
+  }
+  return out;
+}
+
+void expectSameRead(const Message& got, const Message& want) {
+  EXPECT_EQ(got.msgType, want.msgType);
+  EXPECT_EQ(got.status, want.status);
+  EXPECT_EQ(got.content, want.content);
+  EXPECT_EQ(got.mixArray, want.mixArray);
+  EXPECT_EQ(filesOf(got), filesOf(want));
+}
+
+}  // namespace
+
+class ReadBodyCacheStore : public storetest::StoreFixture {
+ protected:
+  void SetUp() override { open(); }
+};
+
+// Each load gives the pieces a read gives, in the chat's pages and the
+// history's; the records of the files are each page's own.
+TEST_F(ReadBodyCacheStore, APageLoadedTwiceGivesTheSamePiecesAsARead) {
+  const std::string body = mixedBody(20000, "a");
+  ASSERT_GE(body.size(), ReadBodyCache::kSmallestBody);
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", body)}, "bob"));
+  const Message want = readAsStored("m1", body);
+  ASSERT_EQ(want.msgType, MsgTypeMixed);
+
+  auto first = dao->getMessagesWithId("bob");
+  auto second = dao->getMessagesWithId("bob");
+  const auto upTo = dao->historyExtent("bob").upTo;
+  auto history = dao->historyPageBefore("bob", std::nullopt, 10, upTo).messages;
+  for (const auto* page : {&first, &second, &history}) {
+    ASSERT_EQ(page->size(), 1u);
+    expectSameRead(*page->front(), want);
+  }
+  const auto fileOf = [](const Message& m) { return std::get<std::shared_ptr<Attachment>>(m.mMessageFileArr.at(2)); };
+  EXPECT_NE(fileOf(*first.front()), fileOf(*second.front()));
+  fileOf(*first.front())->attachmentError = "404";
+  EXPECT_FALSE(fileOf(*dao->getMessagesWithId("bob").front())->attachmentError);
+}
+
+// A message stored again with another body, or deleted and stored anew
+// under the same ID, is read from the body it has now.
+TEST_F(ReadBodyCacheStore, AMessageStoredAgainIsReadFromItsNewBody) {
+  const std::string a = mixedBody(20000, "a"), b = mixedBody(20000, "b"), c = mixedBody(20001, "c");
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", a)}, "bob"));
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), readAsStored("m1", a));
+
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", b)}, "bob"));
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), readAsStored("m1", b));
+
+  ASSERT_TRUE(dao->removeAllMessageByConversationID(std::string("bob")));
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", c)}, "bob"));
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), readAsStored("m1", c));
+}
+
+// A received body remembered as read: its page gives that read.
+TEST_F(ReadBodyCacheStore, AReceivedBodyIsShownAsItWasRead) {
+  auto received = stored("m1", mixedBody(20000, "a"));
+  received->msgType = 0;  // the wire type, until the read
+  received->parseMessageContent();
+  dao->rememberReadBody("m1", QZDAO::copyOfReadBody(*received));
+  ASSERT_TRUE(dao->addMessagesToConversation({received}, "bob"));
+  auto page = dao->getMessagesWithId("bob");
+  ASSERT_EQ(page.size(), 1u);
+  Message want = *received;
+  want.status = MsgStatusDone;
+  page.front()->status = MsgStatusDone;
+  expectSameRead(*page.front(), want);
+}
+
+TEST(ReadBodyCache, AnswersOnlyForTheBodyItWasReadFrom) {
+  ReadBodyCache cache;
+  Message unread = *stored("m1", mixedBody(20000, "a"));
+  const auto inputs = ReadBodyCache::inputsOf(unread);
+  Message read = unread;
+  read.parseMessageContent();
+  cache.remember("m1", inputs, read, true);
+
+  Message again = unread;
+  ASSERT_TRUE(cache.recall("m1", inputs, again));
+  expectSameRead(again, read);
+  EXPECT_EQ(again.content, unread.content);
+
+  // Another body, another receiver, or another message: nothing.
+  Message other = *stored("m1", mixedBody(20000, "b"));
+  EXPECT_FALSE(cache.recall("m1", ReadBodyCache::inputsOf(other), other));
+  Message elsewhere = unread;
+  elsewhere.receiver = "carol";
+  EXPECT_FALSE(cache.recall("m1", ReadBodyCache::inputsOf(elsewhere), elsewhere));
+  Message absent = unread;
+  absent.receiver.reset();
+  Message empty = unread;
+  empty.receiver = "";
+  EXPECT_NE(ReadBodyCache::inputsOf(absent), ReadBodyCache::inputsOf(empty));
+  EXPECT_FALSE(cache.recall("m2", inputs, again));
+}
+
+TEST(ReadBodyCache, NeverHoldsMoreThanItsBound) {
+  ReadBodyCache cache;
+  // Reads of about a mebibyte each, three times as many as the bound holds.
+  for (int i = 0; i < 3 * static_cast<int>(ReadBodyCache::kMaxEntries); ++i) {
+    Message read = *stored("m" + std::to_string(i), "");
+    read.mixArray.push_back(MixModel{});
+    read.mixArray.back().fileInfo = std::string(1 << 20, 'x');
+    cache.remember("m" + std::to_string(i), {static_cast<std::size_t>(i), 7}, read, true);
+    EXPECT_LE(cache.bytes(), ReadBodyCache::kMaxBytes);
+    EXPECT_LE(cache.size(), ReadBodyCache::kMaxEntries);
+  }
+  Message newest;
+  EXPECT_TRUE(cache.recall("m" + std::to_string(3 * ReadBodyCache::kMaxEntries - 1),
+                           {3 * ReadBodyCache::kMaxEntries - 1, 7}, newest));
+  Message oldest;
+  EXPECT_FALSE(cache.recall("m0", {0, 7}, oldest));
+
+  // Many small reads: no more entries than the bound either.
+  ReadBodyCache small;
+  for (std::size_t i = 0; i < 10 * ReadBodyCache::kMaxEntries; ++i)
+    small.remember("s" + std::to_string(i), {i, 7}, *stored("s", ""), true);
+  EXPECT_LE(small.size(), ReadBodyCache::kMaxEntries);
+
+  // A read larger than the whole bound is not kept.
+  ReadBodyCache large;
+  Message huge;
+  huge.mixArray.push_back(MixModel{});
+  huge.mixArray.back().fileInfo = std::string(ReadBodyCache::kMaxBytes + 1, 'x');
+  large.remember("h", {1, 1}, huge, true);
+  EXPECT_EQ(large.size(), 0u);
+}
