@@ -32,12 +32,13 @@ const std::string kUpdateLastDateAndIncreaseUnread =
 const std::string kAnchorOfMessage = "SELECT DateTime, rowid FROM Message WHERE MessageID = ?";
 
 // The values of kAddMessage for a message filed under `conversationID`, with
-// its date already in the stored form.
+// its date already in the stored form; its body, which may be megabytes, is
+// bound where it stands (the message outlives the write).
 std::vector<SqlValue> messageRow(const Message& m, const OptionalText& conversationID, SqlValue storedDate) {
   return {sqlText(m.messageID), sqlText(conversationID), sqlText(m.destinationID), sqlText(m.sendID),
           sqlText(m.senderName), sqlInt(static_cast<std::int64_t>(m.direction)),
           sqlInt(static_cast<std::int64_t>(m.status)), std::move(storedDate),
-          sqlText(m.contextType), sqlInt(static_cast<std::int64_t>(m.msgType)), sqlText(m.content),
+          sqlText(m.contextType), sqlInt(static_cast<std::int64_t>(m.msgType)), sqlTextView(m.content),
           sqlInt(static_cast<std::int64_t>(m.msgSendType)), sqlText(m.attachmentName),
           sqlText(m.attachmentGuid), sqlText(m.attachmentSize), sqlText(m.attachmentType),
           sqlText(m.attachmentHost), sqlText(m.talkId), sqlText(m.receiver), sqlInt(m.isDocFile ? 1 : 0)};

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include "data/SqliteWriteBatches.h"
 #include "platform/Logger.h"
 #include "platform/Text.h"
 
@@ -10,6 +11,11 @@ namespace data {
 SqlValue sqlText(const std::optional<std::string>& text) {
   if (!text) return std::monostate{};
   return *text;
+}
+
+SqlValue sqlTextView(const std::optional<std::string>& text) {
+  if (!text) return std::monostate{};
+  return SqlTextView{*text};
 }
 
 int SqlRow::indexOf(std::string_view column) const {
@@ -42,8 +48,10 @@ std::int64_t SqlRow::int64At(int index) const {
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& file, std::string& error) {
   sqlite3* db = nullptr;
+  // Through the batched writes: a message of megabytes is written in a few
+  // calls, not thousands.
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+                           batchedWritesVfs());
   if (rc != SQLITE_OK) {
     error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     sqlite3_close_v2(db);
@@ -112,7 +120,11 @@ bool SqliteDatabase::bind(Prepared& prepared, const std::vector<SqlValue>& value
     if (const auto* number = std::get_if<std::int64_t>(&values[i])) {
       rc = sqlite3_bind_int64(statement, position, *number);
     } else if (const auto* text = std::get_if<std::string>(&values[i])) {
-      rc = sqlite3_bind_text64(statement, position, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      // The values outlive the statement's run (its bindings are cleared
+      // before `query` returns): bound where they stand, not copied.
+      rc = sqlite3_bind_text64(statement, position, text->data(), text->size(), SQLITE_STATIC, SQLITE_UTF8);
+    } else if (const auto* view = std::get_if<SqlTextView>(&values[i])) {
+      rc = sqlite3_bind_text64(statement, position, view->text.data(), view->text.size(), SQLITE_STATIC, SQLITE_UTF8);
     } else {
       rc = sqlite3_bind_null(statement, position);
     }

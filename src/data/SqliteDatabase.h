@@ -15,11 +15,19 @@ struct sqlite3_stmt;
 
 namespace data {
 
+// A text bound as it stands, not copied: for a value that outlives the
+// statement's run (a message body of megabytes).
+struct SqlTextView {
+  std::string_view text;
+};
+
 // A value bound to a "?" placeholder: NULL, an integer or a text.
-using SqlValue = std::variant<std::monostate, std::int64_t, std::string>;
+using SqlValue = std::variant<std::monostate, std::int64_t, std::string, SqlTextView>;
 
 // An absent text binds NULL; an empty text binds the empty text.
 SqlValue sqlText(const std::optional<std::string>& text);
+// The same, the text not copied: it must outlive the statement's run.
+SqlValue sqlTextView(const std::optional<std::string>& text);
 // An integer column's value.
 inline SqlValue sqlInt(std::int64_t value) { return value; }
 

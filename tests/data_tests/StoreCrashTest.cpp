@@ -97,4 +97,55 @@ TEST_F(StoreCrashTest, AClientKilledInsideABatchLeavesAllOrNoneOfIt) {
   }
 }
 
+// The store's writes reach the system in batches: a commit that returned
+// is in the system's hands all the same, whatever its size, and a client
+// killed while it writes megabytes leaves none of them.
+TEST_F(StoreCrashTest, MegabytesCommittedSurviveAKillAndMegabytesBeingWrittenLeaveNothing) {
+  const std::string large(3 * 1024 * 1024 + 123, 'L');
+  struct Case {
+    const char* name;
+    std::int64_t killAtRow;  // 0: killed right after the commit returned
+    bool kept;
+  } cases[] = {{"killed right after the commit", 0, true}, {"killed inside the write", 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string account = std::string("large") + std::to_string(&c - cases);
+    open(account);
+    ASSERT_TRUE(dao->addMessagesToConversation(batch("first", 5), "bob"));
+    dao->closeDatabase();
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      gKillAtRow = c.killAtRow;
+      sqlite3_auto_extension(reinterpret_cast<void (*)()>(&instrumentConnection));
+      QZDAO store(world.loop, platform.makeSerialQueue("QZDAO"));
+      if (!store.initDatabaseInFolder(folderFor(account))) _exit(2);
+      auto m = std::make_shared<Message>();
+      m->messageID = "large";
+      m->dateTime = 1425168100;
+      m->content = large;
+      if (!store.addMessagesToConversation({m}, "bob")) _exit(3);
+      raise(SIGKILL);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the child was not killed, exit " << WEXITSTATUS(status);
+
+    open(account);
+    std::string integrity;
+    dao->read([&](SqliteDatabase& db) {
+      db.query("PRAGMA integrity_check", {}, [&](const SqlRow& row) { integrity = row.text("integrity_check").value_or(""); });
+    });
+    EXPECT_EQ(integrity, "ok");
+    EXPECT_EQ(count("SELECT count(*) FROM Message WHERE MessageID LIKE 'first%'"), 5);
+    EXPECT_EQ(count("SELECT count(*) FROM Message WHERE MessageID = 'large'"), c.kept ? 1 : 0);
+    if (c.kept)
+      EXPECT_EQ(count("SELECT length(Content) FROM Message WHERE MessageID = 'large'"),
+                static_cast<std::int64_t>(large.size()));
+    dao->closeDatabase();
+  }
+}
+
 }  // namespace
