@@ -59,6 +59,7 @@ bool QZDAO::initDatabaseInFolder(const std::filesystem::path& folder) {
 
 bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
   // The previous account's connection goes first, whatever happens next.
+  readBodies_.attach(nullptr);
   db_.reset();
   readBodies_.clear();
   ++dbGeneration_;
@@ -105,12 +106,14 @@ bool QZDAO::openOnQueue(const std::filesystem::path& folder) {
   // and the account opens all the same; the next opening tries again.
   AccountKeyMigration::run(*db);
   db_ = std::move(db);
+  readBodies_.attach(db_.get());
   path_ = file;
   return true;
 }
 
 void QZDAO::closeDatabase() {
   queue_->sync([&] {
+    readBodies_.attach(nullptr);
     db_.reset();
     readBodies_.clear();
     ++dbGeneration_;

@@ -285,7 +285,11 @@ ReadBodyCache::Copy QZDAO::copyOfReadBody(const Message& read) {
 
 void QZDAO::rememberReadBody(const std::string& messageID, ReadBodyCache::Copy copy) {
   if (copy.empty()) return;
-  queue_->sync([&] { readBodies_.remember(messageID, std::move(copy)); });
+  // Queued ahead of any page that could show the message; the main thread
+  // does not wait for it to be kept. Never kept in the next account's store.
+  queue_->async([this, messageID, copy = std::move(copy), generation = dbGeneration_.load()]() mutable {
+    if (db_ && dbGeneration_ == generation) readBodies_.remember(messageID, std::move(copy));
+  });
 }
 
 RecordList<Message> QZDAO::getMessagesWithId(const OptionalText& conversationID) {

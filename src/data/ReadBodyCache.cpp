@@ -5,6 +5,9 @@
 #include <string_view>
 #include <variant>
 
+#include "data/ReadBodyForm.h"
+#include "platform/Logger.h"
+
 namespace data {
 
 namespace {
@@ -48,17 +51,19 @@ std::size_t mixPieceBytes(const MixModel& piece) {
          textBytes(piece.type) + textBytes(piece.fileInfo) + textBytes(piece.textInfo);
 }
 
+std::size_t fieldsBytes(const ReadBodyFields& read) {
+  std::size_t total = sizeof(ReadBodyFields) + textBytes(read.content) + textBytes(read.attachmentName) +
+                      textBytes(read.attachmentGuid) + textBytes(read.attachmentSize) +
+                      textBytes(read.attachmentType) + textBytes(read.attachmentHost);
+  for (const auto& file : read.files) total += filePieceBytes(file);
+  for (const auto& piece : read.pieces) total += mixPieceBytes(piece);
+  return total;
+}
+
+const std::string kStoreForm = "INSERT OR REPLACE INTO ReadBody (MessageID, InputSize, InputHash, Form) VALUES (?,?,?,?)";
+const std::string kStoredForm = "SELECT InputSize, InputHash, Form FROM ReadBody WHERE MessageID = ?";
+
 }  // namespace
-
-struct ReadBodyFields {
-  std::uint64_t msgType = 0;
-  std::uint64_t status = 0;
-  bool keptBody = false;  // the read left the body as the text to show (a mixed read does): not kept twice
-  OptionalText content, attachmentName, attachmentGuid, attachmentSize, attachmentType, attachmentHost;
-  std::vector<MessageFilePiece> files;
-  std::vector<MixModel> pieces;
-
-};
 
 ReadBodyCache::Inputs ReadBodyCache::inputsOf(const Message& unread) {
   std::uint64_t hash = 0xCBF29CE484222325ULL;
@@ -101,11 +106,43 @@ ReadBodyCache::Copy ReadBodyCache::copyOf(const Inputs& inputs, const Message& r
 
 void ReadBodyCache::remember(const std::string& messageID, Copy copy) {
   if (!copy.read_) return;
+  if (db_ && copy.bytes_ <= copy.inputs_.size / 2) store(messageID, copy);
   entries_.put(messageID, std::move(copy));
 }
 
+void ReadBodyCache::store(const std::string& messageID, const Copy& copy) {
+  const std::string form = readBodyForm(*copy.read_);
+  // The hash's bits as SQLite's signed integer.
+  if (!db_->run(kStoreForm, {messageID, sqlInt(static_cast<std::int64_t>(copy.inputs_.size)),
+                             sqlInt(static_cast<std::int64_t>(copy.inputs_.hash)), SqlTextView{form}}))
+    LOG_WARN("store: what a body read as was not kept: " << db_->lastError());
+}
+
+ReadBodyCache::Copy ReadBodyCache::stored(const std::string& messageID, const Inputs& inputs) {
+  Copy copy;
+  db_->query(kStoredForm, {messageID}, [&](const SqlRow& row) {
+    if (row.int64At(0) != static_cast<std::int64_t>(inputs.size) ||
+        row.int64At(1) != static_cast<std::int64_t>(inputs.hash))
+      return;
+    const auto form = row.text("Form");
+    auto read = form ? readBodyFromForm(*form) : std::nullopt;
+    if (!read) return;
+    copy.inputs_ = inputs;
+    copy.read_ = std::make_shared<ReadBodyFields>(std::move(*read));
+  });
+  if (copy.read_) copy.bytes_ = fieldsBytes(*copy.read_);
+  return copy;
+}
+
 bool ReadBodyCache::recall(const std::string& messageID, const Inputs& inputs, Message& message) {
-  const auto entry = entries_.get(messageID);
+  auto entry = entries_.get(messageID);
+  if ((!entry || entry->inputs_ != inputs) && db_) {
+    Copy kept = stored(messageID, inputs);
+    if (kept.read_) {
+      entries_.put(messageID, kept);
+      entry = std::move(kept);
+    }
+  }
   if (!entry || entry->inputs_ != inputs || !entry->read_) return false;
   const ReadBodyFields& read = *entry->read_;
   message.msgType = read.msgType;

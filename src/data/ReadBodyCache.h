@@ -7,6 +7,7 @@
 
 #include "data/LruCache.h"
 #include "data/Message.h"
+#include "data/SqliteDatabase.h"
 
 namespace data {
 
@@ -22,6 +23,11 @@ namespace data {
 // another body, or deleted and stored anew, is read again. Bounded in bytes
 // and in entries; the least recently used go first. Bodies under
 // `kSmallestBody` read in well under a millisecond and are not kept.
+// With a database attached, an entry much smaller than its body (a body of
+// dense markup, whose read costs far more than a copy of what it made) is
+// also kept in the database's ReadBody table, so the pages shown after a
+// restart, or after the entry left memory, take it instead of reading the
+// body again; a message's row goes with it (a trigger on Message).
 // Used on one thread at a time (the store's queue).
 // The fields the body reader sets.
 struct ReadBodyFields;
@@ -64,6 +70,10 @@ class ReadBodyCache {
   // The bytes a copy of the read would hold.
   static std::size_t bytesOf(const Message& read, bool keptBody);
 
+  // Where entries are kept beyond memory (none: memory only); its connection
+  // must outlive the attachment.
+  void attach(SqliteDatabase* db) { db_ = db; }
+
   void remember(const std::string& messageID, Copy copy);
   void remember(const std::string& messageID, const Inputs& inputs, const Message& read, bool keptBody) {
     remember(messageID, copyOf(inputs, read, keptBody));
@@ -71,12 +81,18 @@ class ReadBodyCache {
   // Sets the reader's fields of `message` as its remembered read, when one
   // is remembered for its ID from the same inputs; false otherwise.
   bool recall(const std::string& messageID, const Inputs& inputs, Message& message);
+  // Forgets what memory holds; the database keeps its rows.
   void clear() { entries_.clear(); }
 
   std::size_t size() const { return entries_.size(); }
   std::size_t bytes() const { return entries_.totalCost(); }
 
  private:
+  // The database's entry for the message, when it was read from the same inputs.
+  Copy stored(const std::string& messageID, const Inputs& inputs);
+  void store(const std::string& messageID, const Copy& copy);
+
+  SqliteDatabase* db_ = nullptr;
   LruCache<std::string, Copy> entries_{kMaxBytes, [](const Copy& c) {
                                          // Every entry counts at least its share of the entries' bound.
                                          return std::max(c.bytes_, kMaxBytes / kMaxEntries);

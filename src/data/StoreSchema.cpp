@@ -101,6 +101,12 @@ const char* const StoreSchema::kCallControlSeenTable =
     "CREATE TABLE IF NOT EXISTS CallControlSeen (MessageID VARCHAR PRIMARY KEY NOT NULL)";
 const char* const StoreSchema::kDeletedMessageSeenTable =
     "CREATE TABLE IF NOT EXISTS DeletedMessageSeen (MessageID VARCHAR PRIMARY KEY NOT NULL)";
+const char* const StoreSchema::kReadBodyTable =
+    "CREATE TABLE IF NOT EXISTS ReadBody (MessageID VARCHAR PRIMARY KEY NOT NULL, InputSize INTEGER NOT NULL, "
+    "InputHash INTEGER NOT NULL, Form VARCHAR NOT NULL)";
+const char* const StoreSchema::kReadBodyTrigger =
+    "CREATE TRIGGER IF NOT EXISTS ReadBodyDeleted AFTER DELETE ON Message BEGIN "
+    "DELETE FROM ReadBody WHERE MessageID = OLD.MessageID; END";
 const char* const StoreSchema::kDurableCommitTable = "CREATE TABLE IF NOT EXISTS DurableCommit (Turn INTEGER NOT NULL)";
 const char* const StoreSchema::kShowMobileProbe = "select ShowMobile from User";
 const char* const StoreSchema::kShowMobileAlter = "ALTER TABLE User ADD ShowMobile BOOLEAN;";
@@ -156,6 +162,7 @@ bool StoreSchema::createTables(SqliteDatabase& db) {
     }
     return db.execute(kMessagePagingIndex) && keepMessageCounts(db) && keepMessageSpans(db) &&
            db.execute(kCallControlSeenTable) && db.execute(kDeletedMessageSeenTable) &&
+           db.execute(kReadBodyTable) && db.execute(kReadBodyTrigger) &&
            db.execute(kDurableCommitTable) &&
            db.execute("INSERT INTO DurableCommit (Turn) SELECT 0 WHERE NOT EXISTS (SELECT 1 FROM DurableCommit)");
   });

@@ -38,6 +38,11 @@ class StoreSchema {
   // The IDs of the messages of deleted conversations lately, so a message
   // delivered again after its chat was deleted does not bring it back.
   static const char* const kDeletedMessageSeenTable;
+  // What the body reader made of large message bodies (see ReadBodyCache),
+  // by message ID, each with the size and hash of the inputs it was read
+  // from; a message's row goes when the message is deleted.
+  static const char* const kReadBodyTable;
+  static const char* const kReadBodyTrigger;
   // One row whose change, committed with a full sync, makes every write
   // committed before it durable (the messages a notice's "ACK" waits for).
   static const char* const kDurableCommitTable;
@@ -45,8 +50,8 @@ class StoreSchema {
   static const char* const kShowMobileAlter;
 
   // The upgrade step, then every table, the paging index, the message
-  // totals and spans, the control IDs, the deleted messages' IDs and the
-  // durable commit's row, all
+  // totals and spans, the control IDs, the deleted messages' IDs, the read
+  // bodies and the durable commit's row, all
   // in one transaction. False (with the database's error text) at the first failure.
   static bool createTables(SqliteDatabase& db);
   // Adds ShowMobile to a User table that lacks it.

@@ -7,6 +7,7 @@
 
 #include "data/MessageCodes.h"
 #include "data/ReadBodyCache.h"
+#include "data/ReadBodyForm.h"
 #include "data_tests/StoreFixture.h"
 
 using namespace data;
@@ -123,6 +124,84 @@ TEST_F(ReadBodyCacheStore, AReceivedBodyIsShownAsItWasRead) {
   want.status = MsgStatusDone;
   page.front()->status = MsgStatusDone;
   expectSameRead(*page.front(), want);
+}
+
+// What a large body read as outlives the session: after the store is
+// opened again, its pages take the kept read and do not read the body (a
+// kept read changed behind the store's back shows), a damaged one is read
+// again from the body, and a deleted message takes its kept read with it.
+TEST_F(ReadBodyCacheStore, PagesAfterReopeningTakeTheKeptRead) {
+  const std::string body = mixedBody(20000, "a");
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", body)}, "bob"));
+  const Message want = readAsStored("m1", body);
+  ASSERT_EQ(dao->getMessagesWithId("bob").size(), 1u);
+  EXPECT_EQ(count("SELECT count(*) FROM ReadBody"), 1);
+  const auto reopen = [&] {
+    dao->closeDatabase();
+    open();
+  };
+  const auto upTo = [&] { return dao->historyExtent("bob").upTo; };
+
+  reopen();
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), want);
+  expectSameRead(*dao->historyPageBefore("bob", std::nullopt, 10, upTo()).messages.at(0), want);
+
+  dao->read([](SqliteDatabase& db) { ASSERT_TRUE(db.run("UPDATE ReadBody SET Form = replace(Form, 'end', 'END')")); });
+  reopen();
+  const auto page = dao->historyPageBefore("bob", std::nullopt, 10, upTo()).messages;
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(std::get<std::string>(page[0]->mMessageFileArr.at(1)), "END");
+
+  dao->read([](SqliteDatabase& db) { ASSERT_TRUE(db.run("UPDATE ReadBody SET Form = substr(Form, 1, 40)")); });
+  reopen();
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), want);
+
+  ASSERT_TRUE(dao->removeAllMessageByConversationID(std::string("bob")));
+  EXPECT_EQ(count("SELECT count(*) FROM ReadBody"), 0);
+}
+
+// A received body's read, kept as it was filed, is there after a restart.
+TEST_F(ReadBodyCacheStore, AReceivedBodyKeepsItsReadAcrossARestart) {
+  auto received = stored("m1", mixedBody(20000, "a"));
+  received->msgType = 0;
+  received->parseMessageContent();
+  dao->rememberReadBody("m1", QZDAO::copyOfReadBody(*received));
+  ASSERT_TRUE(dao->addMessagesToConversation({received}, "bob"));
+  dao->closeDatabase();
+  open();
+  EXPECT_EQ(count("SELECT count(*) FROM ReadBody"), 1);
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), *received);
+}
+
+// The stored form gives back every field the reader sets, and a form cut
+// anywhere, or with anything after it, gives nothing.
+TEST(ReadBodyForm, GivesBackTheReadAndRefusesAnyOtherText) {
+  Message read = *stored("m1", mixedBody(3, "a"));
+  read.parseMessageContent();
+  read.attachmentName = "";
+  read.mixArray.at(0).textInfo = std::string("x;y:1\0z", 8);
+  ReadBodyFields fields;
+  fields.msgType = read.msgType;
+  fields.status = read.status;
+  fields.content = read.content;
+  fields.attachmentName = read.attachmentName;
+  fields.files = read.mMessageFileArr;
+  fields.pieces = read.mixArray;
+  const std::string form = readBodyForm(fields);
+  const auto back = readBodyFromForm(form);
+  ASSERT_TRUE(back);
+  Message got;
+  got.msgType = back->msgType;
+  got.status = back->status;
+  got.content = back->content;
+  got.mMessageFileArr = back->files;
+  got.mixArray = back->pieces;
+  expectSameRead(got, read);
+  EXPECT_EQ(back->attachmentName, read.attachmentName);
+  EXPECT_FALSE(back->attachmentGuid);
+  for (std::size_t cut = 0; cut < form.size(); ++cut) EXPECT_FALSE(readBodyFromForm(form.substr(0, cut))) << cut;
+  EXPECT_FALSE(readBodyFromForm(form + "-"));
+  EXPECT_FALSE(readBodyFromForm("rb1;0;0;0;------99999999999;"));
 }
 
 TEST(ReadBodyCache, AnswersOnlyForTheBodyItWasReadFrom) {

@@ -320,8 +320,9 @@ TEST_F(StoreDirectoryTest, AwkwardTextsRoundTripAsValuesAndAsKeys) {
     EXPECT_FALSE(dao->getOrgByID(text));
   }
   // The tables are all still there: the nine, the message totals and spans,
-  // the control IDs, the deleted messages' IDs and the durable commit's row.
-  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 14);
+  // the control IDs, the deleted messages' IDs, the read bodies and the
+  // durable commit's row.
+  EXPECT_EQ(count("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), 15);
 }
 
 TEST_F(StoreDirectoryTest, WithNoDatabaseWritesFailAndReadsAreEmpty) {
