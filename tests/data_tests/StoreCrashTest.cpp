@@ -141,9 +141,10 @@ TEST_F(StoreCrashTest, MegabytesCommittedSurviveAKillAndMegabytesBeingWrittenLea
     EXPECT_EQ(integrity, "ok");
     EXPECT_EQ(count("SELECT count(*) FROM Message WHERE MessageID LIKE 'first%'"), 5);
     EXPECT_EQ(count("SELECT count(*) FROM Message WHERE MessageID = 'large'"), c.kept ? 1 : 0);
-    if (c.kept)
+    if (c.kept) {
       EXPECT_EQ(count("SELECT length(Content) FROM Message WHERE MessageID = 'large'"),
                 static_cast<std::int64_t>(large.size()));
+    }
     dao->closeDatabase();
   }
 }
