@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +39,16 @@ struct BatchedFile {
   std::size_t aheadUsed;
   sqlite3_int64 aheadAt;
   sqlite3_int64 lastReadEnd;  // where the last read ended; -1 before any
+  std::uint64_t aheadEdges;   // transaction edges counted when it read ahead
 };
+
+// A transaction starts or ends at a lock of the database file or of its
+// log's shared index. Another connection, in this program or another, may
+// write the database and its log between two transactions, and the log's
+// own file sees no lock of its own: so what any file read ahead holds only
+// until the next edge of any connection's transaction.
+std::atomic<std::uint64_t> transactionEdges{0};
+void transactionEdge() { transactionEdges.fetch_add(1, std::memory_order_relaxed); }
 
 sqlite3_vfs* systemVfs = nullptr;
 
@@ -79,6 +89,8 @@ bool readAhead(BatchedFile* f, void* out, int amount, sqlite3_int64 offset, int&
   const sqlite3_int64 end = offset + amount;
   const bool follows = f->lastReadEnd >= 0 && offset >= f->lastReadEnd && offset - f->lastReadEnd <= kSequentialGap;
   f->lastReadEnd = end;
+  const std::uint64_t edges = transactionEdges.load(std::memory_order_relaxed);
+  if (f->aheadEdges != edges) forgetAhead(f);
   if (f->aheadUsed == 0 || offset < f->aheadAt || end > f->aheadAt + static_cast<sqlite3_int64>(f->aheadUsed)) {
     if (!follows || amount >= static_cast<int>(kBatchBytes)) return false;
     sqlite3_int64 size = 0;
@@ -93,6 +105,7 @@ bool readAhead(BatchedFile* f, void* out, int amount, sqlite3_int64 offset, int&
     }
     f->aheadAt = offset;
     f->aheadUsed = static_cast<std::size_t>(length);
+    f->aheadEdges = edges;
   }
   std::memcpy(out, f->ahead + (offset - f->aheadAt), static_cast<std::size_t>(amount));
   rc = SQLITE_OK;
@@ -161,12 +174,14 @@ int xFileSize(sqlite3_file* file, sqlite3_int64* size) {
 
 int xLock(sqlite3_file* file, int level) {
   BatchedFile* f = batched(file);
+  transactionEdge();
   if (int rc = flush(f); rc != SQLITE_OK) return rc;
   return real(f)->xLock(f->real, level);
 }
 
 int xUnlock(sqlite3_file* file, int level) {
   BatchedFile* f = batched(file);
+  transactionEdge();
   if (int rc = flush(f); rc != SQLITE_OK) return rc;
   return real(f)->xUnlock(f->real, level);
 }
@@ -200,6 +215,7 @@ int xShmMap(sqlite3_file* file, int page, int pageSize, int extend, void volatil
 
 int xShmLock(sqlite3_file* file, int offset, int n, int flags) {
   BatchedFile* f = batched(file);
+  transactionEdge();
   if (real(f)->iVersion < 2 || !real(f)->xShmLock) return SQLITE_IOERR_SHMLOCK;
   return real(f)->xShmLock(f->real, offset, n, flags);
 }
