@@ -1,11 +1,16 @@
 // Where the chat rests in the program's window: opened from the list it
 // shows its newest message right above the input bar, and stays so as the
 // bar grows and shrinks, a board opens and closes and the window changes;
-// a reader scrolled up with the wheel stays where they read until they send.
+// a reader scrolled up with the wheel stays where they read until they send,
+// whatever later becomes of the rows' sends.
 #include <QAnimationDriver>
 #include <QWheelEvent>
 
 #include "ProgramFixture.h"
+#include "core/KvxCommand.h"
+#include "data/MessageCodes.h"
+#include "peer/FakeFileServer.h"
+#include "platform/Files.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
@@ -188,6 +193,75 @@ TEST_F(ChatScrollEnd, AReaderScrolledUpStaysThereUntilTheySend) {
   ASSERT_TRUE(world.loop.runUntil([&] { return center.sentMessages().size() == 1; }, platform::seconds(5)));
   run(0.5);
   expectAtEnd("the message went out");
+}
+
+// A send's status comes when the server or the file client answers, seconds
+// later: the row shows it, and a reader who scrolled up meanwhile stays there.
+class ChatRowStatusScroll : public ChatScrollEnd {
+ protected:
+  ChatRowStatusScroll() { files.listen(world.network, "127.0.0.1", 6663); }
+
+  // Typed and sent with Return; back once the server has it.
+  std::shared_ptr<data::Message> sendText(const std::string& text) {
+    const std::size_t before = center.sentMessages().size();
+    area->inputTextView()->becomeFirstResponder();
+    area->inputTextView()->typeText(QString::fromStdString(text));
+    area->inputTextView()->pressReturn();
+    EXPECT_TRUE(world.loop.runUntil([&] { return center.sentMessages().size() > before; }, platform::seconds(5)));
+    flush();
+    return chat->model().allSendMessageArray().back();
+  }
+  // A recorded clip, as the record button hands it over; back once its row shows.
+  std::shared_ptr<data::Message> sendVoice(const std::string& guid) {
+    const auto folder = root.archive().absoluteFilePath();
+    EXPECT_TRUE(folder && platform::writeFileAtomically(*folder / (guid + "_clip.amr"), std::string(4000, 'v')));
+    const std::size_t before = chat->model().allSendFileMessageArray().size();
+    chat->chatToolViewDidSendSound(*chat->inputArea(), "clip.amr", guid);
+    EXPECT_TRUE(world.loop.runUntil([&] { return chat->model().allSendFileMessageArray().size() > before; },
+                                    platform::seconds(2)));
+    flush();
+    return chat->model().allSendFileMessageArray().back();
+  }
+
+  peer::FakeFileServer files;
+};
+
+TEST_F(ChatRowStatusScroll, AReaderScrolledUpStaysThereWhateverBecomesOfTheirSend) {
+  ASSERT_NO_FATAL_FAILURE(openLongChat());
+  center.confirmSends = false;
+  files.refuseUpload("G-refused", "500");
+  struct Case {
+    const char* change;
+    std::function<std::shared_ptr<data::Message>()> send;
+    std::function<void()> answer;  // after the reader scrolled up
+    std::uint64_t status;
+  } cases[] = {
+      {"the server confirmed the send", [&] { return sendText("Confirmed later"); },
+       [&] {
+         ASSERT_TRUE(server.sendNow(center.confirmation(center.sentMessages().back())
+                                        .textForm(false, core::PercentEscaping::Doubled)));
+       },
+       data::MsgStatusDone},
+      {"the file server refused the clip's upload", [&] { return sendVoice("G-refused"); }, [] {},
+       data::MsgStatusFailed},
+      // Last: the connection is gone afterwards.
+      {"the dropped connection failed the send", [&] { return sendText("Lost on the way"); },
+       [&] { server.latestSimSide()->close(); }, data::MsgStatusFailed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    const auto sent = c.send();
+    ASSERT_NE(sent, nullptr);
+    expectAtEnd("the person's own send");
+    ASSERT_EQ(sent->status, data::MsgStatusSending) << "no answer yet";
+    wheelUp(5);
+    const double read = table->contentOffset().y();
+    ASSERT_LT(read, table->maximumOffset().y() - 100) << "the wheel scrolled the chat up";
+    c.answer();
+    run(2);
+    EXPECT_EQ(sent->status, c.status);
+    EXPECT_EQ(table->contentOffset().y(), read) << "after " << c.change;
+  }
 }
 
 }  // namespace

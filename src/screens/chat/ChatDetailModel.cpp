@@ -277,10 +277,16 @@ void ChatDetailModel::reloadConversation() {
 bool ChatDetailModel::isShowMessageTime(const MessageRef& message) { return rows_.appendSent(message); }
 
 void ChatDetailModel::reloadRowOfMessage(const std::string& messageID) {
-  auto index = rows_.indexOfMessageID(messageID);
-  if (!index || !view_) return;
-  view_->reloadRow(*index);
-  view_->scrollToLastRow(true);
+  if (auto index = rows_.indexOfMessageID(messageID)) reloadRowKeepingEnd(*index);
+}
+
+// A status comes whenever the server or the file client answers, seconds
+// after the send: only the person's own send takes them to the end.
+void ChatDetailModel::reloadRowKeepingEnd(std::size_t index) {
+  if (!view_) return;
+  const bool atEnd = view_->restsAtEnd();
+  view_->reloadRow(index);
+  if (atEnd) view_->scrollToLastRow(true);
 }
 
 // ---- Paging
@@ -399,12 +405,7 @@ std::optional<std::size_t> ChatDetailModel::storeAttachmentStatus(const std::str
 }
 
 void ChatDetailModel::setAttachmentStatus(const std::string& guid, std::uint64_t status) {
-  auto index = storeAttachmentStatus(guid, status);
-  if (!index) return;
-  if (view_) {
-    view_->reloadRow(*index);
-    view_->scrollToLastRow(true);
-  }
+  if (auto index = storeAttachmentStatus(guid, status)) reloadRowKeepingEnd(*index);
 }
 
 // ---- Read receipts

@@ -33,6 +33,9 @@ class ChatDetailView {
   // on, once for all the files that end within it.
   virtual void fileEnded(const std::string& /*guid*/) {}
   virtual void scrollToLastRow(bool /*animated*/) {}
+  // The table shows the chat's end, or is on its way there. A row's change
+  // keeps the end only for whoever rests there.
+  virtual bool restsAtEnd() const { return true; }
   virtual void scrollRowToTop(std::size_t /*index*/) {}
   virtual void setPagingSpinnerShown(bool /*shown*/) {}
   virtual void setTitle(const std::string& /*title*/) {}
@@ -172,7 +175,7 @@ class ChatDetailModel {
   void copyItemMessage(const data::Message& message);
 
   // The message of the attachment takes the status (in memory and stored)
-  // and its row shows it.
+  // and its row shows it; a reader scrolled up stays where they read.
   void setAttachmentStatus(const std::string& guid, std::uint64_t status);
 
  private:
@@ -183,8 +186,10 @@ class ChatDetailModel {
 
   ChatSender sender() const;
   bool isOnline() const;
-  // The row of a message reloads and the table goes to its last row.
+  // The row of a message reloads; the table keeps its end if it rested
+  // there, and otherwise stays where the person scrolled it.
   void reloadRowOfMessage(const std::string& messageID);
+  void reloadRowKeepingEnd(std::size_t index);
   void showNewRow(const MessageRef& message);
   // Writes the picture as "<GUID>_1-<date>.jpg" in the file folder off the
   // main thread (`write` answers its size), then sends it.

@@ -92,6 +92,9 @@ class ChatDetailViewController : public ui::Screen,
   void reloadRow(std::size_t index) override;
   void fileEnded(const std::string& guid) override { rowRefreshes_.fileEnded(guid); }
   void scrollToLastRow(bool animated) override;
+  // A change of the table's height or bottom inset, or of a row, keeps the
+  // end for whoever rests there, and leaves a reader elsewhere be.
+  bool restsAtEnd() const override;
   void scrollRowToTop(std::size_t index) override;
   void setPagingSpinnerShown(bool shown) override;
   void setTitle(const std::string& title) override;
@@ -151,9 +154,6 @@ class ChatDetailViewController : public ui::Screen,
 
  private:
   void setupToolBar();
-  // The table shows the chat's end, or is on its way there: a change of its
-  // height or bottom inset keeps it there, and leaves a reader elsewhere be.
-  bool restsAtEnd() const;
   void setOtherOperationsEnabled(bool enabled);
   void alertMembershipLost();
   void showPendingRemovalAlert();
