@@ -1,11 +1,12 @@
-// The main loop while a received text of one 1 MiB line previews: the file
-// is read and its lines broken off the main thread, then the text goes into
-// the view a piece a turn. Reports the longest turn of the main loop from
-// the screen's loading until the whole text is in (the figure a person
-// feels as the window freezing), with the screen shown offscreen: in wall
-// time, and in the main thread's own processor time, which a loaded machine
-// does not stretch. One preview is shown first, untimed, as a running
-// program has loaded its fonts before. Run from a Release build:
+// The main loop while a received text of one 1 MiB line previews, and while
+// the whole text of a 64 MiB message opens: the text is read and cut into
+// blocks off the main thread, then it goes into the view a piece a turn.
+// Reports the longest turn of the main loop from the screen's loading until
+// the whole text is in (the figure a person feels as the window freezing),
+// with the screen shown offscreen: in wall time, and in the main thread's
+// own processor time, which a loaded machine does not stretch. One preview
+// is shown first, untimed, as a running program has loaded its fonts
+// before. Run from a Release build:
 //   cmake -B build/release -DCMAKE_BUILD_TYPE=Release -DKVX_SANITIZE=OFF && cmake --build build/release
 //   build/release/bench/TextPreviewBench
 
@@ -14,6 +15,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QUrl>
+#include <QScrollBar>
+#include <QPlainTextEdit>
 #include <algorithm>
 #include <ctime>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include "QtBenchMain.h"
 #include "screens/files/FilePreviewViewController.h"
 #include "screens/files/TextPreviewConversion.h"
+#include "screens/messages/rows/BubbleText.h"
 #include "BenchScratch.h"
 
 namespace {
@@ -101,6 +105,105 @@ BENCHMARK(BM_LongestTurnWhileAOneLineMebibyteTextPreviews)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(5);
+
+// The process's resident memory, in mebibytes.
+double residentMebibytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024;
+  return 0;
+}
+
+// 64 MiB of a message's text: one line of prose without a break, a log of
+// short lines, or one paragraph of words and emoji sequences (flags, skin
+// tones, families), which fonts without emoji lay out slowest.
+std::string largestMessageText(int kind) {
+  const std::size_t bytes = 64u << 20;
+  const char* unit = kind == 0   ? "Lorem ipsum dolor sit amet, 中文字符 "
+                     : kind == 1 ? "2024-05-17 10:23:45.123 INFO [worker-3] Dispatcher - request handled in 12 ms\n"
+                                 : "Lorem ipsum 🇫🇷🇩🇪 dolor 👍🏽 sit 👨‍👩‍👧 amet ";
+  std::string text;
+  text.reserve(bytes + 128);
+  while (text.size() < bytes) text += unit;
+  // Cut at a character's start.
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  text.resize(end);
+  return text;
+}
+
+// "Read the whole text" of a 64 MiB message: the screen opens on the text
+// the row's tap hands over and shows it whole, then a person drags the
+// scroll bar through it. Counters: the longest main-loop turn from the
+// screen's loading until the whole text is in, and while scrolling; the
+// time until it is all in; the memory the open screen adds to the text in
+// hand; and, apart, what the row's tap spends making the text of the message.
+void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
+  const int kind = static_cast<int>(state.range(0));
+  const data::OptionalText content = largestMessageText(kind);
+  double longestWall = 0, longestCpu = 0, loading = 0, added = 0, tapText = 0, longestScroll = 0;
+  qsizetype shown = 0;
+  for (auto _ : state) {
+    QElapsedTimer tap;
+    tap.start();
+    screens::BasicPreviewItem item;
+    item.previewItemTitle = "Text message";
+    item.text = screens::bubbleTextOf(content);
+    tapText = static_cast<double>(tap.nsecsElapsed()) / 1e6;
+    const double before = residentMebibytes();
+    QElapsedTimer whole;
+    whole.start();
+    auto* screen = new screens::FilePreviewViewController(item);
+    item = {};
+    screen->resize(320, 480);
+    {
+      Turn first;
+      screen->show();
+      screen->viewDidLoad();
+      QCoreApplication::processEvents();
+      first.measure(longestWall, longestCpu);
+    }
+    while (!screen->isLoaded()) {
+      Turn turn;
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      turn.measure(longestWall, longestCpu);
+    }
+    loading = static_cast<double>(whole.nsecsElapsed()) / 1e6;
+    added = residentMebibytes() - before;
+    QPlainTextEdit* view = screen->textView();
+    shown = view ? view->document()->characterCount() : 0;
+    if (view) {
+      // The scroll bar dragged to twenty places down the text, each drawn.
+      QScrollBar* bar = view->verticalScrollBar();
+      double unusedCpu = 0;
+      for (int step = 1; step <= 20; ++step) {
+        Turn turn;
+        bar->setValue(bar->maximum() / 20 * step);
+        view->viewport()->repaint();
+        QCoreApplication::processEvents();
+        turn.measure(longestScroll, unusedCpu);
+      }
+    }
+    delete screen;
+    QCoreApplication::processEvents();
+  }
+  state.counters["longest_turn_ms"] = longestWall;
+  state.counters["longest_turn_cpu_ms"] = longestCpu;
+  state.counters["until_shown_ms"] = loading;
+  state.counters["memory_added_MiB"] = added;
+  state.counters["shown_MChars"] = static_cast<double>(shown) / 1e6;
+  state.counters["longest_scroll_turn_ms"] = longestScroll;
+  state.counters["tap_text_ms"] = tapText;
+}
+BENCHMARK(BM_OpeningTheWholeTextOfA64MiBMessage)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("prose_log_emoji")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 
