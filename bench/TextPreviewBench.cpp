@@ -142,7 +142,23 @@ std::string largestMessageText(int kind) {
 void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const data::OptionalText content = largestMessageText(kind);
-  double longestWall = 0, longestCpu = 0, loading = 0, added = 0, tapText = 0, longestScroll = 0;
+  {
+    // A short text of the same kind first, untimed: the fonts are loaded.
+    screens::BasicPreviewItem warm;
+    warm.text = screens::bubbleTextOf(content->substr(0, 4096));
+    double unused = 0;
+    auto* screen = new screens::FilePreviewViewController(warm);
+    screen->resize(320, 480);
+    screen->show();
+    screen->viewDidLoad();
+    while (!screen->isLoaded()) {
+      Turn turn;
+      QCoreApplication::processEvents(QEventLoop::AllEvents);
+      turn.measure(unused, unused);
+    }
+    delete screen;
+  }
+  double longestWall = 0, longestCpu = 0, loading = 0, added = 0, tapText = 0, longestScroll = 0, longestScrollCpu = 0;
   qsizetype shown = 0;
   for (auto _ : state) {
     QElapsedTimer tap;
@@ -176,13 +192,12 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
     if (view) {
       // The scroll bar dragged to twenty places down the text, each drawn.
       QScrollBar* bar = view->verticalScrollBar();
-      double unusedCpu = 0;
       for (int step = 1; step <= 20; ++step) {
         Turn turn;
         bar->setValue(bar->maximum() / 20 * step);
         view->viewport()->repaint();
         QCoreApplication::processEvents();
-        turn.measure(longestScroll, unusedCpu);
+        turn.measure(longestScroll, longestScrollCpu);
       }
     }
     delete screen;
@@ -194,6 +209,7 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
   state.counters["memory_added_MiB"] = added;
   state.counters["shown_MChars"] = static_cast<double>(shown) / 1e6;
   state.counters["longest_scroll_turn_ms"] = longestScroll;
+  state.counters["longest_scroll_turn_cpu_ms"] = longestScrollCpu;
   state.counters["tap_text_ms"] = tapText;
 }
 BENCHMARK(BM_OpeningTheWholeTextOfA64MiBMessage)

@@ -26,6 +26,7 @@
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "screens/files/FilePreviewViewController.h"
+#include "screens/files/WholeTextView.h"
 #include "screens/messages/rows/TextMessageCell.h"
 #include "screens/messages/text/FaceCodes.h"
 #include "screens/conversations/ChatHistoryViewController.h"
@@ -281,6 +282,71 @@ TEST_F(ChatRowTapsTest, APastedLogShowsItsBeginningAndATapOpensItWhole) {
   EXPECT_EQ(preview->shownText(), whole);
   EXPECT_FALSE(preview->showsBeginningOnly());
   EXPECT_TRUE(apptest::saveScreenshot(window, "chat_long_text_whole"));
+}
+
+// A pasted text of 300,000 characters on one line, with an emoji whose two
+// halves stand on either side of the 262,144th unit (where a file's
+// preview stops): "Read the whole text" shows every character, the emoji
+// whole, and Copy from the keyboard takes the text as it came.
+TEST_F(ChatRowTapsTest, TheWholeTextOfAMessageLongerThanAFilePreviewShowsEveryCharacter) {
+  logIn();
+  QApplication::setActiveWindow(&window);
+  const QString emoji = QString::fromUtf8("😀");
+  QString text;
+  while (text.size() < 262143) text += "Lorem ipsum dolor sit amet ";
+  text.truncate(262143);
+  text += emoji;
+  ASSERT_TRUE(text.at(262143).isHighSurrogate());
+  while (text.size() < 300000) text += " consectetur adipiscing";
+  text.truncate(299999);
+  text += ".";
+  peer::PeerMessage m = peer::demoMessages().front();
+  m.id = "LONG-1";
+  m.ack = "ACK-LONG-1";
+  m.sender = "zhangwei";
+  m.body = peer::PeerMessage::vkfText(text.toStdString());
+  center.deliver(m);
+  run(1);
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  auto* row = visibleRowOf<screens::TextMessageCell>(chat, "LONG-1");
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->textGoesOn());
+
+  row->activate();
+  flush();
+  auto* preview = qobject_cast<screens::FilePreviewViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(preview, nullptr);
+  for (int turn = 0; turn < 200 && !preview->isLoaded(); ++turn) run(0.05);
+  ASSERT_TRUE(preview->isLoaded());
+  EXPECT_FALSE(preview->showsBeginningOnly());
+  // Every character, the line cut only where the view lays it out in blocks.
+  QString shown = preview->shownText();
+  shown.remove('\n');
+  EXPECT_EQ(shown.size(), text.size());
+  EXPECT_EQ(shown, text);
+  EXPECT_EQ(shown.mid(262143, 2), emoji);
+
+  // Select all and copy, from the keyboard: the text as it came.
+  screens::WholeTextView* view = preview->textView();
+  ASSERT_NE(view, nullptr);
+  view->setFocus();
+  QGuiApplication::clipboard()->clear();
+  testsupport::pressKey(&window, Qt::Key_A, Qt::ControlModifier);
+  testsupport::pressKey(&window, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), text);
+  // A screen reader finds the text by the message's kind.
+  const testsupport::Reading reading = testsupport::readingOf(view);
+  EXPECT_EQ(reading.role, QAccessible::EditableText);
+  EXPECT_EQ(reading.name.toStdString(), "Text message");
+
+  // The view at the emoji, for a person to look at.
+  QTextCursor atEmoji = view->textCursor();
+  atEmoji.setPosition(view->document()->find(emoji).selectionStart());
+  view->setTextCursor(atEmoji);
+  view->centerCursor();
+  flush();
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_whole_text_across_the_preview_limit"));
 }
 
 TEST_F(ChatRowTapsTest, AReceivedVoiceClipDownloadsAndPlaysWithItsAnimation) {

@@ -157,7 +157,7 @@ TEST_F(LargeDecodesWaitTheirTurnTest, ATapAndAPreviewFinishWhileLargeDecodesWait
   pool.run([&rows, found, folder = *archive.absoluteFilePath()] {
     *found = screens::ChatRowActions::picturesFor(rows, *rows[2], folder);
   }, [&] { tapDone = true; });
-  // "Read the whole text" of a long message: its lines broken on the pool.
+  // "Read the whole text" of a long message: cut into its blocks on the pool.
   screens::BasicPreviewItem item;
   item.previewItemTitle = "message";
   item.text = QString("A long message, read whole. ").repeated(2000);

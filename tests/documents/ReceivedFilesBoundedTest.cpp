@@ -21,6 +21,7 @@
 #include "screens/files/FileOpenings.h"
 #include "screens/files/FilePreview.h"
 #include "screens/files/FilePreviewViewController.h"
+#include "screens/files/WholeTextView.h"
 #include "screens/files/TextPreviewConversion.h"
 #include "ui/AlertView.h"
 #include "ui/ProgressNotice.h"
@@ -283,8 +284,8 @@ TEST_F(ReceivedFilesBounded, AHugeTextPreviewsItsBeginningWithoutHoldingTheWindo
 
 // A text of one 1 MiB line, converted or not, previews without holding the
 // window: the file is read off the main thread, at most 256 KiB of it, and
-// it goes into the view a bounded piece a turn, in lines no longer than the
-// preview breaks them at.
+// it goes into the view a bounded piece a turn, in blocks no dearer to lay
+// out than the view's bound.
 TEST_F(ReceivedFilesBounded, AOneLineMebibyteTextPreviewsABoundedPieceATurn) {
   std::string line;
   while (line.size() < (1u << 20)) line += "Lorem ipsum dolor sit amet, 中文字符 ";
@@ -317,11 +318,12 @@ TEST_F(ReceivedFilesBounded, AOneLineMebibyteTextPreviewsABoundedPieceATurn) {
     for (int i = 0; i < 400 && !preview->isLoaded(); ++i) run(0.01);
     ASSERT_TRUE(preview->isLoaded());
 
-    EXPECT_LE(largestChange, screens::FilePreviewViewController::kTextPieceCharacters);
-    int longestLine = 0;
+    EXPECT_LE(largestChange, screens::WholeTextView::kPieceCharacters);
+    qsizetype dearestBlock = 0;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
-      longestLine = std::max(longestLine, block.length() - 1);
-    EXPECT_LE(longestLine, screens::kPreviewLineCharacters);
+      dearestBlock = std::max(dearestBlock, screens::layoutCostOf(block.text()));
+    EXPECT_LE(dearestBlock, screens::kWholeTextBlockCost);
+    EXPECT_GT(document->blockCount(), 1);
     QString text = preview->shownText();
     text.remove(QChar('\n'));
     EXPECT_GT(text.size(), 64 * 1024);

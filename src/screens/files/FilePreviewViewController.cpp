@@ -1,8 +1,6 @@
 #include "screens/files/FilePreviewViewController.h"
 
 #include <QImage>
-#include <QPlainTextEdit>
-#include <QTextCursor>
 #include <QTextDocument>
 #include <memory>
 
@@ -40,32 +38,28 @@ void FilePreviewViewController::viewDidLoad() {
   setTitle(item_.previewItemTitle);
   installBackItem(this);
   // The text view waits, empty and hidden, for what the file holds.
-  textView_ = new QPlainTextEdit(this);
+  textView_ = new WholeTextView(this);
   textView_->setObjectName("previewText");
-  textView_->setReadOnly(true);
   textView_->setFrameShape(QFrame::NoFrame);
   textView_->setFont(ui::systemFont(15));
   textView_->setAccessibleName(item_.previewItemTitle);
   textView_->hide();
+  connect(textView_, &WholeTextView::loaded, this, [this] { loaded_ = true; });
   layoutSubviews();
 
-  // Read and decoded off the main thread: a picture, else the text.
+  // Read, decoded and cut into blocks off the main thread: a picture, else the text.
   struct Loaded {
     QImage picture;
     std::optional<PreviewTextContent> text;
+    std::vector<WholeTextBlock> blocks;
   };
   auto loaded = std::make_shared<Loaded>();
   if (item_.text) {
-    // A text in hand: at most what a text file shows, its long lines broken
-    // off the main thread as a file's are.
+    // A text in hand (a message's) shows whole.
     const QString text = *item_.text;
     ui::inBackground(
-        this,
-        [loaded, text] {
-          const qsizetype limit = static_cast<qsizetype>(kPreviewTextBytes);
-          loaded->text = PreviewTextContent{withLinesBroken(text.left(limit)), text.size() > limit};
-        },
-        [this, loaded] { showText(std::move(loaded->text->text), item_.beginningOnly || loaded->text->more); });
+        this, [loaded, text] { loaded->blocks = wholeTextBlocks(text); },
+        [this, loaded, text] { showText(text, std::move(loaded->blocks), item_.beginningOnly); });
     return;
   }
   const QString path = item_.previewItemURL.toLocalFile();
@@ -81,10 +75,15 @@ void FilePreviewViewController::viewDidLoad() {
           return;
         }
         ui::inBackground(
-            this, [loaded, path] { loaded->text = readTextForPreview(path.toStdString()); },
+            this,
+            [loaded, path] {
+              loaded->text = readTextForPreview(path.toStdString());
+              if (loaded->text) loaded->blocks = wholeTextBlocks(loaded->text->text);
+            },
             [this, loaded] {
               const bool more = loaded->text && loaded->text->more;
-              showText(loaded->text ? std::move(loaded->text->text) : QString(), item_.beginningOnly || more);
+              showText(loaded->text ? std::move(loaded->text->text) : QString(), std::move(loaded->blocks),
+                       item_.beginningOnly || more);
             });
       });
 }
@@ -102,7 +101,7 @@ void FilePreviewViewController::showPicture(const QImage& picture) {
   layoutSubviews();
 }
 
-void FilePreviewViewController::showText(QString text, bool beginningOnly) {
+void FilePreviewViewController::showText(QString text, std::vector<WholeTextBlock> blocks, bool beginningOnly) {
   textView_->show();
   if (beginningOnly) {
     // A long file shows its beginning, with a notice above it.
@@ -115,31 +114,7 @@ void FilePreviewViewController::showText(QString text, bool beginningOnly) {
     noticeLabel_->show();
   }
   layoutSubviews();
-  pending_ = std::move(text);
-  pendingAt_ = 0;
-  appendNextPiece();
-}
-
-void FilePreviewViewController::appendNextPiece() {
-  if (!textView_) return;
-  int length = std::min(kTextPieceCharacters, static_cast<int>(pending_.size()) - pendingAt_);
-  // A piece never ends between the two halves of a surrogate pair.
-  if (length > 0 && pendingAt_ + length < pending_.size() && pending_.at(pendingAt_ + length - 1).isHighSurrogate())
-    --length;
-  if (length > 0) {
-    QTextCursor end(textView_->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(pending_.mid(pendingAt_, length));
-    pendingAt_ += length;
-  }
-  if (pendingAt_ >= pending_.size()) {
-    pending_.clear();
-    pendingAt_ = 0;
-    loaded_ = true;
-    return;
-  }
-  // The next piece on a later turn: the window stays responsive in between.
-  ui::after(this, 0, [this] { appendNextPiece(); });
+  textView_->showText(std::move(text), std::move(blocks));
 }
 
 QString FilePreviewViewController::shownText() const { return textView_ ? textView_->toPlainText() : QString(); }

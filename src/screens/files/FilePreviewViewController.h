@@ -2,10 +2,10 @@
 #include <QString>
 
 #include "screens/files/PreviewItem.h"
+#include "screens/files/WholeTextView.h"
 #include "ui/Screen.h"
 
 class QImage;
-class QPlainTextEdit;
 
 namespace ui {
 class ImageView;
@@ -16,28 +16,25 @@ namespace screens {
 
 // The program's preview of one file: its text, read-only and scrolling, or
 // its picture scaled to fit, under the item's title with a back button; or
-// of a text in hand (the whole text of a long message), shown as a text
-// file's.
-// The file is read off the main thread; a text goes into its view a piece
-// at a time, one piece a turn of the main loop, with no line longer than
-// kPreviewLineCharacters, so no turn lays out more than a bounded piece.
+// of a text in hand (the whole text of a long message), shown whole.
+// The file is read (at most kPreviewTextBytes of it) and a text cut into the
+// blocks its view lays out off the main thread; the text then goes into its
+// view a piece a turn of the main loop (see WholeTextView).
 class FilePreviewViewController : public ui::Screen {
   Q_OBJECT
  public:
-  // Characters put into the text view in one turn of the main loop.
-  static constexpr int kTextPieceCharacters = 16 * 1024;
-
   explicit FilePreviewViewController(BasicPreviewItem item, QWidget* parent = nullptr);
 
   const BasicPreviewItem& item() const { return item_; }
-  // The text shown so far ("" for a picture).
+  // The text shown so far, as the view's document holds it ("" for a
+  // picture): its lines, and a long line cut where the view cut it.
   QString shownText() const;
   bool showsPicture() const;
   // A text longer than the preview reads: its beginning shows, under a notice.
   bool showsBeginningOnly() const;
   // The whole text is in its view (or a picture shows).
   bool isLoaded() const { return loaded_; }
-  QPlainTextEdit* textView() const { return textView_; }
+  WholeTextView* textView() const { return textView_; }
 
   void viewDidLoad() override;
 
@@ -46,15 +43,12 @@ class FilePreviewViewController : public ui::Screen {
 
  private:
   void showPicture(const QImage& picture);
-  void showText(QString text, bool beginningOnly);
-  void appendNextPiece();
+  void showText(QString text, std::vector<WholeTextBlock> blocks, bool beginningOnly);
 
   BasicPreviewItem item_;
-  QPlainTextEdit* textView_ = nullptr;
+  WholeTextView* textView_ = nullptr;
   ui::ImageView* imageView_ = nullptr;
   ui::Label* noticeLabel_ = nullptr;
-  QString pending_;  // the text still to go into the view
-  int pendingAt_ = 0;
   bool loaded_ = false;
 };
 

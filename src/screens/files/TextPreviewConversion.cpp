@@ -81,41 +81,6 @@ std::optional<ConvertedText> convertTextForPreview(const std::filesystem::path& 
   return ConvertedText{copy, beginning->more};
 }
 
-QString withLinesBroken(const QString& text, int lineCharacters) {
-  QString out;
-  out.reserve(text.size() + text.size() / lineCharacters + 1);
-  int lineStart = 0;  // in `out`
-  for (int at = 0; at < text.size();) {
-    const int room = lineCharacters - (out.size() - lineStart);
-    const int newline = text.indexOf(QChar('\n'), at);
-    const int lineEnd = newline < 0 ? text.size() : newline;
-    if (lineEnd - at <= room) {
-      out.append(QStringView(text).mid(at, lineEnd - at));
-      if (newline < 0) break;
-      out.append(QChar('\n'));
-      at = newline + 1;
-      lineStart = out.size();
-      continue;
-    }
-    // Break within this piece: after the last blank of its final quarter,
-    // else at its end, never between the two halves of a surrogate pair.
-    int cut = at + room;
-    for (int back = cut; back > at + room - room / 4 && back > at; --back) {
-      if (text.at(back - 1).isSpace()) {
-        cut = back;
-        break;
-      }
-    }
-    if (cut > at && text.at(cut - 1).isHighSurrogate()) --cut;
-    if (cut <= at) cut = at + 1;
-    out.append(QStringView(text).mid(at, cut - at));
-    out.append(QChar('\n'));
-    lineStart = out.size();
-    at = cut;
-  }
-  return out;
-}
-
 std::optional<PreviewTextContent> readTextForPreview(const std::filesystem::path& file) {
   // A converted copy takes four bytes a character: it is read as far as
   // kPreviewTextBytes characters; any other file, kPreviewTextBytes bytes.
@@ -129,7 +94,7 @@ std::optional<PreviewTextContent> readTextForPreview(const std::filesystem::path
   // NUL characters (a file's holes, a binary's padding) show as nothing:
   // laid out, each would cost a glyph lookup for no character.
   text.remove(QChar(0));
-  return PreviewTextContent{withLinesBroken(text), beginning->more};
+  return PreviewTextContent{std::move(text), beginning->more};
 }
 
 QString previewText(const std::string& bytes) {

@@ -46,22 +46,15 @@ QString previewText(const std::string& bytes);
 // "a.TXT" is shown as it is).
 bool isTextForConversion(const std::string& name);
 
-// Lines longer than this many characters are broken for the preview, so
-// that laying out any one of them costs a bounded time.
-inline constexpr int kPreviewLineCharacters = 256;
-
 // The text a preview shows of a file, read and prepared off the main
 // thread: at most kPreviewTextBytes of a text file (of a converted copy,
 // at most as many characters), decoded as `previewText` does, NULs left
-// out, and every line broken into pieces of at most
-// kPreviewLineCharacters (after a blank near the end of the piece where
-// there is one). Nothing when the file cannot be read.
+// out. Nothing when the file cannot be read. (Its view bounds what laying
+// out any part of it costs: see WholeTextBlocks.)
 struct PreviewTextContent {
   QString text;
   bool more = false;  // the file holds more than the text shows
 };
 std::optional<PreviewTextContent> readTextForPreview(const std::filesystem::path& file);
-// The text with its long lines broken as above.
-QString withLinesBroken(const QString& text, int lineCharacters = kPreviewLineCharacters);
 
 }  // namespace screens

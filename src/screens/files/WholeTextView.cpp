@@ -1,0 +1,136 @@
+#include "screens/files/WholeTextView.h"
+
+#include <QMimeData>
+#include <QPlainTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include "ui/Delays.h"
+
+namespace screens {
+
+namespace {
+
+// The plain text layout, keeping the shaped glyphs of each block it lays
+// out. Qt's lets them go once a block is laid out, and shapes the block's
+// lines again each time they are drawn: a screenful of emoji, whose glyphs
+// come from a colour font's compressed pictures, then costs tens of
+// milliseconds every frame. Kept, they cost what the blocks shown so far hold.
+class GlyphKeepingLayout : public QPlainTextDocumentLayout {
+ public:
+  using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+  QRectF blockBoundingRect(const QTextBlock& block) const override {
+    if (QTextLayout* layout = block.layout(); layout && !layout->cacheEnabled()) layout->setCacheEnabled(true);
+    return QPlainTextDocumentLayout::blockBoundingRect(block);
+  }
+};
+
+}  // namespace
+
+WholeTextView::WholeTextView(QWidget* parent) : QPlainTextEdit(parent) {
+  auto* text = new QTextDocument(this);
+  text->setDocumentLayout(new GlyphKeepingLayout(text));
+  setDocument(text);
+  setReadOnly(true);
+  // The keyboard moves a caret through the text and selects, so a screen
+  // reader reads it line by line and Shift with the arrows selects.
+  setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // A shown text is never undone: nothing of it is kept twice.
+  document()->setUndoRedoEnabled(false);
+}
+
+WholeTextView::~WholeTextView() { ui::cancelDelayed(nextPiece_); }
+
+void WholeTextView::showText(QString text, std::vector<WholeTextBlock> blocks) {
+  ui::cancelDelayed(nextPiece_);
+  clear();
+  text_ = std::move(text);
+  blocks_ = std::move(blocks);
+  if (blocks_.empty()) blocks_.push_back({0, text_.size()});
+  nextBlock_ = 0;
+  loaded_ = false;
+  // While it fills, the view does not size its scroll range by the last
+  // blocks: that would lay out the newest block every turn, and keep each
+  // one laid out.
+  setCenterOnScroll(true);
+  appendNextPiece();
+}
+
+bool WholeTextView::endIsInView() const {
+  qreal top = contentOffset().y();
+  const qreal bottom = viewport()->height();
+  for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+    if (top >= bottom) return false;
+    if (!block.next().isValid()) return true;
+    // Laid out only as far as the view shows, as drawing it would.
+    top += blockBoundingRect(block).height();
+  }
+  return true;
+}
+
+void WholeTextView::appendNextPiece() {
+  // Each block goes in followed by a block separator, so the document's
+  // last block is an empty one: the cursor that puts a piece in ends there
+  // and lays out nothing but that. While the end shows, one block a turn:
+  // the turn then lays out no more than that block.
+  const qsizetype limit = endIsInView() ? 1 : kPieceCharacters;
+  QString piece;
+  while (nextBlock_ < blocks_.size()) {
+    const WholeTextBlock& block = blocks_[nextBlock_];
+    const qsizetype length = block.end - block.start + 1;
+    if (!piece.isEmpty() && piece.size() + length > limit) break;
+    piece += shownBlockText(QStringView(text_).mid(block.start, block.end - block.start));
+    piece += QChar('\n');
+    ++nextBlock_;
+  }
+  const bool first = document()->isEmpty();
+  QTextCursor end(document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(piece);
+  if (first && !textCursor().hasSelection()) {
+    // The view's own caret, at the start of the empty document, stays there.
+    QTextCursor start = textCursor();
+    start.setPosition(0);
+    setTextCursor(start);
+  }
+  if (nextBlock_ < blocks_.size()) {
+    // The next piece on a later turn: the window answers in between.
+    nextPiece_ = ui::after(this, 0, [this] { appendNextPiece(); });
+    return;
+  }
+  setCenterOnScroll(false);
+  end.deletePreviousChar();
+  loaded_ = true;
+  emit loaded();
+}
+
+qsizetype WholeTextView::textOffsetAt(int position) const {
+  const QTextBlock block = document()->findBlock(position);
+  const int number = block.blockNumber();
+  if (number < 0) return 0;
+  const auto index = static_cast<std::size_t>(number);
+  // The empty block after the pieces in so far stands at the next block.
+  if (index >= nextBlock_) return index < blocks_.size() ? blocks_[index].start : text_.size();
+  return textOffsetIn(text_, blocks_[index], position - block.position());
+}
+
+QString WholeTextView::textBetween(int from, int to) const {
+  if (from > to) std::swap(from, to);
+  const qsizetype start = textOffsetAt(from);
+  // A selection to the end of a view still filling grows with it: it takes
+  // the text to its end.
+  const bool toEnd = !loaded_ && to >= document()->characterCount() - 1;
+  const qsizetype end = toEnd ? text_.size() : textOffsetAt(to);
+  return text_.mid(start, std::max<qsizetype>(0, end - start));
+}
+
+QMimeData* WholeTextView::createMimeDataFromSelection() const {
+  auto* data = new QMimeData;
+  const QTextCursor cursor = textCursor();
+  if (cursor.hasSelection()) data->setText(textBetween(cursor.selectionStart(), cursor.selectionEnd()));
+  return data;
+}
+
+}  // namespace screens
