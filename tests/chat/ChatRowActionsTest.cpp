@@ -26,8 +26,13 @@ struct RecordingRowScreen : screens::ChatRowActionsScreen {
   std::vector<ui::Image> pictures;
   int pictureIndex = -1;
   bool recording = false;
-  // The screen the openings push on; cleared, there is none.
-  std::unique_ptr<ui::Screen> host = std::make_unique<ui::Screen>();
+  // The screen the openings push on, shown as a chat on top is; cleared, there is none.
+  std::unique_ptr<ui::Screen> host = [] {
+    auto shown = std::make_unique<ui::Screen>();
+    shown->beginAppearanceTransition(true, false);
+    shown->endAppearanceTransition();
+    return shown;
+  }();
   void reloadRowOfMessage(const MessageObject& m) override { log.push_back("reload " + m->messageID.value_or("")); }
   // The messages whose download was asked for, once per request.
   std::vector<std::string> started;
@@ -529,6 +534,50 @@ TEST_F(ChatRowActionsTest, APictureTapFindsThePicturesOffTheMainThread) {
   run(0);
   EXPECT_EQ(screen.log, std::vector<std::string>{"picture files 2 at 1"});
   EXPECT_EQ(screen.pictureFiles, (std::vector<std::string>{"GA_a.png", "GB_b.png"}));
+}
+
+// A late answer acts only where it was asked: pictures found once the chat
+// is no longer on top (a screen pushed over it, or on its way) open no
+// viewer; found with the chat back on top, or never gone, they do.
+TEST_F(ChatRowActionsTest, APictureTapOpensTheViewerOnlyWhileItsScreenIsOnTop) {
+  auto picture = received("A", data::MsgTypeImage, "GA", "GA_a.png", data::MsgStatusDone);
+  writePicture(fileFolder() / "GA_a.png", Qt::red);
+  struct Case {
+    const char* name;
+    std::function<void(ui::Screen&)> meanwhile;
+    bool opens;
+  } cases[] = {
+      {"still on top", [](ui::Screen&) {}, true},
+      {"covered", [](ui::Screen& chat) { chat.beginAppearanceTransition(false, true); chat.endAppearanceTransition(); },
+       false},
+      {"being covered", [](ui::Screen& chat) { chat.beginAppearanceTransition(false, true); }, false},
+      {"covered and back on top",
+       [](ui::Screen& chat) {
+         chat.beginAppearanceTransition(false, false);
+         chat.endAppearanceTransition();
+         chat.beginAppearanceTransition(true, false);
+         chat.endAppearanceTransition();
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.log.clear();
+    actions.tapImage(picture, {picture}, true);
+    c.meanwhile(*screen.host);
+    run(0);
+    EXPECT_EQ(screen.log, c.opens ? std::vector<std::string>{"picture files 1 at 0"} : std::vector<std::string>{});
+    // On top again for the next case.
+    screen.host->endAppearanceTransition();
+    screen.host->beginAppearanceTransition(true, false);
+    screen.host->endAppearanceTransition();
+  }
+  // No screen to open over: nothing opens.
+  screen.host.reset();
+  screen.log.clear();
+  actions.tapImage(picture, {picture}, true);
+  run(0);
+  EXPECT_TRUE(screen.log.empty());
 }
 
 TEST_F(ChatRowActionsTest, TappingAnUnfetchedPictureStartsItsDownloadAgainOrWaits) {

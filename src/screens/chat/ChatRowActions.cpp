@@ -18,6 +18,7 @@
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/messages/rows/MessageRowMedia.h"
 #include "ui/ReceivedPictures.h"
+#include "ui/Screen.h"
 
 namespace screens {
 
@@ -207,7 +208,8 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
   // The rows' files are found and their headers read off the main thread:
   // a tap reads no other row's file there. The pool works on copies of the
   // picture rows; the viewer opens on what it found unless another tap came
-  // in the meantime or the screen went.
+  // in the meantime, the screen went, or it is no longer on top (a
+  // person's details pushed over it): the answer acts only where it was asked.
   std::vector<MessageObject> pictureRows;
   for (const MessageObject& row : rows)
     if (row && row->msgType == data::MsgTypeImage) pictureRows.push_back(std::make_shared<data::Message>(*row));
@@ -220,6 +222,8 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
       },
       [this, alive = std::weak_ptr<bool>(alive_), tap, found] {
         if (alive.expired() || tap != pictureTaps_) return;
+        const ui::Screen* asking = screen_.openingScreen();
+        if (!asking || !asking->isOnScreen()) return;
         photos_ = std::move(found->files);
         mIndexOfImage_ = found->index;
         // No readable picture at all: there is nothing to show.

@@ -101,7 +101,8 @@ class ChatRowActions : private data::PlayerDelegate {
   // A picture row: starts the download again (saying why when that cannot
   // be, or when the download then fails), waits while it loads, or
   // opens the viewer on this picture among the readable pictures of `rows`
-  // once the pool has found them (the main thread reads none of their files).
+  // once the pool has found them (the main thread reads none of their
+  // files), provided the screen (its openingScreen) is still on top then.
   void tapImage(const MessageObject& message, const std::vector<MessageObject>& rows, bool online);
   // A voice row: fetches a failed or missing clip, or plays it.
   void tapSound(const MessageObject& message);
