@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "ui/Delays.h"
@@ -64,13 +65,14 @@ void MP_PhotoImageView::configImageViewWithURL(const QUrl& url, const ui::Image&
 
   if (!url.isEmpty()) {
     url_ = url;
-    // The picture lands in the frame laid out for the placeholder once the
+    // Laid out for the placeholder until the picture is loaded, once the
     // browser wants it; a failed load leaves the page empty.
     scaleToFillScreen(ui::Image::named(kPlaceholderImageName), false);
     imageView_->setImage(ui::Image());
   } else if (hasArea(image)) {
     loaded_ = image;
     scaleToFillScreen(image, false);
+    fittedTo_ = image.size();
   } else {
     // A picture that could not be decoded: the placeholder instead of a
     // page sized by a division by zero.
@@ -149,8 +151,31 @@ void MP_PhotoImageView::startLoad() {
     }
     self->loaded_ = hasArea(loaded) ? loaded : ui::Image();
     self->heldPixels_ = self->loaded_.isNull() ? QSize() : pixels;
-    target->setImage(self->loaded_);
+    if (self->loaded_.isNull()) {
+      target->setImage(ui::Image());
+      return;
+    }
+    self->fitLoadedPicture();
   });
+}
+
+void MP_PhotoImageView::fitLoadedPicture() {
+  // The same picture again (larger, zoomed in; or back after it went): it
+  // takes the place laid out for it.
+  const QSizeF picture = loaded_.size();
+  const double crossed = std::abs(fittedTo_.width() * picture.height() - picture.width() * fittedTo_.height());
+  if (fittedTo_.isValid() && crossed <= (fittedTo_.width() + picture.width()) / 2 + 1) {
+    imageView_->setImage(loaded_);
+    return;
+  }
+  // Laid out for the placeholder (or a picture of another shape) so far:
+  // the page is laid out again for this picture with its own fitting, at
+  // the zoom the person chose.
+  const double zoom = contentScrollView_->zoomScale();
+  if (zoom != 1.0) contentScrollView_->setZoomScale(1.0);
+  scaleToFillScreen(loaded_, true);
+  fittedTo_ = picture;
+  if (zoom != 1.0) contentScrollView_->setZoomScale(zoom);
 }
 
 void MP_PhotoImageView::scrollViewDidZoom(ui::ScrollView&) {

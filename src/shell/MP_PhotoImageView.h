@@ -28,7 +28,8 @@ class MP_PhotoImageViewDelegate {
 //
 // A page made from an address loads its picture only while the browser
 // wants it (the page shown and its neighbours), decoded off the main thread
-// at the page's size in pixels; zoomed in, it loads it again larger, at
+// at the page's size in pixels, and is laid out for it once it has loaded
+// (until then for the placeholder); zoomed in, it loads it again larger, at
 // most kLargestZoomPixels on its longer side. A page no longer wanted lets
 // its picture go. A page runs one load at a time: a load asked for while
 // one runs waits for it and replaces any other waiting, and a load that is
@@ -94,6 +95,8 @@ class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
   void startLoad();
   // The page's size in pixels, times `zoom`, at most kLargestZoomPixels on the longer side.
   QSize pixelsAt(double zoom) const;
+  // Shows the picture loaded, the page laid out for its shape.
+  void fitLoadedPicture();
   QUrl url_;
   bool wanted_ = false;
   // The box of the picture held, and of the load asked for; a new generation
@@ -110,6 +113,9 @@ class MP_PhotoImageView : public ui::View, public ui::ScrollViewDelegate {
   bool isScaled_ = false;
   MP_PhotoImageViewDelegate* delegate_ = nullptr;
   ui::Image loaded_;
+  // The size of the picture the page is laid out for; none while laid out
+  // for the placeholder.
+  QSizeF fittedTo_;
 };
 
 }  // namespace shell

@@ -7,6 +7,7 @@
 #include <QClipboard>
 #include <QBuffer>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <QPlainTextEdit>
@@ -35,6 +36,7 @@
 #include "screens/messages/rows/MixTableViewCell.h"
 #include "screens/messages/rows/SoundMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
+#include "shell/MP_PhotoImageView.h"
 #include "support/qt/LargePictures.h"
 #include "ui/AlertView.h"
 #include "support/qt/ScreenReader.h"
@@ -142,6 +144,101 @@ TEST_F(ChatRowTapsTest, AReceivedPictureDownloadsShowsItsThumbnailAndATapOpensTh
   run(1);
   EXPECT_EQ(viewer->pageAt(0)->loadedImage().size(), QSizeF(120, 90));
   EXPECT_TRUE(apptest::saveScreenshot(window, "chat_picture_viewer"));
+  viewer->dismiss();
+  run(1);
+}
+
+// A tap on a picture while the pool is busy: when the chat's pictures are
+// found only after a contact's details were pushed over the chat, no
+// viewer opens over the details; the same tap with the chat still on top
+// opens it.
+TEST_F(ChatRowTapsTest, APictureTapFoundLateOpensTheViewerOnlyOverItsChat) {
+  logIn();
+  deliverFile("P-1", "board.png", "262144", "PIC-1", apptest::pngBytes(120, 90, QColor(30, 140, 90)));
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(2);
+  auto* row = visibleRowOf<screens::ImageMessageCell>(chat, "P-1");
+  ASSERT_NE(row, nullptr);
+  auto viewer = [&] { return window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser"); };
+
+  // The tap hands the search to the pool; before it has run, the person
+  // opens Zhang Wei's details.
+  row->actionBubbleTap();
+  ASSERT_NE(chat->cardItem(), nullptr);
+  chat->cardItem()->customButton()->sendActionsForControlEvents(ui::TouchUpInside);
+  flush();
+  ui::Screen* details = messagesTab()->topViewController();
+  ASSERT_NE(details, chat);
+  EXPECT_EQ(details->objectName().toStdString(), "UserDetailViewController");
+  run(1);
+  EXPECT_EQ(viewer(), nullptr) << "nothing opens over the details";
+  EXPECT_EQ(messagesTab()->topViewController(), details);
+
+  // Back in the chat, the same tap: the viewer opens over it.
+  messagesTab()->popViewController(false);
+  run(1);
+  ASSERT_EQ(messagesTab()->topViewController(), chat);
+  row = visibleRowOf<screens::ImageMessageCell>(chat, "P-1");
+  ASSERT_NE(row, nullptr);
+  row->actionBubbleTap();
+  run(0);
+  flush();
+  ASSERT_NE(viewer(), nullptr);
+  EXPECT_EQ(viewer()->numberOfPages(), 1);
+  viewer()->dismiss();
+  run(1);
+}
+
+// An 800 x 600 photo of a round sun opened in the viewer: once loaded, the
+// page is laid out for the photo, 4:3 across the screen's width, and the
+// sun is drawn round.
+TEST_F(ChatRowTapsTest, AFourByThreePhotoKeepsItsProportionsInTheViewer) {
+  logIn();
+  QImage sun(800, 600, QImage::Format_RGB32);
+  sun.fill(QColor(40, 90, 200));
+  {
+    QPainter painter(&sun);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(250, 200, 20));
+    painter.drawEllipse(QPointF(400, 300), 200, 200);
+  }
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(sun.save(&buffer, "PNG"));
+  deliverFile("P-SUN", "sun.png", "262144", "PIC-SUN", png.toStdString());
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(2);
+  auto* row = visibleRowOf<screens::ImageMessageCell>(chat, "P-SUN");
+  ASSERT_NE(row, nullptr);
+  row->actionBubbleTap();
+  run(0);
+  flush();
+  auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser");
+  ASSERT_NE(viewer, nullptr);
+  run(1);
+  shell::MP_PhotoImageView* page = viewer->pageAt(0);
+  ASSERT_FALSE(page->loadedImage().isNull());
+  // The drawn frame: 4:3, the page's width, centred.
+  const QRect frame = page->imageView()->frame();
+  EXPECT_EQ(frame.width(), page->width());
+  EXPECT_LE(std::abs(frame.width() * 3 - frame.height() * 4), 4) << frame.width() << " x " << frame.height();
+  EXPECT_LE(std::abs(frame.center().y() - page->height() / 2), 1);
+  // The sun as drawn: as wide as it is high.
+  const QImage drawn = page->imageView()->grab().toImage();
+  int left = drawn.width(), right = -1, top = drawn.height(), bottom = -1;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x)
+      if (qRed(drawn.pixel(x, y)) > 200 && qBlue(drawn.pixel(x, y)) < 100) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GT(right, left);
+  EXPECT_LE(std::abs((right - left) - (bottom - top)), 2 * drawn.devicePixelRatio()) << "the sun is round";
+  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_picture_viewer_four_by_three"));
   viewer->dismiss();
   run(1);
 }

@@ -315,7 +315,8 @@ TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageE
 
   loop.runFor(platform::seconds(0.1));
   EXPECT_EQ(loaded->imageView()->image().size(), QSizeF(64, 48));
-  EXPECT_EQ(loaded->imageView()->frame(), placeholderFrame);
+  // Loaded, laid out for the picture: 64 x 48 fitted into the 320 wide page, centred.
+  EXPECT_EQ(loaded->imageView()->frame(), QRect(0, (loaded->height() - 240) / 2, 320, 240));
   EXPECT_TRUE(failed->imageView()->image().isNull());
   EXPECT_TRUE(failed->loadedImage().isNull());
 
@@ -334,6 +335,58 @@ TEST_F(ImageBrowserTest, PagesFromAddressesLoadLaterAndAFailedLoadLeavesThePageE
   loop.runFor(platform::seconds(0.1));
   // The failure, then its reason in brackets.
   EXPECT_TRUE(browser->saveAlert()->message().startsWith(QStringLiteral("保存图片失败 ("))) << browser->saveAlert()->message().toStdString();
+}
+
+// Once its picture has loaded, a page is laid out for the picture itself,
+// fitted by the smaller of the two ratios and centred, whatever the
+// placeholder's shape: a 4:3 photo stays 4:3. Zoomed in before it came, the
+// page keeps the zoom; a larger copy loaded for the zoom keeps the layout.
+TEST_F(ImageBrowserTest, ALoadedPictureIsLaidOutForItsOwnShape) {
+  testsupport::TempDir dir;
+  const QSize sizes[] = {{800, 600}, {600, 800}, {500, 500}, {1600, 400}, {100, 1000}, {40, 30}};
+  QStringList addresses;
+  for (const QSize& size : sizes) {
+    QImage bitmap(size, QImage::Format_RGB32);
+    bitmap.fill(Qt::darkBlue);
+    const QString path = QString::fromStdString(
+        (dir.path() / (std::to_string(size.width()) + "x" + std::to_string(size.height()) + ".png")).string());
+    ASSERT_TRUE(bitmap.save(path));
+    addresses << QUrl::fromLocalFile(path).toString();
+  }
+  auto* browser = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), addresses);
+  browser->show();
+  for (int i = 0; i < browser->numberOfPages(); ++i) {
+    const QSize size = sizes[i];
+    SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+    browser->setSelectedIndex(i);
+    loop.runFor(platform::seconds(0.1));
+    shell::MP_PhotoImageView* page = browser->pageAt(i);
+    ASSERT_FALSE(page->loadedImage().isNull());
+    // The page's own fitting: the smaller of the two ratios, centred.
+    const double f = std::min(double(page->width()) / size.width(), double(page->height()) / size.height());
+    const QRectF fitted((page->width() - size.width() * f) / 2, (page->height() - size.height() * f) / 2,
+                        size.width() * f, size.height() * f);
+    const QRect frame = page->imageView()->frame();
+    EXPECT_LE(std::abs(frame.width() - fitted.width()), 1.0) << frame.width();
+    EXPECT_LE(std::abs(frame.height() - fitted.height()), 1.0) << frame.height();
+    EXPECT_LE(std::abs(frame.x() - fitted.x()), 1.0) << frame.x();
+    EXPECT_LE(std::abs(frame.y() - fitted.y()), 1.0) << frame.y();
+    EXPECT_EQ(page->contentScrollView()->contentSize().toSize(), frame.size());
+  }
+
+  // Zoomed in on the placeholder, before the picture came: the picture is
+  // laid out at that zoom; its larger copy then takes the same place.
+  auto* zoomed = new shell::MP_ImageBrowser(ui::Device::mainScreenBounds(), QStringList{addresses.front()});
+  shell::MP_PhotoImageView* page = zoomed->pageAt(0);
+  page->contentScrollView()->setZoomScale(2.0);
+  zoomed->show();
+  loop.runFor(platform::seconds(0.1));
+  ASSERT_FALSE(page->loadedImage().isNull());
+  EXPECT_EQ(page->contentScrollView()->zoomScale(), 2.0);
+  EXPECT_EQ(page->imageView()->frame().size(), QSize(640, 480));
+  EXPECT_GT(page->loadedImage().width(), 320) << "the larger copy for the zoom";
+  page->contentScrollView()->setZoomScale(1.0);
+  EXPECT_EQ(page->imageView()->frame(), QRect(0, (page->height() - 240) / 2, 320, 240));
 }
 
 // A chat of 30 photos of 24 million pixels: the viewer decodes the photo
