@@ -156,6 +156,13 @@ TEST_F(WholeTextViewTest, WhileItFillsItKeepsThePersonsScrollAndSelection) {
   fill(view);
   EXPECT_EQ(topShown(), top);
   EXPECT_EQ(copied(view), text);
+  // Filled, the view scrolls no further than its end shows at the bottom.
+  bar->setValue(bar->maximum());
+  flush();
+  QTextCursor end(view->document());
+  end.movePosition(QTextCursor::End);
+  EXPECT_GT(view->cursorRect(end).bottom(), view->viewport()->height() * 3 / 4);
+  EXPECT_LE(view->cursorRect(end).bottom(), view->viewport()->height());
   EXPECT_LE(largestPiece, screens::WholeTextView::kPieceCharacters);
   EXPECT_EQ(view->document()->toPlainText(), text) << "short lines: the view's lines are the text's";
 }

@@ -19,14 +19,14 @@ namespace screens {
 // than a block is cut between two code points.
 //
 // Costs, set from Qt's layout as measured: a printable ASCII character (or
-// a tab) costs 1 (about 0.1 us to lay out); any other character 4 (up to
-// 0.8 us, for letters of any script and most symbols); those that make up
+// a tab) costs 1 (0.1 to 0.2 us to lay out); any other character 4 (up to
+// 1.3 us, for letters of any script, symbols and controls); those that make up
 // emoji sequences (characters beyond the Basic Multilingual Plane, the
 // combining marks for symbols such as the keycap, variation selectors)
 // kCostlyCharacterCost: shaping looks each one up in the fonts, and a colour
 // font decodes the compressed picture of its glyph, up to 40 us apiece. A
 // line end costs kLineEndCost, a line being more work than a letter. So a
-// block lays out in about 2 ms, 4 at worst.
+// block lays out in about 2 ms, 5 at worst.
 
 inline constexpr int kWholeTextBlockCost = 16384;
 inline constexpr int kCostlyCharacterCost = 256;

@@ -50,6 +50,7 @@ void WholeTextView::showText(QString text, std::vector<WholeTextBlock> blocks) {
   blocks_ = std::move(blocks);
   if (blocks_.empty()) blocks_.push_back({0, text_.size()});
   nextBlock_ = 0;
+  closing_ = QTextBlock();
   loaded_ = false;
   // While it fills, the view does not size its scroll range by the last
   // blocks: that would lay out the newest block every turn, and keep each
@@ -71,6 +72,25 @@ bool WholeTextView::endIsInView() const {
 }
 
 void WholeTextView::appendNextPiece() {
+  if (nextBlock_ < blocks_.size()) {
+    putNextPiece();
+  } else if (closing_.isValid() && closingHeight_ < viewport()->height()) {
+    // The last blocks are laid out one a turn, from the end up, as far as
+    // the view is high: sizing the scroll range by them, once the view no
+    // longer centres, then lays out nothing.
+    closingHeight_ += blockBoundingRect(closing_).height();
+    closing_ = closing_.previous();
+  } else {
+    setCenterOnScroll(false);
+    loaded_ = true;
+    emit loaded();
+    return;
+  }
+  // The next step on a later turn: the window answers in between.
+  nextPiece_ = ui::after(this, 0, [this] { appendNextPiece(); });
+}
+
+void WholeTextView::putNextPiece() {
   // Each block goes in followed by a block separator, so the document's
   // last block is an empty one: the cursor that puts a piece in ends there
   // and lays out nothing but that. While the end shows, one block a turn:
@@ -95,15 +115,11 @@ void WholeTextView::appendNextPiece() {
     start.setPosition(0);
     setTextCursor(start);
   }
-  if (nextBlock_ < blocks_.size()) {
-    // The next piece on a later turn: the window answers in between.
-    nextPiece_ = ui::after(this, 0, [this] { appendNextPiece(); });
-    return;
-  }
-  setCenterOnScroll(false);
+  if (nextBlock_ < blocks_.size()) return;
+  // All in: the empty block goes (laying out the last block, no more).
   end.deletePreviousChar();
-  loaded_ = true;
-  emit loaded();
+  closing_ = document()->lastBlock();
+  closingHeight_ = 0;
 }
 
 qsizetype WholeTextView::textOffsetAt(int position) const {
