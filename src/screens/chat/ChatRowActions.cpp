@@ -221,14 +221,17 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
         *found = picturesFor(pictureRows, *tapped, folder);
       },
       [this, alive = std::weak_ptr<bool>(alive_), tap, found] {
-        if (alive.expired() || tap != pictureTaps_) return;
-        const ui::Screen* asking = screen_.openingScreen();
-        if (!asking || !asking->isOnScreen()) return;
+        if (alive.expired() || !answersPictureTap(tap)) return;
         photos_ = std::move(found->files);
         mIndexOfImage_ = found->index;
         // No readable picture at all: there is nothing to show.
         if (!photos_.empty()) screen_.showPictureFiles(photos_, mIndexOfImage_);
       });
+}
+
+bool ChatRowActions::answersPictureTap(std::uint64_t tap) const {
+  const ui::Screen* asking = screen_.openingScreen();
+  return tap == pictureTaps_ && asking && asking->isOnScreen();
 }
 
 void ChatRowActions::rowDownloadFailed(const std::string& guid) {

@@ -148,6 +148,10 @@ class ChatRowActions : private data::PlayerDelegate {
  private:
   // A download started here failed; one a tap asked for is said.
   void rowDownloadFailed(const std::string& guid);
+  // Whether what the pool found for picture tap `tap` may still open the
+  // viewer: no later tap came, and the screen is still on top (a late
+  // answer acts only where it was asked).
+  bool answersPictureTap(std::uint64_t tap) const;
   void recorderDidStartPlay(const std::shared_ptr<data::Message>& message) override;
   void recorderDidStopPlay(const std::shared_ptr<data::Message>& message) override;
   void recorderDidFailPlay(const std::shared_ptr<data::Message>& message) override;
