@@ -6,10 +6,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include "screens/files/WholeTextBlocks.h"
 #include "screens/files/WholeTextView.h"
@@ -165,6 +167,32 @@ TEST_F(WholeTextViewTest, WhileItFillsItKeepsThePersonsScrollAndSelection) {
   EXPECT_LE(view->cursorRect(end).bottom(), view->viewport()->height());
   EXPECT_LE(largestPiece, screens::WholeTextView::kPieceCharacters);
   EXPECT_EQ(view->document()->toPlainText(), text) << "short lines: the view's lines are the text's";
+}
+
+// Scrolled through from end to end, the view keeps the shaped glyphs of the
+// blocks it laid out last only, and draws a block whose glyphs went as before.
+TEST_F(WholeTextViewTest, ScrollingThroughALongTextKeepsTheGlyphsOfTheLastBlocksOnly) {
+  auto* view = makeView();
+  QString text;
+  for (int i = 0; i < 12000; ++i) text += QString("line %1 of a long log, with words enough to wrap once\n").arg(i);
+  show(view, text);
+  fill(view);
+  ASSERT_GT(static_cast<std::size_t>(view->document()->blockCount()), 2 * screens::WholeTextView::kKeptGlyphBlocks);
+  const QImage top = view->viewport()->grab().toImage();
+  QScrollBar* bar = view->verticalScrollBar();
+  // Three pages a step: every block shows on the way (each is longer).
+  for (int value = 0; value <= bar->maximum(); value += std::max(1, 3 * bar->pageStep())) {
+    bar->setValue(value);
+    view->viewport()->repaint();
+  }
+  std::size_t keeping = 0;
+  for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+    keeping += block.layout()->cacheEnabled();
+  EXPECT_LE(keeping, screens::WholeTextView::kKeptGlyphBlocks);
+  EXPECT_GT(keeping, 0u);
+  bar->setValue(0);
+  view->viewport()->repaint();
+  EXPECT_EQ(view->viewport()->grab().toImage(), top);
 }
 
 TEST_F(WholeTextViewTest, AScreenReaderReadsTheTextAndMovesThroughIt) {

@@ -6,6 +6,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <deque>
+#include <unordered_set>
 
 #include "ui/Delays.h"
 
@@ -13,18 +15,54 @@ namespace screens {
 
 namespace {
 
-// The plain text layout, keeping the shaped glyphs of each block it lays
-// out. Qt's lets them go once a block is laid out, and shapes the block's
-// lines again each time they are drawn: a screenful of emoji, whose glyphs
-// come from a colour font's compressed pictures, then costs tens of
-// milliseconds every frame. Kept, they cost what the blocks shown so far hold.
+// The plain text layout, keeping the shaped glyphs of the blocks it laid
+// out last, WholeTextView::kKeptGlyphBlocks of them. Qt's lets a block's
+// glyphs go once it is laid out, and shapes its lines again each time they
+// are drawn: a screenful of emoji, whose glyphs come from a colour font's
+// compressed pictures, then costs tens of milliseconds every frame. Kept
+// without a bound, a person scrolling through a long text would keep the
+// glyphs of all of it (some 40 bytes a character).
 class GlyphKeepingLayout : public QPlainTextDocumentLayout {
  public:
   using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
   QRectF blockBoundingRect(const QTextBlock& block) const override {
-    if (QTextLayout* layout = block.layout(); layout && !layout->cacheEnabled()) layout->setCacheEnabled(true);
+    // An empty block (the one a piece is put into) has no glyphs to keep.
+    if (block.isValid() && block.length() > 1 && !kept_.contains(block.blockNumber())) keep(block);
     return QPlainTextDocumentLayout::blockBoundingRect(block);
   }
+
+ protected:
+  void documentChanged(int from, int charsRemoved, int charsAdded) override {
+    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    // Blocks may have gone and others moved up: those kept are forgotten
+    // (no more of them than the bound keep their glyphs).
+    if (charsRemoved > 0) {
+      kept_.clear();
+      keptOrder_.clear();
+    }
+  }
+
+ private:
+  void keep(const QTextBlock& block) const {
+    block.layout()->setCacheEnabled(true);
+    kept_.insert(block.blockNumber());
+    keptOrder_.push_back(block.blockNumber());
+    while (keptOrder_.size() > WholeTextView::kKeptGlyphBlocks) {
+      const int oldest = keptOrder_.front();
+      keptOrder_.pop_front();
+      kept_.erase(oldest);
+      // Its glyphs go; shown again, it is laid out and shaped again.
+      if (QTextLayout* layout = document()->findBlockByNumber(oldest).layout()) {
+        layout->setCacheEnabled(false);
+        layout->setText(QString());
+      }
+    }
+  }
+
+  // The blocks kept, by number, and in the order they were laid out.
+  mutable std::unordered_set<int> kept_;
+  mutable std::deque<int> keptOrder_;
 };
 
 }  // namespace

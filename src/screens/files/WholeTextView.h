@@ -17,7 +17,7 @@ namespace screens {
 // else a piece of at most kPieceCharacters; then its last blocks are laid
 // out, one a turn, for the scroll range. Qt lays out only the blocks that
 // show, and none costs more than a block's bound; the glyphs of those laid
-// out are kept, so drawing them again shapes nothing. Copy, and a
+// out last are kept, so drawing them again shapes nothing. Copy, and a
 // drag, take the text itself between the places selected: its own line
 // ends, and no break where a long line was cut for the view; a selection
 // reaching the end while the text still fills takes the text to its end.
@@ -26,6 +26,9 @@ class WholeTextView : public QPlainTextEdit {
  public:
   // Characters put into the view in one turn of the main loop.
   static constexpr int kPieceCharacters = 64 * 1024;
+  // The blocks laid out last whose shaped glyphs are kept for drawing them
+  // again (at most some 20 MB).
+  static constexpr std::size_t kKeptGlyphBlocks = 32;
 
   explicit WholeTextView(QWidget* parent = nullptr);
   ~WholeTextView() override;
