@@ -538,10 +538,15 @@ TEST_F(ChatRowActionsTest, APictureTapFindsThePicturesOffTheMainThread) {
 
 // A late answer acts only where it was asked: pictures found once the chat
 // is no longer on top (a screen pushed over it, or on its way) open no
-// viewer; found with the chat back on top, or never gone, they do.
+// viewer; found with the chat back on top, or never gone, they do. So for a
+// picture row's tap and for a mixed row's pictures.
 TEST_F(ChatRowActionsTest, APictureTapOpensTheViewerOnlyWhileItsScreenIsOnTop) {
   auto picture = received("A", data::MsgTypeImage, "GA", "GA_a.png", data::MsgStatusDone);
   writePicture(fileFolder() / "GA_a.png", Qt::red);
+  auto mixed = received("X1", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  mixed->mixArray = {piece("262144", "a.png;GA")};
+  const std::function<void()> taps[] = {[&] { actions.tapImage(picture, {picture}, true); },
+                                        [&] { actions.amplifyImage(mixed, {}); }};
   struct Case {
     const char* name;
     std::function<void(ui::Screen&)> meanwhile;
@@ -560,22 +565,24 @@ TEST_F(ChatRowActionsTest, APictureTapOpensTheViewerOnlyWhileItsScreenIsOnTop) {
        },
        true},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    screen.log.clear();
-    actions.tapImage(picture, {picture}, true);
-    c.meanwhile(*screen.host);
-    run(0);
-    EXPECT_EQ(screen.log, c.opens ? std::vector<std::string>{"picture files 1 at 0"} : std::vector<std::string>{});
-    // On top again for the next case.
-    screen.host->endAppearanceTransition();
-    screen.host->beginAppearanceTransition(true, false);
-    screen.host->endAppearanceTransition();
+  for (const auto& tap : taps) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      screen.log.clear();
+      tap();
+      c.meanwhile(*screen.host);
+      run(0);
+      EXPECT_EQ(screen.log, c.opens ? std::vector<std::string>{"picture files 1 at 0"} : std::vector<std::string>{});
+      // On top again for the next case.
+      screen.host->endAppearanceTransition();
+      screen.host->beginAppearanceTransition(true, false);
+      screen.host->endAppearanceTransition();
+    }
   }
   // No screen to open over: nothing opens.
   screen.host.reset();
   screen.log.clear();
-  actions.tapImage(picture, {picture}, true);
+  for (const auto& tap : taps) tap();
   run(0);
   EXPECT_TRUE(screen.log.empty());
 }

@@ -346,7 +346,7 @@ void ChatRowActions::amplifyImage(const MessageObject& message, const std::vecto
   // The headers of a row's hundreds of pictures are read off the main
   // thread, as a picture row's tap reads the chat's; the viewer opens on
   // those that read, else on the row's own pictures, unless another tap
-  // came in the meantime or the screen went.
+  // came in the meantime, the screen went, or it is no longer on top.
   auto found = std::make_shared<std::vector<std::filesystem::path>>();
   const std::uint64_t tap = ++pictureTaps_;
   services_.pool.run(
@@ -355,7 +355,7 @@ void ChatRowActions::amplifyImage(const MessageObject& message, const std::vecto
           if (isPictureFile(file)) found->push_back(file);
       },
       [this, alive = std::weak_ptr<bool>(alive_), tap, found, pictures] {
-        if (alive.expired() || tap != pictureTaps_) return;
+        if (alive.expired() || !answersPictureTap(tap)) return;
         if (!found->empty()) screen_.showPictureFiles(*found, 0);
         else if (!pictures.empty()) screen_.showPictures(pictures, 0);
       });

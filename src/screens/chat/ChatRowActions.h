@@ -113,7 +113,7 @@ class ChatRowActions : private data::PlayerDelegate {
   void tapMixPiece(const MessageObject& message, int pieceIndex);
   // A mixed row's pictures: the viewer on the first, over the files of the
   // message's picture pieces (the row's `pictures` when none reads), once
-  // the pool has read their headers.
+  // the pool has read their headers, provided the screen is still on top then.
   void amplifyImage(const MessageObject& message, const std::vector<ui::Image>& pictures);
   // An HTML row.
   void tapHtml(const MessageObject& message);
