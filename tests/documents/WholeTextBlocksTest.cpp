@@ -119,4 +119,25 @@ TEST(WholeTextBlocksTest, ALongLineIsCutWhereItMayBreakElseBetweenCharactersNeve
   EXPECT_GE(prose.front().end, screens::kWholeTextBlockCost * 3 / 4);
 }
 
+// A word longer than Qt lays out in bounded time (a run without blanks, a
+// paste of one character) starts a block of its own and is cut at the
+// longest word; words of a script written without blanks are no such run.
+TEST(WholeTextBlocksTest, AWordTooLongToLayOutAtOnceStartsABlockAndIsCut) {
+  const qsizetype longest = screens::kLongestWord;
+  const QString text = "a few words " + QString(2 * longest + 100, QChar(']')) + " and the end";
+  const auto blocks = screens::wholeTextBlocks(text);
+  expectSoundBlocks(text, blocks);
+  EXPECT_EQ(rejoined(text, blocks), text);
+  ASSERT_EQ(blocks.size(), 4u);
+  EXPECT_EQ(blocks[0], (WholeTextBlock{0, 12})) << "the words before it";
+  EXPECT_EQ(blocks[1], (WholeTextBlock{12, 12 + longest}));
+  EXPECT_EQ(blocks[2], (WholeTextBlock{12 + longest, 12 + 2 * longest}));
+  EXPECT_EQ(blocks[3].end, text.size());
+  // Lines break around an ideograph: letters with ideographs between them,
+  // longer than the longest word, are no long word.
+  const QString mixed = QString::fromUtf8("word中").repeated(2000);
+  ASSERT_GT(mixed.size(), longest);
+  EXPECT_EQ(screens::wholeTextBlocks(mixed).size(), 1u);
+}
+
 }  // namespace

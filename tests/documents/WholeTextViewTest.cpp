@@ -114,8 +114,10 @@ TEST_F(WholeTextViewTest, CopyTakesTheTextItselfBetweenThePlacesSelected) {
 
 TEST_F(WholeTextViewTest, WhileItFillsItKeepsThePersonsScrollAndSelection) {
   auto* view = makeView();
+  // Long enough to fill a dozen turns.
   QString text;
-  for (int i = 0; i < 20000; ++i) text += QString("line %1 of a long log, with words enough to wrap once\n").arg(i);
+  for (int i = 0; text.size() < 12 * screens::WholeTextView::kPieceCharacters; ++i)
+    text += QString("line %1 of a long log, with words enough to wrap once\n").arg(i);
   int largestPiece = 0;
   std::vector<int> pieces;
   QObject::connect(view->document(), &QTextDocument::contentsChange, [&](int, int, int added) {

@@ -28,6 +28,15 @@ int characterCost(char16_t first) {
   return costly ? kCostlyCharacterCost : 4;
 }
 
+// Whether lines may break after the character whose first unit is `first`
+// (roughly: blanks, and the characters of scripts written without blanks,
+// emoji among them), so that it ends a word.
+bool endsWord(char16_t first) {
+  return first == u' ' || first == u'\t' || (first >= 0x2000 && first <= 0x200B) || (first >= 0x2E80 && first <= 0x9FFF) ||
+         (first >= 0xAC00 && first <= 0xD7AF) || (first >= 0xF900 && first <= 0xFAFF) ||
+         (first >= 0xFF00 && first <= 0xFFEF) || QChar::isSurrogate(first);
+}
+
 // Characters a boundary finder reads on either side of where it looks.
 constexpr qsizetype kFinderContext = 32;
 
@@ -70,32 +79,53 @@ std::vector<WholeTextBlock> wholeTextBlocks(QStringView text) {
     qsizetype cost = 0;
     qsizetype at = start;
     qsizetype lastLineEnd = -1;  // of those inside the block
+    qsizetype wordStart = start;  // of the word `at` is in
     bool full = false;
+    bool longWord = false;
     while (at < size) {
       const qsizetype lineEnd = lineEndAt(text, at);
-      cost += lineEnd ? kLineEndCost : characterCost(text[at].unicode());
+      const char16_t first = text[at].unicode();
+      cost += lineEnd ? kLineEndCost : characterCost(first);
       if (cost > kWholeTextBlockCost) {
         full = true;
         break;
       }
-      if (lineEnd) lastLineEnd = at;
-      at += lineEnd ? lineEnd : unitsAt(text, at);
+      if (lineEnd) {
+        lastLineEnd = at;
+        at += lineEnd;
+        wordStart = at;
+        continue;
+      }
+      const qsizetype units = unitsAt(text, at);
+      if (endsWord(first)) {
+        wordStart = at + units;
+      } else if (at + units - wordStart > kLongestWord) {
+        full = longWord = true;
+        break;
+      }
+      at += units;
     }
     if (!full) {
       blocks.push_back({start, size});
       return blocks;
     }
+    // A word too long for one block's layout starts a block of its own.
+    if (longWord && wordStart > start) {
+      blocks.push_back({start, wordStart});
+      start = wordStart;
+      continue;
+    }
     // The block ends at the line end that does not fit, else at the last one
     // that did; the lines after it start the next block.
-    const qsizetype endingLine = lineEndAt(text, at) ? at : lastLineEnd;
+    const qsizetype endingLine = longWord ? -1 : lineEndAt(text, at) ? at : lastLineEnd;
     if (endingLine >= 0) {
       blocks.push_back({start, endingLine});
       start = endingLine + lineEndAt(text, endingLine);
       continue;
     }
-    // One line costs more than a block: it is cut where a line may break,
-    // else between two characters as a person sees them, else between two
-    // code points (`at` is one).
+    // One line costs more than a block, or one word is too long: it is cut
+    // where a line may break, else between two characters as a person sees
+    // them, else between two code points (`at` is one).
     qsizetype cut = lastBoundary(text, QTextBoundaryFinder::Line, start, start + (at - start) * 3 / 4, at);
     if (cut < 0) cut = lastBoundary(text, QTextBoundaryFinder::Grapheme, start, at - kFinderContext, at);
     if (cut < 0) cut = at;
@@ -115,24 +145,18 @@ qsizetype layoutCostOf(QStringView text) {
 }
 
 QString shownBlockText(QStringView block) {
-  const auto special = [](QChar c) {
-    const char16_t u = c.unicode();
-    return u == u'\r' || u == u'\n' || u == QChar::LineSeparator || u == QChar::ParagraphSeparator ||
-           u == 0xFDD0 || u == 0xFDD1;
-  };
-  if (std::none_of(block.begin(), block.end(), special)) return block.toString();
-  QString shown;
-  shown.reserve(block.size());
-  for (qsizetype at = 0; at < block.size();) {
-    if (const qsizetype lineEnd = lineEndAt(block, at)) {
-      shown += QChar(QChar::LineSeparator);
-      at += lineEnd;
-      continue;
-    }
-    const char16_t u = block[at].unicode();
-    shown += u == 0xFDD0 || u == 0xFDD1 ? QChar(QChar::ReplacementCharacter) : block[at];
-    ++at;
+  // Qt's own replacements: a pass each over the block, no loop of ours
+  // over its characters.
+  QString shown = block.toString();
+  const QChar separator(QChar::LineSeparator);
+  if (shown.contains(u'\r')) {
+    shown.replace(QStringLiteral("\r\n"), QString(separator));
+    shown.replace(u'\r', separator);
   }
+  shown.replace(u'\n', separator);
+  shown.replace(QChar(QChar::ParagraphSeparator), separator);
+  shown.replace(QChar(0xFDD0), QChar(QChar::ReplacementCharacter));
+  shown.replace(QChar(0xFDD1), QChar(QChar::ReplacementCharacter));
   return shown;
 }
 

@@ -16,7 +16,11 @@ namespace screens {
 // line that alone costs more is cut: after its last break opportunity in
 // the final quarter of what fits, else between two characters as a person
 // sees them (grapheme clusters), never inside a character; a cluster longer
-// than a block is cut between two code points.
+// than a block is cut between two code points. A word (characters between
+// blanks, in a script written with them) longer than kLongestWord starts a
+// block, and is cut at that length: Qt lays out a word wider than a line in
+// time growing with the square of its length (4,096 letters without a break
+// take 1.3 ms, 16,384 take 15).
 //
 // Costs, set from Qt's layout as measured: a printable ASCII character (or
 // a tab) costs 1 (0.1 to 0.2 us to lay out); any other character 4 (up to
@@ -31,6 +35,7 @@ namespace screens {
 inline constexpr int kWholeTextBlockCost = 16384;
 inline constexpr int kCostlyCharacterCost = 256;
 inline constexpr int kLineEndCost = 64;
+inline constexpr int kLongestWord = 4096;
 
 // A block: the text from `start` to `end`. The line end between two blocks,
 // if any, belongs to neither (the view's block separator stands for it).

@@ -2,6 +2,7 @@
 
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,6 +27,10 @@ class GlyphKeepingLayout : public QPlainTextDocumentLayout {
  public:
   using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
 
+  // While set, a change asks for no drawing: the view says so when the
+  // change is below what it shows. Its scroll range still follows.
+  void setQuiet(bool quiet) { quiet_ = quiet; }
+
   QRectF blockBoundingRect(const QTextBlock& block) const override {
     // An empty block (the one a piece is put into) has no glyphs to keep.
     if (block.isValid() && block.length() > 1 && !kept_.contains(block.blockNumber())) keep(block);
@@ -34,7 +39,15 @@ class GlyphKeepingLayout : public QPlainTextDocumentLayout {
 
  protected:
   void documentChanged(int from, int charsRemoved, int charsAdded) override {
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    if (quiet_) {
+      {
+        const QSignalBlocker noDrawing(this);
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+      }
+      emit documentSizeChanged(documentSize());
+    } else {
+      QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
     // Blocks may have gone and others moved up: those kept are forgotten
     // (no more of them than the bound keep their glyphs).
     if (charsRemoved > 0) {
@@ -63,13 +76,15 @@ class GlyphKeepingLayout : public QPlainTextDocumentLayout {
   // The blocks kept, by number, and in the order they were laid out.
   mutable std::unordered_set<int> kept_;
   mutable std::deque<int> keptOrder_;
+  bool quiet_ = false;
 };
 
 }  // namespace
 
 WholeTextView::WholeTextView(QWidget* parent) : QPlainTextEdit(parent) {
   auto* text = new QTextDocument(this);
-  text->setDocumentLayout(new GlyphKeepingLayout(text));
+  layout_ = new GlyphKeepingLayout(text);
+  text->setDocumentLayout(layout_);
   setDocument(text);
   setReadOnly(true);
   // The keyboard moves a caret through the text and selects, so a screen
@@ -133,7 +148,8 @@ void WholeTextView::putNextPiece() {
   // last block is an empty one: the cursor that puts a piece in ends there
   // and lays out nothing but that. While the end shows, one block a turn:
   // the turn then lays out no more than that block.
-  const qsizetype limit = endIsInView() ? 1 : kPieceCharacters;
+  const bool endShows = endIsInView();
+  const qsizetype limit = endShows ? 1 : kPieceCharacters;
   QString piece;
   while (nextBlock_ < blocks_.size()) {
     const WholeTextBlock& block = blocks_[nextBlock_];
@@ -146,7 +162,10 @@ void WholeTextView::putNextPiece() {
   const bool first = document()->isEmpty();
   QTextCursor end(document());
   end.movePosition(QTextCursor::End);
+  // Put in below what shows, the piece draws nothing.
+  static_cast<GlyphKeepingLayout*>(layout_)->setQuiet(!endShows);
   end.insertText(piece);
+  static_cast<GlyphKeepingLayout*>(layout_)->setQuiet(false);
   if (first && !textCursor().hasSelection()) {
     // The view's own caret, at the start of the empty document, stays there.
     QTextCursor start = textCursor();

@@ -7,6 +7,7 @@
 #include "screens/files/WholeTextBlocks.h"
 
 class QMimeData;
+class QPlainTextDocumentLayout;
 
 namespace screens {
 
@@ -25,7 +26,7 @@ class WholeTextView : public QPlainTextEdit {
   Q_OBJECT
  public:
   // Characters put into the view in one turn of the main loop.
-  static constexpr int kPieceCharacters = 64 * 1024;
+  static constexpr int kPieceCharacters = 256 * 1024;
   // The blocks laid out last whose shaped glyphs are kept for drawing them
   // again (at most some 20 MB).
   static constexpr std::size_t kKeptGlyphBlocks = 32;
@@ -55,6 +56,7 @@ class WholeTextView : public QPlainTextEdit {
   // Where in the text a place of the view's document falls.
   qsizetype textOffsetAt(int position) const;
 
+  QPlainTextDocumentLayout* layout_ = nullptr;  // the document's, keeping glyphs
   QString text_;
   std::vector<WholeTextBlock> blocks_;
   std::size_t nextBlock_ = 0;  // the first block not yet in the view
