@@ -17,8 +17,9 @@ namespace screens {
 // the main loop at a time: one block while the end of what is in shows,
 // else a piece of at most kPieceCharacters; then its last blocks are laid
 // out, one a turn, for the scroll range. Qt lays out only the blocks that
-// show, and none costs more than a block's bound; the glyphs of those laid
-// out last are kept, so drawing them again shapes nothing. Copy, and a
+// show, and none costs more than a block's bound; a piece put in below what
+// shows draws nothing; the glyphs of the blocks laid out last are kept, so
+// drawing them again shapes nothing. Copy, and a
 // drag, take the text itself between the places selected: its own line
 // ends, and no break where a long line was cut for the view; a selection
 // reaching the end while the text still fills takes the text to its end.
