@@ -190,45 +190,10 @@ TEST_F(ChatRowTapsTest, APictureTapFoundLateOpensTheViewerOnlyOverItsChat) {
   run(1);
 }
 
-// An 800 x 600 photo of a round sun opened in the viewer: once loaded, the
-// page is laid out for the photo, 4:3 across the screen's width, and the
-// sun is drawn round.
-TEST_F(ChatRowTapsTest, AFourByThreePhotoKeepsItsProportionsInTheViewer) {
-  logIn();
-  QImage sun(800, 600, QImage::Format_RGB32);
-  sun.fill(QColor(40, 90, 200));
-  {
-    QPainter painter(&sun);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(250, 200, 20));
-    painter.drawEllipse(QPointF(400, 300), 200, 200);
-  }
-  QByteArray png;
-  QBuffer buffer(&png);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(sun.save(&buffer, "PNG"));
-  deliverFile("P-SUN", "sun.png", "262144", "PIC-SUN", png.toStdString());
-  ChatDetailViewController* chat = openFromList("zhangwei");
-  ASSERT_NE(chat, nullptr);
-  run(2);
-  auto* row = visibleRowOf<screens::ImageMessageCell>(chat, "P-SUN");
-  ASSERT_NE(row, nullptr);
-  row->actionBubbleTap();
-  run(0);
-  flush();
-  auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser");
-  ASSERT_NE(viewer, nullptr);
-  run(1);
-  shell::MP_PhotoImageView* page = viewer->pageAt(0);
-  ASSERT_FALSE(page->loadedImage().isNull());
-  // The drawn frame: 4:3, the page's width, centred.
-  const QRect frame = page->imageView()->frame();
-  EXPECT_EQ(frame.width(), page->width());
-  EXPECT_LE(std::abs(frame.width() * 3 - frame.height() * 4), 4) << frame.width() << " x " << frame.height();
-  EXPECT_LE(std::abs(frame.center().y() - page->height() / 2), 1);
-  // The sun as drawn: as wide as it is high.
-  const QImage drawn = page->imageView()->grab().toImage();
+namespace {
+
+// The bounds of the sun (reddish, not blue) drawn in a picture of the page.
+QRect sunIn(const QImage& drawn) {
   int left = drawn.width(), right = -1, top = drawn.height(), bottom = -1;
   for (int y = 0; y < drawn.height(); ++y)
     for (int x = 0; x < drawn.width(); ++x)
@@ -236,11 +201,98 @@ TEST_F(ChatRowTapsTest, AFourByThreePhotoKeepsItsProportionsInTheViewer) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
-  ASSERT_GT(right, left);
-  EXPECT_LE(std::abs((right - left) - (bottom - top)), 2 * drawn.devicePixelRatio()) << "the sun is round";
-  EXPECT_TRUE(apptest::saveScreenshot(window, "chat_picture_viewer_four_by_three"));
-  viewer->dismiss();
-  run(1);
+  return right < left ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
+// A 4:3 photo of a round sun, larger than the page (800 x 600) and a camera's
+// small one (480 x 360), opened in the viewer: once loaded, the page is laid
+// out for the photo, 4:3 across the screen's width, and the sun is drawn
+// round; a double tap zooms it in three times, round still, a drag pans it,
+// and a second double tap fits it to the page again.
+TEST_F(ChatRowTapsTest, AFourByThreePhotoKeepsItsProportionsInTheViewer) {
+  logIn();
+  const QSize photos[] = {{800, 600}, {480, 360}};
+  for (const QSize photo : photos) {
+    const std::string name = std::to_string(photo.width()) + "x" + std::to_string(photo.height());
+    SCOPED_TRACE(name);
+    QImage sun(photo, QImage::Format_RGB32);
+    sun.fill(QColor(40, 90, 200));
+    {
+      QPainter painter(&sun);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(250, 200, 20));
+      painter.drawEllipse(QPointF(photo.width() / 2.0, photo.height() / 2.0), photo.height() / 3.0,
+                          photo.height() / 3.0);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(sun.save(&buffer, "PNG"));
+    const std::string id = "P-SUN-" + name;
+    deliverFile(id, "sun" + name + ".png", "262144", "PIC-SUN-" + name, png.toStdString());
+    ChatDetailViewController* chat = openFromList("zhangwei");
+    ASSERT_NE(chat, nullptr);
+    run(2);
+    auto* row = visibleRowOf<screens::ImageMessageCell>(chat, id);
+    ASSERT_NE(row, nullptr);
+    row->actionBubbleTap();
+    run(0);
+    flush();
+    auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser");
+    ASSERT_NE(viewer, nullptr);
+    run(1);
+    shell::MP_PhotoImageView* page = viewer->pageAt(viewer->selectedIndex());
+    ASSERT_FALSE(page->loadedImage().isNull());
+    // The drawn frame: 4:3, the page's width, centred.
+    const QRect fitted = page->imageView()->frame();
+    EXPECT_EQ(fitted.width(), page->width());
+    EXPECT_LE(std::abs(fitted.width() * 3 - fitted.height() * 4), 4) << fitted.width() << " x " << fitted.height();
+    EXPECT_LE(std::abs(fitted.center().y() - page->height() / 2), 1);
+    // The sun as drawn: as wide as it is high, a third of the frame's height across.
+    const QImage drawn = page->imageView()->grab().toImage();
+    const QRect disc = sunIn(drawn);
+    ASSERT_TRUE(disc.isValid());
+    const double ratio = drawn.devicePixelRatio();
+    EXPECT_LE(std::abs(disc.width() - disc.height()), 2 * ratio) << "the sun is round";
+    EXPECT_LE(std::abs(disc.height() - fitted.height() * ratio * 2 / 3), 3 * ratio);
+    EXPECT_TRUE(apptest::saveScreenshot(window, QString::fromStdString("chat_picture_viewer_" + name)));
+
+    // Zoomed in by a double tap on the sun: three times as large, the
+    // larger copy loaded, the sun round still.
+    const QPoint middle = page->imageView()->rect().center();
+    uitest::tap(page->imageView(), middle);
+    run(0.1);
+    uitest::tap(page->imageView(), middle);
+    run(1);
+    flush();
+    ASSERT_EQ(viewer, window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser")) << "a double tap never closes it";
+    EXPECT_DOUBLE_EQ(page->contentScrollView()->zoomScale(), 3.0);
+    EXPECT_EQ(page->imageView()->size(), fitted.size() * 3);
+    const QRect zoomedDisc = sunIn(page->imageView()->grab().toImage());
+    ASSERT_TRUE(zoomedDisc.isValid());
+    EXPECT_LE(std::abs(zoomedDisc.width() - zoomedDisc.height()), 3 * ratio) << "round when zoomed";
+    // A drag pans the zoomed photo.
+    const QPointF before = page->contentScrollView()->contentOffset();
+    page->contentScrollView()->dragBy(QPointF(200, 300), QPointF(140, 260));
+    run(1);
+    EXPECT_EQ(page->contentScrollView()->contentOffset(), before + QPointF(60, 40));
+    EXPECT_TRUE(apptest::saveScreenshot(window, QString::fromStdString("chat_picture_viewer_" + name + "_zoomed")));
+    // Double tapped again: fitted to the page as before.
+    uitest::tap(page->imageView(), page->imageView()->rect().center());
+    run(0.1);
+    uitest::tap(page->imageView(), page->imageView()->rect().center());
+    run(1);
+    EXPECT_DOUBLE_EQ(page->contentScrollView()->zoomScale(), 1.0);
+    EXPECT_EQ(page->imageView()->frame(), fitted);
+
+    viewer->dismiss();
+    run(1);
+    messagesTab()->popViewController(false);
+    run(1);
+  }
 }
 
 // A picture whose name, or whose file ID, holds "..": its download is
