@@ -116,12 +116,14 @@ double residentMebibytes() {
 }
 
 // 64 MiB of a message's text: one line of prose without a break, a log of
-// short lines, or one paragraph of words and emoji sequences (flags, skin
-// tones, families), which fonts without emoji lay out slowest.
+// short lines, one paragraph of words and emoji sequences (flags, skin
+// tones, families), which fonts without emoji lay out slowest, or face codes
+// only, each made a face's name when the text is made.
 std::string largestMessageText(int kind) {
   const std::size_t bytes = 64u << 20;
   const char* unit = kind == 0   ? "Lorem ipsum dolor sit amet, 中文字符 "
                      : kind == 1 ? "2024-05-17 10:23:45.123 INFO [worker-3] Dispatcher - request handled in 12 ms\n"
+                     : kind == 3 ? "/:wx/:dx/:ka/:tp"
                                  : "Lorem ipsum 🇫🇷🇩🇪 dolor 👍🏽 sit 👨‍👩‍👧 amet ";
   std::string text;
   text.reserve(bytes + 128);
@@ -137,8 +139,9 @@ std::string largestMessageText(int kind) {
 // the row's tap hands over and shows it whole, then a person drags the
 // scroll bar through it. Counters: the longest main-loop turn from the
 // screen's loading until the whole text is in, and while scrolling; the
-// time until it is all in; the memory the open screen adds to the text in
-// hand; and, apart, what the row's tap spends making the text of the message.
+// time until it is all in; the main thread's processor time in all until
+// then; the memory the open screen adds to the text in hand; and, apart,
+// what the row's tap spends making the text of the message.
 void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const data::OptionalText content = largestMessageText(kind);
@@ -173,6 +176,7 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
     auto* screen = new screens::FilePreviewViewController(item);
     item = {};
     screen->resize(320, 480);
+    const double cpuStart = threadMilliseconds();
     {
       Turn first;
       screen->show();
@@ -185,6 +189,7 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       turn.measure(longestWall, longestCpu);
     }
+    state.counters["main_cpu_total_ms"] = threadMilliseconds() - cpuStart;
     loading = static_cast<double>(whole.nsecsElapsed()) / 1e6;
     added = residentMebibytes() - before;
     QPlainTextEdit* view = screen->textView();
@@ -216,7 +221,8 @@ BENCHMARK(BM_OpeningTheWholeTextOfA64MiBMessage)
     ->Arg(0)
     ->Arg(1)
     ->Arg(2)
-    ->ArgName("prose_log_emoji")
+    ->Arg(3)
+    ->ArgName("prose_log_emoji_faces")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
