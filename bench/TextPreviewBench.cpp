@@ -135,20 +135,20 @@ std::string largestMessageText(int kind) {
   return text;
 }
 
-// "Read the whole text" of a 64 MiB message: the screen opens on the text
-// the row's tap hands over and shows it whole, then a person drags the
-// scroll bar through it. Counters: the longest main-loop turn from the
+// "Read the whole text" of a 64 MiB message: the screen opens on what makes
+// the text, as the row's tap hands it over, and shows it whole, then a
+// person drags the scroll bar through it. Counters: the longest main-loop turn from the
 // screen's loading until the whole text is in, and while scrolling; the
 // time until it is all in; the main thread's processor time in all until
-// then; the memory the open screen adds to the text in hand; and, apart,
-// what the row's tap spends making the text of the message.
+// then; the memory the open screen adds to the message (the whole text made
+// of it included, off the main thread as the row's tap has it made).
 void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const data::OptionalText content = largestMessageText(kind);
   {
     // A short text of the same kind first, untimed: the fonts are loaded.
     screens::BasicPreviewItem warm;
-    warm.text = screens::bubbleTextOf(content->substr(0, 4096));
+    warm.text = [&content] { return screens::bubbleTextOf(content->substr(0, 4096)); };
     double unused = 0;
     auto* screen = new screens::FilePreviewViewController(warm);
     screen->resize(320, 480);
@@ -161,18 +161,15 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
     }
     delete screen;
   }
-  double longestWall = 0, longestCpu = 0, loading = 0, added = 0, tapText = 0, longestScroll = 0, longestScrollCpu = 0;
+  double longestWall = 0, longestCpu = 0, loading = 0, added = 0, longestScroll = 0, longestScrollCpu = 0;
   qsizetype shown = 0;
   for (auto _ : state) {
-    QElapsedTimer tap;
-    tap.start();
-    screens::BasicPreviewItem item;
-    item.previewItemTitle = "Text message";
-    item.text = screens::bubbleTextOf(content);
-    tapText = static_cast<double>(tap.nsecsElapsed()) / 1e6;
     const double before = residentMebibytes();
     QElapsedTimer whole;
     whole.start();
+    screens::BasicPreviewItem item;
+    item.previewItemTitle = "Text message";
+    item.text = [&content] { return screens::bubbleTextOf(content); };
     auto* screen = new screens::FilePreviewViewController(item);
     item = {};
     screen->resize(320, 480);
@@ -215,7 +212,6 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
   state.counters["shown_MChars"] = static_cast<double>(shown) / 1e6;
   state.counters["longest_scroll_turn_ms"] = longestScroll;
   state.counters["longest_scroll_turn_cpu_ms"] = longestScrollCpu;
-  state.counters["tap_text_ms"] = tapText;
 }
 BENCHMARK(BM_OpeningTheWholeTextOfA64MiBMessage)
     ->Arg(0)

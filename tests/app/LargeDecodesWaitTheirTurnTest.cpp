@@ -160,7 +160,7 @@ TEST_F(LargeDecodesWaitTheirTurnTest, ATapAndAPreviewFinishWhileLargeDecodesWait
   // "Read the whole text" of a long message: cut into its blocks on the pool.
   screens::BasicPreviewItem item;
   item.previewItemTitle = "message";
-  item.text = QString("A long message, read whole. ").repeated(2000);
+  item.text = [] { return QString("A long message, read whole. ").repeated(2000); };
   screens::FilePreviewViewController preview(item);
   preview.viewDidLoad();
   ASSERT_TRUE(turnUntil([&] { return tapDone && preview.isLoaded(); }));

@@ -122,7 +122,7 @@ class LongTextRowsTest : public uitest::UiTest {
 TEST_F(LongTextRowsTest, ARowShowsTheBeginningWithASignAndATapHandsOverTheWholeText) {
   const std::string log = pastedLog();
   const QString whole = QString::fromStdString(faceReplace(log));
-  setup.wholeTextTap = [this](const MessageObject&, const QString& text) { opened.push_back(text); };
+  setup.wholeTextTap = [this](const MessageObject&, WholeTextMaker text) { opened.push_back(text()); };
   struct Case {
     const char* what;
     std::uint64_t type;
@@ -187,7 +187,7 @@ TEST_F(LongTextRowsTest, ARowShowsTheBeginningWithASignAndATapHandsOverTheWholeT
 // text row shows: the texts share its part, the one where the part runs
 // out shows the sign, and the sign opens every text of the message whole.
 TEST_F(LongTextRowsTest, AMixedRowsTextsTogetherShowOneTextRowsPart) {
-  setup.wholeTextTap = [this](const MessageObject&, const QString& text) { opened.push_back(text); };
+  setup.wholeTextTap = [this](const MessageObject&, WholeTextMaker text) { opened.push_back(text()); };
   const auto text = [](int i, std::size_t bytes) {
     std::string t = "piece " + std::to_string(i) + ": ";
     while (t.size() < bytes) t += "a line of the log /:wx ";
@@ -306,7 +306,7 @@ TEST_F(LongTextRowsTest, ATextOfOneLongCharacterShowsAPartOfIt) {
 }
 
 TEST_F(LongTextRowsTest, AShortTextShowsWholeWithoutTheSign) {
-  setup.wholeTextTap = [this](const MessageObject&, const QString& text) { opened.push_back(text); };
+  setup.wholeTextTap = [this](const MessageObject&, WholeTextMaker text) { opened.push_back(text()); };
   auto message = messageOf(data::MsgTypeText, "one\ntwo\nthree");
   auto* row = qobject_cast<TextMessageCell*>(show(message, 80));
   ASSERT_NE(row, nullptr);

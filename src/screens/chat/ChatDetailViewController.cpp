@@ -493,10 +493,10 @@ void ChatDetailViewController::showHtml(const std::string& html) {
   ui::WebViewController::push(*this, QString::fromStdString(html));
 }
 
-void ChatDetailViewController::showWholeText(const QString& text) {
+void ChatDetailViewController::showWholeText(WholeTextMaker text) {
   BasicPreviewItem item;
   item.previewItemTitle = localizedText(core::texts::kTextMessage);
-  item.text = text;
+  item.text = std::move(text);
   FilePreview::current().preview(*this, item);
 }
 

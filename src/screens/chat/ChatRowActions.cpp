@@ -365,7 +365,7 @@ void ChatRowActions::tapHtml(const MessageObject& message) {
   if (message) screen_.showHtml(message->content.value_or(""));
 }
 
-void ChatRowActions::tapWholeText(const QString& text) { screen_.showWholeText(text); }
+void ChatRowActions::tapWholeText(WholeTextMaker text) { screen_.showWholeText(std::move(text)); }
 
 void ChatRowActions::avatarClick(const std::string& account, const std::string& name) {
   if (!account.empty()) open(openings_.userDetails, account, name, screen_.shownConversation());

@@ -48,8 +48,9 @@ class ChatRowActionsScreen {
   virtual void showPictures(const std::vector<ui::Image>& /*pictures*/, int /*index*/) {}
   // A message's HTML in a web view that runs no scripts and loads nothing remote.
   virtual void showHtml(const std::string& /*html*/) {}
-  // A message's whole text, of which its row shows the beginning, in the text preview.
-  virtual void showWholeText(const QString& /*text*/) {}
+  // A message's whole text, of which its row shows the beginning, in the
+  // text preview, which makes it off the main thread.
+  virtual void showWholeText(WholeTextMaker /*text*/) {}
   // The screen on whose navigation stack the openings push; none, nothing opens.
   virtual ui::Screen* openingScreen() { return nullptr; }
   // The conversation shown, handed on to a person's details.
@@ -118,8 +119,8 @@ class ChatRowActions : private data::PlayerDelegate {
   // An HTML row.
   void tapHtml(const MessageObject& message);
   // A text cut short in its row (a text row, a mixed row's text piece, a
-  // system row): the whole text.
-  void tapWholeText(const QString& text);
+  // system row): the whole text, as `text` makes it.
+  void tapWholeText(WholeTextMaker text);
   // An incoming row's avatar: the sender's details.
   void avatarClick(const std::string& account, const std::string& name);
 

@@ -61,7 +61,7 @@ void installRowActionTaps(MessageRowSetup& setup, ChatRowActions& actions,
     if (message) actions.avatarClick(message->sendID.value_or(""), message->senderName.value_or(""));
   };
   setup.htmlTap = [&actions](const MessageObject& message) { actions.tapHtml(message); };
-  setup.wholeTextTap = [&actions](const MessageObject&, const QString& text) { actions.tapWholeText(text); };
+  setup.wholeTextTap = [&actions](const MessageObject&, WholeTextMaker text) { actions.tapWholeText(std::move(text)); };
   setup.mixPicturesTap = [&actions](const MessageObject& message, const std::vector<ui::Image>& pictures) {
     actions.amplifyImage(message, pictures);
   };

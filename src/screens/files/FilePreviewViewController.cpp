@@ -47,19 +47,24 @@ void FilePreviewViewController::viewDidLoad() {
   connect(textView_, &WholeTextView::loaded, this, [this] { loaded_ = true; });
   layoutSubviews();
 
-  // Read, decoded and cut into blocks off the main thread: a picture, else the text.
+  // Read (or made), decoded and cut into blocks off the main thread: a
+  // picture, else the text.
   struct Loaded {
     QImage picture;
     std::optional<PreviewTextContent> text;
+    QString made;
     std::vector<WholeTextBlock> blocks;
   };
   auto loaded = std::make_shared<Loaded>();
   if (item_.text) {
-    // A text in hand (a message's) shows whole.
-    const QString text = *item_.text;
+    // A text of the program's own (a message's) shows whole.
     ui::inBackground(
-        this, [loaded, text] { loaded->blocks = wholeTextBlocks(text); },
-        [this, loaded, text] { showText(text, std::move(loaded->blocks), item_.beginningOnly); });
+        this,
+        [loaded, make = item_.text] {
+          loaded->made = make();
+          loaded->blocks = wholeTextBlocks(loaded->made);
+        },
+        [this, loaded] { showText(std::move(loaded->made), std::move(loaded->blocks), item_.beginningOnly); });
     return;
   }
   const QString path = item_.previewItemURL.toLocalFile();

@@ -16,9 +16,10 @@ namespace screens {
 
 // The program's preview of one file: its text, read-only and scrolling, or
 // its picture scaled to fit, under the item's title with a back button; or
-// of a text in hand (the whole text of a long message), shown whole.
-// The file is read (at most kPreviewTextBytes of it) and a text cut into the
-// blocks its view lays out off the main thread; the text then goes into its
+// of a text of the program's own (the whole text of a long message), shown
+// whole. The file is read (at most kPreviewTextBytes of it), or the text
+// made, and cut into the blocks its view lays out off the main thread, so
+// that opening it costs the main thread what shows; the text then goes into its
 // view a piece a turn of the main loop (see WholeTextView).
 class FilePreviewViewController : public ui::Screen {
   Q_OBJECT

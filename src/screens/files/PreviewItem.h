@@ -1,7 +1,7 @@
 #pragma once
 #include <QString>
 #include <QUrl>
-#include <optional>
+#include <functional>
 
 namespace screens {
 
@@ -13,8 +13,9 @@ struct BasicPreviewItem {
   QString previewItemTitle;
   // The file is the beginning of a longer one (a converted text).
   bool beginningOnly = false;
-  // A text in hand (a message's) shown in place of a file.
-  std::optional<QString> text;
+  // A text of the program's own (a message's) shown in place of a file:
+  // what makes it, called off the main thread.
+  std::function<QString()> text;
 };
 using BPreviewItem = BasicPreviewItem;
 

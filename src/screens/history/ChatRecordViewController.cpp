@@ -455,10 +455,10 @@ void ChatRecordViewController::showHtml(const std::string& html) {
   ui::WebViewController::push(*this, QString::fromStdString(html));
 }
 
-void ChatRecordViewController::showWholeText(const QString& text) {
+void ChatRecordViewController::showWholeText(WholeTextMaker text) {
   BasicPreviewItem item;
   item.previewItemTitle = localizedText(core::texts::kTextMessage);
-  item.text = text;
+  item.text = std::move(text);
   FilePreview::current().preview(*this, item);
 }
 

@@ -136,7 +136,7 @@ class ChatRecordViewController : public ui::Screen,
   void showPictures(const std::vector<ui::Image>& pictures, int index) override;
   void showPictureFiles(const std::vector<std::filesystem::path>& files, int index) override;
   void showHtml(const std::string& html) override;
-  void showWholeText(const QString& text) override;
+  void showWholeText(WholeTextMaker text) override;
   ui::Screen* openingScreen() override { return this; }
   ChatRecordSubject shownConversation() const override;
 

@@ -13,6 +13,10 @@ class MessageCell;
 // What a row hands its blocks: its message.
 using MessageObject = std::shared_ptr<data::Message>;
 using MessageCellActionBlock = std::function<void(const MessageObject& object)>;
+// Makes a message's whole text; called off the main thread (a text of tens
+// of MiB takes a while to convert), it reads only what the message was
+// filed with, which nothing changes afterwards.
+using WholeTextMaker = std::function<QString()>;
 
 // What the message rows tell their delegate (every method optional). The
 // rows send the menu's actions and ask canMenuEnabled; the other methods are

@@ -69,11 +69,18 @@ void setUpBubbleRow(MessageCell& row, const MessageObject& message, const Messag
   row.displayLabel()->setText({});
 }
 
-// The tap of a row whose text is cut short: the whole text, as `wholeText` makes it of the message.
+// What makes a message's whole text as `wholeText` makes it of the message:
+// the message is held, and read only when the text is made.
+WholeTextMaker wholeTextMaker(const MessageObject& message, QString (*wholeText)(const data::Message&)) {
+  return [message, wholeText] { return wholeText(*message); };
+}
+
+// The tap of a row whose text is cut short: what makes the whole text, as
+// `wholeText` makes it of the message.
 MessageCellActionBlock wholeTextTap(const MessageRowSetup& setup, QString (*wholeText)(const data::Message&)) {
   if (!setup.wholeTextTap) return {};
   return [tap = setup.wholeTextTap, wholeText](const MessageObject& message) {
-    if (message) tap(message, wholeText(*message));
+    if (message) tap(message, wholeTextMaker(message, wholeText));
   };
 }
 
@@ -216,7 +223,7 @@ MixTableViewCell* mixRow(const MessageObject& message, const MessageRowSetup& se
     if (fileTap) fileTap(message, index.toInt());
   };
   if (auto textTap = setup.wholeTextTap) {
-    row->wholeTextTapBlock = [textTap, message](const QString& wholeText) { textTap(message, wholeText); };
+    row->wholeTextTapBlock = [textTap, message] { textTap(message, wholeTextMaker(message, mixWholeText)); };
   }
   return row;
 }
@@ -262,7 +269,9 @@ ui::TableViewCell* messageRow(ui::TableView* table, const MessageObject& message
     row->setBubbleType(rowgeometry::BubbleKind::System);
     row->setupTxtLabelPart(textPartOf(viewOf(message->content), kSystemTextLimits));
     if (row->textGoesOn() && setup.wholeTextTap) {
-      row->wholeTextBlock = [tap = setup.wholeTextTap, message] { tap(message, text(message->content)); };
+      row->wholeTextBlock = [tap = setup.wholeTextTap, message] {
+        tap(message, wholeTextMaker(message, [](const data::Message& m) { return text(m.content); }));
+      };
     }
     return row;
   }

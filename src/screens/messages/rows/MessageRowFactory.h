@@ -63,8 +63,8 @@ struct MessageRowSetup {
   std::function<void(const MessageObject& message, const std::vector<ui::Image>& pictures)> mixPicturesTap;
   std::function<void(const MessageObject& message, int pieceIndex)> mixFileTap;
   // A tap on a text cut short (a text row, a mixed row's text piece, a
-  // system row): the whole text, as the row would show it.
-  std::function<void(const MessageObject& message, const QString& wholeText)> wholeTextTap;
+  // system row): what makes the whole text, as the row would show it.
+  std::function<void(const MessageObject& message, WholeTextMaker wholeText)> wholeTextTap;
 };
 
 // The reuse identifier of a message's row ("TextMessageCellID", ...); empty

@@ -101,9 +101,9 @@ QWidget* MixTableViewCell::makeTextPiece(const QString& text, bool goesOn, const
   sign->setHidden(false);
   sign->setUserInteractionEnabled(true);
   addSubview(sign);
-  // The message's texts are read whole only when asked for.
+  // The message's texts are read whole only when asked for, and not here.
   const auto open = [this] {
-    if (wholeTextTapBlock && object_) wholeTextTapBlock(mixWholeText(*object_));
+    if (wholeTextTapBlock && object_) wholeTextTapBlock();
   };
   ui::makePressable(sign, open);
   for (QWidget* tapped : {static_cast<QWidget*>(label), static_cast<QWidget*>(sign)})

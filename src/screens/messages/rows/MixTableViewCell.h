@@ -53,8 +53,8 @@ class MixTableViewCell : public ui::TableViewCell {
   MixFileTapBlock fileTapBlock;
   // The text piece after which the message's texts go on (see
   // mixDisplayPieces) shows the sign under it; a tap on the piece or a press
-  // of the sign runs this with the message's texts whole (mixWholeText).
-  std::function<void(const QString& wholeText)> wholeTextTapBlock;
+  // of the sign runs this, which opens the message's texts whole (mixWholeText).
+  std::function<void()> wholeTextTapBlock;
 
   // Builds the row from its pieces in a row `width` wide (large pictures
   // are scaled down to fit it); the text sizes `texts` keeps are not laid
