@@ -151,6 +151,8 @@ void WholeTextView::putNextPiece() {
   const bool endShows = endIsInView();
   const qsizetype limit = endShows ? 1 : kPieceCharacters;
   QString piece;
+  // Room for the piece at once: joining its blocks moves each only once.
+  if (!endShows) piece.reserve(limit);
   while (nextBlock_ < blocks_.size()) {
     const WholeTextBlock& block = blocks_[nextBlock_];
     const qsizetype length = block.end - block.start + 1;
