@@ -139,9 +139,9 @@ std::string largestMessageText(int kind) {
 // the text, as the row's tap hands it over, and shows it whole, then a
 // person drags the scroll bar through it. Counters: the longest main-loop turn from the
 // screen's loading until the whole text is in, and while scrolling; the
-// time until it is all in; the main thread's processor time in all until
-// then; the memory the open screen adds to the message (the whole text made
-// of it included, off the main thread as the row's tap has it made).
+// time until it is all in; the memory the open screen adds to the message
+// (the whole text made of it included, off the main thread as the row's tap
+// has it made).
 void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
   const int kind = static_cast<int>(state.range(0));
   const data::OptionalText content = largestMessageText(kind);
@@ -173,7 +173,6 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
     auto* screen = new screens::FilePreviewViewController(item);
     item = {};
     screen->resize(320, 480);
-    const double cpuStart = threadMilliseconds();
     {
       Turn first;
       screen->show();
@@ -186,7 +185,6 @@ void BM_OpeningTheWholeTextOfA64MiBMessage(benchmark::State& state) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
       turn.measure(longestWall, longestCpu);
     }
-    state.counters["main_cpu_total_ms"] = threadMilliseconds() - cpuStart;
     loading = static_cast<double>(whole.nsecsElapsed()) / 1e6;
     added = residentMebibytes() - before;
     QPlainTextEdit* view = screen->textView();
