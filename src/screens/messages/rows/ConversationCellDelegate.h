@@ -14,8 +14,9 @@ class MessageCell;
 using MessageObject = std::shared_ptr<data::Message>;
 using MessageCellActionBlock = std::function<void(const MessageObject& object)>;
 // Makes a message's whole text; called off the main thread (a text of tens
-// of MiB takes a while to convert), it reads only what the message was
-// filed with, which nothing changes afterwards.
+// of MiB takes a while to convert), it reads only the message's text and
+// pieces, which no longer change once its row has shown (the pieces are
+// joined before, in ChatRowActions::rowWillShow).
 using WholeTextMaker = std::function<QString()>;
 
 // What the message rows tell their delegate (every method optional). The
