@@ -150,8 +150,11 @@ void WholeTextView::putNextPiece() {
   // the turn then lays out no more than that block.
   const bool endShows = endIsInView();
   const qsizetype limit = endShows ? 1 : kPieceCharacters;
-  QString piece;
-  // Room for the piece at once: joining its blocks moves each only once.
+  // The room of the last piece is used again, and made for a whole piece at
+  // once: joining the blocks moves each only once, and a turn takes no fresh
+  // memory from the system.
+  QString& piece = piece_;
+  piece.resize(0);
   if (!endShows) piece.reserve(limit);
   while (nextBlock_ < blocks_.size()) {
     const WholeTextBlock& block = blocks_[nextBlock_];
@@ -175,6 +178,7 @@ void WholeTextView::putNextPiece() {
     setTextCursor(start);
   }
   if (nextBlock_ < blocks_.size()) return;
+  piece_ = QString();
   // All in: the empty block goes (laying out the last block, no more).
   end.deletePreviousChar();
   closing_ = document()->lastBlock();

@@ -61,6 +61,7 @@ class WholeTextView : public QPlainTextEdit {
   QString text_;
   std::vector<WholeTextBlock> blocks_;
   std::size_t nextBlock_ = 0;  // the first block not yet in the view
+  QString piece_;  // the piece put in last, its room kept for the next
   // Once all is in: the next block to lay out from the end up, and the
   // height of those laid out so.
   QTextBlock closing_;
