@@ -297,7 +297,8 @@ TEST_F(ChatRowTapsTest, AReceivedVoiceClipDownloadsAndPlaysWithItsAnimation) {
   ASSERT_FALSE(row->isLoading());
 
   row->actionBubbleTap();
-  flush();
+  // The media ready the clip off the main thread and answer later.
+  run(0.05);
   EXPECT_EQ(world.media.playersMade(), 1);
   run(0.5);
   EXPECT_TRUE(row->isAnimating());
@@ -418,8 +419,8 @@ TEST_F(ChatRowTapsTest, EachRowKindOpensFromTheKeyboardAndAScreenReaderAsATapOnI
   ui::NavigationController* stack = messagesTab();
   // What the press opened, then closed again.
   auto opened = [&](int playersBefore) -> std::string {
-    run(0);
-    flush();
+    // Long enough for the media to ready a clip.
+    run(0.05);
     std::string what = "nothing";
     if (auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser"); viewer && viewer->isVisible()) {
       what = "pictures";

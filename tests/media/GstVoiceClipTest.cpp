@@ -99,6 +99,8 @@ TEST_F(GstVoiceClipTest, AThreeSecondToneIsAnAacClipAt11025HzMonoThatPlaysBack) 
   clip->content = "tone";
   manager->setCustomObject(clip);
   manager->playRecordUrl(file);
+  EXPECT_TRUE(player.calls.empty()) << "readied on the clips' thread, told later";
+  ASSERT_TRUE(waitFor([&] { return !player.calls.empty(); }));
   EXPECT_EQ(player.calls, (std::vector<std::string>{"start tone"})) << ::testing::PrintToString(alerts);
   ASSERT_TRUE(waitFor([&] { return player.calls.size() >= 2; }));
   EXPECT_EQ(player.calls, (std::vector<std::string>{"start tone", "stop tone"}));
@@ -142,7 +144,55 @@ TEST_F(GstVoiceClipTest, AFileThatIsNoSoundFailsToPlay) {
   clip->content = "notes";
   manager->setCustomObject(clip);
   manager->playRecordUrl(file);
+  ASSERT_TRUE(waitFor([&] { return !player.calls.empty(); }));
   EXPECT_EQ(player.calls, (std::vector<std::string>{"fail notes"}));
+  EXPECT_TRUE(alerts.empty());
   EXPECT_FALSE(manager->isPlaying());
   EXPECT_EQ(manager->durationOfURLFile(file), 0);
+}
+
+TEST_F(GstVoiceClipTest, AClipAskedForWhileAnotherIsReadiedIsTheOnePlayedAndAStopEndsItAtOnce) {
+  useMicrophone(toneSource(false, 1));
+  // Two short sounds the clips' thread reads through decodebin.
+  auto write = [&](const std::string& name) {
+    const auto file = fileFolder() / name;
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(
+        ("audiotestsrc num-buffers=5 samplesperbuffer=4410 ! audioconvert ! wavenc ! filesink location=" + file.string())
+            .c_str(),
+        &error);
+    if (error) g_error_free(error);
+    if (!pipeline) return false;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
+                                                 static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+    if (end) gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+  };
+  ASSERT_TRUE(write("first.wav"));
+  ASSERT_TRUE(write("second.wav"));
+  auto message = [](const std::string& content) {
+    auto m = std::make_shared<data::Message>();
+    m->content = content;
+    return m;
+  };
+  manager->setCustomObject(message("first"));
+  manager->playRecordUrl(fileFolder() / "first.wav");
+  manager->setCustomObject(message("second"));
+  manager->playRecordUrl(fileFolder() / "second.wav");
+  ASSERT_TRUE(waitFor([&] { return player.calls.size() >= 2; })) << ::testing::PrintToString(player.calls);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"start second", "stop second"}));
+
+  // Stopped as it starts: nothing more is told, and the clips' thread
+  // lets its player go at once (the manager's end waits for it).
+  manager->playRecordUrl(fileFolder() / "first.wav");
+  manager->playSoundStop();
+  EXPECT_FALSE(manager->isPlaying());
+  manager.reset();
+  EXPECT_EQ(player.calls.size(), 2u);
 }
