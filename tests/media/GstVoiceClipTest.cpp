@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <regex>
 
 #include "GstMediaFixture.h"
@@ -193,6 +194,18 @@ TEST_F(GstVoiceClipTest, AClipAskedForWhileAnotherIsReadiedIsTheOnePlayedAndASto
   manager->playRecordUrl(fileFolder() / "first.wav");
   manager->playSoundStop();
   EXPECT_FALSE(manager->isPlaying());
+  auto clipThreads = [] {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name == "kvx-voice clips") ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(clipThreads(), 1);
   manager.reset();
+  EXPECT_EQ(clipThreads(), 0) << "the clips' thread ends with the manager";
   EXPECT_EQ(player.calls.size(), 2u);
 }
