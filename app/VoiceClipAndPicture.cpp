@@ -41,23 +41,19 @@ void VoiceClipAndPicture::audioRecorderDidFinishRecording(platform::AudioRecorde
   char seconds[16];
   std::snprintf(seconds, sizeof seconds, "%.1f", root_.platform().media.durationOfAudioFile(clip));
   clipLine_ = std::string("voice clip of ") + seconds + " s recorded and played";
-  platform::MediaError error;
-  player_ = root_.platform().media.makeAudioPlayer(clip, error);
-  if (!player_) return end(false, "no voice player: " + error.description);
+  player_ = root_.platform().media.makeClipPlayer();
+  if (!player_) return end(false, "no voice player");
   player_->setDelegate(this);
-  if (!player_->prepareToPlay() || !player_->play()) return end(false, "the voice clip did not play");
+  player_->play(clip);
 }
 
 void VoiceClipAndPicture::audioRecorderEncodeErrorDidOccur(platform::AudioRecorder&, const platform::MediaError& error) {
   end(false, "the voice clip did not record: " + error.description);
 }
 
-void VoiceClipAndPicture::audioPlayerDidFinishPlaying(platform::AudioPlayer&, bool successfully) {
-  if (!successfully) return end(false, "the voice clip did not play to its end");
-  decodePicture();
-}
+void VoiceClipAndPicture::clipDidFinish() { decodePicture(); }
 
-void VoiceClipAndPicture::audioPlayerDecodeErrorDidOccur(platform::AudioPlayer&, const platform::MediaError& error) {
+void VoiceClipAndPicture::clipDidFail(platform::ClipFailure, const platform::MediaError& error) {
   end(false, "the voice clip did not play: " + error.description);
 }
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/AudioPlayer.h"
 #include "platform/AudioRecorder.h"
+#include "platform/ClipPlayer.h"
 
 namespace app {
 
@@ -16,12 +16,13 @@ class ClientRoot;
 // A hidden run's last exercise of the program's media before it quits, so
 // the threads check at exit sees every kind of media thread come and go: a
 // voice clip recorded for a second from the microphone the platform gives
-// (the test tone under KVX_CALL_TEST_SOURCES) and played back to its end,
-// then a picture decoded on the worker pool. `done` runs once, on the main
+// (the test tone under KVX_CALL_TEST_SOURCES) and played back to its end
+// through the media's clip player (its thread included), then a picture
+// decoded on the worker pool. `done` runs once, on the main
 // thread, with whether all of it worked and a line saying what was done.
 class VoiceClipAndPicture : public QObject,
                             private platform::AudioRecorderDelegate,
-                            private platform::AudioPlayerDelegate {
+                            private platform::ClipPlayerDelegate {
   Q_OBJECT
  public:
   using Done = std::function<void(bool ok, const std::string& line)>;
@@ -34,8 +35,8 @@ class VoiceClipAndPicture : public QObject,
  private:
   void audioRecorderDidFinishRecording(platform::AudioRecorder& recorder, bool successfully) override;
   void audioRecorderEncodeErrorDidOccur(platform::AudioRecorder& recorder, const platform::MediaError& error) override;
-  void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool successfully) override;
-  void audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError& error) override;
+  void clipDidFinish() override;
+  void clipDidFail(platform::ClipFailure failure, const platform::MediaError& error) override;
   void decodePicture();
   void end(bool ok, const std::string& line);
 
@@ -44,7 +45,7 @@ class VoiceClipAndPicture : public QObject,
   QTemporaryDir folder_;
   QTimer recording_;
   std::unique_ptr<platform::AudioRecorder> recorder_;
-  std::unique_ptr<platform::AudioPlayer> player_;
+  std::unique_ptr<platform::ClipPlayer> player_;
   std::string clipLine_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

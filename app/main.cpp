@@ -123,6 +123,9 @@ int runProgram(int argc, char** argv) {
   // store's writes are done.
   terminationSignals.exitBegins();
   if (storeWriteAtExit) storeWriteAtExit->write();
+  // A voice clip falls silent now; its thread lets the speaker go at once
+  // and ends with the media manager.
+  root.multimediaManager().playSoundStop();
   // Before anything the background work calls (the decoders, the media) is
   // destroyed: what waits is dropped, what runs is awaited.
   qtPlatform.stopBackgroundWork();

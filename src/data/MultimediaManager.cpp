@@ -18,13 +18,20 @@ MultimediaManager::MultimediaManager(Services services)
       thumbSizes_(kRememberedSizes),
       durations_(kRememberedSizes),
       undecodable_(kRememberedSizes),
-      noSizes_(kRememberedSizes) {}
+      noSizes_(kRememberedSizes) {
+  clipPlayer_ = s_.media.makeClipPlayer();
+  if (clipPlayer_) clipPlayer_->setDelegate(this);
+}
 
 MultimediaManager& MultimediaManager::sharedManager() { return core::SharedInstance<MultimediaManager>::require(); }
 
 MultimediaManager::~MultimediaManager() {
   mRecordTimer_.stop();
-  if (mAudioPlayer_) mAudioPlayer_->setDelegate(nullptr);
+  if (clipPlayer_) {
+    clipPlayer_->setDelegate(nullptr);
+    // Ends its clip and waits for its thread to let the speaker go.
+    clipPlayer_.reset();
+  }
   if (mAudioRecorder_) mAudioRecorder_->setDelegate(nullptr);
   s_.media.audioSession().setProximityObserver({});
 }

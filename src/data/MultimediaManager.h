@@ -37,7 +37,7 @@ struct ThumbSize {
 // new-message sound, vibrates and rings by the user's settings, makes and
 // caches thumbnails of pictures, redraws pictures upright and tells the
 // length of sound files. Main thread only.
-class MultimediaManager : private platform::AudioRecorderDelegate, private platform::AudioPlayerDelegate {
+class MultimediaManager : private platform::AudioRecorderDelegate, private platform::ClipPlayerDelegate {
  public:
   static constexpr const char* kNewMessageSound = "NewMsg";
   static constexpr const char* kCallingSound = "calling";
@@ -113,10 +113,14 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // holds a std::shared_ptr<Message>.
   void setCustomObject(std::any object) { customObject_ = std::move(object); }
   const std::any& customObject() const { return customObject_; }
-  // Plays a clip, stopping the one that plays.
+  // Asks for a clip to be played, stopping the one asked for before; the
+  // media's clip player readies and plays it off the main thread, and the
+  // delegate hears of its start, end or failure later, with the custom
+  // object set when it was asked for.
   void playRecordUrl(const std::filesystem::path& file);
-  // Stops the clip that plays, without a callback.
+  // Stops the clip asked for (playing or still being readied), without a callback.
   void playSoundStop();
+  // Whether the clip asked for has started and not ended.
   bool isPlaying() const;
   // Whether the proximity sensor reports something near (while a clip plays).
   bool proximity() const { return proximity_; }
@@ -164,11 +168,12 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
  private:
   enum class Preparation { Ready, Busy, Failed };
 
-  // AudioRecorderDelegate and AudioPlayerDelegate.
+  // AudioRecorderDelegate and ClipPlayerDelegate.
   void audioRecorderDidFinishRecording(platform::AudioRecorder& recorder, bool successfully) override;
   void audioRecorderEncodeErrorDidOccur(platform::AudioRecorder& recorder, const platform::MediaError& error) override;
-  void audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool successfully) override;
-  void audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError& error) override;
+  void clipDidStart() override;
+  void clipDidFinish() override;
+  void clipDidFail(platform::ClipFailure failure, const platform::MediaError& error) override;
 
   Preparation initRecorder();
   void recordTimerTriggered();
@@ -202,7 +207,12 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   std::any customObject_;
   std::unique_ptr<platform::AudioRecorder> mAudioRecorder_;
   platform::Timer mRecordTimer_;
-  std::unique_ptr<platform::AudioPlayer> mAudioPlayer_;
+  // Made with the manager; nullptr when the media play no clips.
+  std::unique_ptr<platform::ClipPlayer> clipPlayer_;
+  enum class Clip { None, Readying, Playing };
+  Clip clip_ = Clip::None;
+  // The custom object of the clip asked for, which its callbacks carry.
+  std::any clipObject_;
   bool isRecodeSend_ = false;
   bool proximity_ = false;
 

@@ -11,9 +11,9 @@ using Category = platform::AudioSession::Category;
 
 void MultimediaManager::tellPlayer(void (PlayerDelegate::*callback)(const std::shared_ptr<Message>&)) {
   if (!playerDelegate_) return;
-  const auto* message = std::any_cast<std::shared_ptr<Message>>(&customObject_);
+  const auto* message = std::any_cast<std::shared_ptr<Message>>(&clipObject_);
   if (!message || !*message) return;
-  // A copy: the callback may set another object.
+  // A copy: the callback may ask for another clip.
   const std::shared_ptr<Message> held = *message;
   (playerDelegate_->*callback)(held);
 }
@@ -42,62 +42,59 @@ void MultimediaManager::endPlaybackSession() {
   session.setActive(false);
 }
 
-bool MultimediaManager::isPlaying() const { return mAudioPlayer_ && mAudioPlayer_->isPlaying(); }
+bool MultimediaManager::isPlaying() const { return clip_ == Clip::Playing; }
 
 void MultimediaManager::playRecordUrl(const std::filesystem::path& file) {
   playSoundStop();
+  clipObject_ = customObject_;
+  if (!clipPlayer_) {
+    tellPlayer(&PlayerDelegate::recorderDidFailPlay);
+    return;
+  }
+  // The route is set before the clip is heard; every end of it sets it back.
   auto& session = s_.media.audioSession();
   session.setCategory(Category::Playback);
   session.setActive(true);
-  platform::MediaError error;
-  mAudioPlayer_ = s_.media.makeAudioPlayer(file, error);
-  if (!mAudioPlayer_) {
-    tellPlayer(&PlayerDelegate::recorderDidFailPlay);
-    return;
-  }
-  const bool prepared = mAudioPlayer_->prepareToPlay();
-  if (mAudioPlayer_->error() || !prepared) {
-    if (prepared) alert(localized(texts::kPlayError), localized(texts::kUnsupportedFormat), localized(texts::kConfirm));
-    mAudioPlayer_.reset();
-    tellPlayer(&PlayerDelegate::recorderDidFailPlay);
-    return;
-  }
-  mAudioPlayer_->setDelegate(this);
   addSensorNotification();
   session.setProximityMonitoringEnabled(true);
   setAudioSessionWithEarphoneMode(earphoneMode(), proximity_);
-  if (!mAudioPlayer_->play()) {
-    const auto failure = mAudioPlayer_->error();
-    alert(localized(texts::kAlert),
-          platform::localizedWithCause(texts::kPlaybackFailed, failure ? failure->description : std::string()),
-          localized(texts::kConfirm));
-    mAudioPlayer_.reset();
-    endPlaybackSession();
-    return;
-  }
-  tellPlayer(&PlayerDelegate::recorderDidStartPlay);
+  clip_ = Clip::Readying;
+  clipPlayer_->play(file);
 }
 
 void MultimediaManager::playSoundStop() {
-  if (!isPlaying()) return;
-  mAudioPlayer_->setDelegate(nullptr);
-  mAudioPlayer_->stop();
-  mAudioPlayer_.reset();
+  if (clip_ == Clip::None) return;
+  clip_ = Clip::None;
+  clipPlayer_->stop();
   endPlaybackSession();
 }
 
-void MultimediaManager::audioPlayerDidFinishPlaying(platform::AudioPlayer& player, bool) {
-  if (&player != mAudioPlayer_.get()) return;
-  // The finished player stays until the next clip.
+void MultimediaManager::clipDidStart() {
+  clip_ = Clip::Playing;
+  tellPlayer(&PlayerDelegate::recorderDidStartPlay);
+}
+
+void MultimediaManager::clipDidFinish() {
+  clip_ = Clip::None;
   endPlaybackSession();
   tellPlayer(&PlayerDelegate::recorderDidStopPlay);
 }
 
-void MultimediaManager::audioPlayerDecodeErrorDidOccur(platform::AudioPlayer& player, const platform::MediaError&) {
-  if (&player != mAudioPlayer_.get()) return;
-  mAudioPlayer_->setDelegate(nullptr);
-  mAudioPlayer_.reset();
+void MultimediaManager::clipDidFail(platform::ClipFailure failure, const platform::MediaError& error) {
+  clip_ = Clip::None;
   endPlaybackSession();
+  switch (failure) {
+    case platform::ClipFailure::ReadiedWithAnError:
+      alert(localized(texts::kPlayError), localized(texts::kUnsupportedFormat), localized(texts::kConfirm));
+      break;
+    case platform::ClipFailure::NotStarted:
+      // Its start was never told: the row never showed it playing.
+      alert(localized(texts::kAlert), platform::localizedWithCause(texts::kPlaybackFailed, error.description),
+            localized(texts::kConfirm));
+      return;
+    default:
+      break;
+  }
   tellPlayer(&PlayerDelegate::recorderDidFailPlay);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/AudioPlayer.h"
 #include "platform/AudioRecorder.h"
 #include "platform/AudioSession.h"
+#include "platform/ClipPlayer.h"
 #include "platform/Queues.h"
 #include "platform/VideoCapture.h"
 
@@ -28,8 +29,12 @@ class MediaBackend {
   virtual std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                            const AudioRecordingSettings& settings,
                                                            MediaError& error) = 0;
-  // A player of the file; nullptr, with `error` filled, when none can be made.
+  // A player of the file, driven from the main thread; nullptr, with
+  // `error` filled, when none can be made.
   virtual std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) = 0;
+  // The player of voice clips, which never holds up the main thread;
+  // nullptr for media that play no clips.
+  virtual std::unique_ptr<ClipPlayer> makeClipPlayer() { return nullptr; }
   // A player of a short sound played again and again (an alert, a ring)
   // by a caller whose own thread must never wait for the media: it is made
   // (by this call), readied, played, stopped and destroyed on the serial

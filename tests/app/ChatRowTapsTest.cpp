@@ -40,6 +40,7 @@
 #include "support/qt/LargePictures.h"
 #include "ui/AlertView.h"
 #include "support/qt/ScreenReader.h"
+#include "support/qt/TypedKeys.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
@@ -512,13 +513,78 @@ TEST_F(ChatRowTapsTest, AReceivedVoiceClipDownloadsAndPlaysWithItsAnimation) {
   ASSERT_FALSE(row->isLoading());
 
   row->actionBubbleTap();
-  flush();
+  // The media ready the clip off the main thread and answer later.
+  run(0.05);
   EXPECT_EQ(world.media.playersMade(), 1);
   run(0.5);
   EXPECT_TRUE(row->isAnimating());
   run(2);
   // The simulated player reported the end: the animation stopped.
   EXPECT_FALSE(row->isAnimating());
+}
+
+// Clips are readied off the main thread: a clip whose readying never
+// answers (an audio server that stalls) leaves the chat working, and a
+// later tap plays; of two taps while the first is readied the last one
+// plays; leaving the chat drops a clip still being readied.
+TEST_F(ChatRowTapsTest, AVoiceClipThatIsNeverReadiedHoldsNothingUpAndTheLastTapPlays) {
+  logIn();
+  QApplication::setActiveWindow(&window);
+  for (const auto& [id, seconds] : {std::pair{"V-1", 1.5}, std::pair{"V-2", 2.0}}) {
+    const auto sample = dir.path() / (std::string(id) + ".amr");
+    ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(sample, seconds));
+    std::ifstream in(sample, std::ios::binary);
+    deliverFile(id, std::string(id) + ".amr", "8192", std::string("VOI-") + id,
+                std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(2);
+  auto* first = visibleRowOf<screens::SoundMessageCell>(chat, "V-1");
+  auto* second = visibleRowOf<screens::SoundMessageCell>(chat, "V-2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_FALSE(first->isLoading());
+  ASSERT_FALSE(second->isLoading());
+
+  world.media.clipReadyingHangs = true;
+  first->actionBubbleTap();
+  run(5);
+  EXPECT_FALSE(first->isAnimating());
+  // The chat still takes what the person does.
+  auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+  ASSERT_NE(input, nullptr);
+  uitest::tap(input->inputTextView()->internalTextView()->editor());
+  testsupport::typeKeys(&window, "still here");
+  flush();
+  EXPECT_EQ(input->inputTextView()->text(), "still here");
+  world.media.clipReadyingHangs = false;
+  second->actionBubbleTap();
+  run(0.5);
+  EXPECT_TRUE(second->isAnimating());
+  EXPECT_FALSE(first->isAnimating());
+  run(2);
+  EXPECT_FALSE(second->isAnimating()) << "its end was told";
+
+  // Two taps while the first clip is readied: the one tapped last plays.
+  world.media.clipReadying = platform::Duration(300);
+  const int made = world.media.playersMade();
+  first->actionBubbleTap();
+  run(0.1);
+  second->actionBubbleTap();
+  run(0.5);
+  EXPECT_TRUE(second->isAnimating());
+  EXPECT_FALSE(first->isAnimating());
+  EXPECT_EQ(world.media.playersMade(), made + 1);
+  run(2);
+
+  // Leaving the chat while a clip is readied: it is never made.
+  first->actionBubbleTap();
+  run(0.1);
+  messagesTab()->popViewController(false);
+  run(1);
+  EXPECT_EQ(world.media.playersMade(), made + 1);
+  EXPECT_FALSE(root.multimediaManager().isPlaying());
 }
 
 TEST_F(ChatRowTapsTest, AGroupChatFollowsARenameAndTheOwnRemoval) {
@@ -633,8 +699,8 @@ TEST_F(ChatRowTapsTest, EachRowKindOpensFromTheKeyboardAndAScreenReaderAsATapOnI
   ui::NavigationController* stack = messagesTab();
   // What the press opened, then closed again.
   auto opened = [&](int playersBefore) -> std::string {
-    run(0);
-    flush();
+    // Long enough for the media to ready a clip.
+    run(0.05);
     std::string what = "nothing";
     if (auto* viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser"); viewer && viewer->isVisible()) {
       what = "pictures";

@@ -130,7 +130,7 @@ TEST_F(ErrorTexts, EachErrorIsOneSentenceWithItsCauseInBrackets) {
          ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(clip, 3));
          world.media.failStartingPlayer = true;
          root.multimediaManager().playRecordUrl(clip);
-         flush();
+         run(0.05);
        },
        {"Attention", "The voice message could not be played."}},
   };

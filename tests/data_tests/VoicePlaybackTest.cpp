@@ -14,9 +14,15 @@ class VoicePlaybackTest : public MediaTest {
     sim::SimMedia::writeSoundFile(fileFolder() / "a.m4a", 4);
     sim::SimMedia::writeSoundFile(fileFolder() / "b.m4a", 6);
   }
-  void play(const std::string& name) {
+  // Asks for the clip; the media answer later.
+  void ask(const std::string& name) {
     manager.setCustomObject(message(name));
     manager.playRecordUrl(fileFolder() / name);
+  }
+  // Asks for the clip and lets the media ready it.
+  void play(const std::string& name) {
+    ask(name);
+    world.loop.runFor(sim().clipReadying);
   }
   void setEarphoneMode(bool on) {
     auto config = std::make_shared<data::UserConfig>();
@@ -35,7 +41,10 @@ class VoicePlaybackTest : public MediaTest {
 }  // namespace
 
 TEST_F(VoicePlaybackTest, AClipReportsItsStartAndItsEnd) {
-  play("a.m4a");
+  ask("a.m4a");
+  EXPECT_TRUE(player.calls.empty()) << "the clip is readied off the main thread; its start comes later";
+  EXPECT_FALSE(manager.isPlaying());
+  world.loop.runFor(sim().clipReadying);
   EXPECT_EQ(player.calls, (std::vector<std::string>{"start a.m4a"}));
   EXPECT_TRUE(manager.isPlaying());
   EXPECT_TRUE(session().isProximityMonitoringEnabled());
@@ -56,6 +65,43 @@ TEST_F(VoicePlaybackTest, PlayingBWhileAPlaysStopsAWithoutACallback) {
   EXPECT_EQ(player.calls.size(), 2u);  // a's end never comes
   run(0.2);
   EXPECT_EQ(player.calls.back(), "stop b.m4a");
+}
+
+TEST_F(VoicePlaybackTest, OnlyTheClipAskedForLastIsReadiedAndTold) {
+  // b asked for while a is readied: a never plays, b does, and its
+  // callbacks carry b's message even when the custom object changed since.
+  ask("a.m4a");
+  ask("b.m4a");
+  manager.setCustomObject(message("someone else's"));
+  run(0.5);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"start b.m4a"}));
+  EXPECT_EQ(sim().playersMade(), 1);
+  EXPECT_TRUE(manager.isPlaying());
+  run(6);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"start b.m4a", "stop b.m4a"}));
+
+  // Stopped while it is readied: nothing is told and nothing plays.
+  ask("a.m4a");
+  manager.playSoundStop();
+  expectPlaybackTornDown();
+  run(10);
+  EXPECT_EQ(player.calls.size(), 2u);
+  EXPECT_EQ(sim().playersMade(), 1);
+}
+
+TEST_F(VoicePlaybackTest, AClipWhoseReadyingNeverAnswersGivesWayToTheNextOne) {
+  sim().clipReadyingHangs = true;
+  ask("a.m4a");
+  run(30);
+  EXPECT_TRUE(player.calls.empty());
+  EXPECT_FALSE(manager.isPlaying());
+  sim().clipReadyingHangs = false;
+  ask("b.m4a");
+  run(0.5);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"start b.m4a"}));
+  run(6);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"start b.m4a", "stop b.m4a"}));
+  expectPlaybackTornDown();
 }
 
 TEST_F(VoicePlaybackTest, CallbacksNeedAMessageAsTheCustomObject) {

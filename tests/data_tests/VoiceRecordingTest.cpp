@@ -103,6 +103,8 @@ TEST_F(VoiceRecordingTest, StartingTwiceKeepsTheFirstRecordingAndStopsAClip) {
   sim::SimMedia::writeSoundFile(fileFolder() / "clip.m4a", 10);
   manager.setCustomObject(message("clip"));
   manager.playRecordUrl(fileFolder() / "clip.m4a");
+  world.loop.runFor(sim().clipReadying);
+  ASSERT_TRUE(manager.isPlaying());
   manager.startRecord();
   EXPECT_FALSE(manager.isPlaying());  // a recording stops the clip, without a callback
   auto* first = sim().recorder();

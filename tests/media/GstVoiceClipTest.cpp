@@ -2,7 +2,9 @@
 // the microphone: real files, read back by the box reader.
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <algorithm>
+#include <fstream>
 #include <regex>
 
 #include "GstMediaFixture.h"
@@ -17,8 +19,8 @@ namespace {
 
 class GstVoiceClipTest : public GstMediaTest {
  protected:
-  void useMicrophone(const std::string& source) {
-    media = std::make_unique<platform::gst::GstMedia>(loop, platform::gst::GstMediaDevices{source, kQuickSpeaker, ""});
+  void useMicrophone(const std::string& source, const std::string& speaker = kQuickSpeaker) {
+    media = std::make_unique<platform::gst::GstMedia>(loop, platform::gst::GstMediaDevices{source, speaker, ""});
     manager = std::make_unique<data::MultimediaManager>(data::MultimediaManager::Services{
         loop, *media, myUser, archive, sounds, decoder, pictures,
         [this](const std::string& t, const std::string& m, const std::string& b) {
@@ -43,6 +45,33 @@ class GstVoiceClipTest : public GstMediaTest {
       if (std::sscanf(line.c_str(), "progress %d %f", &s, &level) == 2 && s >= second) levels.push_back(level);
     }
     return levels;
+  }
+
+  // A short sound in the file folder, read back through decodebin.
+  bool writeSound(const std::string& name) {
+    const auto file = fileFolder() / name;
+    GError* error = nullptr;
+    GstElement* pipeline = gst_parse_launch(
+        ("audiotestsrc num-buffers=5 samplesperbuffer=4410 ! audioconvert ! wavenc ! filesink location=" + file.string())
+            .c_str(),
+        &error);
+    if (error) g_error_free(error);
+    if (!pipeline) return false;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+    GstBus* bus = gst_element_get_bus(pipeline);
+    GstMessage* end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
+                                                 static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+    const bool ok = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+    if (end) gst_message_unref(end);
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+    return ok;
+  }
+  static std::shared_ptr<data::Message> message(const std::string& content) {
+    auto m = std::make_shared<data::Message>();
+    m->content = content;
+    return m;
   }
 
   testsupport::RecordingAlertSounds sounds;
@@ -99,6 +128,8 @@ TEST_F(GstVoiceClipTest, AThreeSecondToneIsAnAacClipAt11025HzMonoThatPlaysBack) 
   clip->content = "tone";
   manager->setCustomObject(clip);
   manager->playRecordUrl(file);
+  EXPECT_TRUE(player.calls.empty()) << "readied on the clips' thread, told later";
+  ASSERT_TRUE(waitFor([&] { return !player.calls.empty(); }));
   EXPECT_EQ(player.calls, (std::vector<std::string>{"start tone"})) << ::testing::PrintToString(alerts);
   ASSERT_TRUE(waitFor([&] { return player.calls.size() >= 2; }));
   EXPECT_EQ(player.calls, (std::vector<std::string>{"start tone", "stop tone"}));
@@ -142,7 +173,63 @@ TEST_F(GstVoiceClipTest, AFileThatIsNoSoundFailsToPlay) {
   clip->content = "notes";
   manager->setCustomObject(clip);
   manager->playRecordUrl(file);
+  ASSERT_TRUE(waitFor([&] { return !player.calls.empty(); }));
   EXPECT_EQ(player.calls, (std::vector<std::string>{"fail notes"}));
+  EXPECT_TRUE(alerts.empty());
   EXPECT_FALSE(manager->isPlaying());
   EXPECT_EQ(manager->durationOfURLFile(file), 0);
+}
+
+TEST_F(GstVoiceClipTest, AClipAskedForWhileAnotherIsReadiedIsTheOnePlayedAndAStopEndsItAtOnce) {
+  useMicrophone(toneSource(false, 1));
+  ASSERT_TRUE(writeSound("first.wav"));
+  ASSERT_TRUE(writeSound("second.wav"));
+  manager->setCustomObject(message("first"));
+  manager->playRecordUrl(fileFolder() / "first.wav");
+  manager->setCustomObject(message("second"));
+  manager->playRecordUrl(fileFolder() / "second.wav");
+  ASSERT_TRUE(waitFor([&] { return player.calls.size() >= 2; })) << ::testing::PrintToString(player.calls);
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"start second", "stop second"}));
+
+  // Stopped as it starts: nothing more is told, and the clips' thread
+  // lets its player go at once (the manager's end waits for it).
+  manager->playRecordUrl(fileFolder() / "first.wav");
+  manager->playSoundStop();
+  EXPECT_FALSE(manager->isPlaying());
+  auto clipThreads = [] {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      if (name == "kvx-voice clips") ++count;
+    }
+    return count;
+  };
+  EXPECT_EQ(clipThreads(), 1);
+  manager.reset();
+  EXPECT_EQ(clipThreads(), 0) << "the clips' thread ends with the manager";
+  EXPECT_EQ(player.calls.size(), 2u);
+}
+
+// A speaker that never takes a sound (an audio server that stalls): the
+// main thread asks and goes on; a clip asked for meanwhile makes the first
+// give up, and fails itself, as before, once its wait runs out.
+TEST_F(GstVoiceClipTest, AClipTheSpeakerNeverTakesFailsLaterWithoutHoldingTheMainThread) {
+  useMicrophone(toneSource(false, 1), "valve drop=true ! fakesink");
+  ASSERT_TRUE(writeSound("first.wav"));
+  ASSERT_TRUE(writeSound("second.wav"));
+  manager->setCustomObject(message("first"));
+  manager->playRecordUrl(fileFolder() / "first.wav");
+  EXPECT_TRUE(player.calls.empty());
+  bool turned = false;
+  QTimer::singleShot(0, [&] { turned = true; });
+  ASSERT_TRUE(waitFor([&] { return turned; })) << "the main loop turns while the clip waits for the speaker";
+  EXPECT_TRUE(player.calls.empty());
+  manager->setCustomObject(message("second"));
+  manager->playRecordUrl(fileFolder() / "second.wav");
+  ASSERT_TRUE(waitFor([&] { return !player.calls.empty(); }));
+  EXPECT_EQ(player.calls, (std::vector<std::string>{"fail second"}));
+  EXPECT_TRUE(alerts.empty());
+  EXPECT_FALSE(manager->isPlaying());
 }

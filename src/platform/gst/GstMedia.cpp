@@ -4,6 +4,8 @@
 
 #include "platform/Files.h"
 #include "platform/Mp4Boxes.h"
+#include "platform/QueuedClipPlayer.h"
+#include "platform/ThreadQueues.h"
 #include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/GstAudioRecorder.h"
 #include "platform/gst/GstPipeline.h"
@@ -95,6 +97,22 @@ std::unique_ptr<AudioPlayer> GstMedia::makeAudioPlayer(const std::filesystem::pa
     return nullptr;
   }
   return std::make_unique<GstAudioPlayer>(loop_, file, devices_.speaker);
+}
+
+std::unique_ptr<ClipPlayer> GstMedia::makeClipPlayer() {
+  // The players are made on the clips' thread: they read only what stays
+  // as it was made.
+  return std::make_unique<QueuedClipPlayer>(
+      loop_,
+      [speaker = devices_.speaker](const std::filesystem::path& file, SerialQueue& queue,
+                                   std::function<bool()> abandoned, MediaError& error) -> std::unique_ptr<AudioPlayer> {
+        if (fileSize(file) < 0) {
+          error = missingFile(file);
+          return nullptr;
+        }
+        return std::make_unique<GstSoundPlayer>(queue, file, speaker, std::move(abandoned));
+      },
+      [] { return std::make_unique<ThreadSerialQueue>("voice clips"); });
 }
 
 // Called on `queue`: reads only what stays as it was made.

@@ -44,6 +44,9 @@ class GstMedia : public MediaBackend {
   std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                    const AudioRecordingSettings& settings, MediaError& error) override;
   std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) override;
+  // Its clips play on a thread of their own ("voice clips"), made at the
+  // first clip and ended with the player.
+  std::unique_ptr<ClipPlayer> makeClipPlayer() override;
   std::unique_ptr<AudioPlayer> makeSoundPlayer(const std::filesystem::path& file, SerialQueue& queue,
                                                MediaError& error) override;
   bool devicesListed() override;

@@ -1,5 +1,7 @@
 #include "platform/gst/GstSoundPlayer.h"
 
+#include <algorithm>
+
 #include "platform/gst/GstPipeline.h"
 
 namespace platform::gst {
@@ -7,10 +9,13 @@ namespace platform::gst {
 namespace {
 // Only the queue's thread waits this long, for an audio server that stalls.
 constexpr std::chrono::milliseconds kSoundPrerollWait{3000};
+// How often a wait asks whether it is still wanted.
+constexpr std::chrono::milliseconds kAbandonedCheck{20};
 }  // namespace
 
-GstSoundPlayer::GstSoundPlayer(SerialQueue& queue, std::filesystem::path file, std::string speaker)
-    : queue_(queue), file_(std::move(file)), speaker_(std::move(speaker)) {}
+GstSoundPlayer::GstSoundPlayer(SerialQueue& queue, std::filesystem::path file, std::string speaker,
+                               std::function<bool()> abandoned)
+    : queue_(queue), file_(std::move(file)), speaker_(std::move(speaker)), abandoned_(std::move(abandoned)) {}
 
 GstSoundPlayer::~GstSoundPlayer() = default;
 
@@ -32,12 +37,27 @@ bool GstSoundPlayer::prepareToPlay() {
   }
   g_object_set(pipeline_->byName("file"), "location", file_.c_str(), nullptr);
   pipeline_->setMessageHandler([this](GstMessage* message) { onMessage(message); });
-  if (!pipeline_->changeState(GST_STATE_PAUSED, kSoundPrerollWait)) {
+  if (!waitForPreroll()) {
     error_ = pipeline_->firstError().value_or(MediaError{"GStreamer", "The sound cannot be played"});
     pipeline_.reset();
     return false;
   }
   return true;
+}
+
+bool GstSoundPlayer::waitForPreroll() {
+  if (!abandoned_) return pipeline_->changeState(GST_STATE_PAUSED, kSoundPrerollWait);
+  GstElement* element = pipeline_->element();
+  GstStateChangeReturn result = gst_element_set_state(element, GST_STATE_PAUSED);
+  // In short waits, so a sound nobody wants any more lets the queue go at once.
+  const auto deadline = std::chrono::steady_clock::now() + kSoundPrerollWait;
+  while (result == GST_STATE_CHANGE_ASYNC && !abandoned_()) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    const auto wait = std::min(left, kAbandonedCheck);
+    result = gst_element_get_state(element, nullptr, nullptr, static_cast<GstClockTime>(wait.count()) * GST_MSECOND);
+  }
+  return result == GST_STATE_CHANGE_SUCCESS || result == GST_STATE_CHANGE_NO_PREROLL;
 }
 
 bool GstSoundPlayer::play() {

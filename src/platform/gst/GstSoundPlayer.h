@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,19 +15,23 @@ namespace platform::gst {
 
 class GstPipeline;
 
-// Plays a short sound file again and again through decodebin into the
-// speaker, from one serial queue (its only thread, which also hears its
-// bus messages and tells its delegate): the pipeline is built once, and
-// after each round or stop it goes back to its beginning, decoded up to
-// its first sound (paused), so the next round starts without a build.
+// Plays a sound file (an alert, a ring, a voice clip) through decodebin
+// into the speaker, from one serial queue (its only thread, which also
+// hears its bus messages and tells its delegate): the pipeline is built
+// once, and after each round or stop it goes back to its beginning,
+// decoded up to its first sound (paused), so the next round starts
+// without a build.
 class GstSoundPlayer : public AudioPlayer {
  public:
-  GstSoundPlayer(SerialQueue& queue, std::filesystem::path file, std::string speaker);
+  // `abandoned`, when given, is asked while the player waits for its first
+  // sound: once it says true the wait ends as a failure.
+  GstSoundPlayer(SerialQueue& queue, std::filesystem::path file, std::string speaker,
+                 std::function<bool()> abandoned = {});
   ~GstSoundPlayer() override;
 
   void setDelegate(AudioPlayerDelegate* delegate) override { delegate_ = delegate; }
-  // Builds the pipeline and waits for its first sound; a file nobody can
-  // decode fails here with its error.
+  // Builds the pipeline and waits for its first sound (3 s at most); a
+  // file nobody can decode fails here with its error.
   bool prepareToPlay() override;
   std::optional<MediaError> error() const override { return error_; }
   // From where it stands (its beginning, unless it plays already).
@@ -39,10 +44,13 @@ class GstSoundPlayer : public AudioPlayer {
   void onMessage(GstMessage* message);
   // Back to the beginning, paused; messages of the rounds before are dropped.
   void rewind();
+  // Waits for the pipeline to stand paused at its first sound.
+  bool waitForPreroll();
 
   SerialQueue& queue_;
   std::filesystem::path file_;
   std::string speaker_;
+  std::function<bool()> abandoned_;
   AudioPlayerDelegate* delegate_ = nullptr;
   std::unique_ptr<GstPipeline> pipeline_;
   std::optional<MediaError> error_;

@@ -66,6 +66,8 @@ std::unique_ptr<AudioPlayer> SimMedia::makeAudioPlayer(const std::filesystem::pa
   return std::make_unique<SimAudioPlayer>(*this, file);
 }
 
+std::unique_ptr<ClipPlayer> SimMedia::makeClipPlayer() { return std::make_unique<SimClipPlayer>(*this); }
+
 void SimMedia::listCameras(std::vector<std::string> names) {
   cameras = std::move(names);
   // The real monitor's list reaches the main thread by a post.
@@ -208,6 +210,52 @@ void SimAudioPlayer::failDecoding(MediaError error) {
   media_.loop_.post([this, alive = alive_, error = std::move(error)] {
     if (*alive && delegate_) delegate_->audioPlayerDecodeErrorDidOccur(*this, error);
   });
+}
+
+// Voice clips.
+
+SimClipPlayer::~SimClipPlayer() { letGo(); }
+
+void SimClipPlayer::letGo() {
+  if (readying_) media_.loop_.cancel(readying_);
+  readying_ = 0;
+  player_.reset();
+}
+
+void SimClipPlayer::play(const std::filesystem::path& file) {
+  letGo();
+  if (media_.clipReadyingHangs) return;
+  readying_ = media_.loop_.schedule(media_.clipReadying, [this, file] {
+    readying_ = 0;
+    start(file);
+  });
+}
+
+void SimClipPlayer::stop() { letGo(); }
+
+void SimClipPlayer::start(const std::filesystem::path& file) {
+  MediaError error;
+  player_ = media_.makeAudioPlayer(file, error);
+  if (!player_) {
+    if (delegate_) delegate_->clipDidFail(ClipFailure::NotMade, error);
+    return;
+  }
+  player_->setDelegate(this);
+  if (const auto failure = startClip(*player_)) {
+    player_.reset();
+    if (delegate_) delegate_->clipDidFail(failure->failure, failure->error);
+    return;
+  }
+  if (delegate_) delegate_->clipDidStart();
+}
+
+void SimClipPlayer::audioPlayerDidFinishPlaying(AudioPlayer&, bool) {
+  // The finished player stays until the next clip (a test may look at it).
+  if (delegate_) delegate_->clipDidFinish();
+}
+
+void SimClipPlayer::audioPlayerDecodeErrorDidOccur(AudioPlayer&, const MediaError& error) {
+  if (delegate_) delegate_->clipDidFail(ClipFailure::BrokeOff, error);
 }
 
 // Camera.

@@ -12,6 +12,7 @@ namespace platform::sim {
 
 class SimAudioRecorder;
 class SimAudioPlayer;
+class SimClipPlayer;
 class SimVideoCaptureSession;
 
 // Media on the virtual clock for the logic tests. A recording lasts as long
@@ -43,6 +44,12 @@ class SimMedia : public MediaBackend {
   std::optional<MediaError> failMakingPlayer;
   std::optional<MediaError> playerError;
   bool failStartingPlayer = false;
+  // Voice clips (makeClipPlayer) answer later, as the real player's thread
+  // does: a clip's player is made and readied this long after it was asked
+  // for. With `clipReadyingHangs` the clips asked for meanwhile are never
+  // readied and nothing is ever told of them (an audio server that stalls).
+  Duration clipReadying{10};
+  bool clipReadyingHangs = false;
   // Video recordings: an error the finish reports, or an empty file.
   std::optional<MediaError> videoRecordingError;
   bool writeEmptyVideo = false;
@@ -63,6 +70,8 @@ class SimMedia : public MediaBackend {
   std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                    const AudioRecordingSettings& settings, MediaError& error) override;
   std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) override;
+  // Its clips' players are made through makeAudioPlayer (and counted there).
+  std::unique_ptr<ClipPlayer> makeClipPlayer() override;
   bool devicesListed() override { return cameras.has_value(); }
   void setDevicesChangedHandler(std::function<void()> handler) override { devicesChanged_ = std::move(handler); }
   std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() override;
@@ -78,6 +87,7 @@ class SimMedia : public MediaBackend {
  private:
   friend class SimAudioRecorder;
   friend class SimAudioPlayer;
+  friend class SimClipPlayer;
   friend class SimVideoCaptureSession;
 
   SimRunLoop& loop_;
@@ -150,6 +160,27 @@ class SimAudioPlayer : public AudioPlayer {
   bool playing_ = false;
   RunLoop::TaskId end_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+class SimClipPlayer : public ClipPlayer, private AudioPlayerDelegate {
+ public:
+  explicit SimClipPlayer(SimMedia& media) : media_(media) {}
+  ~SimClipPlayer() override;
+
+  void setDelegate(ClipPlayerDelegate* delegate) override { delegate_ = delegate; }
+  void play(const std::filesystem::path& file) override;
+  void stop() override;
+
+ private:
+  void start(const std::filesystem::path& file);
+  void letGo();
+  void audioPlayerDidFinishPlaying(AudioPlayer& player, bool successfully) override;
+  void audioPlayerDecodeErrorDidOccur(AudioPlayer& player, const MediaError& error) override;
+
+  SimMedia& media_;
+  ClipPlayerDelegate* delegate_ = nullptr;
+  std::unique_ptr<AudioPlayer> player_;
+  RunLoop::TaskId readying_ = 0;
 };
 
 class SimVideoCaptureSession : public VideoCaptureSession {
