@@ -7,7 +7,7 @@ build="${1:?usage: gallery_screenshot.sh BUILD_DIR}"
 out="$build/screenshots"
 rm -f "$out"/gallery*.png
 export QT_QPA_PLATFORM=offscreen
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")/.." && pwd)/lsan.supp:intercept_tls_get_addr=0"
 "$build/tools/Gallery" --screenshot "$out"
 for page in buttons cells widgets notices face-label rows rows-2 rich-text face-board sticker-board emoji-board navigation alert \
     action-sheet server-dialog progress; do

@@ -2,8 +2,11 @@
 # with every tracked process killed, failure with the logs of `work`, and
 # waits with deadlines (they only bound waits for real I/O, nothing is
 # measured).
-# The sanitizer build's leak checker skips the libraries' own leaks.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/lsan.supp"
+# The sanitizer build's leak checker skips the libraries' own leaks, and does
+# not follow __tls_get_addr, whose bookkeeping in this runtime misreads a
+# thread's TLS block starting 16 bytes past a page and crashes the check's
+# tracer at exit (see tests/support/leakcheck/LeakCheckOptions.cpp).
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/lsan.supp:intercept_tls_get_addr=0"
 # Every run of the program lists the threads still there after its objects
 # are gone ("threads at exit: ..."), and check_program_status reads it.
 export KORVEXIM_THREADS_AT_EXIT=1
