@@ -185,6 +185,13 @@ void ScrollView::layoutSubviews() {
   }
 }
 
+void ScrollView::shiftContentOffset(const QPointF& delta) {
+  if (delta.isNull()) return;
+  dragStartOffset_ += delta;
+  if (animation_) animationShift_ += delta;
+  applyOffset(offset_ + delta);
+}
+
 bool ScrollView::isScrollingAnimated() const { return animation_ && !decelerating_; }
 
 void ScrollView::stopScrolling() {
@@ -209,6 +216,7 @@ void ScrollView::animateOffsetTo(const QPointF& target, double seconds, bool fro
     return;
   }
   decelerating_ = fromDeceleration;
+  animationShift_ = QPointF();
   auto* animation = new QVariantAnimation(this);
   animation->setStartValue(0.0);
   animation->setEndValue(1.0);
@@ -216,11 +224,11 @@ void ScrollView::animateOffsetTo(const QPointF& target, double seconds, bool fro
   animation->setEasingCurve(fromDeceleration ? QEasingCurve::OutCubic : QEasingCurve::InOutQuad);
   connect(animation, &QVariantAnimation::valueChanged, this, [this, from, target](const QVariant& v) {
     const double t = v.toDouble();
-    applyOffset(from + (target - from) * t);
+    applyOffset(from + (target - from) * t + animationShift_);
   });
   connect(animation, &QVariantAnimation::finished, this, [this, target, fromDeceleration] {
     // The bounds may have changed on the way: the end moved up with them.
-    applyOffset(withinEnd(target));
+    applyOffset(withinEnd(target + animationShift_));
     decelerating_ = false;
     animation_ = nullptr;
     if (!delegate_) return;

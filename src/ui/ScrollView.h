@@ -87,6 +87,10 @@ class ScrollView : public View {
 
   // Stops any scrolling animation where it is.
   void stopScrolling();
+  // Moves the content by `delta` under whatever moves it now: a drag goes on
+  // from the moved place and a fling or an animated scroll keeps going,
+  // shifted by as much (content that grew above what shows, say).
+  void shiftContentOffset(const QPointF& delta);
 
   // A press that a control inside took, turned into a drag: the control hands
   // it over (see Control).
@@ -163,6 +167,8 @@ class ScrollView : public View {
   QPointF velocity_;
   QElapsedTimer moveClock_;
   QPointer<QVariantAnimation> animation_;
+  // How far the running animation's path has been shifted since it began.
+  QPointF animationShift_;
   // The enclosing scroll view a drag was passed to.
   QPointer<ScrollView> handedTo_;
   double wheelAccumulator_ = 0;

@@ -619,7 +619,8 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
     updateVisibleRows();  // asks for the rows just given back
   } else {
     layoutRows(heights);
-    if (aboveView != 0) setContentOffset(contentOffset() + QPointF(0, aboveView));
+    // The rows in view stay where they show, under a drag or a fling too.
+    if (aboveView != 0) shiftContentOffset(QPointF(0, aboveView));
     contentChanged();
   }
   restoreKeptFocus();

@@ -202,4 +202,21 @@ TEST_F(TableRowUpdatesTest, AMoveTheDataSourceDoesNotAgreeWithReloadsEverything)
   expectRowsInViewMatch(data);
 }
 
+TEST_F(TableRowUpdatesTest, ARowAboveTheViewChangingHeightUnderADragLeavesTheFingerOnTheSameRows) {
+  Names data = Names::numbered(100);
+  load(data);
+  table->setContentOffset({0, 640});  // rows 10 and on in view
+  const QPoint press = table->mapToGlobal(QPoint(160, 300));
+  table->beginHandedDrag(press, press + QPoint(0, -10));
+  ASSERT_EQ(table->contentOffset().y(), 650);
+
+  data.name({0, 0}) = "tall Person 0";  // 24 shorter, above the view
+  table->reloadRowsAtIndexPaths({{0, 0}});
+  EXPECT_EQ(table->contentOffset().y(), 626);
+  // The drag goes on from where the rows now are: 10 more up, not a jump back.
+  table->continueHandedDrag(press + QPoint(0, -20));
+  EXPECT_EQ(table->contentOffset().y(), 636);
+  table->endHandedDrag(press + QPoint(0, -20));
+}
+
 }  // namespace
