@@ -54,7 +54,10 @@ bool isRepeatOfFirst(int signal) {
     gFirstSignalAt.store(now);
     return false;
   }
-  return expected == signal && now - gFirstSignalAt.load() < kRepeatWindowNs;
+  if (expected != signal) return false;
+  // 0: the first is being noted on another thread this very moment.
+  const std::int64_t at = gFirstSignalAt.load();
+  return at == 0 || now - at < kRepeatWindowNs;
 }
 
 // The handler writes the signal's number as one byte; the main loop reads the
