@@ -119,10 +119,10 @@ ui::DetailContactCell* ColleagueRun::personInTree() const {
   return row < 0 ? nullptr : dynamic_cast<ui::DetailContactCell*>(table->cellForRowAtIndexPath({0, row}));
 }
 
-QStringList ColleagueRun::listNames() {
+void ColleagueRun::listNames() {
   QStringList names;
   auto* list = conversationList(window_);
-  if (!list || !list->tableView()) return names;
+  if (!list || !list->tableView()) return;
   ui::TableView& table = *list->tableView();
   // Row 0 is the announcements.
   for (int row = 1; row < table.numberOfRowsInSection(0); ++row)
@@ -131,7 +131,6 @@ QStringList ColleagueRun::listNames() {
     shownList_ = names;
     printLine("colleague", "list " + text(names.join(" | ")));
   }
-  return names;
 }
 
 int ColleagueRun::listRow(const QString& name) const {

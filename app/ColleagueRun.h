@@ -73,7 +73,7 @@ class ColleagueRun : public QObject {
   // The person's row in the contacts tab's enterprise page, when it shows.
   ui::DetailContactCell* personInTree() const;
   // The list's row names, in order; prints them when they changed.
-  QStringList listNames();
+  void listNames();
   // The list's row of that name (its table row), or -1.
   int listRow(const QString& name) const;
   static int rowTitled(ui::TableView& table, const QString& title);

@@ -25,9 +25,6 @@ class QtPlatform {
  public:
   QtPlatform();
   platform::Platform platform();
-  // The queue of large picture decodes; it stops with the rest of the
-  // background work (stopBackgroundWork), else as the platform goes.
-  platform::ThreadLargeDecodeQueue& largeDecodes() { return largeDecodes_; }
   // The device monitor, running from the start; the calls read it too.
   platform::gst::DesktopDevices& devices() { return devices_; }
   // The pool behind `platform().pool` (the exit's hidden check reads its queue).

@@ -135,12 +135,6 @@ void StoreRows::readStoredBody(Message& message, ReadBodyCache* readBodies) {
   if (message.msgType == MsgTypeMixed && stored && !stored->empty()) message.content = stored;
 }
 
-std::shared_ptr<Message> StoreRows::rsToMessage(const SqlRow& row, ReadBodyCache* readBodies) {
-  auto message = rsToStoredMessage(row);
-  readStoredBody(*message, readBodies);
-  return message;
-}
-
 std::shared_ptr<Announcement> StoreRows::rsToAnnouncement(const SqlRow& row) {
   auto announcement = std::make_shared<Announcement>();
   announcement->annID = row.text("AnnID");

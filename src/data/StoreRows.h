@@ -34,8 +34,6 @@ class StoreRows {
   // large). A store reads them once its statement is done, so the
   // statement's own copy of a body of megabytes is gone by then.
   static void readStoredBody(Message& message, ReadBodyCache* readBodies);
-  // Both of the above.
-  static std::shared_ptr<Message> rsToMessage(const SqlRow& row, ReadBodyCache* readBodies = nullptr);
   static std::shared_ptr<Announcement> rsToAnnouncement(const SqlRow& row);
   static std::shared_ptr<Attachment> rsToAttachment(const SqlRow& row);
 };

@@ -442,6 +442,8 @@ void UsersManager::forgetRequestsInFlight() {
   groupListQuestions_.clear();
   requestedLists_.clear();
   requestedGroupLists_.clear();
+  // A notice delivered again after the lost request asks again.
+  groupListNotice_.clear();
   claimAsks_.cancelAll();
   askedClaims_.clear();
   pendingLists_.clear();

@@ -29,9 +29,6 @@ class MediaBackend {
   virtual std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                            const AudioRecordingSettings& settings,
                                                            MediaError& error) = 0;
-  // A player of the file, driven from the main thread; nullptr, with
-  // `error` filled, when none can be made.
-  virtual std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) = 0;
   // The player of voice clips, which never holds up the main thread;
   // nullptr for media that play no clips.
   virtual std::unique_ptr<ClipPlayer> makeClipPlayer() { return nullptr; }

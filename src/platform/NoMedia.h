@@ -16,10 +16,6 @@ class NoMedia : public MediaBackend {
     error = unavailable();
     return nullptr;
   }
-  std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path&, MediaError& error) override {
-    error = unavailable();
-    return nullptr;
-  }
   bool devicesListed() override { return true; }
   void setDevicesChangedHandler(std::function<void()>) override {}
   std::unique_ptr<VideoCaptureSession> makeVideoCaptureSession() override { return std::make_unique<NoCamera>(); }

@@ -148,13 +148,12 @@ class SoundMedia {
                                                                platform::MediaError& error) override {
       return media.makeAudioRecorder(file, settings, error);
     }
-    std::unique_ptr<platform::AudioPlayer> makeAudioPlayer(const std::filesystem::path& file,
-                                                           platform::MediaError& error) override {
+    std::unique_ptr<platform::ClipPlayer> makeClipPlayer() override {
       {
         std::lock_guard lock(owner.mutex_);
         ++owner.clipPlayers_;
       }
-      return media.makeAudioPlayer(file, error);
+      return media.makeClipPlayer();
     }
     std::unique_ptr<platform::AudioPlayer> makeSoundPlayer(const std::filesystem::path& file,
                                                            platform::SerialQueue& queue,

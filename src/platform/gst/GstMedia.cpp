@@ -6,7 +6,6 @@
 #include "platform/Mp4Boxes.h"
 #include "platform/QueuedClipPlayer.h"
 #include "platform/ThreadQueues.h"
-#include "platform/gst/GstAudioPlayer.h"
 #include "platform/gst/GstAudioRecorder.h"
 #include "platform/gst/GstPipeline.h"
 #include "platform/gst/GstSoundPlayer.h"
@@ -91,13 +90,20 @@ std::unique_ptr<AudioRecorder> GstMedia::makeAudioRecorder(const std::filesystem
   return std::make_unique<GstAudioRecorder>(loop_, std::move(source), file, settings);
 }
 
-std::unique_ptr<AudioPlayer> GstMedia::makeAudioPlayer(const std::filesystem::path& file, MediaError& error) {
+namespace {
+
+// A player of the file on `queue`, or nullptr with the error when there is no file.
+std::unique_ptr<AudioPlayer> soundPlayer(const std::filesystem::path& file, SerialQueue& queue,
+                                         const std::string& speaker, std::function<bool()> abandoned,
+                                         MediaError& error) {
   if (fileSize(file) < 0) {
     error = missingFile(file);
     return nullptr;
   }
-  return std::make_unique<GstAudioPlayer>(loop_, file, devices_.speaker);
+  return std::make_unique<GstSoundPlayer>(queue, file, speaker, std::move(abandoned));
 }
+
+}  // namespace
 
 std::unique_ptr<ClipPlayer> GstMedia::makeClipPlayer() {
   // The players are made on the clips' thread: they read only what stays
@@ -105,12 +111,8 @@ std::unique_ptr<ClipPlayer> GstMedia::makeClipPlayer() {
   return std::make_unique<QueuedClipPlayer>(
       loop_,
       [speaker = devices_.speaker](const std::filesystem::path& file, SerialQueue& queue,
-                                   std::function<bool()> abandoned, MediaError& error) -> std::unique_ptr<AudioPlayer> {
-        if (fileSize(file) < 0) {
-          error = missingFile(file);
-          return nullptr;
-        }
-        return std::make_unique<GstSoundPlayer>(queue, file, speaker, std::move(abandoned));
+                                   std::function<bool()> abandoned, MediaError& error) {
+        return soundPlayer(file, queue, speaker, std::move(abandoned), error);
       },
       [] { return std::make_unique<ThreadSerialQueue>("voice clips"); });
 }
@@ -118,11 +120,7 @@ std::unique_ptr<ClipPlayer> GstMedia::makeClipPlayer() {
 // Called on `queue`: reads only what stays as it was made.
 std::unique_ptr<AudioPlayer> GstMedia::makeSoundPlayer(const std::filesystem::path& file, SerialQueue& queue,
                                                        MediaError& error) {
-  if (fileSize(file) < 0) {
-    error = missingFile(file);
-    return nullptr;
-  }
-  return std::make_unique<GstSoundPlayer>(queue, file, devices_.speaker);
+  return soundPlayer(file, queue, devices_.speaker, {}, error);
 }
 
 double GstMedia::durationOfAudioFile(const std::filesystem::path& file) {

@@ -43,7 +43,6 @@ class GstMedia : public MediaBackend {
   bool isAudioInputAvailable() override;
   std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                    const AudioRecordingSettings& settings, MediaError& error) override;
-  std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) override;
   // Its clips play on a thread of their own ("voice clips"), made at the
   // first clip and ended with the player.
   std::unique_ptr<ClipPlayer> makeClipPlayer() override;

@@ -69,8 +69,8 @@ class SimMedia : public MediaBackend {
   bool isAudioInputAvailable() override { return audioInput; }
   std::unique_ptr<AudioRecorder> makeAudioRecorder(const std::filesystem::path& file,
                                                    const AudioRecordingSettings& settings, MediaError& error) override;
-  std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error) override;
-  // Its clips' players are made through makeAudioPlayer (and counted there).
+  // A clip's player, as its clip player makes them (and counts them).
+  std::unique_ptr<AudioPlayer> makeAudioPlayer(const std::filesystem::path& file, MediaError& error);
   std::unique_ptr<ClipPlayer> makeClipPlayer() override;
   bool devicesListed() override { return cameras.has_value(); }
   void setDevicesChangedHandler(std::function<void()> handler) override { devicesChanged_ = std::move(handler); }

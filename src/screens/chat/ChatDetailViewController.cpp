@@ -415,7 +415,7 @@ void ChatDetailViewController::showRemoval() {
   // there now and not again when the chat comes back.
   bool alerted = false;
   if (ui::NavigationController* navigation = navigationController())
-    alerted = closeScreensOfGroup(*navigation, model_->destination().destinationID).alertShown;
+    alerted = closeScreensOfGroup(*navigation, model_->destination().destinationID);
   removalAlertPending_ = !alerted;
   if (appearance() == Appearance::Appeared) showPendingRemovalAlert();
 }

@@ -44,7 +44,6 @@ void FilePreviewViewController::viewDidLoad() {
   textView_->setFont(ui::systemFont(15));
   textView_->setAccessibleName(item_.previewItemTitle);
   textView_->hide();
-  connect(textView_, &WholeTextView::loaded, this, [this] { loaded_ = true; });
   layoutSubviews();
 
   // Read (or made), decoded and cut into blocks off the main thread: a
@@ -102,7 +101,6 @@ void FilePreviewViewController::showPicture(const QImage& picture) {
   imageView_->setImage(ui::Image(picture));
   imageView_->setAccessibleName(item_.previewItemTitle);
   imageView_->show();
-  loaded_ = true;
   layoutSubviews();
 }
 

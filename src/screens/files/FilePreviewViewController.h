@@ -34,7 +34,7 @@ class FilePreviewViewController : public ui::Screen {
   // A text longer than the preview reads: its beginning shows, under a notice.
   bool showsBeginningOnly() const;
   // The whole text is in its view (or a picture shows).
-  bool isLoaded() const { return loaded_; }
+  bool isLoaded() const { return showsPicture() || (textView_ && textView_->isLoaded()); }
   WholeTextView* textView() const { return textView_; }
 
   void viewDidLoad() override;
@@ -50,7 +50,6 @@ class FilePreviewViewController : public ui::Screen {
   WholeTextView* textView_ = nullptr;
   ui::ImageView* imageView_ = nullptr;
   ui::Label* noticeLabel_ = nullptr;
-  bool loaded_ = false;
 };
 
 }  // namespace screens

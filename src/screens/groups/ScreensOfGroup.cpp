@@ -39,27 +39,23 @@ bool isChatOfGroup(const QObject* screen, const std::string& groupID) {
   return carriesGroup(screen, kChatOfGroupProperty, groupID);
 }
 
-ClosedScreensOfGroup closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID) {
-  ClosedScreensOfGroup closed;
+bool closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID) {
   const std::vector<ui::Screen*>& stack = navigation.viewControllers();
   std::vector<ui::Screen*> kept;
   for (ui::Screen* screen : stack)
     if (!isScreenOfGroup(screen, groupID)) kept.push_back(screen);
-  if (kept.size() == stack.size() || kept.empty()) return closed;
-  closed.left = true;
+  if (kept.size() == stack.size() || kept.empty()) return false;
   const bool topLeaves = isScreenOfGroup(stack.back(), groupID);
   // Those on top go back as Back goes; others leave from under the top.
   if (topLeaves && std::equal(kept.begin(), kept.end(), stack.begin()))
     navigation.popToViewController(kept.back(), true);
   else
     navigation.setViewControllers(kept, topLeaves);
-  if (!isChatOfGroup(kept.back(), groupID)) {
-    auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),
-                                    nullptr, localizedText(core::texts::kConfirm));
-    alert->show(navigation.window());
-    closed.alertShown = true;
-  }
-  return closed;
+  if (isChatOfGroup(kept.back(), groupID)) return false;
+  auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kKickedOutOfGroup),
+                                  nullptr, localizedText(core::texts::kConfirm));
+  alert->show(navigation.window());
+  return true;
 }
 
 }  // namespace screens

@@ -23,11 +23,8 @@ bool isChatOfGroup(const QObject* screen, const std::string& groupID);
 // chat and screens of other things stay. When a screen left and what now
 // shows is not the group's chat (which says it itself), the "no longer a
 // member" alert shows over it: the screen left on top (a member's details
-// over the group's list) tells why the screens under it went.
-struct ClosedScreensOfGroup {
-  bool left = false;         // a screen of the group left the stack
-  bool alertShown = false;   // the alert shows over the screen now on top
-};
-ClosedScreensOfGroup closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID);
+// over the group's list) tells why the screens under it went. True when
+// that alert shows.
+bool closeScreensOfGroup(ui::NavigationController& navigation, const std::string& groupID);
 
 }  // namespace screens
