@@ -18,6 +18,7 @@
 #include "data/ConversationManager.h"
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
+#include "data/TemporaryGroupKey.h"
 #include "data/UsersManager.h"
 #include "screens/contacts/UserDetailViewController.h"
 #include "screens/history/ChatRecordOpening.h"
@@ -699,7 +700,7 @@ TEST_F(ChatRecordScreen, TheDetailsOpeningPushesTheConversationsViewerWithThePro
 // their "Chek message": the same temporary group's history again, not an
 // empty one under a person's key.
 TEST_F(ChatRecordScreen, ASendersDetailsFromATemporaryGroupsHistoryOpenThatHistory) {
-  const std::string key = "alice@korvex.local;bob@korvex.local";
+  const std::string key = data::TemporaryGroupKey::ofTalkID("alice@korvex.local;bob@korvex.local");
   storeConversation(key, 3, 2, "T", [](data::Message& m, int i) {
     m.sendID = i % 2 ? "bob@korvex.local" : "alice@korvex.local";
     m.msgType = data::MsgTypeFile;
