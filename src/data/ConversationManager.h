@@ -159,7 +159,9 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void sendGroupControlMessage(const std::string& groupID, const OptionalText& groupName, const std::string& content);
   // Sends a failed message again under the same ID (so a server that did
   // take the first copy does not show it twice): "sending" in memory and in
-  // the store while the client is online, failed at once otherwise.
+  // the store while the client is online, failed at once otherwise. One the
+  // store did not take when it was filed is written first, and fails again
+  // (not sent) when it still cannot be.
   void resendMessage(const MessageRef& message);
   // A call-control message; its confirmation is not awaited.
   void sendRTCMessage(const MessageRef& message);
