@@ -4,6 +4,7 @@
 
 #include "chat/ChatFixture.h"
 #include "core/NotificationNames.h"
+#include "core/FileTransfers.h"
 #include "core/Verbs.h"
 #include "data/ArchiveManager.h"
 #include "data/QZDAO.h"
@@ -247,12 +248,16 @@ TEST_F(ChatRowActionsTest, DownloadsARowStartsByItselfStopAtTheirBoundAndATapFet
     EXPECT_FALSE(std::filesystem::exists(fileFolder() / (c.guid + "_big.png"))) << "nothing of it stays";
     EXPECT_FALSE(actions.downloads().isRunning(c.guid));
 
-    // A tap fetches it whole.
+    // A tap fetches it whole. Without a size from the server nothing tells
+    // when it is whole: every byte is in its part, never under its name.
     picture->status = data::MsgStatusFailed;
     actions.tapImage(picture, {picture}, true);
     run(5);
-    std::ifstream in(fileFolder() / (c.guid + "_big.png"), std::ios::binary);
+    const auto whole = fileFolder() / (c.guid + "_big.png");
+    const auto part = core::FileTransfers::partFilePath(fileFolder(), c.guid);
+    std::ifstream in(c.announced ? part : whole, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).size(), bytes.size());
+    EXPECT_FALSE(std::filesystem::exists(c.announced ? whole : part));
   }
   // A small one comes by itself.
   files.putFile("GB3", "small.png", "PNGDATA");
