@@ -55,8 +55,10 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // Asks for a file's information, the first step of a download; the guid
   // enters the download list. The answer is "NoticationFileInfoGetData".
   void getFileInfoWithId(const std::string& guid);
-  // Asks for the file's data from the offset on (the local file's size to
-  // resume); the download brings at most `byteLimit` bytes (see FileTransfers).
+  // Asks for the file's data from the offset on (where it resumes, see
+  // FileTransfers::resumePoint); the download brings at most `byteLimit`
+  // bytes, into its part, which takes the file's name once whole (see
+  // FileTransfers).
   void getFileDataWithId(const std::string& guid, std::int64_t fpoint,
                          std::uint64_t byteLimit = FileTransfers::kDownloadLimit);
   // Asks for a file's information without entering the download list (voice clips).

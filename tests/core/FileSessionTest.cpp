@@ -59,7 +59,8 @@ TEST_F(FileManagerTest, TheAccountsEndTakesItsTransfersAlong) {
   const fs::path upload = *context.folder / "u.bin";
   writeFile(upload, randomBytes(30000, 23));
   ASSERT_TRUE(manager->updateFileInfoWithPath(upload.string(), "u.bin", "UP", false));
-  const fs::path alicesCopy = localFile("A", "a.bin");
+  const fs::path alicesCopy = partFile("A");
+  EXPECT_FALSE(fs::exists(localFile("A", "a.bin")));
   const auto partial = fs::file_size(alicesCopy);
   ASSERT_LT(partial, data.size());
   const int connections = server.connections;
@@ -85,7 +86,8 @@ TEST_F(FileManagerTest, TheAccountsEndTakesItsTransfersAlong) {
   download("A");
   EXPECT_EQ(server.connections, connections + 1);
   EXPECT_EQ(readFile(localFile("A", "a.bin")), data);
-  EXPECT_EQ(fs::file_size(alicesCopy), partial);
+  EXPECT_EQ(fs::file_size(alicesCopy), partial) << "the ended account's part stays as it was";
+  EXPECT_FALSE(fs::exists(alicesCopy.parent_path() / "A_a.bin"));
   ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
   ASSERT_EQ(context.stored.size(), 1u);
   EXPECT_EQ(context.stored[0].attachmentGuid, "A");
