@@ -63,6 +63,12 @@ std::optional<std::int32_t> AccountSession::openAccount() {
     return core::LoginErrorCodeAccountDatabase;
   }
   p_.archive.restoreUserConfig();
+  // A session starts: what the file and document clients were asked for
+  // since the last one ended is not done for this one.
+  if (!sessionAccount_) {
+    p_.files.beginAccountSession();
+    p_.documents.beginAccountSession();
+  }
   // The stored conversations are held before the main screen shows, so the
   // list, its counts and the confirmations of their messages find them.
   p_.conversations.loadAllConversation();
