@@ -54,6 +54,9 @@ screens::LoginController::Services ClientRoot::loginServices() {
 void ClientRoot::logout() {
   if (loggingOut_) return;
   loggingOut_ = true;
+  // Nothing the session laid over its screens (a picture viewer, an alert
+  // whose button would act for the ended account) stays under the notice.
+  if (window_) window_->closeOverlays();
   // A call ends first, while its end can still reach the peer.
   calls_.sdk().endCall();
   networkHandler_.flushSendQueue();
