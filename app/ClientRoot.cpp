@@ -15,6 +15,8 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
               },
               &platform_.pool, &platform_.largeDecodes}) {
   conversations_.setFileUploader(&fileManager_);
+  // Stale temporary files in the account's folders go off the main thread.
+  archive_.setBackgroundPool(&platform_.pool);
   // A rename the server confirmed reaches the group's stored conversation too.
   usersManager_.setGroupRenamed([this](const std::string& groupID, const std::string& name) {
     conversations_.updateConversationWithConName(groupID, name);

@@ -5,6 +5,10 @@
 
 #include "data/MyUserManager.h"
 
+namespace platform {
+class GlobalPool;
+}
+
 namespace data {
 
 // Why the account folders could not be made ready.
@@ -45,7 +49,11 @@ class ArchiveManager {
   static bool makeSurePathExists(const std::filesystem::path& path);
 
   // After a login: the account folder, then "Document", "Avatar" and "File".
+  // The program's temporary files left in them by a crash or a kill go
+  // (the single-instance check has made this program the folders' only
+  // writer), on the pool when one is set.
   AccountFoldersResult prepareAccountFolders() const;
+  void setBackgroundPool(platform::GlobalPool* pool) { pool_ = pool; }
 
   // Writes the current configuration to "UserConfig.plist" (replacing it
   // whole); false when it could not be written.
@@ -68,6 +76,7 @@ class ArchiveManager {
 
   MyUserManager& users_;
   std::optional<std::filesystem::path> documentsRoot_;
+  platform::GlobalPool* pool_ = nullptr;
 };
 
 }  // namespace data
