@@ -72,22 +72,23 @@ bool makePrivateFile(const fs::path& file) {
 
 namespace {
 
-// The temporary files an AtomicFileWriter of this process holds now: a
-// clean-up of stale ones leaves them alone.
+// The names of the temporary files the AtomicFileWriters of this process
+// hold now (random, so a name alone tells them, however the folder is
+// spelled): a clean-up of stale ones leaves them alone.
 std::mutex gLiveMutex;
-std::set<fs::path>& liveTemporaries() {
-  static std::set<fs::path> live;
+std::set<std::string>& liveTemporaries() {
+  static std::set<std::string> live;
   return live;
 }
 
 void holdTemporary(const fs::path& file) {
   std::lock_guard lock(gLiveMutex);
-  liveTemporaries().insert(file);
+  liveTemporaries().insert(file.filename().native());
 }
 
 void releaseTemporary(const fs::path& file) {
   std::lock_guard lock(gLiveMutex);
-  liveTemporaries().erase(file);
+  liveTemporaries().erase(file.filename().native());
 }
 
 constexpr std::string_view kTemporaryPrefix = ".kvx-";
@@ -113,7 +114,7 @@ std::size_t removeStaleTemporaryFiles(const fs::path& folder) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
     std::lock_guard lock(gLiveMutex);
-    if (liveTemporaries().contains(path)) continue;
+    if (liveTemporaries().contains(path.filename().native())) continue;
     if (::unlink(path.c_str()) == 0) ++removed;
   }
   return removed;
@@ -208,10 +209,10 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
 // written; hidden, and never a name the program gives a file.
 static fs::path temporaryBeside(const fs::path& file, std::random_device& random) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string name = ".kvx-";
-  for (int word = 0; word < 2; ++word)
+  std::string name(kTemporaryPrefix);
+  for (std::size_t digit = 0; digit < kTemporaryDigits; digit += 8)
     for (unsigned bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 15];
-  return file.parent_path() / (name + ".tmp");
+  return file.parent_path() / (name + std::string(kTemporarySuffix));
 }
 
 bool AtomicFileWriter::open(const fs::path& file) {

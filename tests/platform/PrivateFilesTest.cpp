@@ -185,6 +185,10 @@ TEST(PrivateFiles, StaleTemporaryFilesGoAndEveryOtherNameStays) {
   platform::AtomicFileWriter working;
   ASSERT_TRUE(working.open(folder / "minutes.txt"));
   ASSERT_TRUE(working.append("minutes"));
+  int ownNames = 0;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file() && platform::isOwnTemporaryName(entry.path().filename().native())) ++ownNames;
+  ASSERT_EQ(ownNames, 2) << "the stale file and the working writer's";
 
   EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), 1u);
   EXPECT_FALSE(fs::exists(folder / stale));
