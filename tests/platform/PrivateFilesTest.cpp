@@ -181,9 +181,15 @@ TEST(PrivateFiles, StaleTemporaryFilesGoAndEveryOtherNameStays) {
                                             ".kvx-0123456789ABCDEF.tmp", ".kvx-0123456789abcdef.tmp.bak",
                                             ".kvx-0123456789abcde.tmp",  "report.tmp"};
   for (const std::string& name : persons) putFile(folder / name, name, kOrdinaryFile);
-  // A writer of this process that is still at work keeps its temporary file.
+  // A cut download's part, however its guid reads, is what the download
+  // resumes from: it is no temporary file.
+  const std::vector<std::string> parts = {".PIC-1.part", ".kvx-0123456789abcdef.part",
+                                          ".kvx-0123456789abcdef.tmp.part"};
+  for (const std::string& name : parts) putFile(folder / name, name, kOrdinaryFile);
+  // A writer of this process that is still at work keeps its temporary
+  // file, however the folder was spelled to it.
   platform::AtomicFileWriter working;
-  ASSERT_TRUE(working.open(folder / "minutes.txt"));
+  ASSERT_TRUE(working.open(folder / "below" / ".." / "minutes.txt"));
   ASSERT_TRUE(working.append("minutes"));
   int ownNames = 0;
   for (const auto& entry : fs::directory_iterator(folder))
@@ -193,6 +199,7 @@ TEST(PrivateFiles, StaleTemporaryFilesGoAndEveryOtherNameStays) {
   EXPECT_EQ(platform::removeStaleTemporaryFiles(folder), 1u);
   EXPECT_FALSE(fs::exists(folder / stale));
   for (const std::string& name : persons) EXPECT_EQ(platform::readWholeFile(folder / name), name) << name;
+  for (const std::string& name : parts) EXPECT_EQ(platform::readWholeFile(folder / name), name) << name;
   EXPECT_TRUE(fs::exists(folder / "below" / stale));
   EXPECT_TRUE(fs::is_directory(folder / ".kvx-fedcba9876543210.tmp"));
   ASSERT_TRUE(working.commit());
