@@ -1,11 +1,14 @@
 #include "data/ArchiveManager.h"
 
+#include <vector>
+
 #include "core/ServerAddress.h"
 #include "core/SharedInstance.h"
 #include "core/UserTexts.h"
 #include "platform/Files.h"
 #include "platform/Logger.h"
 #include "platform/PropertyList.h"
+#include "platform/Queues.h"
 
 namespace data {
 
@@ -115,12 +118,20 @@ AccountFoldersResult ArchiveManager::prepareAccountFolders(const std::string& se
     chosen_ = ChosenFolder{*account, *base};
   }
   ++folderChoices_;
-  for (const auto& folder : {*base, *base / kDocumentFolder, *base / kAvatarFolder, *base / kFileFolder}) {
+  const std::vector<fs::path> folders = {*base, *base / kDocumentFolder, *base / kAvatarFolder, *base / kFileFolder};
+  for (const auto& folder : folders) {
     if (!makeSurePathExists(folder)) {
       LOG_WARN("could not make the folder " << folder.string());
       return {AccountFolderError::CannotCreate, core::texts::kCannotCreateAccountFolder};
     }
   }
+  auto sweep = [folders] {
+    for (const auto& folder : folders) platform::removeStaleTemporaryFiles(folder);
+  };
+  if (pool_)
+    pool_->run(sweep);
+  else
+    sweep();
   return {};
 }
 

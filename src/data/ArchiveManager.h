@@ -9,6 +9,10 @@
 #include "data/AppPrefsManager.h"
 #include "data/MyUserManager.h"
 
+namespace platform {
+class GlobalPool;
+}
+
 namespace data {
 
 // Why the account folders could not be made ready.
@@ -64,8 +68,12 @@ class ArchiveManager {
   // After a login to `server` (its host; the port is no part of it): the own
   // account's folder for that server is chosen (made and recorded when
   // new) and becomes the own account's paths, then "Document", "Avatar"
-  // and "File" are made in it. Without a server: the built-in default one.
+  // and "File" are made in it. The program's temporary files left in them
+  // by a crash or a kill go (the single-instance check has made this
+  // program the folders' only writer), on the pool when one is set.
+  // Without a server: the built-in default one.
   AccountFoldersResult prepareAccountFolders(const std::string& server = AppPrefsManager::kDefaultServerAddress);
+  void setBackgroundPool(platform::GlobalPool* pool) { pool_ = pool; }
   // Counts the logins whose folder `prepareAccountFolders` chose: it moves
   // at every login, so a new count means an account signed in since.
   std::uint64_t folderChoices() const { return folderChoices_.load(); }
@@ -100,6 +108,7 @@ class ArchiveManager {
 
   MyUserManager& users_;
   std::optional<std::filesystem::path> documentsRoot_;
+  platform::GlobalPool* pool_ = nullptr;
   // The own account's folder chosen at its last login. Paths are asked for
   // from several threads; the folder is chosen on the main thread.
   struct ChosenFolder {

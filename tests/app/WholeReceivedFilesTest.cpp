@@ -279,3 +279,31 @@ TEST_F(WholeReceivedFiles, APictureLeftShortByAnEarlierVersionIsFetchedAgainFrom
   deliverMixedPicture(program);
   reopenAndSeeItWhole(program, half, 0);
 }
+
+// The clean-up of stale temporary files at login takes what a crash left
+// beside the cut download, never the download's part: after a restart the
+// download resumes from the part's end.
+TEST_F(WholeReceivedFiles, TheCleanUpAtLoginLeavesACutDownloadsPartToResumeFrom) {
+  constexpr const char* kStale = ".kvx-0123456789abcdef.tmp";
+  std::uint64_t part = 0;
+  std::filesystem::path folder;
+  {
+    ProgramOnItsFolder first(world);
+    logIn(first);
+    deliverMixedPicture(first);
+    part = openWithTheDownloadCutAtHalf(first);
+    folder = fileFolder(first);
+    first.root.appDelegate().applicationWillTerminate();
+  }
+  run(1);
+  ASSERT_TRUE(platform::writeFileAtomically(folder / kStale, "half a write"));
+  ASSERT_TRUE(std::filesystem::exists(folder / kStale));
+  ProgramOnItsFolder second(world);
+  logIn(second);
+  run(1);
+  ASSERT_EQ(fileFolder(second), folder);
+  EXPECT_FALSE(std::filesystem::exists(folder / kStale)) << "the clean-up ran";
+  EXPECT_FALSE(std::filesystem::exists(finalFile(second)));
+  EXPECT_EQ(std::filesystem::file_size(partFile(second)), part);
+  reopenAndSeeItWhole(second, part, 1);
+}

@@ -6,6 +6,7 @@
 #include "data/MyUserManager.h"
 #include "data/TemporaryGroupKey.h"
 #include "data_tests/StoreFixture.h"
+#include "support/FileModes.h"
 
 namespace {
 
@@ -58,6 +59,21 @@ TEST_F(StoreAccountsTest, EachAccountHasItsOwnFileAndSwitchingKeepsThemApart) {
   dao->closeDatabase();
   EXPECT_EQ(accountsInFile(fileOf("alice")), std::vector<std::string>{"alice-friend"});
   EXPECT_EQ(accountsInFile(fileOf("bob")), std::vector<std::string>{"bob-friend"});
+}
+
+TEST_F(StoreAccountsTest, TheStoreAndItsJournalAreTheUsersAloneUnderTheUsualUmask) {
+  testsupport::ScopedUmask umask(022);
+  ASSERT_TRUE(dao->initDatabase("alice")) << dao->lastOpenError();
+  ASSERT_TRUE(dao->addUsers({user("alice-friend")}));
+  const std::filesystem::path file = fileOf("alice");
+  EXPECT_EQ(testsupport::modeOf(file.parent_path()), 0700);
+  EXPECT_EQ(testsupport::modeOf(file), 0600);
+  // The WAL holds what was just written until a checkpoint.
+  const std::filesystem::path wal = file.string() + "-wal";
+  ASSERT_TRUE(std::filesystem::exists(wal));
+  EXPECT_EQ(testsupport::modeOf(wal), 0600);
+  dao->closeDatabase();
+  EXPECT_EQ(accountsInFile(file), std::vector<std::string>{"alice-friend"});
 }
 
 TEST_F(StoreAccountsTest, AnAccountThatCannotNameAFolderFailsAndClosesThePrevious) {

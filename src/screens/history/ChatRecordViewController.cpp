@@ -397,6 +397,7 @@ void ChatRecordViewController::offerResend(const MessageObject& message) {
   alert->onClicked = [self](ui::AlertView&, int index) {
     if (self) self->resendAlertClicked(index);
   };
+  alert->setOwner(this);
   alert->show(window());
 }
 
@@ -500,6 +501,7 @@ void ChatRecordViewController::linkTapped(const std::string& link, LinkType type
           desktop->copyText(link);
         }
       };
+      sheet->setOwner(this);
       sheet->showInView(this);
       break;
     }
