@@ -248,11 +248,11 @@ BENCHMARK(BM_StreamLargeBodyFloor)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The attribute scan alone, which every XML reader runs before libxml2.
+// The tag scan alone, which every XML reader runs before libxml2.
 void BM_ScanLargeBody(benchmark::State& state) {
   const hostilebodies::Body& body = hostilebodies::largeBodies()[static_cast<std::size_t>(state.range(0))];
   state.SetLabel(body.name);
-  for (auto _ : state) benchmark::DoNotOptimize(platform::xmlAttributesWithinBound(body.text));
+  for (auto _ : state) benchmark::DoNotOptimize(platform::xmlWithinReaderBounds(body.text));
 }
 BENCHMARK(BM_ScanLargeBody)
     ->DenseRange(0, static_cast<int>(hostilebodies::largeBodies().size()) - 1)

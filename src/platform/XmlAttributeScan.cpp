@@ -80,84 +80,107 @@ void XmlAttributeScan::skipDocumentType() {
 // From just after the "<" of a start tag to just after its end: its name,
 // then attributes, each a name, "=" and a quoted value, with white space
 // between. A "<" outside a value ends a tag that broke off.
-std::size_t XmlAttributeScan::readStartTag() {
+bool XmlAttributeScan::readStartTag(XmlStartTag& tag) {
   const std::size_t size = text_.size();
   while (at_ < size && !endsTagName(text_[at_])) ++at_;
-  std::size_t count = 0;
   while (at_ < size) {
     const char c = text_[at_];
     if (isXmlBlank(c)) {
       ++at_;
     } else if (c == '>') {
       ++at_;
-      return count;
+      return false;
     } else if (c == '/') {
       ++at_;
       if (at_ < size && text_[at_] == '>') {
         ++at_;
-        return count;
+        return true;
       }
     } else if (c == '<') {
-      return count;
+      return false;
     } else if (c == '"' || c == '\'') {
       // A value with no name before it: no attribute, but its text is no markup.
       ++at_;
       skipPast(c);
     } else {
+      const std::size_t nameAt = at_;
       while (at_ < size && !endsTagName(text_[at_])) ++at_;
+      const std::string_view name = text_.substr(nameAt, at_ - nameAt);
       while (at_ < size && isXmlBlank(text_[at_])) ++at_;
       if (at_ < size && text_[at_] == '=') {
         ++at_;
-        ++count;
+        ++tag.attributes;
+        if (name == "xmlns" || name.starts_with("xmlns:")) ++tag.namespaceDeclarations;
         while (at_ < size && isXmlBlank(text_[at_])) ++at_;
         if (at_ < size && (text_[at_] == '"' || text_[at_] == '\'')) skipPast(text_[at_++]);
         // Past the bound the tag's count no longer matters.
-        if (count > countUpTo_) return count;
+        if (tag.attributes > countUpTo_) return false;
       }
     }
   }
-  return count;
+  return false;
 }
 
-std::optional<std::size_t> XmlAttributeScan::nextStartTag() {
+void XmlAttributeScan::closeElement() {
+  if (open_.empty()) return;
+  inScope_ -= open_.back();
+  open_.pop_back();
+}
+
+std::optional<XmlStartTag> XmlAttributeScan::nextStartTag() {
   while (at_ < text_.size()) {
     const std::size_t open = find('<');
     if (open == std::string_view::npos) break;
     const char second = open + 1 < text_.size() ? text_[open + 1] : '\0';
-    if (second != '!' && second != '?' && second != '/') {
-      at_ = open + 1;
-      return readStartTag();
-    }
     const std::string_view markup = text_.substr(open);
     if (second == '/') {
       at_ = open + 2;
       skipPast('>');
-    } else if (second == '?') {
+      closeElement();
+      continue;
+    }
+    if (second == '?') {
       at_ = open + 2;
       skipPast("?>");
-    } else if (markup.starts_with("<!--")) {
+      continue;
+    }
+    if (second == '!' && markup.starts_with("<!--")) {
       at_ = open + 4;
       skipPast("-->");
-    } else if (markup.starts_with("<![CDATA[")) {
+      continue;
+    }
+    if (second == '!' && markup.starts_with("<![CDATA[")) {
       at_ = open + 9;
       skipPast("]]>");
-    } else if (markup.starts_with("<!DOCTYPE")) {
+      continue;
+    }
+    if (second == '!' && markup.starts_with("<!DOCTYPE")) {
       at_ = open + 9;
       skipDocumentType();
-    } else {
-      // Any other "<!" is no markup XML knows: read as a tag, as a parser tries to.
-      at_ = open + 1;
-      return readStartTag();
+      continue;
     }
+    // A start tag; any other "<!" is no markup XML knows: read as a tag, as a parser tries to.
+    at_ = open + 1;
+    XmlStartTag tag;
+    const bool closed = readStartTag(tag);
+    tag.depth = open_.size() + 1;
+    tag.namespacesInScope = inScope_ + tag.namespaceDeclarations;
+    if (!closed) {
+      open_.push_back(static_cast<std::uint32_t>(tag.namespaceDeclarations));
+      inScope_ += tag.namespaceDeclarations;
+    }
+    return tag;
   }
   at_ = text_.size();
   return std::nullopt;
 }
 
-bool xmlAttributesWithinBound(std::string_view text) {
+bool xmlWithinReaderBounds(std::string_view text) {
   XmlAttributeScan scan(text, kMaxXmlAttributes);
-  while (const auto count = scan.nextStartTag()) {
-    if (*count > kMaxXmlAttributes || scan.sawInternalSubset()) return false;
+  while (const auto tag = scan.nextStartTag()) {
+    if (tag->attributes > kMaxXmlAttributes || tag->namespaceDeclarations > kMaxXmlNamespaceDeclarations ||
+        tag->namespacesInScope > kMaxXmlNamespacesInScope || tag->depth > kMaxXmlDepth || scan.sawInternalSubset())
+      return false;
   }
   return !scan.sawInternalSubset();
 }

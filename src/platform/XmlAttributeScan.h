@@ -3,34 +3,61 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
-// The most attributes an element of a document the readers take may carry.
-// libxml2 checks each attribute of an element against every earlier one, so
-// an element of tens of thousands costs seconds before a reader sees it; no
-// document of the servers or of a client comes near this.
+// What libxml2 pays more than once a byte for, bounded for every document
+// the readers take. No document of the servers or of a client comes near
+// any of these: their elements carry a handful of attributes, they declare
+// no namespace, and they nest a few elements deep.
+//
+// The most attributes an element may carry: libxml2 checks each attribute
+// of an element against every earlier one, so an element of tens of
+// thousands costs seconds before a reader sees it.
 inline constexpr std::size_t kMaxXmlAttributes = 64;
+// The most namespace declarations ("xmlns", "xmlns:p") an element may carry,
+// and that may be in scope at once: libxml2 looks each prefix up, and pushes
+// each declaration, by a walk of every namespace in scope, so a few hundred
+// nested elements declaring dozens each make every prefixed name cost
+// thousands of steps (a mebibyte took seconds through the tree).
+inline constexpr std::size_t kMaxXmlNamespaceDeclarations = 8;
+inline constexpr std::size_t kMaxXmlNamespacesInScope = 16;
+// The most elements that may be open at once: the tree builder looks a
+// namespaced name up through every element it stands in.
+inline constexpr std::size_t kMaxXmlDepth = 64;
 
-// One pass over XML text that finds its start tags as a parser does and
-// counts their attributes, without building anything: names, "=" and
-// quoted values are read as XML reads them (a quoted value may hold ">" and
-// "="), and comments, CDATA sections, processing instructions and the
-// document type declaration (its internal subset included) are skipped.
-// Text that is no document is still read to its end, as a parser that goes
-// on after an error would: a tag that breaks off counts what it has, and an
-// attribute whose name is followed by "=" counts whatever its value.
+// One start tag (or empty-element tag) as the scan read it.
+struct XmlStartTag {
+  std::size_t attributes = 0;  // namespace declarations among them
+  std::size_t namespaceDeclarations = 0;
+  // 1 for the root: the elements open with this one, itself included.
+  std::size_t depth = 0;
+  // Declared by this element and by every element open around it.
+  std::size_t namespacesInScope = 0;
+};
+
+// One pass over XML text that finds its start and end tags as a parser
+// does and counts what each start tag carries, without building anything:
+// names, "=" and quoted values are read as XML reads them (a quoted value
+// may hold ">" and "="), and comments, CDATA sections, processing
+// instructions and the document type declaration (its internal subset
+// included) are skipped. Text that is no document is still read to its end,
+// as a parser that goes on after an error would: a tag that breaks off
+// counts what it has and stays open, an attribute whose name is followed by
+// "=" counts whatever its value, and an end tag closes the innermost open
+// element whatever its name.
 class XmlAttributeScan {
  public:
-  // A tag's count is read up to one past `countUpTo`: a reader that refuses
-  // a tag of more attributes than that need not read the rest of it.
+  // A tag's attributes are read up to one past `countUpTo`: a reader that
+  // refuses a tag of more attributes than that need not read the rest of it
+  // (its other counts then stand for the part read).
   explicit XmlAttributeScan(std::string_view text, std::size_t countUpTo = SIZE_MAX)
       : text_(text), countUpTo_(countUpTo) {}
 
-  // The attribute count of the next start tag (or empty-element tag) in
-  // document order, at most one past the count it was made to read up to;
-  // none once the text holds no more.
-  std::optional<std::size_t> nextStartTag();
+  // The next start tag (or empty-element tag) in document order; none once
+  // the text holds no more.
+  std::optional<XmlStartTag> nextStartTag();
 
   // Whether the document type declaration met so far has an internal
   // subset: where entities and attribute defaults are declared, which add
@@ -43,17 +70,23 @@ class XmlAttributeScan {
   // Where the next `c` from the scan's place stands; npos when none does.
   std::size_t find(char c) const;
   void skipDocumentType();
-  std::size_t readStartTag();
+  // Reads a start tag's attributes; whether the tag closed itself ("/>").
+  bool readStartTag(XmlStartTag& tag);
+  void closeElement();
 
   std::string_view text_;
   std::size_t countUpTo_;
   std::size_t at_ = 0;
   bool internalSubset_ = false;
+  // The namespace declarations of each open element, the innermost last.
+  std::vector<std::uint32_t> open_;
+  std::size_t inScope_ = 0;
 };
 
 // Whether a reader may hand the text to libxml2: no element carries more
-// than kMaxXmlAttributes attributes and no document type declares an
-// internal subset. Linear in the text's size.
-bool xmlAttributesWithinBound(std::string_view text);
+// attributes or namespace declarations than the bounds above, no more
+// namespaces are in scope or elements open at once, and no document type
+// declares an internal subset. Linear in the text's size.
+bool xmlWithinReaderBounds(std::string_view text);
 
 }  // namespace platform

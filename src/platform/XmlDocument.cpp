@@ -1,8 +1,10 @@
 #include "platform/XmlDocument.h"
 
+#include <libxml/SAX2.h>
 #include <libxml/parser.h>
 
 #include "platform/XmlAttributeScan.h"
+#include "platform/XmlWorkCount.h"
 
 namespace platform {
 
@@ -12,10 +14,18 @@ namespace {
 // document is dropped then anyway, and libxml2 would otherwise go on reading
 // past the error, where no scan of the text can follow it.
 void stopBuildingAtFatalError(void* ctx, xmlErrorPtr error) {
+  countXmlError();
   auto* parser = static_cast<xmlParserCtxtPtr>(ctx);
   if (!error || error->level != XML_ERR_FATAL || !parser) return;
   parser->wellFormed = 0;
   xmlStopParser(parser);
+}
+
+// The tree builder's own start, its work counted.
+void buildElement(void* ctx, const xmlChar* localname, const xmlChar* prefix, const xmlChar* uri, int nbNamespaces,
+                  const xmlChar** namespaces, int nbAttributes, int nbDefaulted, const xmlChar** attributes) {
+  countXmlStartTag(static_cast<xmlParserCtxtPtr>(ctx), uri, nbNamespaces, nbAttributes, attributes);
+  xmlSAX2StartElementNs(ctx, localname, prefix, uri, nbNamespaces, namespaces, nbAttributes, nbDefaulted, attributes);
 }
 
 }  // namespace
@@ -31,10 +41,10 @@ void prepareXmlReaders() {
 XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   if (text.empty() || text.size() > kMaxBytes) return;
   prepareXmlReaders();
-  // An element of thousands of attributes costs libxml2 seconds before any
-  // of them is read, and an internal subset declares what a scan cannot
-  // count: such a text is refused unread.
-  if (!xmlAttributesWithinBound(text)) return;
+  // An element of thousands of attributes, or thousands of namespaces in
+  // scope, cost libxml2 seconds before any of them is read, and an internal
+  // subset declares what a scan cannot count: such a text is refused unread.
+  if (!xmlWithinReaderBounds(text)) return;
   // XML_PARSE_NONET: no network; no XML_PARSE_NOENT and no XML_PARSE_DTDLOAD:
   // entities stay references and no external DTD is read. XML_PARSE_NOERROR
   // keeps libxml2 from printing on stderr for every bad body. The text was
@@ -46,6 +56,8 @@ XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   if (!parser) return;
   // The tree builder's context is its own user data, so the error handler gets the parser.
   parser->sax->serror = stopBuildingAtFatalError;
+  parser->sax->startElementNs = buildElement;
+  countXmlText(text.size());
   doc_ = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr, encoding, options);
   xmlFreeParserCtxt(parser);
 }

@@ -8,9 +8,10 @@
 namespace platform {
 
 // A parsed XML document, read safely: no network, no DTD loading, no entity
-// substitution, a size cap, and no element of more attributes than the bound
-// nor internal subset (xmlAttributesWithinBound). A document that does not
-// parse, or is refused, has no root.
+// substitution, a size cap, and nothing past the bounds on attributes,
+// namespaces and depth nor internal subset (xmlWithinReaderBounds). A
+// document that does not parse, or is refused, has no root; a refused one
+// never reaches libxml2.
 class XmlDocument {
  public:
   static constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;

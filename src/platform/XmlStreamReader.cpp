@@ -7,6 +7,7 @@
 
 #include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
+#include "platform/XmlWorkCount.h"
 
 namespace platform {
 
@@ -24,10 +25,10 @@ struct Reading {
   xmlParserCtxtPtr parser = nullptr;
 };
 
-void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* /*uri*/,
-             int /*nbNamespaces*/, const xmlChar** /*namespaces*/, int nbAttributes, int /*nbDefaulted*/,
-             const xmlChar** attributes) {
+void onStart(void* ctx, const xmlChar* localname, const xmlChar* /*prefix*/, const xmlChar* uri, int nbNamespaces,
+             const xmlChar** /*namespaces*/, int nbAttributes, int /*nbDefaulted*/, const xmlChar** attributes) {
   auto* reading = static_cast<Reading*>(ctx);
+  countXmlStartTag(reading->parser, uri, nbNamespaces, nbAttributes, attributes);
   reading->attributes.clear();
   // Five pointers per attribute: local name, prefix, URI, value start, value end.
   for (int i = 0; i < nbAttributes; ++i) {
@@ -58,6 +59,7 @@ void ignoreMessage(void*, const char*, ...) {}
 // error (an attribute of thousands of undeclared references costs one
 // formatted message each).
 void stopAtFatalError(void* ctx, xmlErrorPtr error) {
+  countXmlError();
   auto* reading = static_cast<Reading*>(ctx);
   if (!error || error->level != XML_ERR_FATAL || !reading->parser) return;
   reading->parser->wellFormed = 0;
@@ -68,7 +70,7 @@ void stopAtFatalError(void* ctx, xmlErrorPtr error) {
 
 bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   if (text.empty() || text.size() > XmlDocument::kMaxBytes) return false;
-  if (!xmlAttributesWithinBound(text)) return false;
+  if (!xmlWithinReaderBounds(text)) return false;
   prepareXmlReaders();
   xmlSAXHandler sax;
   std::memset(&sax, 0, sizeof sax);
@@ -99,6 +101,7 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // its end from its start again each time (8 MiB of one took a quarter of
   // a second).
   constexpr std::size_t kPiece = 64 * 1024;
+  countXmlText(0);
   std::size_t at = 0;
   while (at < text.size()) {
     std::size_t end = text.size();
@@ -107,6 +110,7 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
       if (cut != std::string::npos) end = cut;
     }
     const bool last = end == text.size();
+    countXmlBytes(end - at);
     if (xmlParseChunk(ctxt, text.data() + at, static_cast<int>(end - at), last ? 1 : 0) != 0) break;
     at = end;
   }

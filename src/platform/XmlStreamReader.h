@@ -9,8 +9,8 @@ namespace platform {
 
 // A streaming (SAX) XML reader with the same safety as XmlDocument: no
 // network, no DTD loading, declared entities ignored (a reference to one
-// stops the reading), the same size cap, and no element of more attributes
-// than the bound nor internal subset. Callbacks arrive in document
+// stops the reading), the same size cap, and the same bounds on attributes,
+// namespaces and depth, and no internal subset. Callbacks arrive in document
 // order and stop at the first error, so a broken document delivers what came
 // before the error.
 class XmlStreamReader {
@@ -48,8 +48,8 @@ class XmlStreamReader {
   };
 
   // True when the whole text was a well-formed document. A text over the
-  // size cap (XmlDocument::kMaxBytes), empty, or refused by the attribute
-  // scan (xmlAttributesWithinBound) is not read at all.
+  // size cap (XmlDocument::kMaxBytes), empty, or refused by the scan of its
+  // tags (xmlWithinReaderBounds) is not read at all.
   static bool parse(const std::string& text, Handler& handler);
 };
 

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/WorkTally.h"
 #include "ui/Delays.h"
 #include "ui/PictureHeaders.h"
 
@@ -104,6 +105,7 @@ const char* openPicture(const QString& path, QFile& file) {
   if (path.isEmpty() || !QFileInfo(path).isFile()) return nullptr;
   file.setFileName(path);
   if (!file.open(QIODevice::ReadOnly)) return nullptr;
+  ++platform::workTally().pictureFilesOpened;
   return formatOf(file.peek(kSignatureBytes));
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/LocalizedStrings.h"
+#include "platform/WorkTally.h"
 #include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
@@ -755,6 +756,7 @@ void TableView::updateVisibleRows() {
     auto found = displayed_.find(g);
     TableViewCell* cell = found == displayed_.end() ? nullptr : found->second;
     if (!cell) {
+      ++platform::workTally().tableRowsBuilt;
       cell = dataSource_->cellForRowAtIndexPath(*this, ip);
       if (!self) return;
       if (!cell) continue;

@@ -3,52 +3,69 @@
 // person takes: receipt and filing, the Messages tab and its reload, the
 // chat opened from its row, its downloads and pictures, scrolling it, a tap
 // on the row (the picture viewer, the HTML view, a file's details), the
-// history viewer and its search. Each step costs the main thread and the
-// memory a bounded amount (generous bounds: a sanitizer build on a loaded
-// machine; bench/HostileInputsBench.cpp measures each step in a Release
-// build), keeps the pool busy a bounded time beside it, decodes no picture
-// on the main thread and no large one on the pool (they wait in a queue of
-// their own), and leaves no label of the window holding more than a text row's
-// part; each row shows where it belongs and no more than it is. One CTest
-// test per row ("HostileInputs/<row>"), so that a row whose step never ends
-// ends only its own process.
+// history viewer and its search. Each step is held to counts of what the
+// program does, which every machine sees the same (bench/HostileInputsBench.cpp
+// measures each step's time in a Release build): the XML the main thread
+// parses and the names libxml2 compares anywhere, the picture files the
+// main thread opens and the bytes it reads, the memory the step adds, the
+// decodes and where they run (none on the main thread, no large one on the
+// pool: they wait in a queue of their own), the widgets and the longest
+// label (no more than a text row's part); each row shows where it belongs
+// and no more than it is. A step that has not ended after two minutes has
+// hung. One CTest test per row ("HostileInputs/<row>"), so that a row whose
+// step never ends ends only its own process.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "data/ConversationManager.h"
+#include "data/UsersManager.h"
 #include "hostile/HostileInputs.h"
 #include "hostile/HostileProgram.h"
 #include "hostile/StepDeadline.h"
+#include "platform/WorkTally.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "ui/Device.h"
+#include "ui/PictureHeaders.h"
 
 namespace {
 
 using hostile::Step;
 
-constexpr double kStepMainMs = 200;
+// The XML the main thread may parse in a step: a body smaller than those
+// read on the pool, and the small replies beside it.
+constexpr std::uint64_t kMainThreadXmlBytes = data::ConversationManager::kBodyReadOnPool;
+// The names libxml2 may compare for each byte it reads: within the readers'
+// bounds (platform/XmlAttributeScan.h) an element looks up at most 80
+// namespaces and elements for a name in 4 bytes.
+constexpr std::uint64_t kNameComparisonsPerByte = 32;
+// The received text the main thread may convert for display in a step: the
+// parts of it rows and summaries show, each at most 4,000 UTF-16 units (some
+// 12 KB), for the rows a step builds and measures (about 100 KB); never a
+// whole long text, which is converted on the pool.
+constexpr std::uint64_t kMainThreadTextBytes = 1024 * 1024;
+// The table rows a step may build: the dozen or so a screen shows, a few
+// times over (a row is built again when what it shows arrives, once a frame
+// for all that arrived in it), never once for each picture or file that
+// arrived.
+constexpr std::uint64_t kRowsBuiltPerStep = 50;
+// What the main thread may read in a step beyond the bodies sent (the store
+// hands a page's rows back whole, an 8 MiB body with its pages' framing):
+// one picture's header walk.
+constexpr double kMainThreadReadPerSentByte = 1.25;
+constexpr std::uint64_t kMainThreadReadBeyondBodies = ui::pictureheaders::kHeaderWalkLimit;
 constexpr double kStepAddedMB = 100;
-// What the pool, the large-decode queue and the store's queue may spend
-// beside a step (a picture's decode, a header read, the store's writes): a
-// file that keeps a pool thread for seconds takes it from the person's own
-// taps and pages.
-constexpr double kStepOffMainMs = 2000;
 // Receiving first moves the bytes sent, before any reading: the transport,
-// its checks and the copies up to the store. In this build that alone takes
-// about 70 ms and 8 MB a MiB (an 8 MiB body about 0.6 s; a Release build
-// about 80 ms in all), allowed on top of the receipt's bounds. The time
-// allowed is that of the largest body read for every smaller one too, as
-// the goal's 100 ms in a Release build is: work for each of many small
-// entries (a header line of 75,000 receivers) costs this build about 15
-// times what it costs a Release build, moving bytes 6 to 8 times.
-constexpr double kReceiptMsPerMiB = 100;
+// its checks and the copies up to the store, about 12 MB a MiB in this
+// build at the peak, allowed on top of the receipt's memory.
 constexpr double kReceiptMBPerMiB = 12;
-constexpr double kLargestBodyReadMiB = 8;
 // A step still running after this long has hung: its row fails at once.
-constexpr double kStepDeadlineSeconds = 30;
+// The slowest steps of this build on a loaded machine (an 8 MiB body's
+// receipt or tap) take 3 to 6 s.
+constexpr double kStepDeadlineSeconds = 120;
 // A text row's part (4,000 characters) and room for its sign.
 constexpr int kLongestLabel = 4096;
 // The window's widgets with a chat of hostile rows open: a mixed row makes
@@ -56,20 +73,35 @@ constexpr int kLongestLabel = 4096;
 // each piece of a body.
 constexpr int kMostWidgets = 4000;
 
+std::string counted(const platform::WorkCounts& c) {
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "xml %llu texts, %llu bytes, %llu names compared; %llu text bytes converted; %llu rows built; "
+                "%llu picture files, %llu bytes read",
+                static_cast<unsigned long long>(c.xmlTexts), static_cast<unsigned long long>(c.xmlBytesParsed),
+                static_cast<unsigned long long>(c.xmlNameComparisons),
+                static_cast<unsigned long long>(c.textBytesConverted), static_cast<unsigned long long>(c.tableRowsBuilt),
+                static_cast<unsigned long long>(c.pictureFilesOpened), static_cast<unsigned long long>(c.bytesRead));
+  return line;
+}
+
 class HostileInputTest : public ::testing::Test {
  public:
   explicit HostileInputTest(std::size_t row) : input_(hostile::hostileInputs()[row]) {}
 
   void TestBody() override {
+    ASSERT_TRUE(platform::threadReadsCounted()) << "the kernel keeps no count of each thread's reads";
     hostile::StepDeadline deadline;
     hostile::HostileProgram program(input_);
-    double sentMiB = 0;
+    std::uint64_t sent = 0;
     for (const auto& m : program.delivery().hostile) {
       std::printf("%s: %zu bytes of body, %zu of sender name, %zu of receivers\n", m.id.c_str(), m.body.size(),
                   m.senderName.size(), m.receiveUsers.size());
-      sentMiB += static_cast<double>(m.body.size() + m.senderName.size() + m.receiveUsers.size() + m.talkid.size()) /
-                 (1024 * 1024);
+      sent += m.body.size() + m.senderName.size() + m.receiveUsers.size() + m.talkid.size();
     }
+    for (const auto& reply : program.delivery().replies) sent += reply.body.size();
+    const double sentMiB = static_cast<double>(sent) / (1024 * 1024);
+    std::uint64_t mainThreadPictureFiles = 0;
     for (Step step : hostile::kSteps) {
       SCOPED_TRACE(hostile::stepName(step));
       deadline.arm(
@@ -81,15 +113,24 @@ class HostileInputTest : public ::testing::Test {
           1);
       const hostile::StepCost cost = program.run(step);
       deadline.disarm();
-      std::printf("%-8s %8.1f ms %7.1f MB (%.1f ms off main)  %d decodes (%d on the main thread), longest label %d, "
-                  "%d widgets\n",
-                  hostile::stepName(step), cost.mainMs, cost.addedMB, cost.offMainMs, cost.decodes,
-                  cost.mainThreadDecodes, program.longestLabelText(), program.widgetCount());
+      std::printf("%-8s %7.1f MB, %d decodes (%d on the main thread), longest label %d, %d widgets\n"
+                  "         main thread: %s\n         off it:      %s\n",
+                  hostile::stepName(step), cost.addedMB, cost.decodes, cost.mainThreadDecodes,
+                  program.longestLabelText(), program.widgetCount(), counted(cost.main).c_str(),
+                  counted(cost.offMain).c_str());
       const bool receipt = step == Step::Receipt;
-      const double timedMiB = receipt ? std::max(sentMiB, kLargestBodyReadMiB) : 0;
-      EXPECT_LE(cost.mainMs, kStepMainMs + timedMiB * kReceiptMsPerMiB) << "main thread's time, ms";
+      EXPECT_LE(cost.main.xmlBytesParsed, kMainThreadXmlBytes) << "XML parsed on the main thread";
+      EXPECT_LE(cost.main.xmlNameComparisons + cost.offMain.xmlNameComparisons,
+                kNameComparisonsPerByte * (cost.main.xmlBytesParsed + cost.offMain.xmlBytesParsed))
+          << "names libxml2 compared";
+      EXPECT_LE(cost.main.textBytesConverted, kMainThreadTextBytes) << "text converted on the main thread";
+      EXPECT_LE(cost.main.tableRowsBuilt, kRowsBuiltPerStep) << "table rows built";
+      EXPECT_LE(cost.main.bytesRead,
+                static_cast<std::uint64_t>(kMainThreadReadPerSentByte * static_cast<double>(sent)) +
+                    kMainThreadReadBeyondBodies)
+          << "bytes read on the main thread";
+      mainThreadPictureFiles += cost.main.pictureFilesOpened;
       EXPECT_LE(cost.addedMB, kStepAddedMB + (receipt ? sentMiB : 0) * kReceiptMBPerMiB) << "memory added, MB";
-      EXPECT_LE(cost.offMainMs, kStepOffMainMs) << "the pool's and the queues' time beside the step, ms";
       EXPECT_EQ(cost.largeMainThreadDecodes, 0) << "large or unsized pictures decoded on the main thread";
       EXPECT_EQ(cost.mainThreadDecodes, 0) << "pictures decoded on the main thread, small ones included";
       EXPECT_EQ(cost.largePoolDecodes, 0) << "large or unsized pictures decoded on the pool, not in their own queue";
@@ -97,6 +138,11 @@ class HostileInputTest : public ::testing::Test {
       EXPECT_LE(program.widgetCount(), kMostWidgets);
       expectShown(program, step, cost);
     }
+    // A picture message's row measures its picture from the file once on
+    // the main thread, from a bounded read of its header; every later
+    // measure, and every picture of a mixed row, is read from memory or on
+    // the pool (a file that gives no size is remembered as such).
+    EXPECT_LE(mainThreadPictureFiles, program.delivery().hostile.size()) << "picture files opened on the main thread";
   }
 
  private:
@@ -147,6 +193,15 @@ class HostileInputTest : public ::testing::Test {
           EXPECT_LE(program.largestViewerPage().width(), screen.width());
           EXPECT_LE(program.largestViewerPage().height(), screen.height());
         }
+        break;
+      case Step::Reload:
+        // A hostile reply was asked for (the Messages tab asks for an
+        // unknown sender's details) and is an unreadable reply: nothing of
+        // it is kept.
+        if (delivery.replies.empty()) break;
+        EXPECT_GE(program.hostileRepliesSent(), 1) << "the hostile reply was never asked for";
+        for (const auto& [account, user] : program.root().usersManager().usersDict())
+          EXPECT_FALSE(user && user->userID == "666") << account;
         break;
       default:
         break;

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <cstring>
 #include <filesystem>
 
@@ -27,13 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kHandedOffUrl = "korvexim://account=x&password=y&ip=10.0.0.1&port=1";
 
-// Lets the running program's server take what has arrived.
-void pumpEvents(int ms) {
-  QElapsedTimer deadline;
-  deadline.start();
-  while (deadline.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 // The first program, with what later starts hand it.
 struct Running {
   Running(const fs::path& data, const fs::path& runtime,
@@ -41,8 +33,10 @@ struct Running {
       : instance(data, runtime, std::move(peerUser)) {
     instance.onMessage([this](const QString& m) { got << m; });
   }
+  // Once `count` have come: the server takes its connections in the order
+  // they came, so whatever came before them was taken or refused by then.
   QStringList waitFor(int count) {
-    testsupport::spinEventLoopUntil([&] { return got.size() >= count; }, std::chrono::seconds(5));
+    testsupport::spinEventLoopUntil([&] { return got.size() >= count; });
     return got;
   }
   app::SingleInstance instance;
@@ -151,10 +145,12 @@ TEST(SingleInstanceTest, NeitherSideTalksToAnotherUser) {
     ASSERT_TRUE(first.instance.claim({}));
     app::SingleInstance second(data.path(), runtime.path(), anotherUser());
     // Not handed over: the start runs on its own, without the running one's socket.
-    EXPECT_TRUE(second.claim(kHandedOffUrl));
+    EXPECT_TRUE(second.claim("korvexim://account=evil&password=x&ip=10.6.6.6&port=1"));
     EXPECT_FALSE(second.isListening());
-    pumpEvents(300);
-    EXPECT_TRUE(first.got.isEmpty());
+    // The user's own start after it hands its URL over; nothing came before it.
+    app::SingleInstance later(data.path(), runtime.path());
+    EXPECT_FALSE(later.claim(kHandedOffUrl));
+    EXPECT_EQ(first.waitFor(1), (QStringList{kHandedOffUrl}));
   }
   {
     int refused = 1;  // the first client is another user's; later ones are not
@@ -165,7 +161,6 @@ TEST(SingleInstanceTest, NeitherSideTalksToAnotherUser) {
     ASSERT_TRUE(first.instance.claim({}));
     app::SingleInstance intruder(data.path(), runtime.path());
     EXPECT_FALSE(intruder.claim("korvexim://account=evil&password=x&ip=10.6.6.6&port=1"));
-    pumpEvents(300);
     app::SingleInstance later(data.path(), runtime.path());
     EXPECT_FALSE(later.claim(kHandedOffUrl));
     EXPECT_EQ(first.waitFor(1), (QStringList{kHandedOffUrl}));
@@ -268,9 +263,8 @@ TEST(SingleInstanceTest, ARealSecondUserGetsNothingAndGivesNothing) {
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the other user could not reach the program";
-    pumpEvents(500);
-    EXPECT_TRUE(first.got.isEmpty());
-    // The program still takes what the user's own start hands it.
+    // The program still takes what the user's own start hands it, and
+    // nothing of the other user's, which came first.
     app::SingleInstance later(data.path(), runtime.path());
     EXPECT_FALSE(later.claim(kHandedOffUrl));
     EXPECT_EQ(first.waitFor(1), (QStringList{kHandedOffUrl}));

@@ -54,13 +54,14 @@ TEST_F(FileManagerThreads, TheMainThreadNeverWaitsForTheFileQueue) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<bool> heldTooLong{false};
-  fileQueue->async([released, &heldTooLong] {
+  std::atomic<bool> holdEnded{false};
+  fileQueue->async([released, &heldTooLong, &holdEnded] {
     if (released.wait_for(20s) == std::future_status::timeout) heldTooLong = true;
+    holdEnded = true;
   });
   const std::filesystem::path upload = *context.folder / "up.txt";
   filetest::writeFile(upload, "to upload");
 
-  const auto began = std::chrono::steady_clock::now();
   manager.getFileInfoWithId("G1");
   manager.getFileDataWithId("G1", 0);
   manager.getFileWithId("G2");
@@ -72,9 +73,9 @@ TEST_F(FileManagerThreads, TheMainThreadNeverWaitsForTheFileQueue) {
   EXPECT_FALSE(manager.currentUploadFileID());
   manager.isSendNextPack();
   manager.fileOperationType();
-  const auto took = std::chrono::steady_clock::now() - began;
+  // Every call returned while the queue was still held: none waited for it.
+  EXPECT_FALSE(holdEnded) << "the main thread waited for the file queue";
   release.set_value();
-  EXPECT_LT(took, 10s) << "the main thread waited for the file queue";
 
   // Only the queue's work is waited for here: the main loop is not run, so
   // the connection attempt (no file server listens) cannot end the transfers.

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <set>
 
 #include "OptionalCells.h"
@@ -8,9 +7,11 @@
 #include "data/MessageBodyReader.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "platform/WorkTally.h"
 #include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
 #include "support/TempDir.h"
+#include "support/XmlNamespaceShapes.h"
 
 using namespace data;
 
@@ -224,6 +225,33 @@ TEST(MessageBodyReader, AnAttributeFloodIsShownAsTheTextItIs) {
   Message atBound = received("Text/Xml", "<a><b" + attributeFlood(over - 1) + "/>x</a>");
   EXPECT_EQ(atBound.parseMessageContent(), BodyReadResult::Read);
   EXPECT_EQ(atBound.content, "x");
+}
+
+// A body of the namespace shape libxml2 pays most for (a mebibyte of it
+// costs it seconds) is kept as the text it is, whatever its type, and
+// libxml2 never reads it.
+TEST(MessageBodyReader, TheNamespaceShapeIsShownAsTheTextItIs) {
+  constexpr std::size_t kMiB = 1024 * 1024;
+  struct Case {
+    const char* type;
+    std::string body;
+  } cases[] = {
+      {"Text/Vkf",
+       testsupport::xmlNamespaceShape(R"(<VKF><Font name="f" size="13" clr="0" flags="0" /><Text>hi</Text>)", "</VKF>",
+                                      kMiB)},
+      {"Text/Xml", testsupport::xmlNamespaceShape("<a>x", "</a>", kMiB)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    Message m = received(c.type, c.body);
+    const platform::WorkCounts before = platform::workTally();
+    EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Unreadable);
+    EXPECT_EQ((platform::workTally() - before).xmlBytesParsed, 0u);
+    EXPECT_EQ(m.msgType, MsgTypeText);
+    EXPECT_EQ(m.content, c.body);
+    EXPECT_TRUE(m.mixArray.empty());
+    EXPECT_TRUE(m.mMessageFileArr.empty());
+  }
 }
 
 // The largest bodies read (8 MiB) of the shapes that cost most keep what a
@@ -440,11 +468,16 @@ TEST(MessageBodyReader, ReferencesAreReadAndNestedPiecesCountOnce) {
   EXPECT_EQ(file.attachmentSize, "7");
   EXPECT_EQ(file.content, "a&b中.jpg;G1");
 
-  std::string nested = "<VKF>";
-  for (int depth = 0; depth < 200; ++depth) nested += "<Text>";
-  nested += std::string(100 * 1024, 'n') + "<File name=\"f\" type=\"1\">f;G3</File>";
-  for (int depth = 0; depth < 200; ++depth) nested += "</Text>";
-  nested += "<at>a;A</at></VKF>";
+  // As deep as the readers take (the root and the file piece around them).
+  const int deepest = static_cast<int>(platform::kMaxXmlDepth) - 2;
+  auto nestedIn = [](int depth) {
+    std::string nested = "<VKF>";
+    for (int d = 0; d < depth; ++d) nested += "<Text>";
+    nested += std::string(100 * 1024, 'n') + "<File name=\"f\" type=\"1\">f;G3</File>";
+    for (int d = 0; d < depth; ++d) nested += "</Text>";
+    return nested + "<at>a;A</at></VKF>";
+  };
+  const std::string nested = nestedIn(deepest);
   Message m = received("Text/Vkf", nested);
   EXPECT_EQ(m.parseMessageContent(), BodyReadResult::Read);
   EXPECT_EQ(m.msgType, MsgTypeMixed);
@@ -453,40 +486,62 @@ TEST(MessageBodyReader, ReferencesAreReadAndNestedPiecesCountOnce) {
     if (auto t = std::get_if<std::string>(&piece)) texts += t->size();
   EXPECT_LE(texts, nested.size());
   expectNoFieldLongerThanTheBody(m, nested.size(), "nested");
+  // One deeper is past what the readers take: shown as the text it is.
+  const std::string deeper = nestedIn(deepest + 1);
+  Message past = received("Text/Vkf", deeper);
+  EXPECT_EQ(past.parseMessageContent(), BodyReadResult::Unreadable);
+  EXPECT_EQ(past.msgType, MsgTypeText);
+  EXPECT_EQ(past.content, deeper);
 }
 
 // Hostile bodies of up to 1 MiB (entities declared or not, pieces nested
-// deep, a name of dots) are each read in a bounded time, far below what a
-// person notices (an upper bound on the real call in this build;
-// bench/MessageBodyBench.cpp measures them and large plain bodies), and
-// give no field longer than the body.
-TEST(MessageBodyReader, BodiesUpToOneMiBAreReadInBoundedTime) {
+// deep, a name of dots) each cost libxml2 at most one pass over their bytes:
+// a body with a document type is not handed to it at all, one of undeclared
+// references is read to its first (the reading stops at the first error
+// that makes it no document), and the names compared stay a few per byte;
+// no field read is longer than the body (bench/MessageBodyBench.cpp
+// measures their times and those of large plain bodies).
+TEST(MessageBodyReader, BodiesUpToOneMiBCostOnePassAtMost) {
   constexpr std::size_t kMiB = 1024 * 1024;
-  constexpr auto kBound = std::chrono::milliseconds(200);
-  std::vector<std::pair<std::string, std::string>> bodies = entityFloodBodies({100 * 1024, 1500});
+  struct Body {
+    std::string what;
+    std::string text;
+    bool handedToLibxml2;
+  };
+  std::vector<Body> bodies;
+  for (auto& [what, body] : entityFloodBodies({100 * 1024, 1500})) bodies.push_back({what, body, false});
   for (auto& [what, body] : entityFloodBodies({kMiB - 4 * 3 * 15000 - 2048, 15000})) {
     // The same references, the document type left out: entities never declared.
-    bodies.emplace_back("1 MiB, " + what, body);
-    bodies.emplace_back("1 MiB undeclared, " + what, body.substr(body.find("]>") + 2));
+    bodies.push_back({"1 MiB, " + what, body, false});
+    bodies.push_back({"1 MiB undeclared, " + what, body.substr(body.find("]>") + 2), true});
   }
-  std::string nested = "<VKF>";
-  for (int depth = 0; depth < 200; ++depth) nested += "<Text>";
-  nested += std::string(kMiB - 4096, 'n') + R"(<File name="f" type="1">f;G</File>)";
-  for (int depth = 0; depth < 200; ++depth) nested += "</Text>";
-  bodies.emplace_back("1 MiB nested 200 deep", nested + "</VKF>");
-  bodies.emplace_back("1 MiB name of dots", std::string("<VKF>") + kHostileFont + R"(<File name=")" +
-                                                std::string(kMiB - 300, '.') +
-                                                R"(" filetype="262144" type="1">p.jpg;G1</File></VKF>)");
-  for (const auto& [what, body] : bodies) {
-    SCOPED_TRACE(what);
-    ASSERT_LE(body.size(), kMiB);
-    Message m = received("Text/Vkf", body);
+  auto nested = [&](int depth) {
+    std::string text = "<VKF>";
+    for (int d = 0; d < depth; ++d) text += "<Text>";
+    text += std::string(kMiB - 4096, 'n') + R"(<File name="f" type="1">f;G</File>)";
+    for (int d = 0; d < depth; ++d) text += "</Text>";
+    return text + "</VKF>";
+  };
+  bodies.push_back({"1 MiB nested 60 deep", nested(60), true});
+  bodies.push_back({"1 MiB nested 200 deep", nested(200), false});
+  bodies.push_back({"1 MiB name of dots",
+                    std::string("<VKF>") + kHostileFont + R"(<File name=")" + std::string(kMiB - 300, '.') +
+                        R"(" filetype="262144" type="1">p.jpg;G1</File></VKF>)",
+                    true});
+  for (const auto& body : bodies) {
+    SCOPED_TRACE(body.what);
+    ASSERT_LE(body.text.size(), kMiB);
+    Message m = received("Text/Vkf", body.text);
     m.receiver = "bob";
-    const auto start = std::chrono::steady_clock::now();
+    const platform::WorkCounts before = platform::workTally();
     m.parseMessageContent();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, kBound) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
-    expectNoFieldLongerThanTheBody(m, body.size(), what);
+    const platform::WorkCounts read = platform::workTally() - before;
+    EXPECT_EQ(read.xmlTexts, body.handedToLibxml2 ? 1u : 0u);
+    EXPECT_LE(read.xmlBytesParsed, body.text.size());
+    EXPECT_LE(read.xmlNameComparisons, 32 * body.text.size());
+    // The first error that makes the body no document, and what libxml2 says as it stops.
+    EXPECT_LE(read.xmlErrors, 2u);
+    expectNoFieldLongerThanTheBody(m, body.text.size(), body.what);
   }
 }
 

@@ -11,8 +11,10 @@
 #include "data/ReplyXml.h"
 #include "data/ResponseUSIM.h"
 #include "platform/Text.h"
+#include "platform/WorkTally.h"
 #include "platform/XmlAttributeScan.h"
 #include "support/TempDir.h"
+#include "support/XmlNamespaceShapes.h"
 
 using namespace data;
 
@@ -257,6 +259,27 @@ TEST(ReplyReaders, AnElementOverTheAttributeBoundIsAnUnreadableReply) {
     EXPECT_EQ(one.ann->content, content ? data::OptionalText(content) : std::nullopt);
     EXPECT_EQ(one.ann->attachments.size(), content ? 1u : 0u);
   }
+}
+
+// A reply of the namespace shape libxml2 pays most for is an unreadable
+// reply, read by no one: the list of "LBD" is empty, the details of "USIM"
+// give only the account, and libxml2 is handed none of it.
+TEST(ReplyReaders, TheNamespaceShapeIsAnUnreadableReply) {
+  const std::string listed =
+      testsupport::xmlNamespaceShape(R"(<Items><Item ID="1" Subject="s" CreateDate="2026-11-30 09:00:00"/>)",
+                                     "</Items>", 1024 * 1024);
+  const std::string details =
+      testsupport::xmlNamespaceShape(R"(<Items><Item Name="USERID">7</Item>)", "</Items>", 1024 * 1024);
+  const platform::WorkCounts before = platform::workTally();
+  ResponseLBD list;
+  list.unpackResolve(withBody("LBD", listed));
+  ResponseUSIM user;
+  user.unpackResolve(withBody("USIM bob", details));
+  EXPECT_EQ((platform::workTally() - before).xmlBytesParsed, 0u);
+  EXPECT_TRUE(list.annArray.empty());
+  ASSERT_TRUE(user.user);
+  EXPECT_EQ(user.user->userAccount, "bob");
+  EXPECT_FALSE(user.user->userID);
 }
 
 TEST(ReplyReaders, MutatedRepliesNeverFail) {

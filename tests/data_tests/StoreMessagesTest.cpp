@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
 
 #include "data/MessageBodyReader.h"
@@ -8,6 +7,7 @@
 #include "data/StoreRows.h"
 #include "data_tests/StoreFixture.h"
 #include "platform/Dates.h"
+#include "platform/WorkTally.h"
 
 namespace {
 
@@ -153,9 +153,8 @@ TEST_F(StoreMessagesTest, AMixedMessageComesBackWithItsPiecesAndStoredText) {
 // A mixed message stored (by an earlier version) with a body that
 // declares a document type, its entity used over and over in a picture's
 // name (a colleague's 105 KB: 100 KB used 1,500 times; and 1 MiB): read
-// back as the text it is, nothing expanded, and its chat's page is read in
-// a bounded time (an upper bound on the real call in this build;
-// bench/MessageBodyBench.cpp measures it).
+// back as the text it is, nothing expanded, and its chat's page hands none
+// of it to libxml2 (bench/MessageBodyBench.cpp measures the page's time).
 TEST_F(StoreMessagesTest, AStoredMixedBodyWithADocumentTypeComesBackAsItsText) {
   struct Case {
     std::string id;
@@ -170,11 +169,9 @@ TEST_F(StoreMessagesTest, AStoredMixedBodyWithADocumentTypeComesBackAsItsText) {
                              R"(.jpg" size="7" fshost="h" filetype="262144" type="1">p.jpg;G2</File></VKF>)";
     ASSERT_LE(body.size(), 1024u * 1024u);
     ASSERT_TRUE(dao->addMessagesToConversation({storedMixedMessage(c.id, body)}, c.id));
-    const auto start = std::chrono::steady_clock::now();
+    const platform::WorkCounts before = platform::workTally();
     auto back = dao->getMessagesWithId(c.id);
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_LT(took, std::chrono::milliseconds(200))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_EQ((platform::workTally() - before).xmlBytesParsed, 0u);
     ASSERT_EQ(back.size(), 1u);
     EXPECT_EQ(back[0]->msgType, MsgTypeText);
     EXPECT_EQ(back[0]->content, body);

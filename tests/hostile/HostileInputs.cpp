@@ -12,6 +12,7 @@
 #include "data/TemporaryGroupKey.h"
 #include "hostile/PictureBytes.h"
 #include "platform/XmlDocument.h"
+#include "support/XmlNamespaceShapes.h"
 #include "support/qt/HostilePictures.h"
 #include "ui/SafeHtmlDocument.h"
 
@@ -183,6 +184,26 @@ std::vector<HostileInput> makeInputs() {
     return one(fromMallory("H-ATTRX", attributeFlood(kMiB, "<Text", "</Text>", "<VKF>", kTail), "Text/Xml"));
   });
 
+  for (std::size_t size : {kMiB, kLargestRead}) {
+    const std::string mib = std::to_string(size / kMiB);
+    add("NamespaceShape" + mib + "MiB",
+        "\"Text/Vkf\", 250 nested elements declaring 64 prefixes each, then 64 prefixed attributes an element, " +
+            mib + " MiB",
+        [size] {
+          return one(fromMallory("H-NS", testsupport::xmlNamespaceShape(kHead + std::string("<Text>hi</Text>"), kTail,
+                                                                        size)));
+        });
+    // The Messages tab asks for the details of a sender the directory does not know.
+    add("NamespaceReply" + mib + "MiB", "a reply to \"USIM\" (a colleague's details) of that namespace shape, " + mib +
+                                            " MiB",
+        [size] {
+          Delivery d = one(fromMallory("H-NSREPLY", peer::PeerMessage::vkfText("Who am I?")));
+          d.replies.push_back(
+              {"USIM", testsupport::xmlNamespaceShape(R"(<Items><Item Name="USERID">666</Item>)", "</Items>", size)});
+          return d;
+        });
+  }
+
   add("CdataOfTags", "a CDATA section of \"<a>\", 8 MiB",
       [] { return one(fromMallory("H-CDATA", vkfFilled("<Text><![CDATA[", "<a>", "]]></Text>", kLargestRead))); });
 
@@ -280,6 +301,14 @@ std::vector<HostileInput> makeInputs() {
         return one(fromMallory(
             "H-HTMLJPEG", htmlWithPictures("The whiteboard:", {largeProgressiveJpegWithJunk()}, "image/jpeg"),
             "Text/Html"));
+      });
+
+  add("HtmlPictureOfUnknownSize",
+      "HTML with an inline picture whose header gives no size (a JPEG of fill bytes, as large as an inline picture "
+      "may be)",
+      [] {
+        const QByteArray jpeg = testsupport::jpegOfFillBytes(ui::SafeHtmlDocument::kMaxPictureBytes - 2);
+        return one(fromMallory("H-HTMLNOSIZE", htmlWithPictures("The whiteboard:", {jpeg}, "image/jpeg"), "Text/Html"));
       });
 
   add("TwoHtmlAtThePictureBudget", "two HTML messages, each at the picture budget", [] {

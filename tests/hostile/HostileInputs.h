@@ -16,13 +16,22 @@ struct HostileFile {
   std::string bytes;
 };
 
+// A reply the messaging server gives in place of its own whenever the
+// program asks `verb` (its body; the request's first parameter is the
+// reply's).
+struct HostileReply {
+  std::string verb;
+  std::string body;
+};
+
 // What the servers hold for one row: messages the program has received
-// before (the person's own chat, say), the hostile messages themselves, and
-// the files they name.
+// before (the person's own chat, say), the hostile messages themselves, the
+// files they name, and hostile replies.
 struct Delivery {
   std::vector<peer::PeerMessage> earlier;
   std::vector<peer::PeerMessage> hostile;
   std::vector<HostileFile> files;
+  std::vector<HostileReply> replies = {};
 };
 
 // One hostile shape: a message or a file as a colleague's client or a

@@ -30,6 +30,7 @@ namespace hostile {
 
 namespace {
 
+constexpr const char* kAccount = "Demo";
 constexpr const char* kLoginUrl = "korvexim://account=Demo&password=s3cret&ip=127.0.0.1&port=6660";
 // The word typed into the history's search: most hostile texts hold it.
 constexpr const char* kSearchWord = "a";
@@ -100,11 +101,21 @@ HostileProgram::HostileProgram(const HostileInput& input)
       root_(meteredPlatform(world_, pool_, largeDecodes_), &sounds_),
       frame_(ui::Device::mainScreenSize(), QImage::Format_ARGB32_Premultiplied) {
   server_.listenOn(world_.network, "127.0.0.1", 6660);
-  session_.addAccount({"Demo", "s3cret", "1001", "Demo%20User"});
+  session_.addAccount({kAccount, "s3cret", "1001", "Demo%20User"});
   // As a real server does after every login: what was not acknowledged is announced again.
   session_.onLoggedIn = [this](const std::string&) { center_.announceWaiting(); };
   files_.listen(world_.network, "127.0.0.1", 6663);
   for (const auto& file : delivery_.files) files_.putFile(file.fileID, file.name, file.bytes);
+  // Asked of a colleague's (the login's own questions, before the steps, go unanswered).
+  for (const HostileReply& reply : delivery_.replies)
+    server_.onCommand(reply.verb, [this, &reply](const core::KvxCommand& asked) {
+      const auto first = asked.GetArg(1);
+      if (first == kAccount) return;
+      core::KvxCommand answer(reply.verb);
+      if (first) answer.arrayParam = {*first};
+      answer.content = reply.body;
+      if (server_.sendNow(peer::wireText(answer))) ++repliesSent_;
+    });
   window_.makeKeyAndVisible();
   root_.launch(core::DesktopServices{window_, desktop_, window_, desktop_});
   root_.appDelegate().applicationOpenURL(kLoginUrl);

@@ -96,6 +96,8 @@ class HostileProgram {
   int viewerPages() const { return viewerPages_; }
   // The viewer's largest page picture, while it was shown.
   QSize largestViewerPage() const { return largestViewerPage_; }
+  // The hostile replies the messaging server gave so far.
+  int hostileRepliesSent() const { return repliesSent_; }
   // The first hostile message's row in the chat (scrolled into view), if any.
   QWidget* hostileRow();
 
@@ -145,6 +147,7 @@ class HostileProgram {
   std::shared_ptr<platform::sim::SimServerSide> meteredSide_;
   QImage frame_;
   std::string tapOpened_ = "nothing";
+  int repliesSent_ = 0;
   int viewerPages_ = 0;
   QSize largestViewerPage_;
 };

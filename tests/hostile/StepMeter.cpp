@@ -50,6 +50,8 @@ struct Tally {
 };
 thread_local Tally offMain;
 thread_local Tally servers;
+thread_local platform::WorkCounts offMainCounts;
+thread_local platform::WorkCounts serverCounts;
 // Inside a decode of the large-decode queue (which is off-main work too).
 thread_local int largeQueueDepth = 0;
 
@@ -105,12 +107,13 @@ double memoryAddedAtPeak(double startKilobytes) {
 
 }  // namespace
 
-OffMainWork::OffMainWork() { offMain.enter(); }
+OffMainWork::OffMainWork() : counted_(offMainCounts) { offMain.enter(); }
 OffMainWork::~OffMainWork() { offMain.leave(); }
 double OffMainWork::seconds() { return offMain.total; }
 bool OffMainWork::inside() { return offMain.depth > 0; }
+platform::WorkCounts OffMainWork::counts() { return offMainCounts; }
 
-ServerWork::ServerWork() { servers.enter(); }
+ServerWork::ServerWork() : counted_(serverCounts) { servers.enter(); }
 ServerWork::~ServerWork() { servers.leave(); }
 double ServerWork::seconds() { return servers.total; }
 
@@ -144,7 +147,9 @@ void MeteredSerialQueue::async(std::function<void()> task) {
 
 StepMeter::StepMeter() {
   namespace pictures = ui::receivedpictures;
-  pictures::setDecodeObserver([](const pictures::Decoded& decoded) {
+  // Counted as each decode begins: a decode that gives no picture has
+  // still read its file through the decoder.
+  pictures::setDecodeBeginObserver([](const pictures::Decoded& decoded) {
     const bool large = decoded.heldBytes < 0 || decoded.heldBytes > qint64(pictures::kConcurrentDecodeMegabytes) << 20;
     ++allDecodes;
     if (OffMainWork::inside()) {
@@ -156,7 +161,7 @@ StepMeter::StepMeter() {
   });
 }
 
-StepMeter::~StepMeter() { ui::receivedpictures::setDecodeObserver({}); }
+StepMeter::~StepMeter() { ui::receivedpictures::setDecodeBeginObserver({}); }
 
 void StepMeter::start() {
   largeMainDecodes = 0;
@@ -166,12 +171,16 @@ void StepMeter::start() {
   memoryStart_ = memoryAtStart();
   offMainStart_ = OffMainWork::seconds();
   serverStart_ = ServerWork::seconds();
+  offMainCounts_ = OffMainWork::counts();
+  mainCounts_ = platform::workDone();
   mainStart_ = threadSeconds();
 }
 
 StepCost StepMeter::stop() {
   StepCost cost;
   const double spent = threadSeconds() - mainStart_;
+  cost.main = platform::workDone() - mainCounts_;
+  cost.offMain = OffMainWork::counts() - offMainCounts_;
   const double offMain = OffMainWork::seconds() - offMainStart_;
   const double server = ServerWork::seconds() - serverStart_;
   cost.mainMs = (spent - offMain - server) * 1000;

@@ -6,19 +6,24 @@
 
 #include "platform/LargeDecodeQueue.h"
 #include "platform/Queues.h"
+#include "platform/WorkTally.h"
 
 namespace hostile {
 
 // What one step of the program cost.
 struct StepCost {
-  // Time the main thread spent: the test's thread's processor time over
-  // the step, less the work that runs off the main thread in the program
-  // (the pool's work, the large-decode queue's, a serial queue's queued
-  // tasks) and the fake messaging server's work, which the simulated world
-  // runs on the same thread.
+  // The work the main thread did (see platform::WorkCounts): the test's
+  // thread's counts over the step, less the work that runs off the main
+  // thread in the program (the pool's work, the large-decode queue's, a
+  // serial queue's queued tasks) and the fake messaging server's work, which
+  // the simulated world runs on the same thread.
+  platform::WorkCounts main;
+  // The off-main work's counts over the step (the pool's reads and decodes,
+  // the store's writes): what the program's threads beside it did.
+  platform::WorkCounts offMain;
+  // The same parts' times, for the benchmark: the test's thread's processor
+  // time over the step, kept apart in the same way.
   double mainMs = 0;
-  // The off-main work's processor time over the step (the pool's decodes,
-  // the store's writes): what the program's threads beside it spent.
   double offMainMs = 0;
   // Memory the step added at its peak over what was in use when it began:
   // the heap's bytes in use in a sanitizer build (the allocator's own
@@ -26,7 +31,8 @@ struct StepCost {
   // high-water mark, reset as the step begins).
   double addedMB = 0;
   // Pictures decoded on the main thread that hold more than a decode may
-  // hold beside others, or whose header did not tell what they hold.
+  // hold beside others, or whose header did not tell what they hold. A
+  // decode counts as it begins, whether or not it gives a picture.
   int largeMainThreadDecodes = 0;
   // Pictures decoded on the main thread, whatever their size.
   int mainThreadDecodes = 0;
@@ -39,7 +45,8 @@ struct StepCost {
 };
 
 // Work the simulated world runs on the test's thread in the program's
-// place off the main thread: its time is kept apart while a scope lives.
+// place off the main thread: its time and counts are kept apart while a
+// scope lives.
 class OffMainWork {
  public:
   OffMainWork();
@@ -49,6 +56,10 @@ class OffMainWork {
   // Processor seconds spent in such work so far.
   static double seconds();
   static bool inside();
+  static platform::WorkCounts counts();
+
+ private:
+  platform::WorkTallyRedirect counted_;
 };
 
 // A fake server's own work on the test's thread (reading what the program
@@ -63,6 +74,9 @@ class ServerWork {
   ServerWork(const ServerWork&) = delete;
   ServerWork& operator=(const ServerWork&) = delete;
   static double seconds();
+
+ private:
+  platform::WorkTallyRedirect counted_;
 };
 
 // A pool that runs its work as off-main work on the given pool.
@@ -108,6 +122,8 @@ class StepMeter {
   StepCost stop();
 
  private:
+  platform::WorkCounts mainCounts_;
+  platform::WorkCounts offMainCounts_;
   double mainStart_ = 0;
   double offMainStart_ = 0;
   double serverStart_ = 0;

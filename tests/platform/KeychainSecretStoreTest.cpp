@@ -69,7 +69,7 @@ TEST(KeychainSecretStore, KeyringThatNeverAnswersReportsNothingStoredPromptly) {
     removed = ok;
   });
   EXPECT_EQ(writeAnswers + readAnswers + removeAnswers, 0);  // answers come from the event loop
-  ASSERT_TRUE(spinUntil([&] { return stored && secret && removed; }, std::chrono::seconds(10)));
+  ASSERT_TRUE(spinUntil([&] { return stored && secret && removed; }));
   EXPECT_FALSE(*stored);
   EXPECT_EQ(*secret, std::nullopt);
   EXPECT_FALSE(*removed);

@@ -17,9 +17,10 @@ inline QCoreApplication& qtTestApp() {
   return app;
 }
 
-// Runs Qt's event loop until `done()` holds or the deadline passes.
+// Runs Qt's event loop until `done()` holds or the deadline (a hang bound,
+// see spinEventLoopUntil) passes.
 inline bool spinUntil(const std::function<bool()>& done,
-                      std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+                      std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
   qtTestApp();
   return spinEventLoopUntil(done, deadline);
 }

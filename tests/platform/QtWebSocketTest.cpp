@@ -187,10 +187,13 @@ TEST_F(QtWebSocketTest, AServerThatStopsAnsweringIsPingedThenFails) {
   EXPECT_EQ(static_cast<unsigned char>(silent.frames()[0]), 0x89) << "a ping, the only frame sent";
 }
 
-// A server that answers each ping stays up well past the first ping's limit:
-// twelve rounds of a 50 ms quiet time and a pong take longer than 500 ms.
+// A server that answers each ping stays up, round after round: twelve
+// pings after a quiet time of 50 ms each, each answered. The pong's limit
+// here only bounds a hang (a loaded machine may take a while to answer on
+// loopback); that an answered ping puts the limit off again is the
+// liveness rule's, tested on the virtual clock (WebSocketLivenessTest).
 TEST_F(QtWebSocketTest, AServerThatAnswersPingsStaysUp) {
-  qt::QtWebSocketFactory quick(LivenessIntervals{std::chrono::milliseconds(50), std::chrono::milliseconds(500)});
+  qt::QtWebSocketFactory quick(LivenessIntervals{std::chrono::milliseconds(50), std::chrono::seconds(20)});
   auto socket = quick.makeWebSocket();
   socket->setDelegate(&recorder);
   socket->open(url());

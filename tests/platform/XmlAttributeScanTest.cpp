@@ -6,22 +6,44 @@
 #include "platform/XmlAttributeScan.h"
 
 using platform::kMaxXmlAttributes;
+using platform::kMaxXmlDepth;
+using platform::kMaxXmlNamespaceDeclarations;
+using platform::kMaxXmlNamespacesInScope;
 using platform::XmlAttributeScan;
-using platform::xmlAttributesWithinBound;
+using platform::xmlWithinReaderBounds;
 
 namespace {
 
 struct Counted {
   std::vector<std::size_t> perStartTag;
+  // Per start tag: declarations, depth, namespaces in scope.
+  std::vector<std::vector<std::size_t>> namespaces;
   bool internalSubset = false;
 };
 
 Counted scan(const std::string& text) {
   Counted out;
   XmlAttributeScan scanner(text);
-  while (const auto count = scanner.nextStartTag()) out.perStartTag.push_back(*count);
+  while (const auto tag = scanner.nextStartTag()) {
+    out.perStartTag.push_back(tag->attributes);
+    out.namespaces.push_back({tag->namespaceDeclarations, tag->depth, tag->namespacesInScope});
+  }
   out.internalSubset = scanner.sawInternalSubset();
   return out;
+}
+
+// `depth` elements, each declaring `declarations` prefixes of its own, around `inner`.
+std::string nestedDeclaring(std::size_t depth, std::size_t declarations, const std::string& inner) {
+  std::string open, close;
+  std::size_t prefix = 0;
+  for (std::size_t d = 0; d < depth; ++d) {
+    open += "<e";
+    for (std::size_t i = 0; i < declarations; ++i, ++prefix)
+      open += " xmlns:p" + std::to_string(prefix) + "=\"urn:" + std::to_string(prefix) + "\"";
+    open += ">";
+    close += "</e>";
+  }
+  return open + inner + close;
 }
 
 // An element named `name` with `count` distinct attributes.
@@ -78,7 +100,7 @@ TEST(XmlAttributeScan, CountsEachStartTagsAttributesAsXmlReadsThem) {
   }
 }
 
-TEST(XmlAttributeScan, TheBoundRefusesMoreAttributesOrAnInternalSubset) {
+TEST(XmlAttributeScan, TheBoundsRefuseMoreAttributesOrAnInternalSubset) {
   ASSERT_EQ(kMaxXmlAttributes, 64u);
   const std::string atBound = elementWith(64, "b");
   const std::string overBound = elementWith(65, "b");
@@ -102,6 +124,56 @@ TEST(XmlAttributeScan, TheBoundRefusesMoreAttributesOrAnInternalSubset) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(xmlAttributesWithinBound(c.text), c.within);
+    EXPECT_EQ(xmlWithinReaderBounds(c.text), c.within);
+  }
+}
+
+// Namespace declarations and depth are read as a parser nests its elements:
+// an empty-element tag opens nothing, an end tag closes the innermost
+// element, and what an element declares is in scope until it closes.
+TEST(XmlAttributeScan, FollowsDepthAndTheNamespacesInScope) {
+  const Counted counted = scan(
+      R"(<a xmlns="urn:a" xmlns:p='urn:p' p:x="1"><b/><c xmlns:q="urn:q" xmlns:r="urn:r"><d xmlns="">t</d></c>)"
+      R"(<!-- <e xmlns:s="urn:s"> --><e xmlns:s="urn:s"/></a><f/>)");
+  EXPECT_EQ(counted.perStartTag, (std::vector<std::size_t>{3, 0, 2, 1, 1, 0}));
+  const std::vector<std::vector<std::size_t>> expected = {
+      {2, 1, 2}, {0, 2, 2}, {2, 2, 4}, {1, 3, 5}, {1, 2, 3}, {0, 1, 0}};
+  EXPECT_EQ(counted.namespaces, expected);
+  // "xmlnsx" and "p:xmlns" declare nothing.
+  EXPECT_EQ(scan(R"(<a xmlnsx="1" p:xmlns="2" xmlns:="3"/>)").namespaces[0][0], 1u);
+}
+
+// The namespace shape libxml2 pays most for (hundreds of nested elements
+// declaring dozens of prefixes each, then elements of prefixed attributes)
+// is refused by whichever bound it passes first; at every bound the text is
+// taken.
+TEST(XmlAttributeScan, TheBoundsRefuseNamespacesInScopeDeclarationsAndDepthBeyondThem) {
+  ASSERT_EQ(kMaxXmlNamespaceDeclarations, 8u);
+  ASSERT_EQ(kMaxXmlNamespacesInScope, 16u);
+  ASSERT_EQ(kMaxXmlDepth, 64u);
+  std::string prefixed = "<s";
+  for (std::size_t i = 0; i < kMaxXmlAttributes; ++i)
+    prefixed += " p" + std::to_string(i % kMaxXmlNamespacesInScope) + ":a" + std::to_string(i) + "=\"\"";
+  prefixed += "/>";
+  struct Case {
+    const char* what;
+    std::string text;
+    bool within;
+  } cases[] = {
+      {"the shape: 250 deep, 64 declarations each", nestedDeclaring(250, 64, prefixed + prefixed), false},
+      {"8 declarations on one element", nestedDeclaring(1, 8, prefixed), true},
+      {"9 declarations on one element", nestedDeclaring(1, 9, ""), false},
+      {"16 in scope", nestedDeclaring(2, 8, prefixed), true},
+      {"17 in scope, nested", nestedDeclaring(17, 1, ""), false},
+      {"16 in scope, then closed and declared again", nestedDeclaring(2, 8, "") + nestedDeclaring(2, 8, ""), true},
+      {"64 deep", nestedDeclaring(64, 0, ""), true},
+      {"65 deep", nestedDeclaring(65, 0, ""), false},
+      {"63 deep, then empty-element tags side by side", nestedDeclaring(63, 0, "<b/><b/><b/>"), true},
+      {"65 deep in a comment", "<a><!--" + nestedDeclaring(65, 9, "") + "--></a>", true},
+      {"65 deep, never closed", nestedDeclaring(65, 0, "").substr(0, 65 * 3), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(xmlWithinReaderBounds(c.text), c.within);
   }
 }

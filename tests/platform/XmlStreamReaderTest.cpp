@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "platform/WorkTally.h"
 #include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlStreamReader.h"
+#include "support/XmlNamespaceShapes.h"
 
 using platform::XmlStreamReader;
 
@@ -99,6 +104,62 @@ TEST(XmlStreamReader, BothReadersRefuseAnElementOverTheAttributeBound) {
     EXPECT_TRUE(r.log.empty());
     EXPECT_FALSE(platform::XmlDocument(refused).ok());
   }
+}
+
+namespace {
+// `depth` elements, each declaring `declarations` prefixes, around `inner`.
+std::string nestedDeclaring(int depth, int declarations, const std::string& inner) {
+  std::string open, close;
+  for (int d = 0, prefix = 0; d < depth; ++d) {
+    open += "<e";
+    for (int i = 0; i < declarations; ++i, ++prefix)
+      open += " xmlns:p" + std::to_string(prefix) + "=\"urn:" + std::to_string(prefix) + "\"";
+    open += ">";
+    close += "</e>";
+  }
+  return open + inner + close;
+}
+
+// What the readers handed libxml2, and the names it compared, while `read` ran.
+platform::WorkCounts countedWhile(const std::function<void()>& read) {
+  const platform::WorkCounts before = platform::workTally();
+  read();
+  return platform::workTally() - before;
+}
+}  // namespace
+
+// The namespace shapes libxml2 pays for most (a mebibyte of them costs it
+// seconds), and each bound they pass, are refused by both readers before
+// libxml2 is handed a byte; within the bounds both read, and the names
+// libxml2 compared stay a few per byte.
+TEST(XmlStreamReader, BothReadersRefuseTheNamespaceShapesBeforeLibxml2ReadsThem) {
+  std::string prefixed = "<s";
+  for (int i = 0; i < 64; ++i) prefixed += " p" + std::to_string(i % 16) + ":a" + std::to_string(i) + "=\"\"";
+  prefixed += "/>";
+  std::string manyPrefixed;
+  for (int i = 0; i < 1000; ++i) manyPrefixed += prefixed;
+  for (const std::string& refused :
+       {testsupport::xmlNamespaceShape("<a>", "</a>", 1024 * 1024), nestedDeclaring(1, 9, prefixed),
+        nestedDeclaring(17, 1, prefixed), nestedDeclaring(65, 0, "<b/>")}) {
+    XmlEventRecorder r;
+    const platform::WorkCounts counted = countedWhile([&] {
+      EXPECT_FALSE(XmlStreamReader::parse(refused, r));
+      EXPECT_FALSE(platform::XmlDocument(refused).ok());
+    });
+    EXPECT_TRUE(r.log.empty());
+    EXPECT_EQ(counted.xmlTexts, 0u);
+    EXPECT_EQ(counted.xmlBytesParsed, 0u);
+  }
+  const std::string within = nestedDeclaring(2, 8, nestedDeclaring(61, 0, manyPrefixed));
+  XmlEventRecorder r;
+  const platform::WorkCounts counted = countedWhile([&] {
+    EXPECT_TRUE(XmlStreamReader::parse(within, r));
+    EXPECT_TRUE(platform::XmlDocument(within).ok());
+  });
+  EXPECT_EQ(counted.xmlTexts, 2u);
+  EXPECT_EQ(counted.xmlBytesParsed, 2 * within.size());
+  EXPECT_GT(counted.xmlNameComparisons, 0u);
+  EXPECT_LE(counted.xmlNameComparisons, 32 * counted.xmlBytesParsed);
 }
 
 // A CDATA section that spans the pieces the text is fed in arrives whole.

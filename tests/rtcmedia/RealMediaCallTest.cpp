@@ -56,10 +56,6 @@ struct MediaClient {
 // pictures are slow on a loaded machine under the sanitizers.
 constexpr std::chrono::seconds kMediaWait{45};
 
-// Runs the event loop for `span` while the media flows.
-void letMediaFlow(std::chrono::milliseconds span) {
-  spinEventLoopUntil([] { return false; }, span);
-}
 
 class RealMediaCallTest : public ::testing::Test {
  protected:
@@ -178,7 +174,10 @@ TEST_F(ForwardingMediaCallTest, EachSideSeesAndHearsTheOther) {
       << " video packets, bob " << bobPictures << " of " << bob->engine.newest()->packetsReceived(TrackKind::Video)
       << "; the server decoded " << from("alice").nonBlackFrames << " of alice's pictures, "
       << from("bob").nonBlackFrames << " of bob's";
-  letMediaFlow(std::chrono::milliseconds(1000));
+  // Ten more pictures each way, so that the last ones seen are of the patterns.
+  const long aliceSaw = alicePictures, bobSaw = bobPictures;
+  ASSERT_TRUE(
+      spinEventLoopUntil([&] { return alicePictures > aliceSaw + 10 && bobPictures > bobSaw + 10; }, kMediaWait));
   const unsigned aliceSends = from("alice").lastMeanColour, bobSends = from("bob").lastMeanColour;
   EXPECT_LT(colourDistance(aliceSees, bobSends), colourDistance(aliceSees, aliceSends)) << "alice sees bob's pattern";
   EXPECT_LT(colourDistance(bobSees, aliceSends), colourDistance(bobSees, bobSends)) << "bob sees alice's pattern";
@@ -243,13 +242,18 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
   EXPECT_EQ(remoteWidth, 320);
   EXPECT_EQ(remoteHeight, 240);
 
-  // Mute: alice's sound stops, bob's goes on.
+  // Mute: alice's sound stops, bob's goes on. Time is told by bob's sound
+  // as the server hears it: what alice sent before the mute has arrived once
+  // 50 more of bob's loud buffers have, and none of hers comes while 75 more
+  // of his do.
   EXPECT_TRUE(alice->sdk().muteAudio(true));
-  letMediaFlow(std::chrono::milliseconds(1000));
-  const long aliceLoud = from("alice").loudAudioBuffers, bobLoud = from("bob").loudAudioBuffers;
-  letMediaFlow(std::chrono::milliseconds(1500));
+  const auto bobLouder = [&](long than) {
+    return spinEventLoopUntil([&] { return from("bob").loudAudioBuffers > than; }, kMediaWait);
+  };
+  ASSERT_TRUE(bobLouder(from("bob").loudAudioBuffers + 50));
+  const long aliceLoud = from("alice").loudAudioBuffers;
+  ASSERT_TRUE(bobLouder(from("bob").loudAudioBuffers + 75));
   EXPECT_EQ(from("alice").loudAudioBuffers, aliceLoud) << "a muted microphone sends silence";
-  EXPECT_GT(from("bob").loudAudioBuffers, bobLoud);
   EXPECT_TRUE(alice->sdk().muteAudio(false));
   EXPECT_TRUE(spinEventLoopUntil([&] { return from("alice").loudAudioBuffers > aliceLoud + 10; }));
 
@@ -259,16 +263,23 @@ TEST_F(RealMediaCallTest, AVideoCallCarriesMediaOnlyAfterAcceptanceMutesSwitches
   EXPECT_TRUE(alice->sdk().swithToAudioCall());
   EXPECT_FALSE(alice->engine.newest()->isPlaying("videocapture"));
   EXPECT_FALSE(alice->engine.newest()->isPlaying("videoencoder"));
-  letMediaFlow(std::chrono::milliseconds(1000));
+  // Video packets sent before the switch have arrived once 50 more of her
+  // sound packets have; then none comes while sound goes on both ways.
+  const long before = from("alice").audioPackets;
+  ASSERT_TRUE(spinEventLoopUntil([&] { return from("alice").audioPackets > before + 50; }, kMediaWait));
   const long aliceVideo = from("alice").videoPackets, aliceAudio = from("alice").audioPackets;
+  const long aliceLoudNow = from("alice").loudAudioBuffers;
   const long aliceHears = alice->engine.newest()->packetsReceived(TrackKind::Audio);
   const long bobHears = bob->engine.newest()->packetsReceived(TrackKind::Audio);
-  letMediaFlow(std::chrono::milliseconds(1500));
+  EXPECT_TRUE(spinEventLoopUntil(
+      [&] {
+        return from("alice").audioPackets > aliceAudio + 75 && from("alice").loudAudioBuffers > aliceLoudNow + 10 &&
+               alice->engine.newest()->packetsReceived(TrackKind::Audio) > aliceHears + 20 &&
+               bob->engine.newest()->packetsReceived(TrackKind::Audio) > bobHears + 20;
+      },
+      kMediaWait))
+      << "sound both ways after the switch";
   EXPECT_EQ(from("alice").videoPackets, aliceVideo) << "no video packets after the switch";
-  EXPECT_GT(from("alice").audioPackets, aliceAudio + 20);
-  EXPECT_GT(from("alice").loudAudioBuffers, aliceLoud + 10);
-  EXPECT_GT(alice->engine.newest()->packetsReceived(TrackKind::Audio), aliceHears + 20);
-  EXPECT_GT(bob->engine.newest()->packetsReceived(TrackKind::Audio), bobHears + 20);
   EXPECT_FALSE(alice->engine.newest()->isPlaying("videocapture")) << "until the end";
   EXPECT_FALSE(alice->engine.newest()->isPlaying("videoencoder"));
 

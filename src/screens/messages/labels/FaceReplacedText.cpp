@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <cstring>
 
+#include "platform/WorkTally.h"
 #include "screens/messages/text/FaceCodes.h"
 
 namespace screens {
@@ -67,6 +68,7 @@ static_assert(namesFitInTheirCodes(), "a face name takes no more UTF-16 units th
 }  // namespace
 
 QString faceReplacedText(std::string_view text) {
+  platform::workTally().textBytesConverted += text.size();
   // QString::fromUtf8 drops a byte order mark that begins the text, and
   // keeps any other.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

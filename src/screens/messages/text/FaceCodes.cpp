@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/WorkTally.h"
+
 namespace screens {
 
 namespace {
@@ -85,6 +87,7 @@ const FaceCode* faceCodeAt(std::string_view text, std::size_t at) {
 }
 
 std::string faceReplace(std::string_view text) {
+  platform::workTally().textBytesConverted += text.size();
   std::string out;
   // Room for a text with a few faces; a text of nothing but codes grows
   // once more (a name takes at most 2.2 times its code's bytes). Whole
