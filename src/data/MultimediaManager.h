@@ -59,6 +59,9 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // sizes and clip lengths are remembered.
   static constexpr std::size_t kThumbCacheBytes = 32u << 20;
   static constexpr std::size_t kRememberedSizes = 10000;
+  // The most of each of a picture's files the main thread reads for its
+  // row's size; a header that goes on past it is read on the pool.
+  static constexpr std::uint64_t kSizeBytesOnMainThread = 64 * 1024;
 
   struct Services {
     platform::RunLoop& loop;
@@ -140,13 +143,17 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   enum class ThumbState { Ready, Decoding, Undecodable, Absent };
   ThumbState thumbState(const std::string& name);
   // Told on the main thread, with the name, each time a thumbnail decoded
-  // off the main thread is cached; until the returned token goes.
+  // off the main thread is cached, or a thumbnail's size read there comes
+  // (getThumbSize); until the returned token goes.
   using ThumbListener = std::function<void(const std::string& name)>;
   std::shared_ptr<void> listenForThumbnails(ThumbListener listener);
   // The thumbnail's size in points for the screen, upright; 68 x 50 without
-  // one. Read from the files' headers unless the thumbnail is at hand; a
-  // name whose files gave no size is not read again while they stay as
-  // they were (none still there, or each with its size and time).
+  // one. Read from the files' headers unless the thumbnail is at hand: the
+  // first kSizeBytesOnMainThread bytes of each here, and a header that goes
+  // on past them on the pool, meanwhile 68 x 50 (listeners hear the name
+  // when the size comes). A name whose files gave no size is not read
+  // again while they stay as they were (none still there, or each with its
+  // size and time).
   ThumbSize getThumbSize(const std::string& name);
   // The picture redrawn upright; nullptr for nullptr.
   ImageRef fixOrientation(const ImageRef& image) const;
@@ -198,7 +205,17 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
     std::optional<std::filesystem::path> picture;
   };
   ThumbFiles thumbFilesOf(const std::string& name) const;
-  std::optional<ThumbSize> thumbSizeFromHeaders(const std::string& name) const;
+  // What the headers of a name's files tell of its thumbnail, each read
+  // within `bytes` (as far as the decoder reads, when none). Any thread.
+  struct HeaderSizes {
+    std::optional<PictureSize> thumb;    // the "thumb_" file's, shown as it is
+    std::optional<PictureSize> picture;  // else the picture's
+    bool unfinished = false;             // a header went on past the bytes
+  };
+  static HeaderSizes headerSizes(const ImageDecoder& decoder, const ThumbFiles& files,
+                                 std::optional<std::uint64_t> bytes);
+  std::optional<ThumbSize> thumbSizeOf(const HeaderSizes& sizes) const;
+  void tellThumbListeners(const std::string& name);
   ThumbSize sizeOnScreen(const PictureSize& thumb, double thumbScale) const;
 
   Services s_;
@@ -241,11 +258,15 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   };
   LruCache<std::string, NoSize> noSizes_;
   NoSize stampsOfThumbFiles(const std::string& name) const;
+  // Reads the sizes of a name's files whose headers go on past what the
+  // main thread reads; `stamps` are the files' when it was asked.
+  void measureOnPool(const std::string& name, const ThumbFiles& files, const NoSize& stamps);
   // The name's files that may give a thumbnail ("thumb_" file first), with
   // their stamps: regular files not known to fail as they are.
   std::vector<std::pair<std::filesystem::path, FileStamp>> thumbSources(const std::string& name, bool* anyFile);
-  // Thumbnails being decoded now, by name.
+  // Thumbnails being decoded now, and sizes being read on the pool, by name.
   std::set<std::string> decodingThumbs_;
+  std::set<std::string> measuringSizes_;
   std::vector<std::weak_ptr<ThumbListener>> thumbListeners_;
   // Files being probed now, by path.
   std::set<std::string> probing_;

@@ -109,11 +109,15 @@ ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
         if (!thumb) return;
         thumbs_.put(name, thumb);
         thumbSizes_.remove(name);
-        std::erase_if(thumbListeners_, [](const auto& listener) { return listener.expired(); });
-        for (const auto& weak : std::vector(thumbListeners_))
-          if (auto listener = weak.lock()) (*listener)(name);
+        tellThumbListeners(name);
       });
   return nullptr;
+}
+
+void MultimediaManager::tellThumbListeners(const std::string& name) {
+  std::erase_if(thumbListeners_, [](const auto& listener) { return listener.expired(); });
+  for (const auto& weak : std::vector(thumbListeners_))
+    if (auto listener = weak.lock()) (*listener)(name);
 }
 
 MultimediaManager::ThumbState MultimediaManager::thumbState(const std::string& name) {
@@ -142,14 +146,44 @@ ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
     // Rows are measured at every layout: files that gave no size are not
     // read again until one of them comes, goes or changes.
     const NoSize stamps = stampsOfThumbFiles(name);
-    if (noSizes_.get(name) == stamps) return kDefaultThumbSize;
-    size = thumbSizeFromHeaders(name);
+    if (noSizes_.get(name) == stamps || measuringSizes_.contains(name)) return kDefaultThumbSize;
+    // The main thread reads only the start of each file (a header is
+    // rarely longer); a header that goes on past it is read on the pool,
+    // and the row learns its size then, as it learns of its thumbnail.
+    const ThumbFiles files = thumbFilesOf(name);
+    const HeaderSizes read =
+        headerSizes(s_.decoder, files, s_.pool ? std::optional(kSizeBytesOnMainThread) : std::nullopt);
+    if (read.unfinished) {
+      measureOnPool(name, files, stamps);
+      return kDefaultThumbSize;
+    }
+    size = thumbSizeOf(read);
     if (!size) noSizes_.put(name, stamps);
   }
   if (!size) return kDefaultThumbSize;
   noSizes_.remove(name);
   thumbSizes_.put(name, *size);
   return *size;
+}
+
+void MultimediaManager::measureOnPool(const std::string& name, const ThumbFiles& files, const NoSize& stamps) {
+  measuringSizes_.insert(name);
+  auto read = std::make_shared<HeaderSizes>();
+  s_.pool->run([decoder = &s_.decoder, files, read] { *read = headerSizes(*decoder, files, std::nullopt); },
+               [this, alive = std::weak_ptr<char>(alive_), name, stamps, read] {
+                 if (alive.expired()) return;
+                 measuringSizes_.erase(name);
+                 // A thumbnail cached meanwhile tells the size itself.
+                 if (thumbs_.get(name)) return;
+                 const auto size = thumbSizeOf(*read);
+                 if (!size) {
+                   noSizes_.put(name, stamps);
+                   return;
+                 }
+                 noSizes_.remove(name);
+                 thumbSizes_.put(name, *size);
+                 tellThumbListeners(name);
+               });
 }
 
 MultimediaManager::NoSize MultimediaManager::stampsOfThumbFiles(const std::string& name) const {
@@ -160,18 +194,32 @@ MultimediaManager::NoSize MultimediaManager::stampsOfThumbFiles(const std::strin
   return stamps;
 }
 
-// The thumbnail `getThumbWithFileID` would make: the "thumb_" file as it is,
-// else the picture fitted into the thumbnail's square (both decoded at scale 1).
-std::optional<ThumbSize> MultimediaManager::thumbSizeFromHeaders(const std::string& name) const {
-  std::error_code ec;
-  if (auto thumbFile = fileInFolder(kThumbPrefix + name);
-      thumbFile && std::filesystem::is_regular_file(*thumbFile, ec)) {
-    if (auto thumb = s_.decoder.readSize(*thumbFile)) return sizeOnScreen(*thumb, 1.0);
-  }
-  if (auto pictureFile = fileInFolder(name); pictureFile && std::filesystem::is_regular_file(*pictureFile, ec)) {
-    if (auto picture = s_.decoder.readSize(*pictureFile))
-      return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*picture, kThumbSide, kThumbSide), 1.0);
-  }
+// The sizes `getThumbWithFileID` would make the thumbnail from: the
+// "thumb_" file's as it is, else the picture's.
+MultimediaManager::HeaderSizes MultimediaManager::headerSizes(const ImageDecoder& decoder, const ThumbFiles& files,
+                                                              std::optional<std::uint64_t> bytes) {
+  const auto read = [&](const std::optional<std::filesystem::path>& file) -> SizeWithin {
+    std::error_code ec;
+    if (!file || !std::filesystem::is_regular_file(*file, ec)) return {};
+    return bytes ? decoder.readSizeWithin(*file, *bytes) : SizeWithin{decoder.readSize(*file), false};
+  };
+  HeaderSizes sizes;
+  const SizeWithin thumb = read(files.thumb);
+  sizes.thumb = thumb.size;
+  sizes.unfinished = thumb.unfinished;
+  if (thumb.size || thumb.unfinished) return sizes;
+  const SizeWithin picture = read(files.picture);
+  sizes.picture = picture.size;
+  sizes.unfinished = picture.unfinished;
+  return sizes;
+}
+
+// The "thumb_" file is shown as it is, the picture fitted into the
+// thumbnail's square (both decoded at scale 1).
+std::optional<ThumbSize> MultimediaManager::thumbSizeOf(const HeaderSizes& sizes) const {
+  if (sizes.thumb) return sizeOnScreen(*sizes.thumb, 1.0);
+  if (sizes.picture)
+    return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*sizes.picture, kThumbSide, kThumbSide), 1.0);
   return std::nullopt;
 }
 
