@@ -125,11 +125,10 @@ void StoreRows::readStoredBody(Message& message, ReadBodyCache* readBodies) {
   const ReadBodyCache::Inputs inputs = keeps ? ReadBodyCache::inputsOf(message) : ReadBodyCache::Inputs{};
   if (!keeps || !readBodies->recall(*message.messageID, inputs, message)) {
     message.parseMessageContent();
-    // Kept when much smaller than its body: a body of dense markup, whose
-    // read costs far more than a copy of what it made.
+    // Kept whatever its size beside the body's: a read costs far more than
+    // a copy of what it made.
     const bool keptBody = message.msgType == MsgTypeMixed && validText;
-    if (keeps && ReadBodyCache::bytesOf(message, keptBody) <= inputs.size / 2)
-      readBodies->remember(*message.messageID, inputs, message, keptBody);
+    if (keeps) readBodies->remember(*message.messageID, inputs, message, keptBody);
   }
   message.status = storedStatus;
   if (message.msgType == MsgTypeMixed && stored && !stored->empty()) message.content = stored;
