@@ -198,6 +198,26 @@ TEST_F(ReadBodyCacheStore, ABodyReadAsMoreThanHalfItsSizeIsReadOnceAcrossARestar
   EXPECT_EQ(dao->largeBodiesRead() - before, 1u) << "read once in all";
 }
 
+// A stored mixed body that declares a document type is shown as the raw
+// text it is: its read is kept without a second copy of that text, and
+// after a restart its page shows the body, read once in all.
+TEST_F(ReadBodyCacheStore, ABodyShownAsItsRawTextIsKeptWithoutASecondCopy) {
+  const std::string body = R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY w "W">]><VKF><Text>)" +
+                           std::string(100000, 'w') + "</Text><at>a;A</at></VKF>";
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", body)}, "bob"));
+  const std::size_t before = dao->largeBodiesRead();
+  for (int restart = 0; restart < 2; ++restart) {
+    const auto page = dao->getMessagesWithId("bob");
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0]->msgType, MsgTypeText);
+    EXPECT_EQ(page[0]->content, body);
+    dao->closeDatabase();
+    open();
+  }
+  EXPECT_EQ(dao->largeBodiesRead() - before, 1u);
+  EXPECT_LT(count("SELECT length(Form) FROM ReadBody"), 1000);
+}
+
 // A read whose stored form would be larger than the bound is kept in
 // memory only; one within it is kept in the database too.
 TEST_F(ReadBodyCacheStore, AReadLargerThanTheStoredBoundIsKeptInMemoryOnly) {
