@@ -12,6 +12,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,8 +23,25 @@
 
 namespace {
 
+// The most a decode compared with the headers may allocate.
+constexpr int kComparedMegabytes = 16;
+
 void check(bool condition) {
   if (!condition) std::abort();
+}
+
+// The size Qt's reader of `format` alone decodes the bytes to, turned
+// upright; within a small allocation, so that a claimed size costs each run
+// little (a picture past it is not compared).
+QSize qtDecodedSize(QByteArray& bytes, const char* format) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoTransform(true);
+  reader.setAllocationLimit(kComparedMegabytes);
+  return reader.read().size();
 }
 
 // Every format's reader on the bytes, whatever their signature.
@@ -82,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Whatever Qt's reader decodes, turned upright, has the size the header told.
   if (format) {
-    const QImage decoded = pictures::decode(bytes);
-    if (!decoded.isNull()) check(decoded.size() == header);
+    const QSize decoded = qtDecodedSize(bytes, format);
+    if (!decoded.isEmpty()) check(decoded == header);
   }
   const QSize box(64, 48);
   const pictures::PlannedDecode planned = pictures::planBytes(bytes, true, box);
