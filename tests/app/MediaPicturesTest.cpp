@@ -15,6 +15,7 @@
 #include "platform/sim/SimWorld.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
+#include "support/ThreadBytesRead.h"
 #include "support/qt/HostilePictures.h"
 #include "support/qt/LargePictures.h"
 #include "support/qt/PictureSamples.h"
@@ -327,8 +328,9 @@ TEST_F(ReceivedMediaTest, ClipLengthsAreProbedOffTheMainThreadOnceAndAFailureIsR
 // Rows are measured at every layout. A received file that gives no size (a
 // GIF of 4 MiB of empty extensions and no frame, a JPEG of fill bytes three
 // times the headers' bound, a PNG claiming 100,000 x 100,000 pixels) costs
-// the main thread its first 64 KiB at most; a header that goes on past them
-// is read on the pool, never past the bound. Found sizeless, the file is
+// the main thread its first 64 KiB at most, as the kernel counts what the
+// thread reads (whatever reads it); a header that goes on past them is read
+// on the pool, never past the bound. Found sizeless, the file is
 // not read again by any later measure of its row, until it changes, or
 // another comes.
 TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceOffTheMainThreadUntilItChanges) {
@@ -349,12 +351,17 @@ TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceOffTheMainThreadUntilItC
     ASSERT_TRUE(platform::writeFileAtomically(inFolder(c.name), c.bytes.toStdString()));
     read.take();
     counting.sizesRead = 0;
+    testsupport::ThreadBytesRead kernel;
     for (int measure = 0; measure < 3; ++measure)
       EXPECT_EQ(received.getThumbSize(c.name), (data::ThumbSize{68, 50}));
+    // Whatever reads the files, the kernel counts no more than that from
+    // this thread (and a little for reading its count).
+    EXPECT_LE(kernel.take(), static_cast<long long>(data::MultimediaManager::kSizeBytesOnMainThread) + 1024);
     const qint64 onTheMainThread = read.take();
     EXPECT_GT(onTheMainThread, 0);
     EXPECT_LE(onTheMainThread, static_cast<qint64>(data::MultimediaManager::kSizeBytesOnMainThread));
     world.loop.runFor(platform::Duration(100));
+    EXPECT_LE(kernel.take(), ui::pictureheaders::kHeaderWalkLimit + 1024) << "the pool's read, counted by the kernel";
     const qint64 onThePool = read.take();
     EXPECT_EQ(onThePool > 0, c.headerGoesOn) << onThePool;
     EXPECT_LE(onThePool, ui::pictureheaders::kHeaderWalkLimit) << "never past the bound";
@@ -362,6 +369,7 @@ TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceOffTheMainThreadUntilItC
     for (int measure = 0; measure < 3; ++measure)
       EXPECT_EQ(received.getThumbSize(c.name), (data::ThumbSize{68, 50}));
     world.loop.runFor(platform::Duration(100));
+    EXPECT_LE(kernel.take(), 1024) << "nothing but the count itself";
     EXPECT_EQ(read.take(), 0) << "later measures read nothing";
   }
   EXPECT_TRUE(told.empty()) << "no size came";

@@ -25,6 +25,7 @@
 #include "support/qt/HostilePictures.h"
 #include "support/qt/LargePictures.h"
 #include "support/qt/PictureSamples.h"
+#include "support/ThreadBytesRead.h"
 #include "ui/PictureHeaders.h"
 #include "ui/ReceivedPictures.h"
 #include "UiTestSupport.h"
@@ -368,9 +369,15 @@ TEST_F(PictureHeadersTest, AReadWithinALimitTellsWhetherTheHeaderGoesOnPastIt) {
   read.take();
   EXPECT_TRUE(pictures::sizeWithin(fill, headers::kFirstHeaderRead).pastLimit);
   EXPECT_EQ(read.take(), headers::kFirstHeaderRead);
+  testsupport::ThreadBytesRead kernel;
   const pictures::SizeRead bounded = pictures::sizeWithin(fill, 10 * headers::kHeaderWalkLimit);
   EXPECT_TRUE(bounded.size.isEmpty());
   EXPECT_EQ(read.take(), headers::kHeaderWalkLimit) << "never past the bound";
+  EXPECT_TRUE(pictures::sizeOf(fill).isEmpty());
+  EXPECT_EQ(read.take(), headers::kHeaderWalkLimit);
+  // Whatever reads the file, the kernel counts no more than the two reads
+  // from this thread (and a little for reading its count).
+  EXPECT_LE(kernel.take(), 2 * headers::kHeaderWalkLimit + 1024);
 }
 
 TEST_F(PictureHeadersTest, AJpegsHeaderTellsTheCoefficientsItsDecoderKeeps) {
