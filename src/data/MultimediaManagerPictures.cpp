@@ -25,7 +25,7 @@ void MultimediaManager::generateThumb(const ImageRef& image, const std::string& 
   if (!image) return;
   ImageRef thumb = s_.pictures.compressImageWithPointSize(image, kThumbSide, kThumbSide);
   if (!thumb) return;
-  thumbs_.put(key, thumb);
+  thumbs_.put(key, Thumb{thumb, std::nullopt});
   thumbSizes_.remove(key);
 }
 
@@ -46,68 +46,77 @@ std::optional<Stamp> stampOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<std::pair<std::filesystem::path, MultimediaManager::FileStamp>> MultimediaManager::thumbSources(
-    const std::string& name, bool* anyFile) {
-  std::vector<std::pair<std::filesystem::path, FileStamp>> sources;
+std::optional<std::pair<std::filesystem::path, MultimediaManager::FileStamp>> MultimediaManager::thumbSource(
+    const std::string& name, std::optional<std::uint64_t> wholeSize, bool* anyFile) {
   *anyFile = false;
-  const ThumbFiles files = thumbFilesOf(name);
-  for (const auto& file : {files.thumb, files.picture}) {
-    if (!file) continue;
-    auto stamp = stampOf<FileStamp>(*file);
-    if (!stamp) continue;
-    *anyFile = true;
-    // Rows ask on every layout: a file that failed is not decoded again until it changes.
-    if (undecodable_.get(file->string()) == *stamp) continue;
-    sources.emplace_back(*file, *stamp);
-  }
-  return sources;
+  const auto file = fileInFolder(name);
+  if (!file) return std::nullopt;
+  auto stamp = stampOf<FileStamp>(*file);
+  // A file shorter than the picture is not the picture yet.
+  if (!stamp || (wholeSize && stamp->size < *wholeSize)) return std::nullopt;
+  *anyFile = true;
+  // Rows ask on every layout: a file that failed is not decoded again until it changes.
+  if (undecodable_.get(file->string()) == *stamp) return std::nullopt;
+  return std::make_pair(*file, *stamp);
 }
 
-ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
-  if (auto cached = thumbs_.get(name)) return *cached;
+ImageRef MultimediaManager::currentThumb(const std::string& name, std::optional<std::uint64_t> wholeSize) {
+  auto cached = thumbs_.get(name);
+  if (!cached) return nullptr;
+  if (!cached->source) return cached->image;
+  // Made from the file as it was: once the file is another (a download put
+  // in place, a picture replaced) or gone, the thumbnail is not its.
+  const auto file = fileInFolder(name);
+  const auto stamp = file ? stampOf<FileStamp>(*file) : std::nullopt;
+  if (stamp != cached->source) {
+    thumbs_.remove(name);
+    thumbSizes_.remove(name);
+    return nullptr;
+  }
+  // Made from a file taken as it was, which is short of the picture.
+  if (wholeSize && stamp->size < *wholeSize) return nullptr;
+  return cached->image;
+}
+
+ImageRef MultimediaManager::getThumbWithFileID(const std::string& name, std::optional<std::uint64_t> wholeSize) {
+  if (ImageRef cached = currentThumb(name, wholeSize)) return cached;
   if (!s_.pool || decodingThumbs_.contains(name)) return nullptr;
   bool anyFile = false;
-  auto sources = thumbSources(name, &anyFile);
-  if (sources.empty()) return nullptr;
+  auto source = thumbSource(name, wholeSize, &anyFile);
+  if (!source) return nullptr;
   decodingThumbs_.insert(name);
   struct Outcome {
     ImageRef picture;
-    std::vector<std::pair<std::string, FileStamp>> failed;
+    bool failed = false;
   };
   auto outcome = std::make_shared<Outcome>();
   // Decoded at the thumbnail's size: a photo of any size costs its
-  // thumbnail's pixels. Each file's header is read on the pool; a decode too
+  // thumbnail's pixels. The file's header is read on the pool; a decode too
   // large to run beside others (a progressive photo) waits in the queue of
-  // large decodes, with the files after it, and the pool's thread goes on.
+  // large decodes, and the pool's thread goes on.
   platform::runPlanned(
       *s_.pool, s_.largeDecodes, platform::LargeDecodeQueue::Asker::Rows,
-      [decoder = &s_.decoder, sources, outcome]() -> platform::PlannedWork {
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-          const auto& [file, stamp] = sources[i];
-          PlannedDecode planned = decoder->planFileFitted(file, kThumbSide);
-          if (planned.large) {
-            return {true, [decoder, sources, outcome, i, first = std::move(planned.decode)] {
-                      for (std::size_t j = i; j < sources.size(); ++j) {
-                        const auto& [later, laterStamp] = sources[j];
-                        if ((outcome->picture = j == i ? first() : decoder->decodeFileFitted(later, kThumbSide)))
-                          return;
-                        outcome->failed.emplace_back(later.string(), laterStamp);
-                      }
-                    }};
-          }
-          if ((outcome->picture = planned.decode())) return {};
-          outcome->failed.emplace_back(file.string(), stamp);
+      [decoder = &s_.decoder, file = source->first, outcome]() -> platform::PlannedWork {
+        PlannedDecode planned = decoder->planFileFitted(file, kThumbSide);
+        if (planned.large) {
+          return {true, [outcome, decode = std::move(planned.decode)] {
+                    outcome->picture = decode();
+                    outcome->failed = !outcome->picture;
+                  }};
         }
+        outcome->picture = planned.decode();
+        outcome->failed = !outcome->picture;
         return {};
       },
-      [this, alive = std::weak_ptr<char>(alive_), name, outcome] {
+      [this, alive = std::weak_ptr<char>(alive_), name, source = *source, outcome] {
         if (alive.expired()) return;
         decodingThumbs_.erase(name);
-        for (const auto& [path, stamp] : outcome->failed) undecodable_.put(path, stamp);
+        if (outcome->failed) undecodable_.put(source.first.string(), source.second);
         ImageRef thumb =
             outcome->picture ? s_.pictures.compressImageWithPointSize(outcome->picture, kThumbSide, kThumbSide) : nullptr;
         if (!thumb) return;
-        thumbs_.put(name, thumb);
+        // It stands for the file as it was before the decode read it.
+        thumbs_.put(name, Thumb{thumb, source.second});
         thumbSizes_.remove(name);
         tellThumbListeners(name);
       });
@@ -120,13 +129,15 @@ void MultimediaManager::tellThumbListeners(const std::string& name) {
     if (auto listener = weak.lock()) (*listener)(name);
 }
 
-MultimediaManager::ThumbState MultimediaManager::thumbState(const std::string& name) {
-  if (thumbs_.get(name)) return ThumbState::Ready;
-  if (decodingThumbs_.contains(name)) return ThumbState::Decoding;
+MultimediaManager::ThumbState MultimediaManager::thumbState(const std::string& name,
+                                                            std::optional<std::uint64_t> wholeSize) {
+  if (currentThumb(name, wholeSize)) return ThumbState::Ready;
   bool anyFile = false;
-  const bool decodable = !thumbSources(name, &anyFile).empty();
-  if (decodable && s_.pool) return ThumbState::Decoding;
-  return anyFile ? ThumbState::Undecodable : ThumbState::Absent;
+  const bool decodable = thumbSource(name, wholeSize, &anyFile).has_value();
+  // Without a whole file there is nothing to show.
+  if (!anyFile) return ThumbState::Absent;
+  if (decodingThumbs_.contains(name) || (decodable && s_.pool)) return ThumbState::Decoding;
+  return ThumbState::Undecodable;
 }
 
 std::shared_ptr<void> MultimediaManager::listenForThumbnails(ThumbListener listener) {
@@ -140,25 +151,25 @@ std::shared_ptr<void> MultimediaManager::listenForThumbnails(ThumbListener liste
 ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
   if (auto known = thumbSizes_.get(name)) return *known;
   std::optional<ThumbSize> size;
-  if (auto cached = thumbs_.get(name)) {
-    size = sizeOnScreen(sizeOf(**cached), (*cached)->scale());
+  if (ImageRef cached = currentThumb(name, std::nullopt)) {
+    size = sizeOnScreen(sizeOf(*cached), cached->scale());
   } else {
-    // Rows are measured at every layout: files that gave no size are not
-    // read again until one of them comes, goes or changes.
-    const NoSize stamps = stampsOfThumbFiles(name);
-    if (noSizes_.get(name) == stamps || measuringSizes_.contains(name)) return kDefaultThumbSize;
-    // The main thread reads only the start of each file (a header is
-    // rarely longer); a header that goes on past it is read on the pool,
-    // and the row learns its size then, as it learns of its thumbnail.
-    const ThumbFiles files = thumbFilesOf(name);
-    const HeaderSizes read =
-        headerSizes(s_.decoder, files, s_.pool ? std::optional(kSizeBytesOnMainThread) : std::nullopt);
+    // Rows are measured at every layout: a file that gave no size is not
+    // read again until it comes, goes or changes.
+    const NoSize stamp = stampsOfThumbFiles(name);
+    if (noSizes_.get(name) == stamp || measuringSizes_.contains(name)) return kDefaultThumbSize;
+    // The main thread reads only the start of the file (a header is rarely
+    // longer); a header that goes on past it is read on the pool, and the
+    // row learns its size then, as it learns of its thumbnail.
+    const auto file = fileInFolder(name);
+    const SizeWithin read =
+        headerSize(s_.decoder, file, s_.pool ? std::optional(kSizeBytesOnMainThread) : std::nullopt);
     if (read.unfinished) {
-      measureOnPool(name, files, stamps);
+      measureOnPool(name, *file, stamp);
       return kDefaultThumbSize;
     }
-    size = thumbSizeOf(read);
-    if (!size) noSizes_.put(name, stamps);
+    size = thumbSizeOf(read.size);
+    if (!size) noSizes_.put(name, stamp);
   }
   if (!size) return kDefaultThumbSize;
   noSizes_.remove(name);
@@ -166,18 +177,25 @@ ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
   return *size;
 }
 
-void MultimediaManager::measureOnPool(const std::string& name, const ThumbFiles& files, const NoSize& stamps) {
+void MultimediaManager::measureOnPool(const std::string& name, const std::filesystem::path& file,
+                                      const NoSize& stamp) {
   measuringSizes_.insert(name);
-  auto read = std::make_shared<HeaderSizes>();
-  s_.pool->run([decoder = &s_.decoder, files, read] { *read = headerSizes(*decoder, files, std::nullopt); },
-               [this, alive = std::weak_ptr<char>(alive_), name, stamps, read] {
+  auto read = std::make_shared<SizeWithin>();
+  s_.pool->run([decoder = &s_.decoder, file, read] { *read = headerSize(*decoder, file, std::nullopt); },
+               [this, alive = std::weak_ptr<char>(alive_), name, stamp, read] {
                  if (alive.expired()) return;
                  measuringSizes_.erase(name);
                  // A thumbnail cached meanwhile tells the size itself.
-                 if (thumbs_.get(name)) return;
-                 const auto size = thumbSizeOf(*read);
+                 if (currentThumb(name, std::nullopt)) return;
+                 // A file changed meanwhile is not the one read: the row,
+                 // told, measures it again.
+                 if (stampsOfThumbFiles(name) != stamp) {
+                   tellThumbListeners(name);
+                   return;
+                 }
+                 const auto size = thumbSizeOf(read->size);
                  if (!size) {
-                   noSizes_.put(name, stamps);
+                   noSizes_.put(name, stamp);
                    return;
                  }
                  noSizes_.remove(name);
@@ -187,39 +205,23 @@ void MultimediaManager::measureOnPool(const std::string& name, const ThumbFiles&
 }
 
 MultimediaManager::NoSize MultimediaManager::stampsOfThumbFiles(const std::string& name) const {
-  NoSize stamps;
-  const ThumbFiles files = thumbFilesOf(name);
-  if (files.thumb) stamps.thumb = stampOf<FileStamp>(*files.thumb);
-  if (files.picture) stamps.picture = stampOf<FileStamp>(*files.picture);
-  return stamps;
+  const auto file = fileInFolder(name);
+  return file ? stampOf<FileStamp>(*file) : std::nullopt;
 }
 
-// The sizes `getThumbWithFileID` would make the thumbnail from: the
-// "thumb_" file's as it is, else the picture's.
-MultimediaManager::HeaderSizes MultimediaManager::headerSizes(const ImageDecoder& decoder, const ThumbFiles& files,
-                                                              std::optional<std::uint64_t> bytes) {
-  const auto read = [&](const std::optional<std::filesystem::path>& file) -> SizeWithin {
-    std::error_code ec;
-    if (!file || !std::filesystem::is_regular_file(*file, ec)) return {};
-    return bytes ? decoder.readSizeWithin(*file, *bytes) : SizeWithin{decoder.readSize(*file), false};
-  };
-  HeaderSizes sizes;
-  const SizeWithin thumb = read(files.thumb);
-  sizes.thumb = thumb.size;
-  sizes.unfinished = thumb.unfinished;
-  if (thumb.size || thumb.unfinished) return sizes;
-  const SizeWithin picture = read(files.picture);
-  sizes.picture = picture.size;
-  sizes.unfinished = picture.unfinished;
-  return sizes;
+// The size of the picture `getThumbWithFileID` would make the thumbnail from.
+SizeWithin MultimediaManager::headerSize(const ImageDecoder& decoder, const std::optional<std::filesystem::path>& file,
+                                         std::optional<std::uint64_t> bytes) {
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) return {};
+  return bytes ? decoder.readSizeWithin(*file, *bytes) : SizeWithin{decoder.readSize(*file), false};
 }
 
-// The "thumb_" file is shown as it is, the picture fitted into the
-// thumbnail's square (both decoded at scale 1).
-std::optional<ThumbSize> MultimediaManager::thumbSizeOf(const HeaderSizes& sizes) const {
-  if (sizes.thumb) return sizeOnScreen(*sizes.thumb, 1.0);
-  if (sizes.picture)
-    return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*sizes.picture, kThumbSide, kThumbSide), 1.0);
+// The thumbnail `getThumbWithFileID` would make: the picture fitted into the
+// thumbnail's square (decoded at scale 1).
+std::optional<ThumbSize> MultimediaManager::thumbSizeOf(const std::optional<PictureSize>& picture) const {
+  if (picture)
+    return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*picture, kThumbSide, kThumbSide), 1.0);
   return std::nullopt;
 }
 
