@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <cmath>
+#include <set>
 
 #include "app/ResourceFolder.h"
 #include "platform/Logger.h"
@@ -12,11 +14,14 @@ namespace app {
 class QtAlertSounds::Players : private platform::AudioPlayerDelegate {
  public:
   using Ended = std::function<void(Channel, std::uint64_t round)>;
-  Players(platform::MediaBackend& media, platform::SerialQueue& queue, Ended ended)
-      : media_(media), queue_(queue), ended_(std::move(ended)) {}
+  using Measured = std::function<void(const std::filesystem::path& file, double seconds)>;
+  Players(platform::MediaBackend& media, platform::SerialQueue& queue, Ended ended, Measured measured)
+      : media_(media), queue_(queue), ended_(std::move(ended)), measured_(std::move(measured)) {}
 
-  // Builds the channel's player for the file and readies it.
+  // Builds the channel's player for the file and readies it; a file's
+  // length is told once, before its first player is made.
   void prepare(Channel channel, const std::filesystem::path& file) {
+    if (measuredFiles_.insert(file).second) measured_(file, media_.durationOfAudioFile(file));
     Slot& slot = slotOf(channel);
     slot.player = make(file);
     slot.file = file;
@@ -41,6 +46,14 @@ class QtAlertSounds::Players : private platform::AudioPlayerDelegate {
       slot.player.reset();
     else
       slot.player->stop();
+  }
+
+  // Stops a sound that stalled and lets its player go: the next start
+  // builds another (a new connection to the speaker).
+  void abandon(Channel channel) {
+    Slot& slot = slotOf(channel);
+    if (slot.player) slot.player->stop();
+    slot.player.reset();
   }
 
   // Stops the sounds and lets their streaming threads go.
@@ -108,17 +121,29 @@ class QtAlertSounds::Players : private platform::AudioPlayerDelegate {
   platform::MediaBackend& media_;
   platform::SerialQueue& queue_;
   Ended ended_;
+  Measured measured_;
+  std::set<std::filesystem::path> measuredFiles_;
   Slot alert_;
   Slot ring_;
 };
 
 QtAlertSounds::QtAlertSounds(platform::RunLoop& loop, platform::MediaBackend& media, QString folder)
     : folder_(folder.isEmpty() ? resourceFolder() + "/sounds" : std::move(folder)),
+      alertStall_(loop),
       queue_(std::make_unique<platform::ThreadSerialQueue>("sounds")) {
+  const std::weak_ptr<bool> alive = alive_;
   players_ = std::make_shared<Players>(
-      media, *queue_, [&loop, this, alive = std::weak_ptr<bool>(alive_)](Channel channel, std::uint64_t round) {
+      media, *queue_,
+      [&loop, this, alive](Channel channel, std::uint64_t round) {
         loop.post([this, alive, channel, round] {
           if (!alive.expired()) ended(channel, round);
+        });
+      },
+      [&loop, this, alive](const std::filesystem::path& file, double seconds) {
+        if (seconds <= 0) return;
+        const platform::Duration length(std::llround(seconds * 1000.0));
+        loop.post([this, alive, file = file.string(), length] {
+          if (!alive.expired()) lengths_[file] = length;
         });
       });
   // The new-message sound is readied now, so a message only starts it.
@@ -155,9 +180,17 @@ bool QtAlertSounds::play(const std::string& name, const std::string& type, int n
   sound.name = name;
   sound.playing = true;
   const std::uint64_t round = ++sound.round;
-  queue_->async([players = players_, channel, file = std::filesystem::path(path.toStdString()), numberOfLoops, round] {
+  const std::string file = path.toStdString();
+  queue_->async([players = players_, channel, file = std::filesystem::path(file), numberOfLoops, round] {
     players->start(channel, file, numberOfLoops, round);
   });
+  // A message sound that has not ended by its length and the margin has
+  // stalled: the next message must be heard.
+  if (channel == Channel::Alert && numberOfLoops >= 0) {
+    const auto told = lengths_.find(file);
+    const platform::Duration each = told == lengths_.end() ? kUnknownLength : told->second;
+    alertStall_.start(each * (1 + numberOfLoops) + kStallMargin, false, [this, round] { stalled(round); });
+  }
   return true;
 }
 
@@ -167,12 +200,23 @@ void QtAlertSounds::stop(const std::string& name) {
   if (sound.name != name || !sound.playing) return;
   sound.playing = false;
   ++sound.round;
+  if (channel == Channel::Alert) alertStall_.stop();
   queue_->async([players = players_, channel] { players->stop(channel); });
 }
 
 void QtAlertSounds::ended(Channel channel, std::uint64_t round) {
   Sounding& sound = sounding(channel);
-  if (sound.round == round) sound.playing = false;
+  if (sound.round != round) return;
+  sound.playing = false;
+  if (channel == Channel::Alert) alertStall_.stop();
+}
+
+void QtAlertSounds::stalled(std::uint64_t round) {
+  if (!alert_.playing || alert_.round != round) return;
+  LOG_INFO("the alert sound did not end within its length: stopped");
+  alert_.playing = false;
+  ++alert_.round;
+  queue_->async([players = players_] { players->abandon(Channel::Alert); });
 }
 
 bool QtAlertSounds::isPlaying(const std::string& name) const {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "ui/Device.h"
 #include "ui/ReceivedPictures.h"
@@ -43,6 +44,13 @@ std::optional<data::PictureSize> QtImageDecoder::readSize(const std::filesystem:
   const QSize size = ui::receivedpictures::sizeOf(QString::fromStdString(file.string()), true);
   if (size.isEmpty()) return std::nullopt;
   return data::PictureSize{size.width(), size.height(), 0};
+}
+
+data::SizeWithin QtImageDecoder::readSizeWithin(const std::filesystem::path& file, std::uint64_t bytes) const {
+  const qint64 limit = static_cast<qint64>(std::min<std::uint64_t>(bytes, std::numeric_limits<qint64>::max()));
+  const auto read = ui::receivedpictures::sizeWithin(QString::fromStdString(file.string()), limit, true);
+  if (read.size.isEmpty()) return {std::nullopt, read.pastLimit};
+  return {data::PictureSize{read.size.width(), read.size.height(), 0}, false};
 }
 
 data::ImageRef QtImageDecoder::imageNamed(const std::string& name) const {

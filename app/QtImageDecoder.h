@@ -42,6 +42,8 @@ class QtImageDecoder : public data::ImageDecoder {
   data::PlannedDecode planFileFitted(const std::filesystem::path& file, double side) const override;
   // The same size from the file's header, the pixels left undecoded.
   std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override;
+  // The same from the file's first `bytes` bytes at most.
+  data::SizeWithin readSizeWithin(const std::filesystem::path& file, std::uint64_t bytes) const override;
   data::ImageRef imageNamed(const std::string& name) const override;
 
  private:

@@ -1,14 +1,18 @@
 // The picture headers' readers and the received pictures' sizing and
 // decoding on any bytes (a picture that came in a message): besides
-// crashes, hangs and sanitizer reports it checks that the readers leave the
-// device where it was and read the same from a device as from memory, that a
-// GIF's size from its header is the size Qt's decoder gives it, that a
-// decode planned as large is one whose header did not tell or that holds
-// more than the bound, and that a picture decoded into a box never comes out
+// crashes, hangs and sanitizer reports it checks, for every format's reader
+// (PNG, JPEG, GIF, BMP, WebP), that it leaves the device where it was and
+// reads the same from a device as from memory, that a read within fewer
+// bytes tells the same header or says a longer read is needed, that the
+// size read from a header is the size Qt's reader decodes the picture to
+// (and that Qt decodes none the header readers refuse), that a decode
+// planned as large is one whose header did not tell or that holds more
+// than the bound, and that a picture decoded into a box never comes out
 // larger than the box.
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -19,8 +23,49 @@
 
 namespace {
 
+// The most a decode compared with the headers may allocate.
+constexpr int kComparedMegabytes = 16;
+
 void check(bool condition) {
   if (!condition) std::abort();
+}
+
+// The size Qt's reader of `format` alone decodes the bytes to, turned
+// upright; within a small allocation, so that a claimed size costs each run
+// little (a picture past it is not compared).
+QSize qtDecodedSize(QByteArray& bytes, const char* format) {
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  reader.setAutoDetectImageFormat(false);
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoTransform(true);
+  reader.setAllocationLimit(kComparedMegabytes);
+  return reader.read().size();
+}
+
+// Every format's reader on the bytes, whatever their signature.
+void checkHeaderReaders(QByteArray& bytes) {
+  namespace headers = ui::pictureheaders;
+  for (const char* format : {"png", "jpeg", "gif", "bmp", "webp"}) {
+    QBuffer device(&bytes);
+    device.open(QIODevice::ReadOnly);
+    const headers::HeaderRead read = headers::readHeader(device, format);
+    check(device.pos() == 0);
+    const headers::HeaderRead inMemory = headers::readHeader(QByteArrayView(bytes), format);
+    check(read.header == inMemory.header && read.pastLimit == inMemory.pastLimit);
+    if (read.header) {
+      check(!read.header->size.isEmpty() && read.header->coefficientBytes >= 0);
+      check(read.header->exifOrientation >= 1 && read.header->exifOrientation <= 8);
+      check(!read.pastLimit);
+    }
+    // Within fewer bytes: the same header, or none and a longer read needed,
+    // or none that no longer read would find either.
+    const qint64 fewer = bytes.size() / 2;
+    const headers::HeaderRead early = headers::readHeader(QByteArrayView(bytes), format, fewer);
+    if (early.header) check(early.header == read.header);
+    if (!early.header && !early.pastLimit) check(!read.header);
+  }
 }
 
 }  // namespace
@@ -34,6 +79,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace pictures = ui::receivedpictures;
   QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  checkHeaderReaders(bytes);
   QBuffer device(&bytes);
   device.open(QIODevice::ReadOnly);
   const auto frame = ui::pictureheaders::jpegFrame(device);
@@ -51,8 +97,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (format && std::strcmp(format, "gif") == 0) {
     const bool shown = gif && !gif->isEmpty() && qint64(gif->width()) * gif->height() <= pictures::kMaxPicturePixels;
     check(header == (shown ? *gif : QSize()));
-    const QImage decoded = pictures::decode(bytes);
-    if (!decoded.isNull()) check(gif && decoded.size() == *gif);
+  }
+  // Whatever Qt's reader decodes, turned upright, has the size the header told.
+  if (format) {
+    const QSize decoded = qtDecodedSize(bytes, format);
+    if (!decoded.isEmpty()) check(decoded == header);
   }
   const QSize box(64, 48);
   const pictures::PlannedDecode planned = pictures::planBytes(bytes, true, box);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -29,6 +30,14 @@ struct PictureSize {
   int pixelHeight = 0;
   int orientation = 0;
   bool operator==(const PictureSize&) const = default;
+};
+
+// What the first bytes of a file told of its picture's size.
+struct SizeWithin {
+  // Nothing when the file gives no size, or none within the bytes read.
+  std::optional<PictureSize> size;
+  // Whether its header went on past the bytes read: a read of more of it may tell.
+  bool unfinished = false;
 };
 
 // A decode planned from the file's header, to run later on any thread:
@@ -68,6 +77,12 @@ class ImageDecoder {
     ImageRef image = decodeFile(file);
     if (!image) return std::nullopt;
     return PictureSize{image->pixelWidth(), image->pixelHeight(), image->orientation()};
+  }
+  // `readSize` from the file's first `bytes` bytes at most, so that a
+  // caller that must not wait long reads no more; nothing (and unfinished)
+  // when the header goes on past them. By default the whole `readSize`.
+  virtual SizeWithin readSizeWithin(const std::filesystem::path& file, std::uint64_t /*bytes*/) const {
+    return {readSize(file), false};
   }
   // One of the application's own pictures by name ("head_photokvx@2x");
   // nullptr when there is none. Main thread.

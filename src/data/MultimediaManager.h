@@ -58,6 +58,9 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // sizes and clip lengths are remembered.
   static constexpr std::size_t kThumbCacheBytes = 32u << 20;
   static constexpr std::size_t kRememberedSizes = 10000;
+  // The most of a picture's file the main thread reads for its row's size;
+  // a header that goes on past it is read on the pool.
+  static constexpr std::uint64_t kSizeBytesOnMainThread = 64 * 1024;
 
   struct Services {
     platform::RunLoop& loop;
@@ -141,13 +144,17 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   enum class ThumbState { Ready, Decoding, Undecodable, Absent };
   ThumbState thumbState(const std::string& name, std::optional<std::uint64_t> wholeSize = std::nullopt);
   // Told on the main thread, with the name, each time a thumbnail decoded
-  // off the main thread is cached; until the returned token goes.
+  // off the main thread is cached, or a thumbnail's size read there comes
+  // (getThumbSize); until the returned token goes.
   using ThumbListener = std::function<void(const std::string& name)>;
   std::shared_ptr<void> listenForThumbnails(ThumbListener listener);
   // The thumbnail's size in points for the screen, upright; 68 x 50 without
-  // one. Read from the files' headers unless the thumbnail is at hand; a
-  // name whose files gave no size is not read again while they stay as
-  // they were (none still there, or each with its size and time).
+  // one. Read from the picture's header unless the thumbnail is at hand:
+  // the file's first kSizeBytesOnMainThread bytes here, and a header that
+  // goes on past them on the pool, meanwhile 68 x 50 (listeners hear the
+  // name when the size comes). A name whose file gave no size is not read
+  // again while it stays as it was (still absent, or with its size and
+  // time).
   ThumbSize getThumbSize(const std::string& name);
   // The picture redrawn upright; nullptr for nullptr.
   ImageRef fixOrientation(const ImageRef& image) const;
@@ -192,7 +199,13 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   void tellPlayer(void (PlayerDelegate::*callback)(const std::shared_ptr<Message>&));
   void tellRecoder(const std::function<void(RecoderDelegate&)>& call);
   std::optional<std::filesystem::path> fileInFolder(const std::string& name) const;
-  std::optional<ThumbSize> thumbSizeFromHeaders(const std::string& name) const;
+  // What the header of a name's picture tells of its size, read within
+  // `bytes` (as far as the decoder reads, when none). Any thread.
+  static SizeWithin headerSize(const ImageDecoder& decoder, const std::optional<std::filesystem::path>& file,
+                               std::optional<std::uint64_t> bytes);
+  // The thumbnail's size for a picture of that size: fitted into the thumbnail's square.
+  std::optional<ThumbSize> thumbSizeOf(const std::optional<PictureSize>& picture) const;
+  void tellThumbListeners(const std::string& name);
   ThumbSize sizeOnScreen(const PictureSize& thumb, double thumbScale) const;
 
   Services s_;
@@ -242,14 +255,18 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   using NoSize = std::optional<FileStamp>;
   LruCache<std::string, NoSize> noSizes_;
   NoSize stampsOfThumbFiles(const std::string& name) const;
+  // Reads the size of a name's picture whose header goes on past what the
+  // main thread reads; `stamp` is the file's when it was asked.
+  void measureOnPool(const std::string& name, const std::filesystem::path& file, const NoSize& stamp);
   // The name's picture file with its stamp when a thumbnail may be decoded
   // from it: a regular file, whole by `wholeSize`, not known to fail as it
   // is. `anyFile` tells whether a whole file is there at all.
   std::optional<std::pair<std::filesystem::path, FileStamp>> thumbSource(const std::string& name,
                                                                           std::optional<std::uint64_t> wholeSize,
                                                                           bool* anyFile);
-  // Thumbnails being decoded now, by name.
+  // Thumbnails being decoded now, and sizes being read on the pool, by name.
   std::set<std::string> decodingThumbs_;
+  std::set<std::string> measuringSizes_;
   std::vector<std::weak_ptr<ThumbListener>> thumbListeners_;
   // Files being probed now, by path.
   std::set<std::string> probing_;

@@ -118,11 +118,15 @@ ImageRef MultimediaManager::getThumbWithFileID(const std::string& name, std::opt
         // It stands for the file as it was before the decode read it.
         thumbs_.put(name, Thumb{thumb, source.second});
         thumbSizes_.remove(name);
-        std::erase_if(thumbListeners_, [](const auto& listener) { return listener.expired(); });
-        for (const auto& weak : std::vector(thumbListeners_))
-          if (auto listener = weak.lock()) (*listener)(name);
+        tellThumbListeners(name);
       });
   return nullptr;
+}
+
+void MultimediaManager::tellThumbListeners(const std::string& name) {
+  std::erase_if(thumbListeners_, [](const auto& listener) { return listener.expired(); });
+  for (const auto& weak : std::vector(thumbListeners_))
+    if (auto listener = weak.lock()) (*listener)(name);
 }
 
 MultimediaManager::ThumbState MultimediaManager::thumbState(const std::string& name,
@@ -150,12 +154,22 @@ ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
   if (ImageRef cached = currentThumb(name, std::nullopt)) {
     size = sizeOnScreen(sizeOf(*cached), cached->scale());
   } else {
-    // Rows are measured at every layout: files that gave no size are not
-    // read again until one of them comes, goes or changes.
-    const NoSize stamps = stampsOfThumbFiles(name);
-    if (noSizes_.get(name) == stamps) return kDefaultThumbSize;
-    size = thumbSizeFromHeaders(name);
-    if (!size) noSizes_.put(name, stamps);
+    // Rows are measured at every layout: a file that gave no size is not
+    // read again until it comes, goes or changes.
+    const NoSize stamp = stampsOfThumbFiles(name);
+    if (noSizes_.get(name) == stamp || measuringSizes_.contains(name)) return kDefaultThumbSize;
+    // The main thread reads only the start of the file (a header is rarely
+    // longer); a header that goes on past it is read on the pool, and the
+    // row learns its size then, as it learns of its thumbnail.
+    const auto file = fileInFolder(name);
+    const SizeWithin read =
+        headerSize(s_.decoder, file, s_.pool ? std::optional(kSizeBytesOnMainThread) : std::nullopt);
+    if (read.unfinished) {
+      measureOnPool(name, *file, stamp);
+      return kDefaultThumbSize;
+    }
+    size = thumbSizeOf(read.size);
+    if (!size) noSizes_.put(name, stamp);
   }
   if (!size) return kDefaultThumbSize;
   noSizes_.remove(name);
@@ -163,19 +177,51 @@ ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
   return *size;
 }
 
+void MultimediaManager::measureOnPool(const std::string& name, const std::filesystem::path& file,
+                                      const NoSize& stamp) {
+  measuringSizes_.insert(name);
+  auto read = std::make_shared<SizeWithin>();
+  s_.pool->run([decoder = &s_.decoder, file, read] { *read = headerSize(*decoder, file, std::nullopt); },
+               [this, alive = std::weak_ptr<char>(alive_), name, stamp, read] {
+                 if (alive.expired()) return;
+                 measuringSizes_.erase(name);
+                 // A thumbnail cached meanwhile tells the size itself.
+                 if (currentThumb(name, std::nullopt)) return;
+                 // A file changed meanwhile is not the one read: the row,
+                 // told, measures it again.
+                 if (stampsOfThumbFiles(name) != stamp) {
+                   tellThumbListeners(name);
+                   return;
+                 }
+                 const auto size = thumbSizeOf(read->size);
+                 if (!size) {
+                   noSizes_.put(name, stamp);
+                   return;
+                 }
+                 noSizes_.remove(name);
+                 thumbSizes_.put(name, *size);
+                 tellThumbListeners(name);
+               });
+}
+
 MultimediaManager::NoSize MultimediaManager::stampsOfThumbFiles(const std::string& name) const {
   const auto file = fileInFolder(name);
   return file ? stampOf<FileStamp>(*file) : std::nullopt;
 }
 
+// The size of the picture `getThumbWithFileID` would make the thumbnail from.
+SizeWithin MultimediaManager::headerSize(const ImageDecoder& decoder, const std::optional<std::filesystem::path>& file,
+                                         std::optional<std::uint64_t> bytes) {
+  std::error_code ec;
+  if (!file || !std::filesystem::is_regular_file(*file, ec)) return {};
+  return bytes ? decoder.readSizeWithin(*file, *bytes) : SizeWithin{decoder.readSize(*file), false};
+}
+
 // The thumbnail `getThumbWithFileID` would make: the picture fitted into the
 // thumbnail's square (decoded at scale 1).
-std::optional<ThumbSize> MultimediaManager::thumbSizeFromHeaders(const std::string& name) const {
-  std::error_code ec;
-  if (auto pictureFile = fileInFolder(name); pictureFile && std::filesystem::is_regular_file(*pictureFile, ec)) {
-    if (auto picture = s_.decoder.readSize(*pictureFile))
-      return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*picture, kThumbSide, kThumbSide), 1.0);
-  }
+std::optional<ThumbSize> MultimediaManager::thumbSizeOf(const std::optional<PictureSize>& picture) const {
+  if (picture)
+    return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*picture, kThumbSide, kThumbSide), 1.0);
   return std::nullopt;
 }
 

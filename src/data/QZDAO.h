@@ -184,6 +184,9 @@ class QZDAO {
   // see ReadBodyCache) is made on any thread, with the read.
   static ReadBodyCache::Copy copyOfReadBody(const Message& read);
   void rememberReadBody(const std::string& messageID, ReadBodyCache::Copy copy);
+  // How many large mixed bodies the pages have read from their text since
+  // the store was made: each one nothing kept answered for.
+  std::size_t largeBodiesRead();
   bool updateMessageWithStatus(const OptionalText& messageID, std::uint64_t status);
   // Whether a message of that ID is stored, whichever conversation holds it.
   bool hasMessage(const std::string& messageID);

@@ -292,6 +292,12 @@ void QZDAO::rememberReadBody(const std::string& messageID, ReadBodyCache::Copy c
   });
 }
 
+std::size_t QZDAO::largeBodiesRead() {
+  std::size_t read = 0;
+  queue_->sync([&] { read = readBodies_.unanswered(); });
+  return read;
+}
+
 RecordList<Message> QZDAO::getMessagesWithId(const OptionalText& conversationID) {
   auto page = readMessages(kNewestMessagesQuery, {sqlText(conversationID), sqlInt(kMessagePageSize)});
   std::reverse(page.begin(), page.end());

@@ -106,12 +106,13 @@ ReadBodyCache::Copy ReadBodyCache::copyOf(const Inputs& inputs, const Message& r
 
 void ReadBodyCache::remember(const std::string& messageID, Copy copy) {
   if (!copy.read_) return;
-  if (db_ && copy.bytes_ <= copy.inputs_.size / 2) store(messageID, copy);
+  if (db_) store(messageID, copy);
   entries_.put(messageID, std::move(copy));
 }
 
 void ReadBodyCache::store(const std::string& messageID, const Copy& copy) {
   const std::string form = readBodyForm(*copy.read_);
+  if (form.size() > kMaxStoredFormBytes) return;
   // The hash's bits as SQLite's signed integer.
   if (!db_->run(kStoreForm, {messageID, sqlInt(static_cast<std::int64_t>(copy.inputs_.size)),
                              sqlInt(static_cast<std::int64_t>(copy.inputs_.hash)), SqlTextView{form}}))
@@ -143,7 +144,10 @@ bool ReadBodyCache::recall(const std::string& messageID, const Inputs& inputs, M
       entry = std::move(kept);
     }
   }
-  if (!entry || entry->inputs_ != inputs || !entry->read_) return false;
+  if (!entry || entry->inputs_ != inputs || !entry->read_) {
+    ++unanswered_;
+    return false;
+  }
   const ReadBodyFields& read = *entry->read_;
   message.msgType = read.msgType;
   message.status = read.status;

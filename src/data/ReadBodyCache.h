@@ -23,11 +23,12 @@ namespace data {
 // another body, or deleted and stored anew, is read again. Bounded in bytes
 // and in entries; the least recently used go first. Bodies under
 // `kSmallestBody` read in well under a millisecond and are not kept.
-// With a database attached, an entry much smaller than its body (a body of
-// dense markup, whose read costs far more than a copy of what it made) is
-// also kept in the database's ReadBody table, so the pages shown after a
-// restart, or after the entry left memory, take it instead of reading the
-// body again; a message's row goes with it (a trigger on Message).
+// With a database attached, every entry is also kept in the database's
+// ReadBody table, whatever its size beside its body's (a read costs far more
+// than a copy of what it made), unless its row would be larger than
+// `kMaxStoredFormBytes`; so the pages shown after a restart, or after the
+// entry left memory, take it instead of reading the body again; a
+// message's row goes with it (a trigger on Message).
 // Used on one thread at a time (the store's queue).
 // The fields the body reader sets.
 struct ReadBodyFields;
@@ -37,6 +38,11 @@ class ReadBodyCache {
   static constexpr std::size_t kSmallestBody = 64 * 1024;
   static constexpr std::size_t kMaxBytes = 32 * 1024 * 1024;
   static constexpr std::size_t kMaxEntries = 64;
+  // The largest stored form of a read (readBodyForm) kept in the database:
+  // a body is outside input, and a row is read back whole, on the store's
+  // queue, whenever a page shows its message. Half the memory's bound, so
+  // that an entry read back fits it.
+  static constexpr std::size_t kMaxStoredFormBytes = kMaxBytes / 2;
 
   // The reader's inputs of a record whose body is not read yet (or whose
   // read left them as they were, as a mixed read does).
@@ -83,6 +89,9 @@ class ReadBodyCache {
   bool recall(const std::string& messageID, const Inputs& inputs, Message& message);
   // Forgets what memory holds; the database keeps its rows.
   void clear() { entries_.clear(); }
+  // How many recalls found nothing kept for their message's body, in
+  // memory or the database: each a body its caller then read.
+  std::size_t unanswered() const { return unanswered_; }
 
   std::size_t size() const { return entries_.size(); }
   std::size_t bytes() const { return entries_.totalCost(); }
@@ -93,6 +102,7 @@ class ReadBodyCache {
   void store(const std::string& messageID, const Copy& copy);
 
   SqliteDatabase* db_ = nullptr;
+  std::size_t unanswered_ = 0;
   LruCache<std::string, Copy> entries_{kMaxBytes, [](const Copy& c) {
                                          // Every entry counts at least its share of the entries' bound.
                                          return std::max(c.bytes_, kMaxBytes / kMaxEntries);

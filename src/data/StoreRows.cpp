@@ -124,12 +124,14 @@ void StoreRows::readStoredBody(Message& message, ReadBodyCache* readBodies) {
   const bool keeps = readBodies && message.messageID && ReadBodyCache::worthKeeping(message);
   const ReadBodyCache::Inputs inputs = keeps ? ReadBodyCache::inputsOf(message) : ReadBodyCache::Inputs{};
   if (!keeps || !readBodies->recall(*message.messageID, inputs, message)) {
-    message.parseMessageContent();
-    // Kept when much smaller than its body: a body of dense markup, whose
-    // read costs far more than a copy of what it made.
-    const bool keptBody = message.msgType == MsgTypeMixed && validText;
-    if (keeps && ReadBodyCache::bytesOf(message, keptBody) <= inputs.size / 2)
-      readBodies->remember(*message.messageID, inputs, message, keptBody);
+    const BodyReadResult result = message.parseMessageContent();
+    // Kept whatever its size beside the body's: a read costs far more than
+    // a copy of what it made. A read that left the body as the text to show
+    // (a mixed read, or a body shown as the raw text it is) does not keep
+    // that text a second time.
+    const bool rawTextKept = result == BodyReadResult::Unreadable || result == BodyReadResult::TooLarge;
+    const bool keptBody = validText && (message.msgType == MsgTypeMixed || rawTextKept);
+    if (keeps) readBodies->remember(*message.messageID, inputs, message, keptBody);
   }
   message.status = storedStatus;
   if (message.msgType == MsgTypeMixed && stored && !stored->empty()) message.content = stored;

@@ -75,28 +75,23 @@ qint64 heldBy(QSize made, QSize copy, std::optional<qint64> coefficients) {
   return bitmapBytes(made) + (copy.isValid() && copy != made ? bitmapBytes(copy) : 0) + *coefficients;
 }
 
-bool turnsSideways(const QImageReader& reader, bool upright) {
-  return upright && (reader.transformation() & QImageIOHandler::TransformationRotate90);
+std::optional<pictureheaders::PictureHeader> headerOf(QIODevice& device, const char* format) {
+  return pictureheaders::readHeader(device, format).header;
 }
 
-// The size the reader gives the picture as stored: a GIF's from its header
-// (Qt's reader would read the whole file to tell it); invalid when unknown.
-QSize storedSizeOf(QIODevice& device, const char* format, QImageReader& reader) {
-  if (qstrcmp(format, "gif") == 0) return pictureheaders::gifSize(device).value_or(QSize());
-  return reader.size();
+// The size the picture stands at: turned as its EXIF block asks when `upright`.
+QSize uprightSize(const pictureheaders::PictureHeader& header, bool upright) {
+  return upright && header.sideways() ? header.size.transposed() : header.size;
 }
 
-QSize sizeFrom(QIODevice& device, const char* format, bool upright) {
-  if (qstrcmp(format, "gif") == 0) {
-    const QSize size = pictureheaders::gifSize(device).value_or(QSize());
-    return withinPixelLimit(size) ? size : QSize();
-  }
-  QImageReader reader(&device, format);
-  setUp(reader, upright);
-  QSize size = reader.size();
-  if (!reader.canRead() || !withinPixelLimit(size)) return {};
-  if (turnsSideways(reader, upright)) size.transpose();
-  return size;
+// What a read of a header within `limit` bytes tells of the picture's size
+// (the picture's own, its header never read past the limit): an empty size
+// where a decode fitted into a box would give a null image.
+SizeRead sizeFrom(QIODevice& device, const char* format, bool upright, qint64 limit) {
+  const pictureheaders::HeaderRead read = pictureheaders::readHeader(device, format, limit);
+  if (!read.header) return {{}, read.pastLimit};
+  if (!withinPixelLimit(read.header->size)) return {};
+  return {uprightSize(*read.header, upright), false};
 }
 
 // Opens a regular file (a pipe or a device would block or never end) and
@@ -115,16 +110,13 @@ void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright
   format_ = format;
   upright_ = upright;
   const bool scaled = decodesScaled(device.peek(kSignatureBytes));
-  // What the decoder holds besides the bitmap: nothing but for a JPEG that
-  // keeps its coefficients (unknown when its header does not tell).
-  std::optional<qint64> coefficients = 0;
-  if (qstrcmp(format, "jpeg") == 0) {
-    const auto frame = pictureheaders::jpegFrame(device);
-    coefficients = frame ? std::optional<qint64>(frame->coefficientBytes) : std::nullopt;
-  }
-  QImageReader reader(&device, format);
-  setUp(reader, upright);
-  const QSize stored = storedSizeOf(device, format, reader);
+  // The size and orientation from the header, as the reader will take them,
+  // and what the decoder holds besides the bitmap: nothing but for a JPEG
+  // that keeps its coefficients (unknown when its header does not tell).
+  const auto header = headerOf(device, format);
+  const std::optional<qint64> coefficients = header ? std::optional<qint64>(header->coefficientBytes) : std::nullopt;
+  const QSize stored = header ? header->size : QSize();
+  const bool sideways = upright && header && header->sideways();
   refused_ = false;
   if (!box.isValid() || box.isEmpty()) {
     // Unless it claims more than is ever shown, the reader's allocation limit bounds it.
@@ -139,7 +131,7 @@ void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright
     return;
   }
   // The box is for the picture upright; the reader scales the bitmap as stored.
-  const QSize storedBox = turnsSideways(reader, upright) ? box.transposed() : box;
+  const QSize storedBox = sideways ? box.transposed() : box;
   const QSize target = fittedSize(stored, storedBox);
   if (scaled) {
     if (target != stored) scaledTo_ = target;
@@ -293,10 +285,14 @@ QSize fittedSize(QSize size, QSize box) {
 }
 
 QSize sizeOf(const QString& path, bool upright) {
+  return sizeWithin(path, pictureheaders::kHeaderWalkLimit, upright).size;
+}
+
+SizeRead sizeWithin(const QString& path, qint64 limit, bool upright) {
   QFile file;
   const char* format = openPicture(path, file);
   if (!format) return {};
-  return sizeFrom(file, format, upright);
+  return sizeFrom(file, format, upright, limit);
 }
 
 QSize sizeOfBytes(const QByteArray& bytes, bool upright) {
@@ -305,7 +301,7 @@ QSize sizeOfBytes(const QByteArray& bytes, bool upright) {
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   buffer.open(QIODevice::ReadOnly);
-  return sizeFrom(buffer, format, upright);
+  return sizeFrom(buffer, format, upright, pictureheaders::kHeaderWalkLimit).size;
 }
 
 void setDecodeObserver(std::function<void(const Decoded&)> observer) {

@@ -121,13 +121,22 @@ void decodeInBackground(QObject* owner, platform::LargeDecodeQueue::Asker asker,
                         std::function<void(QImage)> done, std::function<bool()> wanted = {},
                         std::function<QImage(QImage)> shape = {});
 
-// The size the picture has upright, from its header alone (the pixels are
-// not decoded, nor the file read past its header: a GIF's size is its
-// logical screen's, as its decoder takes it); an empty size where a decode
-// fitted into a box would give a null image for its format or its declared
-// size.
+// The size the picture has upright, from its header alone, read as the
+// format's reader in Qt reads it (a GIF's size is its logical screen's,
+// a photograph is turned by its EXIF orientation) without Qt's reader: the
+// pixels are not decoded, nor the file read past its header, nor past
+// pictureheaders::kHeaderWalkLimit. An empty size where a decode fitted into
+// a box would give a null image for its format or its declared size.
 QSize sizeOf(const QString& path, bool upright = true);
 QSize sizeOfBytes(const QByteArray& bytes, bool upright = true);
+// What the first `limit` bytes of a regular file tell of its picture's size
+// (sizeOf's size): a file whose header goes on past them has no size yet,
+// and says so.
+struct SizeRead {
+  QSize size;
+  bool pastLimit = false;
+};
+SizeRead sizeWithin(const QString& path, qint64 limit, bool upright = true);
 // `size` fitted into `box`: its aspect kept, never enlarged, at least 1 x 1.
 QSize fittedSize(QSize size, QSize box);
 

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFile>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <set>
@@ -22,6 +23,7 @@
 #include "platform/gst/GstMedia.h"
 #include "platform/gst/GstPipeline.h"
 #include "platform/qt/QtRunLoop.h"
+#include "platform/sim/SimRunLoop.h"
 #include "platform/sim/SimWorld.h"
 #include "support/FakeDesktop.h"
 #include "support/TempDir.h"
@@ -49,7 +51,9 @@ struct SoundLog {
 // makes is watched: which thread made it and called it, and what it did.
 class SoundMedia {
  public:
-  explicit SoundMedia(bool realTime) : media_(loop_, devices(realTime)) {}
+  explicit SoundMedia(bool realTime) : SoundMedia(realTime ? "fakesink sync=true" : "fakesink sync=false") {}
+  // The speaker's GStreamer elements.
+  explicit SoundMedia(const char* speaker) : media_(loop_, devices(speaker)) {}
   platform::RunLoop& loop() { return loop_; }
   platform::MediaBackend& backend() { return counting_; }
 
@@ -70,9 +74,9 @@ class SoundMedia {
   }
 
  private:
-  static platform::gst::GstMediaDevices devices(bool realTime) {
+  static platform::gst::GstMediaDevices devices(const char* speaker) {
     platform::gst::GstMediaDevices d;
-    d.speaker = realTime ? "fakesink sync=true" : "fakesink sync=false";
+    d.speaker = speaker;
     return d;
   }
   // Runs `change` on the sound's log under the lock, counting a main-thread step.
@@ -193,6 +197,10 @@ class SoundMedia {
   Counting counting_{*this};
 };
 
+// A speaker that takes the first sound and then nothing more for an hour:
+// an audio sink that stalls (its clock never lets the sound play out).
+constexpr const char* kStalledSpeaker = "fakesink sync=true ts-offset=3600000000000";
+
 const std::string kNewMsg = MultimediaManager::kNewMessageSound;
 const std::string kCalling = MultimediaManager::kCallingSound;
 constexpr const char* kMp3 = MultimediaManager::kSoundType;
@@ -288,6 +296,43 @@ TEST(AlertSoundsTest, ASoundPlaysItsLoopsThenEnds) {
     EXPECT_EQ(message.plays, round);
     EXPECT_EQ(message.finished, round);
   }
+  EXPECT_EQ(media.mainThreadSteps(), 0);
+}
+
+// A message sound whose speaker stalls (it takes the sound, never plays it
+// out, and reports nothing): by the sound's length and the margin, on the
+// program's timer (the test's clock), the sound is stopped and its player
+// let go, and the next message's sound plays, on a player built anew.
+TEST(AlertSoundsTest, AStalledMessageSoundIsStoppedAndTheNextMessagePlays) {
+  SoundMedia media(kStalledSpeaker);
+  platform::sim::SimRunLoop loop;
+  QtAlertSounds sounds(loop, media.backend(), KVX_SOUNDS_DIR);
+  // Its player readied; its length, measured first, told to the main loop.
+  ASSERT_TRUE(spinUntil([&] { return media.log(kNewMsg).built == 1; }));
+  loop.runUntilIdle();
+  const double seconds =
+      media.backend().durationOfAudioFile(sounds.resourcePath(kNewMsg, kMp3).toStdString());
+  ASSERT_GT(seconds, 0);
+  const platform::Duration length(std::llround(seconds * 1000.0));
+
+  ASSERT_TRUE(sounds.play(kNewMsg, kMp3, 0));
+  ASSERT_TRUE(spinUntil([&] { return media.log(kNewMsg).plays == 1; }));
+  // Within its length and the margin it goes on, and a message meanwhile does not restart it.
+  loop.runFor(length + QtAlertSounds::kStallMargin - platform::Duration(1));
+  EXPECT_TRUE(sounds.isPlaying(kNewMsg));
+  ASSERT_TRUE(sounds.play(kNewMsg, kMp3, 0));
+  loop.runFor(platform::Duration(1));
+  EXPECT_FALSE(sounds.isPlaying(kNewMsg)) << "stalled: stopped";
+  ASSERT_TRUE(spinUntil([&] { return media.log(kNewMsg).destroyed == 1; }));
+  EXPECT_EQ(media.log(kNewMsg).stops, 1);
+  EXPECT_EQ(media.log(kNewMsg).finished, 0);
+  EXPECT_EQ(media.log(kNewMsg).plays, 1);
+
+  // The next message is heard.
+  ASSERT_TRUE(sounds.play(kNewMsg, kMp3, 0));
+  EXPECT_TRUE(sounds.isPlaying(kNewMsg));
+  ASSERT_TRUE(spinUntil([&] { return media.log(kNewMsg).plays == 2; }));
+  EXPECT_EQ(media.log(kNewMsg).built, 2);
   EXPECT_EQ(media.mainThreadSteps(), 0);
 }
 

@@ -15,8 +15,10 @@
 #include "platform/sim/SimWorld.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
+#include "support/ThreadBytesRead.h"
 #include "support/qt/HostilePictures.h"
 #include "support/qt/LargePictures.h"
+#include "support/qt/PictureSamples.h"
 #include "ui/Image.h"
 
 namespace {
@@ -60,28 +62,13 @@ TEST_F(MediaPicturesTest, ThumbnailsOfPictureFilesAreScaledForTheScreen) {
   EXPECT_EQ(manager.getThumbSize("missing.png"), (data::ThumbSize{68, 50}));
 }
 
-namespace {
-
-// A JPEG whose EXIF block names the orientation (1 to 8, as cameras write it).
-QByteArray jpegWithOrientation(const QImage& picture, int exifOrientation) {
-  QByteArray jpeg;
-  QBuffer buffer(&jpeg);
-  buffer.open(QIODevice::WriteOnly);
-  picture.save(&buffer, "JPEG");
-  QByteArray app1("\xFF\xE1\x00\x22" "Exif\0\0" "MM\0\x2A\0\0\0\x08" "\0\x01" "\x01\x12\0\x03\0\0\0\x01", 28);
-  app1 += char(0);
-  app1 += char(exifOrientation);
-  app1 += QByteArray("\0\0\0\0\0\0", 6);
-  return jpeg.left(2) + app1 + jpeg.mid(2);
-}
-
-}  // namespace
-
 // The size a picture row is laid out at comes from the files' headers; it is
 // the size of the thumbnail decoding them would make, for every kind of
-// picture: large and small, wide and tall, one with a "thumb_" file beside
-// it (never read: the program writes none), photographs turned by their
-// EXIF orientation, and files that are no picture.
+// picture: large and small, wide and tall, each format the program reads
+// (a BMP stored downwards, WebPs lossy, lossless and extended), one with a
+// "thumb_" file beside it (never read: the program writes none),
+// photographs turned by their EXIF orientation, and files that are no
+// picture.
 TEST_F(MediaPicturesTest, SizesFromTheHeadersAreTheSizesOfTheDecodedThumbnails) {
   const auto folder = *archive.absoluteFilePath();
   auto save = [&](const QImage& image, const std::string& name, const char* format) {
@@ -100,9 +87,26 @@ TEST_F(MediaPicturesTest, SizesFromTheHeadersAreTheSizesOfTheDecodedThumbnails) 
   save(picture(1000, 1000), "framed.png", "PNG");
   save(picture(90, 120), "thumb_framed.png", "PNG");
   names = {"photo.jpg", "wide.png", "tall.png", "small.png", "framed.png"};
+  const std::pair<std::string, QByteArray> otherFormats[] = {
+      {"photo.bmp", testsupport::written(picture(600, 400), "bmp")},
+      {"lossy.webp", testsupport::written(picture(600, 400), "webp")},
+      {"lossless.webp", testsupport::written(picture(300, 900), "webp", 100)},
+      {"extended.webp", testsupport::extendedWebp({500, 300})},
+      {"animation.gif", testsupport::smallGif({240, 180})},
+  };
+  for (const auto& [name, bytes] : otherFormats) {
+    ASSERT_TRUE(platform::writeFileAtomically(folder / name, bytes.toStdString())) << name;
+    names.push_back(name);
+  }
+  // Rows stored downwards (a negative height).
+  QByteArray downwards = testsupport::written(picture(400, 600), "bmp");
+  downwards.replace(22, 4, QByteArray::fromHex("a8fdffff"));
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "downwards.bmp", downwards.toStdString()));
+  names.push_back("downwards.bmp");
   for (int o = 1; o <= 8; ++o) {
     const std::string name = "turned" + std::to_string(o) + ".jpg";
-    ASSERT_TRUE(platform::writeFileAtomically(folder / name, jpegWithOrientation(picture(640, 480), o).toStdString()));
+    ASSERT_TRUE(platform::writeFileAtomically(
+        folder / name, testsupport::jpegWithOrientation(picture(640, 480), o).toStdString()));
     names.push_back(name);
   }
   ASSERT_TRUE(platform::writeFileAtomically(folder / "broken.jpg", "\xFF\xD8\xFF\xE0 not a picture"));
@@ -122,6 +126,14 @@ TEST_F(MediaPicturesTest, SizesFromTheHeadersAreTheSizesOfTheDecodedThumbnails) 
   auto points = [screen](int w, int h) { return data::ThumbSize{w / screen, h / screen}; };
   EXPECT_EQ(manager.getThumbSize("framed.png"), (data::ThumbSize{150, 150}));  // its own picture, not the "thumb_" file
   EXPECT_EQ(manager.getThumbSize("small.png"), points(100, 80));
+  const int side = static_cast<int>(150 * screen);
+  for (const auto& [name, size] : {std::pair<std::string, QSize>{"downwards.bmp", {400, 600}},
+                                   {"lossless.webp", {300, 900}},
+                                   {"animation.gif", {240, 180}}}) {
+    const QSize fitted = size.scaled(side, side, Qt::KeepAspectRatio);
+    EXPECT_NEAR(manager.getThumbSize(name).width, fitted.width() / screen, 1) << name;
+    EXPECT_NEAR(manager.getThumbSize(name).height, fitted.height() / screen, 1) << name;
+  }
   // Orientations 5 to 8 stand a landscape photograph upright as a portrait.
   const QSize box(static_cast<int>(150 * screen), static_cast<int>(150 * screen));
   const QSize landscape = QSize(640, 480).scaled(box, Qt::KeepAspectRatio);
@@ -168,6 +180,10 @@ class CountingDecoder : public data::ImageDecoder {
   std::optional<data::PictureSize> readSize(const std::filesystem::path& file) const override {
     ++sizesRead;
     return real.readSize(file);
+  }
+  data::SizeWithin readSizeWithin(const std::filesystem::path& file, std::uint64_t bytes) const override {
+    ++sizesRead;
+    return real.readSizeWithin(file, bytes);
   }
   app::QtImageDecoder real;
   mutable int decoded = 0;
@@ -311,25 +327,56 @@ TEST_F(ReceivedMediaTest, ClipLengthsAreProbedOffTheMainThreadOnceAndAFailureIsR
 }
 
 // Rows are measured at every layout. A received file that gives no size (a
-// GIF of 4 MiB of empty extensions and no frame, a JPEG of fill bytes, a PNG
-// claiming 100,000 x 100,000 pixels) is read once: every later measure of
-// its row reads nothing, until the file changes, or another comes.
-TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceUntilItChanges) {
-  const std::pair<std::string, QByteArray> hostile[] = {
-      {"G1_frames.gif", testsupport::gifWithoutAFrame()},
-      {"G2_photo.jpg", testsupport::jpegOfFillBytes()},
-      {"G3_plan.png", testsupport::pngClaiming()},
+// GIF of 4 MiB of empty extensions and no frame, a JPEG of fill bytes three
+// times the headers' bound, a PNG claiming 100,000 x 100,000 pixels) costs
+// the main thread its first 64 KiB at most, as the kernel counts what the
+// thread reads (whatever reads it); a header that goes on past them is read
+// on the pool, never past the bound. Found sizeless, the file is
+// not read again by any later measure of its row, until it changes, or
+// another comes.
+TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceOffTheMainThreadUntilItChanges) {
+  const struct {
+    std::string name;
+    QByteArray bytes;
+    bool headerGoesOn;
+  } hostile[] = {
+      {"G1_frames.gif", testsupport::gifWithoutAFrame(), true},
+      {"G2_photo.jpg", testsupport::jpegOfFillBytes(3 * ui::pictureheaders::kHeaderWalkLimit), true},
+      {"G3_plan.png", testsupport::pngClaiming(), false},
   };
-  for (const auto& [name, bytes] : hostile) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(platform::writeFileAtomically(inFolder(name), bytes.toStdString()));
+  testsupport::HeaderBytesRead read;
+  std::vector<std::string> told;
+  auto token = received.listenForThumbnails([&](const std::string& name) { told.push_back(name); });
+  for (const auto& c : hostile) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(platform::writeFileAtomically(inFolder(c.name), c.bytes.toStdString()));
+    read.take();
     counting.sizesRead = 0;
+    testsupport::ThreadBytesRead kernel;
     for (int measure = 0; measure < 3; ++measure)
-      EXPECT_EQ(received.getThumbSize(name), (data::ThumbSize{68, 50}));
-    EXPECT_EQ(counting.sizesRead, 1) << "the second and third measures read nothing";
+      EXPECT_EQ(received.getThumbSize(c.name), (data::ThumbSize{68, 50}));
+    // Whatever reads the files, the kernel counts no more than that from
+    // this thread (and a little for reading its count).
+    EXPECT_LE(kernel.take(), static_cast<long long>(data::MultimediaManager::kSizeBytesOnMainThread) + 1024);
+    const qint64 onTheMainThread = read.take();
+    EXPECT_GT(onTheMainThread, 0);
+    EXPECT_LE(onTheMainThread, static_cast<qint64>(data::MultimediaManager::kSizeBytesOnMainThread));
+    world.loop.runFor(platform::Duration(100));
+    EXPECT_LE(kernel.take(), ui::pictureheaders::kHeaderWalkLimit + 1024) << "the pool's read, counted by the kernel";
+    const qint64 onThePool = read.take();
+    EXPECT_EQ(onThePool > 0, c.headerGoesOn) << onThePool;
+    EXPECT_LE(onThePool, ui::pictureheaders::kHeaderWalkLimit) << "never past the bound";
+    EXPECT_EQ(counting.sizesRead, c.headerGoesOn ? 2 : 1) << "once here, once on the pool";
+    for (int measure = 0; measure < 3; ++measure)
+      EXPECT_EQ(received.getThumbSize(c.name), (data::ThumbSize{68, 50}));
+    world.loop.runFor(platform::Duration(100));
+    EXPECT_LE(kernel.take(), 1024) << "nothing but the count itself";
+    EXPECT_EQ(read.take(), 0) << "later measures read nothing";
   }
+  EXPECT_TRUE(told.empty()) << "no size came";
 
-  // The GIF replaced by a picture under that name (another size and time): read again, and its size shows.
+  // The GIF replaced by a picture under that name (another size and time):
+  // read again, all of it here, and its size shows.
   QImage picture(120, 90, QImage::Format_RGB32);
   picture.fill(Qt::darkCyan);
   ASSERT_TRUE(picture.save(QString::fromStdString(inFolder("G1_frames.gif").string()), "PNG"));
@@ -337,6 +384,7 @@ TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceUntilItChanges) {
   const double screen = pictures.mainScreenScale();
   EXPECT_EQ(received.getThumbSize("G1_frames.gif"), (data::ThumbSize{120 / screen, 90 / screen}));
   EXPECT_EQ(counting.sizesRead, 1);
+  EXPECT_GT(read.take(), 0);
 
   // A "thumb_" file that comes beside the JPEG is none of the program's: nothing is read.
   ASSERT_TRUE(picture.save(QString::fromStdString(inFolder("thumb_G2_photo.jpg").string()), "PNG"));
@@ -348,4 +396,41 @@ TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceUntilItChanges) {
   EXPECT_EQ(received.getThumbSize("G4_later.png"), (data::ThumbSize{68, 50}));
   ASSERT_TRUE(picture.save(QString::fromStdString(inFolder("G4_later.png").string()), "PNG"));
   EXPECT_EQ(received.getThumbSize("G4_later.png"), (data::ThumbSize{120 / screen, 90 / screen}));
+}
+
+// A photo whose frame comes after 240,000 bytes of other blocks (a camera's
+// large EXIF and preview blocks): the main thread reads its first 64 KiB
+// once and lays its row out at the placeholder's size; the pool reads on
+// and the row hears of the name, as of a thumbnail, then measures the size
+// its thumbnail has, reading nothing more.
+TEST_F(ReceivedMediaTest, AHeaderLongerThanTheMainThreadReadsIsReadOnThePool) {
+  QByteArray blocks;
+  for (int i = 0; i < 4; ++i) blocks += testsupport::jpegSegment(0xE2, QByteArray(60000, 'p'));
+  const QByteArray photo = testsupport::written(testsupport::sampleBitmap({640, 480}), "jpeg");
+  const std::string name = "G5_camera.jpg";
+  ASSERT_TRUE(platform::writeFileAtomically(inFolder(name), (photo.left(2) + blocks + photo.mid(2)).toStdString()));
+  std::vector<std::string> told;
+  auto token = received.listenForThumbnails([&](const std::string& n) { told.push_back(n); });
+  testsupport::HeaderBytesRead read;
+  EXPECT_EQ(received.getThumbSize(name), (data::ThumbSize{68, 50}));
+  EXPECT_EQ(received.getThumbSize(name), (data::ThumbSize{68, 50}));
+  EXPECT_EQ(read.take(), static_cast<qint64>(data::MultimediaManager::kSizeBytesOnMainThread)) << "once";
+  EXPECT_TRUE(told.empty());
+
+  world.loop.runFor(platform::Duration(100));
+  EXPECT_EQ(told, std::vector<std::string>{name});
+  const qint64 onThePool = read.take();
+  EXPECT_GT(onThePool, 0);
+  EXPECT_LE(onThePool, ui::pictureheaders::kHeaderWalkLimit);
+  const data::ThumbSize size = received.getThumbSize(name);
+  EXPECT_EQ(read.take(), 0);
+  EXPECT_EQ(counting.decoded, 0) << "a size is no decode";
+  data::MultimediaManager decoding{
+      {world.loop, world.media, myUser, archive, sounds, decoder, pictures, {}, &world.pool}};
+  ASSERT_NE(decodedThumb(decoding, name), nullptr);
+  EXPECT_EQ(size, decoding.getThumbSize(name)) << "the size its thumbnail has";
+  const double screen = pictures.mainScreenScale();
+  const QSize fitted = QSize(640, 480).scaled(static_cast<int>(150 * screen), static_cast<int>(150 * screen),
+                                              Qt::KeepAspectRatio);
+  EXPECT_NEAR(size.width, fitted.width() / screen, 1);
 }

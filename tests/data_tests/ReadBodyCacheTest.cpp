@@ -173,6 +173,74 @@ TEST_F(ReadBodyCacheStore, AReceivedBodyKeepsItsReadAcrossARestart) {
   expectSameRead(*dao->getMessagesWithId("bob").at(0), *received);
 }
 
+// A body of long texts around a file reads as more than half its size
+// (each text is kept in the pieces and in the files' records). Its read is
+// kept all the same: after a restart, the chat's page and the history's
+// take it, and the body is read once in all.
+TEST_F(ReadBodyCacheStore, ABodyReadAsMoreThanHalfItsSizeIsReadOnceAcrossARestart) {
+  const std::string text(70000, 'w');
+  const std::string file = R"(<File name="r.pdf" size="9" fshost="h" filetype="0" type="1">r.pdf;G-1</File>)";
+  const std::string body = "<VKF><Text>" + text + "</Text>" + file + "<Text>" + text + "</Text></VKF>";
+  const Message want = readAsStored("m1", body);
+  ASSERT_EQ(want.msgType, MsgTypeMixed);
+  ASSERT_GT(ReadBodyCache::bytesOf(want, true), body.size() / 2);
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", body)}, "bob"));
+  const std::size_t before = dao->largeBodiesRead();
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), want);
+  EXPECT_EQ(dao->largeBodiesRead() - before, 1u);
+  EXPECT_EQ(count("SELECT count(*) FROM ReadBody"), 1);
+
+  dao->closeDatabase();
+  open();
+  expectSameRead(*dao->getMessagesWithId("bob").at(0), want);
+  const auto upTo = dao->historyExtent("bob").upTo;
+  expectSameRead(*dao->historyPageBefore("bob", std::nullopt, 10, upTo).messages.at(0), want);
+  EXPECT_EQ(dao->largeBodiesRead() - before, 1u) << "read once in all";
+}
+
+// A stored mixed body that declares a document type is shown as the raw
+// text it is: its read is kept without a second copy of that text, and
+// after a restart its page shows the body, read once in all.
+TEST_F(ReadBodyCacheStore, ABodyShownAsItsRawTextIsKeptWithoutASecondCopy) {
+  const std::string body = R"(<?xml version="1.0"?><!DOCTYPE VKF [<!ENTITY w "W">]><VKF><Text>)" +
+                           std::string(100000, 'w') + "</Text><at>a;A</at></VKF>";
+  ASSERT_TRUE(dao->addMessagesToConversation({stored("m1", body)}, "bob"));
+  const std::size_t before = dao->largeBodiesRead();
+  for (int restart = 0; restart < 2; ++restart) {
+    const auto page = dao->getMessagesWithId("bob");
+    ASSERT_EQ(page.size(), 1u);
+    EXPECT_EQ(page[0]->msgType, MsgTypeText);
+    EXPECT_EQ(page[0]->content, body);
+    dao->closeDatabase();
+    open();
+  }
+  EXPECT_EQ(dao->largeBodiesRead() - before, 1u);
+  EXPECT_LT(count("SELECT length(Form) FROM ReadBody"), 1000);
+}
+
+// A read whose stored form would be larger than the bound is kept in
+// memory only; one within it is kept in the database too.
+TEST_F(ReadBodyCacheStore, AReadLargerThanTheStoredBoundIsKeptInMemoryOnly) {
+  auto readOf = [](std::size_t textBytes) {
+    Message read;
+    read.mixArray.push_back(MixModel{});
+    read.mixArray.back().fileInfo = std::string(textBytes, 'x');
+    return read;
+  };
+  ReadBodyCache cache;
+  dao->read([&](SqliteDatabase& db) {
+    cache.attach(&db);
+    cache.remember("large", {1, 1}, readOf(ReadBodyCache::kMaxStoredFormBytes), true);
+    cache.remember("within", {2, 2}, readOf(ReadBodyCache::kMaxStoredFormBytes / 2), true);
+    cache.attach(nullptr);
+  });
+  EXPECT_EQ(count("SELECT count(*) FROM ReadBody WHERE MessageID = 'large'"), 0);
+  EXPECT_EQ(count("SELECT count(*) FROM ReadBody WHERE MessageID = 'within'"), 1);
+  Message large;
+  EXPECT_TRUE(cache.recall("large", {1, 1}, large));
+  EXPECT_EQ(large.mixArray.at(0).fileInfo->size(), ReadBodyCache::kMaxStoredFormBytes);
+}
+
 // The stored form gives back every field the reader sets, and a form cut
 // anywhere, or with anything after it, gives nothing.
 TEST(ReadBodyForm, GivesBackTheReadAndRefusesAnyOtherText) {

@@ -10,10 +10,12 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,6 +24,8 @@
 #include "platform/sim/SimRunLoop.h"
 #include "support/qt/HostilePictures.h"
 #include "support/qt/LargePictures.h"
+#include "support/qt/PictureSamples.h"
+#include "support/ThreadBytesRead.h"
 #include "ui/PictureHeaders.h"
 #include "ui/ReceivedPictures.h"
 #include "UiTestSupport.h"
@@ -206,6 +210,174 @@ TEST_F(PictureHeadersTest, AGifWithoutAFrameOrCutInItsHeaderHasNoSize) {
   const QString empty = write("empty.gif", gifOf({0, 0}, {{0, 0, 0, 0}}));
   EXPECT_TRUE(pictures::sizeOf(empty).isEmpty());
   EXPECT_TRUE(pictures::read(empty).isNull());
+}
+
+// A BMP written as Qt writes it, its rows stored downwards instead (a
+// negative height).
+QByteArray storedDownwards(QByteArray bmp) {
+  const qint32 height = qFromLittleEndian<qint32>(bmp.constData() + 22);
+  qToLittleEndian<qint32>(-height, bmp.data() + 22);
+  return bmp;
+}
+
+// Pictures of every format the program reads, as other programs write
+// them: the size read from the header alone, without Qt's reader, is the
+// size Qt's reader decodes them to (a photograph turned as its EXIF block
+// asks, a BMP stored downwards), from a file or from memory, and the first
+// piece a header's reading reads holds it.
+TEST_F(PictureHeadersTest, EveryFormatsHeaderGivesTheSizeQtDecodesItTo) {
+  using testsupport::sampleBitmap;
+  using testsupport::written;
+  const QSize wide(120, 80);
+  const QImage bitmap = sampleBitmap(wide);
+  struct Case {
+    std::string what;
+    QByteArray bytes;
+    const char* format;
+    QSize upright;
+  };
+  std::vector<Case> cases = {
+      {"PNG, 8-bit colour", written(bitmap, "png"), "png", wide},
+      {"PNG, 16-bit grey", written(sampleBitmap(wide, QImage::Format_Grayscale16), "png"), "png", wide},
+      {"PNG, a palette", written(sampleBitmap(wide, QImage::Format_Indexed8), "png"), "png", wide},
+      {"PNG, one bit", written(sampleBitmap(wide, QImage::Format_Mono), "png"), "png", wide},
+      {"JPEG, baseline", written(bitmap, "jpeg"), "jpeg", wide},
+      {"JPEG, progressive", testsupport::largeProgressiveJpeg(wide), "jpeg", wide},
+      {"JPEG, grey", written(sampleBitmap(wide, QImage::Format_Grayscale8), "jpeg"), "jpeg", wide},
+      {"BMP, 24-bit", written(bitmap, "bmp"), "bmp", wide},
+      {"BMP, a palette", written(sampleBitmap(wide, QImage::Format_Indexed8), "bmp"), "bmp", wide},
+      {"BMP, one bit", written(sampleBitmap(wide, QImage::Format_Mono), "bmp"), "bmp", wide},
+      {"BMP stored downwards", storedDownwards(written(bitmap, "bmp")), "bmp", wide},
+      {"WebP, lossy", written(bitmap, "webp"), "webp", wide},
+      {"WebP, lossless", written(bitmap, "webp", 100), "webp", wide},
+      {"WebP, extended", testsupport::extendedWebp(wide), "webp", wide},
+      {"GIF", testsupport::smallGif(wide), "gif", wide},
+  };
+  for (int o = 1; o <= 8; ++o) {
+    // Orientations 5 to 8 stand the picture a quarter turn from how it is stored.
+    const QSize seen = o >= 5 ? wide.transposed() : wide;
+    cases.push_back({"JPEG, EXIF orientation " + std::to_string(o), testsupport::jpegWithOrientation(bitmap, o),
+                     "jpeg", seen});
+    cases.push_back({"JPEG, little-endian EXIF orientation " + std::to_string(o),
+                     testsupport::jpegWithOrientation(bitmap, o, true), "jpeg", seen});
+  }
+  // Qt reads every APP1 block as one: behind an XMP block, the EXIF block is not read.
+  const QByteArray xmp = testsupport::jpegSegment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0<x/>", 34));
+  cases.push_back({"JPEG, its EXIF block behind an XMP block", testsupport::jpegWithOrientation(bitmap, 6, false, xmp),
+                   "jpeg", wide});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.isEmpty());
+    ASSERT_STREQ(pictures::formatOf(c.bytes), c.format);
+    ASSERT_EQ(testsupport::decodedSize(c.bytes, c.format), c.upright) << "as Qt's reader decodes it";
+    const QString path = write("picture", c.bytes);
+    EXPECT_EQ(pictures::sizeOf(path), c.upright);
+    EXPECT_EQ(pictures::sizeOfBytes(c.bytes), c.upright);
+    const pictures::SizeRead first = pictures::sizeWithin(path, headers::kFirstHeaderRead);
+    EXPECT_EQ(first.size, c.upright);
+    EXPECT_FALSE(first.pastLimit);
+    // Planned from the same header, the decode gives that size.
+    EXPECT_EQ(pictures::read(path).size(), c.upright);
+    EXPECT_EQ(pictures::read(path, true, {60, 60}).size(), pictures::fittedSize(c.upright, {60, 60}));
+  }
+}
+
+// Headers Qt's readers refuse give no size either, and nothing is decoded
+// from them.
+TEST_F(PictureHeadersTest, HeadersQtsReadersRefuseGiveNoSize) {
+  using testsupport::written;
+  const QImage bitmap = testsupport::sampleBitmap({40, 30});
+  const QByteArray png = written(bitmap, "png"), jpeg = written(bitmap, "jpeg"), bmp = written(bitmap, "bmp"),
+                   webp = written(bitmap, "webp");
+  auto changed = [](QByteArray bytes, qsizetype at, QByteArray with) { return bytes.replace(at, with.size(), with); };
+  // A PNG header chunk of other fields, its CRC made right.
+  auto pngHeader = [&](const QByteArray& fields) {
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    testsupport::appendPngChunk(bytes, "IHDR", fields);
+    return bytes + png.mid(33);
+  };
+  const qsizetype frame = jpeg.indexOf(QByteArray::fromHex("ffc0"));
+  ASSERT_GT(frame, 0);
+  struct Case {
+    const char* what;
+    QByteArray bytes;
+    const char* format;
+  };
+  const Case cases[] = {
+      {"a PNG wider than libpng takes", pngHeader(QByteArray::fromHex("000f4241000000010802000000")), "png"},
+      {"a PNG of a 16-bit palette", pngHeader(QByteArray::fromHex("00000028" "0000001e" "1003000000")), "png"},
+      {"a PNG whose header chunk's CRC is wrong", changed(png, 29, QByteArray(4, char(0))), "png"},
+      {"a lossless JPEG", changed(jpeg, frame + 1, QByteArray::fromHex("c3")), "jpeg"},
+      {"a JPEG of 12-bit samples", changed(jpeg, frame + 4, QByteArray::fromHex("0c")), "jpeg"},
+      {"a JPEG with a marker libjpeg does not know", jpeg.left(2) + QByteArray::fromHex("ff020004abcd") + jpeg.mid(2),
+       "jpeg"},
+      {"a BMP of two planes", changed(bmp, 26, QByteArray::fromHex("0200")), "bmp"},
+      {"a BMP of 20000 x 20000 pixels", changed(bmp, 18, QByteArray::fromHex("204e0000204e0000")), "bmp"},
+      {"a BMP no pixel high", changed(bmp, 22, QByteArray(4, char(0))), "bmp"},
+      {"a WebP cut within its first 40 bytes", webp.left(39), "webp"},
+      {"a WebP whose frame is no key frame", changed(webp, 20, QByteArray(1, char(webp[20] | 1))), "webp"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_STREQ(pictures::formatOf(c.bytes), c.format);
+    EXPECT_TRUE(testsupport::decodedSize(c.bytes, c.format).isEmpty()) << "Qt's reader decodes nothing";
+    EXPECT_TRUE(pictures::sizeOfBytes(c.bytes).isEmpty());
+    EXPECT_TRUE(pictures::sizeOf(write("refused", c.bytes)).isEmpty());
+  }
+}
+
+// A header read within a limit says whether only a longer read can tell:
+// a JPEG whose frame comes after 240,000 bytes of comments has no size
+// within the first piece, which says so, and has it within the bound, read
+// in the pieces it takes and no further; a file that ends, or a header
+// refused, within the limit has none, and no longer read would find one.
+TEST_F(PictureHeadersTest, AReadWithinALimitTellsWhetherTheHeaderGoesOnPastIt) {
+  const QByteArray photo = testsupport::written(testsupport::sampleBitmap({64, 48}), "jpeg");
+  QByteArray comments;
+  for (int i = 0; i < 4; ++i) comments += testsupport::jpegSegment(0xFE, QByteArray(60000, 'c'));
+  // A mebibyte after its end, which no reading of its header reaches.
+  const QByteArray late = photo.left(2) + comments + photo.mid(2) + QByteArray(1 << 20, '\0');
+  const QString path = write("late.jpg", late);
+  testsupport::HeaderBytesRead read;
+  const pictures::SizeRead first = pictures::sizeWithin(path, headers::kFirstHeaderRead);
+  EXPECT_TRUE(first.size.isEmpty());
+  EXPECT_TRUE(first.pastLimit);
+  EXPECT_EQ(read.take(), headers::kFirstHeaderRead);
+  const auto inMemory = headers::readHeader(QByteArrayView(late), "jpeg", headers::kFirstHeaderRead);
+  EXPECT_FALSE(inMemory.header);
+  EXPECT_TRUE(inMemory.pastLimit);
+  EXPECT_EQ(pictures::sizeOf(path), QSize(64, 48));
+  // 64 KiB, then as much again, then twice that: 256 KiB.
+  EXPECT_EQ(read.take(), 4 * headers::kFirstHeaderRead);
+
+  const struct {
+    const char* what;
+    QByteArray bytes;
+  } none[] = {
+      {"a file that ends within the limit", late.left(1000)},
+      {"a header refused within the limit", photo.left(2) + QByteArray::fromHex("ff020004abcd") + comments},
+  };
+  for (const auto& c : none) {
+    SCOPED_TRACE(c.what);
+    const pictures::SizeRead within = pictures::sizeWithin(write("none.jpg", c.bytes), headers::kFirstHeaderRead);
+    EXPECT_TRUE(within.size.isEmpty());
+    EXPECT_FALSE(within.pastLimit);
+    EXPECT_FALSE(headers::readHeader(QByteArrayView(c.bytes), "jpeg", headers::kFirstHeaderRead).pastLimit);
+  }
+  // Fill bytes to the bound and past it: past the first piece, and past the bound.
+  const QString fill = write("fill.jpg", testsupport::jpegOfFillBytes(3 * headers::kHeaderWalkLimit));
+  read.take();
+  EXPECT_TRUE(pictures::sizeWithin(fill, headers::kFirstHeaderRead).pastLimit);
+  EXPECT_EQ(read.take(), headers::kFirstHeaderRead);
+  testsupport::ThreadBytesRead kernel;
+  const pictures::SizeRead bounded = pictures::sizeWithin(fill, 10 * headers::kHeaderWalkLimit);
+  EXPECT_TRUE(bounded.size.isEmpty());
+  EXPECT_EQ(read.take(), headers::kHeaderWalkLimit) << "never past the bound";
+  EXPECT_TRUE(pictures::sizeOf(fill).isEmpty());
+  EXPECT_EQ(read.take(), headers::kHeaderWalkLimit);
+  // Whatever reads the file, the kernel counts no more than the two reads
+  // from this thread (and a little for reading its count).
+  EXPECT_LE(kernel.take(), 2 * headers::kHeaderWalkLimit + 1024);
 }
 
 TEST_F(PictureHeadersTest, AJpegsHeaderTellsTheCoefficientsItsDecoderKeeps) {
