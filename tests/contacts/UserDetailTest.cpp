@@ -121,6 +121,38 @@ TEST_F(UserDetail, ShowsTheOpenersNameAndTheRecordsFieldsAndFollowsItsDetails) {
   EXPECT_TRUE(screenshot("user_detail"));
 }
 
+// On a fresh account folder, Li Na's card opened from her chat before the
+// contacts tab ever showed: the details reply carries no signature, so her
+// unit's list is asked for (hers alone: her department names it), and her
+// signature shows once the directory answers; a signature notice while the
+// card shows changes it.
+TEST_F(UserDetail, ACardOpenedFromAChatShowsTheSignatureOnceTheDirectoryAnswers) {
+  logIn();
+  deliver("M-1", "lina");
+  screens::ChatDetailViewController* fromChat = openFromList("lina");
+  ASSERT_NE(fromChat, nullptr);
+  ASSERT_EQ(window.mainScreen()->selectedIndex(), 0) << "the contacts tab was never opened";
+  const auto& users = data::UsersManager::sharedManager().usersDict();
+  ASSERT_TRUE(!users.contains("lina") || !users.at("lina")->signature) << "nothing listed her unit yet";
+  const std::size_t from = server.received().size();
+  ASSERT_NE(fromChat->cardItem(), nullptr);
+  ASSERT_NE(fromChat->cardItem()->customButton(), nullptr);
+  uitest::tap(fromChat->cardItem()->customButton());
+  flush();
+  auto* card = qobject_cast<UserDetailViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->signLabel()->text().toStdString(), "");
+  run(2);
+  EXPECT_EQ(card->signLabel()->text().toStdString(), "Figures first");
+  EXPECT_EQ(receivedVerbsFrom(from, "LIM"), Texts{"LIM 2 35"});
+  EXPECT_EQ(rowText(*card, UserDetailViewController::DepartmentRow), "Department=Research");
+
+  responder.sendSignature("lina", "Back on Monday");
+  run(1);
+  EXPECT_EQ(card->signLabel()->text().toStdString(), "Back on Monday");
+  EXPECT_EQ(receivedVerbsFrom(from, "LIM"), Texts{"LIM 2 35"}) << "the notice asks for nothing";
+}
+
 TEST_F(UserDetail, TheButtonRemovesAndAddsThePersonWithOnlyTheirLinkTouched) {
   // The personal page's "Friends" (the first category) brings its links in.
   auto* tab = openContactsTab();
