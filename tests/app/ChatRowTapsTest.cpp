@@ -613,7 +613,7 @@ TEST_F(ChatRowTapsTest, AFailedVoiceClipIsAskedForAgainFromItsBubbleAndItsMarkAn
   EXPECT_EQ(ui::ProgressNotice::current(), nullptr) << "a download the row started by itself fails quietly";
   auto asks = [this] {
     return std::count_if(files.received.begin(), files.received.end(), [](const core::KvxCommand& c) {
-      return c.cmdName == "fget" && c.GetProp("fguid") == std::optional<std::string>("VOI-9");
+      return c.GetParam(0) == "fget" && c.GetProp("fguid") == std::optional<std::string>("VOI-9");
     });
   };
   const std::string refused = platform::localizedWithCause(
