@@ -83,7 +83,8 @@ void BM_LongestTurnWhileAOneLineMebibyteTextPreviews(benchmark::State& state) {
   std::filesystem::path file = dir.path / (converted ? "one-line.txt" : "server.log");
   std::ofstream(file, std::ios::binary) << oneLine(1 << 20);
   if (converted) file = screens::convertTextForPreview(file, dir.path, "one-line.txt")->copy;
-  const screens::BasicPreviewItem item{QUrl::fromLocalFile(QString::fromStdString(file.string())), "one line", false};
+  const QUrl url = QUrl::fromLocalFile(QString::fromStdString(file.string()));
+  const screens::BasicPreviewItem item{url, "one line", false, {}};
 
   double unused = 0;
   preview(item, unused, unused);

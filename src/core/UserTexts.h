@@ -132,16 +132,19 @@ inline constexpr const char* kCopy = "Copy";
 inline constexpr const char* kAvatar = "Avatar";
 inline constexpr const char* kMessageFailed = "Failed";
 inline constexpr const char* kNotSentSendAgain = "Not sent, send again";
-// A received picture whose download failed: its failure mark asks for it
-// again; a download asked for that fails says so, with why.
+// A received picture or voice clip whose download failed: its failure mark
+// asks for it again; a download asked for that fails says so, with why.
 inline constexpr const char* kNotDownloadedDownloadAgain = "Not downloaded, download again";
 inline constexpr const char* kPictureNotDownloaded = "The picture could not be downloaded";
+inline constexpr const char* kVoiceClipNotDownloaded = "The voice message could not be downloaded";
 inline constexpr const char* kFileServerRefusedCode = "the file server answered with error %@";
 inline constexpr const char* kNoFileServerConnection = "there is no connection to the file server";
 inline constexpr const char* kPictureMessage = "Picture";
 inline constexpr const char* kVoiceMessage = "Voice message";
-// Under a text too long for its row, and the title of the whole text.
+// Under a text too long for its row, and the title of the whole text; the
+// scroll bar of the whole text.
 inline constexpr const char* kReadWholeText = "Read the whole text";
+inline constexpr const char* kPlaceInTheText = "Place in the text";
 // The contacts tab: its titles, the group page's first row, the state words
 // of person rows and its notices.
 inline constexpr const char* kSearch = "Search";

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 
+#include "ui/Delays.h"
 #include "ui/ScrollView.h"
 
 namespace ui {
@@ -50,6 +51,16 @@ void Control::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (heldByKeyboard_ && key == Qt::Key_Space && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
     event->accept();
+    if (releaseWaits()) {
+      const bool repeated = event->timestamp() == releaseTime_;
+      stopReleaseWait();
+      // The key's repeat: the release before it was no release, the hold goes on.
+      if (repeated) return;
+      // Let go and pressed again: the first hold ends here, and the press may start another.
+      QPointer<Control> self(this);
+      endKeyHold(TouchUpInside);
+      if (!self) return;
+    }
     if (event->isAutoRepeat() || keyHeld_ || !enabled_ || !isUserInteractionEnabled()) return;
     keyHeld_ = true;
     setHighlighted(true);
@@ -68,20 +79,33 @@ void Control::keyPressEvent(QKeyEvent* event) {
 void Control::keyReleaseEvent(QKeyEvent* event) {
   if (keyHeld_ && event->key() == Qt::Key_Space) {
     event->accept();
-    if (!event->isAutoRepeat()) endKeyHold(TouchUpInside);
+    if (event->isAutoRepeat() || releaseWaits()) return;
+    // Maybe half of the key's repeat, whose press has not come yet.
+    releaseTime_ = event->timestamp();
+    releaseWait_ = ui::after(this, kRepeatPressWait, [this] {
+      releaseWait_ = 0;
+      endKeyHold(TouchUpInside);
+    });
     return;
   }
   View::keyReleaseEvent(event);
 }
 
 void Control::focusOutEvent(QFocusEvent* event) {
-  // The key's release will not come here: the hold ends without acting.
-  if (keyHeld_) endKeyHold(TouchCancel);
+  // Let go before the focus left, the hold ends as a release; still held,
+  // the key's release will not come here: the hold ends without acting.
+  if (keyHeld_) endKeyHold(releaseWaits() ? TouchUpInside : TouchCancel);
   View::focusOutEvent(event);
+}
+
+void Control::stopReleaseWait() {
+  ui::cancelDelayed(releaseWait_);
+  releaseWait_ = 0;
 }
 
 void Control::endKeyHold(unsigned events) {
   QPointer<Control> self(this);
+  stopReleaseWait();
   keyHeld_ = false;
   setHighlighted(false);
   sendActionsForControlEvents(events);

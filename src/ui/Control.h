@@ -71,6 +71,11 @@ class Control : public View {
   // released, the control keeping the focus meanwhile even when it turns
   // itself off; the focus leaving it first is TouchCancel.
   void setHeldByKeyboard(bool held) { heldByKeyboard_ = held; }
+  // X repeats a held key as a release and a press with one event time, and
+  // on a busy machine the press may come turns of the loop after its
+  // release: a release ends the hold only when no press of Space with its
+  // event time follows within this many seconds.
+  static constexpr double kRepeatPressWait = 0.2;
 
  signals:
   void controlEvent(unsigned event);
@@ -94,6 +99,9 @@ class Control : public View {
   void updateFocusPolicy();
   // Ends a hold by Space with these events.
   void endKeyHold(unsigned events);
+  // A release of Space during a hold that no repeat's press has followed yet.
+  bool releaseWaits() const { return releaseWait_ != 0; }
+  void stopReleaseWait();
 
   struct Target {
     int id;
@@ -107,6 +115,9 @@ class Control : public View {
   bool highlighted_ = false;
   bool heldByKeyboard_ = false;
   bool keyHeld_ = false;
+  // The delayed end of a hold after a release, and that release's event time.
+  quint64 releaseWait_ = 0;
+  quint64 releaseTime_ = 0;
   bool tracking_ = false;
   bool inside_ = false;
   QPoint pressGlobal_;

@@ -215,6 +215,54 @@ TEST_F(ChatInput, SpaceHeldOnHoldToTalkRecordsAClip) {
   EXPECT_EQ(sentCount(), 1u);
 }
 
+// X repeats a held key as a release and a press carrying the same event
+// time; on a busy machine the press reaches the program a turn of the loop
+// after its release, unmarked as a repeat. Held for three seconds so, Space
+// records one clip; its last release, with no press after it, ends the
+// hold and sends that clip.
+TEST_F(ChatInput, SpaceHeldWhileItsRepeatsArriveApartRecordsOneClip) {
+  ASSERT_NE(openChat(), nullptr);
+  toVoiceMode();
+  QApplication::setActiveWindow(&window);
+  area->recordButton()->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), area->recordButton());
+  auto key = [](QEvent::Type type, quint64 eventTime) {
+    QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    event.setTimestamp(eventTime);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+  };
+  quint64 eventTime = 5000;
+  key(QEvent::KeyPress, eventTime);
+  ASSERT_TRUE(area->isRecordingSound());
+  const auto* recorder = world.media.recorder();
+  ASSERT_NE(recorder, nullptr);
+  // The key repeats after 660 ms, then every 40 ms; each press comes a turn
+  // (and 10 ms) after its release.
+  run(0.66);
+  eventTime += 660;
+  for (int repeat = 0; repeat < 58; ++repeat, eventTime += 40) {
+    key(QEvent::KeyRelease, eventTime);
+    run(0.01);
+    key(QEvent::KeyPress, eventTime);
+    run(0.03);
+    ASSERT_TRUE(area->isRecordingSound()) << "the hold ended at repeat " << repeat;
+    ASSERT_EQ(world.media.recorder(), recorder) << "a second clip began at repeat " << repeat;
+  }
+  run(0.6);
+  EXPECT_EQ(overlay()->timeLabel()->text(), "0:03");
+  EXPECT_EQ(sentCount(), 0u);
+  // Let go: no press follows this release.
+  key(QEvent::KeyRelease, eventTime);
+  run(2);
+  EXPECT_FALSE(area->isRecordingSound());
+  EXPECT_NE(tip().toStdString(), core::texts::kRecordingTimeTooShort);
+  ASSERT_EQ(sentCount(), 1u);
+  ASSERT_EQ(chat->model().allSendFileMessageArray().size(), 1u);
+  EXPECT_EQ(chat->model().allSendFileMessageArray().back()->msgFileType, data::FileTypeVoice);
+  EXPECT_EQ(chat->model().allSendFileMessageArray().back()->status, data::MsgStatusDone);
+  EXPECT_TRUE(area->recordButton()->isEnabled());
+}
+
 TEST_F(ChatInput, WhereTheHoldEndsDecidesBetweenSendingAndCancelling) {
   struct Case {
     const char* name;
@@ -239,7 +287,9 @@ TEST_F(ChatInput, WhereTheHoldEndsDecidesBetweenSendingAndCancelling) {
     letGoAt(c.path.back());
     run(2);
     EXPECT_EQ(sentCount(), before + (c.sends ? 1 : 0));
-    if (!c.sends) EXPECT_EQ(tip().toStdString(), core::texts::kMessageSendingCanceled);
+    if (!c.sends) {
+      EXPECT_EQ(tip().toStdString(), core::texts::kMessageSendingCanceled);
+    }
     EXPECT_TRUE(area->recordButton()->isEnabled());
     EXPECT_TRUE(chat->tableView()->isUserInteractionEnabled());
     EXPECT_FALSE(area->isRecordingSound());

@@ -173,7 +173,9 @@ class ChatRecordScreen : public apptest::ProgramTest {
     return conversation ? idsOf(conversation->messages) : std::vector<std::string>{};
   }
   void typeSearch(ChatRecordViewController* viewer, const QString& text) {
-    if (!viewer->searchBar()->isEditing()) ASSERT_TRUE(viewer->searchBar()->becomeFirstResponder());
+    if (!viewer->searchBar()->isEditing()) {
+      ASSERT_TRUE(viewer->searchBar()->becomeFirstResponder());
+    }
     viewer->searchBar()->textField()->setText(text);
     run(0);  // the search's stretches and its page, handed back on the main loop
   }

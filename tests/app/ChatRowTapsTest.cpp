@@ -23,6 +23,7 @@
 #include "peer/DemoMessages.h"
 #include "peer/EveryKindMessages.h"
 #include "peer/FakeFileServer.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/sim/SimMedia.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
@@ -46,6 +47,7 @@
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
 #include "ui/Device.h"
 #include "ui/TableView.h"
 #include "ui/TextArea.h"
@@ -585,6 +587,66 @@ TEST_F(ChatRowTapsTest, AVoiceClipThatIsNeverReadiedHoldsNothingUpAndTheLastTapP
   run(1);
   EXPECT_EQ(world.media.playersMade(), made + 1);
   EXPECT_FALSE(root.multimediaManager().isPlaying());
+}
+
+// A received voice clip the file server does not have: the download its
+// row starts fails quietly, and the row shows the failure mark, read as the
+// download it offers. A tap on the clip, and one on its mark, each ask for
+// it once and, failing again, say why in a voice message's words; a second
+// tap asks again.
+TEST_F(ChatRowTapsTest, AFailedVoiceClipIsAskedForAgainFromItsBubbleAndItsMarkAndSaysWhy) {
+  logIn();
+  peer::PeerMessage m = peer::demoMessages().front();
+  m.id = "V-9";
+  m.ack = "ACK-V-9";
+  m.sender = "zhangwei";
+  m.contentType = "Text/Vkf";
+  m.body = peer::PeerMessage::vkfFile("gone.amr", "4000", "8192", "VOI-9");
+  center.deliver(m);
+  run(1);
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(2);
+  auto message = chat->model().messageArray().messageAt(*chat->model().messageArray().indexOfMessageID("V-9"));
+  ASSERT_NE(message, nullptr);
+  ASSERT_EQ(message->status, data::MsgStatusFailed);
+  EXPECT_EQ(ui::ProgressNotice::current(), nullptr) << "a download the row started by itself fails quietly";
+  auto asks = [this] {
+    return std::count_if(files.received.begin(), files.received.end(), [](const core::KvxCommand& c) {
+      return c.GetParam(0) == "fget" && c.GetProp("fguid") == std::optional<std::string>("VOI-9");
+    });
+  };
+  const std::string refused = platform::localizedWithCause(
+      core::texts::kVoiceClipNotDownloaded, platform::localizedWithCode(core::texts::kFileServerRefusedCode, "1"));
+  struct Way {
+    const char* name;
+    QWidget* (*target)(screens::SoundMessageCell&);
+  } ways[] = {
+      {"a tap on the clip", [](screens::SoundMessageCell& row) -> QWidget* { return row.bgImageView(); }},
+      {"a tap on its mark", [](screens::SoundMessageCell& row) -> QWidget* { return row.errorImageView(); }},
+  };
+  for (const Way& way : ways) {
+    for (int tap = 1; tap <= 2; ++tap) {
+      SCOPED_TRACE(std::string(way.name) + ", tap " + std::to_string(tap));
+      auto* row = visibleRowOf<screens::SoundMessageCell>(chat, "V-9");
+      ASSERT_NE(row, nullptr);
+      ASSERT_TRUE(row->isStatueFail());
+      ASSERT_FALSE(row->errorImageView()->isHidden());
+      EXPECT_EQ(row->errorImageView()->accessibleName().toStdString(),
+                platform::localized(core::texts::kNotDownloadedDownloadAgain));
+      const auto before = asks();
+      uitest::tap(way.target(*row));
+      EXPECT_EQ(message->status, data::MsgStatusLoading);
+      run(0.5);
+      EXPECT_EQ(asks(), before + 1) << "asked for once";
+      EXPECT_EQ(message->status, data::MsgStatusFailed);
+      auto* notice = ui::ProgressNotice::current();
+      ASSERT_NE(notice, nullptr) << "nothing said why";
+      EXPECT_EQ(notice->status().toStdString(), refused);
+      run(3);
+      EXPECT_EQ(ui::ProgressNotice::current(), nullptr);
+    }
+  }
 }
 
 TEST_F(ChatRowTapsTest, AGroupChatFollowsARenameAndTheOwnRemoval) {

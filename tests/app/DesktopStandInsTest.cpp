@@ -984,7 +984,9 @@ void DesktopStandIns::thePhotoDialogOpensInAFolderWithAnEmptyName() {
     seen = true;
     auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
     EXPECT_NE(name, nullptr);
-    if (name) EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
+    if (name) {
+      EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
+    }
     EXPECT_TRUE(dialog->directory().exists());
     EXPECT_EQ(dialog->directory().absolutePath().toStdString(), picturesFolder().string());
     // The person picks a file that is no picture.

@@ -72,8 +72,8 @@ TEST_F(EscapeInAChat, ATypedReplyKeepsTheChatWithItsTextUntilTheInputIsEmpty) {
 }
 
 // Each board, with a typed reply and with the input empty: the first Escape
-// closes the board and keeps the chat; the second leaves only when nothing
-// is typed.
+// closes the board, keeps the chat and gives the keyboard back to the
+// input; the second leaves only when nothing is typed.
 TEST_F(EscapeInAChat, AnOpenBoardClosesFirst) {
   struct Case {
     const char* board;
@@ -100,6 +100,12 @@ TEST_F(EscapeInAChat, AnOpenBoardClosesFirst) {
     ASSERT_TRUE(chatOnTop());
     EXPECT_FALSE(boardOpen()) << "Escape left the board open";
     EXPECT_EQ(input->model().showHeight(), barHeight) << "the board still takes its room";
+    EXPECT_EQ(input->inputTextView()->text(), c.typed);
+    // The keys after it go on typing in the input.
+    EXPECT_TRUE(editor()->hasFocus()) << "the input lost the keyboard";
+    testsupport::typeKeys(&window, "!");
+    EXPECT_EQ(input->inputTextView()->text(), QString(c.typed) + "!");
+    press(Qt::Key_Backspace);
     EXPECT_EQ(input->inputTextView()->text(), c.typed);
 
     press(Qt::Key_Escape);

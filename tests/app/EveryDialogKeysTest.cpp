@@ -310,7 +310,7 @@ TEST_F(EveryDialogKeys, EscapeLeavesEveryDialogWithoutDoingAnythingAndSoDoesRetu
          ASSERT_TRUE(platform::writeFileAtomically(file, "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
          auto* from = push(new ui::Screen);
          screens::FilePreview::current().preview(
-             *from, {QUrl::fromLocalFile(QString::fromStdString(file.string())), "budget.pdf"});
+             *from, {QUrl::fromLocalFile(QString::fromStdString(file.string())), "budget.pdf", false, {}});
        },
        "Cancel", "Cancel", [&] { EXPECT_TRUE(handedOver.empty()) << "handed to the desktop"; }},
       {"a file the file server refuses",

@@ -43,10 +43,11 @@ TEST(HandOffArgument, TheUrlIsTakenAndItsBytesWipedInPlace) {
     for (std::size_t i = 0; i < c.argv.size(); ++i) {
       const std::string& now = args.storage[i];
       ASSERT_EQ(now.size(), c.argv[i].size());  // the command line keeps its length
-      if (c.wiped != 0 && i == c.wiped)
+      if (c.wiped != 0 && i == c.wiped) {
         EXPECT_EQ(now, std::string(now.size(), '\0')) << i;
-      else
+      } else {
         EXPECT_EQ(now, c.argv[i]) << i;
+      }
     }
   }
 }

@@ -105,7 +105,9 @@ TEST(SingleInstanceTest, TheSocketLivesOnlyInAFolderOfTheUsersOwn) {
       ASSERT_EQ(::mkdir(own.c_str(), 0700), 0);
       ASSERT_EQ(::chmod(own.c_str(), c.ownMode), 0);
     }
-    if (c.runtimeMode) ASSERT_EQ(::chmod(runtime.path().c_str(), c.runtimeMode), 0);
+    if (c.runtimeMode) {
+      ASSERT_EQ(::chmod(runtime.path().c_str(), c.runtimeMode), 0);
+    }
     app::SingleInstance instance(data.path(), c.runtimeMode ? runtime.path() : fs::path());
     EXPECT_EQ(text(instance.socketPath()), text(c.expected));
     // The folder it makes is the user's alone.
@@ -173,7 +175,9 @@ TEST(SingleInstanceTest, NeitherSideTalksToAnotherUser) {
 // And it connects to the running program through a link the test opened to
 // it: the program takes nothing from it.
 TEST(SingleInstanceTest, ARealSecondUserGetsNothingAndGivesNothing) {
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root to become another user";
+  }
   testsupport::TempDir data, runtime;
   const uid_t other = nobody();
 

@@ -97,7 +97,9 @@ TEST_F(IncomingCallTest, TheInviterHangingUpWhileItRingsRemovesTheScreenAndStops
     SCOPED_TRACE(beforeTheView ? "before the view" : "with the view shown");
     bobPlacesTheCall(false);
     control("VideoReq;" + mark(), "bob", !beforeTheView);
-    if (!beforeTheView) ASSERT_NE(shownView<screens::CalleeView>(), nullptr);
+    if (!beforeTheView) {
+      ASSERT_NE(shownView<screens::CalleeView>(), nullptr);
+    }
     // bob's chat screen: "AVEnd" first, then its SDK call stops.
     control("AVEnd;" + mark());
     EXPECT_EQ(incoming(), nullptr);

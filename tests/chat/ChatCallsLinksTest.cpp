@@ -184,10 +184,11 @@ class ChatCallEnds : public ChatCalls {
     run(1);
     // A busy peer never calls back through the server: no media start here either.
     const bool bobIn = placed == Placed::PeerBusy || (bob.sdk().hasCall() && callEngine.newest());
-    if (!root.calls().sdk().hasCall() || !bobIn)
+    if (!root.calls().sdk().hasCall() || !bobIn) {
       ADD_FAILURE() << "demo call " << root.calls().sdk().hasCall() << ", its media " << (callEngine.newest() != nullptr)
                     << ", bob call " << bob.sdk().hasCall() << ", server: " << [&] { std::string t; for (const auto& l : callServer.log()) t += l + "; "; return t; }() << " notices "
                     << view.notices.size();
+    }
     return root.calls().sdk().hasCall() && bobIn;
   }
   // The program quits as main does, its loop turning on the virtual clock

@@ -344,13 +344,17 @@ TEST_F(ChatConfirmations, TransferNoticesSetTheStatusOfTheRowWithThatFile) {
   world.notifications.post(core::notifications::kNoticationFileGetData, std::any(record));
   EXPECT_EQ(picture->status, data::MsgStatusDone);
   for (const auto& m : root.dao().getMessagesWithId(std::string("bob")))
-    if (m->messageID == "P1") EXPECT_EQ(m->status, data::MsgStatusDone);
+    if (m->messageID == "P1") {
+      EXPECT_EQ(m->status, data::MsgStatusDone);
+    }
   // The screen shows the file's rows at its next frame, the table left where it was.
   EXPECT_EQ(view.calls, std::vector<std::string>{"file G-1"});
   world.notifications.post(core::notifications::kNoticationFileUploadFail, std::any(record));
   EXPECT_EQ(picture->status, data::MsgStatusFailed);
   for (const auto& m : root.dao().getMessagesWithId(std::string("bob")))
-    if (m->messageID == "P1") EXPECT_EQ(m->status, data::MsgStatusFailed);
+    if (m->messageID == "P1") {
+      EXPECT_EQ(m->status, data::MsgStatusFailed);
+    }
   // A notice for a file no row shows changes nothing.
   record.attachmentGuid = "G-other";
   view.calls.clear();

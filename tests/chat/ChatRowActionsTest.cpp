@@ -465,8 +465,9 @@ TEST_F(ChatRowActionsTest, AMixedPictureIsFetchedWhenItHasNoWholeFileAtMostOnceP
       std::ifstream in(fileFolder() / c.shownFile, std::ios::binary);
       EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes) << "whole";
     }
-    if (!c.shownFile.empty())
+    if (!c.shownFile.empty()) {
       EXPECT_FALSE(std::filesystem::exists(core::FileTransfers::partFilePath(fileFolder(), c.guid))) << "no part left";
+    }
   }
 }
 

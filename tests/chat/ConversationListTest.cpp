@@ -142,7 +142,9 @@ TEST_F(ConversationListTest, AnnouncementCountTable) {
     auto* row = announcementsRow(table());
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->unReadImageV()->isVisibleTo(row), c.count != 0);
-    if (c.count != 0) EXPECT_EQ(row->textLable()->text(), QString::number(c.count));
+    if (c.count != 0) {
+      EXPECT_EQ(row->textLable()->text(), QString::number(c.count));
+    }
   }
 }
 

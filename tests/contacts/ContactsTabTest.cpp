@@ -101,7 +101,8 @@ struct OpeningLog {
             [open](const std::shared_ptr<data::EnterpriseOrg>& group) {
               return open("group " + group->orgID.value_or("") + " " + group->orgName.value_or(""));
             },
-            [open] { return open("create group"); }};
+            [open] { return open("create group"); },
+            {}};
   }
 };
 

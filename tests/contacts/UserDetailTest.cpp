@@ -35,6 +35,13 @@ using contactstest::ContactsTest;
 using screens::ContactsPageEnterprise;
 using screens::UserDetailViewController;
 
+// What an opener hands over: the person, and the conversation it came from.
+screens::UserDetailSubject subject(std::string account, std::string name, std::string destinationID,
+                                   std::string destinationName, std::int64_t conversationType = 0) {
+  return {std::move(account), std::move(name), std::move(destinationID), std::move(destinationName),
+          conversationType, false, nullptr};
+}
+
 class UserDetail : public ContactsTest {
  protected:
   UserDetail() {
@@ -54,10 +61,10 @@ class UserDetail : public ContactsTest {
     run(1);
     return details();
   }
-  UserDetailViewController* openFromTab(screens::UserDetailSubject subject) {
+  UserDetailViewController* openFromTab(screens::UserDetailSubject opened) {
     auto* tab = contacts() ? contacts() : openContactsTab();
     if (!tab) return nullptr;
-    screens::openUserDetail(*tab, std::move(subject));
+    screens::openUserDetail(*tab, std::move(opened));
     run(1);
     return details();
   }
@@ -84,7 +91,7 @@ class UserDetail : public ContactsTest {
 };
 
 TEST_F(UserDetail, ShowsTheOpenersNameAndTheRecordsFieldsAndFollowsItsDetails) {
-  auto* screen = openFromTab({"bob", "Bobby", "bob", "Bobby"});
+  auto* screen = openFromTab(subject("bob", "Bobby", "bob", "Bobby"));
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->title().toStdString(), "Contact details");
   ASSERT_TRUE(screen->user());
@@ -119,6 +126,38 @@ TEST_F(UserDetail, ShowsTheOpenersNameAndTheRecordsFieldsAndFollowsItsDetails) {
   EXPECT_EQ(screen->user(), data::UsersManager::sharedManager().usersDict().at("bob"));
   EXPECT_EQ(rowText(*screen, UserDetailViewController::PositionRow), "Position=Account manager");
   EXPECT_TRUE(screenshot("user_detail"));
+}
+
+// On a fresh account folder, Li Na's card opened from her chat before the
+// contacts tab ever showed: the details reply carries no signature, so her
+// unit's list is asked for (hers alone: her department names it), and her
+// signature shows once the directory answers; a signature notice while the
+// card shows changes it.
+TEST_F(UserDetail, ACardOpenedFromAChatShowsTheSignatureOnceTheDirectoryAnswers) {
+  logIn();
+  deliver("M-1", "lina");
+  screens::ChatDetailViewController* fromChat = openFromList("lina");
+  ASSERT_NE(fromChat, nullptr);
+  ASSERT_EQ(window.mainScreen()->selectedIndex(), 0) << "the contacts tab was never opened";
+  const auto& users = data::UsersManager::sharedManager().usersDict();
+  ASSERT_TRUE(!users.contains("lina") || !users.at("lina")->signature) << "nothing listed her unit yet";
+  const std::size_t from = server.received().size();
+  ASSERT_NE(fromChat->cardItem(), nullptr);
+  ASSERT_NE(fromChat->cardItem()->customButton(), nullptr);
+  uitest::tap(fromChat->cardItem()->customButton());
+  flush();
+  auto* card = qobject_cast<UserDetailViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->signLabel()->text().toStdString(), "");
+  run(2);
+  EXPECT_EQ(card->signLabel()->text().toStdString(), "Figures first");
+  EXPECT_EQ(receivedVerbsFrom(from, "LIM"), Texts{"LIM 2 35"});
+  EXPECT_EQ(rowText(*card, UserDetailViewController::DepartmentRow), "Department=Research");
+
+  responder.sendSignature("lina", "Back on Monday");
+  run(1);
+  EXPECT_EQ(card->signLabel()->text().toStdString(), "Back on Monday");
+  EXPECT_EQ(receivedVerbsFrom(from, "LIM"), Texts{"LIM 2 35"}) << "the notice asks for nothing";
 }
 
 TEST_F(UserDetail, TheButtonRemovesAndAddsThePersonWithOnlyTheirLinkTouched) {
@@ -166,7 +205,7 @@ TEST_F(UserDetail, TheButtonRemovesAndAddsThePersonWithOnlyTheirLinkTouched) {
 }
 
 TEST_F(UserDetail, SendMessageRefusesTheOwnAccountAndOtherwiseOpensTheChat) {
-  auto* own = openFromTab({"Demo", "Demo User", "501", "Lunch club", 1});
+  auto* own = openFromTab(subject("Demo", "Demo User", "501", "Lunch club", 1));
   ASSERT_NE(own, nullptr);
   uitest::tap(own->bottomButton());
   run(0.1);
@@ -176,7 +215,7 @@ TEST_F(UserDetail, SendMessageRefusesTheOwnAccountAndOtherwiseOpensTheChat) {
   run(2);
 
   // A record without a name: the chat opens under the opener's name.
-  auto* alice = openFromTab({"alice", "Alice A.", "501", "Lunch club", 1});
+  auto* alice = openFromTab(subject("alice", "Alice A.", "501", "Lunch club", 1));
   ASSERT_NE(alice, nullptr);
   alice->user()->userName = "";
   uitest::tap(alice->bottomButton());
@@ -207,7 +246,7 @@ TEST_F(UserDetail, CreateGroupPresetsThePersonAndChekMessageOpensTheConversation
   ASSERT_TRUE(root.dao().addMessagesToConversation({chattest::storedMessage("S1", "bob", 1780000100)}, "bob"));
   root.conversationManager().loadAllConversation();
 
-  auto* screen = openFromTab({"bob", "Bob Baker", "501", "Lunch club", data::MsgSendTypeGroup});
+  auto* screen = openFromTab(subject("bob", "Bob Baker", "501", "Lunch club", data::MsgSendTypeGroup));
   ASSERT_NE(screen, nullptr);
   const std::size_t depth = contactsStack()->viewControllers().size();
 
@@ -240,7 +279,7 @@ TEST_F(UserDetail, CreateGroupPresetsThePersonAndChekMessageOpensTheConversation
 // The add/remove button stays where the bar put it when its picture
 // changes, clear of the back arrow: a click meant for Back never toggles it.
 TEST_F(UserDetail, TheAddButtonKeepsItsPlaceInTheBarWhenItsPictureChanges) {
-  auto* screen = openFromTab({"carol", "Carol Cole", "carol", "Carol Cole"});
+  auto* screen = openFromTab(subject("carol", "Carol Cole", "carol", "Carol Cole"));
   ASSERT_NE(screen, nullptr);
   ui::Button* button = screen->addFriendButton();
   ASSERT_TRUE(button->isVisible());
@@ -263,7 +302,7 @@ TEST_F(UserDetail, TheAddButtonKeepsItsPlaceInTheBarWhenItsPictureChanges) {
 // category shows the loading sign until it is in, then all its people and
 // sub-categories, not just the one added.
 TEST_F(UserDetail, ACategoryOpenedRightAfterAnAddListsAllItsMembersAndSubCategories) {
-  auto* screen = openFromTab({"carol", "Carol Cole", "carol", "Carol Cole"});
+  auto* screen = openFromTab(subject("carol", "Carol Cole", "carol", "Carol Cole"));
   ASSERT_NE(screen, nullptr);
   const std::size_t before = server.received().size();
   uitest::tap(screen->addFriendButton());
@@ -284,7 +323,7 @@ TEST_F(UserDetail, ACategoryOpenedRightAfterAnAddListsAllItsMembersAndSubCategor
 }
 
 TEST_F(UserDetail, PhoneNumbersGoToTheClipboardAndTheAddressToTheMailProgram) {
-  auto* screen = openFromTab({"bob", "Bob Baker", "bob", "Bob Baker"});
+  auto* screen = openFromTab(subject("bob", "Bob Baker", "bob", "Bob Baker"));
   ASSERT_NE(screen, nullptr);
   screen->user()->mobilePhone = "";
   screen->user()->officePhone = "0755-1234567";
@@ -363,7 +402,7 @@ class UserDetailWithoutID : public ContactsTest {};
 TEST_F(UserDetailWithoutID, TheButtonSendsNothingForARecordWithoutAnID) {
   ASSERT_NE(openContactsTab(), nullptr);
   data::UsersManager::sharedManager().usersDict().at("alice")->userID = "";
-  screens::openUserDetail(*contacts(), {"alice", "Alice Archer", "alice", "Alice Archer"});
+  screens::openUserDetail(*contacts(), subject("alice", "Alice Archer", "alice", "Alice Archer"));
   auto* screen = qobject_cast<screens::UserDetailViewController*>(contactsStack()->topViewController());
   ASSERT_NE(screen, nullptr);
   screen->user()->userID = "";

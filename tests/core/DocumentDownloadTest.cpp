@@ -524,9 +524,10 @@ TEST_F(DocumentDownloadTest, MoreBytesThanAnnouncedAreNotKept) {
       EXPECT_EQ(platform::readWholeFile(docFolder() / "plan.txt"), "an older document");
       EXPECT_TRUE(account.stored.empty());
       EXPECT_FALSE(server.isConnected());
-      if (c.listingAsked)
+      if (c.listingAsked) {
         EXPECT_EQ(postsOf<std::string>(notifications::kNotificationChildDocumentsListFailed),
                   std::vector<std::string>{"0100"});
+      }
     }
     EXPECT_EQ(manager.downloadDocumentFileID(), "");
     server.release("DLSD");

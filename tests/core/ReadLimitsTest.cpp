@@ -161,7 +161,9 @@ TEST(ReadLimits, FileFormReplyOverALimitIsSkippedWhereverTheStreamIsCut) {
       EXPECT_EQ(replies.infos, (std::vector<std::string>{"A", "Z"}));
       EXPECT_EQ(replies.transfers.attDict().count("H"), 0u);
       EXPECT_EQ(replies.transfers.bufferedBytes(), 0u);
-      if (byteByByte) EXPECT_LE(largest, kSmall.line + 5);
+      if (byteByByte) {
+        EXPECT_LE(largest, kSmall.line + 5);
+      }
     }
   }
 }

@@ -205,7 +205,9 @@ TEST_P(GroupControlClaims, AreHeardOnceTheServersListsShowThemAndDroppedAfterThe
   ASSERT_TRUE(ackedAt);
   EXPECT_EQ(acks("GC-CLAIM"), 1u);
   EXPECT_GE(*ackedAt, lastAskAt);
-  if (heardAt) EXPECT_GE(*ackedAt, *heardAt);
+  if (heardAt) {
+    EXPECT_GE(*ackedAt, *heardAt);
+  }
 
   EXPECT_EQ(asked(), c.requests);
   ASSERT_EQ(heardAt.has_value(), c.heard);
@@ -222,7 +224,9 @@ TEST_P(GroupControlClaims, AreHeardOnceTheServersListsShowThemAndDroppedAfterThe
     EXPECT_EQ(manager->isGroupMemberOrOwner("501", "carol"), !c.heard);
   }
   // A dissolved group's member list goes with it, held and stored.
-  if (dissolution) EXPECT_EQ(linked("bob"), !c.heard);
+  if (dissolution) {
+    EXPECT_EQ(linked("bob"), !c.heard);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -144,7 +144,9 @@ TEST_F(ReceivedFilesBounded, FilesThatCouldRunAreNeverHandedToTheDesktopAndOther
       EXPECT_EQ(handedOver[0].previewItemURL.toLocalFile().toStdString(), local.string());
     } else {
       EXPECT_EQ(asked->buttonTitleAtIndex(asked->firstOtherButtonIndex()).toStdString(), "Show in folder");
-      if (std::string(c.name) == "launcher.desktop") EXPECT_TRUE(screenshot("received_file_never_opened"));
+      if (std::string(c.name) == "launcher.desktop") {
+        EXPECT_TRUE(screenshot("received_file_never_opened"));
+      }
       asked->tapButtonAtIndex(asked->firstOtherButtonIndex());
       run(0.5);
       // Only the folder is shown; the file itself never goes.
@@ -211,9 +213,13 @@ TEST_F(ReceivedFilesBounded, TheLimitFollowsTheServersSizeAndAnUnknownSizeNeverD
     EXPECT_EQ(screen->buttonTitle().toStdString(), c.button);
     if (c.copyFirst) {
       EXPECT_EQ(platform::readWholeFile(localPath(guid, "report.doc")), bytes) << "the copy stays";
-      if (!c.announced || *c.announced == "0") EXPECT_EQ(preview.shown.size(), 1u) << "and is shown";
+      if (!c.announced || *c.announced == "0") {
+        EXPECT_EQ(preview.shown.size(), 1u) << "and is shown";
+      }
     }
-    if (std::string(c.button) == kTooLarge) EXPECT_TRUE(screenshot("attachment_server_says_too_large"));
+    if (std::string(c.button) == kTooLarge) {
+      EXPECT_TRUE(screenshot("attachment_server_says_too_large"));
+    }
     stack()->popViewController(false);
     run(0.5);
   }
@@ -307,7 +313,7 @@ TEST_F(ReceivedFilesBounded, AOneLineMebibyteTextPreviewsABoundedPieceATurn) {
       beginningOnly = copy->beginningOnly;
     }
     auto* preview = new screens::FilePreviewViewController(
-        BasicPreviewItem{QUrl::fromLocalFile(QString::fromStdString(shown.string())), c.name, beginningOnly});
+        BasicPreviewItem{QUrl::fromLocalFile(QString::fromStdString(shown.string())), c.name, beginningOnly, {}});
     stack()->pushViewController(preview, false);
     ASSERT_NE(preview->textView(), nullptr);
     QTextDocument* document = preview->textView()->document();
@@ -330,7 +336,9 @@ TEST_F(ReceivedFilesBounded, AOneLineMebibyteTextPreviewsABoundedPieceATurn) {
     EXPECT_LE(static_cast<std::size_t>(text.toUtf8().size()), screens::kPreviewTextBytes);
     EXPECT_TRUE(QString::fromStdString(line).startsWith(text.left(text.size() - 1)));
     EXPECT_TRUE(preview->showsBeginningOnly());
-    if (c.converted) EXPECT_TRUE(screenshot("preview_one_line_mebibyte_text"));
+    if (c.converted) {
+      EXPECT_TRUE(screenshot("preview_one_line_mebibyte_text"));
+    }
     stack()->popViewController(false);
     run(0.5);
   }

@@ -107,7 +107,9 @@ TEST(WholeTextBlocksTest, ALongLineIsCutWhereItMayBreakElseBetweenCharactersNeve
       const qsizetype cut = blocks[i].end;
       EXPECT_EQ(blocks[i + 1].start, cut);
       EXPECT_FALSE(c.text.at(cut).isLowSurrogate()) << "inside a character at " << cut;
-      if (c.afterBlanks) EXPECT_EQ(c.text.at(cut - 1), QChar(' ')) << cut;
+      if (c.afterBlanks) {
+        EXPECT_EQ(c.text.at(cut - 1), QChar(' ')) << cut;
+      }
     }
   }
   // A flag is two characters and one grapheme: no cut between them.

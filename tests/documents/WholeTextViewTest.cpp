@@ -8,7 +8,10 @@
 #include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -55,6 +58,37 @@ class WholeTextViewTest : public uitest::UiTest {
   static void press(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     QCoreApplication::sendEvent(target, &event);
+  }
+  // The vertical scroll bar the person sees on the view.
+  static QScrollBar* shownScrollBar(QWidget* view) {
+    for (QScrollBar* bar : view->findChildren<QScrollBar*>())
+      if (bar->orientation() == Qt::Vertical && bar->isVisible()) return bar;
+    return nullptr;
+  }
+  // Drags the bar's thumb, held by its middle, to `y` in the bar.
+  static void dragThumb(QScrollBar* bar, int y) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.singleStep = bar->singleStep();
+    option.pageStep = bar->pageStep();
+    option.upsideDown = bar->invertedAppearance();
+    const QPoint grip =
+        bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+    uitest::press(bar, grip);
+    uitest::moveTo(bar, QPoint(grip.x(), y));
+    uitest::release(bar, QPoint(grip.x(), y));
+  }
+  // The number of the text's line at the top of the view ("Line 17 ..."), -1 for none.
+  static int topLine(screens::WholeTextView* view) {
+    QTextCursor top = view->cursorForPosition(QPoint(4, 4));
+    top.select(QTextCursor::LineUnderCursor);
+    const auto number = QRegularExpression("Line (\\d+) ").match(top.selectedText());
+    return number.hasMatch() ? number.captured(1).toInt() : -1;
   }
   static QString copied(screens::WholeTextView* view) {
     QGuiApplication::clipboard()->clear();
@@ -195,6 +229,50 @@ TEST_F(WholeTextViewTest, ScrollingThroughALongTextKeepsTheGlyphsOfTheLastBlocks
   bar->setValue(0);
   view->viewport()->repaint();
   EXPECT_EQ(view->viewport()->grab().toImage(), top);
+}
+
+// The scroll bar the person drags stands for places in the text: its thumb
+// dragged to one height shows the same first line while the text fills and
+// once it has filled, whatever blocks were laid out in between (the view's
+// own figures count a block not laid out yet as one line).
+TEST_F(WholeTextViewTest, TheThumbDraggedToOneHeightShowsTheSameLineEveryTime) {
+  auto* view = makeView();
+  QString text;
+  for (int i = 1; i <= 3000; ++i) text += QString("Line %1 of the minutes, as they were taken down\n").arg(i);
+  show(view, text);
+  ASSERT_FALSE(view->isLoaded());
+  QScrollBar* thumb = shownScrollBar(view);
+  ASSERT_NE(thumb, nullptr);
+  const QString name = thumb->accessibleName();
+  EXPECT_FALSE(name.isEmpty()) << "a screen reader names the scroll bar";
+  const int height = thumb->height() * 3 / 5;
+  dragThumb(thumb, height);
+  turn();
+  ASSERT_FALSE(view->isLoaded()) << "the first drag is made while the text fills";
+  const int first = topLine(view);
+  // Three fifths down, about three fifths into the text.
+  EXPECT_GT(first, 1200);
+  EXPECT_LT(first, 2400);
+
+  // Blocks on the way are laid out: near the top, near the foot, with the wheel.
+  for (int y : {thumb->height() / 10, thumb->height() * 9 / 10, thumb->height() / 3}) {
+    dragThumb(thumb, y);
+    view->viewport()->repaint();
+  }
+  QWheelEvent wheel(QPointF(50, 50), view->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -360),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(view->viewport(), &wheel);
+  view->viewport()->repaint();
+  fill(view);
+  ASSERT_EQ(shownScrollBar(view), thumb);
+  dragThumb(thumb, height);
+  flush();
+  EXPECT_EQ(topLine(view), first);
+  // And once more, after the drags and the wheel laid out yet other blocks.
+  dragThumb(thumb, thumb->height() / 5);
+  view->viewport()->repaint();
+  dragThumb(thumb, height);
+  EXPECT_EQ(topLine(view), first);
 }
 
 TEST_F(WholeTextViewTest, AScreenReaderReadsTheTextAndMovesThroughIt) {

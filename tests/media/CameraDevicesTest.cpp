@@ -154,8 +154,9 @@ TEST_P(EachScreen, ACameraThatCannotStartIsSaidAndTheScreenCanBeLeft) {
     EXPECT_TRUE(noticeSays(screen, texts::kCameraNotStarted));
     EXPECT_FALSE(button(screen)->isEnabled());
     EXPECT_FALSE(capture.isRunning());
-    if (auto* filming = qobject_cast<screens::ShortVideoViewController*>(screen); filming && !filming->path().empty())
+    if (auto* filming = qobject_cast<screens::ShortVideoViewController*>(screen); filming && !filming->path().empty()) {
       EXPECT_FALSE(std::filesystem::exists(filming->path())) << "no clip is left behind";
+    }
     leave();
     EXPECT_EQ(navigation->topViewController(), chatScreen);
     monitor->unplug(broken);

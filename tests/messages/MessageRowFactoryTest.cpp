@@ -142,7 +142,9 @@ TEST_F(MessageRowFactoryTest, EveryKindFitsTheHeightItIsGivenOnItsSide) {
           EXPECT_EQ(cell->isLeftDirection(), !outgoing) << where;
           const bool named = !outgoing && conversationType == 1;
           EXPECT_EQ(!cell->displayLabel()->frame().isEmpty(), named) << where;
-          if (named) EXPECT_EQ(cell->displayLabel()->text(), "Wang Fang") << where;
+          if (named) {
+            EXPECT_EQ(cell->displayLabel()->text(), "Wang Fang") << where;
+          }
           EXPECT_EQ(bool(cell->avatarPressedBlock), false) << "the setup gave no avatar tap";
         } else if (auto* html = qobject_cast<HtmlTableViewCell*>(row)) {
           bubble = html->bgImageView();
@@ -343,7 +345,9 @@ TEST_F(MessageRowFactoryTest, TheViewersSettingsDropTheTextAvatarTapAndTheMixedN
     heights.setMixedRowsShowName(!viewer);
     MessageRowHeights chatHeights(setup.media);
     const double mixedHeight = heights.heightForMessage(*mixed, 1, 320);
-    if (viewer) EXPECT_LT(mixedHeight, chatHeights.heightForMessage(*mixed, 1, 320));
+    if (viewer) {
+      EXPECT_LT(mixedHeight, chatHeights.heightForMessage(*mixed, 1, 320));
+    }
     else EXPECT_EQ(mixedHeight, chatHeights.heightForMessage(*mixed, 1, 320));
     EXPECT_EQ(heights.heightForMessage(*mixed, 0, 320), chatHeights.heightForMessage(*mixed, 0, 320));
     delete text;

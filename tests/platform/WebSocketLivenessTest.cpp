@@ -42,6 +42,8 @@ TEST(WebSocketLiveness, PingsAQuietServerAndGivesUpWhenNothingAnswers) {
     ASSERT_EQ(pings.size(), c.pings.size());
     for (std::size_t i = 0; i < pings.size(); ++i) EXPECT_NEAR(pings[i], c.pings[i], 1e-9);
     ASSERT_EQ(deaths.size(), c.deadAt ? 1u : 0u) << "given up once at most";
-    if (c.deadAt) EXPECT_NEAR(deaths[0], *c.deadAt, 1e-9);
+    if (c.deadAt) {
+      EXPECT_NEAR(deaths[0], *c.deadAt, 1e-9);
+    }
   }
 }

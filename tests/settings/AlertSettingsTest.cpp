@@ -175,7 +175,9 @@ TEST(AboutLinks, OnlyWebAddressesOverHttpOrHttpsOpen) {
     QUrl url;
     const bool opens = screens::AbountUSViewController::opensLink(c.link, c.type, &url);
     EXPECT_EQ(opens, c.opens != nullptr) << c.link;
-    if (c.opens) EXPECT_EQ(url, QUrl(c.opens)) << c.link;
+    if (c.opens) {
+      EXPECT_EQ(url, QUrl(c.opens)) << c.link;
+    }
   }
 }
 

@@ -119,8 +119,9 @@ TEST_F(MainTab, AnnouncementsAloneStayHiddenAtStartThenShowOnEveryTrigger) {
                               names::kGetAllUnreadMessageCount}) {
     auto* main = make();
     EXPECT_EQ(badge(*main), "") << trigger;
-    if (std::string(trigger) == "message")
+    if (std::string(trigger) == "message") {
       EXPECT_TRUE(main->receiveMessage(data::Message{}));
+    }
     else if (std::string(trigger) == names::kUNREADMESSAGE)
       center.post(trigger, std::string("0"));
     else

@@ -100,7 +100,9 @@ TEST_F(ReceivedPicturesTest, SvgOtherFormatsDevicesAndHugePicturesAreRefused) {
     SCOPED_TRACE(c.what);
     EXPECT_TRUE(pictures::read(c.path).isNull());
     QFile file(c.path);
-    if (QFileInfo(c.path).isFile() && file.open(QIODevice::ReadOnly)) EXPECT_TRUE(pictures::decode(file.readAll()).isNull());
+    if (QFileInfo(c.path).isFile() && file.open(QIODevice::ReadOnly)) {
+      EXPECT_TRUE(pictures::decode(file.readAll()).isNull());
+    }
   }
   EXPECT_EQ(pictures::formatOfFile(folder.filePath("avatar.png")), nullptr);
   EXPECT_EQ(pictures::formatOfFile(folder.filePath("pipe.png")), nullptr);

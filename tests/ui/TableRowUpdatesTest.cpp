@@ -90,7 +90,9 @@ TEST_F(TableRowUpdatesTest, ReloadingARowAsksOnlyForItAndKeepsTheOtherCells) {
   ASSERT_EQ(data.asked, std::vector<ui::IndexPath>{(ui::IndexPath{0, 3})});
   EXPECT_EQ(shown(3), "Renamed");
   for (const auto& [row, cell] : before)
-    if (row != 3) EXPECT_EQ(table->cellForRowAtIndexPath({0, row}), cell) << row;
+    if (row != 3) {
+      EXPECT_EQ(table->cellForRowAtIndexPath({0, row}), cell) << row;
+    }
   EXPECT_EQ(table->displayedCellCount(), 8);
   expectRowsInViewMatch(data);
 }
@@ -162,7 +164,9 @@ TEST_F(TableRowUpdatesTest, MovedRowsKeepTheirHeightsAndCells) {
     table->moveRowAtIndexPath(c.from, c.to);
     EXPECT_EQ(table->rectForRowAtIndexPath(c.to).height(), movedName.startsWith("tall") ? 40 : 64);
     EXPECT_EQ(table->contentSize().height(), 49 * 64 + 40);
-    if (table->cellForRowAtIndexPath(c.to)) EXPECT_EQ(table->cellForRowAtIndexPath(c.to), movedCell);
+    if (table->cellForRowAtIndexPath(c.to)) {
+      EXPECT_EQ(table->cellForRowAtIndexPath(c.to), movedCell);
+    }
     int kept = 0;
     for (const auto& [row, cell] : before)
       for (const auto& ip : table->indexPathsForVisibleRows())

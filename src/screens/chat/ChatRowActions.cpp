@@ -82,7 +82,7 @@ bool hasTextsToJoin(const std::vector<data::MixModel>& pieces) {
 
 }  // namespace
 
-std::string downloadFailureText(const std::string& guid, bool online) {
+std::string downloadFailureText(const std::string& guid, bool online, const char* sentence) {
   namespace texts = core::texts;
   auto* files = core::FileManager::sharedManager();
   std::string cause;
@@ -93,7 +93,7 @@ std::string downloadFailureText(const std::string& guid, bool online) {
     const std::string code = record->attachmentError.value_or("");
     if (!code.empty() && code != "0") cause = platform::localizedWithCode(texts::kFileServerRefusedCode, code);
   }
-  return platform::localizedWithCause(texts::kPictureNotDownloaded, cause);
+  return platform::localizedWithCause(sentence ? sentence : texts::kPictureNotDownloaded, cause);
 }
 
 bool isFetchedElsewhere(const data::Message& message) {
@@ -215,7 +215,7 @@ void ChatRowActions::tapImage(const MessageObject& message, const std::vector<Me
       if (online && downloads_.start(guid, true)) {
         m.status = data::MsgStatusLoading;
         screen_.downloadStarted(message);
-        askedByTap_.insert(guid);
+        askedByTap_[guid] = core::texts::kPictureNotDownloaded;
       } else if (online && downloads_.isRunning(guid)) {
         m.status = data::MsgStatusLoading;
       } else {
@@ -261,7 +261,11 @@ bool ChatRowActions::answersPictureTap(std::uint64_t tap) const {
 void ChatRowActions::rowDownloadFailed(const std::string& guid) {
   screen_.downloadFailed(guid);
   // Asked for by a tap: the person hears why it failed again.
-  if (askedByTap_.erase(guid)) screen_.showDownloadFailure(downloadFailureText(guid, true));
+  const auto asked = askedByTap_.find(guid);
+  if (asked == askedByTap_.end()) return;
+  const char* sentence = asked->second;
+  askedByTap_.erase(asked);
+  screen_.showDownloadFailure(downloadFailureText(guid, true, sentence));
 }
 
 ChatRowActions::Pictures ChatRowActions::picturesFor(const std::vector<MessageObject>& rows,
@@ -289,6 +293,7 @@ void ChatRowActions::tapSound(const MessageObject& message) {
     if (downloads_.start(guid, true)) {
       message->status = data::MsgStatusLoading;
       screen_.downloadStarted(message);
+      askedByTap_[guid] = core::texts::kVoiceClipNotDownloaded;
     }
     screen_.reloadRowOfMessage(message);
     return;
@@ -296,7 +301,10 @@ void ChatRowActions::tapSound(const MessageObject& message) {
   auto folder = fileFolder();
   auto file = folder ? data::storedAttachmentFile(*folder, *message) : std::nullopt;
   if (!file) {
-    if (downloads_.fetchAgain(guid)) screen_.downloadStarted(message);
+    if (downloads_.fetchAgain(guid)) {
+      screen_.downloadStarted(message);
+      askedByTap_[guid] = core::texts::kVoiceClipNotDownloaded;
+    }
     screen_.reloadRowOfMessage(message);
     return;
   }

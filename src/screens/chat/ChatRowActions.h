@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -105,7 +106,8 @@ class ChatRowActions : private data::PlayerDelegate {
   // once the pool has found them (the main thread reads none of their
   // files), provided the screen (its openingScreen) is still on top then.
   void tapImage(const MessageObject& message, const std::vector<MessageObject>& rows, bool online);
-  // A voice row: fetches a failed or missing clip, or plays it.
+  // A voice row (its bubble or its failure mark): fetches a failed or
+  // missing clip, saying why when that download then fails, or plays it.
   void tapSound(const MessageObject& message);
   // A file or folder row (ignored while a voice clip is recorded).
   void tapAttachment(const MessageObject& message);
@@ -170,8 +172,9 @@ class ChatRowActions : private data::PlayerDelegate {
   bool playedHere_ = false;
   std::shared_ptr<void> durationListener_;
   std::shared_ptr<void> thumbnailListener_;
-  // Downloads of pictures a tap asked for, until they fail.
-  std::set<std::string> askedByTap_;
+  // Downloads of pictures and voice clips a tap asked for, until they
+  // fail: the sentence that says so.
+  std::map<std::string, const char*> askedByTap_;
   // The last picture tap: an earlier one's pictures, found late, open nothing.
   std::uint64_t pictureTaps_ = 0;
   // The pool's completions check that the actions still live.
@@ -188,10 +191,11 @@ std::vector<data::MixModel> normalizedMixPieces(const std::vector<data::MixModel
 // information, a file's its own); nothing without a GUID.
 std::optional<std::string> mixPieceStoredName(const data::MixModel& piece);
 
-// The sentence said when the download of the picture file `guid`, asked
-// for by a tap, failed or could not start: why, when it is known (no
-// connection, the file server's refusal).
-std::string downloadFailureText(const std::string& guid, bool online);
+// The sentence said when the download of the file `guid`, asked for by a
+// tap, failed or could not start: `sentence` (the table's key, a picture's
+// by default), with why when it is known (no connection, the file
+// server's refusal).
+std::string downloadFailureText(const std::string& guid, bool online, const char* sentence = nullptr);
 
 // Whether a message's file comes from elsewhere (received, or sent by the
 // own account from another device) and so must be downloaded to be shown.

@@ -396,6 +396,8 @@ void DetailChatToolView::resignInput() {
 bool DetailChatToolView::closeOpenBoard() {
   if (!model_.expressionSelected() && !model_.attachmentSelected()) return false;
   resignInput();
+  // The board stood in for the typing: the keys after it go to the input again.
+  beginEditing();
   return true;
 }
 

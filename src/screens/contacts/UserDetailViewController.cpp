@@ -155,6 +155,16 @@ void UserDetailViewController::viewDidLoad() {
   tableView_->reloadData();
   data::UsersManager::sharedManager().prepareToGetContactInfo(subject_.account);
   showAvatar();
+  // Details known already name the department: the walk may begin now;
+  // otherwise it begins with their reply.
+  if (user_ && user_->deptInfo && !user_->deptInfo->empty()) fetchSignature();
+}
+
+void UserDetailViewController::fetchSignature() {
+  if (!signatureWalk_)
+    signatureWalk_ =
+        std::make_unique<PersonUnitWalk>(data::UsersManager::sharedManager(), services_.notifications, subject_.account);
+  signatureWalk_->start();
 }
 
 void UserDetailViewController::layoutSubviews() {
@@ -207,7 +217,10 @@ void UserDetailViewController::showAvatar() {
 void UserDetailViewController::userInfoFinished(const platform::Notification& n) {
   const auto account = firstAccountOf(n);
   if (!account) return;
-  if (*account == subject_.account || *account == data::accountKey(subject_.account)) lookUpUser();
+  if (*account == subject_.account || *account == data::accountKey(subject_.account)) {
+    lookUpUser();
+    fetchSignature();
+  }
   // Another person's details refresh the rows all the same.
   if (signLabel_) signLabel_->setText(qs(user_ ? text(user_->signature) : std::string()));
   if (tableView_) tableView_->reloadData();

@@ -7,6 +7,7 @@
 #include "data/ImageDecoder.h"
 #include "data/QZUser.h"
 #include "platform/NotificationCenter.h"
+#include "screens/contacts/PersonUnitWalk.h"
 #include "screens/contacts/UserDetailOpening.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
@@ -61,6 +62,8 @@ class UserDetailViewController : public ui::Screen,
   ui::Label* signLabel() const { return signLabel_; }
   ui::ImageView* avatarView() const { return avatarView_; }
   ui::TableView* tableView() const { return tableView_; }
+  // The lists asked for to learn the person's signature, if any were.
+  const PersonUnitWalk* signatureWalk() const { return signatureWalk_.get(); }
 
   // The bar's add/remove button.
   void addFriendAction();
@@ -84,6 +87,9 @@ class UserDetailViewController : public ui::Screen,
  private:
   void lookUpUser();
   void showAvatar();
+  // Without a signature in the record, the lists of the person's unit (or
+  // the units that may hold them) are asked for: the signature comes with them.
+  void fetchSignature();
   void setAddedLook(bool added);
   void userInfoFinished(const platform::Notification& n);
   void avatarDownloaded(const platform::Notification& n);
@@ -101,6 +107,7 @@ class UserDetailViewController : public ui::Screen,
   std::shared_ptr<data::QZUser> user_;
   bool addedLook_ = false;
   std::vector<platform::ObserverToken> observers_;
+  std::unique_ptr<PersonUnitWalk> signatureWalk_;
   ui::ImageView* avatarView_ = nullptr;
   ui::Label* nameLabel_ = nullptr;
   ui::Label* signLabel_ = nullptr;

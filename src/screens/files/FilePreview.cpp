@@ -80,7 +80,7 @@ void DesktopFilePreview::preview(ui::Screen& from, const BasicPreviewItem& item)
               [item] { desktopOpener()(item); });
       return;
     case ReceivedFileKind::Handling::Never: {
-      const BasicPreviewItem folder{QUrl::fromLocalFile(QFileInfo(path).absolutePath()), name};
+      const BasicPreviewItem folder{QUrl::fromLocalFile(QFileInfo(path).absolutePath()), name, false, {}};
       confirm(from, localizedText(texts::kNeverOpenedShowFolderQuestion).arg(name, kind.typeName),
               texts::kShowInFolder, [folder] { desktopOpener()(folder); });
       return;
@@ -91,7 +91,7 @@ void DesktopFilePreview::preview(ui::Screen& from, const BasicPreviewItem& item)
 void previewDownloadedFile(ui::Screen& from, const std::filesystem::path& file, const QString& title,
                            const std::optional<std::filesystem::path>& convertIntoFolder, const std::string& storedName) {
   auto show = [&from, title](const std::filesystem::path& shown, bool beginningOnly) {
-    BasicPreviewItem item{QUrl::fromLocalFile(QString::fromStdString(shown.string())), title, beginningOnly};
+    BasicPreviewItem item{QUrl::fromLocalFile(QString::fromStdString(shown.string())), title, beginningOnly, {}};
     FilePreview::current().preview(from, item);
   };
   if (!convertIntoFolder) {

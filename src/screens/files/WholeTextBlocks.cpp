@@ -167,4 +167,12 @@ qsizetype textOffsetIn(QStringView text, const WholeTextBlock& block, qsizetype 
   return at;
 }
 
+qsizetype shownOffsetIn(QStringView text, const WholeTextBlock& block, qsizetype textOffset) {
+  const qsizetype to = std::min(textOffset, block.end);
+  qsizetype shown = 0;
+  for (qsizetype at = block.start; at < to; ++shown)
+    at += text[at] == u'\r' && at + 1 < block.end && text[at + 1] == u'\n' ? 2 : 1;
+  return shown;
+}
+
 }  // namespace screens

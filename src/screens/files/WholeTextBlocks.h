@@ -63,5 +63,8 @@ QString shownBlockText(QStringView block);
 // Where in `text` the place `shownOffset` units into the shown text of
 // `block` falls (a CR LF counting as one unit).
 qsizetype textOffsetIn(QStringView text, const WholeTextBlock& block, qsizetype shownOffset);
+// The other way: how many units into the shown text of `block` the place
+// `textOffset` of `text` falls (a place past the block is its end).
+qsizetype shownOffsetIn(QStringView text, const WholeTextBlock& block, qsizetype textOffset);
 
 }  // namespace screens

@@ -1,15 +1,21 @@
 #include "screens/files/WholeTextView.h"
 
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QPlainTextDocumentLayout>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <algorithm>
+#include <climits>
 #include <deque>
 #include <unordered_set>
 
+#include "core/UserTexts.h"
+#include "platform/LocalizedStrings.h"
 #include "ui/Delays.h"
 
 namespace screens {
@@ -92,6 +98,20 @@ WholeTextView::WholeTextView(QWidget* parent) : QPlainTextEdit(parent) {
   setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   // A shown text is never undone: nothing of it is kept twice.
   document()->setUndoRedoEnabled(false);
+
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  thumbBar_ = new QScrollBar(Qt::Vertical, this);
+  thumbBar_->setObjectName("wholeTextThumb");
+  thumbBar_->setAccessibleName(QString::fromStdString(platform::localized(core::texts::kPlaceInTheText)));
+  thumbBar_->hide();
+  connect(thumbBar_, &QScrollBar::valueChanged, this, [this](int value) { scrollToTextOffset(value); });
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (scrollingToThumb_) return;
+    // Scrolled some other way (the wheel, the keys): the place waited for is dropped.
+    thumbWaitsFor_.reset();
+    thumbFollowsView();
+  });
+  connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { placeThumbBar(); });
 }
 
 WholeTextView::~WholeTextView() { ui::cancelDelayed(nextPiece_); }
@@ -105,6 +125,9 @@ void WholeTextView::showText(QString text, std::vector<WholeTextBlock> blocks) {
   nextBlock_ = 0;
   closing_ = QTextBlock();
   loaded_ = false;
+  thumbWaitsFor_.reset();
+  thumbShown_ = false;
+  placeThumbBar();
   // While it fills, the view does not size its scroll range by the last
   // blocks: that would lay out the newest block every turn, and keep each
   // one laid out.
@@ -136,6 +159,7 @@ void WholeTextView::appendNextPiece() {
   } else {
     setCenterOnScroll(false);
     loaded_ = true;
+    thumbFollowsView();
     emit loaded();
     return;
   }
@@ -177,12 +201,16 @@ void WholeTextView::putNextPiece() {
     start.setPosition(0);
     setTextCursor(start);
   }
-  if (nextBlock_ < blocks_.size()) return;
+  if (nextBlock_ < blocks_.size()) {
+    if (thumbWaitsFor_) scrollToTextOffset(*thumbWaitsFor_);
+    return;
+  }
   piece_ = QString();
   // All in: the empty block goes (laying out the last block, no more).
   end.deletePreviousChar();
   closing_ = document()->lastBlock();
   closingHeight_ = 0;
+  if (thumbWaitsFor_) scrollToTextOffset(*thumbWaitsFor_);
 }
 
 qsizetype WholeTextView::textOffsetAt(int position) const {
@@ -203,6 +231,87 @@ QString WholeTextView::textBetween(int from, int to) const {
   const bool toEnd = !loaded_ && to >= document()->characterCount() - 1;
   const qsizetype end = toEnd ? text_.size() : textOffsetAt(to);
   return text_.mid(start, std::max<qsizetype>(0, end - start));
+}
+
+void WholeTextView::scrollToTextOffset(qsizetype offset) {
+  if (blocks_.empty() || nextBlock_ == 0) return;
+  offset = std::clamp<qsizetype>(offset, 0, text_.size());
+  // The block holding the place; a line end between two blocks is the next one's start.
+  auto after = std::upper_bound(blocks_.begin(), blocks_.end(), offset,
+                                [](qsizetype at, const WholeTextBlock& block) { return at < block.start; });
+  std::size_t index = after == blocks_.begin() ? 0 : static_cast<std::size_t>(after - blocks_.begin()) - 1;
+  if (offset > blocks_[index].end && index + 1 < blocks_.size()) offset = blocks_[++index].start;
+  QScrollBar* own = verticalScrollBar();
+  scrollingToThumb_ = true;
+  if (index >= nextBlock_) {
+    // Not in yet: the view shows the end of what is, and goes there once it is in.
+    thumbWaitsFor_ = offset;
+    own->setValue(own->maximum());
+    scrollingToThumb_ = false;
+    return;
+  }
+  thumbWaitsFor_.reset();
+  const QTextBlock block = document()->findBlockByNumber(static_cast<int>(index));
+  // Laid out (that block alone), its lines are known; the view's own range counts them.
+  const int linesBefore = block.lineCount();
+  layout_->blockBoundingRect(block);
+  if (block.lineCount() != linesBefore) emit layout_->documentSizeChanged(layout_->documentSize());
+  int line = 0;
+  if (const QTextLayout* lines = block.layout(); lines && lines->lineCount() > 0) {
+    const QTextLine holding = lines->lineForTextPosition(static_cast<int>(shownOffsetIn(text_, blocks_[index], offset)));
+    line = holding.isValid() ? holding.lineNumber() : lines->lineCount() - 1;
+  }
+  own->setValue(block.firstLineNumber() + line);
+  scrollingToThumb_ = false;
+}
+
+qsizetype WholeTextView::topTextOffset() const {
+  const QTextBlock block = firstVisibleBlock();
+  if (!block.isValid()) return 0;
+  int position = block.position();
+  const int line = verticalScrollBar()->value() - block.firstLineNumber();
+  if (const QTextLayout* lines = block.layout(); lines && line > 0 && line < lines->lineCount())
+    position += lines->lineAt(line).textStart();
+  return textOffsetAt(position);
+}
+
+void WholeTextView::thumbFollowsView() {
+  // Held, or just moved by the person: the view follows the thumb, not the other way.
+  if (thumbBar_->isSliderDown() || scrollingToThumb_) return;
+  const QSignalBlocker quiet(thumbBar_);
+  const QScrollBar* own = verticalScrollBar();
+  // Filled and scrolled to its end, the thumb is at the foot.
+  const bool atEnd = loaded_ && own->maximum() > 0 && own->value() >= own->maximum();
+  thumbBar_->setValue(atEnd ? thumbBar_->maximum() : static_cast<int>(topTextOffset()));
+}
+
+void WholeTextView::placeThumbBar() {
+  const QFontMetricsF metrics(font());
+  const int perLine = std::max(1, static_cast<int>(viewport()->width() / std::max(1.0, metrics.averageCharWidth())));
+  const int lines = std::max(1, static_cast<int>(viewport()->height() / std::max(1.0, metrics.lineSpacing())));
+  {
+    const QSignalBlocker quiet(thumbBar_);
+    thumbBar_->setRange(0, static_cast<int>(std::min<qsizetype>(text_.size(), INT_MAX)));
+    thumbBar_->setSingleStep(perLine);
+    thumbBar_->setPageStep(perLine * lines);
+  }
+  // Shown once the text is longer than the view, and kept for it (showing it
+  // narrows the text, which must not take it away again).
+  const bool shown = thumbShown_ || document()->lineCount() > lines;
+  const int width = shown ? thumbBar_->sizeHint().width() : 0;
+  if (shown != thumbShown_ || viewportMargins().right() != width) {
+    thumbShown_ = shown;
+    setViewportMargins(0, 0, width, 0);
+  }
+  const QRect area = viewport()->geometry();
+  thumbBar_->setGeometry(area.right() + 1, area.top(), width, area.height());
+  thumbBar_->setVisible(shown);
+  thumbFollowsView();
+}
+
+void WholeTextView::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  placeThumbBar();
 }
 
 QMimeData* WholeTextView::createMimeDataFromSelection() const {

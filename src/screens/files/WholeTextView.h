@@ -2,11 +2,13 @@
 #include <QPlainTextEdit>
 #include <QString>
 #include <QTextBlock>
+#include <optional>
 #include <vector>
 
 #include "screens/files/WholeTextBlocks.h"
 
 class QMimeData;
+class QScrollBar;
 class QPlainTextDocumentLayout;
 
 namespace screens {
@@ -23,6 +25,12 @@ namespace screens {
 // drag, take the text itself between the places selected: its own line
 // ends, and no break where a long line was cut for the view; a selection
 // reaching the end while the text still fills takes the text to its end.
+//
+// The scroll bar a person sees stands for places in the text (its figure is
+// an offset into it), so a height of its thumb always shows the line
+// holding one place, whatever has been laid out. The view's own bar counts
+// the lines of a block not laid out yet as one, so its figures move as
+// blocks are laid out: it is hidden and only scrolls.
 class WholeTextView : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -41,12 +49,15 @@ class WholeTextView : public QPlainTextEdit {
   bool isLoaded() const { return loaded_; }
   // The text between two places of the view's document, as Copy takes it.
   QString textBetween(int from, int to) const;
+  // The scroll bar the person drags.
+  QScrollBar* thumbBar() const { return thumbBar_; }
 
  signals:
   void loaded();
 
  protected:
   QMimeData* createMimeDataFromSelection() const override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // One step a turn: a piece, else a last block laid out, else done.
@@ -56,6 +67,15 @@ class WholeTextView : public QPlainTextEdit {
   bool endIsInView() const;
   // Where in the text a place of the view's document falls.
   qsizetype textOffsetAt(int position) const;
+  // The thumb moved: the line holding that place of the text comes to the
+  // top (once it is in the view, while the text fills).
+  void scrollToTextOffset(qsizetype offset);
+  // The place of the text at the start of the top line shown.
+  qsizetype topTextOffset() const;
+  // The thumb shows where the view is (unless the person holds it).
+  void thumbFollowsView();
+  // Its range, steps, place and whether it shows, for the text and the view's size.
+  void placeThumbBar();
 
   QPlainTextDocumentLayout* layout_ = nullptr;  // the document's, keeping glyphs
   QString text_;
@@ -68,6 +88,11 @@ class WholeTextView : public QPlainTextEdit {
   qreal closingHeight_ = 0;
   bool loaded_ = false;
   quint64 nextPiece_ = 0;  // the delayed call that puts the next piece in
+  QScrollBar* thumbBar_ = nullptr;
+  bool thumbShown_ = false;  // once shown for a text, until the next
+  bool scrollingToThumb_ = false;
+  // A place the thumb was moved to that is not in the view yet.
+  std::optional<qsizetype> thumbWaitsFor_;
 };
 
 }  // namespace screens

@@ -159,6 +159,13 @@ SoundMessageCell* voiceRow(ui::TableView* table, const MessageObject& message, c
     if (!weakRow || !tap || weakRow->isLoading() || (weakRow->isStatueFail() && !retries)) return;
     tap(object, *weakRow);
   };
+  // Its failure mark asks for it again, as a tap on the clip does.
+  if (retries && row->isStatueFail()) {
+    row->errorPressedBlock = [weakRow, tap](const MessageObject& object) {
+      if (weakRow && tap && !weakRow->isLoading()) tap(object, *weakRow);
+    };
+    row->errorPressDownloadsAgain = true;
+  }
   return row;
 }
 
