@@ -14,6 +14,7 @@
 #include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
+#include "app/HiddenRunSteps.h"
 #include "data/ArchiveManager.h"
 #include "platform/ThreadQueues.h"
 
@@ -115,7 +116,7 @@ void QuitWithWorkRun::poll() {
     queueWorkAndQuit();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) {
+  if (waited_.elapsed() >= kStepHangMs) {
     printLine("quit with work", "timed out");
     finish(1);
   }
