@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/AccountSwitchRun.h"
 #include "app/CallEndAtExit.h"
 #include "app/CallMedia.h"
 #include "app/CallRun.h"
@@ -105,6 +106,8 @@ int runProgram(int argc, char** argv) {
   auto quit = app::QuitRun::fromEnvironment(window, root.appDelegate());
   // Hidden: a colleague's changes watched as they reach this window, for the end-to-end check.
   auto colleague = app::ColleagueRun::fromEnvironment(window, root.appDelegate());
+  // Hidden: accounts switched through the logout and the login screen, for the end-to-end check.
+  auto accountSwitch = app::AccountSwitchRun::fromEnvironment(window, root);
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {

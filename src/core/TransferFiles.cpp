@@ -69,6 +69,14 @@ bool DownloadFileWriter::truncate(std::uint64_t size) {
   return rc == 0;
 }
 
+bool DownloadFileWriter::sync() {
+  if (fd_ < 0) return false;
+  int rc;
+  do rc = ::fdatasync(fd_);
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
 void DownloadFileWriter::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;

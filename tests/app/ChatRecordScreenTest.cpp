@@ -638,12 +638,14 @@ TEST_F(ChatRecordScreen, AChatRowAndAHistoryRowAskingForOneDownloadingFileFetchI
   auto* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);
   ASSERT_TRUE(chat->rowActions().downloads().isRunning("PIC-J"));
-  const auto local = *data::ArchiveManager::sharedManager().absoluteFilePath() /
-                     core::FileTransfers::downloadFileName("PIC-J", "photo.png");
+  const auto folder = *data::ArchiveManager::sharedManager().absoluteFilePath();
+  const auto local = folder / core::FileTransfers::downloadFileName("PIC-J", "photo.png");
+  const auto part = core::FileTransfers::partFilePath(folder, "PIC-J");
   ASSERT_TRUE(world.loop.runUntil(
-      [&] { return std::filesystem::exists(local) && std::filesystem::file_size(local) >= 3000; },
+      [&] { return std::filesystem::exists(part) && std::filesystem::file_size(part) >= 3000; },
       platform::seconds(5)));
-  ASSERT_LT(std::filesystem::file_size(local), bytes.size()) << "still downloading";
+  ASSERT_LT(std::filesystem::file_size(part), bytes.size()) << "still downloading";
+  EXPECT_FALSE(std::filesystem::exists(local)) << "nothing under its name until whole";
 
   ChatRecordViewController* viewer = open("zhangwei");
   ASSERT_TRUE(viewer->rowActions().downloads().isRunning("PIC-J"));
