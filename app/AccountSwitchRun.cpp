@@ -51,7 +51,7 @@ void AccountSwitchRun::poll() {
     waited_.restart();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) finish(1, "timed out");
+  if (waited_.elapsed() >= kStepHangMs) finish(1, "timed out");
 }
 
 // Online on the main screen with the rows awaited: the account's list and

@@ -22,13 +22,11 @@ class DesktopWindow;
 // tab's Log Out is tapped, and on the login screen that comes back the next
 // account and password are typed and Login tapped, as a person would; and
 // so on for each. After the last account's lines the window is closed
-// ("switch: done"); a step that did not come within the time limit ends the
-// program with status 1.
+// ("switch: done"); a step that hung (kStepHangMs) ends the program with
+// status 1.
 class AccountSwitchRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTimeoutMs = 30000;
-
   struct Login {
     std::string account;
     QString password;

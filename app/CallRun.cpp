@@ -122,7 +122,7 @@ void CallRun::poll() {
     waited_.restart();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) finish(1, "timed out " + state());
+  if (waited_.elapsed() >= kStepHangMs) finish(1, "timed out " + state());
 }
 
 // What the window shows of the call, for a step that did not come.

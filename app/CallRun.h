@@ -34,7 +34,7 @@ class DesktopWindow;
 // time the program took meanwhile ("call: talked N ms, processor M ms"),
 // wait to be back in the chat with no capture element playing and with as
 // many UDP sockets and media threads as before the first call, and quit:
-// status 0, or 1 when a step did not come within the time limit. With
+// status 0, or 1 when a step hung (kStepHangMs). With
 // KORVEXIM_CALL_ROUNDS=N (default 1) the sides place and answer N calls in a
 // row. Each step prints a "call:" line; the far sound's loud buffers are
 // printed too ("call: far sound N loud buffers"), and on the calling side
@@ -48,8 +48,6 @@ class DesktopWindow;
 class CallRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTimeoutMs = 60000;
-
   CallRun(DesktopWindow& window, ClientRoot& root, platform::gst::GstPeerConnectionFactory& media, bool calling,
           std::string peer, QString shots, int holdSeconds = 0, int rounds = 1);
   ~CallRun() override;

@@ -19,10 +19,11 @@
 namespace app {
 
 ChatSendRun::ChatSendRun(DesktopWindow& window, core::AppDelegate& appDelegate, std::string conversationID,
-                         QString text, QString shots)
+                         bool search, QString text, QString shots)
     : window_(window),
       appDelegate_(appDelegate),
       conversationID_(std::move(conversationID)),
+      search_(search),
       text_(std::move(text)),
       shots_(std::move(shots)) {
   poll_.setInterval(100);
@@ -32,10 +33,13 @@ ChatSendRun::ChatSendRun(DesktopWindow& window, core::AppDelegate& appDelegate, 
 }
 
 std::unique_ptr<ChatSendRun> ChatSendRun::fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate) {
-  const QString order = qEnvironmentVariable("KORVEXIM_CHAT_SEND");
+  QString order = qEnvironmentVariable("KORVEXIM_CHAT_SEND");
+  const QLatin1String searchMark("search:");
+  const bool search = order.startsWith(searchMark);
+  if (search) order.remove(0, searchMark.size());
   const qsizetype bar = order.indexOf('|');
   if (bar <= 0) return nullptr;
-  return std::make_unique<ChatSendRun>(window, appDelegate, order.left(bar).toStdString(), order.mid(bar + 1),
+  return std::make_unique<ChatSendRun>(window, appDelegate, order.left(bar).toStdString(), search, order.mid(bar + 1),
                                        qEnvironmentVariable("KORVEXIM_CHAT_SHOTS"));
 }
 
@@ -50,10 +54,11 @@ void ChatSendRun::poll() {
     waited_.restart();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) finish(1, "timed out");
+  if (waited_.elapsed() >= kStepHangMs) finish(1, "timed out");
 }
 
-// The list's row of the conversation, tapped once the client is online.
+// The list's row of the conversation, tapped once the client is online and
+// the list shows it; or the person found through the search.
 bool ChatSendRun::open() {
   shell::MainTabViewController* main = window_.mainScreen();
   if (!main || !appDelegate_.isOnline() || !window_.noticeText().isEmpty()) return false;
@@ -61,6 +66,7 @@ bool ChatSendRun::open() {
   auto* nav = messagesTab(window_);
   auto* list = nav ? qobject_cast<screens::ChatHistoryViewController*>(nav->viewControllers().front()) : nullptr;
   if (!list || !list->tableView() || !list->model()) return false;
+  if (search_) return openFound(*list);
   // Row 0 is the announcements; the conversations follow.
   const auto& rows = list->model()->conversations();
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -71,10 +77,7 @@ bool ChatSendRun::open() {
     step_ = Step::Send;
     return true;
   }
-  // Nobody has written yet: the person is searched for and the result tapped.
-  if (!online_.isValid()) online_.start();
-  if (online_.elapsed() < kUnlistedWaitMs) return false;
-  return openFound(*list);
+  return false;
 }
 
 // The account typed into the list's search bar once; the result that names

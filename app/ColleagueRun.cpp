@@ -71,7 +71,7 @@ void ColleagueRun::poll() {
     waited_.restart();
     return;
   }
-  if (waited_.elapsed() >= kStepMs) finish(1, "timed out at step " + std::to_string(static_cast<int>(step_)));
+  if (waited_.elapsed() >= kOtherRunHangMs) finish(1, "timed out at step " + std::to_string(static_cast<int>(step_)));
 }
 
 bool ColleagueRun::step() {

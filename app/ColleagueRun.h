@@ -31,7 +31,9 @@ class DesktopWindow;
 // then the conversation list is shown and watched, never left, while the
 // colleague (another program) writes, makes a group with this account and
 // renames it; every change of its rows prints "colleague: list <names>".
-// Each step waits (up to kStepMs) for what the window must come to show:
+// Each step waits for what the window must come to show (a step that has
+// not come after kOtherRunHangMs, the colleague's program running meanwhile,
+// has hung):
 // 1. the person's own conversation in the list ("colleague: person listed");
 // 2. the group, by its name ("colleague: group listed <name>");
 // 3. the group's new name, whose chat is then opened from the list and its
@@ -44,13 +46,11 @@ class DesktopWindow;
 //    then the person's rows in the tree and the list with the same picture
 //    ("colleague: tree avatar <#rrggbb>", "colleague: list avatar <#rrggbb>").
 // Windows are saved as PNG files in KORVEXIM_COLLEAGUE_SHOTS when set. The
-// program quits with status 0 when done, or 1 when a step did not come
-// within its time ("colleague: timed out ...").
+// program quits with status 0 when done, or 1 when a step hung ("colleague:
+// timed out ...").
 class ColleagueRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kStepMs = 60000;
-
   ColleagueRun(DesktopWindow& window, core::AppDelegate& appDelegate, QStringList order, QString shots);
   // Null unless KORVEXIM_COLLEAGUE names the order.
   static std::unique_ptr<ColleagueRun> fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate);

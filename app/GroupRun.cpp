@@ -76,7 +76,7 @@ std::unique_ptr<GroupRun> GroupRun::fromEnvironment(DesktopWindow& window, core:
 
 void GroupRun::poll() {
   if (!step()) {
-    if (waited_.elapsed() >= limitMs_) finish(1, "timed out at step " + std::to_string(static_cast<int>(step_)));
+    if (waited_.elapsed() >= hangMs_) finish(1, "timed out at step " + std::to_string(static_cast<int>(step_)));
     return;
   }
   waited_.restart();
@@ -356,7 +356,7 @@ bool GroupRun::watching() {
   printLine("group", "watching " + groupID_);
   printChat(*chat);
   save("group_chat_member.png");
-  limitMs_ = kWatchMs;
+  hangMs_ = kOtherRunHangMs;
   step_ = Step::InputGone;
   return true;
 }

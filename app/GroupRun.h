@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "app/HiddenRunSteps.h"
+
 namespace core {
 class AppDelegate;
 }
@@ -41,22 +43,19 @@ class DesktopWindow;
 // - "watch|<group ID>": the group page shown until the group list holds the
 //   group, then the group's chat from the conversation list; with its input
 //   shown it prints "group: watching <ID>" and what the chat shows, then
-//   waits (up to kWatchMs) until the chat takes its input away and prints
-//   what it shows then; its alert closed, the group page is shown until it
-//   lacks the group ("group: group page ...").
+//   waits (through the owner's run, kOtherRunHangMs at most) until the chat
+//   takes its input away and prints what it shows then; its alert closed,
+//   the group page is shown until it lacks the group ("group: group page ...").
 // - "reopen|<group ID>": the group's chat from the conversation list, waited
-//   on (up to kStepMs) until it has no input, and what it shows printed.
+//   on until it has no input, and what it shows printed.
 // What a chat shows is printed as "group: list ...", "group: input
 // shown|hidden", "group: settings button shown|none", "group: alert ..."
 // and "group: messages ..." lines. Windows are saved as PNG files in
 // KORVEXIM_GROUP_SHOTS when set. The program quits with status 0 when done,
-// or 1 when a step did not come within its time ("group: timed out ...").
+// or 1 when a step hung (kStepHangMs; "group: timed out ...").
 class GroupRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kStepMs = 30000;
-  static constexpr int kWatchMs = 120000;
-
   GroupRun(DesktopWindow& window, core::AppDelegate& appDelegate, QStringList order, QString shots);
   // Null unless KORVEXIM_GROUP names one of the four orders.
   static std::unique_ptr<GroupRun> fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate);
@@ -115,7 +114,7 @@ class GroupRun : public QObject {
   std::string groupName_;
   std::string messageID_;
   Step step_;
-  int limitMs_ = kStepMs;
+  int hangMs_ = kStepHangMs;
   bool asked_ = false;
   bool ticked_ = false;
   QTimer poll_;

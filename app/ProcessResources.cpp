@@ -79,21 +79,22 @@ std::string ProcessResources::line() const {
   return "udp sockets " + std::to_string(udpSockets) + ", media threads " + std::to_string(mediaThreads);
 }
 
-void ProcessResources::waitForEndingThreads(std::chrono::milliseconds steady, std::chrono::milliseconds limit) {
+bool ProcessResources::isLetGo(const std::string& threadName) {
+  return threadName.rfind("kvx-", 0) == 0 || threadName == "Thread (pooled)";
+}
+
+bool ProcessResources::waitUntilThreadsAreGone(const std::function<bool(const std::string&)>& which,
+                                               std::chrono::milliseconds hangBound) {
   using Clock = std::chrono::steady_clock;
   constexpr std::chrono::milliseconds kLook{5};
-  const auto deadline = Clock::now() + limit;
-  auto seen = threadsNow();
-  auto sameSince = Clock::now();
-  while (Clock::now() < deadline) {
+  const auto hung = Clock::now() + hangBound;
+  for (;;) {
+    bool listed = false;
+    for (const auto& [id, name] : threadsNow())
+      if (name && which(*name)) listed = true;
+    if (!listed) return true;
+    if (Clock::now() >= hung) return false;
     std::this_thread::sleep_for(kLook);
-    auto threads = threadsNow();
-    if (threads != seen) {
-      seen = std::move(threads);
-      sameSince = Clock::now();
-    } else if (Clock::now() - sameSince >= steady) {
-      return;
-    }
   }
 }
 

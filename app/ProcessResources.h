@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,18 @@ struct ProcessResources {
   // The names of every thread but the calling one, "name, name, ..."
   // ("none" when it is alone).
   static std::string otherThreads();
-  // Returns once the process's threads have stayed the same for `steady`, or
-  // after `limit`. Qt starts its threads detached: one that Qt waited for
-  // as the application ended may still be unwinding when the wait returned,
-  // and a thread ending while the process exits upsets the tools that stop
-  // every thread then (the sanitizers' leak check).
-  static void waitForEndingThreads(std::chrono::milliseconds steady, std::chrono::milliseconds limit);
+  // Whether the thread of that name is one the program lets go before it
+  // exits: its own ("kvx-..."), each joined, and the threads of Qt's thread
+  // pools ("Thread (pooled)"), each waited for as the application ended.
+  static bool isLetGo(const std::string& threadName);
+  // Returns true once no thread whose name `which` takes is listed any
+  // more, or false once `hangBound` has passed without that. A thread that
+  // was joined or waited for is still listed until the system has taken it
+  // away (Qt starts its threads detached, so nothing joins them), and a
+  // thread ending while the process exits upsets the tools that stop every
+  // thread then (the sanitizers' leak check).
+  static bool waitUntilThreadsAreGone(const std::function<bool(const std::string&)>& which,
+                                      std::chrono::milliseconds hangBound);
 };
 
 }  // namespace app

@@ -6,6 +6,7 @@
 
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
+#include "app/HiddenRunSteps.h"
 #include "core/AppDelegate.h"
 #include "screens/settings/PersonCenterViewController.h"
 #include "shell/MainTabViewController.h"
@@ -44,7 +45,7 @@ void QuitRun::poll() {
     closeWindow();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) {
+  if (waited_.elapsed() >= kStepHangMs) {
     poll_.stop();
     printLine("quit", "timed out");
     QCoreApplication::exit(1);

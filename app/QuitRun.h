@@ -19,12 +19,11 @@ class DesktopWindow;
 // - "logout": the settings tab's Log Out is tapped, and once the login
 //   screen is back the window is closed the same way.
 // It prints "quit: window closed" as it closes the window; the program then
-// ends as it does after any close. A step that did not come within the time
-// limit ends it with status 1.
+// ends as it does after any close. A step that hung (kStepHangMs) ends it
+// with status 1.
 class QuitRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTimeoutMs = 30000;
   enum class Way { Close, Logout };
 
   QuitRun(DesktopWindow& window, core::AppDelegate& appDelegate, Way way);

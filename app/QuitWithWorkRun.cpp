@@ -13,6 +13,7 @@
 #include "app/ClientRoot.h"
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
+#include "app/HiddenRunSteps.h"
 #include "data/ArchiveManager.h"
 #include "platform/Files.h"
 #include "platform/ThreadQueues.h"
@@ -113,7 +114,7 @@ void QuitWithWorkRun::poll() {
     queueWorkAndQuit();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) {
+  if (waited_.elapsed() >= kStepHangMs) {
     printLine("quit with work", "timed out");
     finish(1);
   }

@@ -26,8 +26,6 @@ class DesktopWindow;
 class QuitWithWorkRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTimeoutMs = 30000;
-
   QuitWithWorkRun(DesktopWindow& window, ClientRoot& root, platform::ThreadPool& pool, int count);
   ~QuitWithWorkRun() override;
   // Null unless KORVEXIM_QUIT_WITH_WORK is set.

@@ -8,7 +8,11 @@
 
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
+#include "app/HiddenRunSteps.h"
 #include "core/AppDelegate.h"
+#include "core/Verbs.h"
+#include "data/DirectoryCodes.h"
+#include "data/UsersManager.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
 #include "screens/contacts/UserDetailOpening.h"
@@ -52,7 +56,7 @@ void ScreenshotRun::poll() {
   shell::MainTabViewController* main = window_.mainScreen();
   const bool ready = main && appDelegate_.isOnline() && window_.noticeText().isEmpty() &&
                      main->isExistenceUnreadMessage() >= unread_;
-  if (!ready && waited_.elapsed() < kTimeoutMs) return;
+  if (!ready && waited_.elapsed() < kStepHangMs) return;
   poll_.stop();
   if (!ready) {
     printLine("screenshots", "timed out");
@@ -172,14 +176,21 @@ bool ScreenshotRun::shootUnit(const std::function<bool(const char*)>& save) {
       opened = true;
     }
   if (!opened) return false;
-  // Pulled, as a person refreshes it: the unit's new listing comes while the
-  // picture settles.
+  // Pulled, as a person refreshes it; the rows are taken once every listing
+  // of the unit asked for (the open's and the pull's) has come, however long
+  // that takes.
+  const std::vector<screens::ListRequest> pulled = tab->pages().refreshRequests(screens::ContactsPageEnterprise);
   if (ui::RefreshHeaderView* header = tab->headerOfPage(screens::ContactsPageEnterprise)) header->beginRefreshing();
-  // A unit the directory had not listed yet fills once that listing comes,
-  // which on a busy machine takes longer than the picture's settling.
+  const data::UsersManager& directory = data::UsersManager::sharedManager();
+  auto listingAsked = [&] {
+    for (const screens::ListRequest& r : pulled)
+      if (r.verb == core::verbs::kLIM && directory.isListRequested(data::typedId(data::serverIdPart(r.listID), r.type)))
+        return true;
+    return false;
+  };
   QElapsedTimer listing;
   listing.start();
-  while (table->numberOfRowsInSection(0) == 0 && listing.elapsed() < kTimeoutMs)
+  while ((table->numberOfRowsInSection(0) == 0 || listingAsked()) && listing.elapsed() < kStepHangMs)
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, kListingLookMs);
   const bool saved = save("contacts_unit");
   printLine("unit " + unit.toStdString(), rowTexts().join(" | ").toStdString());
@@ -237,7 +248,7 @@ bool ScreenshotRun::shootDocuments(const std::function<bool(const char*)>& save)
   };
   QElapsedTimer waited;
   waited.start();
-  while (waiting() && waited.elapsed() < kDocumentsWaitMs) {
+  while (waiting() && waited.elapsed() < kStepHangMs) {
     QEventLoop turn;
     QTimer::singleShot(100, &turn, &QEventLoop::quit);
     turn.exec();

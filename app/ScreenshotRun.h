@@ -24,8 +24,9 @@ class DesktopWindow;
 // person KORVEXIM_SCREENSHOTS_PERSON names (contact_details.png; default
 // "zhangwei"; its name and signature printed as "contact details: ..."),
 // with the organisation's unit KORVEXIM_SCREENSHOTS_UNIT names (when set)
-// opened and pulled to list it again (contacts_unit.png; its rows printed as "unit <name>:
-// <title>: <line> | ...") and with the own work information editor opened from the
+// opened and pulled to list it again (contacts_unit.png once the pull's
+// listing came; its rows printed as "unit <name>: <title>: <line> | ...")
+// and with the own work information editor opened from the
 // settings tab's rows (work_information.png), with the contacts tab's groups
 // page (contacts_groups.png) and the first listed group's settings and
 // members screens (group_settings.png, group_members.png); with
@@ -34,18 +35,15 @@ class DesktopWindow;
 // its rows or its notice printed ("documents: ..."); the conversation list's unread
 // total with the messages tab's badge ("unread: list N, badge B") and the
 // list's rows ("conversation list: ...") are printed, and the program quits:
-// status 0, or 1 when the pictures could not be written or the wait timed out.
+// status 0, or 1 when the pictures could not be written or the wait hung
+// (kStepHangMs).
 class ScreenshotRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTimeoutMs = 30000;
   // How long each screen is left to draw before its picture is taken.
   static constexpr int kSettleMs = 500;
   // How often a wait for a listing looks again.
   static constexpr int kListingLookMs = 50;
-
-  // How long the public documents may take to list.
-  static constexpr int kDocumentsWaitMs = 15000;
 
   ScreenshotRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString folder, int unread,
                 bool documents = false);

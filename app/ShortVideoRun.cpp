@@ -73,7 +73,7 @@ void ShortVideoRun::poll() {
     waited_.restart();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) finish(1, "timed out");
+  if (waited_.elapsed() >= kStepHangMs) finish(1, "timed out");
 }
 
 bool ShortVideoRun::save(const QString& name) {

@@ -24,13 +24,11 @@ class DesktopWindow;
 // downloads the file on the attachment screen it opens and waits for the
 // whole file ("video: downloaded <path>", short_video_downloaded.png).
 // Pictures go to KORVEXIM_SHORT_VIDEO_SHOTS when set. The program then quits:
-// status 0, or 1 when a step did not come within the time limit. Each step
+// status 0, or 1 when a step hung (kStepHangMs). Each step
 // prints a "video:" line.
 class ShortVideoRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTimeoutMs = 60000;
-
   ShortVideoRun(DesktopWindow& window, ClientRoot& root, bool sending, std::string peer, int seconds, QString shots);
   // Null unless KORVEXIM_SHORT_VIDEO is set.
   static std::unique_ptr<ShortVideoRun> fromEnvironment(DesktopWindow& window, ClientRoot& root);

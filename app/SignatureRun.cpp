@@ -5,6 +5,7 @@
 
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
+#include "app/HiddenRunSteps.h"
 #include "core/AppDelegate.h"
 #include "data/AccountKey.h"
 #include "data/MyUserManager.h"
@@ -39,7 +40,7 @@ void SignatureRun::poll() {
     waited_.restart();
     return;
   }
-  if (waited_.elapsed() >= kTimeoutMs) finish(1, "timed out");
+  if (waited_.elapsed() >= kStepHangMs) finish(1, "timed out");
 }
 
 // The settings tab's row, the editor's text and its Confirm.

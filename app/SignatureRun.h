@@ -24,12 +24,10 @@ class DesktopWindow;
 // taken the signature ("signature: confirmed"), the line the contact lists
 // show for the own account is printed ("signature: own record <line>"), and
 // the own avatar name ("signature: own avatar <name>"), and the program
-// quits: status 0, or 1 when a step did not come within the time limit.
+// quits: status 0, or 1 when a step hung (kStepHangMs).
 class SignatureRun : public QObject {
   Q_OBJECT
  public:
-  static constexpr int kTimeoutMs = 30000;
-
   SignatureRun(DesktopWindow& window, core::AppDelegate& appDelegate, QString text, QString avatarFile = {});
   // Null unless KORVEXIM_SIGNATURE is set.
   static std::unique_ptr<SignatureRun> fromEnvironment(DesktopWindow& window, core::AppDelegate& appDelegate);

@@ -149,14 +149,14 @@ int runProgram(int argc, char** argv) {
 
 }  // namespace
 
-// How long the threads must stay as they are before the process exits, and
-// the longest it waits for that.
-constexpr std::chrono::milliseconds kThreadsSteady{50};
-constexpr std::chrono::milliseconds kThreadsEndingLimit{2000};
+// The threads the program let go (its own, joined, and Qt's pooled ones,
+// which the application waited for as it ended) are gone in a few ms, 40 ms
+// at the most seen on a loaded machine: one still there after this hangs.
+constexpr std::chrono::milliseconds kLetGoThreadsHang{10000};
 
 int main(int argc, char** argv) {
   const int result = runProgram(argc, argv);
-  app::ProcessResources::waitForEndingThreads(kThreadsSteady, kThreadsEndingLimit);
+  app::ProcessResources::waitUntilThreadsAreGone(app::ProcessResources::isLetGo, kLetGoThreadsHang);
   // Hidden: the threads still there after the program's objects are gone,
   // for the end-to-end check that nothing the program started outlives it.
   if (std::getenv("KORVEXIM_THREADS_AT_EXIT")) app::printLine("threads at exit", app::ProcessResources::otherThreads());

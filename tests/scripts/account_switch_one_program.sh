@@ -40,7 +40,7 @@ run_program() {
   local name="$1" folder="$2" account="$3"
   shift 3
   env QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$folder/data" XDG_CONFIG_HOME="$work/$folder/config" "$@" \
-    timeout 120 "$program" "korvexim://account=$account&password=$account-pw&ip=127.0.0.1&port=$port" \
+    timeout "$run_hang_seconds" "$program" "korvexim://account=$account&password=$account-pw&ip=127.0.0.1&port=$port" \
     >"$work/$name.log" 2>&1 &
   local pid=$!
   track "$pid"
@@ -50,10 +50,11 @@ run_program() {
 }
 
 start_relay
-# Carol writes to each of them while neither is logged in.
-run_program carol_to_demo carol carol KORVEXIM_CHAT_SEND="demo|Only for Demo"
+# Carol writes to each of them while neither is logged in; nobody has
+# written with her yet, so she finds each through the list's search.
+run_program carol_to_demo carol carol KORVEXIM_CHAT_SEND="search:demo|Only for Demo"
 grep -q '^chat: confirmed ' "$work/carol_to_demo.log" || fail "carol's message to demo was not confirmed"
-run_program carol_to_bob carol carol KORVEXIM_CHAT_SEND="bob|Only for Bob"
+run_program carol_to_bob carol carol KORVEXIM_CHAT_SEND="search:bob|Only for Bob"
 grep -q '^chat: confirmed ' "$work/carol_to_bob.log" || fail "carol's message to bob was not confirmed"
 
 # Each account waits for its four conversations: the demo's three colleagues and Carol.

@@ -83,7 +83,7 @@ bob=$started
 wait_for "$work/bob_watches.log" '^colleague: watching$'
 grep -q '^colleague: tree Demo User: .*Own line' "$work/bob_watches.log" || fail "bob's tree before: $(bob_lines)"
 
-demo_does demo_writes KORVEXIM_CHAT_SEND="bob|Hello Bob"
+demo_does demo_writes KORVEXIM_CHAT_SEND="search:bob|Hello Bob"
 wait_for "$work/bob_watches.log" '^colleague: person listed$'
 
 demo_does demo_creates KORVEXIM_GROUP_SHOTS="$shots/demo_creates" \

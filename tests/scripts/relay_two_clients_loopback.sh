@@ -77,7 +77,7 @@ demo_screens restarted 6
 [ "$(query demo "SELECT COUNT(*) FROM Message;")" -eq 6 ] || fail "duplicates stored"
 
 # Demo writes to bob, who is not logged in; bob finds it at his login and answers.
-run_program demo_writes demo KORVEXIM_CHAT_SEND="bob|Are you there?"
+run_program demo_writes demo KORVEXIM_CHAT_SEND="search:bob|Are you there?"
 grep -q '^chat: confirmed ' "$work/demo_writes.log" || fail "demo's message was not confirmed"
 run_program bob_answers bob KORVEXIM_CHAT_SEND="demo|Yes, since this morning"
 grep -q '^chat: confirmed ' "$work/bob_answers.log" || fail "bob's answer was not confirmed"

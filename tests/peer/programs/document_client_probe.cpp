@@ -6,7 +6,8 @@
 //                         [--host H] [--account A] [--password P] [--user-id U] [--time-limit S]
 // Prints "root <name>", "opened <name>" and finally "downloaded <ObjID>",
 // then "peak rss <KiB>", the most memory the probe ever held; exits 0 when
-// the download is written, 1 on an error, 2 on a time-out.
+// the download is written, 1 on an error, 2 when the run hung (not done
+// after --time-limit seconds, by default the scripts' hang bound of a step).
 #include <QCoreApplication>
 #include <QTimer>
 #include <sys/resource.h>
@@ -56,7 +57,9 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ProbeAccount account;
   std::string path, userAccount = "alice", password = "secret";
-  int timeLimitSeconds = 10;
+  // The whole run is one step of the scripts' (tests/scripts/lib/hang_bound.sh):
+  // a run not done after this has hung, however slow the machine.
+  int timeLimitSeconds = 300;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
