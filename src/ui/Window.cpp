@@ -7,6 +7,7 @@
 #include "ui/FocusRing.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TabStops.h"
 
 namespace ui {
 
@@ -106,6 +107,10 @@ void Window::keyPressEvent(QKeyEvent* event) {
     }
   }
   View::keyPressEvent(event);
+}
+
+bool Window::focusNextPrevChild(bool next) {
+  return isWindow() ? moveFocusByTab(this, next) : View::focusNextPrevChild(next);
 }
 
 }  // namespace ui
