@@ -15,6 +15,8 @@ ClientRoot::ClientRoot(platform::Platform platform, data::AlertSounds* sounds)
               },
               &platform_.pool, &platform_.largeDecodes}) {
   conversations_.setFileUploader(&fileManager_);
+  // Stale temporary files in the account's folders go off the main thread.
+  archive_.setBackgroundPool(&platform_.pool);
   // A rename the server confirmed reaches the group's stored conversation too.
   usersManager_.setGroupRenamed([this](const std::string& groupID, const std::string& name) {
     conversations_.updateConversationWithConName(groupID, name);
@@ -54,6 +56,9 @@ screens::LoginController::Services ClientRoot::loginServices() {
 void ClientRoot::logout() {
   if (loggingOut_) return;
   loggingOut_ = true;
+  // Nothing the session laid over its screens (a picture viewer, an alert
+  // whose button would act for the ended account) stays under the notice.
+  if (window_) window_->closeOverlays();
   // A call ends first, while its end can still reach the peer.
   calls_.sdk().endCall();
   networkHandler_.flushSendQueue();

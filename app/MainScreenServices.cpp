@@ -59,11 +59,15 @@ class ChatMediaAdapter : public screens::ChatMedia {
       const data::ThumbSize size = media.getThumbSize(name);
       return QSizeF(size.width, size.height);
     };
-    rows.thumbnail = [&media](const std::string& fileName) { return pictureOf(media.getThumbWithFileID(fileName)); };
-    rows.pictureAbsent = [&media](const std::string& fileName) {
-      return media.thumbState(fileName) == data::MultimediaManager::ThumbState::Absent;
+    rows.thumbnail = [&media](const std::string& fileName, screens::MessageRowMedia::WholeSize wholeSize) {
+      return pictureOf(media.getThumbWithFileID(fileName, wholeSize));
     };
-    rows.duration = [&media](const std::string& name) { return media.durationOfFile(name); };
+    rows.pictureAbsent = [&media](const std::string& fileName, screens::MessageRowMedia::WholeSize wholeSize) {
+      return media.thumbState(fileName, wholeSize) == data::MultimediaManager::ThumbState::Absent;
+    };
+    rows.duration = [&media](const std::string& name, screens::MessageRowMedia::WholeSize wholeSize) {
+      return media.durationOfFile(name, wholeSize);
+    };
     return rows;
   }
   std::shared_ptr<void> whenDurationKnown(std::function<void(const std::string& name)> known) override {

@@ -7,7 +7,6 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <fstream>
 #include <mutex>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "app/ConsoleLines.h"
 #include "app/DesktopWindow.h"
 #include "data/ArchiveManager.h"
+#include "platform/Files.h"
 #include "platform/ThreadQueues.h"
 
 namespace app {
@@ -81,9 +81,7 @@ std::string voiceBytes() {
 }
 
 bool writeFile(const std::filesystem::path& file, const char* data, std::size_t size) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(data, static_cast<std::streamsize>(size));
-  return static_cast<bool>(out);
+  return platform::writeFileAtomically(file, std::string(data, size));
 }
 
 std::string exitCheckName(int i, const char* extension) { return "exitcheck" + std::to_string(i) + extension; }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "app/ConsoleLines.h"
+#include "app/TerminationSignalsWindow.h"
 #include "platform/ThreadQueues.h"
 
 namespace app {
@@ -31,33 +32,13 @@ constexpr int kHandled[] = {SIGTERM, SIGINT, SIGHUP};
 std::atomic<bool> gStoreGone{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-// The first signal and when it came (monotonic nanoseconds): the same signal
-// again within kRepeatWindow is the same request delivered twice, as a tool
-// that signals a program and then its process group does (timeout, a
-// terminal's Ctrl+C beside a script's own signal), not a second request.
-std::atomic<int> gFirstSignal{0};
-std::atomic<std::int64_t> gFirstSignalAt{0};
-static_assert(std::atomic<int>::is_always_lock_free && std::atomic<std::int64_t>::is_always_lock_free);
-constexpr std::int64_t kRepeatWindowNs = 250'000'000;
+// The first signal is the request to quit; the ones close behind it repeat it.
+constinit TerminationSignalsWindow gRequest;
 
 std::int64_t monotonicNow() {
   timespec now{};
   ::clock_gettime(CLOCK_MONOTONIC, &now);  // async-signal-safe
   return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
-}
-
-// True for the same signal as the first, shortly after it.
-bool isRepeatOfFirst(int signal) {
-  const std::int64_t now = monotonicNow();
-  int expected = 0;
-  if (gFirstSignal.compare_exchange_strong(expected, signal)) {
-    gFirstSignalAt.store(now);
-    return false;
-  }
-  if (expected != signal) return false;
-  // 0: the first is being noted on another thread this very moment.
-  const std::int64_t at = gFirstSignalAt.load();
-  return at == 0 || now - at < kRepeatWindowNs;
 }
 
 // The handler writes the signal's number as one byte; the main loop reads the
@@ -80,7 +61,7 @@ const char* signalName(int signal) {
 
 // Only async-signal-safe calls here.
 void onSignal(int signal) {
-  if (isRepeatOfFirst(signal)) return;
+  if (gRequest.isRepeatOfFirst(monotonicNow())) return;
   if (gStoreGone.load()) {
     using namespace std::string_view_literals;
     const std::string_view line = signal == SIGTERM  ? "exit: cut short by SIGTERM\n"sv
@@ -124,7 +105,14 @@ TerminationSignals::TerminationSignals() {
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  for (int signal : kHandled) sigaction(signal, &action, nullptr);
+  for (int signal : kHandled) {
+    // One the program was started with ignored stays ignored: `nohup` keeps
+    // it through the terminal's close, and a script's background job (`&`)
+    // is left out of the terminal's Ctrl+C, which its script handles.
+    struct sigaction inherited {};
+    if (sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN) continue;
+    sigaction(signal, &action, nullptr);
+  }
 }
 
 TerminationSignals::~TerminationSignals() {

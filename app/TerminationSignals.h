@@ -15,9 +15,11 @@ namespace app {
 // the process ends, with the status 128 + the signal's number, as soon as no
 // write of the store is queued or running. Once the store is gone (the
 // object's end, as the program's objects go before it), a signal ends the
-// process at once. The first signal repeated within a quarter of a second
-// is that signal delivered twice (to the program and to its process group),
-// not a second one.
+// process at once. A signal of any of the three within a moment of the
+// first is that request delivered again (to the program and to its process
+// group, or by the terminal and then by the script that started it), not a
+// second one (TerminationSignalsWindow). A signal the program was started
+// with ignored stays ignored.
 //
 // One object at a time, made after the QApplication and before the objects
 // the exit ends (so it ends after them).

@@ -4,10 +4,12 @@
 #include <QApplication>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "app/AccountSwitchRun.h"
 #include "app/CallEndAtExit.h"
 #include "app/CallMedia.h"
 #include "app/CallRun.h"
@@ -19,6 +21,7 @@
 #include "app/DesktopWindow.h"
 #include "app/HandOffArgument.h"
 #include "app/ProcessResources.h"
+#include "app/ProgramFolders.h"
 #include "app/ProgramLanguage.h"
 #include "app/QuitRun.h"
 #include "app/QuitWithWorkRun.h"
@@ -58,6 +61,11 @@ int runProgram(int argc, char** argv) {
     if (std::strcmp(argv[i], "--timing") == 0) printTiming = true;
   }
 
+  // Never a shared folder such as /tmp, where another user could make the path first.
+  if (const std::optional<std::string> reason = app::missingHomeReason()) {
+    std::fprintf(stderr, "korvexim: cannot start: %s\n", reason->c_str());
+    return 1;
+  }
   app::SingleInstance instance(platform::documentsRoot(), app::SingleInstance::runtimeFolderFromEnvironment());
   if (!instance.claim(QString::fromStdString(handOffUrl))) {
     app::printLine("handed over", "to the program already running");
@@ -69,6 +77,8 @@ int runProgram(int argc, char** argv) {
   app::TerminationSignals terminationSignals;
 
   app::QtPlatform qtPlatform;
+  // Only once this is the one program on the data folder may what a crash left there go.
+  app::tidyProgramFolders(qtPlatform.platform().pool, instance.isListening());
   app::QtAlertSounds sounds(qtPlatform.platform().loop, qtPlatform.platform().media);
   app::CallMedia callMedia(qtPlatform.platform().loop, qtPlatform.devices());
   app::ClientRoot root(qtPlatform.platform(), &sounds);
@@ -105,6 +115,8 @@ int runProgram(int argc, char** argv) {
   auto quit = app::QuitRun::fromEnvironment(window, root.appDelegate());
   // Hidden: a colleague's changes watched as they reach this window, for the end-to-end check.
   auto colleague = app::ColleagueRun::fromEnvironment(window, root.appDelegate());
+  // Hidden: accounts switched through the logout and the login screen, for the end-to-end check.
+  auto accountSwitch = app::AccountSwitchRun::fromEnvironment(window, root);
 
   core::AppDelegate& appDelegate = root.appDelegate();
   instance.onMessage([&](const QString& message) {

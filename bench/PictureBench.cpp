@@ -471,17 +471,17 @@ class TimedChatMedia : public screens::ChatMedia {
       pictureMs += msSince(start);
       return QSizeF(size.width, size.height);
     };
-    rows.thumbnail = [this](const std::string& name) {
+    rows.thumbnail = [this](const std::string& name, screens::MessageRowMedia::WholeSize wholeSize) {
       const auto start = Clock::now();
       ui::Image shown;
-      if (auto* picture = dynamic_cast<const app::QtImage*>(media_.getThumbWithFileID(name).get()))
+      if (auto* picture = dynamic_cast<const app::QtImage*>(media_.getThumbWithFileID(name, wholeSize).get()))
         shown = ui::Image(picture->image());
       pictureMs += msSince(start);
       return shown;
     };
-    rows.pictureAbsent = [this](const std::string& name) {
+    rows.pictureAbsent = [this](const std::string& name, screens::MessageRowMedia::WholeSize wholeSize) {
       const auto start = Clock::now();
-      const bool absent = media_.thumbState(name) == data::MultimediaManager::ThumbState::Absent;
+      const bool absent = media_.thumbState(name, wholeSize) == data::MultimediaManager::ThumbState::Absent;
       pictureMs += msSince(start);
       return absent;
     };

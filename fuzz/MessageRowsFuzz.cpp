@@ -177,7 +177,7 @@ void mixed(FuzzedDataProvider& in) {
   const int pictureHeight = in.ConsumeIntegralInRange(0, 5000);
   const double width = in.ConsumeIntegralInRange(0, 2000);
   MessageRowMedia media;
-  media.thumbnail = [&](const std::string&) {
+  media.thumbnail = [&](const std::string&, MessageRowMedia::WholeSize) {
     if (pictureWidth == 0 || pictureHeight == 0) return ui::Image();
     QImage image(pictureWidth, pictureHeight, QImage::Format_RGB32);
     image.fill(Qt::gray);

@@ -17,11 +17,13 @@
 # applied by a slow server.
 
 # Waits for a server to write its port (into a file, or as "PORT n" in its
-# log), looking every 10 ms for up to 10 s: the demo starts as soon as the
-# servers listen.
+# log), looking every 10 ms, so the demo starts as soon as the servers
+# listen. A server not listening after a minute has hung (the slowest start
+# seen, the test build's on a loaded machine, took 2.3 s).
 demo_wait_for_port() {
-  local pid="$1" file="$2" log="$3" pattern="${4:-}" tries
-  for ((tries = 0; tries < 1000; tries++)); do
+  local pid="$1" file="$2" log="$3" pattern="${4:-}"
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     if [ -n "$pattern" ]; then
       grep -q "$pattern" "$log" 2>/dev/null && return 0
     else
@@ -30,7 +32,7 @@ demo_wait_for_port() {
     kill -0 "$pid" 2>/dev/null || { cat "$log"; return 1; }
     sleep 0.01
   done
-  echo "a fake server did not start; see $log"
+  echo "a fake server did not start after 60 s; see $log"
   return 1
 }
 

@@ -89,7 +89,8 @@ stop_step() {
   kill -TERM -- "-$group" 2>/dev/null || kill -TERM "$group" 2>/dev/null || return 0
   for _ in $(seq 1 30); do
     kill -0 -- "-$group" 2>/dev/null || kill -0 "$group" 2>/dev/null || return 0
-    sleep 0.05
+    # The terminal's Ctrl+C ends the sleep too: the stop goes on.
+    sleep 0.05 || true
   done
   kill -KILL -- "-$group" 2>/dev/null || kill -KILL "$group" 2>/dev/null || true
 }

@@ -8,7 +8,6 @@
 #include "core/ConnectionManager.h"
 #include "core/LoginErrorCodes.h"
 #include "core/NotificationNames.h"
-#include "core/PreferenceKeys.h"
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
@@ -115,12 +114,9 @@ bool AppDelegate::applicationOpenURL(const std::string& url) {
     }
     return true;
   }
+  // Held for the login screen, which logs in with it; what it remembers
+  // becomes the link's only once that login succeeds.
   loginFromOtherApp_ = true;
-  if (c_) {
-    c_->preferences.setString(prefkeys::kAccount, handOff->account);
-    c_->preferences.setString(prefkeys::kServerIP, handOff->serverIP);
-    c_->preferences.setString(prefkeys::kServerPort, handOff->serverPort);
-  }
   handOff_ = std::move(*handOff);
   if (c_) c_->notifications.post(n::kLoginFromOtherApp);
   return true;

@@ -13,8 +13,10 @@ class ApplicationWindow {
   using BackgroundTaskId = std::uint64_t;
 
   virtual ~ApplicationWindow() = default;
-  // Takes any presented screen away and presents a new login screen; one
-  // made after a logout does neither the automatic nor the hand-off login.
+  // Closes every overlay (picture viewers, alerts, sheets, menus, progress
+  // notices), then takes any presented screen away and presents a new login
+  // screen; one made after a logout does neither the automatic nor the
+  // hand-off login.
   virtual void presentLoginScreen(bool fromLogout) = 0;
   // A new main screen on top of the root controller; the login screen goes.
   virtual void presentMainScreen() = 0;
@@ -23,6 +25,9 @@ class ApplicationWindow {
   // An alert with one button that only closes it.
   virtual void showAlert(const std::string& title, const std::string& message, const std::string& button) = 0;
   virtual void dismissAlerts() = 0;
+  // Closes at once every overlay laid over the screens, none of them acting:
+  // the account whose screens opened them has ended.
+  virtual void closeOverlays() = 0;
   // Background time: `expired` runs when the platform ends it.
   virtual BackgroundTaskId beginBackgroundTask(std::function<void()> expired) = 0;
   virtual void endBackgroundTask(BackgroundTaskId id) = 0;

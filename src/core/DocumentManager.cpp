@@ -111,6 +111,10 @@ DocumentManager::~DocumentManager() {
 
 void DocumentManager::start() {
   if (clientSocket_->isConnected() || connecting_) return;
+  if (!sessionOpen_) {
+    LOG_INFO("document server: no account signed in; not connecting");
+    return;
+  }
   auto host = account_.docServerIP();
   if (!host || host->empty()) {
     LOG_WARN("document server: no address to connect to");
@@ -134,6 +138,7 @@ bool DocumentManager::disconnection() {
 }
 
 void DocumentManager::endAccountSession() {
+  sessionOpen_ = false;
   setDownloadDocumentFileID({});
   disconnection();
   userRoles_.reset();
@@ -142,6 +147,13 @@ void DocumentManager::endAccountSession() {
   currentNum_ = 0;
   listedFolderObjID_.clear();
   allDownLoadDocFileArray_.clear();
+}
+
+void DocumentManager::beginAccountSession() {
+  if (sessionOpen_) return;
+  // What a screen of the ended account asked for since is nobody's.
+  endAccountSession();
+  sessionOpen_ = true;
 }
 
 void DocumentManager::endConnection() {

@@ -141,9 +141,14 @@ class DocumentManager : private platform::TcpSocketDelegate {
   // The signed-in account ended (logout, kick-off, a refused reconnect):
   // the connection closes, the running download ends without a notice (a
   // document still being put in place is neither kept nor recorded), and
-  // the account's login, roles, refusal and listings go with it. The next
-  // request connects and logs in as the account signed in then.
+  // the account's login, roles, refusal and listings go with it. Nothing
+  // connects until the next account's session begins, so no login of the
+  // ended account goes out for a screen still on its way out.
   void endAccountSession();
+  // The next account's session begins: nothing asked for since the last
+  // account ended stays, and the next request connects and logs in as the
+  // account signed in then. Nothing changes while a session is open.
+  void beginAccountSession();
   // Connects to the document server from the preferences unless connected or connecting.
   void start();
   bool connectionToServer(const std::string& host, std::int64_t port);
@@ -228,6 +233,9 @@ class DocumentManager : private platform::TcpSocketDelegate {
   std::unique_ptr<platform::SerialQueue> fileQueue_;
   std::shared_ptr<char> alive_ = std::make_shared<char>();
   bool connecting_ = false;
+  // An account's session is open: between an account's end and the next
+  // one's beginning nothing connects.
+  bool sessionOpen_ = true;
   bool isLogin_ = false;
   std::optional<std::string> userRoles_;
   std::vector<RequestBuilder> waiting_;

@@ -75,6 +75,15 @@ bool isFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
+// The size of a regular file; nothing for anything else.
+std::optional<std::uint64_t> sizeOfFile(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;
+  const auto size = std::filesystem::file_size(path, error);
+  if (error) return std::nullopt;
+  return size;
+}
+
 }  // namespace
 
 std::string FileTransfers::downloadFileName(const std::optional<std::string>& guid,
@@ -92,6 +101,24 @@ std::filesystem::path FileTransfers::downloadFilePath(const std::filesystem::pat
   if (former != present.filename().string() && formerNameIsThisGuids(guid, former) && isFile(folder / former))
     return folder / former;
   return present;
+}
+
+std::string FileTransfers::partFileName(const std::optional<std::string>& guid) {
+  return "." + guidPart(guid.value_or("")) + ".part";
+}
+
+std::filesystem::path FileTransfers::partFilePath(const std::filesystem::path& folder,
+                                                  const std::optional<std::string>& guid) {
+  return folder / partFileName(guid);
+}
+
+std::uint64_t FileTransfers::resumePoint(const std::filesystem::path& folder, const std::optional<std::string>& guid,
+                                         const std::optional<std::string>& name,
+                                         std::optional<std::uint64_t> wholeSize) {
+  if (const auto part = sizeOfFile(partFilePath(folder, guid))) return !wholeSize || *part <= *wholeSize ? *part : 0;
+  if (!wholeSize) return 0;
+  const auto left = sizeOfFile(downloadFilePath(folder, guid, name));
+  return left && *left < *wholeSize ? *left : 0;
 }
 
 }  // namespace core

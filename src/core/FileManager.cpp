@@ -172,6 +172,18 @@ bool FileManager::disconnection() {
 }
 
 void FileManager::endAccountSession() {
+  sessionOpen_ = false;
+  dropAccountWork();
+}
+
+void FileManager::beginAccountSession() {
+  if (sessionOpen_) return;
+  // Asked for after the last account ended, for nobody.
+  dropAccountWork();
+  sessionOpen_ = true;
+}
+
+void FileManager::dropAccountWork() {
   // From here on, work asked for or received before is dropped, on the file
   // queue and on its way back to this thread.
   ++accountSerial_;
@@ -196,7 +208,8 @@ void FileManager::endAccountSession() {
 // ---------------------------------------------------------------- connection
 
 void FileManager::start() {
-  if (clientSocket_->isConnected()) return;
+  // Without an account there is no folder for its downloads: nothing connects.
+  if (clientSocket_->isConnected() || !sessionOpen_) return;
   connectionToServer(context_.loginServerIP().value_or(std::string()), context_.fileServerPort());
 }
 

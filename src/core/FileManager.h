@@ -55,8 +55,10 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // Asks for a file's information, the first step of a download; the guid
   // enters the download list. The answer is "NoticationFileInfoGetData".
   void getFileInfoWithId(const std::string& guid);
-  // Asks for the file's data from the offset on (the local file's size to
-  // resume); the download brings at most `byteLimit` bytes (see FileTransfers).
+  // Asks for the file's data from the offset on (where it resumes, see
+  // FileTransfers::resumePoint); the download brings at most `byteLimit`
+  // bytes, into its part, which takes the file's name once whole (see
+  // FileTransfers).
   void getFileDataWithId(const std::string& guid, std::int64_t fpoint,
                          std::uint64_t byteLimit = FileTransfers::kDownloadLimit);
   // Asks for a file's information without entering the download list (voice clips).
@@ -77,9 +79,15 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // the connection closes, and everything of the account's transfers goes
   // without a notice (records, lists, what is queued). Nothing still on its
   // way from that connection or from the account's requests is written,
-  // announced or recorded afterwards. The next request connects again, for
-  // the account signed in then and into its folder.
+  // announced or recorded afterwards. Nothing connects until the next
+  // account's session begins: what is asked for meanwhile (by a screen of
+  // the ended account on its way out) is dropped when it does.
   void endAccountSession();
+  // The next account's session begins (its folders and store are open):
+  // requests connect again, for this account and into its folder, and
+  // nothing asked for since the last account ended is done for it. Nothing
+  // changes while a session is open.
+  void beginAccountSession();
 
   // Opens the connection unless it is open.
   void start();
@@ -114,6 +122,8 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   void sendQueueFilled(bool filled);
   void sendNextBatch();
   void connectionEnded();
+  // Drops everything of the account's transfers (see endAccountSession).
+  void dropAccountWork();
   std::uint64_t clientStatus();
   // Runs the task on the main thread: now when already there.
   void onMain(std::function<void()> task);
@@ -152,6 +162,9 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   // The file queue said its send queue holds something.
   bool sendWanted_ = false;
   std::uint64_t connectionSerial_ = 0;
+  // An account's session is open: between an account's end and the next
+  // one's beginning nothing connects.
+  bool sessionOpen_ = true;
   // Counts the account ends; written on the main thread only.
   std::atomic<std::uint64_t> accountSerial_{0};
 

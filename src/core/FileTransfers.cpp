@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <system_error>
 
 #include "core/KvxBaseFun.h"
 #include "core/NotificationNames.h"
@@ -146,7 +147,7 @@ void FileTransfers::connectionLost() {
 
   downloadList_.clear();
   infoPending_.clear();
-  downloads_.clear();  // partial files stay; a later request resumes from their size
+  downloads_.clear();  // parts stay; a later request resumes from their size
   uploads_.clear();
   sendQueue_.clear();
 }
@@ -343,18 +344,16 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
       failDownload(guid);
       return;
     }
-    std::filesystem::path path = downloadFilePath(*fileFolder_, record.attachmentGuid, record.attachmentName);
-    download.path = path;
-    if (!download.writer.open(path)) {
-      LOG_ERROR("download " << guid << ": cannot open " << path.string());
+    if (!openPart(guid, download, record)) {
+      LOG_ERROR("download " << guid << ": cannot open " << download.path.string());
       failDownload(guid);
       return;
     }
   }
   if (!download.started) {
-    // The pieces start where "fstart" asked: whatever the local file holds
-    // beyond that (a stale earlier download) goes, and a file too short to
-    // resume there cannot take them.
+    // The pieces start where "fstart" asked: whatever the part holds beyond
+    // that (a stale earlier download) goes, and a part too short to resume
+    // there cannot take them.
     std::int64_t localSize = download.writer.size();
     if (localSize < 0 || static_cast<std::uint64_t>(localSize) < download.offset) {
       LOG_ERROR("download " << guid << ": asked from " << download.offset << " but the local file has " << localSize
@@ -418,6 +417,22 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
   }
 }
 
+bool FileTransfers::openPart(const std::string& guid, ActiveDownload& download, const FileTransferRecord& record) {
+  download.path = partFilePath(*fileFolder_, guid);
+  std::error_code error;
+  if (download.offset > 0 && !std::filesystem::exists(download.path, error)) {
+    // Resumed with no part: from the file under the file's own name (one an
+    // earlier version left unfinished there). It becomes the part, so it
+    // shows nowhere until whole, and takes its name again then.
+    const std::filesystem::path left = downloadFilePath(*fileFolder_, record.attachmentGuid, record.attachmentName);
+    if (std::filesystem::is_regular_file(left, error)) {
+      const auto size = std::filesystem::file_size(left, error);
+      if (!error && size >= download.offset) std::filesystem::rename(left, download.path, error);
+    }
+  }
+  return download.writer.open(download.path);
+}
+
 void FileTransfers::failDownload(const std::string& guid) {
   FileTransferRecord& record = recordFor(guid);
   record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingUnFinished;
@@ -440,6 +455,21 @@ void FileTransfers::stopTooLarge(const std::string& guid) {
 
 void FileTransfers::completeDownload(const std::string& guid) {
   FileTransferRecord& record = recordFor(guid);
+  if (auto active = downloads_.find(guid); active != downloads_.end() && !active->second.path.empty()) {
+    // Every byte is in: the part, on the disk, takes the file's name (an
+    // older copy under it is replaced at once).
+    ActiveDownload& download = active->second;
+    const std::filesystem::path whole =
+        download.path.parent_path() / downloadFileName(record.attachmentGuid, record.attachmentName);
+    std::error_code error;
+    if (download.writer.sync()) std::filesystem::rename(download.path, whole, error);
+    else error = std::make_error_code(std::errc::io_error);
+    if (error) {
+      LOG_ERROR("download " << guid << ": the part cannot become " << whole.string() << ": " << error.message());
+      failDownload(guid);
+      return;
+    }
+  }
   record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingFininsh;
   isSendNextPack_ = true;
   downloads_.erase(guid);  // closes the file

@@ -99,7 +99,7 @@ class FileTransfers {
 
   // Local names are at most this long, leaving room in the file system's
   // 255 bytes for the copies kept beside a file ("_" + name for a text's
-  // converted copy, "thumb_" + name for a picture's thumbnail).
+  // converted copy).
   static constexpr std::size_t kLocalNameBytes = 249;
   // The local name of a download, the one rule for the file client and
   // every screen: the guid as it is when it holds only letters, digits and
@@ -117,6 +117,20 @@ class FileTransfers {
   static std::filesystem::path downloadFilePath(const std::filesystem::path& folder,
                                                 const std::optional<std::string>& guid,
                                                 const std::optional<std::string>& name);
+  // A download is written under a part name of its guid and takes the
+  // name above only once its last byte is in, so a file under a download's
+  // name is always whole. The part name is "." and the guid's part of the
+  // local name, then ".part": no download's name starts with "." and no
+  // part name holds "_", which every download's name (an earlier version's
+  // too) does. One part per file, whatever name a screen knows it by.
+  static std::string partFileName(const std::optional<std::string>& guid);
+  static std::filesystem::path partFilePath(const std::filesystem::path& folder, const std::optional<std::string>& guid);
+  // Where a download of that file resumes: at the end of its part; else at
+  // the end of a file an earlier version left under its name shorter than
+  // `wholeSize` (the download takes it as its part); else from the start.
+  // A part longer than `wholeSize` cannot be the file's: from the start.
+  static std::uint64_t resumePoint(const std::filesystem::path& folder, const std::optional<std::string>& guid,
+                                   const std::optional<std::string>& name, std::optional<std::uint64_t> wholeSize);
 
  private:
   struct ActiveDownload {
@@ -126,7 +140,7 @@ class FileTransfers {
     bool started = false;      // the local file was cut to `offset`
     bool wroteAPiece = false;
     std::uint64_t byteLimit = kDownloadLimit;
-    std::filesystem::path path;  // the local file, once opened
+    std::filesystem::path path;  // the part file, once opened
   };
   struct ActiveUpload {
     std::filesystem::path path;
@@ -148,6 +162,10 @@ class FileTransfers {
   void onUploadDone(const KvxCommand& cmd);
   void onCancel(const KvxCommand& cmd);
   void hanleFileData(ResponseFDATA& reply);
+  // Opens the download's part file; false when it cannot be.
+  bool openPart(const std::string& guid, ActiveDownload& download, const FileTransferRecord& record);
+  // The download's part takes the file's name, and the download ends with
+  // its notice (failed when the part cannot be put in place).
   void completeDownload(const std::string& guid);
   // The local file cannot take the download: it ends with the failure notice.
   void failDownload(const std::string& guid);

@@ -65,4 +65,13 @@ std::optional<std::uint16_t> portInRange(std::int64_t value) {
   return static_cast<std::uint16_t>(value);
 }
 
+std::string serverKey(std::string_view host) {
+  std::string key(host);
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return key;
+}
+
+bool sameServer(std::string_view a, std::string_view b) { return !a.empty() && serverKey(a) == serverKey(b); }
+
 }  // namespace core::serveraddress

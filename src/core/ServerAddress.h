@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace core {
@@ -19,6 +20,13 @@ std::optional<std::uint16_t> parsePort(std::string_view text);
 
 // A port number from 1 to 65535; nothing for any other value (never cut to 16 bits).
 std::optional<std::uint16_t> portInRange(std::int64_t value);
+
+// Which server an address names, as the client tells servers apart: the
+// host in lower case (ASCII letters only). The port is no part of it, so a
+// server that moved to another port is the same server.
+std::string serverKey(std::string_view host);
+// Both name the same server by `serverKey`; an empty host names none.
+bool sameServer(std::string_view a, std::string_view b);
 
 }  // namespace serveraddress
 

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "platform/Files.h"
+
 namespace core {
 
 namespace {
@@ -34,12 +36,15 @@ bool DownloadFileWriter::open(const std::filesystem::path& path) {
   close();
   std::error_code ec;
   existed_ = std::filesystem::exists(path, ec);
-  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, platform::kPrivateFileMode);
   if (fd_ >= 0 && !isRegularFileAt(fd_)) close();
-  // A received file never runs: a copy left with an execute bit (by hand,
-  // or by an older program) loses it before another byte goes in.
+  // A received file never runs and is the user's alone: a copy left with an
+  // execute bit or open to others (by hand, or by an older program) loses
+  // them before another byte goes in.
   struct stat st {};
-  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && (st.st_mode & 0111) && ::fchmod(fd_, st.st_mode & 0666) != 0) close();
+  if (fd_ >= 0 && ::fstat(fd_, &st) == 0 && (st.st_mode & 0177) &&
+      ::fchmod(fd_, st.st_mode & platform::kPrivateFileMode) != 0)
+    close();
   return fd_ >= 0;
 }
 
@@ -65,6 +70,14 @@ bool DownloadFileWriter::truncate(std::uint64_t size) {
   if (fd_ < 0) return false;
   int rc;
   do rc = ::ftruncate(fd_, static_cast<off_t>(size));
+  while (rc != 0 && errno == EINTR);
+  return rc == 0;
+}
+
+bool DownloadFileWriter::sync() {
+  if (fd_ < 0) return false;
+  int rc;
+  do rc = ::fdatasync(fd_);
   while (rc != 0 && errno == EINTR);
   return rc == 0;
 }

@@ -29,6 +29,8 @@ class DownloadFileWriter {
   bool writeAt(std::uint64_t offset, std::string_view bytes);
   // Cuts the file to `size` bytes; false on any error.
   bool truncate(std::uint64_t size);
+  // Puts what was written on the disk; false on any error.
+  bool sync();
   void close();
 
  private:

@@ -26,6 +26,10 @@ inline constexpr const char* kKickedOff = "Your account has been used on other d
 // A login hand-off for another account while one is signed in: %1 the
 // signed-in account, %2 the hand-off's.
 inline constexpr const char* kHandOffWhileSignedIn = "Signed in as %1; log out first to sign in as %2";
+// A login hand-off naming another server than the remembered one, asked
+// before anything connects: %1 the hand-off's server, %2 the remembered one.
+inline constexpr const char* kHandOffToAnotherServer =
+    "A login link asks to log in to the server %1 instead of %2; log in there?";
 // The download-complete notice: "%@[%@]%@" of these two and the file name.
 inline constexpr const char* kAttachment = "Attachment";
 inline constexpr const char* kDownloadedSuccessfully = "Downloaded successfully";

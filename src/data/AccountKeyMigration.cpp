@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "data/AccountKey.h"
+#include "data/TemporaryGroupKey.h"
 #include "platform/Logger.h"
 
 namespace data {
@@ -150,6 +151,46 @@ bool keyRows(SqliteDatabase& db, const std::string& table, const std::string& ac
   return true;
 }
 
+// The temporary groups earlier versions stored under their talk IDs (or
+// their members' accounts) move, with their messages, to keys of their own
+// (`TemporaryGroupKey`): a person's or group's chat whose key one of them
+// had is free for that person's or group's next message. Nothing is
+// deleted; one meeting a key stored already joins it.
+bool keyTemporaryGroupsApart(SqliteDatabase& db) {
+  std::vector<StoredConversation> groups;
+  if (!db.query("SELECT ConversationID, UnreadMsgCount, LastDate FROM Conversation WHERE ConversationType = 2", {},
+                [&](const SqlRow& row) {
+                  StoredConversation c;
+                  c.id = row.text("ConversationID").value_or("");
+                  c.unread = row.int64("UnreadMsgCount");
+                  c.lastDate = row.text("LastDate");
+                  if (!TemporaryGroupKey::isKey(c.id)) groups.push_back(std::move(c));
+                }))
+    return false;
+  for (const auto& c : groups) {
+    const std::string key = TemporaryGroupKey::ofTalkID(c.id);
+    bool keyStored = false;
+    if (!db.query("SELECT 1 FROM Conversation WHERE ConversationID = ?", {key},
+                  [&](const SqlRow&) { keyStored = true; }))
+      return false;
+    const bool moved =
+        keyStored ? db.run("UPDATE Conversation SET UnreadMsgCount = UnreadMsgCount + ?, "
+                           "LastDate = CASE WHEN LastDate IS NULL OR LastDate < ? THEN ? ELSE LastDate END "
+                           "WHERE ConversationID = ?",
+                           {c.unread, sqlText(c.lastDate), sqlText(c.lastDate), key}) &&
+                        db.run("DELETE FROM Conversation WHERE ConversationID = ?", {c.id})
+                  : db.run("UPDATE Conversation SET ConversationID = ? WHERE ConversationID = ?", {key, c.id});
+    if (!moved ||
+        !db.run("UPDATE Message SET DestinationID = CASE WHEN DestinationID = ? THEN ? ELSE DestinationID END, "
+                "ConversationID = ? WHERE ConversationID = ?",
+                {c.id, key, key, c.id}) ||
+        !db.run("DELETE FROM MessageCount WHERE ConversationID = ? AND Total = 0", {c.id}) ||
+        !db.run("DELETE FROM MessageSpanCount WHERE ConversationID = ? AND Total = 0", {c.id}))
+      return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int AccountKeyMigration::userVersion(SqliteDatabase& db) {
@@ -160,7 +201,7 @@ int AccountKeyMigration::userVersion(SqliteDatabase& db) {
 
 bool AccountKeyMigration::run(SqliteDatabase& db) {
   const int version = userVersion(db);
-  if (version >= kBareChatKeysVersion) return true;
+  if (version >= kTemporaryGroupKeysVersion) return true;
   KeyFunctions functions(db);
   if (!functions.ok()) {
     LOG_ERROR("store: cannot key the stored accounts: " << sqlite3_errmsg(db.handle()));
@@ -175,11 +216,14 @@ bool AccountKeyMigration::run(SqliteDatabase& db) {
                     "AND (DestinationID IS NOT account_key(DestinationID) OR SenderID IS NOT account_key(SenderID))") &&
          keyRows(db, "User", "UserAccount", "") && keyRows(db, "OrgUserRelationship", "UserID", "OrgID"));
     // Then a person's chats under "account@domain" join the bare account's.
-    return keyed && mergeConversations(db, &directoryKey) &&
-           db.execute("UPDATE Message SET DestinationID = directory_key(DestinationID) "
-                      "WHERE ConversationID IN (SELECT ConversationID FROM Conversation WHERE ConversationType = 0) "
-                      "AND DestinationID IS NOT directory_key(DestinationID)") &&
-           db.execute("PRAGMA user_version = " + std::to_string(kBareChatKeysVersion));
+    const bool bare =
+        version >= kBareChatKeysVersion ||
+        (keyed && mergeConversations(db, &directoryKey) &&
+         db.execute("UPDATE Message SET DestinationID = directory_key(DestinationID) "
+                    "WHERE ConversationID IN (SELECT ConversationID FROM Conversation WHERE ConversationType = 0) "
+                    "AND DestinationID IS NOT directory_key(DestinationID)"));
+    return bare && keyTemporaryGroupsApart(db) &&
+           db.execute("PRAGMA user_version = " + std::to_string(kTemporaryGroupKeysVersion));
   });
   if (!done) LOG_ERROR("store: keying the stored accounts failed and was undone: " << db.lastError());
   return done;

@@ -13,7 +13,9 @@ namespace data {
 // memberships) the most recently stored row stays. Group IDs and
 // temporary-group keys are left alone. A second step keys one-to-one
 // conversations by the bare account (`directoryKey`), merging those stored
-// under "account@domain" into it the same way. Each step runs once per
+// under "account@domain" into it the same way. A third moves the temporary
+// groups stored under their talk IDs to keys of their own
+// (`TemporaryGroupKey`), with their messages. Each step runs once per
 // database, when it is opened and before any row is read; what is done is
 // recorded as the database's `user_version`.
 class AccountKeyMigration {
@@ -22,6 +24,8 @@ class AccountKeyMigration {
   static constexpr int kKeyedAccountsVersion = 1;
   // ... and whose one-to-one conversations are keyed by the bare account.
   static constexpr int kBareChatKeysVersion = 2;
+  // ... and whose temporary groups are held under keys of their own.
+  static constexpr int kTemporaryGroupKeysVersion = 3;
 
   static int userVersion(SqliteDatabase& db);
   // True when nothing was left to do or everything was done, in one

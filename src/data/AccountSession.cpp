@@ -6,6 +6,7 @@
 #include "core/FileManager.h"
 #include "core/LoginErrorCodes.h"
 #include "core/PackParse.h"
+#include "core/ServerAddress.h"
 #include "data/AccountKey.h"
 #include "data/AppPrefsManager.h"
 #include "data/ArchiveManager.h"
@@ -36,30 +37,43 @@ LoginReply AccountSession::readLoginReply(const core::KvxCommand& reply) {
 
 void AccountSession::applyLoginReply(const core::KvxCommand& reply) {
   LoginReply r = readLoginReply(reply);
-  // Another account's data never stays in memory for this one (its store is
-  // still the open one, so its unfinished sends are marked there).
+  // Another account's data never stays in memory for this one, nor that of
+  // the same account name on another server (its store is still the open
+  // one, so its unfinished sends are marked there).
   OptionalText account = r.account ? OptionalText(LoginReply::ownAccountForm(*r.account)) : std::nullopt;
-  if (sessionAccount_ && !sameAccount(sessionAccount_, account)) endAccount();
+  if (sessionAccount_ &&
+      (!sameAccount(sessionAccount_, account) || !core::serveraddress::sameServer(sessionServer_, loginServerIP())))
+    endAccount();
   p_.prefs.applyLoginReply(r.properties);
   p_.myUser.applyLoginReply(r);
 }
 
 std::optional<std::int32_t> AccountSession::openAccount() {
-  auto folders = p_.archive.prepareAccountFolders();
+  // The account's folder is the one of the server it signed in to.
+  const std::string server = loginServerIP();
+  auto folders = p_.archive.prepareAccountFolders(server);
   if (!folders) {
     LOG_WARN("login: " << folders.message);
     return folders.error == AccountFolderError::UnusableName ? core::LoginErrorCodeUnusableAccount
                                                              : core::LoginErrorCodeAccountFolder;
   }
-  if (!p_.dao.initDatabase(p_.myUser.currentAccount())) {
+  const auto folder = p_.archive.absoluteDataPath();
+  if (!folder || !p_.dao.initDatabaseInFolder(*folder)) {
     LOG_WARN("login: the account database could not be opened: " << p_.dao.lastOpenError());
     return core::LoginErrorCodeAccountDatabase;
   }
   p_.archive.restoreUserConfig();
+  // A session starts: what the file and document clients were asked for
+  // since the last one ended is not done for this one.
+  if (!sessionAccount_) {
+    p_.files.beginAccountSession();
+    p_.documents.beginAccountSession();
+  }
   // The stored conversations are held before the main screen shows, so the
   // list, its counts and the confirmations of their messages find them.
   p_.conversations.loadAllConversation();
   sessionAccount_ = p_.myUser.currentAccount();
+  sessionServer_ = server;
   return std::nullopt;
 }
 
@@ -97,6 +111,7 @@ void AccountSession::endAccount() {
   p_.directory.cleanup();
   p_.conversations.clean();
   sessionAccount_.reset();
+  sessionServer_.clear();
 }
 
 void AccountSession::markUnfinishedMessagesFailed() {

@@ -68,8 +68,10 @@ class AccountSession : public core::AccountServices {
 
  private:
   Parts p_;
-  // The account whose data the managers hold in memory; none after a clean-up.
+  // The account whose data the managers hold in memory, and the server it
+  // signed in to; none after a clean-up.
   OptionalText sessionAccount_;
+  std::string sessionServer_;
 };
 
 }  // namespace data

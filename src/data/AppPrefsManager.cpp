@@ -39,6 +39,14 @@ void AppPrefsManager::applyLoginReply(const std::map<std::string, std::string>& 
     auto it = properties.find(key);
     return it == properties.end() ? OptionalText() : OptionalText(it->second);
   };
+  // Another server's call server and ports are not this one's.
+  const std::string server = loginServerIP.value_or("");
+  if (replyServer_ && !core::serveraddress::sameServer(*replyServer_, server)) {
+    AVAddress.reset();
+    fileServerPort = kDefaultFilePort;
+    docServerPort = kDefaultDocPort;
+  }
+  replyServer_ = server;
   if (auto av = get("av_address")) AVAddress = "ws://" + *av;
   serverFlag = get("serverflag");
   domainName = get("domainname");

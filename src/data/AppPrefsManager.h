@@ -69,7 +69,9 @@ class AppPrefsManager {
   // Applies the login reply's properties, in the system's order: the call
   // server address (kept when absent), server flags, domain name and server
   // version (none when absent), the file and document ports (kept unless
-  // non-zero), their addresses (kept when absent) and the rights bits.
+  // non-zero), their addresses (kept when absent) and the rights bits. What
+  // is kept is kept from a reply of the same server (`loginServerIP`, by
+  // `serverKey`): the reply of another server starts from the defaults.
   void applyLoginReply(const std::map<std::string, std::string>& properties);
 
   // The flag texts read as signed 32-bit decimal numbers (leading digits; no
@@ -92,6 +94,8 @@ class AppPrefsManager {
  private:
   std::string systemVersion_;
   bool canDial_ = false;
+  // The server whose login reply the values kept came from; none before the first.
+  OptionalText replyServer_;
 };
 
 inline constexpr std::int32_t kServerFlagEncipherMessages = 0x4000;

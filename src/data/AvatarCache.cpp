@@ -85,9 +85,37 @@ std::optional<std::filesystem::path> AvatarCache::fileFor(const std::string& key
   return *folder / key;
 }
 
+void AvatarCache::forgetAll() {
+  mAvatarCache.clear();
+  cachedBytes_ = 0;
+  inFlight_.clear();
+  failedAt_.clear();
+  // Loads and downloads under way find theirs expired.
+  life_ = std::make_shared<int>(0);
+}
+
+void AvatarCache::endAccount() {
+  forgetAll();
+  memoryFolder_.reset();
+  endedAtChoice_ = archive_.folderChoices();
+}
+
+bool AvatarCache::followAccountFolder() {
+  if (endedAtChoice_) {
+    if (*endedAtChoice_ == archive_.folderChoices()) return false;
+    endedAtChoice_.reset();
+  }
+  auto folder = archive_.absoluteAvatarPath();
+  if (folder != memoryFolder_) {
+    forgetAll();
+    memoryFolder_ = std::move(folder);
+  }
+  return true;
+}
+
 ImageRef AvatarCache::avatarWithAccountAndAvaterName(const OptionalText& account, const OptionalText& avatarPath) {
   auto key = cacheKey(account, avatarPath);
-  if (!key) return mDefaultAvatar_;
+  if (!key || !followAccountFolder()) return mDefaultAvatar_;
   auto hit = mAvatarCache.find(*key);
   if (hit != mAvatarCache.end()) {
     _touchItem(hit->second);
@@ -110,7 +138,7 @@ void AvatarCache::startFileLoad(const OptionalText& account, const std::string& 
 void AvatarCache::downloadAvatarWithUserAccountAndAvaterName(const OptionalText& account,
                                                              const OptionalText& avatarPath) {
   auto key = cacheKey(account, avatarPath);
-  if (!key || isLoading(*key)) return;
+  if (!key || !followAccountFolder() || isLoading(*key)) return;
   auto url = avatarURL(avatarPath, prefs_.loginServerIP, prefs_.imServerPort);
   auto file = fileFor(*key);
   if (!url || !file) return;
@@ -199,7 +227,7 @@ std::map<std::string, AvatarCacheItem>::iterator AvatarCache::leastRecentlyUsed(
 }
 
 void AvatarCache::_addItem(AvatarCacheItem item) {
-  if (!item.mAccount) return;
+  if (!item.mAccount || !followAccountFolder()) return;
   _touchItem(item);
   const std::string key = *item.mAccount;
   if (auto old = mAvatarCache.find(key); old != mAvatarCache.end()) eraseEntry(old);

@@ -35,6 +35,13 @@ class ArchiveManager;
 // showing the person) for `kRetryAfter`, or until the failures are forgotten
 // at the next login.
 //
+// The memory belongs to the account folder it was filled from (the own
+// account on one server): when the own account's Avatar folder changes it is
+// emptied, and what was still being fetched for the earlier folder is
+// dropped. At an account's end it is emptied too, and until the next login
+// lookups start nothing, so a screen of the ended account on its way out
+// leaves nothing the next account could see.
+//
 // Avatars are decoded at the largest size a screen draws them
 // (kAvatarSide points: the call screen's picture), so each costs at most
 // that many pixels, and the cache holds at most kMaxCacheBytes of them
@@ -87,6 +94,9 @@ class AvatarCache {
   bool isLoading(const std::string& key) const { return inFlight_.count(key) != 0; }
   // Lookups fetch failed avatars again at once from now on.
   void forgetFailures() { failedAt_.clear(); }
+  // The signed-in account ended: the memory, the failures and the fetches
+  // under way go, and nothing is fetched until the next login.
+  void endAccount();
 
   // The cache key and file name (account, "_", the file name), or nothing
   // for a path this cache does not fetch or a key that is no safe file name.
@@ -101,6 +111,11 @@ class AvatarCache {
   void decodeAndInsert(const OptionalText& account, const std::string& key, const std::filesystem::path& file);
   void noteFailure(const std::string& key) { failedAt_[key] = loop_.now(); }
   bool inBackOff(const std::string& key) const;
+  // Empties the memory and drops the fetches under way.
+  void forgetAll();
+  // Empties the memory when the own account's Avatar folder is not the one
+  // it was filled from; false while no account is signed in.
+  bool followAccountFolder();
 
   platform::RunLoop& loop_;
   platform::GlobalPool& pool_;
@@ -121,6 +136,11 @@ class AvatarCache {
   // Key -> when its last fetch failed.
   std::map<std::string, platform::TimePoint> failedAt_;
   std::uint64_t nextSequence_ = 1;
+  // The Avatar folder the memory was filled from.
+  std::optional<std::filesystem::path> memoryFolder_;
+  // The archive's count of chosen folders when the last account ended;
+  // while it stays so, no account is signed in.
+  std::optional<std::uint64_t> endedAtChoice_;
   // Completions that arrive after the cache is gone find this expired.
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
 };

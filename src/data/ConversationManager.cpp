@@ -8,6 +8,7 @@
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/ReceiveUsers.h"
+#include "data/TemporaryGroupKey.h"
 #include "platform/Logger.h"
 
 namespace data {
@@ -126,6 +127,13 @@ bool ConversationManager::addMessage(const MessageRef& message, const OptionalTe
     LOG_WARN("message without a conversation ID not filed");
     return false;
   }
+  // A temporary group's messages go under its own key, and only they do:
+  // no person's or group's message reaches a temporary group, or back.
+  const bool temporaryGroup = conversationType == MsgSendTypeTempGroup;
+  if (temporaryGroup != TemporaryGroupKey::isKey(*conversationID)) {
+    LOG_WARN("message not filed: its conversation's key is not of its kind");
+    return false;
+  }
   ConversationRef conversation = conversationWithCustomerGID(conversationID);
   if (!conversation) {
     // Stored but not held (a load that failed, or a screen filing before
@@ -142,7 +150,10 @@ bool ConversationManager::addMessage(const MessageRef& message, const OptionalTe
     bool countAsUnread = conversation->appendMessage(message);
     stored = store_.addMessageWithBookkeeping(*message, conversationID, countAsUnread);
   } else {
-    OptionalText name = conversationName && !conversationName->empty() ? conversationName : conversationID;
+    // Without a name the conversation is called by its ID (a temporary group by its talk ID).
+    OptionalText name = conversationName && !conversationName->empty()
+                            ? conversationName
+                            : OptionalText(TemporaryGroupKey::talkIDOf(*conversationID));
     conversation =
         Conversation::make(conversationID, name, message, conversationType, message->talkId, message->receiver);
     conversationDict_[*conversationID] = conversation;
@@ -248,10 +259,12 @@ std::int32_t ConversationManager::unreadMessageCount() const {
 std::string ConversationManager::isFindtheConverasationID(const std::string& receiveUsers) const {
   std::string list = ReceiveUsers::accountListText(receiveUsers);
   auto wanted = ReceiveUsers::accountSet(list);
-  if (wanted.empty()) return list;
+  if (wanted.empty()) return TemporaryGroupKey::ofTalkID(list);
+  // Only temporary groups' keys: a person's chat of the one account named is no match.
   for (const auto& [key, conversation] : conversationDict_)
-    if (ReceiveUsers::accountSet(key) == wanted) return key;
-  return list;
+    if (TemporaryGroupKey::isKey(key) && ReceiveUsers::accountSet(TemporaryGroupKey::talkIDOf(key)) == wanted)
+      return key;
+  return TemporaryGroupKey::ofTalkID(list);
 }
 
 OptionalText ConversationManager::isFindtheConverasationName(const std::string& receiveUsers) const {

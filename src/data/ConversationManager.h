@@ -121,7 +121,9 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // Appends the message to its conversation (in memory, else the stored one,
   // else a new one) and stores it. True when the store took it; false when
   // it did not, and when called off the main thread (the filing then runs
-  // there later).
+  // there later). A temporary group's messages are filed under its key
+  // (`TemporaryGroupKey`) and no other kind's are: a message whose ID is not
+  // of its conversation type's kind is not filed (false).
   bool addMessage(const MessageRef& message, const OptionalText& conversationID, const OptionalText& conversationName,
                   std::int64_t conversationType);
   ConversationRef conversationWithCustomerGID(const OptionalText& conversationID) const;
@@ -139,8 +141,9 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // messages in transfer, the announcements, the pending sends, the search
   // results and the call in progress are forgotten. Delegates stay.
   void clean() override;
-  // The key of a temporary group's conversation for its receive-users text:
-  // a held conversation ID naming the same set of accounts, else the account list.
+  // The key of the conversation of a temporary group without talk ID, for
+  // its receive-users text: a held temporary group's key naming the same set
+  // of accounts, else the key of the account list (`TemporaryGroupKey`).
   std::string isFindtheConverasationID(const std::string& receiveUsers) const;
   // The temporary group's name: the other members' names joined by ",".
   OptionalText isFindtheConverasationName(const std::string& receiveUsers) const;
@@ -156,7 +159,9 @@ class ConversationManager : public core::UnpacketParserDelegate,
   void sendGroupControlMessage(const std::string& groupID, const OptionalText& groupName, const std::string& content);
   // Sends a failed message again under the same ID (so a server that did
   // take the first copy does not show it twice): "sending" in memory and in
-  // the store while the client is online, failed at once otherwise.
+  // the store while the client is online, failed at once otherwise. One the
+  // store did not take when it was filed is written first, and fails again
+  // (not sent) when it still cannot be.
   void resendMessage(const MessageRef& message);
   // A call-control message; its confirmation is not awaited.
   void sendRTCMessage(const MessageRef& message);
@@ -243,9 +248,9 @@ class ConversationManager : public core::UnpacketParserDelegate,
   bool placeReceivedMessage(const core::KvxCommand& command, std::int64_t wireType, const MessageRef& message,
                             OptionalText& conversationName, std::int64_t& conversationType);
   bool isOwnAccount(const OptionalText& account) const;
-  // Whether a temporary group's key names a person, a group or a held or
-  // stored conversation of another kind: a message filed under it would show
-  // in that chat, under a stranger's name.
+  // Whether a temporary group's talk ID (or, without one, its account list)
+  // names a person, a group or a held or stored conversation of another
+  // kind: a stranger's group posing as that chat, dropped.
   bool namesAnotherKindOfConversation(const std::string& key);
   // What the account holds of a message delivered again.
   enum class Holding {

@@ -22,6 +22,7 @@
 #include "data/MyUserManager.h"
 #include "data/QZDAO.h"
 #include "data/ReceiveUsers.h"
+#include "data/TemporaryGroupKey.h"
 #include "platform/Dates.h"
 #include "platform/LocalizedStrings.h"
 #include "platform/Logger.h"
@@ -227,19 +228,10 @@ void ConversationManager::fileReadReceipts() {
 
 ConversationManager::Handled ConversationManager::fileReceipt(PendingReceipt& receipt) {
   const MessageRef& message = receipt.message;
-  if (receipt.wireType == 8 && (!message->talkId || message->talkId->empty())) {
-    // Keyed by its members: a temporary group whose first message, filed
-    // meanwhile, started its conversation has it under that key.
-    const std::string key = isFindtheConverasationID(receipt.receiveUsers);
-    if (key != message->destinationID) {
-      if (namesAnotherKindOfConversation(key)) {
-        LOG_WARN("temporary-group message under the key of a person, a group or another kind of chat dropped");
-        return Handled::Acknowledge;
-      }
-      message->destinationID = key;
-      message->receiver = key;
-    }
-  }
+  // Keyed by its members: a temporary group whose first message, filed
+  // meanwhile, started its conversation has it under that key.
+  if (receipt.wireType == 8 && (!message->talkId || message->talkId->empty()))
+    message->destinationID = isFindtheConverasationID(receipt.receiveUsers);
   return fileReceived(message, std::move(receipt.copy), receipt.conversationName, receipt.conversationType,
                       receipt.senderAddress, receipt.parameterCount);
 }
@@ -272,17 +264,22 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
     conversationName = talk->name;
     conversationType = MsgSendTypeGroup;
   } else if (wireType == 8) {
-    std::string key = isFindtheConverasationID(receiveUsers);
-    message->receiver = key;
-    message->destinationID = message->talkId && !message->talkId->empty() ? *message->talkId : key;
-    if (message->destinationID->empty()) {
+    // The group as its members' clients name it: its talk ID, else its members.
+    const std::string members = ReceiveUsers::accountListText(receiveUsers);
+    const bool hasTalkID = message->talkId && !message->talkId->empty();
+    const std::string talkID = hasTalkID ? *message->talkId : members;
+    if (talkID.empty()) {
       LOG_WARN("temporary-group message without talk ID or receivers dropped");
       return false;
     }
-    if (namesAnotherKindOfConversation(*message->destinationID)) {
+    if (namesAnotherKindOfConversation(talkID)) {
       LOG_WARN("temporary-group message under the key of a person, a group or another kind of chat dropped");
       return false;
     }
+    // Filed under a key of its own; replies go to its members.
+    message->receiver = members;
+    message->destinationID =
+        hasTalkID ? TemporaryGroupKey::ofTalkID(talkID) : isFindtheConverasationID(receiveUsers);
     conversationName = isFindtheConverasationName(receiveUsers);
     conversationType = MsgSendTypeTempGroup;
   } else {
@@ -318,8 +315,10 @@ bool ConversationManager::placeReceivedMessage(const core::KvxCommand& command, 
 }
 
 bool ConversationManager::namesAnotherKindOfConversation(const std::string& key) {
-  // A temporary group's own key is its talk ID, a UUID, or without one its
-  // members' accounts joined by ";": never a person's account or a group's ID.
+  // A temporary group's talk ID is a UUID, or without one its members'
+  // accounts joined by ";": never a person's account or a group's ID. (Its
+  // chat is apart whatever the talk ID; one naming a person or a group the
+  // account knows is a stranger's trap all the same.)
   if (directory_.knowsPerson(key) || directory_.knowsGroup(key)) return true;
   auto kindOf = [this](const std::string& id) -> std::optional<std::int64_t> {
     if (id.empty()) return std::nullopt;

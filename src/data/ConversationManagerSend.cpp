@@ -112,7 +112,19 @@ void ConversationManager::resendMessage(const MessageRef& message) {
   if (!onMainThread([this, message] { resendMessage(message); })) return;
   failedSends_.erase(*message->messageID);
   message->status = app_.isOnline() ? MsgStatusSending : MsgStatusFailed;
-  store_.updateMessageWithStatus(message->messageID, message->status);
+  // A message the store did not take when it was filed is written now, as
+  // memory holds it; it goes only once it is stored.
+  if (auto kept = unstored_.find(*message->messageID); kept != unstored_.end()) {
+    auto conversation = conversationWithCustomerGID(kept->second.conversationID);
+    if (!conversation || !store_.addMessageWithConversation(*conversation, *message)) {
+      LOG_WARN("message " << *message->messageID << " still not stored; not sent");
+      failSend(message);
+      return;
+    }
+    unstored_.erase(kept);
+  } else {
+    store_.updateMessageWithStatus(message->messageID, message->status);
+  }
   sendMessage(message);
 }
 

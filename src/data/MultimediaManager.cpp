@@ -12,7 +12,8 @@ MultimediaManager::MultimediaManager(Services services)
     : s_(std::move(services)),
       mRecordTimer_(s_.loop),
       thumbs_(kThumbCacheBytes,
-              [](const ImageRef& image) {
+              [](const Thumb& thumb) {
+                const ImageRef& image = thumb.image;
                 return image ? static_cast<std::size_t>(image->pixelWidth()) * image->pixelHeight() * 4 : 0;
               }),
       thumbSizes_(kRememberedSizes),
@@ -69,22 +70,12 @@ std::optional<std::filesystem::path> MultimediaManager::fileInFolder(const std::
   return *folder / name;
 }
 
-MultimediaManager::ThumbFiles MultimediaManager::thumbFilesOf(const std::string& name) const {
-  ThumbFiles files;
-  auto folder = s_.archive.absoluteFilePath();
-  if (!folder) return files;
-  const std::string thumb = kThumbPrefix + name;
-  if (platform::isSafeFileName(thumb)) files.thumb = *folder / thumb;
-  if (platform::isSafeFileName(name)) files.picture = *folder / name;
-  return files;
-}
-
-double MultimediaManager::durationOfFile(const std::string& name) {
+double MultimediaManager::durationOfFile(const std::string& name, std::optional<std::uint64_t> wholeSize) {
   auto file = fileInFolder(name);
   std::error_code ec;
   if (!file || !std::filesystem::is_regular_file(*file, ec)) return 0;
   const auto size = std::filesystem::file_size(*file, ec);
-  if (ec) return 0;
+  if (ec || (wholeSize && size < *wholeSize)) return 0;
   const auto modified = std::filesystem::last_write_time(*file, ec);
   if (ec) return 0;
   // Rows ask on every layout: a file probed once is answered from memory

@@ -54,7 +54,6 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   static constexpr float kMeterFloor = -40.0f;
   static constexpr double kThumbSide = 150;
   static constexpr ThumbSize kDefaultThumbSize{68, 50};
-  static constexpr const char* kThumbPrefix = "thumb_";
   // The thumbnails kept in memory (their pixels), and how many thumbnail
   // sizes and clip lengths are remembered.
   static constexpr std::size_t kThumbCacheBytes = 32u << 20;
@@ -129,16 +128,18 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // Keeps the picture scaled to 150 x 150 points as the thumbnail under `key`.
   void generateThumb(const ImageRef& image, const std::string& key);
   // The thumbnail of a picture in the file folder, never decoding on the
-  // main thread: the cached one; else nullptr, and the file
-  // "thumb_<name>", else the picture itself, is decoded on the global pool
-  // at the thumbnail's size (listeners hear the name once it is cached).
+  // main thread: the cached one while its file stays as it was made from;
+  // else nullptr, and the picture is decoded on the global pool at the
+  // thumbnail's size (listeners hear the name once it is cached). Only the
+  // picture's own file is read (no file another name leads to), and only
+  // when whole: a file shorter than `wholeSize` is not the picture yet.
   // Without a pool no thumbnail is decoded.
-  ImageRef getThumbWithFileID(const std::string& name);
+  ImageRef getThumbWithFileID(const std::string& name, std::optional<std::uint64_t> wholeSize = std::nullopt);
   // Where a name's thumbnail stands: cached; being decoded (or about to be,
-  // a file of it being there); there are files but none decodes; or there
-  // is no file at all (only then is there something to download).
+  // its file being there); its file is there but does not decode; or there
+  // is no whole file (only then is there something to download).
   enum class ThumbState { Ready, Decoding, Undecodable, Absent };
-  ThumbState thumbState(const std::string& name);
+  ThumbState thumbState(const std::string& name, std::optional<std::uint64_t> wholeSize = std::nullopt);
   // Told on the main thread, with the name, each time a thumbnail decoded
   // off the main thread is cached; until the returned token goes.
   using ThumbListener = std::function<void(const std::string& name)>;
@@ -157,7 +158,8 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   // known for that name (0 when none). A probe's answer, a failure (0)
   // included, is remembered with the file's size and modification time, so
   // a file is probed once while it stays the same.
-  double durationOfFile(const std::string& name);
+  // A file shorter than `wholeSize` is no clip yet: 0, nothing probed.
+  double durationOfFile(const std::string& name, std::optional<std::uint64_t> wholeSize = std::nullopt);
   // Told on the main thread, with the file's name, each time a probe ends
   // with a new length; until the returned token goes.
   using DurationListener = std::function<void(const std::string& name)>;
@@ -190,14 +192,6 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   void tellPlayer(void (PlayerDelegate::*callback)(const std::shared_ptr<Message>&));
   void tellRecoder(const std::function<void(RecoderDelegate&)>& call);
   std::optional<std::filesystem::path> fileInFolder(const std::string& name) const;
-  // The files a name's thumbnail is made from, "thumb_" file first, the
-  // file folder found once for both (rows ask for hundreds of names at a
-  // layout).
-  struct ThumbFiles {
-    std::optional<std::filesystem::path> thumb;
-    std::optional<std::filesystem::path> picture;
-  };
-  ThumbFiles thumbFilesOf(const std::string& name) const;
   std::optional<ThumbSize> thumbSizeFromHeaders(const std::string& name) const;
   ThumbSize sizeOnScreen(const PictureSize& thumb, double thumbScale) const;
 
@@ -216,7 +210,23 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   bool isRecodeSend_ = false;
   bool proximity_ = false;
 
-  LruCache<std::string, ImageRef> thumbs_;
+  // A file's size and modification time: it changed when they did.
+  struct FileStamp {
+    std::uint64_t size = 0;
+    std::filesystem::file_time_type modified;
+    bool operator==(const FileStamp&) const = default;
+  };
+  // A thumbnail with the stamp its picture file had when it was decoded
+  // (none for one handed in by `generateThumb`): it stands for that file
+  // only while the file stays so.
+  struct Thumb {
+    ImageRef image;
+    std::optional<FileStamp> source;
+  };
+  LruCache<std::string, Thumb> thumbs_;
+  // The cached thumbnail of the name, unless its file changed or went
+  // since (then it is forgotten, its size too), or is short of `wholeSize`.
+  ImageRef currentThumb(const std::string& name, std::optional<std::uint64_t> wholeSize);
   LruCache<std::string, ThumbSize> thumbSizes_;
   struct KnownDuration {
     std::int64_t size = 0;
@@ -226,24 +236,18 @@ class MultimediaManager : private platform::AudioRecorderDelegate, private platf
   LruCache<std::string, KnownDuration> durations_;
   // Picture files that did not decode, by path, with the size and time they
   // had then: they are not decoded again while those stay the same.
-  struct FileStamp {
-    std::uint64_t size = 0;
-    std::filesystem::file_time_type modified;
-    bool operator==(const FileStamp&) const = default;
-  };
   LruCache<std::string, FileStamp> undecodable_;
-  // The names whose files gave no size, with the stamps the "thumb_" file
-  // and the picture had then (none when absent).
-  struct NoSize {
-    std::optional<FileStamp> thumb;
-    std::optional<FileStamp> picture;
-    bool operator==(const NoSize&) const = default;
-  };
+  // The names whose picture gave no size, with the stamp it had then (none
+  // when absent).
+  using NoSize = std::optional<FileStamp>;
   LruCache<std::string, NoSize> noSizes_;
   NoSize stampsOfThumbFiles(const std::string& name) const;
-  // The name's files that may give a thumbnail ("thumb_" file first), with
-  // their stamps: regular files not known to fail as they are.
-  std::vector<std::pair<std::filesystem::path, FileStamp>> thumbSources(const std::string& name, bool* anyFile);
+  // The name's picture file with its stamp when a thumbnail may be decoded
+  // from it: a regular file, whole by `wholeSize`, not known to fail as it
+  // is. `anyFile` tells whether a whole file is there at all.
+  std::optional<std::pair<std::filesystem::path, FileStamp>> thumbSource(const std::string& name,
+                                                                          std::optional<std::uint64_t> wholeSize,
+                                                                          bool* anyFile);
   // Thumbnails being decoded now, by name.
   std::set<std::string> decodingThumbs_;
   std::vector<std::weak_ptr<ThumbListener>> thumbListeners_;

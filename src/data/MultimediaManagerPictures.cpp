@@ -25,7 +25,7 @@ void MultimediaManager::generateThumb(const ImageRef& image, const std::string& 
   if (!image) return;
   ImageRef thumb = s_.pictures.compressImageWithPointSize(image, kThumbSide, kThumbSide);
   if (!thumb) return;
-  thumbs_.put(key, thumb);
+  thumbs_.put(key, Thumb{thumb, std::nullopt});
   thumbSizes_.remove(key);
 }
 
@@ -46,68 +46,77 @@ std::optional<Stamp> stampOf(const std::filesystem::path& file) {
 
 }  // namespace
 
-std::vector<std::pair<std::filesystem::path, MultimediaManager::FileStamp>> MultimediaManager::thumbSources(
-    const std::string& name, bool* anyFile) {
-  std::vector<std::pair<std::filesystem::path, FileStamp>> sources;
+std::optional<std::pair<std::filesystem::path, MultimediaManager::FileStamp>> MultimediaManager::thumbSource(
+    const std::string& name, std::optional<std::uint64_t> wholeSize, bool* anyFile) {
   *anyFile = false;
-  const ThumbFiles files = thumbFilesOf(name);
-  for (const auto& file : {files.thumb, files.picture}) {
-    if (!file) continue;
-    auto stamp = stampOf<FileStamp>(*file);
-    if (!stamp) continue;
-    *anyFile = true;
-    // Rows ask on every layout: a file that failed is not decoded again until it changes.
-    if (undecodable_.get(file->string()) == *stamp) continue;
-    sources.emplace_back(*file, *stamp);
-  }
-  return sources;
+  const auto file = fileInFolder(name);
+  if (!file) return std::nullopt;
+  auto stamp = stampOf<FileStamp>(*file);
+  // A file shorter than the picture is not the picture yet.
+  if (!stamp || (wholeSize && stamp->size < *wholeSize)) return std::nullopt;
+  *anyFile = true;
+  // Rows ask on every layout: a file that failed is not decoded again until it changes.
+  if (undecodable_.get(file->string()) == *stamp) return std::nullopt;
+  return std::make_pair(*file, *stamp);
 }
 
-ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
-  if (auto cached = thumbs_.get(name)) return *cached;
+ImageRef MultimediaManager::currentThumb(const std::string& name, std::optional<std::uint64_t> wholeSize) {
+  auto cached = thumbs_.get(name);
+  if (!cached) return nullptr;
+  if (!cached->source) return cached->image;
+  // Made from the file as it was: once the file is another (a download put
+  // in place, a picture replaced) or gone, the thumbnail is not its.
+  const auto file = fileInFolder(name);
+  const auto stamp = file ? stampOf<FileStamp>(*file) : std::nullopt;
+  if (stamp != cached->source) {
+    thumbs_.remove(name);
+    thumbSizes_.remove(name);
+    return nullptr;
+  }
+  // Made from a file taken as it was, which is short of the picture.
+  if (wholeSize && stamp->size < *wholeSize) return nullptr;
+  return cached->image;
+}
+
+ImageRef MultimediaManager::getThumbWithFileID(const std::string& name, std::optional<std::uint64_t> wholeSize) {
+  if (ImageRef cached = currentThumb(name, wholeSize)) return cached;
   if (!s_.pool || decodingThumbs_.contains(name)) return nullptr;
   bool anyFile = false;
-  auto sources = thumbSources(name, &anyFile);
-  if (sources.empty()) return nullptr;
+  auto source = thumbSource(name, wholeSize, &anyFile);
+  if (!source) return nullptr;
   decodingThumbs_.insert(name);
   struct Outcome {
     ImageRef picture;
-    std::vector<std::pair<std::string, FileStamp>> failed;
+    bool failed = false;
   };
   auto outcome = std::make_shared<Outcome>();
   // Decoded at the thumbnail's size: a photo of any size costs its
-  // thumbnail's pixels. Each file's header is read on the pool; a decode too
+  // thumbnail's pixels. The file's header is read on the pool; a decode too
   // large to run beside others (a progressive photo) waits in the queue of
-  // large decodes, with the files after it, and the pool's thread goes on.
+  // large decodes, and the pool's thread goes on.
   platform::runPlanned(
       *s_.pool, s_.largeDecodes, platform::LargeDecodeQueue::Asker::Rows,
-      [decoder = &s_.decoder, sources, outcome]() -> platform::PlannedWork {
-        for (std::size_t i = 0; i < sources.size(); ++i) {
-          const auto& [file, stamp] = sources[i];
-          PlannedDecode planned = decoder->planFileFitted(file, kThumbSide);
-          if (planned.large) {
-            return {true, [decoder, sources, outcome, i, first = std::move(planned.decode)] {
-                      for (std::size_t j = i; j < sources.size(); ++j) {
-                        const auto& [later, laterStamp] = sources[j];
-                        if ((outcome->picture = j == i ? first() : decoder->decodeFileFitted(later, kThumbSide)))
-                          return;
-                        outcome->failed.emplace_back(later.string(), laterStamp);
-                      }
-                    }};
-          }
-          if ((outcome->picture = planned.decode())) return {};
-          outcome->failed.emplace_back(file.string(), stamp);
+      [decoder = &s_.decoder, file = source->first, outcome]() -> platform::PlannedWork {
+        PlannedDecode planned = decoder->planFileFitted(file, kThumbSide);
+        if (planned.large) {
+          return {true, [outcome, decode = std::move(planned.decode)] {
+                    outcome->picture = decode();
+                    outcome->failed = !outcome->picture;
+                  }};
         }
+        outcome->picture = planned.decode();
+        outcome->failed = !outcome->picture;
         return {};
       },
-      [this, alive = std::weak_ptr<char>(alive_), name, outcome] {
+      [this, alive = std::weak_ptr<char>(alive_), name, source = *source, outcome] {
         if (alive.expired()) return;
         decodingThumbs_.erase(name);
-        for (const auto& [path, stamp] : outcome->failed) undecodable_.put(path, stamp);
+        if (outcome->failed) undecodable_.put(source.first.string(), source.second);
         ImageRef thumb =
             outcome->picture ? s_.pictures.compressImageWithPointSize(outcome->picture, kThumbSide, kThumbSide) : nullptr;
         if (!thumb) return;
-        thumbs_.put(name, thumb);
+        // It stands for the file as it was before the decode read it.
+        thumbs_.put(name, Thumb{thumb, source.second});
         thumbSizes_.remove(name);
         std::erase_if(thumbListeners_, [](const auto& listener) { return listener.expired(); });
         for (const auto& weak : std::vector(thumbListeners_))
@@ -116,13 +125,15 @@ ImageRef MultimediaManager::getThumbWithFileID(const std::string& name) {
   return nullptr;
 }
 
-MultimediaManager::ThumbState MultimediaManager::thumbState(const std::string& name) {
-  if (thumbs_.get(name)) return ThumbState::Ready;
-  if (decodingThumbs_.contains(name)) return ThumbState::Decoding;
+MultimediaManager::ThumbState MultimediaManager::thumbState(const std::string& name,
+                                                            std::optional<std::uint64_t> wholeSize) {
+  if (currentThumb(name, wholeSize)) return ThumbState::Ready;
   bool anyFile = false;
-  const bool decodable = !thumbSources(name, &anyFile).empty();
-  if (decodable && s_.pool) return ThumbState::Decoding;
-  return anyFile ? ThumbState::Undecodable : ThumbState::Absent;
+  const bool decodable = thumbSource(name, wholeSize, &anyFile).has_value();
+  // Without a whole file there is nothing to show.
+  if (!anyFile) return ThumbState::Absent;
+  if (decodingThumbs_.contains(name) || (decodable && s_.pool)) return ThumbState::Decoding;
+  return ThumbState::Undecodable;
 }
 
 std::shared_ptr<void> MultimediaManager::listenForThumbnails(ThumbListener listener) {
@@ -136,8 +147,8 @@ std::shared_ptr<void> MultimediaManager::listenForThumbnails(ThumbListener liste
 ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
   if (auto known = thumbSizes_.get(name)) return *known;
   std::optional<ThumbSize> size;
-  if (auto cached = thumbs_.get(name)) {
-    size = sizeOnScreen(sizeOf(**cached), (*cached)->scale());
+  if (ImageRef cached = currentThumb(name, std::nullopt)) {
+    size = sizeOnScreen(sizeOf(*cached), cached->scale());
   } else {
     // Rows are measured at every layout: files that gave no size are not
     // read again until one of them comes, goes or changes.
@@ -153,21 +164,14 @@ ThumbSize MultimediaManager::getThumbSize(const std::string& name) {
 }
 
 MultimediaManager::NoSize MultimediaManager::stampsOfThumbFiles(const std::string& name) const {
-  NoSize stamps;
-  const ThumbFiles files = thumbFilesOf(name);
-  if (files.thumb) stamps.thumb = stampOf<FileStamp>(*files.thumb);
-  if (files.picture) stamps.picture = stampOf<FileStamp>(*files.picture);
-  return stamps;
+  const auto file = fileInFolder(name);
+  return file ? stampOf<FileStamp>(*file) : std::nullopt;
 }
 
-// The thumbnail `getThumbWithFileID` would make: the "thumb_" file as it is,
-// else the picture fitted into the thumbnail's square (both decoded at scale 1).
+// The thumbnail `getThumbWithFileID` would make: the picture fitted into the
+// thumbnail's square (decoded at scale 1).
 std::optional<ThumbSize> MultimediaManager::thumbSizeFromHeaders(const std::string& name) const {
   std::error_code ec;
-  if (auto thumbFile = fileInFolder(kThumbPrefix + name);
-      thumbFile && std::filesystem::is_regular_file(*thumbFile, ec)) {
-    if (auto thumb = s_.decoder.readSize(*thumbFile)) return sizeOnScreen(*thumb, 1.0);
-  }
   if (auto pictureFile = fileInFolder(name); pictureFile && std::filesystem::is_regular_file(*pictureFile, ec)) {
     if (auto picture = s_.decoder.readSize(*pictureFile))
       return sizeOnScreen(s_.pictures.compressedSizeWithPointSize(*picture, kThumbSide, kThumbSide), 1.0);

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "data/SqliteWriteBatches.h"
+#include "platform/Files.h"
 #include "platform/Logger.h"
 #include "platform/Text.h"
 
@@ -47,6 +48,13 @@ std::int64_t SqlRow::int64At(int index) const {
 }
 
 std::unique_ptr<SqliteDatabase> SqliteDatabase::open(const std::filesystem::path& file, std::string& error) {
+  // SQLite makes a new database with the ordinary mode (0644 under the usual
+  // umask) and gives its journal and WAL the database's mode: a file made
+  // 0600 beforehand keeps the messages the user's alone.
+  if (!platform::makePrivateFile(file)) {
+    error = "cannot create the database file";
+    return nullptr;
+  }
   sqlite3* db = nullptr;
   // Through the batched writes: a message of megabytes is written in a few
   // calls, not thousands.

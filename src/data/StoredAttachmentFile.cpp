@@ -2,7 +2,9 @@
 
 #include <system_error>
 
+#include "core/FileManager.h"
 #include "core/FileTransfers.h"
+#include "core/KvxBaseFun.h"
 #include "platform/Files.h"
 
 namespace data {
@@ -56,8 +58,32 @@ std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem:
   if (!message.attachmentGuid) return std::nullopt;
   const std::filesystem::path downloaded =
       core::FileTransfers::downloadFilePath(fileFolder, message.attachmentGuid, downloadedAttachmentName(message));
-  if (isFile(downloaded)) return downloaded;
+  if (isWholeFile(downloaded, wholeSizeOf(message))) return downloaded;
   return std::nullopt;
+}
+
+std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
+                                         const std::optional<std::string>& declaredSize) {
+  if (auto* files = core::FileManager::sharedManager(); files && guid && !guid->empty()) {
+    const auto record = files->record(*guid);
+    if (const auto size = record ? record->expectedSize() : std::nullopt) return size;
+  }
+  const std::int64_t declared = core::KvxBaseFun::integerValue(declaredSize.value_or(""));
+  if (declared > 0) return static_cast<std::uint64_t>(declared);
+  return std::nullopt;
+}
+
+std::optional<std::uint64_t> wholeSizeOf(const Message& message) {
+  if (sentFromThisDevice(message)) return std::nullopt;
+  return wholeSizeOf(message.attachmentGuid, message.attachmentSize);
+}
+
+bool isWholeFile(const std::filesystem::path& file, std::optional<std::uint64_t> wholeSize) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  if (!wholeSize) return true;
+  const auto size = std::filesystem::file_size(file, error);
+  return !error && size >= *wholeSize;
 }
 
 }  // namespace data

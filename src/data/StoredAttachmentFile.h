@@ -1,6 +1,8 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "data/Message.h"
 
@@ -13,9 +15,22 @@ namespace data {
 // found by the file client's rule for the attachment ID and the name (the
 // received name's own "<ID>_" taken off). A received message's name alone
 // never picks a file, so a peer cannot name another file of the folder.
-// Nothing when no such file exists; a name that would lead out of the
-// folder is never used.
+// Nothing when no such file exists, or when a received one is not whole
+// (wholeSizeOf); a name that would lead out of the folder is never used.
 std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem::path& fileFolder, const Message& message);
+
+// The size a received file has when whole, as far as anything tells: the
+// file server's ("finfo" of this session), else the size the message (or
+// its piece) gives; nothing when neither tells. A download is whole under
+// its name; this tells a file an earlier version left there unfinished.
+std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
+                                         const std::optional<std::string>& declaredSize);
+// The same for a message's file; nothing for a file sent from this device,
+// which is taken as it is.
+std::optional<std::uint64_t> wholeSizeOf(const Message& message);
+// Whether the file is a regular file holding at least `wholeSize` bytes
+// (any regular file without one).
+bool isWholeFile(const std::filesystem::path& file, std::optional<std::uint64_t> wholeSize);
 
 // The name a received file goes by on the file server: its attachment name
 // without the "<attachment ID>_" the message reader put in front.

@@ -329,6 +329,8 @@ void UsersManager::cleanup() {
   statusAccounts_.clear();
   isDownloadContactInfo_ = false;
   forgetRequestsInFlight();
+  // The avatars seen by the account's screens are not the next account's.
+  mAvatarCache_.endAccount();
 }
 
 std::optional<UsersManager::OrgList> UsersManager::getRootOrg(const std::string& orgType) const {

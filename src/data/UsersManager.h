@@ -86,8 +86,8 @@ class UsersManager : public core::UnpacketParserDelegate,
   void loadAllGroupAndUser() override;
   // Forgets the account's directory in memory (logout, kick-off): units,
   // users, groups, member lists, presence lists, the roster view's ID, and
-  // lists and operations under way. The avatar cache stays (its entries are
-  // named by account and picture).
+  // lists and operations under way, and the avatars held in memory (the
+  // next account may be the same name on another server).
   void cleanup() override;
 
   // Lookups, in no particular order, except the personal categories of

@@ -1,38 +1,185 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <random>
+#include <set>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
 namespace fs = std::filesystem;
 
-static fs::path xdgFolder(const char* variable, const char* fallback) {
-  const char* value = std::getenv(variable);
-  fs::path base;
-  if (value && *value == '/') {  // relative values are invalid and ignored
-    base = value;
-  } else {
-    const char* home = std::getenv("HOME");
-    base = fs::path(home && *home ? home : "/tmp") / fallback;
-  }
-  return base / kAppFolderName;
+std::optional<fs::path> userRecordHome() {
+  long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 4096);
+  passwd record{};
+  passwd* found = nullptr;
+  int rc = 0;
+  while ((rc = ::getpwuid_r(::geteuid(), &record, buffer.data(), buffer.size(), &found)) == ERANGE &&
+         buffer.size() < (std::size_t{1} << 20))
+    buffer.resize(buffer.size() * 2);
+  if (rc != 0 || !found || !found->pw_dir || found->pw_dir[0] != '/') return std::nullopt;
+  return fs::path(found->pw_dir);
 }
 
-fs::path documentsRoot() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
-fs::path configRoot() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+std::optional<fs::path> homeFolder(UserRecordHome record) {
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home);
+  return record ? record() : std::nullopt;
+}
+
+static fs::path xdgFolder(const char* variable, const char* fallback, UserRecordHome record) {
+  const char* value = std::getenv(variable);
+  if (value && *value == '/') return fs::path(value) / kAppFolderName;  // relative values are invalid and ignored
+  const std::optional<fs::path> home = homeFolder(record);
+  return home ? *home / fallback / kAppFolderName : fs::path();
+}
+
+fs::path documentsRoot(UserRecordHome record) { return xdgFolder("XDG_DATA_HOME", ".local/share", record); }
+fs::path configRoot(UserRecordHome record) { return xdgFolder("XDG_CONFIG_HOME", ".config", record); }
 
 bool makeFolders(const fs::path& dir) {
   std::error_code ec;
-  fs::create_directories(dir, ec);
+  if (dir.empty()) return false;
+  if (fs::is_directory(dir, ec)) return true;
+  fs::path made;
+  for (const fs::path& part : dir) {
+    made /= part;
+    if (::mkdir(made.c_str(), kPrivateFolderMode) != 0 && errno != EEXIST && !fs::is_directory(made, ec)) return false;
+  }
   return fs::is_directory(dir, ec);
+}
+
+bool makePrivateFile(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
+  if (fd < 0) return errno == EEXIST;
+  ::close(fd);
+  return true;
+}
+
+namespace {
+
+// The names of the temporary files the AtomicFileWriters of this process
+// hold now (random, so a name alone tells them, however the folder is
+// spelled): a clean-up of stale ones leaves them alone.
+std::mutex gLiveMutex;
+std::set<std::string>& liveTemporaries() {
+  static std::set<std::string> live;
+  return live;
+}
+
+void holdTemporary(const fs::path& file) {
+  std::lock_guard lock(gLiveMutex);
+  liveTemporaries().insert(file.filename().native());
+}
+
+void releaseTemporary(const fs::path& file) {
+  std::lock_guard lock(gLiveMutex);
+  liveTemporaries().erase(file.filename().native());
+}
+
+constexpr std::string_view kTemporaryPrefix = ".kvx-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr std::size_t kTemporaryDigits = 16;
+
+}  // namespace
+
+bool isOwnTemporaryName(std::string_view name) {
+  if (name.size() != kTemporaryPrefix.size() + kTemporaryDigits + kTemporarySuffix.size()) return false;
+  if (!name.starts_with(kTemporaryPrefix) || !name.ends_with(kTemporarySuffix)) return false;
+  for (char c : name.substr(kTemporaryPrefix.size(), kTemporaryDigits))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+std::size_t removeStaleTemporaryFiles(const fs::path& folder) {
+  std::size_t removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (!isOwnTemporaryName(path.filename().native())) continue;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::lock_guard lock(gLiveMutex);
+    if (liveTemporaries().contains(path.filename().native())) continue;
+    if (::unlink(path.c_str()) == 0) ++removed;
+  }
+  return removed;
+}
+
+namespace {
+
+constexpr mode_t kGroupAndOthers = 077;
+// Deeper than the program ever makes folders; what lies further down is left.
+constexpr int kDeepestNarrowed = 16;
+
+bool narrowOpen(int fd, mode_t mode) { return ::fchmod(fd, mode & 07777 & ~kGroupAndOthers) == 0; }
+
+// Narrows what the open folder holds, never following a link: each entry
+// is opened without following one and changed through what was opened.
+std::size_t narrowEntries(int folder, int depth) {
+  if (depth > kDeepestNarrowed) return 0;
+  const int listing = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return 0;
+  DIR* entries = ::fdopendir(listing);
+  if (!entries) {
+    ::close(listing);
+    return 0;
+  }
+  std::size_t narrowed = 0;
+  const uid_t user = ::geteuid();
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_uid != user) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int sub = ::openat(folder, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (sub < 0) continue;
+      narrowed += narrowEntries(sub, depth + 1);
+      if ((st.st_mode & kGroupAndOthers) && narrowOpen(sub, st.st_mode)) ++narrowed;
+      ::close(sub);
+    } else if (S_ISREG(st.st_mode) && (st.st_mode & kGroupAndOthers)) {
+      const int file = ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+      if (file < 0) continue;
+      struct stat opened {};
+      if (::fstat(file, &opened) == 0 && S_ISREG(opened.st_mode) && opened.st_ino == st.st_ino &&
+          narrowOpen(file, opened.st_mode))
+        ++narrowed;
+      ::close(file);
+    }
+  }
+  ::closedir(entries);
+  return narrowed;
+}
+
+}  // namespace
+
+std::size_t narrowToOwner(const fs::path& folder) {
+  const int top = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (top < 0) return 0;
+  struct stat st {};
+  std::size_t narrowed = 0;
+  if (::fstat(top, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & kGroupAndOthers)) {
+    narrowed = narrowEntries(top, 0);
+    // The folder itself last: a walk cut short is walked again at the next start.
+    if (narrowOpen(top, st.st_mode)) ++narrowed;
+  }
+  ::close(top);
+  return narrowed;
 }
 
 bool writeFileAtomically(const fs::path& file, const std::string& bytes) {
@@ -62,10 +209,10 @@ AtomicFileWriter& AtomicFileWriter::operator=(AtomicFileWriter&& other) noexcept
 // written; hidden, and never a name the program gives a file.
 static fs::path temporaryBeside(const fs::path& file, std::random_device& random) {
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string name = ".kvx-";
-  for (int word = 0; word < 2; ++word)
+  std::string name(kTemporaryPrefix);
+  for (std::size_t digit = 0; digit < kTemporaryDigits; digit += 8)
     for (unsigned bits = random(), i = 0; i < 8; ++i, bits >>= 4) name += kHex[bits & 15];
-  return file.parent_path() / (name + ".tmp");
+  return file.parent_path() / (name + std::string(kTemporarySuffix));
 }
 
 bool AtomicFileWriter::open(const fs::path& file) {
@@ -76,8 +223,19 @@ bool AtomicFileWriter::open(const fs::path& file) {
   // A name another writer holds is taken again; any other failure ends it.
   for (int attempt = 0; attempt < 8 && !out_; ++attempt) {
     temporary_ = temporaryBeside(file, random);
-    out_ = std::fopen(temporary_.c_str(), "wbx");
-    if (!out_ && errno != EEXIST) break;
+    holdTemporary(temporary_);
+    const int fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kPrivateFileMode);
+    const int error = errno;
+    if (fd >= 0) {
+      out_ = ::fdopen(fd, "wb");
+      if (!out_) {
+        ::close(fd);
+        std::error_code ec;
+        fs::remove(temporary_, ec);
+      }
+    }
+    if (!out_) releaseTemporary(temporary_);
+    if (fd < 0 && error != EEXIST) break;
   }
   failed_ = out_ == nullptr;
   return out_ != nullptr;
@@ -95,11 +253,10 @@ bool AtomicFileWriter::commit() {
   ok = std::fclose(std::exchange(out_, nullptr)) == 0 && ok;
   std::error_code ec;
   if (ok) fs::rename(temporary_, file_, ec);
-  if (!ok || ec) {
-    fs::remove(temporary_, ec);
-    return false;
-  }
-  return true;
+  ok = ok && !ec;
+  if (!ok) fs::remove(temporary_, ec);
+  releaseTemporary(temporary_);
+  return ok;
 }
 
 void AtomicFileWriter::abandon() {
@@ -107,6 +264,7 @@ void AtomicFileWriter::abandon() {
   std::fclose(std::exchange(out_, nullptr));
   std::error_code ec;
   fs::remove(temporary_, ec);
+  releaseTemporary(temporary_);
 }
 
 // A directory opens as a stream on Linux and reads as empty; it is no file.

@@ -11,15 +11,52 @@ namespace platform {
 // The program's name as used for its data and configuration folders.
 inline constexpr const char* kAppFolderName = "KorvexIM";
 
-// $XDG_DATA_HOME/KorvexIM (default ~/.local/share/KorvexIM, also when the
-// variable holds a relative path): the phone's documents directory.
-std::filesystem::path documentsRoot();
-// $XDG_CONFIG_HOME/KorvexIM (default ~/.config/KorvexIM).
-std::filesystem::path configRoot();
+// Where the system's user database says this user's home is; none when
+// it has no record of the user.
+std::optional<std::filesystem::path> userRecordHome();
+using UserRecordHome = std::optional<std::filesystem::path> (*)();
+// The user's home folder: HOME when it is set, else the user's record
+// (never a shared folder such as /tmp); none without either.
+std::optional<std::filesystem::path> homeFolder(UserRecordHome record = userRecordHome);
 
+// $XDG_DATA_HOME/KorvexIM (default <home>/.local/share/KorvexIM, also when
+// the variable holds a relative path): the phone's documents directory.
+// Empty when the variable is not absolute and there is no home folder.
+std::filesystem::path documentsRoot(UserRecordHome record = userRecordHome);
+// $XDG_CONFIG_HOME/KorvexIM (default <home>/.config/KorvexIM); empty likewise.
+std::filesystem::path configRoot(UserRecordHome record = userRecordHome);
+
+// The account's data is the user's alone: every folder the program makes
+// is 0700 and every file it writes 0600, whatever the umask (a picture
+// saved for the person outside these folders keeps the ordinary mode).
+inline constexpr unsigned kPrivateFolderMode = 0700;
+inline constexpr unsigned kPrivateFileMode = 0600;
+
+// Makes the folder with every missing parent, each 0700.
 bool makeFolders(const std::filesystem::path& dir);
+// Makes an empty file 0600 where none is (an existing one is left as it
+// is), for a writer that creates files with the ordinary mode (a media
+// pipeline's file sink, which truncates what it finds and keeps its mode).
+bool makePrivateFile(const std::filesystem::path& file);
 // Writes through a temporary file and a rename, so readers see old or new, never half.
 bool writeFileAtomically(const std::filesystem::path& file, const std::string& bytes);
+
+// An earlier version made the folder and what it holds with the ordinary
+// modes: when the folder is found open to group or others, every folder and
+// file under it (and at last the folder itself) loses the group's and
+// others' rights. Links are never followed, entries of another user are
+// left alone, and nothing above the folder changes. A folder already shut
+// is not walked again. Answers how many entries changed.
+std::size_t narrowToOwner(const std::filesystem::path& folder);
+
+// Whether the name is one the program gives its temporary files (those of
+// AtomicFileWriter): ".kvx-" with 16 lower-case hex digits and ".tmp".
+bool isOwnTemporaryName(std::string_view name);
+// Removes the program's temporary files left in the folder (not below it)
+// by a crash, a kill or a cut exit; those a writer of this process still
+// holds stay, and so does every other name. For a caller that knows no
+// other process of the program writes there. Answers how many went.
+std::size_t removeStaleTemporaryFiles(const std::filesystem::path& folder);
 
 // The same for a file written piece by piece: the pieces go into a temporary
 // file beside it, which `commit` renames into place. Dropped uncommitted

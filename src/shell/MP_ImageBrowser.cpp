@@ -186,6 +186,15 @@ void MP_ImageBrowser::dismiss() {
   });
 }
 
+void MP_ImageBrowser::closeOverlay() {
+  dismissing_ = true;
+  shown_ = false;
+  for (MP_PhotoImageView* page : pages_) page->setLoadWanted(false);
+  hide();
+  ui::removeFromSuperview(this);
+  deleteLater();
+}
+
 void MP_ImageBrowser::saveShownImage() {
   const int page = pageControl_->currentPage();
   if (page >= 0 && page < static_cast<int>(allImageArray_.size())) {

@@ -11,6 +11,7 @@
 #include "ui/AlertView.h"
 #include "ui/Image.h"
 #include "ui/ScrollView.h"
+#include "ui/WindowOverlay.h"
 
 namespace ui {
 class Button;
@@ -27,9 +28,11 @@ namespace shell {
 // Escape closes it. Of pictures given by address (picture files), only the
 // page shown and its two neighbours hold theirs, decoded at the screen's
 // size once the viewer shows; a saved file is copied as it is. A save is
-// written off the main thread; its notice comes when it is done.
+// written off the main thread; its notice comes when it is done. It shows
+// the pictures of the session that opened it: when the account ends, the
+// window closes it at once.
 class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public MP_PhotoImageViewDelegate,
-                        public ui::AlertViewDelegate {
+                        public ui::AlertViewDelegate, public ui::WindowOverlay {
   Q_OBJECT
  public:
   static constexpr int kPageTagBase = 100;
@@ -57,6 +60,8 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
   void show();
   // Takes it out; it is deleted once gone.
   void dismiss();
+  // WindowOverlay: out of the window now, its pages holding nothing more.
+  void closeOverlay() override;
 
   // MP_PhotoImageViewDelegate
   void singleTapTheImageView() override { dismiss(); }

@@ -38,9 +38,11 @@ std::vector<std::pair<std::string, std::string>> ShellWindow::alerts() const {
   return shown;
 }
 
-// The old root (with whatever it presented) disappears now and is deleted
-// once the call that switched screens has unwound.
+// Whatever the ended session laid over its screens goes before the login
+// screen shows. The old root (with whatever it presented) disappears now
+// and is deleted once the call that switched screens has unwound.
 void ShellWindow::presentLoginScreen(bool fromLogout) {
+  closeOverlays();
   ui::Screen* login = factories_.makeLoginScreen ? factories_.makeLoginScreen(fromLogout) : nullptr;
   setRootViewController(login ? login : new RootScreen({}));
 }
@@ -68,6 +70,8 @@ void ShellWindow::dismissAlerts() {
     if (alert->window() == this) alert->dismissWithClickedButtonIndex(alert->cancelButtonIndex(), false);
   }
 }
+
+void ShellWindow::closeOverlays() { ui::Window::closeOverlays(); }
 
 ShellWindow::BackgroundTaskId ShellWindow::beginBackgroundTask(std::function<void()> expired) {
   const BackgroundTaskId id = nextTask_++;

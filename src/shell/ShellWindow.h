@@ -51,6 +51,7 @@ class ShellWindow : public ui::Window, public core::ApplicationWindow, public co
   void resetTopView() override;
   void showAlert(const std::string& title, const std::string& message, const std::string& button) override;
   void dismissAlerts() override;
+  void closeOverlays() override;
   BackgroundTaskId beginBackgroundTask(std::function<void()> expired) override;
   void endBackgroundTask(BackgroundTaskId id) override;
 

@@ -69,6 +69,14 @@ ActionSheet::ActionSheet(const QString& title, ActionSheetDelegate* delegate, co
   // A choice changes something (a profile, a number copied): Return takes
   // none that the person has not moved to.
   keys_ = new DialogKeys(this, [this] { pressEscape(); }, nullptr);
+  if (auto* object = dynamic_cast<QObject*>(delegate)) setOwner(object);
+}
+
+void ActionSheet::setOwner(QObject* owner) {
+  disconnect(ownerGone_);
+  owner_ = owner;
+  owned_ = owner != nullptr;
+  if (owner) ownerGone_ = connect(owner, &QObject::destroyed, this, [this] { closeOverlay(); });
 }
 
 Button* ActionSheet::buttonAtIndex(int index) const {
@@ -153,6 +161,10 @@ void ActionSheet::showInView(QWidget* view) {
 }
 
 void ActionSheet::tapButtonAtIndex(int index) {
+  if (owned_ && !owner_) {
+    closeOverlay();
+    return;
+  }
   if (!showing_ || index < 0 || index >= numberOfButtons()) return;
   QPointer<ActionSheet> self(this);
   if (delegate_) delegate_->actionSheetClickedButtonAtIndex(*this, index);
@@ -167,6 +179,18 @@ void ActionSheet::dismissWithClickedButtonIndex(int index, bool) {
   keys_->stop();
   hide();
   if (delegate_) delegate_->actionSheetDidDismissWithButtonIndex(*this, index);
+  deleteLater();
+}
+
+void ActionSheet::closeOverlay() {
+  delegate_ = nullptr;
+  onClicked = nullptr;
+  if (!showing_) return;
+  showing_ = false;
+  std::erase_if(sheets(), [this](const QPointer<ActionSheet>& s) { return !s || s == this; });
+  keys_->stop();
+  hide();
+  removeFromSuperview(this);
   deleteLater();
 }
 

@@ -3,7 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include <QPointer>
+
 #include "ui/View.h"
+#include "ui/WindowOverlay.h"
 
 namespace ui {
 
@@ -23,14 +26,19 @@ class ActionSheetDelegate {
 // the window. The destructive button comes first (index 0) when there is
 // one, then the other buttons, then the cancel button last. A tap on the
 // dimmed area counts as the cancel button. The sheet deletes itself once
-// gone.
-class ActionSheet : public View {
+// gone. A sheet whose choices act on a screen belongs to it (its owner):
+// when the owner goes, the sheet goes too and its choices act on nothing.
+class ActionSheet : public View, public WindowOverlay {
   Q_OBJECT
  public:
   ActionSheet(const QString& title, ActionSheetDelegate* delegate, const QString& cancelButtonTitle,
               const QString& destructiveButtonTitle, const QStringList& otherButtonTitles);
 
   std::function<void(ActionSheet&, int)> onClicked;
+
+  // The object the choices act on; a delegate that is an object is the
+  // owner unless another is set. Gone, it takes the sheet with it.
+  void setOwner(QObject* owner);
 
   QString title() const { return title_; }
   int numberOfButtons() const { return titles_.size(); }
@@ -52,6 +60,9 @@ class ActionSheet : public View {
 
   static std::vector<ActionSheet*> visibleSheets();
 
+  // WindowOverlay: away without a word to the delegate or onClicked.
+  void closeOverlay() override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -69,6 +80,10 @@ class ActionSheet : public View {
   std::vector<Button*> buttons_;
   bool showing_ = false;
   DialogKeys* keys_;
+  // Set once an owner is: the choices act only while it lives.
+  bool owned_ = false;
+  QPointer<QObject> owner_;
+  QMetaObject::Connection ownerGone_;
 };
 
 }  // namespace ui

@@ -53,6 +53,14 @@ AlertView::AlertView(const QString& title, const QString& message, AlertViewDele
   rebuildButtons();
   keys_ = new DialogKeys(
       this, [this] { pressEscape(); }, [this] { tapButtonAtIndex(defaultButtonIndex()); });
+  if (auto* object = dynamic_cast<QObject*>(delegate)) setOwner(object);
+}
+
+void AlertView::setOwner(QObject* owner) {
+  disconnect(ownerGone_);
+  owner_ = owner;
+  owned_ = owner != nullptr;
+  if (owner) ownerGone_ = connect(owner, &QObject::destroyed, this, [this] { closeOverlay(); });
 }
 
 int AlertView::addButtonWithTitle(const QString& title) {
@@ -199,6 +207,10 @@ void AlertView::show(QWidget* window) {
 }
 
 void AlertView::tapButtonAtIndex(int index) {
+  if (owned_ && !owner_) {
+    closeOverlay();
+    return;
+  }
   if (!showing_ || index < 0 || index >= numberOfButtons()) return;
   QPointer<AlertView> self(this);
   if (delegate_) delegate_->alertViewClickedButtonAtIndex(*this, index);
@@ -213,6 +225,18 @@ void AlertView::dismissWithClickedButtonIndex(int index, bool) {
   keys_->stop();
   hide();
   if (delegate_) delegate_->alertViewDidDismissWithButtonIndex(*this, index);
+  deleteLater();
+}
+
+void AlertView::closeOverlay() {
+  delegate_ = nullptr;
+  onClicked = nullptr;
+  if (!showing_) return;
+  showing_ = false;
+  std::erase_if(alerts(), [this](const QPointer<AlertView>& a) { return !a || a == this; });
+  keys_->stop();
+  hide();
+  removeFromSuperview(this);
   deleteLater();
 }
 

@@ -3,7 +3,10 @@
 #include <functional>
 #include <vector>
 
+#include <QPointer>
+
 #include "ui/View.h"
+#include "ui/WindowOverlay.h"
 
 namespace ui {
 
@@ -26,14 +29,20 @@ enum class AlertViewStyle { Default = 0, SecureTextInput = 1, PlainTextInput = 2
 // The platform's alert: a title, a message and buttons in a box over the
 // dimmed window. The cancel button has index 0 when there is one; the other
 // buttons follow in order. A tapped button tells the delegate (and
-// onClicked), then the alert goes; it deletes itself once gone.
-class AlertView : public View {
+// onClicked), then the alert goes; it deletes itself once gone. An alert
+// whose buttons act on a screen belongs to it (its owner): when the owner
+// goes, the alert goes too and its buttons act on nothing.
+class AlertView : public View, public WindowOverlay {
   Q_OBJECT
  public:
   AlertView(const QString& title, const QString& message, AlertViewDelegate* delegate,
             const QString& cancelButtonTitle, const QStringList& otherButtonTitles = {});
 
   std::function<void(AlertView&, int)> onClicked;
+
+  // The object the buttons act on; a delegate that is an object is the
+  // owner unless another is set. Gone, it takes the alert with it.
+  void setOwner(QObject* owner);
 
   QString title() const { return title_; }
   QString message() const { return message_; }
@@ -73,6 +82,9 @@ class AlertView : public View {
   // The alerts on screen now, oldest first.
   static std::vector<AlertView*> visibleAlerts();
 
+  // WindowOverlay: away without a word to the delegate or onClicked.
+  void closeOverlay() override;
+
  protected:
   void paintEvent(QPaintEvent* event) override;
   void layoutSubviews() override;
@@ -95,6 +107,10 @@ class AlertView : public View {
   bool showing_ = false;
   int safeIndex_ = -1;
   DialogKeys* keys_;
+  // Set once an owner is: the buttons act only while it lives.
+  bool owned_ = false;
+  QPointer<QObject> owner_;
+  QMetaObject::Connection ownerGone_;
 };
 
 }  // namespace ui

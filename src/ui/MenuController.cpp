@@ -11,6 +11,7 @@
 #include "ui/Device.h"
 #include "ui/Fonts.h"
 #include "ui/View.h"
+#include "ui/WindowOverlay.h"
 
 namespace ui {
 
@@ -23,9 +24,20 @@ constexpr double kMinItemWidth = 50;
 const QColor kMenuColour(34, 34, 34, 235);
 
 // The bar and its arrow; `arrowX` is the arrow's tip in the view.
-class EditMenuView : public View {
+class EditMenuView : public View, public WindowOverlay {
  public:
   EditMenuView(bool arrowDown, double arrowX) : arrowDown_(arrowDown), arrowX_(arrowX) {}
+
+  void closeOverlay() override {
+    MenuController& menu = MenuController::sharedMenuController();
+    if (menu.menuView() == this) {
+      menu.setMenuVisible(false);
+    } else {
+      hide();
+      deleteLater();
+    }
+    removeFromSuperview(this);
+  }
 
   QRectF body() const {
     return arrowDown_ ? QRectF(0, 0, width(), MenuController::kItemHeight)
@@ -138,6 +150,8 @@ void MenuController::tapItem(int index) {
   if (!view_ || index < 0 || index >= static_cast<int>(items_.size())) return;
   const std::function<void()> action = items_[static_cast<std::size_t>(index)].action;
   hide();
+  // The items act on what the target belongs to (a row of a screen): gone, they act on nothing.
+  if (!targetView_) return;
   if (action) action();
 }
 

@@ -83,6 +83,16 @@ void ProgressNotice::dismiss() {
   notice->deleteLater();
 }
 
+void ProgressNotice::closeOverlay() {
+  if (gNotice == this) {
+    dismiss();
+  } else {
+    hide();
+    deleteLater();
+  }
+  removeFromSuperview(this);
+}
+
 void ProgressNotice::setContent(Kind kind, const QString& status, bool blocks) {
   const bool changed = kind_ != kind || status_ != status || !announced_;
   kind_ = kind;

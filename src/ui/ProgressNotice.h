@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "ui/View.h"
+#include "ui/WindowOverlay.h"
 
 namespace ui {
 
@@ -13,7 +14,7 @@ namespace ui {
 // blocks nothing: the person's next click in the window sends it away and
 // goes on to what it was aimed at. Each text shown is announced to
 // assistive technology.
-class ProgressNotice : public View {
+class ProgressNotice : public View, public WindowOverlay {
   Q_OBJECT
  public:
   enum class Kind { Progress, Success, Error };
@@ -32,6 +33,9 @@ class ProgressNotice : public View {
   static void dismiss();
   // The notice shown now, or nullptr.
   static ProgressNotice* current();
+
+  // WindowOverlay: taken away at once.
+  void closeOverlay() override;
 
   QString status() const { return status_; }
   Kind kind() const { return kind_; }

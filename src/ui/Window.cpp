@@ -2,12 +2,14 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <vector>
 
 #include "ui/Device.h"
 #include "ui/FocusRing.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
 #include "ui/TabStops.h"
+#include "ui/WindowOverlay.h"
 
 namespace ui {
 
@@ -63,6 +65,18 @@ Screen* Window::topScreen() const {
   Screen* top = root_;
   while (top && top->presentedViewController()) top = top->presentedViewController();
   return top;
+}
+
+void Window::closeOverlays() {
+  std::vector<QPointer<QWidget>> overlays;
+  for (QObject* child : children()) {
+    auto* widget = qobject_cast<QWidget*>(child);
+    if (widget && dynamic_cast<WindowOverlay*>(widget)) overlays.emplace_back(widget);
+  }
+  // Closing one may take another with it.
+  for (const QPointer<QWidget>& overlay : overlays) {
+    if (overlay) dynamic_cast<WindowOverlay*>(overlay.data())->closeOverlay();
+  }
 }
 
 void Window::setStatusBarHidden(bool hidden) {

@@ -31,6 +31,12 @@ class Window : public View {
   // The screen on top: the root, or the top-most screen presented over it.
   Screen* topScreen() const;
 
+  // Closes at once every overlay laid over the screens (WindowOverlay: the
+  // picture viewers, alerts, action sheets, the edit menu, a progress
+  // notice), none of them acting: what a session opened never outlives it.
+  // The status bar's notice stays.
+  void closeOverlays();
+
  protected:
   void layoutSubviews() override;
   void showEvent(QShowEvent* event) override;

@@ -18,6 +18,7 @@
 #include "data/ConversationManager.h"
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
+#include "data/TemporaryGroupKey.h"
 #include "data/UsersManager.h"
 #include "screens/contacts/UserDetailViewController.h"
 #include "screens/history/ChatRecordOpening.h"
@@ -680,12 +681,14 @@ TEST_F(ChatRecordScreen, AChatRowAndAHistoryRowAskingForOneDownloadingFileFetchI
   auto* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);
   ASSERT_TRUE(chat->rowActions().downloads().isRunning("PIC-J"));
-  const auto local = *data::ArchiveManager::sharedManager().absoluteFilePath() /
-                     core::FileTransfers::downloadFileName("PIC-J", "photo.png");
+  const auto folder = *data::ArchiveManager::sharedManager().absoluteFilePath();
+  const auto local = folder / core::FileTransfers::downloadFileName("PIC-J", "photo.png");
+  const auto part = core::FileTransfers::partFilePath(folder, "PIC-J");
   ASSERT_TRUE(world.loop.runUntil(
-      [&] { return std::filesystem::exists(local) && std::filesystem::file_size(local) >= 3000; },
+      [&] { return std::filesystem::exists(part) && std::filesystem::file_size(part) >= 3000; },
       platform::seconds(5)));
-  ASSERT_LT(std::filesystem::file_size(local), bytes.size()) << "still downloading";
+  ASSERT_LT(std::filesystem::file_size(part), bytes.size()) << "still downloading";
+  EXPECT_FALSE(std::filesystem::exists(local)) << "nothing under its name until whole";
 
   ChatRecordViewController* viewer = open("zhangwei");
   ASSERT_TRUE(viewer->rowActions().downloads().isRunning("PIC-J"));
@@ -742,7 +745,7 @@ TEST_F(ChatRecordScreen, TheDetailsOpeningPushesTheConversationsViewerWithThePro
 // their "Chek message": the same temporary group's history again, not an
 // empty one under a person's key.
 TEST_F(ChatRecordScreen, ASendersDetailsFromATemporaryGroupsHistoryOpenThatHistory) {
-  const std::string key = "alice@korvex.local;bob@korvex.local";
+  const std::string key = data::TemporaryGroupKey::ofTalkID("alice@korvex.local;bob@korvex.local");
   storeConversation(key, 3, 2, "T", [](data::Message& m, int i) {
     m.sendID = i % 2 ? "bob@korvex.local" : "alice@korvex.local";
     m.msgType = data::MsgTypeFile;

@@ -9,6 +9,7 @@
 #include "ProgramFixture.h"
 #include "chat/ChatFixture.h"
 #include "core/UserTexts.h"
+#include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "peer/EveryKindMessages.h"
 #include "peer/FakeFileServer.h"
@@ -263,6 +264,66 @@ TEST_F(ChatScreen, AFailedRowOffersTheResendAndItsConfirmResendsIt) {
   ASSERT_EQ(center.sentMessages().size(), 1u);
   EXPECT_EQ(center.sentMessages()[0].GetProp("msgID"), *failed->messageID);
   EXPECT_EQ(failed->status, data::MsgStatusDone);
+}
+
+// A message the store does not take (a full disk, an I/O error) is not
+// sent: its row shows it failed with the resend offer, a resend while the
+// store still refuses sends nothing either, and one that the store takes
+// writes the message, then sends it.
+TEST_F(ChatScreen, AMessageTheStoreDoesNotTakeIsNotSentAndItsResendWritesItFirst) {
+  logIn();
+  ChatDetailViewController* chat = push(ChatDestination::make("bob", 0, "Bob", false));
+  data::QZDAO& store = root.dao();
+  auto refuseMessages = [&](bool refuse) {
+    store.read([refuse](data::SqliteDatabase& db) {
+      ASSERT_TRUE(db.execute(refuse ? "CREATE TEMP TRIGGER disk_full BEFORE INSERT ON Message "
+                                      "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END"
+                                    : "DROP TRIGGER temp.disk_full"));
+    });
+  };
+  refuseMessages(true);
+  input(chat)->inputTextView()->typeText("Keep this one");
+  input(chat)->inputTextView()->pressReturn();
+  run(1);
+  auto failed = chat->model().allSendMessageArray().at(0);
+  const std::string id = *failed->messageID;
+  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+  EXPECT_TRUE(center.sentMessages().empty()) << "sent though not stored";
+  EXPECT_FALSE(store.hasMessage(id));
+  EXPECT_TRUE(chat->model().lastUnSyncTimeMessage().empty());
+
+  // Its row shows the failure mark; a tap offers the resend.
+  auto tapFailureMark = [&] {
+    const auto index = chat->model().messageArray().indexOfMessageID(id);
+    ASSERT_TRUE(index.has_value());
+    auto* row = dynamic_cast<screens::MessageCell*>(
+        chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->errorImageView()->isHidden());
+    uitest::tap(row->errorImageView());
+    ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+    EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message().toStdString(), core::texts::kWhetherToResend);
+    ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(0);
+    flush();
+    run(1);
+  };
+  tapFailureMark();
+  EXPECT_TRUE(center.sentMessages().empty()) << "resent though still not stored";
+  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+
+  // The store takes it now: written before it goes, then sent and confirmed.
+  refuseMessages(false);
+  bool storedWhenSent = false;
+  center.onClientMessage = [&](const core::KvxCommand&) { storedWhenSent = store.hasMessage(id); };
+  tapFailureMark();
+  ASSERT_EQ(center.sentMessages().size(), 1u);
+  EXPECT_EQ(center.sentMessages()[0].GetProp("msgID"), id);
+  EXPECT_TRUE(storedWhenSent);
+  EXPECT_EQ(failed->status, data::MsgStatusDone);
+  const auto stored = store.getMessagesWithId(std::string("bob"));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]->messageID, id);
+  EXPECT_EQ(stored[0]->status, data::MsgStatusDone);
 }
 
 TEST_F(ChatScreen, AGroupChatTheOwnAccountLeftAlertsAndHasNoInput) {

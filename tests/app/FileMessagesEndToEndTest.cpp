@@ -93,7 +93,10 @@ TEST_F(FileMessages, AReceivedFileDownloadsAcrossADropAndIsSentAgainThroughThePi
   run(1);
   EXPECT_EQ(detail->buttonTitle().toStdString(), "Continue download");
   const auto local = *root.archive().absoluteFilePath() / core::FileTransfers::downloadFileName("RF-1", "minutes.docx");
-  const std::size_t partial = platform::readWholeFile(local).value_or("").size();
+  // Nothing under the file's name until it is whole: what came is in its part.
+  EXPECT_FALSE(std::filesystem::exists(local));
+  const std::size_t partial =
+      platform::readWholeFile(core::FileTransfers::partFilePath(local.parent_path(), "RF-1")).value_or("").size();
   EXPECT_GT(partial, 0u);
   EXPECT_LT(partial, bytes.size());
   run(2);

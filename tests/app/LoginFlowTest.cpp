@@ -38,6 +38,12 @@ struct RecordingLoginView : screens::LoginView {
   void showAlert(const std::string& title, const std::string& message) override {
     notices.push_back("alert: " + title + " - " + message);
   }
+  void askQuestion(const std::string& title, const std::string& message, const std::string&, const std::string&,
+                   std::function<void(bool)> answer) override {
+    notices.push_back("question: " + title + " - " + message);
+    answers.push_back(std::move(answer));
+  }
+  std::vector<std::function<void(bool)>> answers;
   void showProgress(const std::string& t) override { notices.push_back("progress: " + t); }
   void showSuccess(const std::string& t, platform::Duration) override { notices.push_back("success: " + t); }
   void showError(const std::string& t, platform::Duration) override { notices.push_back("error: " + t); }

@@ -79,9 +79,9 @@ QByteArray jpegWithOrientation(const QImage& picture, int exifOrientation) {
 
 // The size a picture row is laid out at comes from the files' headers; it is
 // the size of the thumbnail decoding them would make, for every kind of
-// picture: large and small, wide and tall, a "thumb_" file beside the
-// picture, photographs turned by their EXIF orientation, and files that are
-// no picture.
+// picture: large and small, wide and tall, one with a "thumb_" file beside
+// it (never read: the program writes none), photographs turned by their
+// EXIF orientation, and files that are no picture.
 TEST_F(MediaPicturesTest, SizesFromTheHeadersAreTheSizesOfTheDecodedThumbnails) {
   const auto folder = *archive.absoluteFilePath();
   auto save = [&](const QImage& image, const std::string& name, const char* format) {
@@ -120,7 +120,7 @@ TEST_F(MediaPicturesTest, SizesFromTheHeadersAreTheSizesOfTheDecodedThumbnails) 
   }
   const double screen = pictures.mainScreenScale();
   auto points = [screen](int w, int h) { return data::ThumbSize{w / screen, h / screen}; };
-  EXPECT_EQ(manager.getThumbSize("framed.png"), points(90, 120));  // its "thumb_" file
+  EXPECT_EQ(manager.getThumbSize("framed.png"), (data::ThumbSize{150, 150}));  // its own picture, not the "thumb_" file
   EXPECT_EQ(manager.getThumbSize("small.png"), points(100, 80));
   // Orientations 5 to 8 stand a landscape photograph upright as a portrait.
   const QSize box(static_cast<int>(150 * screen), static_cast<int>(150 * screen));
@@ -338,9 +338,11 @@ TEST_F(ReceivedMediaTest, AFileThatGivesNoSizeIsReadOnceUntilItChanges) {
   EXPECT_EQ(received.getThumbSize("G1_frames.gif"), (data::ThumbSize{120 / screen, 90 / screen}));
   EXPECT_EQ(counting.sizesRead, 1);
 
-  // A "thumb_" file that comes beside the JPEG: read, and its size shows.
+  // A "thumb_" file that comes beside the JPEG is none of the program's: nothing is read.
   ASSERT_TRUE(picture.save(QString::fromStdString(inFolder("thumb_G2_photo.jpg").string()), "PNG"));
-  EXPECT_EQ(received.getThumbSize("G2_photo.jpg"), (data::ThumbSize{120 / screen, 90 / screen}));
+  counting.sizesRead = 0;
+  EXPECT_EQ(received.getThumbSize("G2_photo.jpg"), (data::ThumbSize{68, 50}));
+  EXPECT_EQ(counting.sizesRead, 0);
 
   // A name without a file, then its download.
   EXPECT_EQ(received.getThumbSize("G4_later.png"), (data::ThumbSize{68, 50}));

@@ -4,9 +4,11 @@
 
 #include "chat/ChatFixture.h"
 #include "core/NotificationNames.h"
+#include "core/FileTransfers.h"
 #include "core/Verbs.h"
 #include "data/ArchiveManager.h"
 #include "data/QZDAO.h"
+#include "data/StoredAttachmentFile.h"
 #include "screens/chat/ChatRowActions.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "support/qt/LargePictures.h"
@@ -98,24 +100,26 @@ void writePicture(const std::filesystem::path& path, QColor colour, int width = 
 
 // A media manager that knows the thumbnails of some file names; the file
 // folder's other files are still being decoded when `decoding` holds, else
-// they have a thumbnail when they are pictures.
+// they have a thumbnail when they are whole pictures (as the real one, a
+// file shorter than its whole size is no picture yet).
 struct ThumbMedia : chattest::RecordingMedia {
   std::set<std::string> thumbs;
   bool decoding = false;
   std::filesystem::path folder() const { return *data::ArchiveManager::sharedManager().absoluteFilePath(); }
-  bool decodes(const std::string& name) const {
-    return !decoding && !QImage(QString::fromStdString((folder() / name).string())).isNull();
+  bool decodes(const std::string& name, screens::MessageRowMedia::WholeSize wholeSize) const {
+    return !decoding && data::isWholeFile(folder() / name, wholeSize) &&
+           !QImage(QString::fromStdString((folder() / name).string())).isNull();
   }
   screens::MessageRowMedia rowMedia() override {
     screens::MessageRowMedia media;
-    media.thumbnail = [this](const std::string& name) {
-      if (!thumbs.contains(name) && !decodes(name)) return ui::Image();
+    media.thumbnail = [this](const std::string& name, screens::MessageRowMedia::WholeSize wholeSize) {
+      if (!thumbs.contains(name) && !decodes(name, wholeSize)) return ui::Image();
       QImage picture(2, 2, QImage::Format_RGB32);
       picture.fill(Qt::green);
       return ui::Image(picture);
     };
-    media.pictureAbsent = [this](const std::string& name) {
-      return !thumbs.contains(name) && !std::filesystem::exists(folder() / name);
+    media.pictureAbsent = [this](const std::string& name, screens::MessageRowMedia::WholeSize wholeSize) {
+      return !thumbs.contains(name) && !data::isWholeFile(folder() / name, wholeSize);
     };
     return media;
   }
@@ -188,6 +192,34 @@ TEST_F(ChatRowActionsTest, RowsThatNeedNoDownloadStartNone) {
   EXPECT_EQ(failed->status, data::MsgStatusFailed);
 }
 
+// A fetched picture whose file an earlier version left short under its
+// name is not shown and is fetched again, from the file's end, once while
+// the chat is open; a whole one, or one whose size nothing tells, is not.
+TEST_F(ChatRowActionsTest, AFetchedPictureLeftShortUnderItsNameIsFetchedAgainFromItsEnd) {
+  const std::string bytes = "PNG-HEADER-AND-THE-REST";
+  files.putFile("GS", "cat.png", bytes);
+  writeFile(fileFolder() / "GS_cat.png", bytes.substr(0, 10));
+  auto shortOne = received("PS", data::MsgTypeImage, "GS", "GS_cat.png", data::MsgStatusDone);
+  shortOne->attachmentSize = std::to_string(bytes.size());
+  writeFile(fileFolder() / "GW_dog.png", "WHOLE");
+  auto whole = received("PW", data::MsgTypeImage, "GW", "GW_dog.png", data::MsgStatusDone);
+  whole->attachmentSize = "5";
+  auto untold = received("PU", data::MsgTypeImage, "GU", "GU_cow.png", data::MsgStatusDone);
+  untold->attachmentSize.reset();
+  writeFile(fileFolder() / "GU_cow.png", "SHORT?");
+  for (int i = 0; i < 3; ++i) {
+    for (const auto& m : {shortOne, whole, untold}) actions.rowWillShow(m, true);
+    run(2);
+  }
+  EXPECT_EQ(fgetGuids(), std::vector<std::string>{"GS"});
+  const auto fstart = serverGot(verbs::kFstart);
+  ASSERT_EQ(fstart.size(), 1u);
+  EXPECT_EQ(fstart[0].GetProp("fpointer"), "10");
+  std::ifstream in(fileFolder() / "GS_cat.png", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), bytes);
+  EXPECT_EQ(shortOne->status, data::MsgStatusDone);
+}
+
 TEST_F(ChatRowActionsTest, APictureSentFromAnotherDeviceIsFetchedLikeAReceivedOne) {
   auto elsewhere = received("E1", data::MsgTypeImage, "G1", "G1.jpg");
   elsewhere->direction = data::MsgDirectionOut;
@@ -247,12 +279,16 @@ TEST_F(ChatRowActionsTest, DownloadsARowStartsByItselfStopAtTheirBoundAndATapFet
     EXPECT_FALSE(std::filesystem::exists(fileFolder() / (c.guid + "_big.png"))) << "nothing of it stays";
     EXPECT_FALSE(actions.downloads().isRunning(c.guid));
 
-    // A tap fetches it whole.
+    // A tap fetches it whole. Without a size from the server nothing tells
+    // when it is whole: every byte is in its part, never under its name.
     picture->status = data::MsgStatusFailed;
     actions.tapImage(picture, {picture}, true);
     run(5);
-    std::ifstream in(fileFolder() / (c.guid + "_big.png"), std::ios::binary);
+    const auto whole = fileFolder() / (c.guid + "_big.png");
+    const auto part = core::FileTransfers::partFilePath(fileFolder(), c.guid);
+    std::ifstream in(c.announced ? part : whole, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}).size(), bytes.size());
+    EXPECT_FALSE(std::filesystem::exists(c.announced ? whole : part));
   }
   // A small one comes by itself.
   files.putFile("GB3", "small.png", "PNGDATA");
@@ -358,44 +394,66 @@ TEST_F(ChatRowActionsTest, MixedPiecesNormaliseToTheirDisplayRowsAndStayTheSame)
   EXPECT_TRUE(actions.downloads().mDownloadFileArray().empty());
 }
 
-TEST_F(ChatRowActionsTest, AMixedPictureIsFetchedOnlyWhenItHasNoFileAndThenOnce) {
+// A mixed message's picture is fetched when it has no whole file (none at
+// all, the part a cut download left, or a file an earlier version left
+// short under its name), at most once while the chat is open, resuming
+// from what is there; a whole file, even one still decoding, is not fetched.
+TEST_F(ChatRowActionsTest, AMixedPictureIsFetchedWhenItHasNoWholeFileAtMostOncePerOpening) {
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(Qt::darkGreen);
-  QByteArray png;
-  QBuffer buffer(&png);
+  QByteArray pngBytes;
+  QBuffer buffer(&pngBytes);
   buffer.open(QIODevice::WriteOnly);
   picture.save(&buffer, "PNG");
+  const std::string png = pngBytes.toStdString();
+  const std::size_t half = png.size() / 2;
   struct Case {
     const char* what;
     std::string guid;
     std::string serverName;  // the name the file server gives the file
     std::string bytes;
-    bool fileThere;          // the file is in the folder before the row shows
+    std::string fileThere;   // what lies under the file's name before the row shows
+    std::string partThere;   // what a cut download left as its part
     bool decoding;           // its thumbnail is still being decoded
     int fetches;             // information requests after the row showed three times
+    std::string from;        // where its data was asked from
     std::string shownFile;   // the file whose thumbnail the row shows, if any
   };
   const std::vector<Case> cases = {
-      {"a picture whose thumbnail is still decoding", "G1", "pic.png", png.toStdString(), true, true, 0, ""},
-      {"a picture that does not decode", "G2", "pic.png", "not a picture", false, false, 1, ""},
-      {"a picture the server names otherwise", "G3", "server.png", png.toStdString(), false, false, 1,
-       "G3_server.png"},
-      {"a picture that comes", "G4", "pic.png", png.toStdString(), false, false, 1, "G4_pic.png"},
+      {"a picture whose thumbnail is still decoding", "G1", "pic.png", png, png, "", true, 0, "", ""},
+      {"a picture that does not decode", "G2", "pic.png", "not a picture", "", "", false, 1, "0", ""},
+      {"a picture the server names otherwise", "G3", "server.png", png, "", "", false, 1, "0", "G3_server.png"},
+      {"a picture that comes", "G4", "pic.png", png, "", "", false, 1, "0", "G4_pic.png"},
+      {"a picture cut at half", "G5", "pic.png", png, "", png.substr(0, half), false, 1, std::to_string(half),
+       "G5_pic.png"},
+      {"a picture an earlier version left short", "G6", "pic.png", png, png.substr(0, half), "", false, 1,
+       std::to_string(half), "G6_pic.png"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     files.received.clear();
     files.putFile(c.guid, c.serverName, c.bytes);
-    if (c.fileThere) writeFile(fileFolder() / (c.guid + "_pic.png"), c.bytes);
+    if (!c.fileThere.empty()) writeFile(fileFolder() / (c.guid + "_pic.png"), c.fileThere);
+    if (!c.partThere.empty()) writeFile(core::FileTransfers::partFilePath(fileFolder(), c.guid), c.partThere);
     thumbMedia->decoding = c.decoding;
     auto mixed = received("X" + c.guid, data::MsgTypeMixed, "", "", data::MsgStatusDone);
     mixed->mixArray = {piece("1024", "look:"), piece("262144", "pic.png;" + c.guid)};
-    // Shown, then shown again as each finished download reloads the rows.
+    mixed->mixArray[1].size = std::to_string(c.bytes.size());
+    // Shown before the first download came, then shown again as each
+    // finished download reloads the rows.
+    const auto shownBefore = screens::mixDisplayPieces(*mixed, thumbMedia->rowMedia());
+    ASSERT_EQ(shownBefore.size(), 2u);
+    EXPECT_EQ(shownBefore[1].picture.size(), QSizeF(68, 50)) << "the placeholder, never a short file";
     for (int i = 0; i < 3; ++i) {
       actions.rowWillShow(mixed, true);
       run(2);
     }
     EXPECT_EQ(static_cast<int>(fgetGuids().size()), c.fetches);
+    const auto fstart = serverGot(verbs::kFstart);
+    if (!c.from.empty()) {
+      ASSERT_EQ(fstart.size(), 1u);
+      EXPECT_EQ(fstart[0].GetProp("fpointer"), c.from);
+    }
     const auto shown = screens::mixDisplayPieces(*mixed, thumbMedia->rowMedia());
     ASSERT_EQ(shown.size(), 2u);
     const auto name = screens::mixPictureFileName(mixed->mixArray[1], thumbMedia->rowMedia());
@@ -404,7 +462,30 @@ TEST_F(ChatRowActionsTest, AMixedPictureIsFetchedOnlyWhenItHasNoFileAndThenOnce)
     } else {
       EXPECT_EQ(name, c.shownFile);
       EXPECT_EQ(shown[1].picture.size(), QSizeF(2, 2)) << "its thumbnail";
+      std::ifstream in(fileFolder() / c.shownFile, std::ios::binary);
+      EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.bytes) << "whole";
     }
+    if (!c.shownFile.empty())
+      EXPECT_FALSE(std::filesystem::exists(core::FileTransfers::partFilePath(fileFolder(), c.guid))) << "no part left";
+  }
+}
+
+// A picture whose download always fails is asked for once while the chat
+// is open, however often its row shows; the next opening asks once more.
+TEST_F(ChatRowActionsTest, AMixedPictureThatAlwaysFailsIsAskedForOncePerOpening) {
+  files.putFile("GF", "pic.png", "PNGDATA");
+  files.refuseDownload("GF", std::string("1"));
+  auto mixed = received("XF", data::MsgTypeMixed, "", "", data::MsgStatusDone);
+  mixed->mixArray = {piece("262144", "pic.png;GF")};
+  for (int opening = 1; opening <= 2; ++opening) {
+    SCOPED_TRACE(opening);
+    ChatRowActions chat{chatServices, screen};
+    for (int i = 0; i < 4; ++i) {
+      chat.rowWillShow(mixed, true);
+      run(2);
+    }
+    EXPECT_EQ(static_cast<int>(fgetGuids().size()), opening);
+    EXPECT_TRUE(chat.downloads().hasEnded("GF"));
   }
 }
 

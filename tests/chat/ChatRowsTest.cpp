@@ -2,6 +2,7 @@
 // membership check, without widgets.
 #include "ChatFixture.h"
 #include "core/NotificationNames.h"
+#include "data/TemporaryGroupKey.h"
 #include "data/UsersManager.h"
 #include "peer/DirectoryResponder.h"
 #include "screens/chat/ChatRowList.h"
@@ -86,7 +87,8 @@ TEST(ChatDestinationSetUp, TemporaryGroupNamesReceiversAndAFreshID) {
   EXPECT_EQ(d.destinationName, "A,B");
   EXPECT_EQ(d.mReceiver, "a;b;me");
   EXPECT_EQ(d.uuID, uuid);
-  EXPECT_EQ(d.destinationID, uuid);
+  // Held under a key of its own; its messages carry the UUID as their talk ID.
+  EXPECT_EQ(d.destinationID, data::TemporaryGroupKey::ofTalkID(uuid));
   EXPECT_EQ(d.conversationType, 2);
   EXPECT_EQ(d.tempGroupReceiverArr.size(), 2u);
 

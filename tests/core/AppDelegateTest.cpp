@@ -33,7 +33,12 @@ TEST_F(AppDelegateTest, LaunchPresentsTheLoginScreen) {
   EXPECT_TRUE(desktop.changed);
 }
 
-TEST_F(AppDelegateTest, HandOffStoresTheServerAndKeepsThePasswordOutOfThePreferences) {
+// The hand-off is held for the login screen's login; nothing of it is
+// remembered before that login succeeds (the login screen remembers it then).
+TEST_F(AppDelegateTest, HandOffIsHeldForItsLoginAndRememberedNowhere) {
+  world.preferences.setString(prefkeys::kAccount, "alice");
+  world.preferences.setString(prefkeys::kServerIP, "im.example.com");
+  world.preferences.setString(prefkeys::kServerPort, "6660");
   int announced = 0;
   auto token = world.notifications.observe(n::kLoginFromOtherApp, [&](const platform::Notification&) {
     ++announced;
@@ -41,15 +46,18 @@ TEST_F(AppDelegateTest, HandOffStoresTheServerAndKeepsThePasswordOutOfThePrefere
   });
   EXPECT_TRUE(app.applicationOpenURL("korvexim://account=bob&password=hunter2&ip=10.1.2.3&port=7000"));
   EXPECT_EQ(announced, 1);
-  EXPECT_EQ(world.preferences.string(prefkeys::kAccount), "bob");
-  EXPECT_EQ(world.preferences.string(prefkeys::kServerIP), "10.1.2.3");
-  EXPECT_EQ(world.preferences.string(prefkeys::kServerPort), "7000");
+  EXPECT_EQ(world.preferences.string(prefkeys::kAccount), "alice");
+  EXPECT_EQ(world.preferences.string(prefkeys::kServerIP), "im.example.com");
+  EXPECT_EQ(world.preferences.string(prefkeys::kServerPort), "6660");
   EXPECT_FALSE(world.preferences.contains(prefkeys::kPasswordSecret));
   ASSERT_TRUE(world.preferences.synchronize());
   EXPECT_EQ(platform::readWholeFile(world.preferences.file()).value_or("").find("hunter2"), std::string::npos);
   ASSERT_TRUE(app.pendingHandOff());
   auto taken = app.takeHandOff();
   ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->account, "bob");
+  EXPECT_EQ(taken->serverIP, "10.1.2.3");
+  EXPECT_EQ(taken->serverPort, "7000");
   EXPECT_EQ(taken->password, "hunter2");
   EXPECT_FALSE(app.pendingHandOff());
 }

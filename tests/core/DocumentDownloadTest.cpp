@@ -398,6 +398,15 @@ TEST_F(DocumentDownloadTest, ConnectionLostWithinTheBodyLeavesNoFileBehind) {
   EXPECT_TRUE(postsOf<std::string>(notifications::kNotificationFininshDownloadDoc).empty());
   EXPECT_TRUE(filesIn(docFolder()).empty());
   EXPECT_TRUE(account.stored.empty());
+
+  // Asked again, it comes whole under its name.
+  token = {};
+  manager.downloadDocument(file);
+  run();
+  EXPECT_EQ(postsOf<std::string>(notifications::kNotificationFininshDownloadDoc), std::vector<std::string>{"0901"});
+  EXPECT_EQ(filesIn(docFolder()), std::vector<std::string>{"half.bin"});
+  EXPECT_EQ(fs::file_size(docFolder() / "half.bin"), static_cast<std::uintmax_t>(big.generatedSize));
+  EXPECT_EQ(account.stored.size(), 1u);
 }
 
 // A document whose bytes have all come is in place once its file is

@@ -237,4 +237,35 @@ TEST_F(DocumentSessionTest, PasswordStaysOutOfTheLog) {
   for (const auto& m : messages) EXPECT_EQ(m.find("secret"), std::string::npos) << m;
 }
 
+// Between an account's end and the next one's beginning (a logout's last
+// seconds) nothing logs in as the ended account: a listing asked for then
+// connects nowhere, and once the next account begins its own login goes out.
+TEST_F(DocumentSessionTest, NoLoginOfTheEndedAccountGoesOutBeforeTheNextBegins) {
+  server.addAccount("bob", "b-secret", "R-BOB");
+  listRoots();
+  ASSERT_EQ(server.lastLoginAccount(), "alice");
+  const std::size_t connections = server.connectionCount();
+  manager.endAccountSession();
+
+  manager.getDocumentsListWithAccount(kOwnUserID, "0");
+  manager.getChildDocumentsListWithObjID("0100", "102");
+  run();
+  EXPECT_EQ(server.connectionCount(), connections);
+  EXPECT_EQ(manager.waitingRequestCount(), 0u);
+
+  appDelegate.setUserAccount("bob");
+  appDelegate.setUserPassword("b-secret");
+  manager.beginAccountSession();
+  run();
+  EXPECT_EQ(server.connectionCount(), connections);
+  const std::size_t sent = server.received().size();
+  listRoots();
+  EXPECT_EQ(server.connectionCount(), connections + 1);
+  EXPECT_EQ(server.lastLoginAccount(), "bob");
+  EXPECT_EQ(manager.userRoles(), "R-BOB");
+  ASSERT_EQ(server.received().size(), sent + 2);
+  EXPECT_EQ(server.received()[sent].cmdName, "DUSE");
+  EXPECT_EQ(server.received()[sent + 1].cmdName, "DLRI");
+}
+
 }  // namespace

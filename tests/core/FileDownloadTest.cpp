@@ -207,7 +207,8 @@ TEST_F(FileManagerTest, ResumeAfterADropAt40PercentIsByteIdentical) {
   download("R");
   ASSERT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
   EXPECT_EQ(stateOf("R"), transfer::kIsDownloadingUnFinished);
-  auto partial = fs::file_size(localFile("R", "video.mp4"));
+  EXPECT_FALSE(fs::exists(localFile("R", "video.mp4"))) << "nothing under the file's name until it is whole";
+  auto partial = fs::file_size(partFile("R"));
   EXPECT_GT(partial, 0u);
   EXPECT_LT(partial, 40000u);
   EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
@@ -216,6 +217,7 @@ TEST_F(FileManagerTest, ResumeAfterADropAt40PercentIsByteIdentical) {
   ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
   EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), std::to_string(partial));
   EXPECT_EQ(platform::md5Hex(readFile(localFile("R", "video.mp4"))), platform::md5Hex(data));
+  EXPECT_FALSE(fs::exists(partFile("R")));
   EXPECT_EQ(context.stored.size(), 1u);
 }
 
@@ -241,7 +243,8 @@ TEST_F(FileManagerTest, DownloadOnASilentLinkFailsWithinAboutNinetySecondsAndRes
   ASSERT_TRUE(manager->record("S"));
   EXPECT_EQ(manager->record("S")->downloadState(), transfer::kIsDownloadingUnFinished);
   EXPECT_FALSE(manager->record("no such file"));
-  const auto partial = fs::file_size(localFile("S", "clip.mp4"));
+  EXPECT_FALSE(fs::exists(localFile("S", "clip.mp4")));
+  const auto partial = fs::file_size(partFile("S"));
   EXPECT_GT(partial, 0u);
   EXPECT_LT(partial, 40000u);
 
@@ -267,6 +270,7 @@ TEST_F(FileManagerTest, UnknownGuidGetsTheServersErrorAndACancel) {
   EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
   EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
   EXPECT_FALSE(fs::exists(localFile("NOPE", "")));
+  EXPECT_FALSE(fs::exists(partFile("NOPE")));
 }
 
 TEST_F(FileManagerTest, CancelWithoutErrorChangesNothing) {
@@ -287,7 +291,8 @@ TEST_F(FileManagerTest, UnknownSizeNeverCompletesUntilTheSizeIsKnownAndReached) 
   settle();
   EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
   EXPECT_EQ(stateOf("U"), transfer::kIsDownloadingData);
-  EXPECT_EQ(fs::file_size(localFile("U", "")), 3000u);
+  EXPECT_EQ(fs::file_size(partFile("U")), 3000u);
+  EXPECT_FALSE(fs::exists(localFile("U", "")));
 
   // A server that announces a non-number is no better.
   server.sendToClient(peer::fileFormCommand(verbs::kFinfo, {{props::kFguid, "U"}, {props::kFsize, "lots"}}));
@@ -300,7 +305,10 @@ TEST_F(FileManagerTest, UnknownSizeNeverCompletesUntilTheSizeIsKnownAndReached) 
   EXPECT_EQ(stateOf("U"), transfer::kIsDownloadingFininsh);
 }
 
-TEST_F(FileManagerTest, TruncatedDownloadIsNeverReportedComplete) {
+// A download cut short is never complete, and nothing of it lies under the
+// file's name: its part keeps what came, and a resume from the part's size
+// puts the whole file under its name.
+TEST_F(FileManagerTest, TruncatedDownloadIsNeverReportedCompleteNorFoundUnderItsName) {
   std::string data = randomBytes(30000, 11);
   server.putFile("T", "t.bin", data);
   server.stallDownloads = true;
@@ -311,7 +319,40 @@ TEST_F(FileManagerTest, TruncatedDownloadIsNeverReportedComplete) {
   settle();
   EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
   EXPECT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
-  EXPECT_EQ(fs::file_size(localFile("T", "t.bin")), 16192u);
+  EXPECT_FALSE(fs::exists(localFile("T", "t.bin")));
+  EXPECT_EQ(fs::file_size(partFile("T")), 16192u);
+  EXPECT_EQ(FileTransfers::resumePoint(*context.folder, "T", "t.bin", data.size()), 16192u);
+
+  server.stallDownloads = false;
+  download("T", 16192);
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), "16192");
+  EXPECT_EQ(readFile(localFile("T", "t.bin")), data);
+  EXPECT_FALSE(fs::exists(partFile("T")));
+}
+
+// A file an earlier version left under its name, cut short: resumed from
+// its size, it becomes the download's part (out of sight meanwhile) and is
+// whole under its name at the end.
+TEST_F(FileManagerTest, AFileLeftShortUnderItsNameByAnEarlierVersionIsResumedFromIt) {
+  const std::string data = randomBytes(30000, 31);
+  server.putFile("L", "l.bin", data);
+  writeFile(localFile("L", "l.bin"), data.substr(0, 12000));
+  EXPECT_EQ(FileTransfers::resumePoint(*context.folder, "L", "l.bin", data.size()), 12000u);
+  EXPECT_EQ(FileTransfers::resumePoint(*context.folder, "L", "l.bin", 12000), 0u) << "whole by that size";
+  EXPECT_EQ(FileTransfers::resumePoint(*context.folder, "L", "l.bin", std::nullopt), 0u) << "nothing tells";
+  server.stallDownloads = true;
+  download("L", 12000);
+  server.sendToClient(piece("L", "12000", data.substr(12000, 8096)));
+  settle();
+  EXPECT_FALSE(fs::exists(localFile("L", "l.bin"))) << "the short file is the part now";
+  EXPECT_EQ(fs::file_size(partFile("L")), 20096u);
+  server.sendToClient(piece("L", "20096", data.substr(20096)));
+  settle();
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+  EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), "12000");
+  EXPECT_EQ(readFile(localFile("L", "l.bin")), data);
+  EXPECT_FALSE(fs::exists(partFile("L")));
 }
 
 // A piece goes only where the file ends after the previous one, and where
@@ -340,6 +381,7 @@ TEST_F(FileManagerTest, APieceThatDoesNotFitFailsTheDownloadAndARetryResumes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fs::remove(localFile("P", "p.bin"));
+    fs::remove(partFile("P"));
     posted.clear();
     context.stored.clear();
     server.stallDownloads = true;
@@ -350,11 +392,12 @@ TEST_F(FileManagerTest, APieceThatDoesNotFitFailsTheDownloadAndARetryResumes) {
     settle();
     ASSERT_EQ(named(n::kNoticationFileGetDataFail).size(), 1u);
     EXPECT_EQ(stateOf("P"), transfer::kIsDownloadingUnFinished);
-    EXPECT_EQ(readFile(localFile("P", "p.bin")), data.substr(0, 10));
+    EXPECT_EQ(readFile(partFile("P")), data.substr(0, 10));
     // What still comes of the failed download is written nowhere.
     server.sendToClient(piece("P", "10", data.substr(10, 5)));
     settle();
-    EXPECT_EQ(readFile(localFile("P", "p.bin")), data.substr(0, 10));
+    EXPECT_EQ(readFile(partFile("P")), data.substr(0, 10));
+    EXPECT_FALSE(fs::exists(localFile("P", "p.bin")));
     EXPECT_TRUE(named(n::kNoticationFileGetData).empty());
 
     server.stallDownloads = false;
@@ -573,5 +616,5 @@ TEST_F(FileManagerTest, ReplyInProgressSurvivesANewDownloadRequest) {
   world.loop.runUntilIdle();
   server.sendToClient(reply.substr(100));
   settle();
-  EXPECT_EQ(readFile(localFile("S", "")), data.substr(0, 8096));
+  EXPECT_EQ(readFile(partFile("S")), data.substr(0, 8096));
 }

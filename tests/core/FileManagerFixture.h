@@ -124,6 +124,8 @@ class FileManagerTest : public ::testing::Test {
   fs::path localFile(const std::string& guid, const std::string& name) const {
     return *context.folder / (guid + "_" + name);
   }
+  // Where the download of the file lies until it is whole.
+  fs::path partFile(const std::string& guid) const { return core::FileTransfers::partFilePath(*context.folder, guid); }
 
   // Asks for the information, then the data from the local size on.
   void download(const std::string& guid, std::int64_t from = 0) {

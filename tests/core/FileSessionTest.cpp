@@ -44,8 +44,8 @@ TEST_F(FileManagerTest, TheSendTimerRunsOnlyWhileSomethingWaitsToBeSent) {
 
 // The account ends while a download runs and an upload waits: nothing of
 // either is written, announced or recorded afterwards, nothing of it is
-// kept, and the next request connects again and writes into the folder of
-// the account signed in then.
+// kept, and once the next account's session begins the next request
+// connects again and writes into the folder of the account signed in then.
 TEST_F(FileManagerTest, TheAccountsEndTakesItsTransfersAlong) {
   const std::string data = randomBytes(30000, 22);
   server.putFile("A", "a.bin", data);
@@ -59,7 +59,8 @@ TEST_F(FileManagerTest, TheAccountsEndTakesItsTransfersAlong) {
   const fs::path upload = *context.folder / "u.bin";
   writeFile(upload, randomBytes(30000, 23));
   ASSERT_TRUE(manager->updateFileInfoWithPath(upload.string(), "u.bin", "UP", false));
-  const fs::path alicesCopy = localFile("A", "a.bin");
+  const fs::path alicesCopy = partFile("A");
+  EXPECT_FALSE(fs::exists(localFile("A", "a.bin")));
   const auto partial = fs::file_size(alicesCopy);
   ASSERT_LT(partial, data.size());
   const int connections = server.connections;
@@ -82,11 +83,58 @@ TEST_F(FileManagerTest, TheAccountsEndTakesItsTransfersAlong) {
   EXPECT_FALSE(server.file("UP")) << "the waiting upload never went out";
 
   server.pieceInterval = {};
+  manager->beginAccountSession();
   download("A");
   EXPECT_EQ(server.connections, connections + 1);
   EXPECT_EQ(readFile(localFile("A", "a.bin")), data);
-  EXPECT_EQ(fs::file_size(alicesCopy), partial);
+  EXPECT_EQ(fs::file_size(alicesCopy), partial) << "the ended account's part stays as it was";
+  EXPECT_FALSE(fs::exists(alicesCopy.parent_path() / "A_a.bin"));
   ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
   ASSERT_EQ(context.stored.size(), 1u);
   EXPECT_EQ(context.stored[0].attachmentGuid, "A");
+}
+
+// Between an account's end and the next one's beginning (a logout's last
+// seconds, with the ended account's screens still up) a request connects
+// nowhere and is not done later: the next account's connection takes its
+// own folder and carries nothing asked for before it began.
+TEST_F(FileManagerTest, WhatIsAskedForBetweenTwoAccountsIsNobodysAndConnectsNowhere) {
+  const std::string a = randomBytes(12000, 31), b = randomBytes(9000, 32), c = randomBytes(7000, 33);
+  server.putFile("A", "a.bin", a);
+  server.putFile("B", "b.bin", b);
+  server.putFile("C", "c.bin", c);
+  download("A");
+  ASSERT_EQ(readFile(localFile("A", "a.bin")), a);
+  const fs::path alicesFolder = *context.folder;
+  manager->endAccountSession();
+  const int connections = server.connections;
+  const std::size_t asked = server.received.size();
+
+  // A row of the ended account's chat asks for its picture.
+  posted.clear();
+  manager->getFileInfoWithId("B");
+  manager->getFileDataWithId("B", 0);
+  settle();
+  EXPECT_EQ(server.connections, connections);
+  EXPECT_FALSE(manager->isConnected());
+  EXPECT_FALSE(fs::exists(alicesFolder / "B_b.bin"));
+
+  // The next account begins.
+  context.folder = dir.path() / "bob" / "File";
+  fs::create_directories(*context.folder);
+  manager->beginAccountSession();
+  settle();
+  EXPECT_EQ(server.connections, connections);
+  EXPECT_TRUE(manager->attDict().empty());
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+  download("C");
+  EXPECT_EQ(server.connections, connections + 1);
+  EXPECT_EQ(readFile(localFile("C", "c.bin")), c);
+  for (std::size_t i = asked; i < server.received.size(); ++i)
+    EXPECT_NE(server.received[i].GetProp(core::props::kFguid), "B") << "asked for before bob began";
+  EXPECT_FALSE(fs::exists(*context.folder / "B_b.bin"));
+  EXPECT_FALSE(fs::exists(alicesFolder / "B_b.bin"));
+  for (const auto& p : named(n::kNoticationFileInfoGetData)) EXPECT_EQ(std::any_cast<std::string>(p.object), "C");
+  EXPECT_TRUE(named(n::kNoticationFileGetDataFail).empty());
+  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 1u);
 }

@@ -12,6 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The server the accounts sign in to, unless a test names another.
+constexpr const char* kServer = "im.example";
+
 class ArchiveManagerTest : public ::testing::Test {
  protected:
   testsupport::TempDir root;
@@ -52,7 +55,7 @@ TEST_F(ArchiveManagerTest, AccountFolderNames) {
     EXPECT_EQ(ArchiveManager::isUsableAccountFolderName(r[0]), usable) << r[0];
     loginAs(r[0]);
     EXPECT_EQ(archive.absoluteDataPath().has_value(), usable) << r[0];
-    AccountFoldersResult result = archive.prepareAccountFolders();
+    AccountFoldersResult result = archive.prepareAccountFolders(kServer);
     EXPECT_EQ(static_cast<bool>(result), usable) << r[0];
     if (!usable) {
       EXPECT_EQ(result.error, AccountFolderError::UnusableName);
@@ -67,17 +70,72 @@ TEST_F(ArchiveManagerTest, AccountFolderNames) {
 
 TEST_F(ArchiveManagerTest, PrepareMakesTheFourFolders) {
   loginAs("alice");
-  ASSERT_TRUE(archive.prepareAccountFolders());
+  ASSERT_TRUE(archive.prepareAccountFolders(kServer));
   for (const char* sub : {"Document", "Avatar", "File"}) EXPECT_TRUE(fs::is_directory(root.path() / "alice" / sub));
-  EXPECT_TRUE(archive.prepareAccountFolders());  // again: already there
+  EXPECT_TRUE(archive.prepareAccountFolders(kServer));  // again: already there
 }
 
 TEST_F(ArchiveManagerTest, PrepareReportsAFolderThatCannotBeMade) {
   loginAs("alice");
   std::ofstream(root.path() / "alice") << "a file in the folder's place";
   // The account path exists (as a file), so it passes; its subfolders cannot be made.
-  AccountFoldersResult result = archive.prepareAccountFolders();
+  AccountFoldersResult result = archive.prepareAccountFolders(kServer);
   EXPECT_EQ(result.error, AccountFolderError::CannotCreate);
+}
+
+TEST_F(ArchiveManagerTest, AnAccountNameOnAnotherServerHasAFolderOfItsOwn) {
+  loginAs("alice");
+  ASSERT_TRUE(archive.prepareAccountFolders("im.example"));
+  EXPECT_EQ(archive.absoluteDataPath(), root.path() / "alice");
+  EXPECT_EQ(ArchiveManager::recordedServer(root.path() / "alice"), "im.example");
+  // Letter case and the port are no part of the server.
+  ASSERT_TRUE(archive.prepareAccountFolders("IM.Example"));
+  EXPECT_EQ(archive.absoluteDataPath(), root.path() / "alice");
+
+  ASSERT_TRUE(archive.prepareAccountFolders("test.example"));
+  const fs::path other = root.path() / "alice..test.example";
+  EXPECT_FALSE(ArchiveManager::isUsableAccountFolderName(other.filename().string()));
+  EXPECT_EQ(archive.absoluteDataPath(), other);
+  EXPECT_EQ(archive.absoluteFilePath(), other / "File");
+  EXPECT_EQ(archive.absoluteAvatarPath(), other / "Avatar");
+  for (const char* sub : {"Document", "Avatar", "File"}) EXPECT_TRUE(fs::is_directory(other / sub));
+  EXPECT_EQ(ArchiveManager::recordedServer(other), "test.example");
+  users.userConfig()->earphoneMode = true;
+  ASSERT_TRUE(archive.backupUserConfig());
+  EXPECT_TRUE(fs::exists(other / "UserConfig.plist"));
+  EXPECT_FALSE(fs::exists(root.path() / "alice" / "UserConfig.plist"));
+
+  // Back on the first server, and bob's first server is his plain folder.
+  ASSERT_TRUE(archive.prepareAccountFolders("im.example"));
+  EXPECT_EQ(archive.absoluteDocPath(), root.path() / "alice" / "Document");
+  EXPECT_FALSE(archive.restoreUserConfig());
+  loginAs("bob");
+  EXPECT_EQ(archive.absoluteDataPath(), root.path() / "bob");
+  ASSERT_TRUE(archive.prepareAccountFolders("test.example"));
+  EXPECT_EQ(archive.absoluteDataPath(), root.path() / "bob");
+  EXPECT_EQ(archive.folderChoices(), 5u);
+}
+
+TEST_F(ArchiveManagerTest, AFolderFromBeforeIsTakenByTheFirstLoginWhateverItsServer) {
+  loginAs("alice");
+  // Written by a version that recorded no server.
+  ASSERT_TRUE(fs::create_directories(root.path() / "alice" / "File"));
+  std::ofstream(root.path() / "alice" / "File" / "G1_report.pdf") << "kept";
+  ASSERT_FALSE(ArchiveManager::recordedServer(root.path() / "alice"));
+
+  ASSERT_TRUE(archive.prepareAccountFolders("test.example"));
+  EXPECT_EQ(archive.absoluteDataPath(), root.path() / "alice");
+  EXPECT_EQ(ArchiveManager::recordedServer(root.path() / "alice"), "test.example");
+  EXPECT_TRUE(fs::exists(root.path() / "alice" / "File" / "G1_report.pdf"));
+  ASSERT_TRUE(archive.prepareAccountFolders("im.example"));
+  EXPECT_EQ(archive.absoluteDataPath(), root.path() / "alice..im.example");
+
+  // A record this program did not write is no server's: the folder is not taken.
+  loginAs("carol");
+  ASSERT_TRUE(fs::create_directories(root.path() / "carol"));
+  std::ofstream(root.path() / "carol" / ArchiveManager::kServerRecordFileName) << std::string(2000, 'x');
+  ASSERT_TRUE(archive.prepareAccountFolders("im.example"));
+  EXPECT_EQ(archive.absoluteDataPath(), root.path() / "carol..im.example");
 }
 
 TEST_F(ArchiveManagerTest, MakeSurePathExists) {
@@ -90,7 +148,7 @@ TEST_F(ArchiveManagerTest, MakeSurePathExists) {
 
 TEST_F(ArchiveManagerTest, ConfigurationRoundTrip) {
   loginAs("alice");
-  ASSERT_TRUE(archive.prepareAccountFolders());
+  ASSERT_TRUE(archive.prepareAccountFolders(kServer));
   auto config = users.userConfig();
   config->beepOnNewMsg = false;
   config->vibrateOnNewMsg = true;
@@ -111,7 +169,7 @@ TEST_F(ArchiveManagerTest, ConfigurationRoundTrip) {
 
 TEST_F(ArchiveManagerTest, MissingKeysReadAsOff) {
   loginAs("alice");
-  ASSERT_TRUE(archive.prepareAccountFolders());
+  ASSERT_TRUE(archive.prepareAccountFolders(kServer));
   ASSERT_TRUE(platform::writePlistFile(root.path() / "alice" / "UserConfig.plist", {{"vibrateim", true}}));
   ASSERT_TRUE(archive.restoreUserConfig());
   EXPECT_FALSE(users.userConfig()->beepOnNewMsg);
@@ -122,14 +180,14 @@ TEST_F(ArchiveManagerTest, MissingKeysReadAsOff) {
 TEST_F(ArchiveManagerTest, FailedRestoreResetsToDefaults) {
   // Alice turned everything around; then bob logs in for the first time.
   loginAs("alice");
-  ASSERT_TRUE(archive.prepareAccountFolders());
+  ASSERT_TRUE(archive.prepareAccountFolders(kServer));
   users.userConfig()->beepOnNewMsg = false;
   users.userConfig()->vibrateOnNewMsg = false;
   users.userConfig()->earphoneMode = true;
   ASSERT_TRUE(archive.backupUserConfig());
 
   loginAs("bob");
-  ASSERT_TRUE(archive.prepareAccountFolders());
+  ASSERT_TRUE(archive.prepareAccountFolders(kServer));
   EXPECT_FALSE(archive.restoreUserConfig());
   EXPECT_EQ(*users.userConfig(), UserConfig());
 

@@ -27,7 +27,7 @@ class AvatarCacheTest : public ::testing::Test {
  protected:
   AvatarCacheTest() {
     users.myUserInfo()->userAccount = "me";
-    archive.prepareAccountFolders();
+    archive.prepareAccountFolders("10.0.0.5");
     prefs.loginServerIP = "10.0.0.5";
     prefs.imServerPort = 6660;
   }
@@ -288,4 +288,45 @@ TEST_F(AvatarCacheTest, ACompletionAfterTheCacheIsGoneDoesNothing) {
   }
   world.loop.runUntilIdle();
   EXPECT_TRUE(ready.empty());
+}
+
+TEST_F(AvatarCacheTest, TheMemoryIsTheSignedInServersAndNothingOfItOutlivesTheAccount) {
+  serve("/Faces/a1.png", "IMG:first-server");
+  cache.avatarWithAccountAndAvaterName("alice", "KvxWeb://Faces/a1.png");
+  world.loop.runUntilIdle();
+  ASSERT_EQ(FakeImageDecoder::labelOf(cache.avatarWithAccountAndAvaterName("alice", "KvxWeb://Faces/a1.png")),
+            "first-server");
+
+  // The account ends; a screen still on its way out fetches nothing more.
+  cache.endAccount();
+  EXPECT_EQ(cache.count(), 0u);
+  EXPECT_EQ(cache.avatarWithAccountAndAvaterName("bob", "KvxWeb://Faces/b1.png"), cache.mDefaultAvatar());
+  world.loop.runUntilIdle();
+  EXPECT_EQ(requestCount(), 1u);
+
+  // The same account name signs in on another server, whose alice has
+  // another picture under the same name.
+  ASSERT_TRUE(archive.prepareAccountFolders("10.0.0.6"));
+  prefs.loginServerIP = "10.0.0.6";
+  world.http.setAnswer("http://10.0.0.6:6660/Faces/a1.png", {200, "IMG:second-server", ""});
+  EXPECT_EQ(cache.avatarWithAccountAndAvaterName("alice", "KvxWeb://Faces/a1.png"), cache.mDefaultAvatar());
+  world.loop.runUntilIdle();
+  EXPECT_EQ(FakeImageDecoder::labelOf(cache.avatarWithAccountAndAvaterName("alice", "KvxWeb://Faces/a1.png")),
+            "second-server");
+  EXPECT_EQ(platform::readWholeFile(avatarFile("alice_a1.png")), "IMG:second-server");
+  EXPECT_EQ(platform::readWholeFile(dir.path() / "docs" / "me" / "Avatar" / "alice_a1.png"), "IMG:first-server");
+
+  // A fetch for this server that completes once the first is signed in
+  // again is not taken into the first one's memory.
+  world.http.setAnswer("http://10.0.0.6:6660/Faces/c1.png", {200, "IMG:c", "", platform::seconds(2)});
+  cache.avatarWithAccountAndAvaterName("carol", "KvxWeb://Faces/c1.png");
+  ASSERT_TRUE(archive.prepareAccountFolders("10.0.0.5"));
+  prefs.loginServerIP = "10.0.0.5";
+  EXPECT_EQ(FakeImageDecoder::labelOf(cache.avatarWithAccountAndAvaterName("alice", "KvxWeb://Faces/a1.png")),
+            "named:head_photokvx@2x");
+  world.loop.runFor(platform::seconds(3));
+  EXPECT_EQ(cache.item("carol_c1.png"), nullptr);
+  EXPECT_EQ(std::count_if(ready.begin(), ready.end(), [](const auto& r) { return r.count("carol") != 0; }), 0);
+  EXPECT_EQ(FakeImageDecoder::labelOf(cache.avatarWithAccountAndAvaterName("alice", "KvxWeb://Faces/a1.png")),
+            "first-server");
 }

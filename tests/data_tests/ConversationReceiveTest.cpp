@@ -2,6 +2,7 @@
 
 #include "ConversationFixture.h"
 #include "data/LoginReply.h"
+#include "data/TemporaryGroupKey.h"
 #include "data/UnreadRecount.h"
 #include "support/TempDir.h"
 
@@ -332,22 +333,43 @@ TEST_F(ConversationReceive, CopiesToAPeerWrittenInAnyCaseLandInThePeersConversat
 }
 
 TEST_F(ConversationReceive, TemporaryGroupKeyComparesTheSetsOfAccounts) {
-  auto held = std::make_shared<Message>();
-  held->dateTime = 1;
-  manager.addMessage(held, std::string("alice;bob;me"), std::string("Alice,Bob"), 2);
-  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alice;Alice|bob;Bob"), "alice;bob;me");
+  using data::TemporaryGroupKey;
+  const std::string held = TemporaryGroupKey::ofTalkID("alice;bob;me");
+  auto first = std::make_shared<Message>();
+  first->dateTime = 1;
+  ASSERT_TRUE(manager.addMessage(first, held, std::string("Alice,Bob"), 2));
+  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alice;Alice|bob;Bob"), held);
   // Same length and made of the same letters, but other members.
-  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alice;Alice|bo;Bo"), "me;alice;bo");
-  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alicebob;X"), "me;alicebob");
+  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alice;Alice|bo;Bo"), TemporaryGroupKey::ofTalkID("me;alice;bo"));
+  EXPECT_EQ(manager.isFindtheConverasationID("me;Me|alicebob;X"), TemporaryGroupKey::ofTalkID("me;alicebob"));
 
-  // Without a talk ID the message is filed under the held group of the same members.
+  // Without a talk ID the message is filed under the held group of the same
+  // members, and its replies go to the members it names.
   peer::PeerMessage m;
+  m.id = "T-1";
   m.wireType = "8";
   m.receiveUsers = "bob;Bob|me;Me|alice;Alice";
   m.body = peer::PeerMessage::vkfText("hi all");
   receive(m);
   EXPECT_EQ(manager.conversationDict().size(), 1u);
-  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("alice;bob;me"))->messages.size(), 2u);
+  const auto group = manager.conversationWithCustomerGID(held);
+  ASSERT_EQ(group->messages.size(), 2u);
+  EXPECT_EQ(group->messages.back()->receiver, "bob;me;alice");
+
+  // A person's chat is no temporary group, whatever its key: the group of
+  // that one account has a chat of its own.
+  peer::PeerMessage bob;
+  bob.id = "B-1";
+  bob.body = peer::PeerMessage::vkfText("just me");
+  receive(bob);
+  EXPECT_EQ(manager.isFindtheConverasationID("bob"), TemporaryGroupKey::ofTalkID("bob"));
+  // And a message is filed only under a key of its kind.
+  auto stray = std::make_shared<Message>();
+  stray->messageID = "X-1";
+  EXPECT_FALSE(manager.addMessage(stray, std::string("bob"), std::string("Bob"), 2));
+  EXPECT_FALSE(manager.addMessage(stray, held, std::string("Bob"), 0));
+  EXPECT_EQ(manager.conversationWithCustomerGID(std::string("bob"))->messages.size(), 1u);
+  EXPECT_EQ(group->messages.size(), 2u);
 }
 
 TEST_F(ConversationReceive, OwnAddressInTheReplyGivesNoAlertWhateverItsCase) {

@@ -568,9 +568,10 @@ TEST_F(DirectoryOperationsTest, AvatarsAreLookedUpThroughTheUsersRecord) {
   world.loop.runUntilIdle();
   EXPECT_EQ(postedSinceLast(), Lines{"kDownloadAvatarNotification alice=alice"});
   EXPECT_EQ(FakeImageDecoder::labelOf(manager->avatarWithAccount("alice")), "alice");
-  // Logging out keeps the cache.
+  // The account's end empties the cache: the next account may be the same
+  // name on another server, whose alice is another person.
   manager->cleanup();
-  EXPECT_EQ(manager->mAvatarCache().count(), 1u);
+  EXPECT_EQ(manager->mAvatarCache().count(), 0u);
 }
 
 TEST_F(DirectoryOperationsTest, TheConversationManagerLearnsMembersAndOwnersFromTheLists) {

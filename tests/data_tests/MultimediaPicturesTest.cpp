@@ -30,7 +30,7 @@ std::shared_ptr<FakePicture> grid(int w, int h, const std::string& pixels, int o
 
 }  // namespace
 
-TEST_F(MultimediaPicturesTest, ThumbnailsPreferTheCacheThenTheThumbFileThenThePicture) {
+TEST_F(MultimediaPicturesTest, ThumbnailsComeFromTheCacheElseFromThePictureItself) {
   EXPECT_EQ(thumbOf("p.jpg"), nullptr);
   EXPECT_EQ(manager.thumbState("p.jpg"), data::MultimediaManager::ThumbState::Absent);
 
@@ -48,9 +48,14 @@ TEST_F(MultimediaPicturesTest, ThumbnailsPreferTheCacheThenTheThumbFileThenThePi
   EXPECT_EQ(labelOf(manager.getThumbWithFileID("p.jpg")), "scaled:picture");
   EXPECT_EQ(manager.thumbState("p.jpg"), data::MultimediaManager::ThumbState::Ready);
 
+  // A "thumb_" file beside a picture is none of the program's: the picture's own file is read.
   FakePictureDecoder::write(fileFolder() / "q.jpg", 600, 400, "picture");
   FakePictureDecoder::write(fileFolder() / "thumb_q.jpg", 150, 100, "thumbfile");
-  EXPECT_EQ(labelOf(thumbOf("q.jpg")), "thumbfile");
+  EXPECT_EQ(labelOf(thumbOf("q.jpg")), "scaled:picture");
+  // Alone, it makes no thumbnail: the picture is still to be fetched.
+  FakePictureDecoder::write(fileFolder() / "thumb_z.jpg", 150, 100, "thumbfile");
+  EXPECT_EQ(thumbOf("z.jpg"), nullptr);
+  EXPECT_EQ(manager.thumbState("z.jpg"), data::MultimediaManager::ThumbState::Absent);
 
   manager.generateThumb(std::make_shared<FakePicture>(40, 30, "generated"), "q.jpg");
   EXPECT_EQ(labelOf(manager.getThumbWithFileID("q.jpg")), "generated");  // small: kept as it is
@@ -61,12 +66,8 @@ TEST_F(MultimediaPicturesTest, ThumbnailsPreferTheCacheThenTheThumbFileThenThePi
   thumbOf("q.jpg");
   EXPECT_EQ(decoder.decodes, decodes);
 
-  // A thumb file that is not a picture falls back to the picture.
-  FakePictureDecoder::write(fileFolder() / "r.jpg", 90, 60, "small");
-  platform::writeFileAtomically(fileFolder() / "thumb_r.jpg", "garbage");
-  EXPECT_EQ(labelOf(thumbOf("r.jpg")), "small");
   EXPECT_EQ(thumbOf("../alice/File/p.jpg"), nullptr);
-  // Files of which none decodes are no missing picture.
+  // A file that does not decode is no missing picture.
   platform::writeFileAtomically(fileFolder() / "s.jpg", "garbage");
   EXPECT_EQ(thumbOf("s.jpg"), nullptr);
   EXPECT_EQ(manager.thumbState("s.jpg"), data::MultimediaManager::ThumbState::Undecodable);
@@ -78,6 +79,8 @@ TEST_F(MultimediaPicturesTest, ThumbnailSizesAreInPointsOfTheScreen) {
   FakePictureDecoder::write(fileFolder() / "wide.jpg", 1200, 400, "wide");
   EXPECT_EQ(manager.getThumbSize("wide.jpg"), (ThumbSize{150, 50}));  // 300 x 100 pixels
   FakePictureDecoder::write(fileFolder() / "thumb_t.jpg", 150, 100, "t");
+  EXPECT_EQ(manager.getThumbSize("t.jpg"), (ThumbSize{68, 50})) << "a \"thumb_\" file is not read";
+  FakePictureDecoder::write(fileFolder() / "t.jpg", 150, 100, "t");
   EXPECT_EQ(manager.getThumbSize("t.jpg"), (ThumbSize{75, 50}));
   // A sideways picture measures upright.
   manager.generateThumb(std::make_shared<FakePicture>(100, 60, "side", 1.0, 3), "side.jpg");
@@ -89,6 +92,43 @@ TEST_F(MultimediaPicturesTest, ThumbnailSizesAreInPointsOfTheScreen) {
   const int decodes = decoder.decodes;
   manager.getThumbSize("wide.jpg");
   EXPECT_EQ(decoder.decodes, decodes);
+}
+
+// A thumbnail stands for its file as it was decoded: once the file is
+// another (a download put in place over what was there) or gone, the
+// thumbnail is made again from what is there, once.
+TEST_F(MultimediaPicturesTest, AThumbnailIsMadeAgainWhenItsFileChangesAndGoesWithIt) {
+  FakePictureDecoder::write(fileFolder() / "c.jpg", 300, 200, "first");
+  EXPECT_EQ(labelOf(thumbOf("c.jpg")), "scaled:first");
+  const int decodes = decoder.decodes;
+  FakePictureDecoder::write(fileFolder() / "c.jpg", 600, 400, "second");
+  EXPECT_EQ(manager.getThumbWithFileID("c.jpg"), nullptr) << "the first one is not shown for the second file";
+  EXPECT_EQ(manager.thumbState("c.jpg"), data::MultimediaManager::ThumbState::Decoding);
+  world.loop.runUntilIdle();
+  EXPECT_EQ(labelOf(manager.getThumbWithFileID("c.jpg")), "scaled:second");
+  EXPECT_EQ(manager.getThumbSize("c.jpg"), (ThumbSize{150, 100}));
+  EXPECT_EQ(decoder.decodes, decodes + 1);
+  std::filesystem::remove(fileFolder() / "c.jpg");
+  EXPECT_EQ(manager.getThumbWithFileID("c.jpg"), nullptr);
+  EXPECT_EQ(manager.thumbState("c.jpg"), data::MultimediaManager::ThumbState::Absent);
+}
+
+// A file shorter than the size its picture has when whole is no picture
+// yet: nothing decodes it, a thumbnail made of it before is not shown, and
+// the picture counts as absent (there is something to fetch).
+TEST_F(MultimediaPicturesTest, AFileShortOfItsWholeSizeIsNeitherDecodedNorShown) {
+  FakePictureDecoder::write(fileFolder() / "h.jpg", 300, 200, "half");
+  const std::uint64_t size = std::filesystem::file_size(fileFolder() / "h.jpg");
+  EXPECT_EQ(manager.getThumbWithFileID("h.jpg", size + 1), nullptr);
+  EXPECT_EQ(manager.thumbState("h.jpg", size + 1), data::MultimediaManager::ThumbState::Absent);
+  world.loop.runUntilIdle();
+  EXPECT_EQ(decoder.decodes, 0);
+  EXPECT_EQ(manager.durationOfFile("h.jpg", size + 1), 0);
+  // Taken as it is, it decodes; asked for as short of its whole size, its thumbnail does not show.
+  EXPECT_EQ(labelOf(thumbOf("h.jpg")), "scaled:half");
+  EXPECT_EQ(manager.getThumbWithFileID("h.jpg", size + 1), nullptr);
+  EXPECT_EQ(manager.thumbState("h.jpg", size + 1), data::MultimediaManager::ThumbState::Absent);
+  EXPECT_EQ(labelOf(manager.getThumbWithFileID("h.jpg", size)), "scaled:half");
 }
 
 TEST_F(MultimediaPicturesTest, TheThumbnailCacheIsBounded) {

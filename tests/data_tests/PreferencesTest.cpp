@@ -103,6 +103,30 @@ TEST(AppPrefsManager, LoginReplyGolden) {
   }
 }
 
+TEST(AppPrefsManager, WhatALoginReplyLeavesAsItWasIsKeptOnlyFromItsOwnServer) {
+  AppPrefsManager p;
+  p.loginServerIP = "im.example";
+  p.applyLoginReply({{"av_address", "calls.im.example:8080"}, {"fileserverport", "7001"}, {"adsport", "7002"}});
+  // The same server (letter case aside, any port) keeps them when a reply is silent.
+  p.loginServerIP = "IM.example";
+  p.imServerPort = 7660;
+  p.applyLoginReply({});
+  EXPECT_EQ(p.AVAddress, "ws://calls.im.example:8080");
+  EXPECT_EQ(p.fileServerPort, 7001);
+  EXPECT_EQ(p.docServerPort, 7002);
+  // Another server starts from the defaults.
+  p.loginServerIP = "test.example";
+  p.applyLoginReply({{"fileserverport", "0"}});
+  EXPECT_FALSE(p.AVAddress);
+  EXPECT_EQ(p.fileServerPort, AppPrefsManager::kDefaultFilePort);
+  EXPECT_EQ(p.docServerPort, AppPrefsManager::kDefaultDocPort);
+  p.applyLoginReply({{"adsport", "7102"}});
+  p.loginServerIP = "im.example";
+  p.applyLoginReply({{"fileserverport", "7001"}});
+  EXPECT_EQ(p.fileServerPort, 7001);
+  EXPECT_EQ(p.docServerPort, AppPrefsManager::kDefaultDocPort) << "test.example's document port";
+}
+
 TEST(AppPrefsManager, FlagValues) {
   EXPECT_EQ(AppPrefsManager::flagValue(std::nullopt), 0);
   EXPECT_EQ(AppPrefsManager::flagValue(""), 0);

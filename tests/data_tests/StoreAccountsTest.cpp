@@ -4,7 +4,9 @@
 #include "data/AccountKeyMigration.h"
 #include "data/ArchiveManager.h"
 #include "data/MyUserManager.h"
+#include "data/TemporaryGroupKey.h"
 #include "data_tests/StoreFixture.h"
+#include "support/FileModes.h"
 
 namespace {
 
@@ -57,6 +59,21 @@ TEST_F(StoreAccountsTest, EachAccountHasItsOwnFileAndSwitchingKeepsThemApart) {
   dao->closeDatabase();
   EXPECT_EQ(accountsInFile(fileOf("alice")), std::vector<std::string>{"alice-friend"});
   EXPECT_EQ(accountsInFile(fileOf("bob")), std::vector<std::string>{"bob-friend"});
+}
+
+TEST_F(StoreAccountsTest, TheStoreAndItsJournalAreTheUsersAloneUnderTheUsualUmask) {
+  testsupport::ScopedUmask umask(022);
+  ASSERT_TRUE(dao->initDatabase("alice")) << dao->lastOpenError();
+  ASSERT_TRUE(dao->addUsers({user("alice-friend")}));
+  const std::filesystem::path file = fileOf("alice");
+  EXPECT_EQ(testsupport::modeOf(file.parent_path()), 0700);
+  EXPECT_EQ(testsupport::modeOf(file), 0600);
+  // The WAL holds what was just written until a checkpoint.
+  const std::filesystem::path wal = file.string() + "-wal";
+  ASSERT_TRUE(std::filesystem::exists(wal));
+  EXPECT_EQ(testsupport::modeOf(wal), 0600);
+  dao->closeDatabase();
+  EXPECT_EQ(accountsInFile(file), std::vector<std::string>{"alice-friend"});
 }
 
 TEST_F(StoreAccountsTest, AnAccountThatCannotNameAFolderFailsAndClosesThePrevious) {
@@ -126,14 +143,15 @@ TEST_F(StoreAccountKeysTest, OpeningKeysTheAccountsAndMergesWhatMeetsUnderOneKey
   open();
   EXPECT_EQ(column("SELECT ConversationID || '|' || ConversationName || '|' || UnreadMsgCount || '|' || LastDate "
                    "AS v FROM Conversation ORDER BY ConversationID"),
-            (std::vector<std::string>{"77|Sales|4|2026-12-01 06:00:00", "Bob;Carol|Bob,Carol|1|2026-12-01 05:00:00",
+            (std::vector<std::string>{"77|Sales|4|2026-12-01 06:00:00",
+                                      "@temp_Bob;Carol|Bob,Carol|1|2026-12-01 05:00:00",
                                       "bob|Bob Baker|5|2026-12-02 09:00:00", "älice|Alice|1|2026-12-01 07:00:00"}));
-  // Both histories, in one conversation, with their senders keyed; group and
-  // temporary-group rows as they were.
+  // Both histories, in one conversation, with their senders keyed; group
+  // rows as they were, the temporary group's under its own key.
   EXPECT_EQ(column("SELECT MessageID || '|' || ConversationID || '|' || DestinationID || '|' || SenderID AS v "
                    "FROM Message ORDER BY MessageID"),
             (std::vector<std::string>{"G1|77|77|Bob", "M1|bob|bob|bob", "M2|bob|bob|bob", "M3|älice|älice|älice",
-                                      "T1|Bob;Carol|Bob;Carol|Bob"}));
+                                      "T1|@temp_Bob;Carol|@temp_Bob;Carol|Bob"}));
   EXPECT_EQ(dao->numOfMessageWithConID(std::string("bob")), 2);
   EXPECT_EQ(dao->historyExtent(std::string("bob")).count, 2);
   EXPECT_EQ(dao->getMessagesWithId(std::string("bob")).size(), 2u);
@@ -141,7 +159,7 @@ TEST_F(StoreAccountKeysTest, OpeningKeysTheAccountsAndMergesWhatMeetsUnderOneKey
             (std::vector<std::string>{"bob|Bob stored last", "älice|Alice"}));
   EXPECT_EQ(column("SELECT OrgID || '|' || UserID AS v FROM OrgUserRelationship ORDER BY OrgID"),
             (std::vector<std::string>{"34|bob", "35|älice"}));
-  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kBareChatKeysVersion);
+  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kTemporaryGroupKeysVersion);
 
   // Recorded: a row written later under another spelling is not touched again.
   ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
@@ -189,10 +207,52 @@ TEST_F(StoreAccountKeysTest, APersonsChatsUnderAccountAtDomainJoinTheBareAccount
                                         "G1|77|77|bob@korvex.example"}));
     EXPECT_EQ(dao->historyExtent(std::string("bob")).count, 2);
     EXPECT_EQ(dao->getMessagesWithId(std::string("bob")).size(), 2u);
-    EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kBareChatKeysVersion);
+    EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kTemporaryGroupKeysVersion);
     dao->closeDatabase();
     std::filesystem::remove_all(folderFor("alice"));
   }
+}
+
+// An earlier version filed a stranger's temporary group under the key of a
+// person's chat ("dave"), and the person's own message after it: the next
+// opening moves the group, messages and totals, to a key of its own, and the
+// person's chat starts again under the account.
+TEST_F(StoreAccountKeysTest, TemporaryGroupsMoveToKeysOfTheirOwnWithTheirMessages) {
+  writeOldRows({"INSERT INTO Conversation VALUES ('dave', 'Alice,Carol', 2, '2026-12-01 08:31:00', 2, 'dave', "
+                "'alice;carol;demo')",
+                "INSERT INTO Conversation VALUES ('3F25', 'Bob', 0, '2026-12-01 07:00:00', 2, '3F25', 'bob;demo')",
+                "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, "
+                "Content, TalkID) VALUES ('T1', 'dave', 'dave', 'mallory', 0, '2026-12-01 08:30:00', 'pay', 'dave')",
+                "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, "
+                "Content) VALUES ('D1', 'dave', 'dave', 'dave', 0, '2026-12-01 08:31:00', 'lunch?')",
+                "INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, Direction, DateTime, "
+                "Content, TalkID) VALUES ('U1', '3F25', '3F25', 'demo', 1, '2026-12-01 07:00:00', 'hi', '3F25')"},
+               AccountKeyMigration::kBareChatKeysVersion);
+  open();
+  EXPECT_EQ(column("SELECT ConversationID || '|' || ConversationName || '|' || UnreadMsgCount || '|' || LastDate || "
+                   "'|' || ConversationType AS v FROM Conversation ORDER BY ConversationID"),
+            (std::vector<std::string>{"@temp_3F25|Bob|0|2026-12-01 07:00:00|2",
+                                      "@temp_dave|Alice,Carol|2|2026-12-01 08:31:00|2"}));
+  EXPECT_EQ(column("SELECT MessageID || '|' || ConversationID || '|' || DestinationID AS v FROM Message "
+                   "ORDER BY MessageID"),
+            (std::vector<std::string>{"D1|@temp_dave|@temp_dave", "T1|@temp_dave|@temp_dave",
+                                      "U1|@temp_3F25|@temp_3F25"}));
+  const std::string key = TemporaryGroupKey::ofTalkID("dave");
+  EXPECT_EQ(dao->historyExtent(key).count, 2);
+  EXPECT_EQ(dao->getMessagesWithId(key).size(), 2u);
+  EXPECT_EQ(dao->historyExtent(std::string("dave")).count, 0);
+  EXPECT_EQ(count("SELECT count(*) FROM MessageCount WHERE ConversationID = 'dave'"), 0);
+  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kTemporaryGroupKeysVersion);
+
+  // Dave's chat starts afresh under his account.
+  auto answer = std::make_shared<Message>();
+  answer->messageID = "D2";
+  answer->dateTime = 1;
+  auto chat = Conversation::make(std::string("dave"), std::string("Dave"), answer, MsgSendTypeSingle, std::nullopt,
+                                 std::nullopt);
+  ASSERT_TRUE(dao->addConversationWithMessage(*chat, *answer));
+  EXPECT_EQ(dao->historyExtent(std::string("dave")).count, 1);
+  EXPECT_EQ(dao->historyExtent(key).count, 2);
 }
 
 TEST_F(StoreAccountKeysTest, AFailedMigrationIsUndoneAndTheAccountOpensAnyway) {

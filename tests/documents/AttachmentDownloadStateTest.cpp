@@ -58,6 +58,45 @@ TEST(AttachmentDownloadStateTest, ButtonFollowsTheCopyTheSizeAndTheTransfer) {
   EXPECT_EQ(State::refresh({{}, 104857601, {}, 100}).button, Button::Download);
 }
 
+// The part of a download cut short is never the file: its size shows as
+// progress and is resumed, whatever it holds, never previewed.
+TEST(AttachmentDownloadStateTest, APartShowsItsProgressAndIsResumedNeverPreviewed) {
+  struct Case {
+    const char* what;
+    std::uint64_t part;
+    std::optional<std::string> transfer;
+    Button button;
+    bool enabled;
+    std::uint64_t ringCounter;
+  };
+  const Case cases[] = {
+      {"half a part, idle", 50, {}, Button::Continue, true, 50},
+      {"half a part, receiving", 50, core::transfer::kIsDownloadingData, Button::Downloading, false, 50},
+      {"a part of every byte, not yet put in place", 100, {}, Button::Continue, true, 100},
+      {"a part longer than the file", 130, {}, Button::Continue, true, 100},
+  };
+  for (const auto& c : cases) {
+    State::Inputs in{c.part, 100, c.transfer};
+    in.localIsPart = true;
+    const State::View view = State::refresh(in);
+    EXPECT_EQ(view.button, c.button) << c.what;
+    EXPECT_EQ(view.enabled, c.enabled) << c.what;
+    EXPECT_EQ(view.ring, Ring::Shown) << c.what;
+    EXPECT_EQ(view.ringCounter, c.ringCounter) << c.what;
+    EXPECT_EQ(view.ringTotal, 100u) << c.what;
+    EXPECT_FALSE(State::pressOpensPreview(in)) << c.what;
+  }
+  // The information answer: resumed from the part's end; a part longer than the file, from the start.
+  const auto resume = State::afterInfo(50, 100, true);
+  EXPECT_EQ(resume.next, State::Next::RequestData);
+  EXPECT_EQ(resume.offset, 50u);
+  EXPECT_EQ(State::afterInfo(100, 100, true).next, State::Next::RequestData);
+  EXPECT_EQ(State::afterInfo(100, 100, true).offset, 100u) << "the last step puts it in place";
+  EXPECT_EQ(State::afterInfo(130, 100, true).offset, 0u);
+  EXPECT_FALSE(State::afterInfo(130, 100, true).discardLocalCopy);
+  EXPECT_EQ(State::afterInfo(50, std::nullopt, true).next, State::Next::RequestData) << "never previewed";
+}
+
 TEST(AttachmentDownloadStateTest, InformationAnswerResumesPreviewsOrStartsAgain) {
   struct Case {
     const char* what;

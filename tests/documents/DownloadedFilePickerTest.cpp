@@ -2,10 +2,12 @@
 // lists, choosing one, the size limit of a hand-off and opening a file's
 // details when browsing.
 #include "DocumentsFixture.h"
+#include "core/FileTransfers.h"
 #include "platform/Files.h"
 #include "screens/files/AllFileDownLoadViewController.h"
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/DownLoadFileCell.h"
+#include "screens/files/RadialProgressView.h"
 #include "ui/AlertView.h"
 #include "ui/UiTestSupport.h"
 
@@ -132,6 +134,35 @@ TEST_F(DownloadedFilePicker, BrowsingOpensTheDetailsOfEachKind) {
   ASSERT_NE(attachment, nullptr);
   EXPECT_EQ(attachment->fileName(), "G4_notes.txt");
   EXPECT_EQ(attachment->fileSize(), "5");
+}
+
+// A listed file fetched again and cut short, or left short under its name
+// by an earlier version: its details, opened from the list, show the share
+// that came and offer the continuation, never the preview.
+TEST_F(DownloadedFilePicker, AListedFileThatIsNotWholeShowsItsShareInItsDetails) {
+  const auto folder = *root.archive().absoluteFilePath();
+  ASSERT_TRUE(platform::makeFolders(folder));
+  store("G6", "cut.pdf", "100");
+  ASSERT_TRUE(platform::writeFileAtomically(core::FileTransfers::partFilePath(folder, "G6"), std::string(40, 'c')));
+  store("G7", "left.pdf", "100");
+  ASSERT_TRUE(platform::writeFileAtomically(folder / "G7_left.pdf", std::string(25, 'l')));
+  doctest::RecordingPreview preview;
+  const std::pair<int, double> rows[] = {{0, 0.4}, {1, 0.25}};
+  for (const auto& [row, share] : rows) {
+    SCOPED_TRACE(row);
+    auto* list = open(false);
+    list->tableView()->tapRowAtIndexPath({0, row});
+    run(0.5);
+    auto* attachment = top<screens::AttachmentDetailViewController>();
+    ASSERT_NE(attachment, nullptr);
+    EXPECT_EQ(attachment->buttonTitle().toStdString(), "Continue download");
+    EXPECT_TRUE(attachment->radialView()->isVisible());
+    EXPECT_DOUBLE_EQ(attachment->radialView()->fraction(), share);
+    stack()->popViewController(false);
+    stack()->popViewController(false);
+    run(0.5);
+  }
+  EXPECT_TRUE(preview.shown.empty());
 }
 
 // A file downloaded under the name an earlier version gave it (its guid

@@ -57,6 +57,10 @@ class FileScreens : public doctest::DocumentsTest {
   std::string local(const std::string& guid, const std::string& name) {
     return platform::readWholeFile(fileFolder() / core::FileTransfers::downloadFileName(guid, name)).value_or("");
   }
+  // What a download cut short left of the file.
+  std::string part(const std::string& guid) {
+    return platform::readWholeFile(core::FileTransfers::partFilePath(fileFolder(), guid)).value_or("");
+  }
   std::vector<std::string> fstartPointers() const {
     std::vector<std::string> out;
     for (const auto& command : files.received)
@@ -87,7 +91,9 @@ TEST_F(FileScreens, DownloadIsInterruptedContinuesAndCompletesByteForByte) {
   uitest::tap(screen->bottomButton());
   EXPECT_EQ(screen->buttonTitle().toStdString(), "Downloading");
   run(1);
-  const std::size_t partial = local("G7", "plan.pdf").size();
+  // Nothing under the file's name: what came is the part, which the ring shows.
+  EXPECT_FALSE(std::filesystem::exists(fileFolder() / core::FileTransfers::downloadFileName("G7", "plan.pdf")));
+  const std::size_t partial = part("G7").size();
   ASSERT_GT(partial, 0u);
   ASSERT_LT(partial, bytes.size());
   EXPECT_EQ(screen->buttonTitle().toStdString(), "Continue download");
@@ -109,15 +115,19 @@ TEST_F(FileScreens, DownloadIsInterruptedContinuesAndCompletesByteForByte) {
   ASSERT_FALSE(fstartPointers().empty());
   EXPECT_EQ(fstartPointers().back(), std::to_string(partial));
   EXPECT_EQ(local("G7", "plan.pdf"), bytes);
+  EXPECT_FALSE(std::filesystem::exists(core::FileTransfers::partFilePath(fileFolder(), "G7")));
   EXPECT_EQ(screen->buttonTitle().toStdString(), "Preview file");
   EXPECT_FALSE(screen->radialView()->isVisible());
   EXPECT_TRUE(screenshotOf("attachment_downloaded"));
 }
 
+// A copy an earlier version left short under the file's name is no file:
+// it offers the continuation, resumed from its size, and is never previewed.
 TEST_F(FileScreens, PartialCopyResumesAtItsSizeAndOtherFilesProgressIsIgnored) {
   files.putFile("G1", "a.bin", patterned(100));
   ASSERT_TRUE(platform::makeFolders(fileFolder()));
   ASSERT_TRUE(platform::writeFileAtomically(fileFolder() / "G1_a.bin", patterned(100).substr(0, 40)));
+  RecordingPreview preview;
   auto* screen = attachment("G1", "a.bin", "100");
   EXPECT_EQ(screen->buttonTitle().toStdString(), "Continue download");
   EXPECT_DOUBLE_EQ(screen->radialView()->fraction(), 0.4);
@@ -133,6 +143,23 @@ TEST_F(FileScreens, PartialCopyResumesAtItsSizeAndOtherFilesProgressIsIgnored) {
   EXPECT_EQ(fstartPointers(), (std::vector<std::string>{"40"}));
   EXPECT_EQ(screen->buttonTitle().toStdString(), "Downloading");
   EXPECT_TRUE(screenshotOf("attachment_downloading"));
+  EXPECT_TRUE(preview.shown.empty());
+
+  // Cut before a byte came; the screen opened anew still offers the continuation.
+  files.closeClient();
+  run(1);
+  stack()->popViewController(false);
+  run(0.5);
+  screen = attachment("G1", "a.bin", "100");
+  EXPECT_EQ(screen->buttonTitle().toStdString(), "Continue download");
+  EXPECT_DOUBLE_EQ(screen->radialView()->fraction(), 0.4);
+  files.stallDownloads = false;
+  uitest::tap(screen->bottomButton());
+  run(2);
+  EXPECT_EQ(fstartPointers().back(), "40");
+  EXPECT_EQ(local("G1", "a.bin"), patterned(100));
+  EXPECT_EQ(screen->buttonTitle().toStdString(), "Preview file");
+  EXPECT_TRUE(preview.shown.empty());
 }
 
 TEST_F(FileScreens, SizeLimitAndMissingCopies) {

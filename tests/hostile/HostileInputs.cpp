@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "data/TemporaryGroupKey.h"
 #include "hostile/PictureBytes.h"
 #include "platform/XmlDocument.h"
 #include "support/qt/HostilePictures.h"
@@ -259,7 +260,7 @@ std::vector<HostileInput> makeInputs() {
     m.receiveUsers = users;
     return one(m);
   },
-      "6F9619FF8B86D011B42D00C04FC964FF");
+      data::TemporaryGroupKey::ofTalkID("6F9619FF8B86D011B42D00C04FC964FF"));
 
   add("GifWithoutFrame", "a GIF of 4 MiB of empty control extensions, no frame",
       [] { return picture("H-GIF", "loop.gif", testsupport::gifWithoutAFrame().toStdString()); });

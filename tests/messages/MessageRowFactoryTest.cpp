@@ -65,12 +65,12 @@ MessageRowSetup setupFor(std::int64_t conversationType) {
   MessageRowSetup setup;
   setup.conversationType = conversationType;
   setup.media.thumbSize = [](const std::string&) { return QSizeF(120, 90); };
-  setup.media.thumbnail = [](const std::string&) {
+  setup.media.thumbnail = [](const std::string&, screens::MessageRowMedia::WholeSize) {
     QImage image(120, 90, QImage::Format_ARGB32);
     image.fill(Qt::darkCyan);
     return ui::Image(image);
   };
-  setup.media.duration = [](const std::string&) { return 14.0; };
+  setup.media.duration = [](const std::string&, screens::MessageRowMedia::WholeSize) { return 14.0; };
   setup.avatarFor = [](const data::Message& m) {
     QImage image(44, 44, QImage::Format_ARGB32);
     image.fill(m.direction == data::MsgDirectionOut ? Qt::blue : Qt::red);

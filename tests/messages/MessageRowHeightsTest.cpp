@@ -78,7 +78,7 @@ TEST(MessageRowHeightsTest, EveryKindGetsTheHeightOfItsLook) {
 
 TEST(MessageRowHeightsTest, MixedRowsStackTheirPiecesAndFitBigPictures) {
   MessageRowMedia media;
-  media.thumbnail = [](const std::string& name) {
+  media.thumbnail = [](const std::string& name, screens::MessageRowMedia::WholeSize) {
     if (name != "G1_big.png") return ui::Image();
     QImage picture(1000, 500, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -128,7 +128,7 @@ TEST(MessageRowHeightsTest, KeptPerMessageAndWidthUntilWhatItShowsChanges) {
 TEST(MessageRowHeightsTest, AMixedRowMeasuredAgainForItsThumbnailLaysOutNoTextAgain) {
   bool thumbnailCame = false;
   MessageRowMedia media;
-  media.thumbnail = [&](const std::string& name) {
+  media.thumbnail = [&](const std::string& name, screens::MessageRowMedia::WholeSize) {
     if (!thumbnailCame || name != "G1_shot.png") return ui::Image();
     QImage picture(90, 60, QImage::Format_RGB32);
     picture.fill(Qt::darkGreen);
@@ -170,7 +170,7 @@ TEST(MessageRowHeightsTest, KeepsABoundedNumberOfBytes) {
 TEST(MessageRowHeightsTest, MeasuringBuildsNoWidgetAndOnlyLooksMediaUp) {
   int thumbnailLookups = 0;
   MessageRowMedia media;
-  media.thumbnail = [&](const std::string&) {
+  media.thumbnail = [&](const std::string&, screens::MessageRowMedia::WholeSize) {
     ++thumbnailLookups;
     return ui::Image();
   };

@@ -15,8 +15,8 @@ TEST(Files, RootsFollowTheXdgFolders) {
   EXPECT_EQ(configRoot(), home.configHome() / "KorvexIM");
   // A relative value is not a valid XDG folder: the home default applies.
   setenv("XDG_DATA_HOME", "relative/data", 1);
-  const char* userHome = std::getenv("HOME");
-  EXPECT_EQ(documentsRoot(), fs::path(userHome && *userHome ? userHome : "/tmp") / ".local/share/KorvexIM");
+  ASSERT_TRUE(homeFolder());
+  EXPECT_EQ(documentsRoot(), *homeFolder() / ".local/share/KorvexIM");
 }
 
 TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFile) {

@@ -68,20 +68,22 @@ wait_for_port "$work/port"
 
 rm -f "$shots"/call_*.png "$shots"/call_released_* "$shots"/call_seen_*
 rounds="${KVX_CALL_ROUNDS:-10}"
-# The programs' own limit bounds each step; `timeout` bounds the whole.
+# The programs' own limit bounds each step; `timeout` bounds the whole: 20
+# times the slowest seen (68 s, ten calls in the test build on a loaded
+# machine).
 client() {
   local account="$1" password="$2" order="$3" sources="$4"
   QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" \
     KVX_CALL_TEST_SOURCES="$sources" KORVEXIM_CALL="$order" KORVEXIM_CALL_SHOTS="$shots" \
     KORVEXIM_CALL_SECONDS="${KVX_CALL_SECONDS:-0}" KORVEXIM_CALL_ROUNDS="$rounds" \
-    timeout 280 "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
+    timeout 1400 "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
     >"$work/$account.log" 2>&1
 }
 # bob waits in demo's chat before demo calls.
 client bob bob-pw "answer|demo" "blue:660" &
 bob_pid=$!
 track "$bob_pid"
-wait_for "$work/bob.log" "^call: opened the chat with demo$" 60
+wait_for "$work/bob.log" "^call: opened the chat with demo$"
 client demo demo-pw "call|bob" "smpte:440" &
 demo_pid=$!
 track "$demo_pid"

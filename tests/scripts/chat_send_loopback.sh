@@ -28,7 +28,7 @@ text="Room 3 B is fine, see you at 10:00"
 rm -rf "$shots"
 QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
   KORVEXIM_CHAT_SEND="zhangwei|$text" KORVEXIM_CHAT_SHOTS="$shots" \
-  timeout 60 "$program" "$url" >"$work/client.log" 2>&1 &
+  timeout "$run_hang_seconds" "$program" "$url" >"$work/client.log" 2>&1 &
 client_pid=$!
 track "$client_pid"
 status=0

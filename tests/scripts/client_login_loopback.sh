@@ -59,7 +59,7 @@ status=0
 wait "$other_pid" || status=$?
 check_program_status "$status" "$work/other.log" "the other data folder's program (after SIGTERM)"
 
-wait_for "$work/server.log" "^received CCL" 60
+wait_for "$work/server.log" "^received CCL"
 
 kill -TERM "$client_pid"
 status=0

@@ -65,7 +65,7 @@ finish_program() {
 demo_does() {
   local name="$1"
   shift
-  start_program "$name" demo 90 "$@"
+  start_program "$name" demo "$run_hang_seconds" "$@"
   finish_program "$name" "$started"
 }
 # Bob's "colleague:" lines.
@@ -74,20 +74,23 @@ bob_lines() { grep '^colleague: ' "$work/bob_watches.log" || true; }
 rm -rf "$shots"
 write_png "$work/avatar.png" "$colour"
 
-start_program bob_watches bob 300 KORVEXIM_COLLEAGUE_SHOTS="$shots/bob_watches" \
+# Bob's run spans all of demo's: its hang bound is 20 times its slowest
+# seen (96 s).
+bob_hang_seconds=2000
+start_program bob_watches bob "$bob_hang_seconds" KORVEXIM_COLLEAGUE_SHOTS="$shots/bob_watches" \
   KORVEXIM_COLLEAGUE="watch|demo|Demo User|Sales|$group_name|$new_name|$signature"
 bob=$started
-wait_for "$work/bob_watches.log" '^colleague: watching$' 60
+wait_for "$work/bob_watches.log" '^colleague: watching$'
 grep -q '^colleague: tree Demo User: .*Own line' "$work/bob_watches.log" || fail "bob's tree before: $(bob_lines)"
 
 demo_does demo_writes KORVEXIM_CHAT_SEND="bob|Hello Bob"
-wait_for "$work/bob_watches.log" '^colleague: person listed$' 30
+wait_for "$work/bob_watches.log" '^colleague: person listed$'
 
 demo_does demo_creates KORVEXIM_GROUP_SHOTS="$shots/demo_creates" \
   KORVEXIM_GROUP="create|$group_name|Sales|Bob Baker|Lunch at noon?"
 group="$(sed -n "s/^group: created \\([^ ]*\\) $group_name\$/\\1/p" "$work/demo_creates.log")"
 [ -n "$group" ] || fail "demo's group was not created"
-wait_for "$work/bob_watches.log" "^colleague: group listed $group_name\$" 30
+wait_for "$work/bob_watches.log" "^colleague: group listed $group_name\$"
 # Never under its number, not even for a moment.
 if grep -E "^colleague: list (.* \\| )?$group( \\| .*)?\$" "$work/bob_watches.log"; then
   fail "bob's list showed the group by its number: $(bob_lines)"
@@ -95,15 +98,15 @@ fi
 
 demo_does demo_renames KORVEXIM_GROUP_SHOTS="$shots/demo_renames" KORVEXIM_GROUP="rename|$group|$new_name"
 grep -qxF "group: renamed $group $new_name" "$work/demo_renames.log" || fail "demo's rename was not confirmed"
-wait_for "$work/bob_watches.log" "^colleague: group listed $new_name\$" 30
-wait_for "$work/bob_watches.log" "^colleague: chat title $new_name\$" 30
+wait_for "$work/bob_watches.log" "^colleague: group listed $new_name\$"
+wait_for "$work/bob_watches.log" "^colleague: chat title $new_name\$"
 
-wait_for "$work/bob_watches.log" '^colleague: tree shown$' 30
+wait_for "$work/bob_watches.log" '^colleague: tree shown$'
 demo_does demo_changes KORVEXIM_AVATAR="$work/avatar.png" KORVEXIM_SIGNATURE="$signature"
 grep -qx 'signature: confirmed' "$work/demo_changes.log" || fail "demo's signature was not confirmed"
 avatar="$(sed -n 's/^signature: own avatar \(KvxWeb:.*\)$/\1/p' "$work/demo_changes.log")"
 [ -n "$avatar" ] || fail "demo's avatar: $(grep '^signature' "$work/demo_changes.log")"
-wait_for "$work/bob_watches.log" "^colleague: tree Demo User: .*$signature" 30
+wait_for "$work/bob_watches.log" "^colleague: tree Demo User: .*$signature"
 
 finish_program bob_watches "$bob"
 card="$(sed -n 's/^colleague: card avatar //p' "$work/bob_watches.log")"

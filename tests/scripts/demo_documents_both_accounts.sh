@@ -15,7 +15,7 @@ rm -rf "$shots"
 for account in demo bob; do
   QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" \
     KORVEXIM_SCREENSHOTS="$shots/$account" KORVEXIM_SCREENSHOTS_UNREAD=6 KORVEXIM_SCREENSHOTS_DOCUMENTS=1 \
-    timeout 90 "$program" "korvexim://account=$account&password=demo&ip=127.0.0.1&port=$port" \
+    timeout "$run_hang_seconds" "$program" "korvexim://account=$account&password=demo&ip=127.0.0.1&port=$port" \
     >"$work/$account.log" 2>&1 &
   client_pid=$!
   track "$client_pid"

@@ -45,15 +45,18 @@ expect_line() {
 
 rm -rf "$shots"
 
-run_program demo_creates demo 90 KORVEXIM_GROUP="create|Project X|Sales|Bob Baker|$text"
+run_program demo_creates demo "$run_hang_seconds" KORVEXIM_GROUP="create|Project X|Sales|Bob Baker|$text"
 group="$(sed -n 's/^group: created \([^ ]*\) Project X$/\1/p' "$work/demo_creates.log")"
 [ -n "$group" ] || fail "demo's group was not created"
 grep -qxF "group: sent $text" "$work/demo_creates.log" || fail "demo's message in the group was not confirmed"
 
 # Bob's chat of the group, open while demo dissolves it.
-start_program bob_watches bob 180 KORVEXIM_GROUP="watch|$group"
+# Bob's run spans demo's dissolving run: its hang bound is 20 times its
+# slowest seen (35 s).
+bob_hang_seconds=800
+start_program bob_watches bob "$bob_hang_seconds" KORVEXIM_GROUP="watch|$group"
 bob=$started
-wait_for "$work/bob_watches.log" "^group: watching $group\$" 60
+wait_for "$work/bob_watches.log" "^group: watching $group\$"
 grep -q "^group: group page .*| Project X\( |\|$\)" "$work/bob_watches.log" || fail "bob's group page did not list the group"
 before="$(lines_after bob_watches "watching")"
 expect_line "bob before" "$before" "input shown"
@@ -61,7 +64,7 @@ expect_line "bob before" "$before" "settings button shown"
 expect_line "bob before" "$before" "messages $text"
 [[ "$before" == *"group: list "*"Project X ($group)"* ]] || fail "bob's group list before: $before"
 
-run_program demo_dissolves demo 90 KORVEXIM_GROUP="dissolve|$group"
+run_program demo_dissolves demo "$run_hang_seconds" KORVEXIM_GROUP="dissolve|$group"
 grep -qxF "group: dissolved $group" "$work/demo_dissolves.log" || fail "demo's dissolution was not confirmed"
 
 finish_program bob_watches "$bob"
@@ -75,7 +78,7 @@ page="$(grep '^group: group page ' <<<"$after" || true)"
 [[ -n "$page" && "$page" != *"Project X"* ]] || fail "bob's group page after: $page"
 
 # Bob again, on the same store: the chat keeps its message and has no input.
-run_program bob_restarted bob 90 KORVEXIM_GROUP="reopen|$group"
+run_program bob_restarted bob "$run_hang_seconds" KORVEXIM_GROUP="reopen|$group"
 again="$(lines_after bob_restarted "input gone")"
 expect_line "bob restarted" "$again" "input hidden"
 expect_line "bob restarted" "$again" "settings button none"

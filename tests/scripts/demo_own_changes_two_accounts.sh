@@ -16,7 +16,7 @@ run_program() {
   local name="$1" account="$2"
   shift 2
   env QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" "$@" \
-    timeout 90 "$program" "korvexim://account=$account&password=demo&ip=127.0.0.1&port=$port" \
+    timeout "$run_hang_seconds" "$program" "korvexim://account=$account&password=demo&ip=127.0.0.1&port=$port" \
     >"$work/$name.log" 2>&1 &
   local pid=$!
   track "$pid"

@@ -24,7 +24,7 @@ url="korvexim://account=demo&password=s3cret-pw&ip=127.0.0.1&port=$port"
 
 each=40
 QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
-  KORVEXIM_QUIT_WITH_WORK="$each" timeout 60 "$program" "$url" >"$work/client.log" 2>&1 &
+  KORVEXIM_QUIT_WITH_WORK="$each" timeout "$run_hang_seconds" "$program" "$url" >"$work/client.log" 2>&1 &
 client_pid=$!
 track "$client_pid"
 status=0

@@ -21,11 +21,11 @@ wait_for_port "$work/port"
 
 exec 3<>"/dev/tcp/127.0.0.1/$port"
 printf 'USR alice 0123abcd05\nCmdID:1\n\n' >&3
-IFS= read -r -t 10 first <&3
+IFS= read -r -t "$hang_seconds" first <&3
 [ "$first" = "USR 1 42" ] || { echo "unexpected reply: $first"; exit 1; }
 printf 'CCL\nCmdID:1\n\n' >&3
 # The server hangs up after the heartbeat: reading reaches the end.
-timeout 10 cat <&3 > "$work/rest" || true
+timeout "$hang_seconds" cat <&3 > "$work/rest" || true
 exec 3<&-
 
 wait_for_exit "$server_pid" "the server (its script done)"

@@ -34,7 +34,7 @@ url="korvexim://account=demo&password=s3cret-pw&ip=127.0.0.1&port=$port"
 rm -rf "$shots"
 QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
   KORVEXIM_SCREENSHOTS="$shots" KORVEXIM_SCREENSHOTS_UNREAD=6 \
-  timeout 60 "$program" "$url" >"$work/client.log" 2>&1 &
+  timeout "$run_hang_seconds" "$program" "$url" >"$work/client.log" 2>&1 &
 client_pid=$!
 track "$client_pid"
 status=0

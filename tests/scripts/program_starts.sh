@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The program starts offscreen with its folders in temporary places, stays up,
-# and leaves with status 0 soon after SIGTERM.
+# and leaves with status 0 after SIGTERM.
 # Usage: program_starts.sh BUILD_DIR
 set -euo pipefail
 
@@ -15,18 +15,15 @@ pid=$!
 track "$pid"
 
 # Started: the offscreen platform is loaded and the main thread sleeps in its
-# event loop. Polled with a deadline; nothing is measured.
-started=""
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "the program ended during start-up"; }
-  if grep -q "libqoffscreen" "/proc/$pid/maps" 2>/dev/null &&
-     [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = "S" ]; then
-    started=yes
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$started" ] || fail "the program did not reach its event loop"
+# event loop (or the program has ended). Polled until the hang bound;
+# nothing is measured.
+started_or_ended() {
+  ! kill -0 "$pid" 2>/dev/null && return 0
+  grep -q "libqoffscreen" "/proc/$pid/maps" 2>/dev/null &&
+    [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = "S" ]
+}
+until_done "$hang_seconds" started_or_ended || fail "the program did not reach its event loop after $hang_seconds s"
+kill -0 "$pid" 2>/dev/null || { wait "$pid" || true; fail "the program ended during start-up"; }
 
 # Still up once started.
 for _ in 1 2 3 4 5; do
@@ -35,16 +32,9 @@ for _ in 1 2 3 4 5; do
 done
 
 kill -TERM "$pid"
-status=""
-for _ in $(seq 1 100); do
-  if ! kill -0 "$pid" 2>/dev/null; then
-    status=0
-    wait "$pid" || status=$?
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$status" ] || fail "the program was still running 10 s after SIGTERM"
+wait_for_end_of "$pid" "the program (after SIGTERM)"
+status=0
+wait "$pid" || status=$?
 pid=""
 check_program_status "$status" "$work/program.log" "the program (after SIGTERM)"
 echo "ok: started, stayed up and left with status 0 on SIGTERM"

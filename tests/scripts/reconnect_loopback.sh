@@ -5,7 +5,7 @@
 # itself, says "Connected" only for an accepted login, and fetches
 # and stores the messages the server announces afterwards. The hand-off's
 # password is not in the program's command line (/proc/<pid>/cmdline).
-# Bounded: about 50 s when all goes well; its waits end it within 3 minutes.
+# About 50 s when all goes well; each wait fails only once its step has hung.
 # Usage: reconnect_loopback.sh BUILD_DIR
 set -euo pipefail
 
@@ -56,42 +56,36 @@ check_successes() {
   l="$(logins)"
   [ "$s" -le "$l" ] || fail "\"Connected\" $s times for $l logins"
 }
-wait_for_successes() {  # count seconds
-  for _ in $(seq 1 $(($2 * 10))); do
-    [ "$(successes)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "\"Connected\" not $1 times within $2 s"
+at_least_successes() { [ "$(successes)" -ge "$1" ]; }
+at_least_logins() { [ "$(logins)" -ge "$1" ]; }
+wait_for_successes() {  # count
+  until_done "$hang_seconds" at_least_successes "$1" || fail "\"Connected\" not $1 times after $hang_seconds s"
 }
-wait_for_logins() {  # count seconds
-  for _ in $(seq 1 $(($2 * 10))); do
-    [ "$(logins)" -ge "$1" ] && return 0
-    sleep 0.1
-  done
-  fail "no login number $1 within $2 s"
+wait_for_logins() {  # count
+  until_done "$hang_seconds" at_least_logins "$1" || fail "no login number $1 after $hang_seconds s"
 }
 
-wait_for "$work/client.log" "^status bar: Connected$" 20
+wait_for "$work/client.log" "^status bar: Connected$"
 tr '\0' ' ' <"/proc/$client_pid/cmdline" >"$work/cmdline"
 grep -q "s3cret-pw" "$work/cmdline" && fail "the password is in the command line: $(cat "$work/cmdline")"
 grep -q "korvexim" "$work/cmdline" || fail "cannot read the command line"
 
 # The reset comes 4 s after the first login; the second login 3 s after it.
-wait_for_logins 2 20
+wait_for_logins 2
 check_successes
 # The messages announced after it are fetched and acknowledged (stored: checked at the end).
-wait_for "$work/server.log" "^received ACK ACK-DEMO-2-6$" 20
+wait_for "$work/server.log" "^received ACK ACK-DEMO-2-6$"
 
 # 4 s later the server closes and refuses for 10 s; the client's retries back
 # off from 3 s, so the third login comes within about 25 s of the close.
-wait_for "$work/server.log" "^listening again$" 30
+wait_for "$work/server.log" "^listening again$"
 # While the server refused, the status line told the loss, never a login.
 check_successes
-wait_for_logins 3 40
-wait_for "$work/server.log" "^received ACK ACK-DEMO-3-6$" 20
+wait_for_logins 3
+wait_for "$work/server.log" "^received ACK ACK-DEMO-3-6$"
 [ "$(grep -c '^status bar: Disconnected from the server$' "$work/client.log")" -eq 2 ] || fail "not two losses noticed"
 # The login announcement comes 1.5 s after the reply.
-wait_for_successes 3 10
+wait_for_successes 3
 check_successes
 
 kill -TERM "$client_pid"

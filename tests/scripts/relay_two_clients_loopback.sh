@@ -42,7 +42,7 @@ run_program() {
   local name="$1" account="$2"
   shift 2
   env QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" "$@" \
-    timeout 90 "$program" "korvexim://account=$account&password=$account-pw&ip=127.0.0.1&port=$port" \
+    timeout "$run_hang_seconds" "$program" "korvexim://account=$account&password=$account-pw&ip=127.0.0.1&port=$port" \
     >"$work/$name.log" 2>&1 &
   local pid=$!
   track "$pid"
@@ -102,15 +102,12 @@ both_dated_today demo
 # Bob stays logged in: demo's list says he is online.
 lists_asked="$(grep -c '^received [0-9]* LBD' "$work/relay2.log" || true)"
 env QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/bob/data" XDG_CONFIG_HOME="$work/bob/config" \
-  timeout 90 "$program" "korvexim://account=bob&password=bob-pw&ip=127.0.0.1&port=$port" >"$work/bob_online.log" 2>&1 &
+  timeout "$run_hang_seconds" "$program" "korvexim://account=bob&password=bob-pw&ip=127.0.0.1&port=$port" >"$work/bob_online.log" 2>&1 &
 bob_pid=$!
 track "$bob_pid"
 # Logged in once his list asks for the announcements.
-for _ in $(seq 1 300); do
-  [ "$(grep -c '^received [0-9]* LBD' "$work/relay2.log" || true)" -gt "$lists_asked" ] && break
-  sleep 0.1
-done
-[ "$(grep -c '^received [0-9]* LBD' "$work/relay2.log" || true)" -gt "$lists_asked" ] || fail "bob did not log in"
+list_asked_again() { [ "$(grep -c '^received [0-9]* LBD' "$work/relay2.log" || true)" -gt "$lists_asked" ]; }
+until_done "$hang_seconds" list_asked_again || fail "bob did not log in ($hang_seconds s)"
 demo_screens online 7
 rows="$(rows_of online)"
 [[ "$rows" == *"Bob Baker  (1)  On · Yes, since this morning"* ]] || fail "bob's row while he is logged in: $rows"

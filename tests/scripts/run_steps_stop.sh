@@ -7,8 +7,12 @@
 #   step is known, and the step with it;
 # - a step run to its end (the package install) is left running, the script
 #   says so and ends at once, and the step finishes its work.
+# The steps run until this check lets them go (or ends them), so a script
+# under test is still running when it is signalled; one that ended before
+# its signal is a fault, named as such.
 # Usage: run_steps_stop.sh [BUILD_DIR] (unused: the steps are scripts)
 set -euo pipefail
+source "$(dirname "$0")/lib/hang_bound.sh"
 steps="$(cd "$(dirname "$0")/../../scripts/lib" && pwd)/run_steps.sh"
 work="$(mktemp -d)"
 mark="$work"
@@ -41,78 +45,74 @@ source "$1"
 trap stop_step EXIT
 trap 'step_signalled 143' TERM
 case "$2" in
-  group) run_step bash -c 'sleep 30 & sleep 30 & wait' ;;
+  group) run_step bash -c 'sleep infinity & sleep infinity & wait' ;;
   # The signal comes right as the step starts.
   starting)
     hold_signals() {
       signals_held=yes
       kill -TERM $$
     }
-    run_step sleep 30
+    run_step sleep infinity
     ;;
-  to-its-end) run_step_to_its_end bash -c 'sleep 1; echo finished >"$0"' "$3" ;;
+  # Finishes once the check has made the file "$4".
+  to-its-end) run_step_to_its_end bash -c 'until [ -e "$1" ]; do sleep 0.05; done; echo finished >"$0"' "$3" "$4" ;;
 esac
 echo "the script ran on"
 EOF
 
 # Starts the script in the given way; sets `script`.
 start() {
-  KVX_STEPS_MARK="$mark" bash "$work/script.sh" "$steps" "$1" "$work/finished" >"$work/script.log" 2>&1 &
+  KVX_STEPS_MARK="$mark" bash "$work/script.sh" "$steps" "$1" "$work/finished" "$work/go" >"$work/script.log" 2>&1 &
   script=$!
 }
-# Waits up to 5 s until the script's steps run the given number of processes.
+running() { kill -0 "$script" 2>/dev/null; }
+ended() { ! running; }
+at_least() { [ "$(marked | wc -l)" -ge "$1" ]; }
+none_left() { [ -z "$(marked)" ]; }
+# Waits until the script's steps run the given number of processes.
 wait_for_processes() {
-  for _ in $(seq 1 100); do
-    [ "$(marked | wc -l)" -ge "$1" ] && return 0
-    sleep 0.05
-  done
-  fail "the step did not start"
+  until_done "$hang_seconds" at_least "$1" || fail "the step did not start ($hang_seconds s)"
 }
-# Fails unless the script ends within 2 s with status 143.
-ends_within_2s() {
+# Sends SIGTERM to the script, which must still be running.
+signal_script() {
+  running || fail "the script ($1) had ended before its signal"
+  kill -TERM "$script"
+}
+# Fails unless the script ends, with status 143.
+ends() {
   local status=0
-  for _ in $(seq 1 40); do
-    kill -0 "$script" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$script" 2>/dev/null && fail "the script ($1) was still running 2 s after the signal"
+  until_done "$hang_seconds" ended || fail "the script ($1) was still running $hang_seconds s after the signal"
   wait "$script" || status=$?
   [ "$status" -eq 143 ] || fail "the script ($1) ended with status $status, not 143"
   ! grep -q "the script ran on" "$work/script.log" || fail "the script ($1) ran on after the signal"
 }
-# Fails unless nothing the script started is left, after up to 1 s.
+# Fails unless nothing the script started is left.
 nothing_left() {
-  for _ in $(seq 1 20); do
-    [ -z "$(marked)" ] && return 0
-    sleep 0.05
-  done
-  fail "the script ($1) left these running: $(marked | tr '\n' ' ')"
+  until_done "$hang_seconds" none_left || fail "the script ($1) left these running: $(marked | tr '\n' ' ')"
 }
 
 # The script itself, its step's shell and its two sleeps.
 start group
 wait_for_processes 4
-kill -TERM "$script"
-ends_within_2s group
+signal_script group
+ends group
 nothing_left group
 echo "ok: a step's whole process group ends with the script"
 
 start starting
-ends_within_2s starting
+ends starting
 nothing_left starting
 echo "ok: a signal while a step starts ends the script and the step"
 
 start to-its-end
 wait_for_processes 2
-kill -TERM "$script"
-ends_within_2s to-its-end
+signal_script to-its-end
+ends to-its-end
 grep -q "the package install (scripts/setup) goes on until it ends" "$work/script.log" ||
   fail "the script did not say the package install goes on"
 [ -n "$(marked)" ] || fail "the step to run to its end was stopped"
-for _ in $(seq 1 100); do
-  [ -s "$work/finished" ] && break
-  sleep 0.05
-done
+touch "$work/go"
+until_done "$hang_seconds" test -s "$work/finished" || true
 [ "$(cat "$work/finished" 2>/dev/null)" = finished ] || fail "the step to run to its end did not finish"
 nothing_left to-its-end
 echo "ok: a step run to its end goes on after the script, which says so, and finishes"

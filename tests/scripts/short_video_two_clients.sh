@@ -25,7 +25,7 @@ source "$(dirname "$0")/lib/loopback.sh"
 
 "$file_server" --port 0 >"$work/file_server.log" 2>&1 &
 track "$!"
-wait_for "$work/file_server.log" "^PORT " 10
+wait_for "$work/file_server.log" "^PORT "
 file_port="$(sed -n 's/^PORT //p' "$work/file_server.log" | head -n 1)"
 "$messaging" --relay --account demo:demo-pw --account bob:bob-pw --file-server-port "$file_port" \
   --port-file "$work/port" >"$work/server.log" 2>&1 &
@@ -37,7 +37,7 @@ client() {
   local account="$1" password="$2" order="$3"
   QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/$account/data" XDG_CONFIG_HOME="$work/$account/config" \
     KVX_CALL_TEST_SOURCES="smpte" KORVEXIM_SHORT_VIDEO="$order" KORVEXIM_SHORT_VIDEO_SHOTS="$shots" \
-    timeout 150 "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
+    timeout "$run_hang_seconds" "$program" "korvexim://account=$account&password=$password&ip=127.0.0.1&port=$port" \
     >"$work/$account.log" 2>&1
 }
 client bob bob-pw "receive|demo" &

@@ -29,7 +29,7 @@ run_program() {
   local name="$1"
   QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" \
     KORVEXIM_SCREENSHOTS="$shots/$name" KORVEXIM_SCREENSHOTS_UNREAD=6 \
-    timeout 60 "$program" "$url" >"$work/$name.log" 2>&1 &
+    timeout "$run_hang_seconds" "$program" "$url" >"$work/$name.log" 2>&1 &
   local pid=$!
   track "$pid"
   local status=0

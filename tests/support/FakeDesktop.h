@@ -45,6 +45,8 @@ class FakeDesktop : public core::ApplicationWindow,
     alerts.push_back({t, m, b});
   }
   void dismissAlerts() override { ++alertDismissals; }
+  int overlayClosings = 0;
+  void closeOverlays() override { ++overlayClosings; }
   BackgroundTaskId beginBackgroundTask(std::function<void()> expired) override {
     backgroundTasks[nextTask] = std::move(expired);
     return nextTask++;

@@ -141,8 +141,8 @@ class RowsPage : public Page {
  protected:
   int build(ui::View* c) override {
     setup_.media.thumbSize = [](const std::string&) { return QSizeF(120, 90); };
-    setup_.media.thumbnail = [](const std::string&) { return landscape(120, 90); };
-    setup_.media.duration = [](const std::string& name) { return name == "long.m4a" ? 34.0 : name == "mid.m4a" ? 14.0 : 4.0; };
+    setup_.media.thumbnail = [](const std::string&, screens::MessageRowMedia::WholeSize) { return landscape(120, 90); };
+    setup_.media.duration = [](const std::string& name, screens::MessageRowMedia::WholeSize) { return name == "long.m4a" ? 34.0 : name == "mid.m4a" ? 14.0 : 4.0; };
     const ui::Image mine = avatar("我", QColor(80, 140, 210));
     const ui::Image theirs = avatar("王", QColor(230, 130, 70));
     setup_.avatarFor = [mine, theirs](const data::Message& m) {

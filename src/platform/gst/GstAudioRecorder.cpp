@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "platform/Files.h"
 #include "platform/gst/GstPipeline.h"
 
 namespace platform::gst {
@@ -60,6 +61,8 @@ bool GstAudioRecorder::prepareToRecord() {
   MediaError error;
   auto pipeline = GstPipeline::launch(description(source_, settings_), loop_, error);
   if (!pipeline) return false;
+  // The sink keeps the mode of a file it finds: the clip is the user's alone.
+  makePrivateFile(file_);
   g_object_set(pipeline->byName("file"), "location", file_.c_str(), nullptr);
   // Counts the sound that reaches the encoder, whether the source is live or not.
   GstPad* pad = gst_element_get_static_pad(pipeline->byName("encoder"), "sink");

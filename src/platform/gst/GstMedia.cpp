@@ -177,6 +177,8 @@ void GstMedia::exportToMp4(const std::filesystem::path& source, const std::files
     return;
   }
   g_object_set(pipeline->byName("source"), "location", source.c_str(), nullptr);
+  // The sink keeps the mode of a file it finds: the export is the user's alone.
+  makePrivateFile(target);
   g_object_set(pipeline->byName("target"), "location", target.c_str(), nullptr);
   const int id = nextExport_++;
   pipeline->setMessageHandler([this, id, target, done](GstMessage* message) {

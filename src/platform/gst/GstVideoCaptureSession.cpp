@@ -1,5 +1,6 @@
 #include "platform/gst/GstVideoCaptureSession.h"
 
+#include "platform/Files.h"
 #include "platform/gst/GstPipeline.h"
 #include "platform/gst/PreviewFrames.h"
 
@@ -64,7 +65,11 @@ bool GstVideoCaptureSession::runPipeline(bool recording, MediaError& error) {
       return false;
     }
   }
-  if (recording) g_object_set(pipeline->byName("file"), "location", file_.c_str(), nullptr);
+  if (recording) {
+    // The sink keeps the mode of a file it finds: the clip is the user's alone.
+    makePrivateFile(file_);
+    g_object_set(pipeline->byName("file"), "location", file_.c_str(), nullptr);
+  }
   frames_->attach(pipeline->byName("preview"));
   pipeline->setMessageHandler([this](GstMessage* message) { onMessage(message); });
   if (gst_element_set_state(pipeline->element(), GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {

@@ -1,6 +1,7 @@
 #include "screens/chat/ChatDestination.h"
 
 #include "data/AccountKey.h"
+#include "data/TemporaryGroupKey.h"
 
 namespace screens {
 
@@ -9,6 +10,8 @@ ChatDestination ChatDestination::make(std::string destinationID, std::int64_t ty
   if (type == 0) {
     d.destinationID = data::directoryKey(destinationID);
     d.peerAccount = std::move(destinationID);
+  } else if (type == 2) {
+    d.destinationID = data::TemporaryGroupKey::keyOf(destinationID);
   } else {
     d.destinationID = std::move(destinationID);
   }
@@ -52,7 +55,7 @@ ChatDestination ChatDestination::makeTempGroup(const std::vector<std::shared_ptr
   d.destinationName = names;
   d.mReceiver = accounts + ";" + ownAccount;
   d.uuID = uuid;
-  d.destinationID = uuid;
+  d.destinationID = data::TemporaryGroupKey::ofTalkID(uuid);
   d.conversationType = 2;
   return d;
 }

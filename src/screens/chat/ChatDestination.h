@@ -18,9 +18,11 @@ namespace screens {
 // A single chat is keyed by the person's bare account (`data::directoryKey`:
 // before any "@", lower case), as received messages are filed, so every
 // screen that opens a person's chat reaches the same conversation; the
-// account as the opener gave it is kept for the wire.
+// account as the opener gave it is kept for the wire. A temporary group's
+// chat is keyed by its own key (`data::TemporaryGroupKey`), which no
+// person's or group's chat can have; its messages carry its talk ID.
 struct ChatDestination {
-  std::string destinationID;    // peer's bare account, group ID, or the temporary group's UUID
+  std::string destinationID;    // peer's bare account, group ID, or the temporary group's key
   std::string destinationName;  // peer name, group name, or the picked users' names
   std::int64_t conversationType = 0;
   bool issearchChat = false;    // opened from a search result
@@ -31,12 +33,13 @@ struct ChatDestination {
   // directory's or the search's spelling), the address messages go to.
   std::string peerAccount;
   // Temporary group only.
-  std::string uuID;
+  std::string uuID;  // the talk ID of a group made here (a chat opened by its key derives it)
   std::string mReceiver;  // receiver accounts joined by ";", the own account last
   std::vector<std::shared_ptr<data::QZUser>> tempGroupReceiverArr;
 
   // initWithDestinationID:andConvType:andConvName:andisSearch: (a single
-  // chat's ID is keyed by the bare account; other IDs stay as given).
+  // chat's ID is keyed by the bare account, a temporary group's by its key,
+  // given the key or the talk ID; a group's ID stays as given).
   static ChatDestination make(std::string destinationID, std::int64_t type, std::string name, bool search);
   // ...andisSearch:andGroup:
   static ChatDestination makeWithGroup(std::string destinationID, std::int64_t type, std::string name, bool search,
@@ -45,7 +48,8 @@ struct ChatDestination {
   static ChatDestination makeCreatedGroup(std::string destinationID, std::int64_t type, std::string name,
                                           bool created, std::shared_ptr<data::EnterpriseOrg> group);
   // initWithTempGroupArray: the names joined by ",", the accounts joined by
-  // ";" then ";" and the own account, a new UUID as the conversation ID.
+  // ";" then ";" and the own account, a new UUID as the talk ID (the
+  // conversation is keyed by its key).
   static ChatDestination makeTempGroup(const std::vector<std::shared_ptr<data::QZUser>>& users,
                                        const std::string& ownAccount, const std::string& uuid);
 

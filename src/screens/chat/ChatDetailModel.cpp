@@ -473,8 +473,16 @@ void ChatDetailModel::joinPending(const MessageRef& message) {
 
 void ChatDetailModel::handOver(const MessageRef& message) {
   auto& manager = ConversationManager::sharedManager();
-  manager.addMessage(message, destination_.destinationID, destination_.destinationName,
-                     destination_.conversationType);
+  // A message the store did not take (a full disk, an I/O error) is not
+  // sent: the peer would have it while a restart here loses it. It shows
+  // failed, and its resend writes it first.
+  if (!manager.addMessage(message, destination_.destinationID, destination_.destinationName,
+                          destination_.conversationType)) {
+    LOG_WARN("sent message not stored; not sent");
+    message->status = data::MsgStatusFailed;
+    didFailSendMessage(message);
+    return;
+  }
   manager.sendMessage(message);
 }
 
@@ -635,10 +643,11 @@ void ChatDetailModel::offerResend(const MessageRef& message) {
 void ChatDetailModel::resendAlertClicked(int buttonIndex) {
   MessageRef message = std::exchange(resendTarget_, nullptr);
   if (buttonIndex != 0 || !message) return;
-  message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
-  // The same ID, time and file; it awaits its confirmation here again.
+  // The same ID, time and file; it awaits its confirmation here again. One
+  // whose first store write failed is written first (not sent while it
+  // still cannot be: the manager fails it again).
   joinPending(message);
-  ConversationManager::sharedManager().sendMessage(message);
+  ConversationManager::sharedManager().resendMessage(message);
   if (message->messageID) reloadRowOfMessage(*message->messageID);
 }
 

@@ -296,6 +296,8 @@ void ChatDetailViewController::showResendAlert() {
   // "Confirm" resends: Escape and Return keep the message as it is.
   alert->setSafeButtonIndex(1);
   alert->onClicked = [this](ui::AlertView&, int index) { model_->resendAlertClicked(index); };
+  // Its button acts on this screen only while it lives.
+  alert->setOwner(this);
   alert->show(window());
 }
 
@@ -318,6 +320,7 @@ void ChatDetailViewController::showEmailSheet(const std::string& title) {
     if (index == s.cancelButtonIndex()) return;
     model_->emailSheetClicked(title, index - s.firstOtherButtonIndex());
   };
+  sheet->setOwner(this);
   sheet->showInView(this);
 }
 

@@ -19,6 +19,8 @@ std::optional<std::uint64_t> writeJpeg(const QImage& image, const std::filesyste
   if (image.isNull()) return std::nullopt;
   QSaveFile file(QString::fromStdString(target.string()));
   if (!file.open(QIODevice::WriteOnly)) return std::nullopt;
+  // The account's files are the user's alone; QSaveFile would give a new one the ordinary mode.
+  file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   QImageWriter writer(&file, "jpeg");
   writer.setQuality(quality);
   if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {

@@ -60,6 +60,19 @@ std::optional<std::string> folderListingOf(const data::Message& message, const s
   return std::nullopt;
 }
 
+// Whether a received message's file lies under its name shorter than it is
+// whole: an earlier version left it so when its download was cut.
+bool leftShort(const data::Message& message) {
+  const auto folder = fileFolder();
+  const auto whole = data::wholeSizeOf(message);
+  if (!folder || !whole) return false;
+  const std::filesystem::path file = *folder / MessageRowMedia::storedName(message);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  const auto size = std::filesystem::file_size(file, error);
+  return !error && size < *whole;
+}
+
 // Whether two text pieces follow one another (normalising would join them).
 bool hasTextsToJoin(const std::vector<data::MixModel>& pieces) {
   for (std::size_t i = 1; i < pieces.size(); ++i)
@@ -151,6 +164,15 @@ void ChatRowActions::rowWillShow(const MessageObject& message, bool online) {
     }
     return;
   }
+  if (m.msgType == data::MsgTypeImage && isFetchedElsewhere(m)) {
+    // Fetched once, when its file lies short under its name (the row shows
+    // its placeholder meanwhile): fetched again from the file's end, once
+    // while the chat is open, as a new picture is.
+    if (online && m.status != data::MsgStatusLoading && m.status != data::MsgStatusFailed &&
+        !downloads_.isRunning(guid) && !downloads_.hasEnded(guid) && leftShort(m))
+      downloads_.start(guid);
+    return;
+  }
   if (m.msgType == data::MsgTypeSound && m.direction != data::MsgDirectionOut && m.status == data::MsgStatusNew) {
     // Asked for online or not: offline the request waits with the file client.
     if (downloads_.start(guid)) {
@@ -169,13 +191,15 @@ void ChatRowActions::rowWillShow(const MessageObject& message, bool online) {
     const MixPictureNames names(media);
     for (const data::MixModel& piece : m.mixArray) {
       if (piece.fileType != kMixPicturePiece) continue;
-      // Only a picture with no file at all is fetched (not one being
-      // decoded, nor one that does not decode), once: a file asked for
-      // already is not looked for again at each build of the row.
+      // Only a picture with no whole file is fetched (not one being
+      // decoded, nor one that does not decode), at most once while this
+      // chat is open: a file asked for already is not looked for again at
+      // each build of the row. A download cut short left only its part, so
+      // the next opening of the chat asks again and resumes it.
       const auto guid = mixPieceGuid(piece);
       if (!guid || downloads_.isRunning(*guid) || downloads_.hasEnded(*guid)) continue;
       auto stored = names.of(piece);
-      if (stored && media.pictureAbsentOf(*stored)) downloads_.start(*guid);
+      if (stored && media.pictureAbsentOf(*stored, mixPieceWholeSize(piece))) downloads_.start(*guid);
     }
   }
 }
@@ -332,7 +356,8 @@ void ChatRowActions::tapMixPiece(const MessageObject& message, int pieceIndex) {
 }
 
 void ChatRowActions::amplifyImage(const MessageObject& message, const std::vector<ui::Image>& pictures) {
-  std::vector<std::filesystem::path> candidates;
+  // Each picture's file with the size it has when whole: a shorter one is not opened.
+  std::vector<std::pair<std::filesystem::path, MessageRowMedia::WholeSize>> candidates;
   auto folder = fileFolder();
   if (message && folder) {
     const MessageRowMedia media = services_.media ? services_.media->rowMedia() : MessageRowMedia{};
@@ -340,7 +365,7 @@ void ChatRowActions::amplifyImage(const MessageObject& message, const std::vecto
     for (const data::MixModel& piece : normalizedMixPieces(message->mixArray)) {
       if (piece.fileType != kMixPicturePiece) continue;
       auto name = names.of(piece);
-      if (name && platform::isSafeFileName(*name)) candidates.push_back(*folder / *name);
+      if (name && platform::isSafeFileName(*name)) candidates.emplace_back(*folder / *name, mixPieceWholeSize(piece));
     }
   }
   // The headers of a row's hundreds of pictures are read off the main
@@ -351,8 +376,8 @@ void ChatRowActions::amplifyImage(const MessageObject& message, const std::vecto
   const std::uint64_t tap = ++pictureTaps_;
   services_.pool.run(
       [candidates = std::move(candidates), found] {
-        for (const auto& file : candidates)
-          if (isPictureFile(file)) found->push_back(file);
+        for (const auto& [file, wholeSize] : candidates)
+          if (data::isWholeFile(file, wholeSize) && isPictureFile(file)) found->push_back(file);
       },
       [this, alive = std::weak_ptr<bool>(alive_), tap, found, pictures] {
         if (alive.expired() || !answersPictureTap(tap)) return;

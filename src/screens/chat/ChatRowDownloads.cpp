@@ -6,6 +6,8 @@
 #include "core/FileTransfers.h"
 #include "core/FileTransferRecord.h"
 #include "core/NotificationNames.h"
+#include "core/SharedInstance.h"
+#include "data/ArchiveManager.h"
 
 namespace screens {
 
@@ -59,7 +61,17 @@ void ChatRowDownloads::infoArrived(const std::string& guid) {
   // Only a file whose information this screen awaits: a running or finished
   // one is not asked for again.
   if (!awaitingInfo_.erase(guid)) return;
-  if (auto* files = core::FileManager::sharedManager()) files->getFileDataWithId(guid, 0, limitOf(guid));
+  auto* files = core::FileManager::sharedManager();
+  if (!files) return;
+  // Resumed where a cut download (or an earlier version) left off.
+  std::uint64_t from = 0;
+  const auto* archive = core::SharedInstance<data::ArchiveManager>::get();
+  if (const auto folder = archive ? archive->absoluteFilePath() : std::nullopt) {
+    const auto record = files->record(guid);
+    from = core::FileTransfers::resumePoint(*folder, guid, record ? record->attachmentName : std::nullopt,
+                                            record ? record->expectedSize() : std::nullopt);
+  }
+  files->getFileDataWithId(guid, static_cast<std::int64_t>(from), limitOf(guid));
 }
 
 std::uint64_t ChatRowDownloads::limitOf(const std::string& guid) const {

@@ -15,7 +15,8 @@ namespace screens {
 // The downloads one chat screen (or the history viewer) starts for its rows:
 // the file's information is asked for first; when the file client's
 // information notice arrives for a file started here whose information is
-// still awaited, its data is asked for from the start. Every other
+// still awaited, its data is asked for, from where a download cut short
+// left its part (FileTransfers::resumePoint), else from the start. Every other
 // information notice is ignored: one for a file that is downloading or has
 // finished (another screen asked for its information) asks for nothing.
 // The file client joins a request for a file that is downloading to the

@@ -24,7 +24,7 @@ bool ChatRowRefreshes::Arrivals::changeRowOf(const data::Message& message, const
     if (!name) continue;
     // Built again, the row asks for all its thumbnails itself.
     if (pictures.contains(*name)) return true;
-    if (fileCame && !media.thumbnailOf(*name).isNull()) changed = true;
+    if (fileCame && !media.thumbnailOf(*name, mixPieceWholeSize(piece)).isNull()) changed = true;
   }
   return changed;
 }

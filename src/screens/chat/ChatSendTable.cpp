@@ -4,6 +4,7 @@
 #include "core/Utf16.h"
 #include "data/CallControl.h"
 #include "data/GroupControlMessage.h"
+#include "data/TemporaryGroupKey.h"
 
 namespace screens::send_table {
 
@@ -50,7 +51,9 @@ void address(data::Message& message, const ChatDestination& destination, const d
       break;
     }
     case 2:
-      message.talkId = destination.uuID.empty() ? destination.destinationID : destination.uuID;
+      // The talk ID, never the chat's key: the wire names the group as its members' clients do.
+      message.talkId =
+          destination.uuID.empty() ? data::TemporaryGroupKey::talkIDOf(destination.destinationID) : destination.uuID;
       message.receiver = conversation && conversation->receiver && !conversation->receiver->empty()
                              ? *conversation->receiver
                              : destination.mReceiver;

@@ -332,6 +332,7 @@ void UserDetailViewController::officePhoneTapped() {
   alert->onClicked = [self, phone](ui::AlertView& shown, int index) {
     if (self && index != shown.cancelButtonIndex()) self->copyNumber(phone);
   };
+  alert->setOwner(this);
   alert->show(window());
 }
 
@@ -345,6 +346,7 @@ void UserDetailViewController::mobilePhoneTapped() {
   sheet->onClicked = [self, phone](ui::ActionSheet& shown, int index) {
     if (self && index != shown.cancelButtonIndex()) self->copyNumber(phone);
   };
+  sheet->setOwner(this);
   sheet->showInView(window());
 }
 
@@ -363,6 +365,7 @@ void UserDetailViewController::emailTapped() {
       self->services_.desktop->copyText(address);
     }
   };
+  sheet->setOwner(this);
   sheet->showInView(window());
 }
 

@@ -19,9 +19,9 @@ AttachmentDownloadState::View AttachmentDownloadState::refresh(const Inputs& in)
   const std::uint64_t size = toSize(in.declaredSize);
   if (in.localSize) {
     const std::uint64_t local = *in.localSize;
-    if (local < size) {
+    if (local < size || in.localIsPart) {
       view.ring = Ring::Shown;
-      view.ringCounter = local;
+      view.ringCounter = std::min(local, size);
       view.ringTotal = size;
       if (in.downloadState == core::transfer::kIsDownloadingData) {
         view.button = Button::Downloading;
@@ -56,9 +56,11 @@ AttachmentDownloadState::View AttachmentDownloadState::refresh(const Inputs& in)
 }
 
 AttachmentDownloadState::AfterInfo AttachmentDownloadState::afterInfo(std::optional<std::uint64_t> localSize,
-                                                                      std::optional<std::uint64_t> serverSize) {
+                                                                      std::optional<std::uint64_t> serverSize,
+                                                                      bool localIsPart) {
   if (serverSize && *serverSize > static_cast<std::uint64_t>(kSizeLimit)) return {Next::TooLarge, 0, false};
   if (!localSize) return {Next::RequestData, 0, false};
+  if (localIsPart) return {Next::RequestData, !serverSize || *localSize <= *serverSize ? *localSize : 0, false};
   if (!serverSize || *serverSize == 0) return {Next::Preview, 0, false};
   const std::uint64_t size = *serverSize;
   if (*localSize < size) return {Next::RequestData, *localSize, false};

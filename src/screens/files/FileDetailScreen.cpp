@@ -180,8 +180,9 @@ std::optional<std::filesystem::path> FileDetailScreen::localCopyPath() const {
   return core::FileTransfers::downloadFilePath(*folder, fileID_, name);
 }
 
-std::optional<std::uint64_t> FileDetailScreen::localSize() const {
-  const auto path = localCopyPath();
+namespace {
+
+std::optional<std::uint64_t> sizeOfFile(const std::optional<std::filesystem::path>& path) {
   std::error_code error;
   if (!path || !std::filesystem::is_regular_file(*path, error)) return std::nullopt;
   const auto size = std::filesystem::file_size(*path, error);
@@ -189,16 +190,34 @@ std::optional<std::uint64_t> FileDetailScreen::localSize() const {
   return size;
 }
 
+}  // namespace
+
+std::optional<FileDetailScreen::LocalCopy> FileDetailScreen::localCopy(std::optional<std::uint64_t> wholeSize) const {
+  const auto whole = sizeOfFile(localCopyPath());
+  const auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
+  const auto part = folder ? sizeOfFile(core::FileTransfers::partFilePath(*folder, fileID_)) : std::nullopt;
+  if (whole && (!part || (wholeSize && *whole == *wholeSize))) return LocalCopy{*whole, false};
+  if (part) return LocalCopy{*part, true};
+  return std::nullopt;
+}
+
 State::Inputs FileDetailScreen::inputs() {
   State::Inputs in;
-  in.localSize = localSize();
   const auto known = record();
+  const auto serverSize = known ? known->expectedSize() : std::nullopt;
+  std::optional<std::uint64_t> wholeSize = serverSize;
+  if (const std::int32_t declared = State::sizeValue(fileSize_); !wholeSize && declared > 0) wholeSize = declared;
+  const auto local = localCopy(wholeSize);
+  if (local) {
+    in.localSize = local->size;
+    in.localIsPart = local->isPart;
+  }
   // With a local copy the client's size (from the server) replaces the caller's.
   if (in.localSize && known && known->attachmentSize) fileSize_ = *known->attachmentSize;
   in.declaredSize = State::sizeValue(fileSize_);
   if (known) {
     in.downloadState = known->downloadState();
-    in.serverSize = known->expectedSize();
+    in.serverSize = serverSize;
   }
   return in;
 }
@@ -296,7 +315,9 @@ void FileDetailScreen::downloadAttachinfo(const std::string& guid) {
     return;
   }
   // The server's size, never the caller's text.
-  const State::AfterInfo next = State::afterInfo(localSize(), known->expectedSize());
+  const auto local = localCopy(known->expectedSize());
+  const State::AfterInfo next = State::afterInfo(local ? std::optional<std::uint64_t>(local->size) : std::nullopt,
+                                                 known->expectedSize(), local && local->isPart);
   core::FileManager* files = core::FileManager::sharedManager();
   if (next.next == State::Next::Preview) {
     // The press showed "Downloading": the button tells the copy's state again.
@@ -337,7 +358,7 @@ void FileDetailScreen::finishDownload(const platform::Notification& notification
   const auto guid = noticeGuid(notification);
   if (!guid || *guid != fileID_) return;
   refreshView();
-  if (localSize()) {
+  if (const auto local = localCopy(std::nullopt); local && !local->isPart) {
     ui::ProgressNotice::showSuccess(localizedText(texts::kDownloadedSuccessfully), 1, this);
     showRing(false);
   }

@@ -44,7 +44,8 @@ class FileDetailScreen : public ui::Screen, public ui::TableViewDataSource, publ
   ui::TableView* tableView() const { return tableView_; }
   ui::Label* nameLabel() const { return nameLabel_; }
   QString buttonTitle() const;
-  // Where the client keeps (or will keep) this file; nothing without an account folder.
+  // Where the client keeps (or will keep) this file once whole; nothing
+  // without an account folder.
   std::optional<std::filesystem::path> localCopyPath() const;
 
   void actionButtonPress();
@@ -80,7 +81,14 @@ class FileDetailScreen : public ui::Screen, public ui::TableViewDataSource, publ
 
  private:
   std::optional<core::FileTransferRecord> record() const;
-  std::optional<std::uint64_t> localSize() const;
+  // The local copy's size, and whether it is the part of a download cut
+  // short: the file under its name when that is there whole (of the size
+  // `wholeSize`) or alone, else the part, else the file. Nothing without either.
+  struct LocalCopy {
+    std::uint64_t size = 0;
+    bool isPart = false;
+  };
+  std::optional<LocalCopy> localCopy(std::optional<std::uint64_t> wholeSize) const;
   AttachmentDownloadState::Inputs inputs();
   void openPreview();
   void observeTransfers();

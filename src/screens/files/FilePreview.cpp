@@ -36,6 +36,8 @@ void confirm(ui::Screen& from, const QString& message, const char* acceptTitle, 
   alert->onClicked = [onAccept = std::move(onAccept)](ui::AlertView& shown, int index) {
     if (index == shown.firstOtherButtonIndex()) onAccept();
   };
+  // A file of an ended session is not handed to the desktop.
+  alert->setOwner(&from);
   alert->show(from.window());
 }
 

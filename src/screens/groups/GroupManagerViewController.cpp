@@ -186,6 +186,7 @@ void GroupManagerViewController::confirmDissolve() {
     if (!self || index != 0) return;
     data::GroupOperations::shared().dissolve(self->settings_->groupID(), self->settings_->groupName());
   };
+  alert_->setOwner(this);
   alert_->show(window());
 }
 

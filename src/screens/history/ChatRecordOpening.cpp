@@ -1,6 +1,7 @@
 #include "screens/history/ChatRecordOpening.h"
 
 #include "data/AccountKey.h"
+#include "data/TemporaryGroupKey.h"
 
 #include "screens/history/ChatRecordViewController.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
@@ -10,9 +11,11 @@
 namespace screens {
 
 ChatRecordViewController* makeChatRecordViewer(const ChatServices& services, const ChatRecordSubject& subject) {
-  // A person's history is filed under the bare account, as the chat is.
-  const std::string id =
-      subject.conversationType == 0 ? data::directoryKey(subject.destinationID) : subject.destinationID;
+  // A person's history is filed under the bare account, as the chat is; a
+  // temporary group's under its key.
+  std::string id = subject.destinationID;
+  if (subject.conversationType == 0) id = data::directoryKey(id);
+  else if (subject.conversationType == 2) id = data::TemporaryGroupKey::keyOf(id);
   return new ChatRecordViewController(services, id, subject.conversationType,
                                       subject.destinationName, subject.isSearch, subject.group);
 }

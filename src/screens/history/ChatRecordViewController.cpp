@@ -404,6 +404,7 @@ void ChatRecordViewController::offerResend(const MessageObject& message) {
   alert->onClicked = [self](ui::AlertView&, int index) {
     if (self) self->resendAlertClicked(index);
   };
+  alert->setOwner(this);
   alert->show(window());
 }
 
@@ -507,6 +508,7 @@ void ChatRecordViewController::linkTapped(const std::string& link, LinkType type
           desktop->copyText(link);
         }
       };
+      sheet->setOwner(this);
       sheet->showInView(this);
       break;
     }

@@ -8,6 +8,7 @@
 #include "core/LoginErrorCodes.h"
 #include "core/NotificationNames.h"
 #include "core/PreferenceKeys.h"
+#include "core/ServerAddress.h"
 #include "core/TextExtensions.h"
 #include "core/Utf16.h"
 #include "core/UserTexts.h"
@@ -108,6 +109,8 @@ void LoginController::viewWillDisappear() {
 
 void LoginController::actionLogin(const std::string& account, const std::string& password) {
   loginPressed_ = true;
+  // The fields typed over or kept are the person's own from here on.
+  beforeHandOff_.reset();
   if (auto alert = loginchecks::checkLogin(account, fields_.serverIP, fields_.serverPort,
                                            s_.appDelegate.checkIfNetworkReachable())) {
     view_.showAlert(alert->title, alert->message);
@@ -184,16 +187,47 @@ void LoginController::loginActionFromOtherApp() {
   s_.appDelegate.setLoginFromOtherApp(false);
   // A hand-off missing any of its four parts was never taken.
   if (!handOff) return;
+  // A link from a web page or a mail could name any server: where the
+  // person has one, another one's link first says where it logs in.
+  const std::optional<std::string> remembered = data::RememberedSettings(s_.preferences).serverIP();
+  if (!remembered || remembered->empty() || core::serveraddress::sameServer(*remembered, handOff->serverIP)) {
+    logInWithHandOff(*handOff);
+    return;
+  }
+  LOG_INFO("login hand-off names another server than the remembered one; asking");
+  std::weak_ptr<int> alive = alive_;
+  view_.askQuestion(platform::localized(texts::kPrompt),
+                    platform::localizedWithValues(texts::kHandOffToAnotherServer, {handOff->serverIP, *remembered}),
+                    platform::localized(texts::kCancle), platform::localized(texts::kLogin),
+                    [this, alive, handOff = *handOff](bool logIn) {
+                      if (alive.expired() || !logIn) return;
+                      logInWithHandOff(handOff);
+                    });
+}
+
+void LoginController::logInWithHandOff(const core::LoginHandOff& handOff) {
+  if (!beforeHandOff_) beforeHandOff_ = BeforeHandOff{fields_, keyringUnits_, accountEdited_, passwordEdited_};
   // Used as handed over: the connection manager cuts the account before "@".
-  fields_.serverIP = handOff->serverIP;
-  fields_.serverPort = handOff->serverPort;
-  fields_.account = handOff->account;
-  fields_.password = handOff->password;
+  fields_.serverIP = handOff.serverIP;
+  fields_.serverPort = handOff.serverPort;
+  fields_.account = handOff.account;
+  fields_.password = handOff.password;
   accountEdited_ = passwordEdited_ = true;  // a keyring answer leaves them
   keyringUnits_.clear();
   view_.showFields(fields_);
   handOver();
   goLogin();
+}
+
+void LoginController::restoreBeforeHandOff() {
+  if (!beforeHandOff_) return;
+  BeforeHandOff before = std::move(*beforeHandOff_);
+  beforeHandOff_.reset();
+  fields_ = std::move(before.fields);
+  keyringUnits_ = std::move(before.keyringUnits);
+  accountEdited_ = before.accountEdited;
+  passwordEdited_ = before.passwordEdited;
+  view_.showFields(fields_);
 }
 
 void LoginController::handOver() {
@@ -253,11 +287,14 @@ void LoginController::connectionManagerFailedWithError(core::ConnectionManager&,
     // The connection that carried the refusal closes as this call returns;
     // the new attempt is a whole sign-in of its own.
     retry_.after(kRetryDelay, [this] { goLogin(); });
+    return;
   }
+  restoreBeforeHandOff();
 }
 
 void LoginController::connectionManagerTimeroutWithCommand(core::ConnectionManager&, std::int32_t) {
   view_.showError(platform::localized(texts::kLoginTimeout), kErrorTime);
+  restoreBeforeHandOff();
 }
 
 }  // namespace screens

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 namespace core {
 class AppDelegate;
 class ConnectionManager;
+struct LoginHandOff;
 }  // namespace core
 namespace data {
 class AppPrefsManager;
@@ -30,6 +32,13 @@ namespace screens {
 // manager to sign in, and turns the outcome into notices; after a success it
 // remembers the credentials (the password only with "Remember Password" on)
 // and switches to the main screen. Main thread only.
+//
+// A login handed over by another program serves that login only: the screen
+// shows its values while it runs and remembers them only when it succeeds;
+// when it fails or is refused the screen shows again what it showed before,
+// so what the person types next goes where it went before. A hand-off naming
+// another server (by host) than the remembered one is asked about first;
+// refused, nothing changes and nothing connects.
 class LoginController : public core::ConnectionDelegate {
  public:
   struct Services {
@@ -97,6 +106,9 @@ class LoginController : public core::ConnectionDelegate {
  private:
   void automaticLogin();
   void loginActionFromOtherApp();
+  void logInWithHandOff(const core::LoginHandOff& handOff);
+  // A hand-off login ended without success: the screen as it was before it.
+  void restoreBeforeHandOff();
   void handOver();
   void goLogin();
   void writeSwitch(const char* key, bool on);
@@ -113,6 +125,14 @@ class LoginController : public core::ConnectionDelegate {
   // filled it. The field is the keyring's while any of them is left.
   std::vector<bool> keyringUnits_;
   bool loginPressed_ = false;
+  // What the screen showed before a hand-off login under way.
+  struct BeforeHandOff {
+    LoginFields fields;
+    std::vector<bool> keyringUnits;
+    bool accountEdited = false;
+    bool passwordEdited = false;
+  };
+  std::optional<BeforeHandOff> beforeHandOff_;
   int count_ = 0;  // refusals with code 929 retried by this screen
   platform::DelayedCalls retry_;
   std::vector<platform::ObserverToken> observers_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/Clock.h"
@@ -27,6 +28,11 @@ class LoginView {
   virtual void showSwitches(bool isRememberPassword, bool isAutomaticLogin) = 0;
   // An alert with one button "Confirm"; title and message are string-table keys.
   virtual void showAlert(const std::string& title, const std::string& message) = 0;
+  // A question with two buttons, shown as given: `cancel` first (the one
+  // Escape and Return press) and `confirm`. `answer` is told true after
+  // `confirm`, false after `cancel`.
+  virtual void askQuestion(const std::string& title, const std::string& message, const std::string& cancel,
+                           const std::string& confirm, std::function<void(bool)> answer) = 0;
   // A progress notice over the screen that blocks touches until it goes.
   virtual void showProgress(const std::string& text) = 0;
   // The notice becomes a tick or a cross with the text, gone after `shownFor`.

@@ -227,6 +227,18 @@ void LoginViewController::showAlert(const std::string& title, const std::string&
   emit shown("alert", t + " - " + m);
 }
 
+void LoginViewController::askQuestion(const std::string& title, const std::string& message,
+                                      const std::string& cancel, const std::string& confirm,
+                                      std::function<void(bool)> answer) {
+  auto* alert = new ui::AlertView(fromStd(title), fromStd(message), nullptr, fromStd(cancel), {fromStd(confirm)});
+  // The answer goes to the controller's own guard, not to this screen.
+  alert->onClicked = [answer = std::move(answer)](ui::AlertView& shown, int index) {
+    if (answer) answer(index != shown.cancelButtonIndex());
+  };
+  alert->show(window());
+  emit shown("alert", fromStd(title) + " - " + fromStd(message));
+}
+
 void LoginViewController::showProgress(const std::string& text) {
   ui::ProgressNotice::show(fromStd(text), true, this);
   emit shown("notice", fromStd(text));

@@ -71,6 +71,8 @@ class LoginViewController : public ui::Screen,
   void showPassword(const std::string& password) override;
   void showSwitches(bool isRememberPassword, bool isAutomaticLogin) override;
   void showAlert(const std::string& title, const std::string& message) override;
+  void askQuestion(const std::string& title, const std::string& message, const std::string& cancel,
+                   const std::string& confirm, std::function<void(bool)> answer) override;
   void showProgress(const std::string& text) override;
   void showSuccess(const std::string& text, platform::Duration shownFor) override;
   void showError(const std::string& text, platform::Duration shownFor) override;

@@ -162,6 +162,7 @@ void ModifySignViewController::showAlert(const char* messageKey, bool leavesOnCo
     alert->onClicked = [self](ui::AlertView&, int index) {
       if (self && index == 1) self->leave();
     };
+    alert->setOwner(this);
   }
   alert->show(window());
 }

@@ -1,7 +1,7 @@
 # Sourced by the end-to-end scripts: a scratch folder `work` removed on exit
 # with every tracked process killed, failure with the logs of `work`, and
-# waits with deadlines (they only bound waits for real I/O, nothing is
-# measured).
+# waits for the programs' steps, each failing only once the step has hung
+# (lib/hang_bound.sh: nothing is measured).
 # The sanitizer build's leak checker skips the libraries' own leaks, and does
 # not follow __tls_get_addr, whose bookkeeping in this runtime misreads a
 # thread's TLS block starting 16 bytes past a page and crashes the check's
@@ -33,35 +33,37 @@ fail() {
   exit 1
 }
 
-# Waits for a line matching the pattern in a log, up to 20 s or the given
-# number of seconds.
+source "$(dirname "${BASH_SOURCE[0]}")/hang_bound.sh"
+
+# Waits for a line matching the pattern in a log, up to the hang bound or
+# the given number of seconds.
 wait_for() {
-  local file="$1" pattern="$2" seconds="${3:-20}"
-  for _ in $(seq 1 $((seconds * 10))); do
-    grep -q -- "$pattern" "$file" 2>/dev/null && return 0
-    sleep 0.1
-  done
-  fail "no \"$pattern\" in $file"
+  local file="$1" pattern="$2" seconds="${3:-$hang_seconds}"
+  until_done "$seconds" grep -q -- "$pattern" "$file" 2>/dev/null || fail "no \"$pattern\" in $file after $seconds s"
 }
 
-# Waits up to 10 s for the port file a server writes once it listens, and
-# sets `port` from it.
+# Waits for the port file a server writes once it listens, and sets `port`
+# from it.
 wait_for_port() {
   local file="$1"
-  for _ in $(seq 1 200); do [ -s "$file" ] && break; sleep 0.05; done
-  [ -s "$file" ] || fail "the server did not start"
+  until_done "$hang_seconds" test -s "$file" || fail "the server did not start: no port after $hang_seconds s"
   port="$(cat "$file")"
 }
 
-# Waits up to 5 s for a process to end by itself, then collects its status;
-# fails when it is still running or ended with an error.
+# Whether the process has ended (gone, its status taken by this script).
+process_ended() { ! kill -0 "$1" 2>/dev/null; }
+
+# Waits for a process to end; fails when it is still running after the hang bound.
+wait_for_end_of() {
+  local pid="$1" what="$2"
+  until_done "$hang_seconds" process_ended "$pid" || fail "$what was still running $hang_seconds s on"
+}
+
+# Waits for a process to end by itself, then collects its status; fails
+# when it hangs or ended with an error.
 wait_for_exit() {
   local pid="$1" what="$2"
-  for _ in $(seq 1 100); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
-  done
-  kill -0 "$pid" 2>/dev/null && fail "$what did not exit"
+  wait_for_end_of "$pid" "$what"
   wait "$pid" || fail "$what failed"
 }
 

@@ -118,16 +118,16 @@ echo "ok: in CI a test CTest skipped fails"
 # program's clean end: the checker gives up as it does when its tracer
 # crashes by itself, and the run passes, named.
 source "$scripts/lib/program_status.sh"
+source "$scripts/lib/hang_bound.sh"
 ASAN_OPTIONS=detect_leaks=1 "$crash_program" hold >"$work/crash.log" 2>&1 &
 crashing=$!
 tracer=""
-for _ in $(seq 1 400); do
-  if grep -q '^exit: 0$' "$work/crash.log"; then
-    tracer="$(ps -o pid=,comm= --ppid "$crashing" | awk '$2 != "held" { print $1 }')"
-    [ -n "$tracer" ] && break
-  fi
-  sleep 0.05
-done
+tracer_started() {
+  grep -q '^exit: 0$' "$work/crash.log" || return 1
+  tracer="$(ps -o pid=,comm= --ppid "$crashing" | awk '$2 != "held" { print $1 }')"
+  [ -n "$tracer" ]
+}
+until_done "$hang_seconds" tracer_started || true
 if [ -z "$tracer" ]; then
   kill -KILL "$crashing"
   cp "$work/crash.log" "$work/out"

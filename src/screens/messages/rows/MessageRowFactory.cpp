@@ -132,7 +132,7 @@ ImageMessageCell* imageRow(ui::TableView* table, const MessageObject& message, c
     row->setMessageImage(placeholder, rowgeometry::kPlaceholderPictureSize);
   } else {
     const std::string name = MessageRowMedia::storedName(m);
-    const ui::Image thumb = setup.media.thumbnailOf(name);
+    const ui::Image thumb = setup.media.thumbnailOf(m);
     row->setMessageImage(thumb.isNull() ? placeholder : thumb, setup.media.thumbSizeOf(name));
   }
   row->bubbleTapBlock = setup.bubbleTap;

@@ -24,14 +24,24 @@ QSizeF MessageRowMedia::thumbSizeOf(const std::string& name) const {
   return thumbSize ? thumbSize(name) : rowgeometry::kPlaceholderPictureSize;
 }
 
-ui::Image MessageRowMedia::thumbnailOf(const std::string& fileName) const {
-  return thumbnail ? thumbnail(fileName) : ui::Image();
+ui::Image MessageRowMedia::thumbnailOf(const std::string& fileName, WholeSize wholeSize) const {
+  return thumbnail ? thumbnail(fileName, wholeSize) : ui::Image();
 }
 
-bool MessageRowMedia::pictureAbsentOf(const std::string& fileName) const {
-  return pictureAbsent ? pictureAbsent(fileName) : thumbnailOf(fileName).isNull();
+bool MessageRowMedia::pictureAbsentOf(const std::string& fileName, WholeSize wholeSize) const {
+  return pictureAbsent ? pictureAbsent(fileName, wholeSize) : thumbnailOf(fileName, wholeSize).isNull();
 }
 
-double MessageRowMedia::durationOf(const std::string& name) const { return duration ? duration(name) : 0; }
+double MessageRowMedia::durationOf(const std::string& name, WholeSize wholeSize) const {
+  return duration ? duration(name, wholeSize) : 0;
+}
+
+ui::Image MessageRowMedia::thumbnailOf(const data::Message& message) const {
+  return thumbnailOf(storedName(message), data::wholeSizeOf(message));
+}
+
+double MessageRowMedia::durationOf(const data::Message& message) const {
+  return durationOf(storedName(message), data::wholeSizeOf(message));
+}
 
 }  // namespace screens

@@ -23,6 +23,10 @@ std::optional<std::string> mixPieceGuid(const data::MixModel& piece) {
   return guid;
 }
 
+MessageRowMedia::WholeSize mixPieceWholeSize(const data::MixModel& piece) {
+  return data::wholeSizeOf(mixPieceGuid(piece), piece.size);
+}
+
 std::optional<std::string> mixPictureFileName(const data::MixModel& piece, const MessageRowMedia& media) {
   return MixPictureNames(media).of(piece);
 }
@@ -45,7 +49,7 @@ std::optional<std::string> MixPictureNames::of(const data::MixModel& piece) cons
   auto record = files ? files->record(*guid) : std::nullopt;
   if (record && record->attachmentName) {
     const std::string stored = downloadedName(*guid, *record->attachmentName);
-    if (stored != named && !media_.pictureAbsentOf(stored)) return stored;
+    if (stored != named && !media_.pictureAbsentOf(stored, mixPieceWholeSize(piece))) return stored;
   }
   return named;
 }
@@ -138,7 +142,7 @@ std::vector<MixDisplayPiece> mixDisplayPieces(const data::Message& message, cons
     endRun();
     if (type == kMixPicturePiece) {
       MixDisplayPiece piece{MixPieceKind::Picture, {}, {}, false, {}};
-      if (auto name = names.of(model)) piece.picture = media.thumbnailOf(*name);
+      if (auto name = names.of(model)) piece.picture = media.thumbnailOf(*name, mixPieceWholeSize(model));
       if (piece.picture.isNull()) piece.picture = messageImage(QStringLiteral("UndownloadImage"));
       pieces.push_back(piece);
       continue;

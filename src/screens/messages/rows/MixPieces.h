@@ -33,6 +33,9 @@ inline constexpr const char* kMixPicturePiece = "262144";
 
 // The GUID of a picture or file piece ("name;GUID"); nothing without ";" or an ID.
 std::optional<std::string> mixPieceGuid(const data::MixModel& piece);
+// The size a picture or file piece's file has when whole: the file
+// server's, else the piece's own (data::wholeSizeOf).
+MessageRowMedia::WholeSize mixPieceWholeSize(const data::MixModel& piece);
 // The name of a picture piece's file in the file folder: the file client's
 // name for the file of its GUID ("<GUID>_<name>", the name as the file
 // server gave it), when that file is there, else the one the piece's
