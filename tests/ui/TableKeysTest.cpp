@@ -101,7 +101,9 @@ class TableKeysTest : public uitest::UiTest {
   void expectKeyReaches(int key, int index) {
     ASSERT_TRUE(testsupport::keyReachesRow(window.get(), key, table, index));
     flush();
-    if (row(index)) EXPECT_EQ(testsupport::readingOf(row(index)).name, ButtonRows::nameOf(index));
+    if (row(index)) {
+      EXPECT_EQ(testsupport::readingOf(row(index)).name, ButtonRows::nameOf(index));
+    }
   }
 
   ui::Button* before = nullptr;
