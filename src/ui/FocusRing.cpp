@@ -13,6 +13,23 @@ constexpr int kWidth = 2;
 
 bool isTabKey(int key) { return key == Qt::Key_Tab || key == Qt::Key_Backtab; }
 
+// The keys that walk a list: the focus they move is the person's move too.
+bool isWalkingKey(int key) {
+  switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Only what Tab can reach gets a ring (a dialog holding the focus itself does not).
 bool ringable(const QWidget* widget) { return widget->focusPolicy() & Qt::TabFocus; }
 }  // namespace
@@ -38,7 +55,10 @@ bool FocusRing::isAround(const QWidget* widget) {
   return ring && ring->target() == widget;
 }
 
-void FocusRing::keyPressed(int key) { tabPressed_ = isTabKey(key); }
+void FocusRing::keyPressed(int key) {
+  tabPressed_ = isTabKey(key);
+  walkingKeyPressed_ = isWalkingKey(key);
+}
 
 void FocusRing::follow(QWidget* widget) {
   target_ = widget;
@@ -71,12 +91,12 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
       if (inWindow) keyPressed(static_cast<QKeyEvent*>(event)->key());
       break;
     case QEvent::KeyRelease:
-      if (inWindow) tabPressed_ = false;
+      if (inWindow) tabPressed_ = walkingKeyPressed_ = false;
       break;
     case QEvent::MouseButtonPress:
       if (inWindow) {
         keyboard_ = false;
-        tabPressed_ = false;
+        tabPressed_ = walkingKeyPressed_ = false;
         release();
       }
       break;
@@ -95,7 +115,9 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
           ring = true;
           break;
         case Qt::OtherFocusReason:
-          // A dialog put up while the person works with the keys rings its first control too.
+          // An arrow moved it (a list's next row); or a dialog put up while
+          // the person works with the keys rings its first control too.
+          if (walkingKeyPressed_) keyboard_ = true;
           ring = keyboard_;
           break;
         default:

@@ -6,7 +6,8 @@ namespace ui {
 
 // The visible keyboard focus of a window: a blue ring drawn over the control
 // that has the focus once a key press moved it there (Tab, Shift+Tab, a
-// shortcut), following the focus as the keys move it, until the next click.
+// shortcut, a list's arrows, Page and Home/End keys), following the focus as
+// the keys move it, until the next click.
 // A click gives no ring: the pressed control shows itself. Qt moves the
 // focus on by itself when the focused widget hides (with the Tab reason):
 // no key moved it, so no ring shows. Based on QFocusFrame so that assistive
@@ -45,6 +46,9 @@ class FocusRing : public QFocusFrame {
   // A Tab or Shift+Tab press is being handled: the focus it moves is the
   // person's move.
   bool tabPressed_ = false;
+  // A key that walks a list (an arrow, Page Up or Down, Home, End) is being
+  // handled: a focus it moves is the person's move.
+  bool walkingKeyPressed_ = false;
 };
 
 }  // namespace ui

@@ -59,14 +59,19 @@ Qt::FocusReason rowFocusReason(bool ringed) { return ringed ? Qt::OtherFocusReas
 TableView::TableView(TableViewStyle style, QWidget* parent) : ScrollView(parent), style_(style) {
   setBackgroundColor(style == TableViewStyle::Grouped ? kGroupedBackground : QColor(Qt::white));
   setAlwaysBounceVertical(true);
-  setFocusPolicy(Qt::ClickFocus);
+  // One stop of the Tab order; a click on the list takes the focus too.
+  setFocusPolicy(Qt::StrongFocus);
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { noteFocus(now); });
 }
 
 TableView::TableView(const QRect& frame, TableViewStyle style, QWidget* parent) : TableView(style, parent) {
   setFrame(frame);
 }
 
-TableView::~TableView() = default;
+TableView::~TableView() {
+  // Views going with the table move the focus: the table hears of it no more.
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void TableView::setTableDelegate(TableViewDelegate* delegate) {
   tableDelegate_ = delegate;
@@ -98,7 +103,7 @@ void TableView::setTableHeaderView(QWidget* view) {
   delete tableHeaderView_;
   tableHeaderView_ = view;
   if (view) ScrollView::addSubview(view);
-  if (loaded_) reloadData();
+  if (loaded_) tableViewsChanged();
 }
 
 void TableView::setTableFooterView(QWidget* view) {
@@ -106,7 +111,16 @@ void TableView::setTableFooterView(QWidget* view) {
   delete tableFooterView_;
   tableFooterView_ = view;
   if (view) ScrollView::addSubview(view);
-  if (loaded_) reloadData();
+  if (loaded_) tableViewsChanged();
+}
+
+void TableView::tableViewsChanged() {
+  if (!dataSourceHasRowCounts(rowCounts())) return reloadData();
+  // The rows keep their cells (and a focused row its focus, so a paging
+  // spinner coming over a chat's rows moves no focus); they only move.
+  layoutRows(rowHeights());
+  if (tableHeaderView_) tableHeaderView_->setGeometry(0, 0, width(), tableHeaderView_->height());
+  contentChanged();
 }
 
 void TableView::setBackgroundView(QWidget* view) {
@@ -367,7 +381,12 @@ TableViewCell* TableView::dequeueReusableCellWithIdentifier(const QString& ident
 
 void TableView::recycle(int row, TableViewCell* cell) {
   QWidget* focus = cell->window() ? cell->window()->focusWidget() : nullptr;
-  if (focus && (focus == cell || cell->isAncestorOf(focus))) keepFocusOf(row, cell, focus);
+  const bool holdsFocus = focus && (focus == cell || cell->isAncestorOf(focus));
+  if (holdsFocus && keyMove_) {
+    leftByKeys_.emplace_back(row, cell);
+    return;
+  }
+  if (holdsFocus) keepFocusOf(row, cell, focus);
   cell->setHighlighted(false);
   cell->setSelected(false);
   cell->hide();
@@ -386,8 +405,12 @@ void TableView::recycle(int row, TableViewCell* cell) {
 }
 
 RowFocus TableView::markOf(int row, const TableViewCell* cell, QWidget* focus) {
-  RowFocus mark{this, indexPathOfGlobalRow(row), rowChildPath(cell, focus),
-                focus->metaObject()->className(), FocusRing::isAround(focus)};
+  RowFocus mark;
+  mark.table = this;
+  mark.indexPath = indexPathOfGlobalRow(row);
+  mark.childPath = rowChildPath(cell, focus);
+  mark.viewClass = focus->metaObject()->className();
+  mark.ringed = FocusRing::isAround(focus);
   mark.identity = cell->rowIdentity();
   if (!mark.identity.isEmpty()) {
     // The rows next to it as they show: where the focus goes if the row goes.
@@ -486,15 +509,29 @@ bool TableView::restoreRowFocus(const RowFocus& mark, Qt::FocusReason reason) {
 }
 
 void TableView::restoreKeptFocus() {
-  if (!keptFocus_) return;
+  if (!keptFocus_ && !rowsWentWithFocus_) return;
   // The person moved the focus elsewhere meanwhile: it stays there.
   if (!window() || window()->focusWidget() != this) {
     keptFocus_.reset();
+    rowsWentWithFocus_.reset();
+    return;
+  }
+  if (!keptFocus_) {
+    // The rows came back (a unit's people listed after its row went): the
+    // first in view takes the focus, so the keys go on from a row.
+    const int first = firstRowInView();
+    const auto it = first < 0 ? displayed_.end() : displayed_.find(first);
+    if (it == displayed_.end()) return;
+    const bool ringed = *rowsWentWithFocus_;
+    rowsWentWithFocus_.reset();
+    it->second->setFocus(rowFocusReason(ringed));
     return;
   }
   const int row = nearestRow(keptFocus_->indexPath);
   if (row < 0) {
-    keptFocus_.reset();  // no rows: the table keeps the focus
+    // No rows: the table keeps the focus until rows come.
+    rowsWentWithFocus_ = keptFocus_->ringed;
+    keptFocus_.reset();
     return;
   }
   // Out of view, the row waits: a reload does not scroll the person's list to it.
@@ -505,11 +542,20 @@ void TableView::restoreKeptFocus() {
   rowViewAt(it->second, kept)->setFocus(rowFocusReason(kept.ringed));
 }
 
+void TableView::focusInEvent(QFocusEvent* event) {
+  ScrollView::focusInEvent(event);
+  // Reached by Tab where the window's walk did not go to a row itself.
+  if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason) focusFromTab(event->reason());
+}
+
 void TableView::focusOutEvent(QFocusEvent* event) {
   ScrollView::focusOutEvent(event);
   // The person's move elsewhere ends the wait; the window put behind another
   // (or under a menu) keeps it: the row is still theirs when they come back.
-  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) keptFocus_.reset();
+  if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) {
+    keptFocus_.reset();
+    rowsWentWithFocus_.reset();
+  }
 }
 
 void TableView::reloadData() {
@@ -883,7 +929,11 @@ void TableView::tapped(const QPointF& point) {
   touchCancelled();
   if (!pressed || !allowsSelection_) return;
   const auto ip = indexPathForRowAtPoint(point);
-  if (ip && *ip == *pressed) selectAsUser(*ip);
+  if (!ip || *ip != *pressed) return;
+  // The tapped row is where the keys go on from.
+  const int row = globalRow(*ip);
+  if (auto it = displayed_.find(row); it != displayed_.end()) keyRow_ = markOf(row, it->second, it->second);
+  selectAsUser(*ip);
 }
 
 void TableView::tapRowAtIndexPath(const IndexPath& ip) {
@@ -940,6 +990,10 @@ void TableView::keyPressEvent(QKeyEvent* event) {
       event->accept();
       return;
     }
+  }
+  if (walkByKey(*event)) {
+    event->accept();
+    return;
   }
   ScrollView::keyPressEvent(event);
 }

@@ -5,10 +5,12 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "ui/ScrollView.h"
 
+class QKeyEvent;
 class QMenu;
 
 namespace ui {
@@ -71,6 +73,11 @@ class TableViewDelegate : public ScrollViewDelegate {
   }
   // Empty: the localized "Delete".
   virtual QString titleForDeleteConfirmationButton(TableView&, const IndexPath&) { return {}; }
+  // The keys went up to the first row: Up, Page Up or Home brought the focus
+  // to it, or (`pressedThere`) Up or Page Up was pressed on it, with no row
+  // above to go to. A list that loads older rows at its top on a pull (a
+  // chat, the history) loads them now.
+  virtual void tableViewKeysReachedTop(TableView&, bool /*pressedThere*/) {}
 };
 
 // Where the keyboard focus is in a row: the row, the path from the row's
@@ -213,6 +220,16 @@ class TableView : public ScrollView {
   // Taps the row as a user would (highlight, then select).
   void tapRowAtIndexPath(const IndexPath& indexPath);
 
+  // Gives the focus to the row (the cell itself), scrolled into view as the
+  // keys scroll it. False when there is no such row.
+  bool focusRowAtIndexPath(const IndexPath& indexPath, Qt::FocusReason reason);
+  // Tab or Shift+Tab reached the table: the focus goes to the row the keys
+  // were on last (where it is now), else to the first row in view; without
+  // rows, to the table itself.
+  void focusFromTab(Qt::FocusReason reason);
+  // The row Tab enters at now, if the keys or a tap were on one.
+  std::optional<IndexPath> indexPathOfKeyRow();
+
   // One line in the table while it has no rows ("No announcements"), with a
   // spinner before it while `busy` (a list still loading); an empty text
   // shows nothing.
@@ -228,6 +245,7 @@ class TableView : public ScrollView {
   void tapped(const QPointF& point) override;
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
  private:
@@ -284,6 +302,24 @@ class TableView : public ScrollView {
   QWidget* makeTitleView(const QString& title, bool header, double height) const;
   void selectAsUser(const IndexPath& indexPath);
   void clearSupplementaryViews();
+  // A header or footer view of the table came or went: the rows move.
+  void tableViewsChanged();
+  // ---- The keys (TableViewKeys.cpp)
+  // Up, Down, Page Up, Page Down, Home, End, Right and Left on a row, a
+  // view in one or the table itself; false when the key is not the list's.
+  bool walkByKey(const QKeyEvent& event);
+  // The global row the keys move from now (-1: none), and the cell holding `focus`, if any.
+  int keyRowNow(QWidget* focus, TableViewCell** cell);
+  // The row a page up (-1) or down (+1) from `row` lands on.
+  int rowAPageFrom(int row, int direction) const;
+  // Right and Left between a row and its own controls.
+  bool stepWithinRow(TableViewCell* cell, QWidget* focus, bool forward);
+  // Scrolls as little as shows the whole row, below a plain list's pinned header.
+  void revealRow(int row);
+  // The first row wholly in view (else the first shown), or -1.
+  int firstRowInView() const;
+  // The focus moved: a row of this table is the one Tab comes back to.
+  void noteFocus(QWidget* now);
   void placeEmptyListLine();
 
   TableViewStyle style_;
@@ -306,6 +342,16 @@ class TableView : public ScrollView {
   std::unordered_map<QString, std::vector<TableViewCell*>> pool_;
   int mostShown_ = 0;
   std::optional<RowFocus> keptFocus_;
+  // All rows went while one had the focus (set: whether it had its ring):
+  // the table holds the focus for the first row that comes.
+  std::optional<bool> rowsWentWithFocus_;
+  // The row the keys (or a tap) were on last: Tab enters the table there.
+  std::optional<RowFocus> keyRow_;
+  // A key is taking the focus to a row that scrolls into view: the focused
+  // cell the scroll takes away waits here until the row has the focus, so
+  // the focus never stops on the table between.
+  bool keyMove_ = false;
+  std::vector<std::pair<int, TableViewCell*>> leftByKeys_;
   std::map<int, QWidget*> headers_;
   std::map<int, QWidget*> footers_;
   bool loaded_ = false;

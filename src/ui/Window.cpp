@@ -8,6 +8,7 @@
 #include "ui/FocusRing.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
+#include "ui/TabStops.h"
 #include "ui/WindowOverlay.h"
 
 namespace ui {
@@ -120,6 +121,10 @@ void Window::keyPressEvent(QKeyEvent* event) {
     }
   }
   View::keyPressEvent(event);
+}
+
+bool Window::focusNextPrevChild(bool next) {
+  return isWindow() ? moveFocusByTab(this, next) : View::focusNextPrevChild(next);
 }
 
 }  // namespace ui

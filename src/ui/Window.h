@@ -43,6 +43,8 @@ class Window : public View {
   void paintEvent(QPaintEvent* event) override;
   // Escape with the focus nowhere goes to the navigation on top.
   void keyPressEvent(QKeyEvent* event) override;
+  // Tab and Shift+Tab: a table is one stop (TabStops).
+  bool focusNextPrevChild(bool next) override;
 
  private:
   QPointer<Screen> root_;

@@ -33,6 +33,7 @@
 #include "screens/messages/rows/TextMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
 #include "shell/MainTabViewController.h"
+#include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "ui/CustomBarViews.h"
 #include "ui/ImageView.h"
@@ -253,6 +254,48 @@ TEST_F(ChatRecordScreen, PagesTurnWithTheBarAndItsButtonsStopAtTheEnds) {
     messagesTab()->popToRootViewController(false);
     flush();
   }
+}
+
+// The keys walk a page as a list; Up on its first row shows the older page
+// as a pull does, the focus on that page's newest message, right above the
+// one it left. On the first page Up has nowhere to go and nothing changes.
+TEST_F(ChatRecordScreen, UpOnAPagesFirstRowShowsTheOlderPageWithTheFocusOnItsNewestMessage) {
+  storeConversation("bob", 25);
+  ChatRecordViewController* viewer = open("bob");
+  QApplication::setActiveWindow(&window);
+  ui::TableView* list = viewer->tableView();
+  ASSERT_EQ(label(viewer), "3/3");
+  ASSERT_TRUE(testsupport::tabInto(&window, list, 20)) << "Tab never reached the page's rows";
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, list, 0));
+  for (int row = 1; row < list->numberOfRowsInSection(0); ++row)
+    ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, list, row));
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, list, 0));
+  EXPECT_EQ(label(viewer), "3/3") << "reaching the first row turned the page";
+
+  struct Step {
+    const char* label;
+    std::string newest;  // the message the focus goes to
+  };
+  for (const Step& step : {Step{"2/3", "S19"}, Step{"1/3", "S9"}}) {
+    SCOPED_TRACE(step.label);
+    testsupport::HeardEvents heard;
+    testsupport::pressKey(&window, Qt::Key_Up);
+    flush();
+    EXPECT_EQ(label(viewer), step.label);
+    const int newest = static_cast<int>(*viewer->messagesArray().indexOfMessageID(step.newest));
+    EXPECT_EQ(newest, list->numberOfRowsInSection(0) - 1);
+    ASSERT_EQ(testsupport::focusedRowOf(list), (ui::IndexPath{0, newest}));
+    EXPECT_EQ(QApplication::focusWidget(), rowAt(viewer, newest));
+    EXPECT_TRUE(testsupport::wholeInView(list, {0, newest}));
+    EXPECT_TRUE(ui::FocusRing::isAround(QApplication::focusWidget()));
+    const QStringList names = testsupport::focusNamesHeard(heard);
+    ASSERT_FALSE(names.isEmpty());
+    EXPECT_EQ(names.back(), testsupport::readingOf(rowAt(viewer, newest)).name);
+    EXPECT_TRUE(names.back().contains(QString::fromStdString("text " + step.newest))) << names.back().toStdString();
+    ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, list, 0));
+  }
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Up, list, 0));
+  EXPECT_EQ(label(viewer), "1/3");
 }
 
 TEST_F(ChatRecordScreen, LeavingInAnyWayLeavesTheSharedRecordAsItWas) {

@@ -14,6 +14,7 @@
 #include "data/ArchiveManager.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/messages/rows/ImageMessageCell.h"
+#include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "ui/DetailContactCell.h"
 #include "ui/FocusRing.h"
@@ -35,11 +36,21 @@ class RowFocusTest : public convlisttest::ConversationListTest {
   static QString nameOf(QWidget* widget) {
     return widget ? testsupport::readingOf(widget).name : QString("nothing");
   }
-  // Tab pressed until the focus reaches the widget, as a person does.
+  // The keys take the focus to the row, as a person does: Tab into its
+  // list (where the focus may be already, with no ring: no key put it
+  // there), then Down or Up to it.
   void tabOnto(QWidget* target) {
     ASSERT_NE(target, nullptr);
-    for (int press = 0; press < 80 && focused() != target; ++press) pressKey(&window, Qt::Key_Tab);
-    ASSERT_EQ(focused(), target) << "Tab never reached " << nameOf(target).toStdString();
+    const auto mark = ui::TableView::rowFocusOf(target);
+    ASSERT_TRUE(mark && mark->table);
+    ASSERT_TRUE(testsupport::tabInto(&window, mark->table, 40)) << "Tab never reached the list";
+    const int last = mark->table->numberOfRowsInSection(0) - 1;
+    if (focused() == target) pressKey(&window, mark->indexPath.row < last ? Qt::Key_Down : Qt::Key_Up);
+    for (int press = 0; press < 80 && focused() != target; ++press) {
+      const int at = testsupport::focusedRowOf(mark->table)->row;
+      pressKey(&window, at < mark->indexPath.row ? Qt::Key_Down : Qt::Key_Up);
+    }
+    ASSERT_EQ(focused(), target) << "the keys never reached " << nameOf(target).toStdString();
     ASSERT_TRUE(ui::FocusRing::isAround(target));
   }
   // The wheel turned over the middle of a widget (up: positive notches), as the window system delivers it.

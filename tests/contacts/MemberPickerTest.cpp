@@ -1,11 +1,14 @@
 // The member picker: the contacts tab in its picking mode, opened by another
 // screen through openMemberPicker, driven in the program's window.
+#include <QApplication>
 #include <QPointer>
+#include <algorithm>
 
 #include "ContactsFixture.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
 #include "screens/contacts/MemberPicking.h"
+#include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "ui/Button.h"
 #include "ui/DetailContactCell.h"
@@ -152,6 +155,67 @@ TEST_F(MemberPicker, TheUnpickableRowsShowNoCheckBoxAndTakeNoTick) {
   }
   EXPECT_TRUE(picker->pickState()->picked().empty());
   EXPECT_FALSE(confirmEnabled());
+}
+
+// The keys pick people. Tab reaches the page's list and Down walks it;
+// Space on a person's row ticks it as a tap does, and again unticks it;
+// Right goes to the row's check box, which Space ticks, and Left comes back;
+// Return on a unit goes down to its people, where the keys go on.
+TEST_F(MemberPicker, TheKeysWalkThePickersRowsAndTickThem) {
+  auto* picker = openPicker(creation());
+  ASSERT_NE(picker, nullptr);
+  QApplication::setActiveWindow(&window);
+  ui::TableView* list = picker->tableOfPage(ContactsPageEnterprise);
+  auto rowOf = [&](const std::string& title) {
+    const Texts shown = titles(list);
+    return static_cast<int>(std::find(shown.begin(), shown.end(), title) - shown.begin());
+  };
+  const int alice = rowOf("Alice Archer");
+  ASSERT_LT(alice, list->numberOfRowsInSection(0));
+  ASSERT_TRUE(testsupport::tabInto(&window, list, 20)) << "Tab never reached the picker's list";
+  ASSERT_EQ(testsupport::focusedRowOf(list), (ui::IndexPath{0, 0}));
+  for (int row = 1; row <= alice; ++row) ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, list, row));
+
+  for (bool picked : {true, false}) {
+    testsupport::pressKey(&window, Qt::Key_Space);
+    run(0.1);
+    EXPECT_EQ(ticked(ContactsPageEnterprise, "Alice Archer"), picked);
+    EXPECT_EQ(confirmEnabled(), picked);
+    EXPECT_EQ(QApplication::focusWidget(), personCell(ContactsPageEnterprise, "Alice Archer"));
+  }
+  testsupport::pressKey(&window, Qt::Key_Right);
+  QWidget* box = personCell(ContactsPageEnterprise, "Alice Archer")->bgBtn();
+  ASSERT_EQ(QApplication::focusWidget(), box);
+  EXPECT_TRUE(ui::FocusRing::isAround(box));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_TRUE(ticked(ContactsPageEnterprise, "Alice Archer"));
+  const testsupport::Reading reading = testsupport::readingOf(box);
+  EXPECT_EQ(reading.role, QAccessible::CheckBox);
+  EXPECT_EQ(reading.name.toStdString(), "Alice Archer");
+  EXPECT_TRUE(reading.checked);
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Left, list, alice));
+
+  // Down a unit: Return on it lists its people, and the keys go on there.
+  const int sales = rowOf("Sales");
+  ASSERT_LT(sales, list->numberOfRowsInSection(0));
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, list, 0));
+  for (int row = 1; row <= sales; ++row) ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, list, row));
+  testsupport::pressKey(&window, Qt::Key_Return);
+  run(1);
+  ASSERT_EQ(titles(list), (Texts{"Bob Baker", "Demo User", "Carol Cole", "Key Accounts"}));
+  ASSERT_TRUE(testsupport::focusedRowOf(list).has_value()) << "the focus left the list";
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, list, 0));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_TRUE(ticked(ContactsPageEnterprise, "Bob Baker"));
+  EXPECT_EQ(screens::MemberPickState::accountsOf(picker->pickState()->picked()), (Accounts{"alice", "bob"}));
+
+  // Tab leaves the list; Shift+Tab comes back to Bob Baker's row.
+  testsupport::pressKey(&window, Qt::Key_Tab);
+  EXPECT_FALSE(testsupport::focusedRowOf(list)) << "Tab stayed in the list";
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Backtab, list, 0));
+  EXPECT_EQ(calls, 0);
 }
 
 TEST_F(MemberPicker, TickThenUntickLeavesConfirmDisabled) {

@@ -4,6 +4,7 @@
 
 #include "groups/GroupsFixture.h"
 #include "screens/groups/ContactgroupViewController.h"
+#include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "ui/FocusRing.h"
 #include "ui/TableView.h"
@@ -35,9 +36,10 @@ TEST_F(MemberListFocus, TheFocusStaysOnTheMemberAPresenceNoticeMoves) {
   ASSERT_TRUE(list.rowOf("carol").has_value());
   const int carolBefore = *list.rowOf("carol");
   ASSERT_GT(carolBefore, 0);
-  // Tab until the focus is in Carol's row.
+  // Tab into the list, then Down to Carol's row.
+  ASSERT_TRUE(testsupport::tabInto(&window, members->tableView(), 60));
   for (int press = 0; press < 60 && focusedRow() != ui::IndexPath{0, carolBefore}; ++press)
-    testsupport::pressKey(&window, Qt::Key_Tab);
+    testsupport::pressKey(&window, Qt::Key_Down);
   ASSERT_EQ(focusedRow(), (ui::IndexPath{0, carolBefore}));
   ASSERT_TRUE(ui::FocusRing::isAround(QApplication::focusWidget()));
 

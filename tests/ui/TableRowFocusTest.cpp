@@ -76,10 +76,10 @@ class TableRowFocusTest : public uitest::UiTest {
   }
   static QWidget* focused() { return QApplication::focusWidget(); }
   // The person reaches a row's box with the keyboard: the focus on the row,
-  // then Tab onto its box (which shows the ring).
-  void tabOntoBoxOf(int index) {
+  // then Right onto its box (which shows the ring).
+  void rightOntoBoxOf(int index) {
     row(index)->setFocus(Qt::OtherFocusReason);
-    pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Right);
     ASSERT_EQ(focused(), row(index)->bgBtn());
     ASSERT_TRUE(ui::FocusRing::isAround(focused()));
   }
@@ -116,7 +116,7 @@ TEST_F(TableRowFocusTest, APoolHoldsOneScreenWhetherRowsAreDequeuedOrMadeAnew) {
 TEST_F(TableRowFocusTest, SpaceAfterSpaceOnAPickerRowTicksAndUnticksTheSameRow) {
   PickerRows rows(40);
   load(rows);
-  ASSERT_NO_FATAL_FAILURE(tabOntoBoxOf(2));
+  ASSERT_NO_FATAL_FAILURE(rightOntoBoxOf(2));
   for (int press = 1; press <= 4; ++press) {
     SCOPED_TRACE(press);
     pressKey(window.get(), Qt::Key_Space);
@@ -151,7 +151,7 @@ TEST_F(TableRowFocusTest, ReturnAfterReturnOnAReloadedRowStaysOnIt) {
 TEST_F(TableRowFocusTest, AGoneRowGivesTheFocusToTheNearestAndAMovedRowKeepsIt) {
   PickerRows rows(6);
   load(rows);
-  ASSERT_NO_FATAL_FAILURE(tabOntoBoxOf(5));
+  ASSERT_NO_FATAL_FAILURE(rightOntoBoxOf(5));
   rows.count = 4;
   table->reloadData();
   EXPECT_EQ(focused(), row(3)->bgBtn());
@@ -159,7 +159,7 @@ TEST_F(TableRowFocusTest, AGoneRowGivesTheFocusToTheNearestAndAMovedRowKeepsIt) 
 
   rows.count = 40;
   table->reloadData();
-  ASSERT_NO_FATAL_FAILURE(tabOntoBoxOf(1));
+  ASSERT_NO_FATAL_FAILURE(rightOntoBoxOf(1));
   table->setContentOffset(QPointF(0, 600));
   EXPECT_EQ(row(1), nullptr);
   EXPECT_EQ(focused(), table) << "the table holds the focus of a row out of view";
@@ -183,7 +183,7 @@ TEST_F(TableRowFocusTest, AGoneRowGivesTheFocusToTheNearestAndAMovedRowKeepsIt) 
 TEST_F(TableRowFocusTest, AnAlertWhoseAnswerReloadsTheRowsGivesTheFocusBackToTheRow) {
   PickerRows rows(40);
   load(rows);
-  ASSERT_NO_FATAL_FAILURE(tabOntoBoxOf(3));
+  ASSERT_NO_FATAL_FAILURE(rightOntoBoxOf(3));
   auto* alert = new ui::AlertView("Prompt", "Resend the message?", nullptr, "Resend");
   alert->onClicked = [&](ui::AlertView&, int) {
     rows.picked.insert(3);

@@ -85,10 +85,10 @@ class TableRowIdentityTest : public uitest::UiTest {
   }
   ui::TableViewCell* row(int index) const { return table->cellForRowAtIndexPath({0, index}); }
   static QWidget* focused() { return QApplication::focusWidget(); }
-  // The person reaches a row with Tab from the row above it: the ring shows.
-  void tabOnto(int index) {
+  // The person reaches a row with Down from the row above it: the ring shows.
+  void downOnto(int index) {
     row(index - 1)->setFocus(Qt::OtherFocusReason);
-    pressKey(window.get(), Qt::Key_Tab);
+    pressKey(window.get(), Qt::Key_Down);
     ASSERT_EQ(focused(), row(index));
     ASSERT_TRUE(ui::FocusRing::isAround(focused()));
   }
@@ -183,7 +183,7 @@ TEST_F(TableRowIdentityTest, TheFocusStaysOnTheNamedRowOrGoesToItsNeighbour) {
     NamedRows rows(30, change.named);
     freshTable();
     load(rows);
-    ASSERT_NO_FATAL_FAILURE(tabOnto(4));
+    ASSERT_NO_FATAL_FAILURE(downOnto(4));
     change.apply(rows, *table);
     flush();
     EXPECT_EQ(table->contentOffset(), QPointF(0, 0)) << "the list was scrolled";
@@ -215,7 +215,7 @@ TEST_F(TableRowIdentityTest, AReloadNeverPullsTheListBackToTheFocusedRow) {
     NamedRows rows(60, named);
     freshTable();
     load(rows);
-    ASSERT_NO_FATAL_FAILURE(tabOnto(2));
+    ASSERT_NO_FATAL_FAILURE(downOnto(2));
     wheel(-10);
     const QPointF away = table->contentOffset();
     ASSERT_GT(away.y(), 400);
@@ -266,7 +266,7 @@ TEST_F(TableRowIdentityTest, ARowIsLookedForWhereItWas) {
 TEST_F(TableRowIdentityTest, AnAlertAnsweredGivesTheFocusBackToTheSameNamedRow) {
   NamedRows rows(30, true);
   load(rows);
-  ASSERT_NO_FATAL_FAILURE(tabOnto(3));
+  ASSERT_NO_FATAL_FAILURE(downOnto(3));
   auto* alert = new ui::AlertView("Prompt", "Resend the message?", nullptr, "Resend");
   alert->onClicked = [&](ui::AlertView&, int) {
     rows.insert(0, "New");

@@ -292,7 +292,11 @@ void ChatDetailModel::reloadRowKeepingEnd(std::size_t index) {
 // ---- Paging
 
 void ChatDetailModel::scrollViewDidScroll(double contentOffsetY) {
-  if (contentOffsetY > -kPullDistance || spinnerShown_) return;
+  if (contentOffsetY <= -kPullDistance) pullOlderMessages();
+}
+
+void ChatDetailModel::pullOlderMessages() {
+  if (spinnerShown_) return;
   spinnerShown_ = true;
   if (view_) view_->setPagingSpinnerShown(true);
   paging_.after(kPagingDelay, [this] { loadOldMessage(); });

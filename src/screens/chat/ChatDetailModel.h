@@ -106,6 +106,8 @@ class ChatDetailModel {
   // ---- Paging older messages
   // The table's content offset: pulled 15 points past the top starts a load 2 s later.
   void scrollViewDidScroll(double contentOffsetY);
+  // The spinner, and the load 2 s later, as a pull does (the keys went up to the first row).
+  void pullOlderMessages();
   bool isLoadingOlder() const { return spinnerShown_; }
   void loadOldMessage();
 

@@ -85,6 +85,8 @@ class ChatDetailViewController : public ui::Screen,
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
   void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
+  // Up or Home at the first row loads the older page, as a pull does.
+  void tableViewKeysReachedTop(ui::TableView&, bool) override { model_->pullOlderMessages(); }
 
   // ChatDetailView
   void reloadAllRows() override;

@@ -225,6 +225,13 @@ void ChatRecordViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
   ui::after(this, 0, [this] { showOlderPage(); });
 }
 
+void ChatRecordViewController::tableViewKeysReachedTop(ui::TableView& table, bool pressedThere) {
+  if (!pressedThere || searchActive_ || !pages_.canGoBack()) return;
+  showOlderPage();
+  const int rows = table.numberOfRowsInSection(0);
+  if (rows > 0) table.focusRowAtIndexPath({0, rows - 1}, Qt::OtherFocusReason);
+}
+
 void ChatRecordViewController::showOlderPage() {
   pulled_ = false;
   if (!pages_.canGoBack()) return;

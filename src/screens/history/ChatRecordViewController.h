@@ -113,6 +113,9 @@ class ChatRecordViewController : public ui::Screen,
   // page, its newest messages at the bottom, right above the ones read.
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool decelerate) override;
+  // Up or Page Up pressed on the first row shows the older page as a
+  // pull does, the focus on its newest message, right above the one it left.
+  void tableViewKeysReachedTop(ui::TableView& table, bool pressedThere) override;
   // How far past the top a pull must go, as in the chat.
   static constexpr double kPullDistance = 15;
 

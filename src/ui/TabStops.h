@@ -1,0 +1,22 @@
+#pragma once
+
+class QWidget;
+
+namespace ui {
+
+// Tab and Shift+Tab in a window: the focus moves along the window's focus
+// chain as Qt moves it, except that a table the keys walk is one stop.
+// Its rows and the controls in them are no stops of their own (the table's
+// arrows reach them); Tab reaches the table where it stands in the chain and
+// enters it at its row (TableView::focusFromTab), and from a row Tab and
+// Shift+Tab leave the table for the stops after and before it. A table out
+// of sight (a page scrolled aside) is no stop, nor is one that takes no
+// focus; a text field in a row is a stop of its own. False when no other
+// stop takes the focus.
+bool moveFocusByTab(QWidget* window, bool next);
+
+// A view that takes typed text (a line, a text, a number): it keeps its
+// keys, and is a stop of its own wherever it is.
+bool isTextEntry(const QWidget* view);
+
+}  // namespace ui
