@@ -11,6 +11,9 @@ namespace data {
 // Text fields of the records: absent and empty are different values.
 using OptionalText = std::optional<std::string>;
 
+// Whether a text field holds some text (neither absent nor empty).
+inline bool hasText(const OptionalText& text) { return text && !text->empty(); }
+
 // A point in time, seconds since 1970-01-01 00:00:00 UTC; shown in the local zone.
 using Date = platform::UnixTime;
 using OptionalDate = std::optional<Date>;

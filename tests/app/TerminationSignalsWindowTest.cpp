@@ -24,12 +24,12 @@ struct Signal {
   bool repeat;
 };
 
-struct Case {
+struct SignalPair {
   const char* name;
   std::vector<Signal> later;
 };
 
-const Case kCases[] = {
+const SignalPair kCases[] = {
     // ./run's SIGTERM after the terminal's SIGINT or SIGHUP: 7 ms on an idle
     // machine, 107 ms the slowest seen on a loaded one.
     {"run_sends_its_sigterm_after_the_terminals_signal", {{7 * kMs, true}}},
@@ -46,7 +46,7 @@ const Case kCases[] = {
     {"a_signal_racing_with_the_first", {{-3, true}}},
 };
 
-class TerminationSignalsWindowCases : public testing::TestWithParam<Case> {};
+class TerminationSignalsWindowCases : public testing::TestWithParam<SignalPair> {};
 
 TEST_P(TerminationSignalsWindowCases, TellsRepeatsFromRequests) {
   TerminationSignalsWindow window;
@@ -57,7 +57,7 @@ TEST_P(TerminationSignalsWindowCases, TellsRepeatsFromRequests) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TerminationSignalsWindow, TerminationSignalsWindowCases, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<SignalPair>& info) { return std::string(info.param.name); });
 
 // A clock that starts at zero: its first reading is a time like any other.
 TEST(TerminationSignalsWindow, AFirstSignalAtTimeZeroStartsTheWindow) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/XmlAttributeScan.h"
+#include "support/XmlNamespaceShapes.h"
 
 using platform::kMaxXmlAttributes;
 using platform::kMaxXmlDepth;
@@ -30,20 +31,6 @@ Counted scan(const std::string& text) {
   }
   out.internalSubset = scanner.sawInternalSubset();
   return out;
-}
-
-// `depth` elements, each declaring `declarations` prefixes of its own, around `inner`.
-std::string nestedDeclaring(std::size_t depth, std::size_t declarations, const std::string& inner) {
-  std::string open, close;
-  std::size_t prefix = 0;
-  for (std::size_t d = 0; d < depth; ++d) {
-    open += "<e";
-    for (std::size_t i = 0; i < declarations; ++i, ++prefix)
-      open += " xmlns:p" + std::to_string(prefix) + "=\"urn:" + std::to_string(prefix) + "\"";
-    open += ">";
-    close += "</e>";
-  }
-  return open + inner + close;
 }
 
 // An element named `name` with `count` distinct attributes.
@@ -160,17 +147,17 @@ TEST(XmlAttributeScan, TheBoundsRefuseNamespacesInScopeDeclarationsAndDepthBeyon
     std::string text;
     bool within;
   } cases[] = {
-      {"the shape: 250 deep, 64 declarations each", nestedDeclaring(250, 64, prefixed + prefixed), false},
-      {"8 declarations on one element", nestedDeclaring(1, 8, prefixed), true},
-      {"9 declarations on one element", nestedDeclaring(1, 9, ""), false},
-      {"16 in scope", nestedDeclaring(2, 8, prefixed), true},
-      {"17 in scope, nested", nestedDeclaring(17, 1, ""), false},
-      {"16 in scope, then closed and declared again", nestedDeclaring(2, 8, "") + nestedDeclaring(2, 8, ""), true},
-      {"64 deep", nestedDeclaring(64, 0, ""), true},
-      {"65 deep", nestedDeclaring(65, 0, ""), false},
-      {"63 deep, then empty-element tags side by side", nestedDeclaring(63, 0, "<b/><b/><b/>"), true},
-      {"65 deep in a comment", "<a><!--" + nestedDeclaring(65, 9, "") + "--></a>", true},
-      {"65 deep, never closed", nestedDeclaring(65, 0, "").substr(0, 65 * 3), false},
+      {"the shape: 250 deep, 64 declarations each", testsupport::xmlNestedDeclaring(250, 64, prefixed + prefixed), false},
+      {"8 declarations on one element", testsupport::xmlNestedDeclaring(1, 8, prefixed), true},
+      {"9 declarations on one element", testsupport::xmlNestedDeclaring(1, 9, ""), false},
+      {"16 in scope", testsupport::xmlNestedDeclaring(2, 8, prefixed), true},
+      {"17 in scope, nested", testsupport::xmlNestedDeclaring(17, 1, ""), false},
+      {"16 in scope, then closed and declared again", testsupport::xmlNestedDeclaring(2, 8, "") + testsupport::xmlNestedDeclaring(2, 8, ""), true},
+      {"64 deep", testsupport::xmlNestedDeclaring(64, 0, ""), true},
+      {"65 deep", testsupport::xmlNestedDeclaring(65, 0, ""), false},
+      {"63 deep, then empty-element tags side by side", testsupport::xmlNestedDeclaring(63, 0, "<b/><b/><b/>"), true},
+      {"65 deep in a comment", "<a><!--" + testsupport::xmlNestedDeclaring(65, 9, "") + "--></a>", true},
+      {"65 deep, never closed", testsupport::xmlNestedDeclaring(65, 0, "").substr(0, 65 * 3), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

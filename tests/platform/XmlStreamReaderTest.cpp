@@ -107,19 +107,6 @@ TEST(XmlStreamReader, BothReadersRefuseAnElementOverTheAttributeBound) {
 }
 
 namespace {
-// `depth` elements, each declaring `declarations` prefixes, around `inner`.
-std::string nestedDeclaring(int depth, int declarations, const std::string& inner) {
-  std::string open, close;
-  for (int d = 0, prefix = 0; d < depth; ++d) {
-    open += "<e";
-    for (int i = 0; i < declarations; ++i, ++prefix)
-      open += " xmlns:p" + std::to_string(prefix) + "=\"urn:" + std::to_string(prefix) + "\"";
-    open += ">";
-    close += "</e>";
-  }
-  return open + inner + close;
-}
-
 // What the readers handed libxml2, and the names it compared, while `read` ran.
 platform::WorkCounts countedWhile(const std::function<void()>& read) {
   const platform::WorkCounts before = platform::workTally();
@@ -139,8 +126,8 @@ TEST(XmlStreamReader, BothReadersRefuseTheNamespaceShapesBeforeLibxml2ReadsThem)
   std::string manyPrefixed;
   for (int i = 0; i < 1000; ++i) manyPrefixed += prefixed;
   for (const std::string& refused :
-       {testsupport::xmlNamespaceShape("<a>", "</a>", 1024 * 1024), nestedDeclaring(1, 9, prefixed),
-        nestedDeclaring(17, 1, prefixed), nestedDeclaring(65, 0, "<b/>")}) {
+       {testsupport::xmlNamespaceShape("<a>", "</a>", 1024 * 1024), testsupport::xmlNestedDeclaring(1, 9, prefixed),
+        testsupport::xmlNestedDeclaring(17, 1, prefixed), testsupport::xmlNestedDeclaring(65, 0, "<b/>")}) {
     XmlEventRecorder r;
     const platform::WorkCounts counted = countedWhile([&] {
       EXPECT_FALSE(XmlStreamReader::parse(refused, r));
@@ -150,7 +137,7 @@ TEST(XmlStreamReader, BothReadersRefuseTheNamespaceShapesBeforeLibxml2ReadsThem)
     EXPECT_EQ(counted.xmlTexts, 0u);
     EXPECT_EQ(counted.xmlBytesParsed, 0u);
   }
-  const std::string within = nestedDeclaring(2, 8, nestedDeclaring(61, 0, manyPrefixed));
+  const std::string within = testsupport::xmlNestedDeclaring(2, 8, testsupport::xmlNestedDeclaring(61, 0, manyPrefixed));
   XmlEventRecorder r;
   const platform::WorkCounts counted = countedWhile([&] {
     EXPECT_TRUE(XmlStreamReader::parse(within, r));

@@ -30,4 +30,19 @@ inline std::string xmlNamespaceShape(const std::string& before, const std::strin
   return open + close;
 }
 
+// `depth` elements, each declaring `declarations` prefixes of its own, around
+// `inner`: the shapes at and just past each of the readers' bounds.
+inline std::string xmlNestedDeclaring(std::size_t depth, std::size_t declarations, const std::string& inner) {
+  std::string open, close;
+  std::size_t prefix = 0;
+  for (std::size_t d = 0; d < depth; ++d) {
+    open += "<e";
+    for (std::size_t i = 0; i < declarations; ++i, ++prefix)
+      open += " xmlns:p" + std::to_string(prefix) + "=\"urn:" + std::to_string(prefix) + "\"";
+    open += ">";
+    close += "</e>";
+  }
+  return open + inner + close;
+}
+
 }  // namespace testsupport

@@ -28,8 +28,6 @@ void append(ContactList& list, const std::vector<std::shared_ptr<Record>>& recor
   for (const auto& r : records) list.emplace_back(r);
 }
 
-bool isSet(const data::OptionalText& text) { return text && !text->empty(); }
-
 }  // namespace
 
 void sendListRequests(const std::vector<ListRequest>& requests, data::UsersManager& directory) {
@@ -185,11 +183,11 @@ std::vector<ListRequest> ContactPages::refreshRequests(int page) const {
     case ContactsPagePersonal:
       if (contactID_ == data::kTopParentID)
         return {{verbs::kLSV, "", data::ViewTypeRoster}, {verbs::kLSV, "", data::ViewTypeOrganization}};
-      if (!isSet(contactType_)) return {};
+      if (!data::hasText(contactType_)) return {};
       return {{verbs::kLIM, contactID_, *contactType_}};
     case ContactsPageEnterprise:
       if (orgID_ == data::kTopParentID) return {{verbs::kLSV, "", data::ViewTypeOrganization}};
-      if (!isSet(orgType_)) return {};
+      if (!data::hasText(orgType_)) return {};
       // A view's members are listed with the item type of views.
       return {{verbs::kLIM, orgID_, *orgType_ == data::ViewTypeOrganization ? data::ItemTypeView : *orgType_}};
     default:

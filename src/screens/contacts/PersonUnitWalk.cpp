@@ -24,8 +24,6 @@ void sortUnits(std::vector<OrgRef>& units) {
   });
 }
 
-bool isSet(const data::OptionalText& text) { return text && !text->empty(); }
-
 }  // namespace
 
 PersonUnitWalk::PersonUnitWalk(data::UsersManager& directory, platform::NotificationCenter& notifications,
@@ -59,7 +57,7 @@ void PersonUnitWalk::stop() {
 bool PersonUnitWalk::hasSignature() const {
   const auto& users = directory_.usersDict();
   const auto found = users.find(account_);
-  return found != users.end() && found->second && isSet(found->second->signature);
+  return found != users.end() && found->second && data::hasText(found->second->signature);
 }
 
 bool PersonUnitWalk::lists(const std::string& listID) const {
@@ -120,8 +118,8 @@ std::optional<PersonUnitWalk::NextList> PersonUnitWalk::nextList() const {
   // The unit the record names, when its list has not come this session.
   std::map<std::string, std::vector<OrgRef>> children;
   for (const auto& [id, unit] : directory_.enterpriseOrgsDict())
-    if (unit && isSet(unit->orgID) && unit->parentID) children[*unit->parentID].push_back(unit);
-  if (record != users.end() && record->second && isSet(record->second->enterpriseParentID)) {
+    if (unit && data::hasText(unit->orgID) && unit->parentID) children[*unit->parentID].push_back(unit);
+  if (record != users.end() && record->second && data::hasText(record->second->enterpriseParentID)) {
     const std::string& parent = *record->second->enterpriseParentID;
     const auto& units = directory_.enterpriseOrgsDict();
     if (const auto unit = units.find(parent);
@@ -131,7 +129,7 @@ std::optional<PersonUnitWalk::NextList> PersonUnitWalk::nextList() const {
 
   // The units not listed yet, level by level through those listed.
   std::vector<OrgRef> level = directory_.getRootOrg(data::ViewTypeOrganization).value_or(std::vector<OrgRef>{});
-  std::erase_if(level, [](const OrgRef& unit) { return !unit || !isSet(unit->orgID); });
+  std::erase_if(level, [](const OrgRef& unit) { return !unit || !data::hasText(unit->orgID); });
   std::optional<NextList> first;
   std::set<std::string> seen;
   while (!level.empty()) {
@@ -147,7 +145,7 @@ std::optional<PersonUnitWalk::NextList> PersonUnitWalk::nextList() const {
       }
       // Asked for here and never answered: not asked again.
       if (asked_.contains(id) && !directory_.isListRequested(id)) continue;
-      if (isSet(department) && unit->orgName == department) return take(unit);
+      if (data::hasText(department) && unit->orgName == department) return take(unit);
       if (!first) first = take(unit);
     }
     level = std::move(below);
