@@ -21,7 +21,9 @@ std::optional<PictureHeader> headerWalkOf(HeaderBytes& walk, const char* format)
     size = walkBmp(walk);
   else if (std::strcmp(format, "webp") == 0)
     size = walkWebp(walk);
-  if (!size) return std::nullopt;
+  // A side of 0 (a GIF whose screen and first frame give none) is no
+  // picture: Qt's readers decode none.
+  if (!size || size->isEmpty()) return std::nullopt;
   return PictureHeader{*size, 1, 0};
 }
 

@@ -69,10 +69,11 @@ bool withinPixelLimit(QSize size) {
 }
 
 // What a decode that makes `made` (and then `copy` from it, when another
-// size) holds with the decoder's own `coefficients`; -1 when not known.
-qint64 heldBy(QSize made, QSize copy, std::optional<qint64> coefficients) {
-  if (!made.isValid() || !coefficients) return -1;
-  return bitmapBytes(made) + (copy.isValid() && copy != made ? bitmapBytes(copy) : 0) + *coefficients;
+// size) holds with the decoder's own `coefficients` (negative when not
+// known); -1 when not known.
+qint64 heldBy(QSize made, QSize copy, qint64 coefficients) {
+  if (!made.isValid() || coefficients < 0) return -1;
+  return bitmapBytes(made) + (copy.isValid() && copy != made ? bitmapBytes(copy) : 0) + coefficients;
 }
 
 std::optional<pictureheaders::PictureHeader> headerOf(QIODevice& device, const char* format) {
@@ -114,7 +115,7 @@ void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright
   // and what the decoder holds besides the bitmap: nothing but for a JPEG
   // that keeps its coefficients (unknown when its header does not tell).
   const auto header = headerOf(device, format);
-  const std::optional<qint64> coefficients = header ? std::optional<qint64>(header->coefficientBytes) : std::nullopt;
+  const qint64 coefficients = header ? header->coefficientBytes : -1;
   const QSize stored = header ? header->size : QSize();
   const bool sideways = upright && header && header->sideways();
   refused_ = false;

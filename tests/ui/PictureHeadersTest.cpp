@@ -324,6 +324,10 @@ TEST_F(PictureHeadersTest, HeadersQtsReadersRefuseGiveNoSize) {
     EXPECT_TRUE(pictures::sizeOfBytes(c.bytes).isEmpty());
     EXPECT_TRUE(pictures::sizeOf(write("refused", c.bytes)).isEmpty());
   }
+  // A GIF whose screen and first frame give no height: no header either.
+  const QByteArray flatGif = QByteArray("GIF89a") + QByteArray::fromHex("04000000000000" "2c0000000004000000" "00");
+  EXPECT_TRUE(testsupport::decodedSize(flatGif, "gif").isEmpty());
+  EXPECT_FALSE(ui::pictureheaders::readHeader(QByteArrayView(flatGif), "gif").header.has_value());
 }
 
 // A header read within a limit says whether only a longer read can tell:
