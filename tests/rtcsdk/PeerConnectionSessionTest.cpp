@@ -111,21 +111,26 @@ TEST_F(PeerConnectionSessionTest, PresentCapturesOffersAndSetsTheOfferUnchangedA
 }
 
 TEST_F(PeerConnectionSessionTest, TheCallsSettingsShapeTheStreamTheOfferAndTheCamera) {
+  // The settings as plain values, made into a SessionParameter per case:
+  // GCC 12 at -O2 takes a string in an array of cases for uninitialised
+  // (-Wmaybe-uninitialized).
   struct Case {
-    SessionParameter parameter;
+    bool audioOnly;
+    int frameRate;
+    const char* quality;
     bool video;
     const char* receiveVideo;
     platform::ConstraintPairs camera;
   };
   const Case cases[] = {
-      {{false, 15, "base"}, true, "true", {{"maxFrameRate", "15"}}},
-      {{false, 0, "base"}, true, "true", {}},
-      {{false, -3, "base"}, true, "true", {}},
-      {{true, 15, "high"}, false, "false", {}},
+      {false, 15, "base", true, "true", {{"maxFrameRate", "15"}}},
+      {false, 0, "base", true, "true", {}},
+      {false, -3, "base", true, "true", {}},
+      {true, 15, "high", false, "false", {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::to_string(c.parameter.frameRate) + (c.parameter.audioOnly ? " audio only" : " video"));
-    auto session = presented(c.parameter);
+    SCOPED_TRACE(std::to_string(c.frameRate) + (c.audioOnly ? " audio only" : " video"));
+    auto session = presented(SessionParameter{c.audioOnly, c.frameRate, c.quality});
     SimPeerConnection& pc = connection();
     EXPECT_EQ(pc.stream->audioTrackId, "ARDAMSa0");
     EXPECT_EQ(pc.stream->videoTrackId.has_value(), c.video);
