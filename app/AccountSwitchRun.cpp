@@ -11,7 +11,6 @@
 #include "app/HiddenRunSteps.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/login/LoginViewController.h"
-#include "screens/settings/PersonCenterViewController.h"
 #include "shell/MainTabViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -77,16 +76,10 @@ bool AccountSwitchRun::listed() {
 
 // The settings tab's Log Out, as a person taps it.
 bool AccountSwitchRun::logOut() {
-  shell::MainTabViewController* main = window_.mainScreen();
-  if (!main) return false;
-  main->setSelectedIndex(3);
-  ui::NavigationController* settings = main->navigationControllerAt(3);
-  auto* centre = settings && !settings->viewControllers().empty()
-                     ? qobject_cast<screens::PersonCenterViewController*>(settings->viewControllers().front())
-                     : nullptr;
-  if (!centre || !centre->logoutButton()) return false;
+  ui::Button* logOut = settingsLogOutButton(window_);
+  if (!logOut) return false;
   printLine("switch", "logging out");
-  tap(centre->logoutButton());
+  tap(logOut);
   step_ = Step::LoggingIn;
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "app/DesktopWindow.h"
 #include "screens/chat/ChatDetailViewController.h"
+#include "screens/settings/PersonCenterViewController.h"
 #include "shell/MainTabViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -14,6 +15,17 @@ namespace app {
 ui::NavigationController* messagesTab(DesktopWindow& window) {
   shell::MainTabViewController* main = window.mainScreen();
   return main ? main->navigationControllerAt(0) : nullptr;
+}
+
+ui::Button* settingsLogOutButton(DesktopWindow& window) {
+  shell::MainTabViewController* main = window.mainScreen();
+  if (!main) return nullptr;
+  main->setSelectedIndex(3);
+  ui::NavigationController* settings = main->navigationControllerAt(3);
+  auto* centre = settings && !settings->viewControllers().empty()
+                     ? qobject_cast<screens::PersonCenterViewController*>(settings->viewControllers().front())
+                     : nullptr;
+  return centre ? centre->logoutButton() : nullptr;
 }
 
 void tap(ui::Button* button) { button->sendActionsForControlEvents(ui::TouchUpInside); }

@@ -31,6 +31,9 @@ inline constexpr int kOtherRunHangMs = 600'000;
 ui::NavigationController* messagesTab(DesktopWindow& window);
 // The chat screen on top of the messages tab, if one is.
 screens::ChatDetailViewController* shownChat(DesktopWindow& window);
+// The settings tab, brought to the front, and its Log Out button; none
+// before the main screen shows.
+ui::Button* settingsLogOutButton(DesktopWindow& window);
 // Presses the button as a person's click does.
 void tap(ui::Button* button);
 // The window saved as `name` in `folder` (made when missing), after the

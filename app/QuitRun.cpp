@@ -8,7 +8,6 @@
 #include "app/DesktopWindow.h"
 #include "app/HiddenRunSteps.h"
 #include "core/AppDelegate.h"
-#include "screens/settings/PersonCenterViewController.h"
 #include "shell/MainTabViewController.h"
 #include "ui/Button.h"
 #include "ui/NavigationController.h"
@@ -58,15 +57,10 @@ bool QuitRun::online() const {
 
 // The settings tab's Log Out, as a person taps it.
 bool QuitRun::logOut() {
-  shell::MainTabViewController* main = window_.mainScreen();
-  main->setSelectedIndex(3);
-  ui::NavigationController* settings = main->navigationControllerAt(3);
-  auto* centre = settings && !settings->viewControllers().empty()
-                     ? qobject_cast<screens::PersonCenterViewController*>(settings->viewControllers().front())
-                     : nullptr;
-  if (!centre || !centre->logoutButton()) return false;
+  ui::Button* logOut = settingsLogOutButton(window_);
+  if (!logOut) return false;
   printLine("quit", "logging out");
-  centre->logoutButton()->sendActionsForControlEvents(ui::TouchUpInside);
+  tap(logOut);
   return true;
 }
 
