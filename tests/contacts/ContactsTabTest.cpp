@@ -144,6 +144,42 @@ TEST_F(ContactsTab, TapsOpenThePersonsChatTheGroupsChatAndGroupCreation) {
   EXPECT_EQ(log.opened.size(), 4u);
 }
 
+// A notice changes a list at once and its table is redrawn a little later:
+// a tap in between opens the person whose row was tapped, not the one the
+// changed list holds at that row.
+TEST_F(ContactsTab, ATapBeforeARedrawOpensThePersonShown) {
+  auto* contacts = openContactsTab();
+  ASSERT_NE(contacts, nullptr);
+  OpeningLog log;
+  contacts->setOpenings(log.openings());
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Sales"));
+  run(1);
+  ASSERT_EQ(titles(ContactsPageEnterprise), (Texts{"Bob Baker", "Demo User", "Carol Cole", "Key Accounts"}));
+
+  // Carol comes online: the rebuilt list puts her above the own row.
+  root.usersManager().usersDict().at("carol")->userOnlineStatus = 5;
+  world.notifications.post(names::kRefreshSignature);
+  ASSERT_TRUE(tapRow(ContactsPageEnterprise, "Carol Cole"));
+  ASSERT_EQ(log.opened.size(), 1u) << "not the own row's refusal";
+  EXPECT_EQ(log.opened.back(), "chat carol Carol Cole");
+  contactsStack()->popViewController(false);
+  run(0.5);
+  EXPECT_EQ(titles(ContactsPageEnterprise), (Texts{"Bob Baker", "Carol Cole", "Demo User", "Key Accounts"}));
+
+  // A found person going online moves in the results before they redraw.
+  ui::SearchBar* bar = contacts->searchBar();
+  ASSERT_TRUE(bar->becomeFirstResponder());
+  bar->textField()->typeText("e");
+  run(1);
+  ui::TableView* results = contacts->searchResultsTable();
+  ASSERT_EQ(titles(results).front(), "Alice Archer");
+  responder.sendPresence("erin@korvex.example", 5);
+  run(0.1);
+  ASSERT_EQ(contacts->searchResults().results().front()->userName, "Erin Eddy");
+  results->tapRowAtIndexPath({0, 0});
+  EXPECT_EQ(log.opened.back(), "chat alice@korvex.example Alice Archer search");
+}
+
 TEST_F(ContactsTab, PersonalPageGoesBackStraightToTheTopAndAnEmptyCategorySaysNoUsers) {
   auto* contacts = openContactsTab();
   ASSERT_NE(contacts, nullptr);

@@ -94,7 +94,7 @@ void EnterpriseContactsViewController::updateAvatar(const platform::Notification
   const auto account = firstAccountOf(n);
   if (!account) return;
   if (!account->empty() && isSearchTableview_) {
-    for (const auto& result : searchResults_.results())
+    for (const auto& result : shownResults_)
       if (result && result->userAccount == *account) {
         searchTable_->reloadData();
         break;
@@ -120,7 +120,7 @@ void EnterpriseContactsViewController::updateInfo(const platform::Notification& 
   const auto* users = platform::objectAs<UserMap>(n);
   if (!isSearchTableview_ || !users || users->empty()) return;
   const auto& [account, record] = *users->begin();
-  const auto& results = searchResults_.results();
+  const auto& results = shownResults_;
   for (std::size_t row = 0; row < results.size(); ++row) {
     if (!results[row] || results[row]->userAccount != account) continue;
     auto& directory = data::UsersManager::sharedManager().usersDict();

@@ -78,7 +78,7 @@ void EnterpriseContactsViewController::preparePickerRow(ui::DetailContactCell& c
 
 void EnterpriseContactsViewController::checkBtnClick(int page, int row) {
   if (!pickState_ || page == ContactsPageGroup) return;
-  const auto entry = pages_.entryAt(page, row);
+  const auto entry = shownEntryAt(page, row);
   if (!entry) return;
   const auto* person = std::get_if<std::shared_ptr<data::QZUser>>(&*entry);
   if (!person || !*person) return;

@@ -54,6 +54,7 @@ void EnterpriseContactsViewController::beginSearchUsers() {
 }
 
 void EnterpriseContactsViewController::refreshSearchResult() {
+  shownResults_ = searchResults_.results();
   if (searchTable_) searchTable_->reloadData();
 }
 

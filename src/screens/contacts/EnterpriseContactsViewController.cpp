@@ -231,15 +231,27 @@ void EnterpriseContactsViewController::loadContactArray() {
 
 void EnterpriseContactsViewController::refreshTableViewWithTag(int tag) {
   pages_.ensureCreateRow();
-  if (ui::TableView* table = tableOfPage(tag)) table->reloadData();
+  if (ui::TableView* table = tableOfPage(tag)) {
+    shownPages_[static_cast<std::size_t>(tag - ContactsPageEnterprise)] = pages_.listOfPage(tag);
+    table->reloadData();
+  }
   removeFresh();
 }
 
 // ---------------------------------------------------------------- rows
 
 int EnterpriseContactsViewController::numberOfRowsInSection(ui::TableView& table, int) {
-  if (&table == searchTable_) return static_cast<int>(searchResults_.results().size());
-  return static_cast<int>(pages_.listOfPage(table.tag()).size());
+  if (&table == searchTable_) return static_cast<int>(shownResults_.size());
+  const int i = table.tag() - ContactsPageEnterprise;
+  return i >= 0 && i < kPageCount ? static_cast<int>(shownPages_[static_cast<std::size_t>(i)].size()) : 0;
+}
+
+std::optional<ContactEntry> EnterpriseContactsViewController::shownEntryAt(int page, int row) const {
+  const int i = page - ContactsPageEnterprise;
+  if (i < 0 || i >= kPageCount || row < 0) return std::nullopt;
+  const ContactList& shown = shownPages_[static_cast<std::size_t>(i)];
+  if (row >= static_cast<int>(shown.size())) return std::nullopt;
+  return shown[static_cast<std::size_t>(row)];
 }
 
 double EnterpriseContactsViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
@@ -250,11 +262,10 @@ ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::T
                                                                            const ui::IndexPath& indexPath) {
   std::optional<ContactEntry> entry;
   if (&table == searchTable_) {
-    const auto& results = searchResults_.results();
-    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(results.size()))
-      entry = results[static_cast<std::size_t>(indexPath.row)];
+    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(shownResults_.size()))
+      entry = shownResults_[static_cast<std::size_t>(indexPath.row)];
   } else {
-    entry = pages_.entryAt(table.tag(), indexPath.row);
+    entry = shownEntryAt(table.tag(), indexPath.row);
   }
   if (entry) {
     if (const auto* org = std::get_if<std::shared_ptr<data::EnterpriseOrg>>(&*entry); org && *org)
@@ -272,7 +283,7 @@ ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::T
 QString EnterpriseContactsViewController::identityOfRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
   if (!isGroupChoose_ || &table == searchTable_) return {};
-  const auto entry = pages_.entryAt(table.tag(), indexPath.row);
+  const auto entry = shownEntryAt(table.tag(), indexPath.row);
   if (!entry) return {};
   if (const auto* user = std::get_if<std::shared_ptr<data::QZUser>>(&*entry); user && *user)
     return "p" + QString::fromStdString((*user)->userAccount.value_or(""));
@@ -284,13 +295,14 @@ QString EnterpriseContactsViewController::identityOfRowAtIndexPath(ui::TableView
 void EnterpriseContactsViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
   table.deselectRowAtIndexPath(indexPath, true);
   if (&table == searchTable_) {
-    const auto& results = searchResults_.results();
-    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(results.size())) return;
-    loadInfoWithObj(results[static_cast<std::size_t>(indexPath.row)], 0, true);
+    // A copy: what the tap opens may redraw the table.
+    if (indexPath.row < 0 || indexPath.row >= static_cast<int>(shownResults_.size())) return;
+    const std::shared_ptr<data::QZUser> found = shownResults_[static_cast<std::size_t>(indexPath.row)];
+    loadInfoWithObj(found, 0, true);
   } else if (isGroupChoose_) {
     // Picking: a person's row ticks; units and categories still go down the
     // trees; the group page does nothing.
-    auto entry = pages_.entryAt(table.tag(), indexPath.row);
+    auto entry = shownEntryAt(table.tag(), indexPath.row);
     if (!entry || table.tag() == ContactsPageGroup) return;
     if (std::holds_alternative<std::shared_ptr<data::QZUser>>(*entry))
       checkBtnClick(table.tag(), indexPath.row);
@@ -298,7 +310,7 @@ void EnterpriseContactsViewController::didSelectRowAtIndexPath(ui::TableView& ta
       loadInfoWithObj(*entry, table.tag(), false);
   } else if (table.tag() == ContactsPageGroup && indexPath.row == 0) {
     if (services_.openings.groupCreation) push(services_.openings.groupCreation());
-  } else if (auto entry = pages_.entryAt(table.tag(), indexPath.row)) {
+  } else if (auto entry = shownEntryAt(table.tag(), indexPath.row)) {
     loadInfoWithObj(*entry, table.tag(), false);
   }
   setupNavigationBar();

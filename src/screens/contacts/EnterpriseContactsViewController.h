@@ -200,6 +200,8 @@ class EnterpriseContactsViewController : public ui::Screen,
   void beginSearchUsers();
   void refreshSearchResult();
   void showSearchResults(bool shown);
+  // The entry a page's table shows at that row; none beyond it.
+  std::optional<ContactEntry> shownEntryAt(int page, int row) const;
 
   Services services_;
   ContactPages pages_;
@@ -213,6 +215,11 @@ class EnterpriseContactsViewController : public ui::Screen,
   ui::TableView* searchTable_ = nullptr;
 
   ContactSearchResults searchResults_;
+  // What each table shows: the lists change at once, their tables are
+  // redrawn a turn (or a burst's delay) later, and a row a person taps in
+  // between is the row they saw.
+  std::array<ContactList, 3> shownPages_{};
+  ContactSearchResults::UserList shownResults_;
   std::string searchText_;
   bool isSearchTableview_ = false;
   bool pagesRebuildPending_ = false;  // a rebuild is queued for this turn
