@@ -283,6 +283,11 @@ TEST_F(SearchOverlay, PresenceMovesResultsAndOneRedrawFollowsTheLastChange) {
   EXPECT_EQ(overlay->model().results().back()->userAccount, top);
   // The table still shows the old order until the redraw.
   EXPECT_EQ(shownNames(*overlay), first);
+  // A tick meanwhile goes to the person the row shows, and the row stays theirs.
+  uitest::tap(row(*overlay, 0)->bgBtn());
+  ASSERT_EQ(overlay->model().ticks().size(), 1u);
+  EXPECT_EQ(overlay->model().ticks().front()->userAccount, top);
+  EXPECT_EQ(shownNames(*overlay), first);
   run(0.1);
   EXPECT_FALSE(overlay->isRedrawPending());
   EXPECT_EQ(shownNames(*overlay).front(), first.back());

@@ -53,8 +53,11 @@ bool SearchContactsResultModel::isTicked(const data::QZUser& person) const {
 
 bool SearchContactsResultModel::toggle(std::size_t index) {
   const auto& shown = results();
-  if (index >= shown.size() || !shown[index]) return false;
-  const auto& person = shown[index];
+  return index < shown.size() && toggle(shown[index]);
+}
+
+bool SearchContactsResultModel::toggle(const std::shared_ptr<data::QZUser>& person) {
+  if (!person) return false;
   bool ticked = false;
   if (isTicked(*person)) {
     std::erase_if(ticks_, [&](const auto& t) { return t && sameAccount(*t, *person); });

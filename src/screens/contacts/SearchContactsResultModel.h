@@ -47,6 +47,8 @@ class SearchContactsResultModel {
   bool isTicked(const data::QZUser& person) const;
   // Ticks the result at `index` or takes its tick away; true when it is ticked afterwards.
   bool toggle(std::size_t index);
+  // The same for a person found, wherever the results hold them now.
+  bool toggle(const std::shared_ptr<data::QZUser>& person);
   const People& ticks() const { return ticks_; }
   bool isConfirmEnabled() const { return confirmEnabled_; }
 

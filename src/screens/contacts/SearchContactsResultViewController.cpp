@@ -222,7 +222,7 @@ void SearchContactsResultViewController::searchFinished(const platform::Notifica
   for (const auto& person : *found)
     if (person) directory.prepareToGetContactStatus(std::vector<std::string>{person->userAccount.value_or("")});
   model_.setResults(*found);
-  tabView_->reloadData();
+  redrawResults();
 }
 
 void SearchContactsResultViewController::returnSearchFinished(const platform::Notification& n) {
@@ -235,7 +235,7 @@ void SearchContactsResultViewController::returnSearchFinished(const platform::No
   }
   // The reply's manager already asked for the presence of the people found.
   model_.setResults(*found);
-  tabView_->reloadData();
+  redrawResults();
 }
 
 // ---- Presence, details and avatars
@@ -247,7 +247,7 @@ void SearchContactsResultViewController::presenceChanged(const platform::Notific
   if (pendingRedraw_) ui::cancelDelayed(pendingRedraw_);
   pendingRedraw_ = ui::after(this, kRedrawDelay, [this] {
     pendingRedraw_ = 0;
-    tabView_->reloadData();
+    redrawResults();
   });
 }
 
@@ -270,19 +270,27 @@ void SearchContactsResultViewController::avatarArrived(const platform::Notificat
 }
 
 void SearchContactsResultViewController::reloadRowOfAccount(const std::string& account) {
-  if (auto index = model_.indexOfAccount(account))
-    tabView_->reloadRowsAtIndexPaths({ui::IndexPath{0, static_cast<int>(*index)}});
+  for (std::size_t row = 0; row < shown_.size(); ++row)
+    if (shown_[row] && shown_[row]->userAccount.value_or("") == account) {
+      tabView_->reloadRowsAtIndexPaths({ui::IndexPath{0, static_cast<int>(row)}});
+      return;
+    }
+}
+
+void SearchContactsResultViewController::redrawResults() {
+  shown_ = model_.results();
+  tabView_->reloadData();
 }
 
 // ---- The table
 
 int SearchContactsResultViewController::numberOfRowsInSection(ui::TableView&, int) {
-  return static_cast<int>(model_.results().size());
+  return static_cast<int>(shown_.size());
 }
 
 ui::TableViewCell* SearchContactsResultViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                             const ui::IndexPath& indexPath) {
-  const auto& result = *model_.results().at(static_cast<std::size_t>(indexPath.row));
+  const auto& result = *shown_.at(static_cast<std::size_t>(indexPath.row));
   contact_rows::PersonSources sources{data::UsersManager::sharedManager(), data::MyUserManager::sharedManager(),
                                       services_.picture};
   ui::DetailContactCell* cell = contact_rows::personRow(table, result, sources);
@@ -317,8 +325,8 @@ void SearchContactsResultViewController::scrollViewWillBeginDragging(ui::ScrollV
 
 void SearchContactsResultViewController::checkBtnClick(int row) {
   if (testTf_) testTf_->resignFirstResponder();
-  if (row < 0) return;
-  model_.toggle(static_cast<std::size_t>(row));
+  if (row < 0 || row >= static_cast<int>(shown_.size())) return;
+  model_.toggle(shown_[static_cast<std::size_t>(row)]);
   tabView_->reloadRowsAtIndexPaths({ui::IndexPath{0, row}});
   finishPickButton_->setEnabled(model_.isConfirmEnabled());
 }

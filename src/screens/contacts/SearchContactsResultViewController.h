@@ -104,11 +104,17 @@ class SearchContactsResultViewController : public ui::Screen,
   void detailsArrived(const platform::Notification& n);
   void avatarArrived(const platform::Notification& n);
   void reloadRowOfAccount(const std::string& account);
+  // Draws the results as the model holds them now.
+  void redrawResults();
   void leave();
 
   Services services_;
   std::string groupIDStr_;
   SearchContactsResultModel model_;
+  // The results as the table last drew them: presence moves the model's at
+  // once and the table a burst later, and a tick in between goes to the
+  // person whose row was tapped.
+  SearchContactsResultModel::People shown_;
   SearchResultDelegate* delegate_ = nullptr;
   std::vector<platform::ObserverToken> observers_;
   quint64 pendingSearch_ = 0;
