@@ -152,12 +152,12 @@ bool ContactPages::enterSingleTopUnit() {
 void ContactPages::back() {
   if (buttonTag_ == ContactsPageEnterprise) {
     if (!orgPathArray_.empty()) {
-      orgID_ = orgPathArray_.back();
+      orgID_ = std::move(orgPathArray_.back());
       orgPathArray_.pop_back();
     }
     loadEnterpriseArray();
   } else if (buttonTag_ == ContactsPagePersonal) {
-    contactID_ = data::kTopParentID;
+    contactID_ = std::string(data::kTopParentID);
     loadContactArray();
   }
 }

@@ -51,10 +51,17 @@ std::string firstKey(const std::any& object) {
   return {};
 }
 
-std::string blanksFromEscapes(std::string name) {
-  for (std::size_t at = name.find("%20"); at != std::string::npos; at = name.find("%20", at + 1))
-    name.replace(at, 3, " ");
-  return name;
+std::string blanksFromEscapes(const std::string& name) {
+  std::string out;
+  out.reserve(name.size());
+  std::size_t from = 0;
+  for (std::size_t at = name.find("%20"); at != std::string::npos; at = name.find("%20", from)) {
+    out.append(name, from, at - from);
+    out += ' ';
+    from = at + 3;
+  }
+  out.append(name, from, std::string::npos);
+  return out;
 }
 
 std::string lastPiece(const std::string& text, char separator) {
