@@ -49,6 +49,7 @@ WorkCounts& WorkCounts::operator+=(const WorkCounts& more) {
   textBytesConverted += more.textBytesConverted;
   tableRowsBuilt += more.tableRowsBuilt;
   pictureFilesOpened += more.pictureFilesOpened;
+  pictureHeaderBytes += more.pictureHeaderBytes;
   bytesRead += more.bytesRead;
   return *this;
 }
@@ -62,6 +63,7 @@ WorkCounts WorkCounts::operator-(const WorkCounts& earlier) const {
   d.textBytesConverted = textBytesConverted - earlier.textBytesConverted;
   d.tableRowsBuilt = tableRowsBuilt - earlier.tableRowsBuilt;
   d.pictureFilesOpened = pictureFilesOpened - earlier.pictureFilesOpened;
+  d.pictureHeaderBytes = pictureHeaderBytes - earlier.pictureHeaderBytes;
   d.bytesRead = bytesRead - earlier.bytesRead;
   return d;
 }

@@ -30,6 +30,10 @@ struct WorkCounts {
   std::uint64_t tableRowsBuilt = 0;
   // Picture files opened to read (a header, a size, a decode).
   std::uint64_t pictureFilesOpened = 0;
+  // Bytes of picture headers walked to learn a size, from a file or from
+  // memory: a picture whose header gives no size is walked to the bound,
+  // and then only once if its answer is remembered.
+  std::uint64_t pictureHeaderBytes = 0;
   // Bytes the thread read through the system, from files, the store and
   // whatever else, as the kernel counts them ("rchar" of the thread's I/O
   // accounting): what any library read on the thread's behalf, Qt's

@@ -5,6 +5,7 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/WorkTally.h"
 #include "ui/PictureHeaders.h"
 
 namespace ui::pictureheaders {
@@ -50,6 +51,7 @@ HeaderBytes::HeaderBytes(QIODevice& device, qint64 limit)
 
 HeaderBytes::~HeaderBytes() {
   if (device_ && read_) device_->seek(kept_);
+  if (!device_) platform::workTally().pictureHeaderBytes += static_cast<std::uint64_t>(reached_);
 }
 
 const unsigned char* HeaderBytes::at(qint64 offset, qint64 count) {
@@ -60,6 +62,7 @@ const unsigned char* HeaderBytes::at(qint64 offset, qint64 count) {
   }
   while (offset + count > view_.size())
     if (!readMore()) return nullptr;
+  reached_ = std::max(reached_, offset + count);
   return reinterpret_cast<const unsigned char*>(view_.data()) + offset;
 }
 
@@ -88,7 +91,10 @@ bool HeaderBytes::readMore() {
   }
   held_.resize(got);
   view_ = held_;
-  if (got > had) tellRead(got - had);
+  if (got > had) {
+    platform::workTally().pictureHeaderBytes += static_cast<std::uint64_t>(got - had);
+    tellRead(got - had);
+  }
   return got > had;
 }
 

@@ -35,6 +35,8 @@ class HeaderBytes {
   QIODevice* device_ = nullptr;
   qint64 kept_ = 0;
   QByteArray held_;
+  // The furthest byte of a header given whole that the walk looked at.
+  qint64 reached_ = 0;
   bool read_ = false;
   bool ended_ = false;
   bool pastLimit_ = false;

@@ -74,14 +74,15 @@ constexpr int kLongestLabel = 4096;
 constexpr int kMostWidgets = 4000;
 
 std::string counted(const platform::WorkCounts& c) {
-  char line[256];
+  char line[320];
   std::snprintf(line, sizeof line,
                 "xml %llu texts, %llu bytes, %llu names compared; %llu text bytes converted; %llu rows built; "
-                "%llu picture files, %llu bytes read",
+                "%llu picture files, %llu header bytes walked, %llu bytes read",
                 static_cast<unsigned long long>(c.xmlTexts), static_cast<unsigned long long>(c.xmlBytesParsed),
                 static_cast<unsigned long long>(c.xmlNameComparisons),
                 static_cast<unsigned long long>(c.textBytesConverted), static_cast<unsigned long long>(c.tableRowsBuilt),
-                static_cast<unsigned long long>(c.pictureFilesOpened), static_cast<unsigned long long>(c.bytesRead));
+                static_cast<unsigned long long>(c.pictureFilesOpened), static_cast<unsigned long long>(c.pictureHeaderBytes),
+                static_cast<unsigned long long>(c.bytesRead));
   return line;
 }
 
@@ -130,6 +131,13 @@ class HostileInputTest : public ::testing::Test {
                     kMainThreadReadBeyondBodies)
           << "bytes read on the main thread";
       mainThreadPictureFiles += cost.main.pictureFilesOpened;
+      // A picture's header is walked once for each size it is shown at; what
+      // shows it again at a size it was shown at (the chat built again or
+      // scrolled, the history, its search) takes the answer remembered, a
+      // header that gave no size included.
+      if (step == Step::Scroll || step == Step::ChatReload || step == Step::History || step == Step::Search) {
+        EXPECT_EQ(cost.main.pictureHeaderBytes, 0u) << "picture headers walked again on the main thread";
+      }
       EXPECT_LE(cost.addedMB, kStepAddedMB + (receipt ? sentMiB : 0) * kReceiptMBPerMiB) << "memory added, MB";
       EXPECT_EQ(cost.largeMainThreadDecodes, 0) << "large or unsized pictures decoded on the main thread";
       EXPECT_EQ(cost.mainThreadDecodes, 0) << "pictures decoded on the main thread, small ones included";
