@@ -8,6 +8,7 @@
 #include "core/NotificationNames.h"
 #include "core/PropertyKeys.h"
 #include "core/Verbs.h"
+#include "platform/Files.h"
 #include "platform/Logger.h"
 
 namespace core {
@@ -469,6 +470,10 @@ void FileTransfers::completeDownload(const std::string& guid) {
       failDownload(guid);
       return;
     }
+    // The new name on the disk too: after a power cut the file is found
+    // whole, not as the part of a download to continue.
+    if (!platform::syncFolder(whole.parent_path()))
+      LOG_WARN("download " << guid << ": the folder of " << whole.string() << " could not be synced");
   }
   record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingFininsh;
   isSendNextPack_ = true;

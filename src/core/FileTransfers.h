@@ -164,8 +164,9 @@ class FileTransfers {
   void hanleFileData(ResponseFDATA& reply);
   // Opens the download's part file; false when it cannot be.
   bool openPart(const std::string& guid, ActiveDownload& download, const FileTransferRecord& record);
-  // The download's part takes the file's name, and the download ends with
-  // its notice (failed when the part cannot be put in place).
+  // The download's part takes the file's name (and the folder is synced, so
+  // the name outlasts a power cut), and the download ends with its notice
+  // (failed when the part cannot be put in place).
   void completeDownload(const std::string& guid);
   // The local file cannot take the download: it ends with the failure notice.
   void failDownload(const std::string& guid);

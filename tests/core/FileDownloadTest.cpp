@@ -5,6 +5,7 @@
 
 #include "core/PropertyKeys.h"
 #include "core/Verbs.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 using namespace core;
@@ -353,6 +354,31 @@ TEST_F(FileManagerTest, AFileLeftShortUnderItsNameByAnEarlierVersionIsResumedFro
   EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), "12000");
   EXPECT_EQ(readFile(localFile("L", "l.bin")), data);
   EXPECT_FALSE(fs::exists(partFile("L")));
+}
+
+// Once the part has taken the file's name the folder is synced, so after a
+// power cut the whole file lies under its name, not a part to continue.
+TEST_F(FileManagerTest, TheFolderIsSyncedOnceThePartHasTakenTheFilesName) {
+  struct Seen {
+    fs::path folder;
+    bool whole = false;
+    bool part = false;
+  };
+  std::vector<Seen> seen;
+  platform::watchFolderSyncs([&](const fs::path& folder) {
+    seen.push_back({folder, fs::exists(localFile("Y", "y.bin")), fs::exists(partFile("Y"))});
+  });
+  struct Unwatch {
+    ~Unwatch() { platform::watchFolderSyncs({}); }
+  } unwatch;
+  const std::string data = randomBytes(20000, 54);
+  server.putFile("Y", "y.bin", data);
+  download("Y");
+  ASSERT_TRUE(readFile(localFile("Y", "y.bin")) == data);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].folder, *context.folder);
+  EXPECT_TRUE(seen[0].whole);
+  EXPECT_FALSE(seen[0].part);
 }
 
 // A piece goes only where the file ends after the previous one, and where
