@@ -5,6 +5,7 @@
 #include "core/FileManager.h"
 #include "core/FileTransfers.h"
 #include "core/KvxBaseFun.h"
+#include "data/QZDAO.h"
 #include "platform/Files.h"
 
 namespace data {
@@ -60,6 +61,16 @@ std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem:
       core::FileTransfers::downloadFilePath(fileFolder, message.attachmentGuid, downloadedAttachmentName(message));
   if (isWholeFile(downloaded, wholeSizeOf(message))) return downloaded;
   return std::nullopt;
+}
+
+std::optional<std::uint64_t> recordedDownloadSize(QZDAO& dao, const std::string& guid) {
+  if (guid.empty()) return std::nullopt;
+  const std::shared_ptr<Attachment> listed = dao.getAttachmentWithID(guid);
+  // A document's row (the document server's files) tells nothing of this one.
+  if (!listed || listed->isDocFile) return std::nullopt;
+  core::FileTransferRecord recorded;
+  recorded.attachmentSize = listed->attachmentSize;
+  return recorded.expectedSize();
 }
 
 std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,

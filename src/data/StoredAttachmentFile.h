@@ -8,6 +8,8 @@
 
 namespace data {
 
+class QZDAO;
+
 // Where a message's file (a voice clip, a picture) lies in the account's
 // file folder, for every screen that plays or shows one. A message sent
 // from this device names its file by its attachment name (a clip as
@@ -28,6 +30,10 @@ std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
 // The same for a message's file; nothing for a file sent from this device,
 // which is taken as it is.
 std::optional<std::uint64_t> wholeSizeOf(const Message& message);
+// The size the store's list of downloaded files holds for the file, which
+// its completed download recorded (the file server's size then); nothing
+// when it lists no such download, or no store is open. Any thread.
+std::optional<std::uint64_t> recordedDownloadSize(QZDAO& dao, const std::string& guid);
 // Whether the file is a regular file holding at least `wholeSize` bytes
 // (any regular file without one).
 bool isWholeFile(const std::filesystem::path& file, std::optional<std::uint64_t> wholeSize);
