@@ -5,6 +5,7 @@
 #include "core/FileManager.h"
 #include "core/FileTransfers.h"
 #include "core/KvxBaseFun.h"
+#include "core/SharedInstance.h"
 #include "data/QZDAO.h"
 #include "platform/Files.h"
 
@@ -79,6 +80,8 @@ std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
     const auto record = files->record(*guid);
     if (const auto size = record ? record->expectedSize() : std::nullopt) return size;
   }
+  if (auto* dao = core::SharedInstance<QZDAO>::get(); dao && guid)
+    if (const auto size = recordedDownloadSize(*dao, *guid)) return size;
   const std::int64_t declared = core::KvxBaseFun::integerValue(declaredSize.value_or(""));
   if (declared > 0) return static_cast<std::uint64_t>(declared);
   return std::nullopt;

@@ -22,9 +22,12 @@ class QZDAO;
 std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem::path& fileFolder, const Message& message);
 
 // The size a received file has when whole, as far as anything tells: the
-// file server's ("finfo" of this session), else the size the message (or
-// its piece) gives; nothing when neither tells. A download is whole under
-// its name; this tells a file an earlier version left there unfinished.
+// file server's ("finfo" of this session), else the file server's size a
+// completed download of it recorded in the store (recordedDownloadSize),
+// else the size the message (or its piece) gives; nothing when none tells.
+// A message's own size is never reason to fetch a file whose server size
+// is known. A download is whole under its name; this tells a file an
+// earlier version left there unfinished.
 std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
                                          const std::optional<std::string>& declaredSize);
 // The same for a message's file; nothing for a file sent from this device,
