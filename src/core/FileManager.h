@@ -57,8 +57,9 @@ class FileManager : public FileUploader, private platform::TcpSocketDelegate {
   void getFileInfoWithId(const std::string& guid);
   // Asks for the file's data from the offset on (where it resumes, see
   // FileTransfers::resumePoint); the download brings at most `byteLimit`
-  // bytes, into its part, which takes the file's name once whole (see
-  // FileTransfers).
+  // bytes, into its part, which takes the file's name once whole. A file
+  // found whole under its name when the request reaches the file queue
+  // ends it at once as done (see FileTransfers).
   void getFileDataWithId(const std::string& guid, std::int64_t fpoint,
                          std::uint64_t byteLimit = FileTransfers::kDownloadLimit);
   // Asks for a file's information without entering the download list (voice clips).

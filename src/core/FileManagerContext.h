@@ -12,7 +12,7 @@ namespace core {
 // server is, where the account keeps its files, and whom to tell about a
 // finished download. The data layer implements it (preferences, per-account
 // folders, store) and the application its notice. Every call comes on the
-// main thread.
+// main thread but where said otherwise.
 class FileManagerContext {
  public:
   virtual ~FileManagerContext() = default;
@@ -30,6 +30,11 @@ class FileManagerContext {
   // `addAttachmentWith:`). The record holds the guid, name and size, and
   // `isDocFile` false.
   virtual void addAttachmentWith(const FileTransferRecord& attachment) = 0;
+
+  // The size the store recorded for the file when a download of it
+  // completed (the list of downloaded files): the file server's size then.
+  // Nothing when none. Unlike the others, called on the client's file queue.
+  virtual std::optional<std::uint64_t> recordedDownloadSize(const std::string& /*guid*/) const { return std::nullopt; }
 
   // Shows the finished-download notice with the file's name
   // (`showFinishDownloadAttchement:` of the application delegate).

@@ -8,6 +8,7 @@
 #include "core/NotificationNames.h"
 #include "core/PropertyKeys.h"
 #include "core/Verbs.h"
+#include "platform/Files.h"
 #include "platform/Logger.h"
 
 namespace core {
@@ -65,6 +66,13 @@ void FileTransfers::getFileDataWithId(const std::string& guid, std::int64_t fpoi
   // stream would write its pieces into the same file out of order.
   if (auto running = downloads_.find(guid); running != downloads_.end()) {
     running->second.byteLimit = std::max(running->second.byteLimit, byteLimit);
+    return;
+  }
+  // A finished download is never undone: a request reckoned from its part
+  // before the part took the file's name (another screen's resume) comes
+  // here after the file is whole, and is done.
+  if (isWholeUnderItsName(guid)) {
+    completeDownload(guid);
     return;
   }
   // The server said how large the file is: one above the limit is not asked for.
@@ -344,6 +352,12 @@ void FileTransfers::hanleFileData(ResponseFDATA& reply) {
       failDownload(guid);
       return;
     }
+    // Asked for before the folder was known: a file whole under its name is
+    // done here as it is at the request.
+    if (isWholeUnderItsName(guid)) {
+      completeDownload(guid);
+      return;
+    }
     if (!openPart(guid, download, record)) {
       LOG_ERROR("download " << guid << ": cannot open " << download.path.string());
       failDownload(guid);
@@ -421,16 +435,38 @@ bool FileTransfers::openPart(const std::string& guid, ActiveDownload& download, 
   download.path = partFilePath(*fileFolder_, guid);
   std::error_code error;
   if (download.offset > 0 && !std::filesystem::exists(download.path, error)) {
-    // Resumed with no part: from the file under the file's own name (one an
-    // earlier version left unfinished there). It becomes the part, so it
-    // shows nowhere until whole, and takes its name again then.
+    // Resumed with no part: from the file under the file's own name when it
+    // is shorter than the whole file (one an earlier version left
+    // unfinished there). It becomes the part, so it shows nowhere until
+    // whole, and takes its name again then. A file of no known whole size
+    // stays: only a whole part ever takes a download's name.
     const std::filesystem::path left = downloadFilePath(*fileFolder_, record.attachmentGuid, record.attachmentName);
-    if (std::filesystem::is_regular_file(left, error)) {
+    const std::optional<std::uint64_t> whole = wholeSizeOf(guid);
+    if (whole && std::filesystem::is_regular_file(left, error)) {
       const auto size = std::filesystem::file_size(left, error);
-      if (!error && size >= download.offset) std::filesystem::rename(left, download.path, error);
+      if (!error && size >= download.offset && size < *whole) std::filesystem::rename(left, download.path, error);
     }
   }
   return download.writer.open(download.path);
+}
+
+std::optional<std::uint64_t> FileTransfers::wholeSizeOf(const std::string& guid) const {
+  if (auto known = attDict_.find(guid); known != attDict_.end())
+    if (auto size = known->second.expectedSize()) return size;
+  return context_.recordedDownloadSize(guid);
+}
+
+bool FileTransfers::isWholeUnderItsName(const std::string& guid) const {
+  if (!fileFolder_) return false;
+  const std::optional<std::uint64_t> whole = wholeSizeOf(guid);
+  if (!whole) return false;
+  const auto known = attDict_.find(guid);
+  const std::optional<std::string> name = known != attDict_.end() ? known->second.attachmentName : std::nullopt;
+  const std::filesystem::path file = downloadFilePath(*fileFolder_, guid, name);
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return false;
+  const auto size = std::filesystem::file_size(file, error);
+  return !error && size == *whole;
 }
 
 void FileTransfers::failDownload(const std::string& guid) {
@@ -469,6 +505,10 @@ void FileTransfers::completeDownload(const std::string& guid) {
       failDownload(guid);
       return;
     }
+    // The new name on the disk too: after a power cut the file is found
+    // whole, not as the part of a download to continue.
+    if (!platform::syncFolder(whole.parent_path()))
+      LOG_WARN("download " << guid << ": the folder of " << whole.string() << " could not be synced");
   }
   record.customInfo[transfer::kIsDownloading] = transfer::kIsDownloadingFininsh;
   isSendNextPack_ = true;

@@ -55,7 +55,11 @@ class FileTransfers {
   // --- requests (queue their command) ---
   void getFileInfoWithId(const std::string& guid);
   void getFileWithId(const std::string& guid);
-  // Asks for the data from `fpoint` on. The download may bring at most
+  // Asks for the data from `fpoint` on. A file already whole under its name
+  // (of the server's size, or of the size its completed download recorded)
+  // ends the request at once as a completed download, whatever `fpoint`
+  // says: a request reckoned from a part that has taken the file's name
+  // since never undoes the file. The download may bring at most
   // `byteLimit` bytes in all: a server size above it ends the download at
   // once, and past it the download stops; either way it fails with
   // "isDownloadingTooLarge" and its partial file is removed.
@@ -164,8 +168,15 @@ class FileTransfers {
   void hanleFileData(ResponseFDATA& reply);
   // Opens the download's part file; false when it cannot be.
   bool openPart(const std::string& guid, ActiveDownload& download, const FileTransferRecord& record);
-  // The download's part takes the file's name, and the download ends with
-  // its notice (failed when the part cannot be put in place).
+  // The size the file has when whole: the server's, else the one its
+  // completed download recorded; nothing while neither is known.
+  std::optional<std::uint64_t> wholeSizeOf(const std::string& guid) const;
+  // Whether the file lies whole under its name in the account's file folder.
+  bool isWholeUnderItsName(const std::string& guid) const;
+  // The download's part takes the file's name (and the folder is synced, so
+  // the name outlasts a power cut), and the download ends with its notice
+  // (failed when the part cannot be put in place). A download with no part
+  // (its file found whole) ends the same way, nothing moved.
   void completeDownload(const std::string& guid);
   // The local file cannot take the download: it ends with the failure notice.
   void failDownload(const std::string& guid);

@@ -1,5 +1,6 @@
 #include "data/FileServerAccountLink.h"
 
+#include "data/StoredAttachmentFile.h"
 #include "platform/Logger.h"
 
 namespace data {
@@ -23,6 +24,10 @@ void FileServerAccountLink::addAttachmentWith(const core::FileTransferRecord& at
   // A file fetched again keeps its first row.
   if (!dao_.addAttachmentWith(attachmentFor(attachment)))
     LOG_INFO("downloaded file " << attachment.attachmentGuid.value_or("") << " not added to the store");
+}
+
+std::optional<std::uint64_t> FileServerAccountLink::recordedDownloadSize(const std::string& guid) const {
+  return data::recordedDownloadSize(dao_, guid);
 }
 
 void FileServerAccountLink::showFinishDownloadAttchement(const std::optional<std::string>& name) {

@@ -21,6 +21,7 @@ class FileServerAccountLink : public core::FileManagerContext {
   std::int64_t fileServerPort() const override { return prefs_.fileServerPort; }
   std::optional<std::filesystem::path> absoluteFilePath() const override;
   void addAttachmentWith(const core::FileTransferRecord& attachment) override;
+  std::optional<std::uint64_t> recordedDownloadSize(const std::string& guid) const override;
   void showFinishDownloadAttchement(const std::optional<std::string>& name) override;
 
   // The downloaded-file record of a transfer.

@@ -5,6 +5,8 @@
 #include "core/FileManager.h"
 #include "core/FileTransfers.h"
 #include "core/KvxBaseFun.h"
+#include "core/SharedInstance.h"
+#include "data/QZDAO.h"
 #include "platform/Files.h"
 
 namespace data {
@@ -62,12 +64,24 @@ std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem:
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> recordedDownloadSize(QZDAO& dao, const std::string& guid) {
+  if (guid.empty()) return std::nullopt;
+  const std::shared_ptr<Attachment> listed = dao.getAttachmentWithID(guid);
+  // A document's row (the document server's files) tells nothing of this one.
+  if (!listed || listed->isDocFile) return std::nullopt;
+  core::FileTransferRecord recorded;
+  recorded.attachmentSize = listed->attachmentSize;
+  return recorded.expectedSize();
+}
+
 std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
                                          const std::optional<std::string>& declaredSize) {
   if (auto* files = core::FileManager::sharedManager(); files && guid && !guid->empty()) {
     const auto record = files->record(*guid);
     if (const auto size = record ? record->expectedSize() : std::nullopt) return size;
   }
+  if (auto* dao = core::SharedInstance<QZDAO>::get(); dao && guid)
+    if (const auto size = recordedDownloadSize(*dao, *guid)) return size;
   const std::int64_t declared = core::KvxBaseFun::integerValue(declaredSize.value_or(""));
   if (declared > 0) return static_cast<std::uint64_t>(declared);
   return std::nullopt;

@@ -8,6 +8,8 @@
 
 namespace data {
 
+class QZDAO;
+
 // Where a message's file (a voice clip, a picture) lies in the account's
 // file folder, for every screen that plays or shows one. A message sent
 // from this device names its file by its attachment name (a clip as
@@ -20,14 +22,21 @@ namespace data {
 std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem::path& fileFolder, const Message& message);
 
 // The size a received file has when whole, as far as anything tells: the
-// file server's ("finfo" of this session), else the size the message (or
-// its piece) gives; nothing when neither tells. A download is whole under
-// its name; this tells a file an earlier version left there unfinished.
+// file server's ("finfo" of this session), else the file server's size a
+// completed download of it recorded in the store (recordedDownloadSize),
+// else the size the message (or its piece) gives; nothing when none tells.
+// A message's own size is never reason to fetch a file whose server size
+// is known. A download is whole under its name; this tells a file an
+// earlier version left there unfinished.
 std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
                                          const std::optional<std::string>& declaredSize);
 // The same for a message's file; nothing for a file sent from this device,
 // which is taken as it is.
 std::optional<std::uint64_t> wholeSizeOf(const Message& message);
+// The size the store's list of downloaded files holds for the file, which
+// its completed download recorded (the file server's size then); nothing
+// when it lists no such download, or no store is open. Any thread.
+std::optional<std::uint64_t> recordedDownloadSize(QZDAO& dao, const std::string& guid);
 // Whether the file is a regular file holding at least `wholeSize` bytes
 // (any regular file without one).
 bool isWholeFile(const std::filesystem::path& file, std::optional<std::uint64_t> wholeSize);

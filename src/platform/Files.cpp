@@ -380,4 +380,36 @@ std::string fittedFileName(const std::string& name, std::size_t budget) {
   return std::string(stem.substr(0, cut)) + extension;
 }
 
+namespace {
+
+std::mutex& folderSyncWatchMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+FolderSyncWatch& folderSyncWatch() {
+  static FolderSyncWatch watch;
+  return watch;
+}
+
+}  // namespace
+
+bool syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  int rc;
+  do rc = ::fsync(fd);
+  while (rc != 0 && errno == EINTR);
+  ::close(fd);
+  if (rc != 0) return false;
+  std::lock_guard lock(folderSyncWatchMutex());
+  if (folderSyncWatch()) folderSyncWatch()(folder);
+  return true;
+}
+
+void watchFolderSyncs(FolderSyncWatch watch) {
+  std::lock_guard lock(folderSyncWatchMutex());
+  folderSyncWatch() = std::move(watch);
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <cstdio>
 #include <string>
@@ -107,5 +108,15 @@ std::string nameComponent(std::string_view text);
 // its extension (a last "."-part of up to 32 bytes) kept. A name that fits
 // stays as it is.
 std::string fittedFileName(const std::string& name, std::size_t budget = kMaxFileNameBytes);
+
+// Puts the folder's own entries on the disk (the names made, renamed or
+// removed in it), so that a rename into it outlasts a power cut; false when
+// the folder cannot be opened or synced.
+bool syncFolder(const std::filesystem::path& folder);
+// For tests: `watch` is told each folder that `syncFolder` synced, on the
+// syncing thread, right after the sync; an empty one ends the watch. It
+// must not sync a folder itself.
+using FolderSyncWatch = std::function<void(const std::filesystem::path&)>;
+void watchFolderSyncs(FolderSyncWatch watch);
 
 }  // namespace platform

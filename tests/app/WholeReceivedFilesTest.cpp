@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QImage>
 
+#include <optional>
 #include <random>
 
 #include "ProgramFixture.h"
@@ -83,8 +84,9 @@ class WholeReceivedFiles : public ::testing::Test {
     run(2);
     ASSERT_NE(program.window.mainScreen(), nullptr);
   }
-  // Zhang Wei's mixed message: a text and the picture, with its size.
-  void deliverMixedPicture(ProgramOnItsFolder& program) {
+  // Zhang Wei's mixed message: a text and the picture, with its size (or
+  // the one given).
+  void deliverMixedPicture(ProgramOnItsFolder& program, std::optional<std::size_t> declaredSize = std::nullopt) {
     peer::PeerMessage m;
     m.id = "MIX-W";
     m.ack = "ACK-MIX-W";
@@ -93,7 +95,7 @@ class WholeReceivedFiles : public ::testing::Test {
     m.senderName = "Zhang Wei";
     m.contentType = "Text/Vkf";
     m.body = std::string(R"(<VKF><Font name="Sans" size="13" clr="0" flags="1" /><Text>look:</Text><File name=")") + kName +
-             R"(" size=")" + std::to_string(bytes.size()) +
+             R"(" size=")" + std::to_string(declaredSize.value_or(bytes.size())) +
              R"(" fshost="FileServer_Default" filetype="262144" type="1">)" + kName + ";" + kGuid + "</File></VKF>";
     center.deliver(m);
     run(2);
@@ -306,4 +308,37 @@ TEST_F(WholeReceivedFiles, TheCleanUpAtLoginLeavesACutDownloadsPartToResumeFrom)
   EXPECT_FALSE(std::filesystem::exists(finalFile(second)));
   EXPECT_EQ(std::filesystem::file_size(partFile(second)), part);
   reopenAndSeeItWhole(second, part, 1);
+}
+
+// A message that gives its picture a larger size than the file server's:
+// once downloaded whole (the server's size recorded with it), the picture
+// is shown from its file at each later opening, after a restart too, and
+// never asked for again nor hidden meanwhile.
+TEST_F(WholeReceivedFiles, APictureWhoseMessageSaysMoreThanTheServerIsNotFetchedAgainAfterARestart) {
+  {
+    ProgramOnItsFolder first(world);
+    logIn(first);
+    deliverMixedPicture(first, bytes.size() + 5000);
+    ChatDetailViewController* chat = openChat(first);
+    ASSERT_NE(chat, nullptr);
+    run(3);
+    ASSERT_TRUE(platform::readWholeFile(finalFile(first)) == bytes);
+    EXPECT_TRUE(showsTheWholePicture(*chat));
+    EXPECT_EQ(requests(core::verbs::kFget), 1);
+    first.root.appDelegate().applicationWillTerminate();
+  }
+  run(1);
+  ProgramOnItsFolder second(world);
+  logIn(second);
+  ChatDetailViewController* chat = openChat(second);
+  ASSERT_NE(chat, nullptr);
+  for (int i = 0; i < 3; ++i) {
+    run(0.5);
+    EXPECT_TRUE(showsTheWholePicture(*chat));
+    chat->reloadAllRows();
+    flush();
+  }
+  EXPECT_EQ(requests(core::verbs::kFget), 1) << "not asked for again";
+  EXPECT_EQ(requests(core::verbs::kFstart), 1);
+  EXPECT_TRUE(platform::readWholeFile(finalFile(second)) == bytes);
 }

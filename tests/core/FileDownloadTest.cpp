@@ -5,6 +5,7 @@
 
 #include "core/PropertyKeys.h"
 #include "core/Verbs.h"
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 using namespace core;
@@ -124,10 +125,13 @@ TEST_F(FileManagerTest, AlreadyCompleteFileIsNotWrittenButCompletesAndIsStored) 
   EXPECT_EQ(stateOf("G3"), transfer::kIsDownloadingFininsh);
 }
 
+// A stale file under the name, shorter or longer than the server's file,
+// is replaced by the download. One of the server's size is the whole file
+// (only a whole part takes the name): see AFileWholeUnderItsNameEndsTheRequestAsDone.
 TEST_F(FileManagerTest, DownloadFromTheStartOverAStaleFileStoresTheRightBytes) {
   std::string data = randomBytes(20000, 40);
   server.putFile("S", "report.pdf", data);
-  for (std::size_t staleSize : {std::size_t{5000}, std::size_t{20000}, std::size_t{30000}}) {
+  for (std::size_t staleSize : {std::size_t{5000}, std::size_t{30000}}) {
     SCOPED_TRACE(staleSize);
     writeFile(localFile("S", "report.pdf"), randomBytes(staleSize, 41));
     std::size_t done = named(n::kNoticationFileGetData).size();
@@ -353,6 +357,110 @@ TEST_F(FileManagerTest, AFileLeftShortUnderItsNameByAnEarlierVersionIsResumedFro
   EXPECT_EQ(serverGot(verbs::kFstart).back().GetProp(props::kFpointer), "12000");
   EXPECT_EQ(readFile(localFile("L", "l.bin")), data);
   EXPECT_FALSE(fs::exists(partFile("L")));
+}
+
+// A second screen reckons a resume from the part of a running download,
+// and its request reaches the file queue after that download has finished:
+// the whole file stays whole. The request ends as done at once and fetches
+// nothing, so a piece on the way and the link dropping then change nothing
+// and tell no failure.
+TEST_F(FileManagerTest, AResumeReckonedFromAPartThatBecameWholeEndsAsDone) {
+  const std::string data = randomBytes(30000, 51);
+  server.putFile("R", "r.bin", data);
+  server.pieceSize = 1000;
+  server.pieceInterval = std::chrono::milliseconds(5);
+  manager->getFileInfoWithId("R");
+  settle();
+  manager->getFileDataWithId("R", 0);
+  ASSERT_TRUE(world.loop.runUntil([this] { return named(n::kNoticationFileGettingData).size() >= 3; },
+                                  std::chrono::seconds(5)));
+  const std::uint64_t from = FileTransfers::resumePoint(*context.folder, "R", "r.bin", data.size());
+  ASSERT_GT(from, 0u);
+  ASSERT_LT(from, data.size());
+  world.loop.runFor(std::chrono::seconds(5));
+  ASSERT_TRUE(readFile(localFile("R", "r.bin")) == data);
+  ASSERT_EQ(named(n::kNoticationFileGetData).size(), 1u);
+
+  server.stallDownloads = true;
+  manager->getFileDataWithId("R", static_cast<std::int64_t>(from));
+  settle();
+  server.sendToClient(piece("R", std::nullopt, data.substr(from, 1000)));
+  settle();
+  server.closeClient();
+  settle();
+  EXPECT_EQ(serverGot(verbs::kFstart).size(), 1u) << "nothing asked for again";
+  EXPECT_TRUE(readFile(localFile("R", "r.bin")) == data) << "the whole file under its name";
+  EXPECT_FALSE(fs::exists(partFile("R")));
+  EXPECT_EQ(named(n::kNoticationFileGetData).size(), 2u) << "the late request ended as done";
+  EXPECT_TRUE(named(n::kNoticationFileGetDataFail).empty());
+  EXPECT_EQ(stateOf("R"), transfer::kIsDownloadingFininsh);
+  EXPECT_TRUE(manager->allDownLoadAttGuidArray().empty());
+}
+
+// Whether the file under its name is whole is told by the server's size,
+// else by the size its completed download recorded in the store. A whole
+// file ends the request as done, whatever offset it names, and keeps its
+// bytes; a file of no known whole size is never taken for the part.
+TEST_F(FileManagerTest, AFileWholeUnderItsNameEndsTheRequestAsDone) {
+  struct Case {
+    const char* guid;
+    std::optional<std::string> announced;  // the server's "fsize"
+    std::optional<std::uint64_t> recorded;
+    std::int64_t from;
+    bool done;
+  };
+  const std::string data = randomBytes(20000, 52);
+  const std::string kept = randomBytes(20000, 53);  // another file of the same size
+  const Case cases[] = {
+      {"A", "20000", std::nullopt, 0, true},
+      {"B", "20000", std::nullopt, 8000, true},
+      {"C", std::nullopt, 20000, 8000, true},
+      {"D", "20000", 30000, 0, true},  // the server's size first
+      {"E", std::nullopt, std::nullopt, 8000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.guid);
+    server.putFile(c.guid, "w.bin", data);
+    server.announceSize(c.guid, c.announced);
+    if (c.recorded) context.recorded[c.guid] = *c.recorded;
+    writeFile(localFile(c.guid, "w.bin"), kept);
+    const std::size_t starts = serverGot(verbs::kFstart).size();
+    const std::size_t done = named(n::kNoticationFileGetData).size();
+    const std::size_t failed = named(n::kNoticationFileGetDataFail).size();
+    download(c.guid, c.from);
+    EXPECT_TRUE(readFile(localFile(c.guid, "w.bin")) == kept) << "the file under its name is left as it is";
+    EXPECT_EQ(serverGot(verbs::kFstart).size(), starts + (c.done ? 0 : 1));
+    EXPECT_EQ(named(n::kNoticationFileGetData).size(), done + (c.done ? 1 : 0));
+    if (c.done) {
+      EXPECT_EQ(named(n::kNoticationFileGetDataFail).size(), failed);
+      EXPECT_EQ(stateOf(c.guid), transfer::kIsDownloadingFininsh);
+    }
+  }
+}
+
+// Once the part has taken the file's name the folder is synced, so after a
+// power cut the whole file lies under its name, not a part to continue.
+TEST_F(FileManagerTest, TheFolderIsSyncedOnceThePartHasTakenTheFilesName) {
+  struct Seen {
+    fs::path folder;
+    bool whole = false;
+    bool part = false;
+  };
+  std::vector<Seen> seen;
+  platform::watchFolderSyncs([&](const fs::path& folder) {
+    seen.push_back({folder, fs::exists(localFile("Y", "y.bin")), fs::exists(partFile("Y"))});
+  });
+  struct Unwatch {
+    ~Unwatch() { platform::watchFolderSyncs({}); }
+  } unwatch;
+  const std::string data = randomBytes(20000, 54);
+  server.putFile("Y", "y.bin", data);
+  download("Y");
+  ASSERT_TRUE(readFile(localFile("Y", "y.bin")) == data);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].folder, *context.folder);
+  EXPECT_TRUE(seen[0].whole);
+  EXPECT_FALSE(seen[0].part);
 }
 
 // A piece goes only where the file ends after the previous one, and where

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,12 +34,18 @@ class RecordingContext : public core::FileManagerContext {
   std::optional<fs::path> folder;
   std::vector<core::FileTransferRecord> stored;
   std::vector<std::optional<std::string>> notices;
+  // The store's sizes of completed downloads, by guid.
+  std::map<std::string, std::uint64_t> recorded;
 
   std::optional<std::string> loginServerIP() const override { return host; }
   std::int64_t fileServerPort() const override { return port; }
   std::optional<fs::path> absoluteFilePath() const override { return folder; }
   void addAttachmentWith(const core::FileTransferRecord& a) override { stored.push_back(a); }
   void showFinishDownloadAttchement(const std::optional<std::string>& name) override { notices.push_back(name); }
+  std::optional<std::uint64_t> recordedDownloadSize(const std::string& guid) const override {
+    const auto found = recorded.find(guid);
+    return found == recorded.end() ? std::nullopt : std::optional<std::uint64_t>(found->second);
+  }
 };
 
 struct Posted {

@@ -7,6 +7,8 @@
 #include "core/FileTransfers.h"
 #include "core/ShownText.h"
 #include "core/NotificationNames.h"
+#include "data/Attachment.h"
+#include "data/QZDAO.h"
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -160,6 +162,31 @@ TEST_F(FileScreens, PartialCopyResumesAtItsSizeAndOtherFilesProgressIsIgnored) {
   EXPECT_EQ(local("G1", "a.bin"), patterned(100));
   EXPECT_EQ(screen->buttonTitle().toStdString(), "Preview file");
   EXPECT_TRUE(preview.shown.empty());
+}
+
+// A file whose completed download recorded the server's size, smaller than
+// the size the message gave: its copy is the whole file, previewed at once
+// and never offered or asked for again.
+TEST_F(FileScreens, ACopyOfTheRecordedSizeIsWholeWhateverSizeTheMessageGave) {
+  const std::string bytes = patterned(20000);
+  files.putFile("GR", "notes.pdf", bytes);
+  ASSERT_TRUE(platform::makeFolders(fileFolder()));
+  ASSERT_TRUE(platform::writeFileAtomically(fileFolder() / core::FileTransfers::downloadFileName("GR", "notes.pdf"),
+                                            bytes));
+  data::Attachment listed;
+  listed.attachmentGuid = "GR";
+  listed.attachmentName = "notes.pdf";
+  listed.attachmentSize = "20000";
+  ASSERT_TRUE(root.dao().addAttachmentWith(listed));
+  RecordingPreview preview;
+  auto* screen = attachment("GR", "notes.pdf", "30000");
+  EXPECT_EQ(screen->buttonTitle().toStdString(), "Preview file");
+  EXPECT_FALSE(screen->radialView()->isVisible());
+  uitest::tap(screen->bottomButton());
+  run(1);
+  EXPECT_EQ(preview.shown.size(), 1u);
+  EXPECT_TRUE(files.received.empty()) << "nothing asked of the file server";
+  EXPECT_EQ(local("GR", "notes.pdf"), bytes);
 }
 
 TEST_F(FileScreens, SizeLimitAndMissingCopies) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Text.h"
@@ -145,4 +147,20 @@ TEST(Files, NameComponentsDropSeparatorsAndDoubleDots) {
   for (const auto& [text, component] : cases) EXPECT_EQ(nameComponent(text), component) << text;
   // One pass, however long the run of dots.
   EXPECT_EQ(nameComponent(std::string(1000001, '.')), ".");
+}
+
+// A folder's entries are synced, and the watch is told of it; a path that
+// is no folder cannot be, and nothing is told.
+TEST(Files, FolderSyncsAreToldToTheWatch) {
+  testsupport::TempDir dir;
+  std::vector<std::filesystem::path> told;
+  platform::watchFolderSyncs([&told](const std::filesystem::path& folder) { told.push_back(folder); });
+  struct Unwatch {
+    ~Unwatch() { platform::watchFolderSyncs({}); }
+  } unwatch;
+  ASSERT_TRUE(platform::writeFileAtomically(dir.path() / "a.txt", "a"));
+  EXPECT_TRUE(platform::syncFolder(dir.path()));
+  EXPECT_FALSE(platform::syncFolder(dir.path() / "missing"));
+  EXPECT_FALSE(platform::syncFolder(dir.path() / "a.txt"));
+  EXPECT_EQ(told, std::vector<std::filesystem::path>{dir.path()});
 }

@@ -7,8 +7,11 @@
 #include "core/FileManager.h"
 #include "core/FileTransfers.h"
 #include "core/NotificationNames.h"
+#include "core/SharedInstance.h"
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
+#include "data/QZDAO.h"
+#include "data/StoredAttachmentFile.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/files/BusinessCardCell.h"
 #include "screens/files/FilePreview.h"
@@ -201,10 +204,18 @@ std::optional<FileDetailScreen::LocalCopy> FileDetailScreen::localCopy(std::opti
   return std::nullopt;
 }
 
+std::optional<std::uint64_t> FileDetailScreen::serverSizeOf(const std::optional<core::FileTransferRecord>& known) const {
+  if (const auto answered = known ? known->expectedSize() : std::nullopt) return answered;
+  auto* dao = core::SharedInstance<data::QZDAO>::get();
+  return dao ? data::recordedDownloadSize(*dao, fileID_) : std::nullopt;
+}
+
 State::Inputs FileDetailScreen::inputs() {
   State::Inputs in;
   const auto known = record();
-  const auto serverSize = known ? known->expectedSize() : std::nullopt;
+  // Once the server's size is known, the caller's (a message's, which may
+  // say more) is no reason to fetch the file again.
+  const auto serverSize = serverSizeOf(known);
   std::optional<std::uint64_t> wholeSize = serverSize;
   if (const std::int32_t declared = State::sizeValue(fileSize_); !wholeSize && declared > 0) wholeSize = declared;
   const auto local = localCopy(wholeSize);
@@ -214,11 +225,10 @@ State::Inputs FileDetailScreen::inputs() {
   }
   // With a local copy the client's size (from the server) replaces the caller's.
   if (in.localSize && known && known->attachmentSize) fileSize_ = *known->attachmentSize;
+  else if (in.localSize && serverSize) fileSize_ = std::to_string(*serverSize);
   in.declaredSize = State::sizeValue(fileSize_);
-  if (known) {
-    in.downloadState = known->downloadState();
-    in.serverSize = serverSize;
-  }
+  in.serverSize = serverSize;
+  if (known) in.downloadState = known->downloadState();
   return in;
 }
 
@@ -315,9 +325,10 @@ void FileDetailScreen::downloadAttachinfo(const std::string& guid) {
     return;
   }
   // The server's size, never the caller's text.
-  const auto local = localCopy(known->expectedSize());
+  const auto serverSize = serverSizeOf(known);
+  const auto local = localCopy(serverSize);
   const State::AfterInfo next = State::afterInfo(local ? std::optional<std::uint64_t>(local->size) : std::nullopt,
-                                                 known->expectedSize(), local && local->isPart);
+                                                 serverSize, local && local->isPart);
   core::FileManager* files = core::FileManager::sharedManager();
   if (next.next == State::Next::Preview) {
     // The press showed "Downloading": the button tells the copy's state again.
