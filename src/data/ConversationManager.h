@@ -123,7 +123,8 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // it did not, and when called off the main thread (the filing then runs
   // there later). A temporary group's messages are filed under its key
   // (`TemporaryGroupKey`) and no other kind's are: a message whose ID is not
-  // of its conversation type's kind is not filed (false).
+  // of its conversation type's kind, or whose held or stored conversation
+  // is of another type, is not filed (false).
   bool addMessage(const MessageRef& message, const OptionalText& conversationID, const OptionalText& conversationName,
                   std::int64_t conversationType);
   ConversationRef conversationWithCustomerGID(const OptionalText& conversationID) const;
