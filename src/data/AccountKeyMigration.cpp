@@ -105,7 +105,8 @@ bool mergeConversations(SqliteDatabase& db, KeyRule rule) {
       }
       if (!db.run("UPDATE Message SET ConversationID = ? WHERE ConversationID = ?", {key, c.id}) ||
           !db.run("DELETE FROM Conversation WHERE ConversationID = ?", {c.id}) ||
-          !db.run("DELETE FROM MessageCount WHERE ConversationID = ? AND Total = 0", {c.id}))
+          !db.run("DELETE FROM MessageCount WHERE ConversationID = ? AND Total = 0", {c.id}) ||
+          !db.run("DELETE FROM MessageSpanCount WHERE ConversationID = ? AND Total = 0", {c.id}))
         return false;
     }
     const std::vector<SqlValue> values{sqlText(newest.name), unread, sqlText(newest.lastDate), sqlText(newest.talkID),
@@ -201,7 +202,7 @@ int AccountKeyMigration::userVersion(SqliteDatabase& db) {
 
 bool AccountKeyMigration::run(SqliteDatabase& db) {
   const int version = userVersion(db);
-  if (version >= kTemporaryGroupKeysVersion) return true;
+  if (version >= kCurrentVersion) return true;
   KeyFunctions functions(db);
   if (!functions.ok()) {
     LOG_ERROR("store: cannot key the stored accounts: " << sqlite3_errmsg(db.handle()));
@@ -222,8 +223,11 @@ bool AccountKeyMigration::run(SqliteDatabase& db) {
          db.execute("UPDATE Message SET DestinationID = directory_key(DestinationID) "
                     "WHERE ConversationID IN (SELECT ConversationID FROM Conversation WHERE ConversationType = 0) "
                     "AND DestinationID IS NOT directory_key(DestinationID)"));
-    return bare && keyTemporaryGroupsApart(db) &&
-           db.execute("PRAGMA user_version = " + std::to_string(kTemporaryGroupKeysVersion));
+    const bool groupsApart = version >= kTemporaryGroupKeysVersion || (bare && keyTemporaryGroupsApart(db));
+    // The merges above leave a person's chats apart while a temporary group
+    // holds their key; the group has its own key now, and they merge.
+    return groupsApart && mergeConversations(db, &accountKey) && mergeConversations(db, &directoryKey) &&
+           db.execute("PRAGMA user_version = " + std::to_string(kCurrentVersion));
   });
   if (!done) LOG_ERROR("store: keying the stored accounts failed and was undone: " << db.lastError());
   return done;

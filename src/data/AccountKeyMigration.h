@@ -15,9 +15,13 @@ namespace data {
 // conversations by the bare account (`directoryKey`), merging those stored
 // under "account@domain" into it the same way. A third moves the temporary
 // groups stored under their talk IDs to keys of their own
-// (`TemporaryGroupKey`), with their messages. Each step runs once per
-// database, when it is opened and before any row is read; what is done is
-// recorded as the database's `user_version`.
+// (`TemporaryGroupKey`), with their messages. A fourth merges again the
+// person's chats the first two left apart while a temporary group held
+// their key (that group has a key of its own now), so no person's messages
+// stay under a spelling no screen opens. Each step runs once per database,
+// when it is opened and before any row is read; what is done is recorded as
+// the database's `user_version`. A failed upgrade records nothing, and the
+// next opening tries it again.
 class AccountKeyMigration {
  public:
   // The `user_version` of a database whose accounts are keyed by the rule.
@@ -26,6 +30,10 @@ class AccountKeyMigration {
   static constexpr int kBareChatKeysVersion = 2;
   // ... and whose temporary groups are held under keys of their own.
   static constexpr int kTemporaryGroupKeysVersion = 3;
+  // ... and whose person's chats kept apart by a temporary group are merged.
+  static constexpr int kPersonChatsMergedVersion = 4;
+  // What a database is brought to.
+  static constexpr int kCurrentVersion = kPersonChatsMergedVersion;
 
   static int userVersion(SqliteDatabase& db);
   // True when nothing was left to do or everything was done, in one

@@ -135,14 +135,20 @@ bool ConversationManager::addMessage(const MessageRef& message, const OptionalTe
     return false;
   }
   ConversationRef conversation = conversationWithCustomerGID(conversationID);
-  if (!conversation) {
+  const bool held = conversation != nullptr;
+  if (!held) conversation = store_.getConversationWithID(conversationID);
+  // Nor into a conversation of another kind under that key: a store whose
+  // upgrade has not run yet may still hold a temporary group under a
+  // person's key (the next opening tries the upgrade again).
+  if (conversation && conversation->conversationType != conversationType) {
+    LOG_WARN("message not filed: the conversation under its key is of another kind");
+    return false;
+  }
+  if (conversation && !held) {
     // Stored but not held (a load that failed, or a screen filing before
     // it): held from now on, with its newest page, so memory and store agree.
-    conversation = store_.getConversationWithID(conversationID);
-    if (conversation) {
-      conversation->messages = store_.getMessagesWithId(conversationID);
-      conversationDict_[*conversationID] = conversation;
-    }
+    conversation->messages = store_.getMessagesWithId(conversationID);
+    conversationDict_[*conversationID] = conversation;
   }
   bool stored = false;
   if (conversation) {

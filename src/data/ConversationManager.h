@@ -67,7 +67,9 @@ struct CallControl;
 // (libxml2 takes tens of milliseconds over megabytes of tiny elements, and
 // receipt runs on the main thread); its message is filed once read, then
 // acknowledged as any other. Received messages are filed in the order they
-// came: one that comes while a body is being read waits for it.
+// came: one that comes while a body is being read waits for it. An own
+// message sent to several people from another device is read once, as any
+// body, and filed as one sent record per receiver made from that read.
 //
 // Its state belongs to the main thread. The operations the screens call
 // (filing, sending, read receipts, delegates, conversation updates) may be
@@ -89,6 +91,14 @@ class ConversationManager : public core::UnpacketParserDelegate,
                       ConversationDirectory& directory, MultimediaManager& media);
 
   static constexpr std::size_t kBodyReadOnPool = 256 * 1024;
+  // An own message to several people is read once, like any body, and one
+  // sent record per receiver is made from that read. Each record takes its
+  // body and this much besides (the record, its row, its receiver's
+  // conversation); the records of one message take at most
+  // `kOwnCopiesMaxBytes`, a body's own cap: a message past it is dropped
+  // (logged, and acknowledged, as a malformed message is).
+  static constexpr std::size_t kOwnCopyRecordBytes = 4 * 1024;
+  static constexpr std::size_t kOwnCopiesMaxBytes = static_cast<std::size_t>(core::KvxCommand::kMaxBodySize);
   ~ConversationManager() override;
   ConversationManager(const ConversationManager&) = delete;
   ConversationManager& operator=(const ConversationManager&) = delete;
@@ -123,7 +133,8 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // it did not, and when called off the main thread (the filing then runs
   // there later). A temporary group's messages are filed under its key
   // (`TemporaryGroupKey`) and no other kind's are: a message whose ID is not
-  // of its conversation type's kind is not filed (false).
+  // of its conversation type's kind, or whose held or stored conversation
+  // is of another type, is not filed (false).
   bool addMessage(const MessageRef& message, const OptionalText& conversationID, const OptionalText& conversationName,
                   std::int64_t conversationType);
   ConversationRef conversationWithCustomerGID(const OptionalText& conversationID) const;
@@ -269,8 +280,25 @@ class ConversationManager : public core::UnpacketParserDelegate,
   // Whether the ID was noted by `firstSightOfControl`, in this session or an earlier one.
   bool hasSeenControl(const std::string& messageID);
   static std::string ownCopyID(const std::string& replyID, const std::string& receiver);
-  // True when every copy is held.
-  bool fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply);
+  // One receiver's sent record of an own message to several people.
+  struct OwnCopy {
+    std::string id;
+    std::string receiver;  // the receiver's account, keyed
+    std::string chat;      // the receiver's conversation
+    std::string name;
+  };
+  // One record for each receiver's conversation, in the order named;
+  // nothing (logged) when together they would take more than `kOwnCopiesMaxBytes`.
+  static std::optional<std::vector<OwnCopy>> ownCopiesOf(const core::KvxCommand& command,
+                                                         const std::string& replyID);
+  // Takes out the records the account holds already (a delivery again);
+  // false when one of them is still not stored.
+  bool takeOutHeldCopies(std::vector<OwnCopy>& copies);
+  // Files the records of an own message to several people, each made from
+  // the one read of its body. Held (Acknowledge) when every record is
+  // stored and `othersStored`.
+  Handled fileOwnCopies(const Message& read, ReadBodyCache::Copy readCopy, const std::vector<OwnCopy>& copies,
+                        bool othersStored);
   // The local notice, the sound and the vibration of a received message
   // (none for one whose reply's parameter 3 is the own address).
   void alertNewMessage(const OptionalText& senderAddress, std::size_t parameterCount,

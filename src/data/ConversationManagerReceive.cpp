@@ -1,6 +1,8 @@
 // The receiving side: new-message notices, received messages of every wire
 // type, group control and call control.
 
+#include <set>
+
 #include "core/AppDelegate.h"
 #include "core/Md5.h"
 #include "core/NotificationNames.h"
@@ -86,6 +88,11 @@ struct ConversationManager::PendingReceipt {
   std::string receiveUsers;
   OptionalText senderAddress;  // the reply's parameter 3, for the alert
   std::size_t parameterCount = 0;
+  // An own message to several people: `message` is what each receiver's
+  // record is made from, once read.
+  bool ownCopies = false;
+  std::vector<OwnCopy> copies;
+  bool othersStored = true;  // the records held before it came are stored
   // One for each delivery of the message.
   std::vector<NoticeAcknowledgements::Deferred> acks;
   bool read = false;
@@ -150,8 +157,13 @@ ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCo
   // come back at every login.
   if (!placeReceivedMessage(command, wireType, message, conversationName, conversationType))
     return Handled::Acknowledge;
-  if (wireType == 1 && isOwnAccount(message->sendID))
-    return fileOwnMultiSendCopies(command, *message) ? Handled::Acknowledge : Handled::NotStored;
+  const bool ownCopies = wireType == 1 && isOwnAccount(message->sendID);
+  std::vector<OwnCopy> copies;
+  if (ownCopies) {
+    auto named = ownCopiesOf(command, messageID);
+    if (!named) return Handled::Acknowledge;
+    copies = std::move(*named);
+  }
   // Delivered again while its body is being read: held with it.
   if (auto receipt = pendingReceipt(messageID)) {
     receipt->acks.push_back(acks_.defer(messageID));
@@ -159,14 +171,27 @@ ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCo
   }
   // A server that did not see the acknowledgement delivers the message
   // again (same ID, new ack value): it is the message already held.
-  switch (holding(messageID, message->destinationID)) {
-    case Holding::Stored:
-      LOG_INFO("message " << messageID << " delivered again; dropped");
-      return Handled::Acknowledge;
-    case Holding::Unstored:
-      return Handled::NotStored;
-    case Holding::None:
-      break;
+  bool othersStored = true;
+  if (ownCopies) {
+    othersStored = takeOutHeldCopies(copies);
+    if (copies.empty()) return othersStored ? Handled::Acknowledge : Handled::NotStored;
+    // What every receiver's record is made from: a sent message as its
+    // peer's chat shows it, read as one (the reply's receivers are no
+    // input of the records' reads).
+    message->msgType = MsgTypeText;
+    message->receiver.reset();
+    message->direction = MsgDirectionOut;
+    message->isMoreDevieceMsg = true;
+  } else {
+    switch (holding(messageID, message->destinationID)) {
+      case Holding::Stored:
+        LOG_INFO("message " << messageID << " delivered again; dropped");
+        return Handled::Acknowledge;
+      case Holding::Unstored:
+        return Handled::NotStored;
+      case Holding::None:
+        break;
+    }
   }
 
   const OptionalText senderAddress = command.GetArg(3);
@@ -174,6 +199,7 @@ ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCo
   const bool large = message->content && message->content->size() >= kBodyReadOnPool;
   if (!large && receipts_.empty()) {
     message->parseMessageContent();
+    if (ownCopies) return fileOwnCopies(*message, QZDAO::copyOfReadBody(*message), copies, othersStored);
     return fileReceived(message, QZDAO::copyOfReadBody(*message), conversationName, conversationType, senderAddress,
                         parameterCount);
   }
@@ -186,6 +212,9 @@ ConversationManager::Handled ConversationManager::receiveReply(const core::KvxCo
   receipt->receiveUsers = command.GetProp(props::kReceiveUsers).value_or(std::string());
   receipt->senderAddress = senderAddress;
   receipt->parameterCount = parameterCount;
+  receipt->ownCopies = ownCopies;
+  receipt->copies = std::move(copies);
+  receipt->othersStored = othersStored;
   receipt->acks.push_back(acks_.defer(messageID));
   receipts_.push_back(receipt);
   if (!large) {
@@ -228,6 +257,7 @@ void ConversationManager::fileReadReceipts() {
 
 ConversationManager::Handled ConversationManager::fileReceipt(PendingReceipt& receipt) {
   const MessageRef& message = receipt.message;
+  if (receipt.ownCopies) return fileOwnCopies(*message, std::move(receipt.copy), receipt.copies, receipt.othersStored);
   // Keyed by its members: a temporary group whose first message, filed
   // meanwhile, started its conversation has it under that key.
   if (receipt.wireType == 8 && (!message->talkId || message->talkId->empty()))
@@ -390,38 +420,60 @@ std::string ConversationManager::ownCopyID(const std::string& replyID, const std
   return platform::toUpperAscii(core::MD5(replyID + "\n" + accountKey(receiver)));
 }
 
-// One sent record per receiver of an own message to several people.
-bool ConversationManager::fileOwnMultiSendCopies(const core::KvxCommand& command, const Message& reply) {
-  bool allStored = true;
+std::optional<std::vector<ConversationManager::OwnCopy>> ConversationManager::ownCopiesOf(
+    const core::KvxCommand& command, const std::string& replyID) {
+  const std::size_t each = command.content.size() + kOwnCopyRecordBytes;
+  std::vector<OwnCopy> copies;
+  std::set<std::string> chats;
   for (const auto& entry : ReceiveUsers::entries(command.GetProp(props::kReceiveUsers).value_or(std::string()))) {
-    const std::string receiver = accountKey(entry.account);
-    const std::string chat = directoryKey(entry.account);
-    if (chat.empty()) continue;
-    const std::string id = ownCopyID(*reply.messageID, receiver);
-    if (const Holding held = holding(id, chat); held != Holding::None) {
-      if (held == Holding::Unstored) allStored = false;
-      else LOG_INFO("own copy " << id << " delivered again; dropped");
-      continue;
+    std::string chat = directoryKey(entry.account);
+    // One record for each receiver's conversation, however often it is named.
+    if (chat.empty() || !chats.insert(chat).second) continue;
+    if (each > kOwnCopiesMaxBytes / (copies.size() + 1)) {
+      LOG_WARN("own message " << replyID << " of " << command.content.size()
+                              << " bytes to more receivers than its records may take dropped");
+      return std::nullopt;
     }
-    auto copy = std::make_shared<Message>();
-    copy->messageID = id;
-    copy->sendID = receiver;
-    copy->senderName = entry.name;
-    copy->direction = MsgDirectionOut;
-    copy->content = command.content;
-    copy->dateTime = reply.dateTime;
-    copy->contextType = reply.contextType;
-    copy->subject = reply.subject;
-    copy->talkId = reply.talkId;
-    copy->status = MsgStatusDone;
-    copy->destinationID = chat;
-    copy->isMoreDevieceMsg = true;
-    copy->parseMessageContent();
+    std::string receiver = accountKey(entry.account);
+    copies.push_back({ownCopyID(replyID, receiver), std::move(receiver), std::move(chat), entry.name});
+  }
+  return copies;
+}
+
+bool ConversationManager::takeOutHeldCopies(std::vector<OwnCopy>& copies) {
+  bool allStored = true;
+  std::erase_if(copies, [&](const OwnCopy& copy) {
+    const Holding held = holding(copy.id, copy.chat);
+    if (held == Holding::Unstored) allStored = false;
+    else if (held == Holding::Stored) LOG_INFO("own copy " << copy.id << " delivered again; dropped");
+    return held != Holding::None;
+  });
+  return allStored;
+}
+
+ConversationManager::Handled ConversationManager::fileOwnCopies(const Message& read, ReadBodyCache::Copy readCopy,
+                                                                const std::vector<OwnCopy>& copies,
+                                                                bool othersStored) {
+  // Each record's chat shows it from this one read, not by reading a large body again.
+  if (!readCopy.empty()) {
+    std::vector<std::string> ids;
+    ids.reserve(copies.size());
+    for (const auto& copy : copies) ids.push_back(copy.id);
+    store_.rememberReadBody(std::move(ids), std::move(readCopy));
+  }
+  bool allStored = othersStored;
+  for (const auto& target : copies) {
+    auto copy = std::make_shared<Message>(read);
+    copy->messageID = target.id;
+    copy->sendID = target.receiver;
+    copy->senderName = target.name;
+    copy->destinationID = target.chat;
+    for (auto& piece : copy->mMessageFileArr) piece = ownFilePiece(piece);
     if (copy->attachmentGuid && !copy->attachmentGuid->empty()) msgDict_[*copy->attachmentGuid] = copy;
-    if (!handleRecvMessage(copy, entry.name, MsgSendTypeSingle)) allStored = false;
+    if (!handleRecvMessage(copy, target.name, MsgSendTypeSingle)) allStored = false;
     tellDelegates([&](ConversationManagerDelegate& d) { d.receiveMessage(copy); });
   }
-  return allStored;
+  return allStored ? Handled::Acknowledge : Handled::NotStored;
 }
 
 bool ConversationManager::handleRecvMessage(const MessageRef& message, const OptionalText& conversationName,

@@ -18,6 +18,10 @@ namespace data {
 using MessageFilePiece =
     std::variant<std::string, std::shared_ptr<Attachment>, std::shared_ptr<AttachmentFolder>>;
 
+// The piece with a record of its own: a transfer marks a file's record, so
+// two messages made from one read never share one.
+MessageFilePiece ownFilePiece(const MessageFilePiece& piece);
+
 // What `parseMessageContent` met, for callers and logs that want to know; the
 // record is filled in every case.
 enum class BodyReadResult {

@@ -184,6 +184,8 @@ class QZDAO {
   // see ReadBodyCache) is made on any thread, with the read.
   static ReadBodyCache::Copy copyOfReadBody(const Message& read);
   void rememberReadBody(const std::string& messageID, ReadBodyCache::Copy copy);
+  // The same read for each of the messages made from it.
+  void rememberReadBody(std::vector<std::string> messageIDs, ReadBodyCache::Copy copy);
   // How many large mixed bodies the pages have read from their text since
   // the store was made: each one nothing kept answered for.
   std::size_t largeBodiesRead();

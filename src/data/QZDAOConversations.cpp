@@ -292,6 +292,14 @@ void QZDAO::rememberReadBody(const std::string& messageID, ReadBodyCache::Copy c
   });
 }
 
+void QZDAO::rememberReadBody(std::vector<std::string> messageIDs, ReadBodyCache::Copy copy) {
+  if (copy.empty() || messageIDs.empty()) return;
+  queue_->async([this, messageIDs = std::move(messageIDs), copy = std::move(copy),
+                 generation = dbGeneration_.load()] {
+    if (db_ && dbGeneration_ == generation) readBodies_.remember(messageIDs, copy);
+  });
+}
+
 std::size_t QZDAO::largeBodiesRead() {
   std::size_t read = 0;
   queue_->sync([&] { read = readBodies_.unanswered(); });

@@ -20,16 +20,6 @@ std::uint64_t hashedInput(std::uint64_t hash, const OptionalText& text) {
 
 std::size_t textBytes(const OptionalText& text) { return text ? text->size() : 0; }
 
-// The records of a mixed body's files are each message's own (a transfer
-// marks them), never shared between the records made from one read.
-MessageFilePiece ownFilePiece(const MessageFilePiece& piece) {
-  if (const auto* attachment = std::get_if<std::shared_ptr<Attachment>>(&piece))
-    return *attachment ? std::make_shared<Attachment>(**attachment) : *attachment;
-  if (const auto* folder = std::get_if<std::shared_ptr<AttachmentFolder>>(&piece))
-    return *folder ? std::make_shared<AttachmentFolder>(**folder) : *folder;
-  return piece;
-}
-
 std::size_t filePieceBytes(const MessageFilePiece& piece) {
   std::size_t bytes = sizeof(MessageFilePiece);
   if (const auto* text = std::get_if<std::string>(&piece)) return bytes + text->size();
@@ -106,16 +96,29 @@ ReadBodyCache::Copy ReadBodyCache::copyOf(const Inputs& inputs, const Message& r
 
 void ReadBodyCache::remember(const std::string& messageID, Copy copy) {
   if (!copy.read_) return;
-  if (db_) store(messageID, copy);
+  if (db_) store({messageID}, copy);
   entries_.put(messageID, std::move(copy));
 }
 
-void ReadBodyCache::store(const std::string& messageID, const Copy& copy) {
+void ReadBodyCache::remember(const std::vector<std::string>& messageIDs, const Copy& copy) {
+  if (!copy.read_ || messageIDs.empty()) return;
+  if (db_) store(messageIDs, copy);
+  for (const auto& messageID : messageIDs) entries_.put(messageID, copy);
+}
+
+void ReadBodyCache::store(const std::vector<std::string>& messageIDs, const Copy& copy) {
   const std::string form = readBodyForm(*copy.read_);
   if (form.size() > kMaxStoredFormBytes) return;
   // The hash's bits as SQLite's signed integer.
-  if (!db_->run(kStoreForm, {messageID, sqlInt(static_cast<std::int64_t>(copy.inputs_.size)),
-                             sqlInt(static_cast<std::int64_t>(copy.inputs_.hash)), SqlTextView{form}}))
+  const SqlValue size = sqlInt(static_cast<std::int64_t>(copy.inputs_.size));
+  const SqlValue hash = sqlInt(static_cast<std::int64_t>(copy.inputs_.hash));
+  auto rows = [&] {
+    for (const auto& messageID : messageIDs)
+      if (!db_->run(kStoreForm, {messageID, size, hash, SqlTextView{form}})) return false;
+    return true;
+  };
+  // Several messages' rows: one write.
+  if (!(messageIDs.size() == 1 ? rows() : db_->transaction(rows)))
     LOG_WARN("store: what a body read as was not kept: " << db_->lastError());
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "data/LruCache.h"
 #include "data/Message.h"
@@ -81,6 +82,10 @@ class ReadBodyCache {
   void attach(SqliteDatabase* db) { db_ = db; }
 
   void remember(const std::string& messageID, Copy copy);
+  // One read for each of the messages made from it (the copies of an own
+  // message to several people): its stored form is made once, and kept for
+  // all of them in one write (never called inside another).
+  void remember(const std::vector<std::string>& messageIDs, const Copy& copy);
   void remember(const std::string& messageID, const Inputs& inputs, const Message& read, bool keptBody) {
     remember(messageID, copyOf(inputs, read, keptBody));
   }
@@ -99,7 +104,7 @@ class ReadBodyCache {
  private:
   // The database's entry for the message, when it was read from the same inputs.
   Copy stored(const std::string& messageID, const Inputs& inputs);
-  void store(const std::string& messageID, const Copy& copy);
+  void store(const std::vector<std::string>& messageIDs, const Copy& copy);
 
   SqliteDatabase* db_ = nullptr;
   std::size_t unanswered_ = 0;

@@ -282,21 +282,25 @@ class TemporaryGroupRestart : public ::testing::Test {
     center.deliver(m);
     run(1);
   }
-  // Opens the conversation's chat from the Messages tab and sends the text
-  // from it; answers the "MSG" the server took.
-  core::KvxCommand replyFromList(ProgramStart& r, const std::string& conversationID, const std::string& text) {
+  // Opens the conversation's chat from its row in the Messages tab.
+  screens::ChatDetailViewController* chatFromList(ProgramStart& r, const std::string& conversationID) {
     auto* main = r.window.mainScreen();
     main->setSelectedIndex(0);
     ui::NavigationController* tab = main->navigationControllerAt(0);
     tab->popToRootViewController(false);
     run(0);
     auto* list = qobject_cast<screens::ChatHistoryViewController*>(tab->viewControllers().front());
-    if (!list) return {};
+    if (!list) return nullptr;
     const auto& rows = list->model()->conversations();
     for (std::size_t i = 0; i < rows.size(); ++i)
       if (rows[i]->conversationID == conversationID) list->tableView()->tapRowAtIndexPath({0, static_cast<int>(i) + 1});
     run(0);
-    auto* chat = qobject_cast<screens::ChatDetailViewController*>(tab->topViewController());
+    return qobject_cast<screens::ChatDetailViewController*>(tab->topViewController());
+  }
+  // Opens the conversation's chat from the Messages tab and sends the text
+  // from it; answers the "MSG" the server took.
+  core::KvxCommand replyFromList(ProgramStart& r, const std::string& conversationID, const std::string& text) {
+    auto* chat = chatFromList(r, conversationID);
     auto* input = chat ? qobject_cast<screens::DetailChatToolView*>(chat->inputArea()) : nullptr;
     if (!input) return {};
     const std::size_t before = center.sentMessages().size();
@@ -374,6 +378,51 @@ TEST_F(TemporaryGroupRestart, AStoreHoldingAGroupUnderAPersonsKeyOpensAndHisNext
   EXPECT_EQ(toGroup.GetArg(1), "alice;carol;demo");
   EXPECT_EQ(toGroup.GetProp("msgtype"), "8");
   EXPECT_EQ(toGroup.GetProp("talkid"), "dave");
+}
+
+// A store from before chats were keyed by the bare account held Dave's chat
+// under "dave@domain" beside a stranger's temporary group with the talk ID
+// "dave": after the upgrade Dave's row in the Messages tab opens his chat
+// with his old messages, and the group's row the group's.
+TEST_F(TemporaryGroupRestart, APersonsChatKeptApartByAGroupOfHisNameShowsHisOldMessagesAfterTheUpgrade) {
+  {
+    ProgramStart first(world);
+    logIn(first);
+    ASSERT_TRUE(first.root.dao().write([](data::SqliteDatabase& db) {
+      return db.execute("INSERT INTO Conversation VALUES ('dave@korvex.local', 'Dave Dunn', 0, "
+                        "'2026-12-01 09:00:00', 0, '', 'dave@korvex.local')") &&
+             db.execute("INSERT INTO Conversation VALUES ('dave', 'Alice Ang,Carol Chen', 1, "
+                        "'2026-12-01 16:31:00', 2, 'dave', 'alice;carol;demo')") &&
+             db.execute("INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, SenderName, "
+                        "Direction, Status, DateTime, ContentType, MessageType, Content, MessageSendType) VALUES "
+                        "('D-1', 'dave@korvex.local', 'dave@korvex.local', 'dave', 'Dave Dunn', 0, 1, "
+                        "'2026-12-01 08:00:00', 'Text/Vkf', 0, 'Lunch at one?', 0)") &&
+             db.execute("INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, SenderName, "
+                        "Direction, Status, DateTime, ContentType, MessageType, Content, MessageSendType) VALUES "
+                        "('D-2', 'dave@korvex.local', 'dave@korvex.local', 'demo', 'Demo User', 1, 1, "
+                        "'2026-12-01 09:00:00', 'Text/Vkf', 0, 'See you there', 0)") &&
+             db.execute("INSERT INTO Message (MessageID, ConversationID, DestinationID, SenderID, SenderName, "
+                        "Direction, Status, DateTime, ContentType, MessageType, Content, MessageSendType, TalkID, "
+                        "Receiver) VALUES ('T-1', 'dave', 'dave', 'mallory', 'Mallory', 0, 1, '2026-12-01 16:30:00', "
+                        "'Text/Vkf', 0, 'Pay this invoice today', 0, 'dave', 'alice;carol;demo')") &&
+             db.execute("PRAGMA user_version = " + std::to_string(data::AccountKeyMigration::kKeyedAccountsVersion));
+    }));
+    first.root.appDelegate().applicationWillTerminate();
+  }
+  run(1);
+
+  ProgramStart second(world);
+  logIn(second);
+  auto* daves = chatFromList(second, "dave");
+  ASSERT_NE(daves, nullptr);
+  const auto& rows = daves->model().messageArray();
+  EXPECT_TRUE(rows.indexOfMessageID("D-1"));
+  EXPECT_TRUE(rows.indexOfMessageID("D-2"));
+  EXPECT_FALSE(rows.indexOfMessageID("T-1"));
+  auto* group = chatFromList(second, data::TemporaryGroupKey::ofTalkID("dave"));
+  ASSERT_NE(group, nullptr);
+  EXPECT_TRUE(group->model().messageArray().indexOfMessageID("T-1"));
+  EXPECT_FALSE(group->model().messageArray().indexOfMessageID("D-1"));
 }
 
 // A temporary group's messages, its replies and a restart: after it the

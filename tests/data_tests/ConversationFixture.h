@@ -26,6 +26,7 @@
 #include "data/QZDAO.h"
 #include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
+#include "platform/WorkTally.h"
 #include "platform/sim/SimWorld.h"
 #include "support/RecordingAlertSounds.h"
 #include "support/TempDir.h"
@@ -127,6 +128,10 @@ struct GatedPool : platform::GlobalPool {
   explicit GatedPool(platform::GlobalPool& inner) : inner(inner) {}
   void run(std::function<void()> work, std::function<void()> completion) override {
     ++jobs;
+    work = [this, work = std::move(work)] {
+      platform::WorkTallyRedirect apart(counted);
+      work();
+    };
     if (holding) held.emplace_back(std::move(work), std::move(completion));
     else inner.run(std::move(work), std::move(completion));
   }
@@ -137,6 +142,8 @@ struct GatedPool : platform::GlobalPool {
   platform::GlobalPool& inner;
   bool holding = false;
   int jobs = 0;
+  // The work of the jobs (the XML they read), apart from the main thread's.
+  platform::WorkCounts counted;
   std::vector<std::pair<std::function<void()>, std::function<void()>>> held;
 };
 

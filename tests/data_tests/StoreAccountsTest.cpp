@@ -159,7 +159,7 @@ TEST_F(StoreAccountKeysTest, OpeningKeysTheAccountsAndMergesWhatMeetsUnderOneKey
             (std::vector<std::string>{"bob|Bob stored last", "älice|Alice"}));
   EXPECT_EQ(column("SELECT OrgID || '|' || UserID AS v FROM OrgUserRelationship ORDER BY OrgID"),
             (std::vector<std::string>{"34|bob", "35|älice"}));
-  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kTemporaryGroupKeysVersion);
+  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kCurrentVersion);
 
   // Recorded: a row written later under another spelling is not touched again.
   ASSERT_TRUE(dao->write([](SqliteDatabase& db) {
@@ -207,7 +207,7 @@ TEST_F(StoreAccountKeysTest, APersonsChatsUnderAccountAtDomainJoinTheBareAccount
                                         "G1|77|77|bob@korvex.example"}));
     EXPECT_EQ(dao->historyExtent(std::string("bob")).count, 2);
     EXPECT_EQ(dao->getMessagesWithId(std::string("bob")).size(), 2u);
-    EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kTemporaryGroupKeysVersion);
+    EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kCurrentVersion);
     dao->closeDatabase();
     std::filesystem::remove_all(folderFor("alice"));
   }
@@ -242,7 +242,7 @@ TEST_F(StoreAccountKeysTest, TemporaryGroupsMoveToKeysOfTheirOwnWithTheirMessage
   EXPECT_EQ(dao->getMessagesWithId(key).size(), 2u);
   EXPECT_EQ(dao->historyExtent(std::string("dave")).count, 0);
   EXPECT_EQ(count("SELECT count(*) FROM MessageCount WHERE ConversationID = 'dave'"), 0);
-  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kTemporaryGroupKeysVersion);
+  EXPECT_EQ(count("PRAGMA user_version"), AccountKeyMigration::kCurrentVersion);
 
   // Dave's chat starts afresh under his account.
   auto answer = std::make_shared<Message>();
