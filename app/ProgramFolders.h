@@ -12,8 +12,8 @@ namespace app {
 
 // Why the program cannot start: it has nowhere of the user's own for its
 // data or configuration (no absolute XDG_DATA_HOME or XDG_CONFIG_HOME, HOME
-// unset and no record of the user in the system's user database). None
-// when it can.
+// unset or relative and no record of the user in the system's user
+// database). None when it can.
 std::optional<std::string> missingHomeReason(platform::UserRecordHome record = platform::userRecordHome);
 
 // At start, on the pool: the program's data and configuration folders, found

@@ -3,8 +3,8 @@
 // 0600 while a picture saved to the Pictures folder keeps the ordinary mode;
 // folders an earlier version left open are shut after one start; the
 // temporary files a crash left behind go at start and at login while a
-// person's file of a similar name stays; and without a home folder the
-// program says why it cannot start.
+// person's file of a similar name stays; and without a home folder, or
+// with a relative one, the program says why it cannot start.
 #include <QDir>
 #include <QPointer>
 #include <cstdlib>
@@ -214,6 +214,16 @@ TEST(ProgramStart, WithoutAHomeFolderTheProgramSaysWhyItCannotStart) {
   EXPECT_TRUE(app::missingHomeReason(noUserRecord)) << "the configuration still has nowhere to go";
   ScopedEnvironment config("XDG_CONFIG_HOME", "/srv/config");
   EXPECT_EQ(app::missingHomeReason(noUserRecord), std::nullopt);
+}
+
+TEST(ProgramStart, ARelativeHomeIsNoHomeFolder) {
+  ScopedEnvironment relativeHome("HOME", "home/me");
+  ScopedEnvironment noData("XDG_DATA_HOME", nullptr);
+  ScopedEnvironment noConfig("XDG_CONFIG_HOME", nullptr);
+  const std::optional<std::string> reason = app::missingHomeReason(noUserRecord);
+  ASSERT_TRUE(reason) << "the data would go under the working folder";
+  EXPECT_NE(reason->find("not absolute"), std::string::npos) << *reason;
+  EXPECT_EQ(app::missingHomeReason(aUserRecord), std::nullopt) << "the user's record gives the home";
 }
 
 }  // namespace
