@@ -78,6 +78,9 @@ std::optional<std::int32_t> AccountSession::openAccount() {
   p_.conversations.loadAllConversation();
   sessionAccount_ = p_.myUser.currentAccount();
   sessionServer_ = server;
+  // Signed in again: a kick-off by another device no longer holds back a
+  // later login screen's automatic login.
+  p_.prefs.isBeingMultiLogin = false;
   return std::nullopt;
 }
 

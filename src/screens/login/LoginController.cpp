@@ -42,7 +42,11 @@ void LoginController::viewDidLoad() {
   fields_.serverIP = remembered.serverIP().value_or(data::AppPrefsManager::kDefaultServerAddress);
   fields_.serverPort = remembered.serverPort().value_or(kDefaultPort);
   std::string account = core::blanksFromEscapes(remembered.account().value_or(""));
-  bool automatic = !isLogout_ && fields_.isAutomaticLogin && fields_.isRememberPassword;
+  // Shown because another device took the account: logging in by itself
+  // would take it back, and the two would take it from each other for
+  // ever. The person logs in with the button.
+  bool automatic =
+      !isLogout_ && !s_.prefs.isBeingMultiLogin && fields_.isAutomaticLogin && fields_.isRememberPassword;
   if (account.empty()) {
     view_.showFields(fields_);
     return;
