@@ -20,10 +20,9 @@ std::unique_ptr<StoreWriteAtExitRun> StoreWriteAtExitRun::fromEnvironment(data::
 void StoreWriteAtExitRun::write() {
   const bool stored = dao_.write([&](data::SqliteDatabase& db) {
     printLine("store write at exit", "waiting for a signal");
-    const bool cutShort = TerminationSignals::waitUntilCutShort(kWaitLimit);
+    TerminationSignals::waitUntilCutShort();
     return db.run("INSERT INTO Message (MessageID, ConversationID, Direction, Status, Content) VALUES (?, ?, 0, 0, ?)",
-                  {messageID_, std::string("exitcheck"),
-                   std::string(cutShort ? "written after a signal cut the exit short" : "written, no signal came")});
+                  {messageID_, std::string("exitcheck"), std::string("written after a signal cut the exit short")});
   });
   printLine("store write at exit", stored ? "done" : "failed");
 }

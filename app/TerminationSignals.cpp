@@ -158,9 +158,9 @@ void TerminationSignals::watch() {
   }
 }
 
-bool TerminationSignals::waitUntilCutShort(std::chrono::milliseconds limit) {
+void TerminationSignals::waitUntilCutShort() {
   std::unique_lock lock(gCutShortMutex);
-  return gCutShortChanged.wait_for(lock, limit, [] { return gCutShort; });
+  gCutShortChanged.wait(lock, [] { return gCutShort; });
 }
 
 }  // namespace app

@@ -1,5 +1,4 @@
 #pragma once
-#include <chrono>
 #include <thread>
 
 class QSocketNotifier;
@@ -33,9 +32,9 @@ class TerminationSignals {
   // The event loop has ended: from now on a signal cuts the exit short.
   void exitBegins();
 
-  // Waits until a signal has cut the exit short, at most `limit`; true if
-  // one has (for the exit's hidden check).
-  static bool waitUntilCutShort(std::chrono::milliseconds limit);
+  // Waits until a signal has cut the exit short, however long that takes
+  // (for the exit's hidden check, whose script sends that signal).
+  static void waitUntilCutShort();
 
  private:
   void watch();

@@ -72,13 +72,17 @@ int runProgram(int argc, char** argv) {
     return 0;
   }
 
+  // Held for the whole run, whatever the check above found (it may find no
+  // socket to listen on, or another program's runtime folder may differ):
+  // only the program that holds a folder's lock takes what a crash left there.
+  const app::ProgramFolderLocks folderLocks;
+
   app::chooseProgramLanguage();
   // Made before the objects the exit ends, so it is there until they are gone.
   app::TerminationSignals terminationSignals;
 
   app::QtPlatform qtPlatform;
-  // Only once this is the one program on the data folder may what a crash left there go.
-  app::tidyProgramFolders(qtPlatform.platform().pool, instance.isListening());
+  app::tidyProgramFolders(qtPlatform.platform().pool, folderLocks);
   app::QtAlertSounds sounds(qtPlatform.platform().loop, qtPlatform.platform().media);
   app::CallMedia callMedia(qtPlatform.platform().loop, qtPlatform.devices());
   app::ClientRoot root(qtPlatform.platform(), &sounds);

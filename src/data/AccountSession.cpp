@@ -62,6 +62,10 @@ std::optional<std::int32_t> AccountSession::openAccount() {
     LOG_WARN("login: the account database could not be opened: " << p_.dao.lastOpenError());
     return core::LoginErrorCodeAccountDatabase;
   }
+  // Only now, with the store open: its exclusive lock holds the account's
+  // folders for this program. A program that cannot open it (another one
+  // has it) has failed above and takes nothing from them.
+  p_.archive.removeLeftTemporaryFiles();
   p_.archive.restoreUserConfig();
   // A session starts: what the file and document clients were asked for
   // since the last one ended is not done for this one.
@@ -74,6 +78,9 @@ std::optional<std::int32_t> AccountSession::openAccount() {
   p_.conversations.loadAllConversation();
   sessionAccount_ = p_.myUser.currentAccount();
   sessionServer_ = server;
+  // Signed in again: a kick-off by another device no longer holds back a
+  // later login screen's automatic login.
+  p_.prefs.isBeingMultiLogin = false;
   return std::nullopt;
 }
 

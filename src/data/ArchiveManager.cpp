@@ -118,21 +118,26 @@ AccountFoldersResult ArchiveManager::prepareAccountFolders(const std::string& se
     chosen_ = ChosenFolder{*account, *base};
   }
   ++folderChoices_;
-  const std::vector<fs::path> folders = {*base, *base / kDocumentFolder, *base / kAvatarFolder, *base / kFileFolder};
-  for (const auto& folder : folders) {
+  for (const auto& folder : {*base, *base / kDocumentFolder, *base / kAvatarFolder, *base / kFileFolder}) {
     if (!makeSurePathExists(folder)) {
       LOG_WARN("could not make the folder " << folder.string());
       return {AccountFolderError::CannotCreate, core::texts::kCannotCreateAccountFolder};
     }
   }
-  auto sweep = [folders] {
+  return {};
+}
+
+void ArchiveManager::removeLeftTemporaryFiles() const {
+  const std::optional<fs::path> base = absoluteDataPath();
+  if (!base) return;
+  auto sweep = [folders = std::vector<fs::path>{*base, *base / kDocumentFolder, *base / kAvatarFolder,
+                                                *base / kFileFolder}] {
     for (const auto& folder : folders) platform::removeStaleTemporaryFiles(folder);
   };
   if (pool_)
-    pool_->run(sweep);
+    pool_->run(std::move(sweep));
   else
     sweep();
-  return {};
 }
 
 bool ArchiveManager::backupUserConfig() const {

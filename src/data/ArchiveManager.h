@@ -68,11 +68,15 @@ class ArchiveManager {
   // After a login to `server` (its host; the port is no part of it): the own
   // account's folder for that server is chosen (made and recorded when
   // new) and becomes the own account's paths, then "Document", "Avatar"
-  // and "File" are made in it. The program's temporary files left in them
-  // by a crash or a kill go (the single-instance check has made this
-  // program the folders' only writer), on the pool when one is set.
-  // Without a server: the built-in default one.
+  // and "File" are made in it. Nothing found in them is taken: another
+  // program may be at work there. Without a server: the built-in default one.
   AccountFoldersResult prepareAccountFolders(const std::string& server = AppPrefsManager::kDefaultServerAddress);
+  // The program's temporary files that a crash or a kill left in the own
+  // account's folder and its three folders go, on the pool when one is set.
+  // Only for the program that has the account's store open: the store's
+  // exclusive lock is the lock of its folder, so no other program is
+  // writing there.
+  void removeLeftTemporaryFiles() const;
   void setBackgroundPool(platform::GlobalPool* pool) { pool_ = pool; }
   // Counts the logins whose folder `prepareAccountFolders` chose: it moves
   // at every login, so a new count means an account signed in since.

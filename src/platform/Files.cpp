@@ -36,8 +36,10 @@ std::optional<fs::path> userRecordHome() {
 }
 
 std::optional<fs::path> homeFolder(UserRecordHome record) {
+  // A relative HOME would put the data under whatever folder the program
+  // was started in: it counts as none.
   const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home);
+  if (home && *home == '/') return fs::path(home);
   return record ? record() : std::nullopt;
 }
 

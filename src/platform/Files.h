@@ -16,8 +16,9 @@ inline constexpr const char* kAppFolderName = "KorvexIM";
 // it has no record of the user.
 std::optional<std::filesystem::path> userRecordHome();
 using UserRecordHome = std::optional<std::filesystem::path> (*)();
-// The user's home folder: HOME when it is set, else the user's record
-// (never a shared folder such as /tmp); none without either.
+// The user's home folder: HOME when it holds an absolute path, else the
+// user's record (never a shared folder such as /tmp, nor the working
+// folder); none without either.
 std::optional<std::filesystem::path> homeFolder(UserRecordHome record = userRecordHome);
 
 // $XDG_DATA_HOME/KorvexIM (default <home>/.local/share/KorvexIM, also when

@@ -396,3 +396,39 @@ TEST_F(LoginFlowTest, KickOffReturnsToALoginScreenThatMayLogInAgain) {
   EXPECT_EQ(client.root.appDelegate().userStatus(), UserStatusOffline);
   EXPECT_TRUE(client.root.usersManager().usersDict().empty());
 }
+
+// A login screen shown because another device took the account does not
+// log in by itself, automatic login on or not: it would take the account
+// back, and two such machines would take it from each other without end.
+// The person logs in with the button; signed in again, the kick-off no
+// longer holds back a later screen's automatic login.
+TEST_F(LoginFlowTest, AfterAKickOffTheLoginScreenSendsNoLoginUntilThePersonPressesLogin) {
+  world.preferences.setString(prefkeys::kIsRememberPassword, "1");
+  world.preferences.setString(prefkeys::kIsAutomaticLogin, "1");
+  Client client(world);
+  client.launch();
+  auto& app = client.root.appDelegate();
+  app.applicationOpenURL(kCorpLoginUrl);
+  world.loop.runFor(seconds(2));
+  ASSERT_EQ(app.userStatus(), UserStatusOnline);
+  ASSERT_EQ(session.logins(), 1);
+  const int connections = world.network.connectionsMade();
+
+  session.kickOff();
+  world.loop.runFor(seconds(15));
+  EXPECT_EQ(client.desktop.screens, (std::vector<std::string>{"login", "main", "login"}));
+  ASSERT_TRUE(client.login);
+  EXPECT_FALSE(client.login->isLogout());
+  EXPECT_TRUE(client.login->fields().isAutomaticLogin);
+  EXPECT_EQ(client.view->fields.account, "demo");
+  EXPECT_EQ(client.view->fields.password, "s3cret") << "shown, not used";
+  EXPECT_EQ(world.network.connectionsMade(), connections);
+  EXPECT_EQ(session.logins(), 1);
+  EXPECT_EQ(app.userStatus(), UserStatusOffline);
+
+  client.login->actionLogin(client.view->fields.account, client.view->fields.password);
+  world.loop.runFor(seconds(2));
+  EXPECT_EQ(app.userStatus(), UserStatusOnline);
+  EXPECT_EQ(session.logins(), 2);
+  EXPECT_FALSE(client.root.prefs().isBeingMultiLogin);
+}

@@ -2,8 +2,9 @@
 // simulated world: one naming another server than the remembered one is
 // asked about first, and refused changes nothing and connects nowhere; one
 // whose login fails puts the login screen back, so a password typed next
-// goes to the remembered server; with nothing remembered, or the remembered
-// server on another port (the demo's second start), it logs in at once.
+// goes to the remembered server (also when refused with "try again", which
+// a link's login is not); with nothing remembered, or the remembered server
+// on another port (the demo's second start), it logs in at once.
 #include "LoginScreenFixture.h"
 #include "core/PreferenceKeys.h"
 #include "data/RememberedPassword.h"
@@ -123,6 +124,42 @@ TEST_F(LoginLink, AFailedLinkLoginPutsTheScreenBackSoTheNextPasswordGoesToTheRem
   ASSERT_NE(window.mainScreen(), nullptr);
   EXPECT_EQ(session.logins(), 2);
   EXPECT_EQ(collectorSession.refusals(), 1);
+  EXPECT_EQ(collector.connectionCount(), 1u);
+}
+
+// A refusal with code 929 ("try again") of a link's login ends it as any
+// refusal does: the remembered server, account and password are back at
+// once and the link's login is not tried again, so a press on Login goes to
+// the remembered server with what the fields show.
+TEST_F(LoginLink, ALinkLoginRefusedWithTryAgainIsNotRetriedAndPutsTheScreenBack) {
+  signedInOnceAndLoggedOut();
+  const auto before = rememberedNow();
+  collectorSession.refusalCode = "929";
+  root.appDelegate().applicationOpenURL(
+      "korvexim://account=someone&password=handed-over&ip=collector.example&port=6660");
+  ASSERT_NE(question(), nullptr);
+  question()->tapButtonAtIndex(question()->firstOtherButtonIndex());
+  flush();
+  for (int step = 0; step < 20 && notice() != "error: 929"; ++step) run(0.05);
+  ASSERT_EQ(notice(), "error: 929");
+  const auto showsTheRememberedValues = [&] {
+    EXPECT_EQ(login().controller().fields().serverIP, "127.0.0.1");
+    EXPECT_EQ(login().controller().fields().serverPort, "6660");
+    EXPECT_EQ(login().accountTextField()->text(), "demo");
+    EXPECT_EQ(login().passwordTextField()->text(), "s3cret");
+  };
+  showsTheRememberedValues();
+  run(10);
+  showsTheRememberedValues();
+  EXPECT_EQ(collectorSession.refusals(), 1);
+  EXPECT_EQ(collector.connectionCount(), 1u);
+  EXPECT_EQ(login().controller().retryCount(), 0);
+  EXPECT_EQ(rememberedNow(), before);
+
+  uitest::tap(login().loginButton());
+  run(2);
+  ASSERT_NE(window.mainScreen(), nullptr);
+  EXPECT_EQ(session.logins(), 2);
   EXPECT_EQ(collector.connectionCount(), 1u);
 }
 

@@ -2,8 +2,9 @@
 // servers, under the usual umask, every folder and file it makes is 0700 and
 // 0600 while a picture saved to the Pictures folder keeps the ordinary mode;
 // folders an earlier version left open are shut after one start; the
-// temporary files a crash left behind go at start and at login while a
-// person's file of a similar name stays; and without a home folder the
+// temporary files a crash left behind go at start (from the folders whose
+// locks the program holds) and at login while a person's file of a similar
+// name stays; and without a home folder, or with a relative one, the
 // program says why it cannot start.
 #include <QDir>
 #include <QPointer>
@@ -127,7 +128,8 @@ TEST_F(PrivateAccountData, AnEarlierVersionsFoldersAreShutAfterOneStart) {
   putOldFolder(config);
   putOldFile(config / "preferences.plist", "<plist/>");
 
-  app::tidyProgramFolders(world.pool, true);
+  const app::ProgramFolderLocks locks;
+  app::tidyProgramFolders(world.pool, locks);
   run(0);
   for (const fs::path& folder : {data, data / "Demo", data / "Demo" / "File", config})
     EXPECT_EQ(modeOf(folder), 0700) << folder;
@@ -137,21 +139,63 @@ TEST_F(PrivateAccountData, AnEarlierVersionsFoldersAreShutAfterOneStart) {
   EXPECT_EQ(modeOf(home.dataHome()), dataHomeMode);
 }
 
-TEST_F(PrivateAccountData, StaleTemporaryFilesOfTheConfigurationGoOnlyOnceThisIsTheOneProgram) {
+// The data and configuration folders each have a lock of their own, which
+// the program holds for its whole run: what is left in a folder goes only
+// with its lock held, since the program that holds it may be writing there
+// (and two programs on different data folders may share one configuration
+// folder).
+TEST_F(PrivateAccountData, StaleTemporaryFilesOfTheProgramsFoldersGoOnlyWithTheFoldersLock) {
+  const fs::path data = platform::documentsRoot();
   const fs::path config = platform::configRoot();
-  ASSERT_TRUE(platform::makeFolders(config));
-  putOldFile(config / kStaleName, "half the preferences");
-  for (const std::string& name : kPersonsNames) putOldFile(config / name, name);
-
-  // Another program may still be writing there: nothing goes.
-  app::tidyProgramFolders(world.pool, false);
-  run(0);
-  EXPECT_TRUE(fs::exists(config / kStaleName));
-
-  app::tidyProgramFolders(world.pool, true);
-  run(0);
-  EXPECT_FALSE(fs::exists(config / kStaleName));
-  for (const std::string& name : kPersonsNames) EXPECT_EQ(platform::readWholeFile(config / name), name) << name;
+  const auto plant = [&] {
+    for (const fs::path& folder : {data, config}) {
+      ASSERT_TRUE(platform::makeFolders(folder));
+      putOldFile(folder / kStaleName, "half a write");
+      for (const std::string& name : kPersonsNames) putOldFile(folder / name, name);
+    }
+  };
+  plant();
+  {
+    // Another program holds both: its files may be live, and nothing goes.
+    const app::FolderLock othersData(data), othersConfig(config);
+    ASSERT_TRUE(othersData.held() && othersConfig.held());
+    const app::ProgramFolderLocks locks;
+    EXPECT_FALSE(locks.holdsData());
+    EXPECT_FALSE(locks.holdsConfig());
+    app::tidyProgramFolders(world.pool, locks);
+    run(0);
+    EXPECT_TRUE(fs::exists(data / kStaleName));
+    EXPECT_TRUE(fs::exists(config / kStaleName));
+  }
+  {
+    // A program on another data folder holds the shared configuration folder.
+    const app::FolderLock othersConfig(config);
+    const app::ProgramFolderLocks locks;
+    EXPECT_TRUE(locks.holdsData());
+    EXPECT_FALSE(locks.holdsConfig());
+    app::tidyProgramFolders(world.pool, locks);
+    run(0);
+    EXPECT_FALSE(fs::exists(data / kStaleName));
+    EXPECT_TRUE(fs::exists(config / kStaleName));
+  }
+  plant();
+  {
+    // Held by this program alone: what a crash left goes, a person's file stays.
+    const app::ProgramFolderLocks locks;
+    ASSERT_TRUE(locks.holdsData() && locks.holdsConfig());
+    const app::ProgramFolderLocks later;
+    EXPECT_FALSE(later.holdsData() || later.holdsConfig()) << "a second taker in the same process";
+    app::tidyProgramFolders(world.pool, locks);
+    run(0);
+    for (const fs::path& folder : {data, config}) {
+      EXPECT_FALSE(fs::exists(folder / kStaleName)) << folder;
+      for (const std::string& name : kPersonsNames)
+        EXPECT_EQ(platform::readWholeFile(folder / name), name) << folder / name;
+    }
+  }
+  // Let go with the program: the next one takes both.
+  const app::ProgramFolderLocks next;
+  EXPECT_TRUE(next.holdsData() && next.holdsConfig());
 }
 
 TEST_F(PrivateAccountData, StaleTemporaryFilesOfAnAccountGoAtItsLogin) {
@@ -214,6 +258,16 @@ TEST(ProgramStart, WithoutAHomeFolderTheProgramSaysWhyItCannotStart) {
   EXPECT_TRUE(app::missingHomeReason(noUserRecord)) << "the configuration still has nowhere to go";
   ScopedEnvironment config("XDG_CONFIG_HOME", "/srv/config");
   EXPECT_EQ(app::missingHomeReason(noUserRecord), std::nullopt);
+}
+
+TEST(ProgramStart, ARelativeHomeIsNoHomeFolder) {
+  ScopedEnvironment relativeHome("HOME", "home/me");
+  ScopedEnvironment noData("XDG_DATA_HOME", nullptr);
+  ScopedEnvironment noConfig("XDG_CONFIG_HOME", nullptr);
+  const std::optional<std::string> reason = app::missingHomeReason(noUserRecord);
+  ASSERT_TRUE(reason) << "the data would go under the working folder";
+  EXPECT_NE(reason->find("not absolute"), std::string::npos) << *reason;
+  EXPECT_EQ(app::missingHomeReason(aUserRecord), std::nullopt) << "the user's record gives the home";
 }
 
 }  // namespace

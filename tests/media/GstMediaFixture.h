@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "data/ArchiveManager.h"
@@ -32,6 +34,10 @@ inline std::string barsSource(bool live, int frames) {
 // Takes sound as fast as it comes.
 inline constexpr const char* kQuickSpeaker = "fakesink sync=false";
 
+// A pipeline's step (a state change, its end, a file written): one still
+// not done after this has hung. It bounds the wait and measures nothing.
+inline constexpr std::chrono::milliseconds kStepHang{15000};
+
 // Signed in as "alice" with the account's folders, on Qt's run loop.
 class GstMediaTest : public ::testing::Test {
  protected:
@@ -41,7 +47,7 @@ class GstMediaTest : public ::testing::Test {
   }
   std::filesystem::path fileFolder() const { return *archive.absoluteFilePath(); }
   // Runs the event loop until `done` holds; bounded, it measures nothing.
-  static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15)) {
+  static bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kStepHang) {
     return testsupport::spinEventLoopUntil(done, limit);
   }
 

@@ -4,7 +4,6 @@
 // program's end that would be while the process exits).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,7 +41,7 @@ std::unique_ptr<platform::gst::GstPipeline> playedTone(platform::RunLoop& loop,
   if (!pipeline) return nullptr;
   auto ended = std::make_shared<bool>(false);
   pipeline->setMessageHandler([ended](GstMessage* message) { *ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS; });
-  EXPECT_TRUE(pipeline->changeState(GST_STATE_PLAYING, std::chrono::seconds(5)));
+  EXPECT_TRUE(pipeline->changeState(GST_STATE_PLAYING, gstmediatest::kStepHang));
   EXPECT_TRUE(wait([ended] { return *ended; }));
   return pipeline;
 }

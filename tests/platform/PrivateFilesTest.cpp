@@ -169,6 +169,23 @@ TEST(PrivateFiles, WithoutHomeTheFoldersComeFromTheUsersRecordNeverFromASharedFo
   EXPECT_EQ(platform::documentsRoot(recordedHome), fs::path("/home/set/.local/share/KorvexIM"));
 }
 
+// A relative HOME names a folder under wherever the program was started:
+// it counts as no HOME at all.
+TEST(PrivateFiles, ARelativeHomeIsRefusedLikeAMissingOne) {
+  ScopedVariable noData("XDG_DATA_HOME", nullptr);
+  ScopedVariable noConfig("XDG_CONFIG_HOME", nullptr);
+  for (const char* relative : {"home/me", ".", "./me", "~"}) {
+    SCOPED_TRACE(relative);
+    ScopedVariable home("HOME", relative);
+    EXPECT_EQ(platform::homeFolder(recordedHome), fs::path("/home/recorded"));
+    EXPECT_EQ(platform::documentsRoot(recordedHome), fs::path("/home/recorded/.local/share/KorvexIM"));
+    EXPECT_EQ(platform::configRoot(recordedHome), fs::path("/home/recorded/.config/KorvexIM"));
+    EXPECT_EQ(platform::homeFolder(noRecord), std::nullopt);
+    EXPECT_TRUE(platform::documentsRoot(noRecord).empty());
+    EXPECT_TRUE(platform::configRoot(noRecord).empty());
+  }
+}
+
 TEST(PrivateFiles, StaleTemporaryFilesGoAndEveryOtherNameStays) {
   testsupport::TempDir dir;
   const fs::path folder = dir.path() / "Document";

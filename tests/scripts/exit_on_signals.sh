@@ -10,11 +10,12 @@
 # - a second signal after the window of the first
 #   (TerminationSignalsWindow) cuts the rest of a slow exit short once the
 #   store's writes are done: its hidden step holds a store write at the
-#   exit's start until a signal cuts the exit short; the second signal comes
-#   a window after the first was handled, the write lands, the process ends
-#   long before the hold's limit with status 128 + the second signal's
-#   number, and the database is whole. Every signal comes once as the first
-#   and once as the second;
+#   exit's start until a signal cuts the exit short (the hold has no time of
+#   its own: this script's second signal releases it, however late a loaded
+#   machine lets that come); the second signal comes a window after the
+#   first was handled, the write lands, the process ends with status 128 +
+#   the second signal's number, and the database is whole. Every signal
+#   comes once as the first and once as the second;
 # - a signal the program was started with ignored stays ignored: started
 #   through `nohup`, a SIGHUP leaves it running; started as a script's
 #   background job without job control (SIGINT ignored), a SIGINT does; a
@@ -100,8 +101,7 @@ for pair in TERM:HUP HUP:INT INT:TERM; do
   sleep "$window"
   kill -0 "$pid" 2>/dev/null || fail "the program ended while its exit's store write waited for a signal"
   kill -"$second" "$pid"
-  # The held write gives up after 30 s: "written after a signal cut the
-  # exit short" shows the cut.
+  # The held write waits for this signal and for nothing else.
   wait_for_end "the program after SIG$first and SIG$second"
   expected=$((128 + $(kill -l "$second")))
   [ "$status" -eq "$expected" ] || fail "after SIG$first then SIG$second the status was $status, not $expected"

@@ -14,12 +14,22 @@ QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/conf
 pid=$!
 track "$pid"
 
-# Started: the offscreen platform is loaded and the main thread sleeps in its
-# event loop (or the program has ended). Polled until the hang bound;
-# nothing is measured.
+# Whether the process catches the signal (its SigCgt mask): its handler is
+# in place, so the signal asks for the orderly exit instead of ending the
+# process at once by the default action.
+catches() {
+  local mask
+  mask="$(sed -n 's/^SigCgt:[[:space:]]*//p' "/proc/$pid/status" 2>/dev/null)"
+  [ -n "$mask" ] && (((16#$mask >> ($(kill -l "$1") - 1)) & 1))
+}
+
+# Started: SIGTERM is caught, the offscreen platform is loaded and the main
+# thread sleeps in its event loop (or the program has ended). Polled until
+# the hang bound; nothing is measured.
 started_or_ended() {
   ! kill -0 "$pid" 2>/dev/null && return 0
-  grep -q "libqoffscreen" "/proc/$pid/maps" 2>/dev/null &&
+  catches TERM &&
+    grep -q "libqoffscreen" "/proc/$pid/maps" 2>/dev/null &&
     [ "$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null)" = "S" ]
 }
 until_done "$hang_seconds" started_or_ended || fail "the program did not reach its event loop after $hang_seconds s"

@@ -42,7 +42,11 @@ void LoginController::viewDidLoad() {
   fields_.serverIP = remembered.serverIP().value_or(data::AppPrefsManager::kDefaultServerAddress);
   fields_.serverPort = remembered.serverPort().value_or(kDefaultPort);
   std::string account = core::blanksFromEscapes(remembered.account().value_or(""));
-  bool automatic = !isLogout_ && fields_.isAutomaticLogin && fields_.isRememberPassword;
+  // Shown because another device took the account: logging in by itself
+  // would take it back, and the two would take it from each other for
+  // ever. The person logs in with the button.
+  bool automatic =
+      !isLogout_ && !s_.prefs.isBeingMultiLogin && fields_.isAutomaticLogin && fields_.isRememberPassword;
   if (account.empty()) {
     view_.showFields(fields_);
     return;
@@ -282,7 +286,10 @@ void LoginController::connectionManagerFailedWithError(core::ConnectionManager&,
   // sentence that names it; the code goes to the log as well.
   LOG_WARN("login refused with code " << code);
   view_.showError(core::loginErrorText(code), kErrorTime);
-  if (code == core::LoginErrorCodeRetryConnect && count_ < kMaxRetries) {
+  // A link's login serves that link once: refused, it ends as any failure
+  // does, so the fields show the person's own server, account and password
+  // again at once, never the link's while a retry waits.
+  if (code == core::LoginErrorCodeRetryConnect && !beforeHandOff_ && count_ < kMaxRetries) {
     ++count_;
     // The connection that carried the refusal closes as this call returns;
     // the new attempt is a whole sign-in of its own.
