@@ -258,7 +258,8 @@ TEST_F(ChatRecordScreen, PagesTurnWithTheBarAndItsButtonsStopAtTheEnds) {
 
 // The keys walk a page as a list; Up on its first row shows the older page
 // as a pull does, the focus on that page's newest message, right above the
-// one it left. On the first page Up has nowhere to go and nothing changes.
+// one it left, and the screen reader hears that message alone. On the first
+// page Up has nowhere to go and nothing changes.
 TEST_F(ChatRecordScreen, UpOnAPagesFirstRowShowsTheOlderPageWithTheFocusOnItsNewestMessage) {
   storeConversation("bob", 25);
   ChatRecordViewController* viewer = open("bob");
@@ -288,9 +289,11 @@ TEST_F(ChatRecordScreen, UpOnAPagesFirstRowShowsTheOlderPageWithTheFocusOnItsNew
     EXPECT_EQ(QApplication::focusWidget(), rowAt(viewer, newest));
     EXPECT_TRUE(testsupport::wholeInView(list, {0, newest}));
     EXPECT_TRUE(ui::FocusRing::isAround(QApplication::focusWidget()));
+    // The screen reader hears that message alone: not the list, nor the
+    // page's other rows on the way.
     const QStringList names = testsupport::focusNamesHeard(heard);
+    EXPECT_EQ(names, QStringList{testsupport::readingOf(rowAt(viewer, newest)).name}) << names.join("; ").toStdString();
     ASSERT_FALSE(names.isEmpty());
-    EXPECT_EQ(names.back(), testsupport::readingOf(rowAt(viewer, newest)).name);
     EXPECT_TRUE(names.back().contains(QString::fromStdString("text " + step.newest))) << names.back().toStdString();
     ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, list, 0));
   }

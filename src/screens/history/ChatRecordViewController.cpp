@@ -216,29 +216,34 @@ void ChatRecordViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     pulled_ = true;
     return;
   }
-  showOlderPage();
+  showOlderPage(false);
 }
 
 void ChatRecordViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
   if (!std::exchange(pulled_, false) || searchActive_ || !pages_.canGoBack()) return;
   // Shown once the content has settled, so the release's own movement does not undo it.
-  ui::after(this, 0, [this] { showOlderPage(); });
+  ui::after(this, 0, [this] { showOlderPage(false); });
 }
 
-void ChatRecordViewController::tableViewKeysReachedTop(ui::TableView& table, bool pressedThere) {
+void ChatRecordViewController::tableViewKeysReachedTop(ui::TableView&, bool pressedThere) {
   if (!pressedThere || searchActive_ || !pages_.canGoBack()) return;
-  showOlderPage();
-  const int rows = table.numberOfRowsInSection(0);
-  if (rows > 0) table.focusRowAtIndexPath({0, rows - 1}, Qt::OtherFocusReason);
+  showOlderPage(true);
 }
 
-void ChatRecordViewController::showOlderPage() {
+void ChatRecordViewController::showOlderPage(bool focusNewest) {
   pulled_ = false;
   if (!pages_.canGoBack()) return;
   pages_.showPrevious();
-  _reloadConversation();
-  toolbar();
   tableView_->stopScrolling();
+  messagesArray_.rebuild(pages_.pageMessages());
+  const int rows = static_cast<int>(messagesArray_.size());
+  // The focus goes from the row it was on straight to the older page's
+  // newest message: nothing between is read out.
+  if (focusNewest && rows > 0)
+    tableView_->reloadDataFocusingRow({0, rows - 1}, Qt::OtherFocusReason);
+  else
+    tableView_->reloadData();
+  toolbar();
   tableView_->setContentOffset(tableView_->maximumOffset());
 }
 

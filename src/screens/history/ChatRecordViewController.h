@@ -154,7 +154,9 @@ class ChatRecordViewController : public ui::Screen,
   void fileArrived(const std::string& guid, bool failed);
   // The rows that show what arrived within a frame, each refreshed once.
   void refreshRows(const ChatRowRefreshes::Arrivals& arrivals);
-  void showOlderPage();
+  // The older page, its newest messages at the bottom; `focusNewest` (the
+  // keys turned it) gives the focus to its newest message.
+  void showOlderPage(bool focusNewest);
 
   ChatServices services_;
   std::string destinationID_;
