@@ -36,6 +36,7 @@
 #include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "ui/CustomBarViews.h"
+#include "ui/FocusRing.h"
 #include "ui/ImageView.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -253,6 +254,53 @@ TEST_F(ChatRecordScreen, PagesTurnWithTheBarAndItsButtonsStopAtTheEnds) {
     }
     messagesTab()->popToRootViewController(false);
     flush();
+  }
+}
+
+// A page button pressed from the keyboard keeps the focus as the bar is
+// built again for the new page: the same button of the new bar has it,
+// ringed, and the screen reader hears that button alone. A button the turn
+// switched off hands the focus to its nearest one that acts.
+TEST_F(ChatRecordScreen, APageButtonPressedFromTheKeyboardKeepsTheFocusInTheRebuiltBar) {
+  storeConversation("bob", 35);
+  ChatRecordViewController* viewer = open("bob");
+  QApplication::setActiveWindow(&window);
+  ASSERT_EQ(label(viewer), "4/4");
+  for (int i = 0; i < 30 && QApplication::focusWidget() != bar(viewer)->nextButton(); ++i)
+    testsupport::pressKey(&window, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), bar(viewer)->nextButton()) << "Tab never reached the previous-page button";
+  struct Step {
+    int key;
+    const char* label;
+    std::function<ui::Button*(ChatRecordToolView*)> focus;
+  };
+  const auto previous = [](ChatRecordToolView* b) { return b->nextButton(); };
+  const auto next = [](ChatRecordToolView* b) { return b->proButton(); };
+  const auto last = [](ChatRecordToolView* b) { return b->lastButton(); };
+  const Step steps[] = {
+      {Qt::Key_Space, "3/4", previous},
+      {Qt::Key_Return, "2/4", previous},
+      {Qt::Key_Space, "1/4", next},  // the previous-page button is off on the first page
+      {Qt::Key_Tab, "1/4", last},
+      // Next and last are off on the last page: the previous-page button, before them.
+      {Qt::Key_Space, "4/4", previous},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    ChatRecordToolView* before = bar(viewer);
+    testsupport::HeardEvents heard;
+    testsupport::pressKey(&window, step.key);
+    flush();
+    EXPECT_EQ(label(viewer), step.label);
+    ui::Button* expected = step.focus(bar(viewer));
+    // Stopped here otherwise: the next key would act wherever the focus went.
+    ASSERT_EQ(QApplication::focusWidget(), expected)
+        << "the focus is on " << testsupport::readingOf(QApplication::focusWidget()).name.toStdString();
+    EXPECT_TRUE(ui::FocusRing::isAround(expected));
+    EXPECT_EQ(testsupport::focusNamesHeard(heard), QStringList{testsupport::readingOf(expected).name});
+    if (step.key != Qt::Key_Tab) {
+      EXPECT_NE(bar(viewer), before) << "the bar was not built again";
+    }
   }
 }
 

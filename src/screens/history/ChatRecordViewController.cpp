@@ -33,6 +33,7 @@
 #include "ui/CustomBarViews.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
+#include "ui/FocusRing.h"
 #include "ui/Label.h"
 #include "ui/NavBarItem.h"
 #include "ui/NavigationController.h"
@@ -167,11 +168,7 @@ void ChatRecordViewController::viewWillDisappear(bool) {
 // ---- Pages
 
 void ChatRecordViewController::toolbar() {
-  // The old bar may be the one whose button is being handled: it goes later.
-  if (chatView_) {
-    chatView_->hide();
-    chatView_->deleteLater();
-  }
+  ChatRecordToolView* old = chatView_;
   const int top = (height() > 0 ? height() : ui::Device::kScreenHeight) - ChatRecordToolView::kHeight;
   const int barWidth = width() > 0 ? width() : ui::Device::kScreenWidth;
   chatView_ = new ChatRecordToolView(QRect(0, top, barWidth, ChatRecordToolView::kHeight), this);
@@ -193,6 +190,18 @@ void ChatRecordViewController::toolbar() {
     }
   }
   chatView_->show();
+  if (!old) return;
+  // A button of the old bar with the keyboard focus hands it to the same
+  // button of the new one (or, turned off now, to its nearest that acts)
+  // before the old bar hides, so the focus goes nowhere else meanwhile.
+  QWidget* focus = window() ? window()->focusWidget() : nullptr;
+  if (auto* focused = qobject_cast<ui::Button*>(focus); focused && old->isAncestorOf(focused)) {
+    if (ui::Button* button = chatView_->buttonTakingFocusFor(focused->tag()))
+      button->setFocus(ui::FocusRing::isAround(focused) ? Qt::OtherFocusReason : Qt::MouseFocusReason);
+  }
+  // The old bar may be the one whose button is being handled: it goes later.
+  old->hide();
+  old->deleteLater();
 }
 
 void ChatRecordViewController::buttonClick(int tag) {
