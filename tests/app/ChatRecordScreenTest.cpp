@@ -32,6 +32,7 @@
 #include "screens/messages/rows/MixTableViewCell.h"
 #include "screens/messages/rows/TextMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
+#include "shell/MP_PhotoImageView.h"
 #include "shell/MainTabViewController.h"
 #include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
@@ -700,6 +701,66 @@ TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensI
   ASSERT_NE(viewer->imageBrowser(), nullptr);
   EXPECT_EQ(viewer->imageBrowser()->numberOfPages(), 1);
   EXPECT_EQ(viewer->imageBrowser()->selectedIndex(), 0);
+}
+
+// A picture found by the search opens on itself in the browser, with the
+// pictures of the page shown in their order by time: one of an older page
+// before them, one of a newer page after them.
+TEST_F(ChatRecordScreen, APictureAmongTheResultsOpensOnItselfWithThePagesPictures) {
+  const auto folder = *data::ArchiveManager::sharedManager().absoluteFilePath();
+  storeConversation("bob", 25, 0, "S", [&](data::Message& m, int i) {
+    if (i != 3 && i != 21 && i != 22) return;
+    const std::string name = "beach" + std::to_string(i) + ".png";
+    m.msgType = data::MsgTypeImage;
+    m.direction = data::MsgDirectionOut;
+    m.sendID = "demo";
+    m.isMoreDevieceMsg = false;
+    m.attachmentGuid = "G" + std::to_string(i);
+    m.attachmentName = name;
+    m.content = "beach photo";
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(20 * i, 90, 160));
+    ASSERT_TRUE(picture.save(QString::fromStdString((folder / name).string()), "PNG"));
+  });
+  struct Case {
+    const char* what;
+    int page;  // the page bar's button pressed first, 0 for none
+    std::string tapped;
+    std::vector<std::string> browsed;
+    int shown;
+  } cases[] = {
+      {"a result of an older page", 0, "S3", {"beach3.png", "beach21.png", "beach22.png"}, 0},
+      {"a result on the page", 0, "S22", {"beach21.png", "beach22.png"}, 1},
+      {"a result of a newer page", ChatRecordToolView::kFirstTag, "S21", {"beach3.png", "beach21.png"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChatRecordViewController* viewer = open("bob");
+    if (c.page) press(viewer, c.page);
+    typeSearch(viewer, "beach");
+    ASSERT_EQ(idsOf(viewer->resultArray()), (std::vector<std::string>{"S3", "S21", "S22"}));
+    const auto& results = viewer->resultArray();
+    const int index = static_cast<int>(
+        std::find_if(results.begin(), results.end(), [&](const auto& m) { return m->messageID == c.tapped; }) -
+        results.begin());
+    viewer->tableView()->scrollToRowAtIndexPath({0, index}, ui::TableViewScrollPosition::None, false);
+    auto* row = qobject_cast<screens::ImageMessageCell*>(rowAt(viewer, index));
+    ASSERT_NE(row, nullptr);
+    row->actionBubbleTap();
+    run(0);
+    flush();
+    shell::MP_ImageBrowser* browser = viewer->imageBrowser();
+    ASSERT_NE(browser, nullptr);
+    std::vector<std::string> browsed;
+    for (int i = 0; i < browser->numberOfPages(); ++i)
+      browsed.push_back(browser->pageAt(i)->imageURL().fileName().toStdString());
+    EXPECT_EQ(browsed, c.browsed);
+    EXPECT_EQ(browser->selectedIndex(), c.shown);
+    browser->dismiss();
+    run(1);
+    messagesTab()->popToRootViewController(false);
+    flush();
+  }
 }
 
 // A picture still downloading for the open chat is shown in the history

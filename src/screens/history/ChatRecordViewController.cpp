@@ -336,11 +336,34 @@ MessageRowSetup ChatRecordViewController::rowSetup() {
       setup, *rowActions_,
       // The pictures browsed are the page's, also while the results show.
       [this] { return pages_.pageMessages(); }, [] { return isOnline(); }, {});
+  // A picture tapped among the results opens on itself, with the page's pictures around it.
+  setup.bubbleTap = [this, pageTap = std::move(setup.bubbleTap)](const MessageObject& message) {
+    if (message && message->msgType == data::MsgTypeImage) {
+      rowActions_->tapImage(message, pageRowsWith(message), isOnline());
+      return;
+    }
+    if (pageTap) pageTap(message);
+  };
   QPointer<ChatRecordViewController> self(this);
   setup.resendTap = [self](const MessageObject& m) {
     if (self) self->offerResend(m);
   };
   return setup;
+}
+
+std::vector<MessageObject> ChatRecordViewController::pageRowsWith(const MessageObject& picture) const {
+  std::vector<MessageObject> rows = pages_.pageMessages();
+  const auto sameFile = [&](const MessageObject& m) {
+    return m && m->msgType == data::MsgTypeImage && m->attachmentGuid == picture->attachmentGuid;
+  };
+  if (std::any_of(rows.begin(), rows.end(), sameFile)) return rows;
+  // A result of another page: in its place by time, before the page's
+  // messages when older, after them when newer.
+  const auto time = picture->dateTime.value_or(0);
+  const auto later = std::find_if(rows.begin(), rows.end(),
+                                  [time](const MessageObject& m) { return m && m->dateTime.value_or(0) > time; });
+  rows.insert(later, picture);
+  return rows;
 }
 
 ui::TableViewCell* ChatRecordViewController::cellForRowAtIndexPath(ui::TableView& table,

@@ -144,6 +144,9 @@ class ChatRecordViewController : public ui::Screen,
   ChatRecordSubject shownConversation() const override;
 
   MessageRowSetup rowSetup();
+  // The page's messages, with `picture` among them in its place by time
+  // when it is not on the page (a search result of another page).
+  std::vector<MessageObject> pageRowsWith(const MessageObject& picture) const;
   void _reloadConversation();
   void toolbar();
   void setSearchActive(bool active);
