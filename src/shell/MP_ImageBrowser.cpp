@@ -2,18 +2,21 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 #include "core/TextExtensions.h"
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
+#include "ui/Accessibility.h"
 #include "ui/Button.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
 #include "ui/Animations.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
+#include "ui/DialogKeys.h"
 #include "ui/GestureRecognizer.h"
 #include "ui/PageControl.h"
 #include "ui/PictureFiles.h"
@@ -63,6 +66,10 @@ void MP_ImageBrowser::configBrowseImgeViewWithImages(const std::vector<ui::Image
   browseScrollView_->setPagingEnabled(true);
   browseScrollView_->setShowsHorizontalScrollIndicator(false);
   browseScrollView_->setShowsVerticalScrollIndicator(false);
+  // The pictures are a stop of the viewer's keys of their own: a screen
+  // reader reads the page shown ("Page 2 of 3"), Left and Right page.
+  browseScrollView_->setFocusPolicy(Qt::TabFocus);
+  ui::setAccessibleRole(browseScrollView_, QAccessible::Graphic);
   addSubview(browseScrollView_);
 
   pageControl_ = new ui::PageControl(ui::makeRect(width() - 160, height() - 60, 160, 20), this);
@@ -95,6 +102,12 @@ void MP_ImageBrowser::configBrowseImgeViewWithImages(const std::vector<ui::Image
   pageControl_->setCurrentPage(0);
   pageControl_->setFrame(
       ui::makeRect((width() - kPageControlDot * n) / 2.0, height() - 60, kPageControlDot * n, 20));
+  namePicturesShown();
+}
+
+void MP_ImageBrowser::namePicturesShown() {
+  // The page control's words, one picture or several.
+  browseScrollView_->setAccessibleName(pageControl_->accessibleName());
 }
 
 // The phone closed the viewer with a tap and saved with a long press, which
@@ -125,11 +138,32 @@ void MP_ImageBrowser::addControls() {
 }
 
 void MP_ImageBrowser::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) {
-    dismiss();
-    return;
+  const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+  switch (plain ? event->key() : 0) {
+    case Qt::Key_Escape:
+      dismiss();
+      return;
+    case Qt::Key_Left:
+    case Qt::Key_PageUp:
+      showNeighbour(-1);
+      return;
+    case Qt::Key_Right:
+    case Qt::Key_PageDown:
+      showNeighbour(1);
+      return;
+    default:
+      break;
   }
   ui::View::keyPressEvent(event);
+}
+
+void MP_ImageBrowser::showNeighbour(int step) {
+  // Pressed again while the last step still slides: from where that one goes.
+  const int from = browseScrollView_->isScrollingAnimated() ? keyPage_ : pageControl_->currentPage();
+  const int to = std::clamp(from + step, 0, std::max(0, numberOfPages() - 1));
+  if (to == from) return;
+  keyPage_ = to;
+  browseScrollView_->setContentOffset(QPointF(to * ui::Device::kScreenWidth, 0), true);
 }
 
 void MP_ImageBrowser::addPage(MP_PhotoImageView* page, int index, int count) {
@@ -169,15 +203,17 @@ void MP_ImageBrowser::show() {
   QWidget::show();
   shown_ = true;
   wantPicturesAround(selectedIndex_);
-  // Takes the keys from whatever had them (the chat's input), for Escape.
-  setFocusPolicy(Qt::StrongFocus);
-  setFocus(Qt::OtherFocusReason);
+  // The keys are the viewer's while it shows: Tab goes round its own
+  // stops, Escape closes it, and the focus goes back where it was after.
+  if (!keys_) keys_ = new ui::DialogKeys(this, [this] { dismiss(); }, {});
+  keys_->start(browseScrollView_);
   fade(this, 0, 1, {});
 }
 
 void MP_ImageBrowser::dismiss() {
   if (dismissing_) return;
   dismissing_ = true;
+  if (keys_) keys_->stop();
   QPointer<MP_ImageBrowser> self(this);
   fade(this, 1, 0.1, [self] {
     if (!self) return;
@@ -188,6 +224,7 @@ void MP_ImageBrowser::dismiss() {
 
 void MP_ImageBrowser::closeOverlay() {
   dismissing_ = true;
+  if (keys_) keys_->stop();
   shown_ = false;
   for (MP_PhotoImageView* page : pages_) page->setLoadWanted(false);
   hide();
@@ -273,11 +310,17 @@ bool MP_ImageBrowser::gestureRecognizerShouldReceiveTouch(ui::GestureRecognizer*
 void MP_ImageBrowser::scrollViewDidScroll(ui::ScrollView& scrollView) {
   // No panning inside a page while a person pages; an offset set in code
   // (the page to open on) is no paging and leaves the pages free to pan.
-  if (scrollView.isDragging() || scrollView.isDecelerating())
+  if (scrollView.isDragging() || scrollView.isDecelerating() || scrollView.isScrollingAnimated())
     for (MP_PhotoImageView* page : pages_) page->contentScrollView()->setScrollEnabled(false);
   const float position = static_cast<float>(scrollView.contentOffset().x()) / ui::Device::kScreenWidth;
   pageControl_->setCurrentPage(static_cast<int>(std::round(position)));
+  namePicturesShown();
   if (shown_) wantPicturesAround(pageControl_->currentPage());
+}
+
+void MP_ImageBrowser::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) {
+  // A key's step ends as a swipe's does.
+  scrollViewDidEndDecelerating(scrollView);
 }
 
 void MP_ImageBrowser::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {

@@ -15,6 +15,7 @@
 
 namespace ui {
 class Button;
+class DialogKeys;
 class GestureRecognizer;
 class PageControl;
 }  // namespace ui
@@ -24,8 +25,10 @@ namespace shell {
 // The full-window picture viewer: pages sideways through its pictures, each
 // page zoomable; a single tap closes it, a long press saves the current
 // picture to the user's Pictures folder and tells how that went. For a mouse
-// and a keyboard it also shows a close control and a Save control, and
-// Escape closes it. Of pictures given by address (picture files), only the
+// and a keyboard it also shows a close control and a Save control. While it
+// shows, the keys are its own: Tab goes round the pictures and the two
+// controls, Left and Right (and Page Up and Down) page as a swipe does,
+// Escape closes it, and the focus goes back where it was once it closes. Of pictures given by address (picture files), only the
 // page shown and its two neighbours hold theirs, decoded at the screen's
 // size once the viewer shows; a saved file is copied as it is. A save is
 // written off the main thread; its notice comes when it is done. It shows
@@ -89,6 +92,7 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
   // ScrollViewDelegate (the paging scroll view).
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
   void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+  void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -100,6 +104,10 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
   void saveInBackground(const ui::Image& image,
                         std::function<std::optional<QString>(const QString& folder, const QString& name)> write);
   void addControls();
+  // Slides to the picture before (-1) or after (1) the one shown, as a swipe does.
+  void showNeighbour(int step);
+  // The pictures' name for a screen reader: the page shown of how many.
+  void namePicturesShown();
   // The pages from addresses hold their pictures near `index` only.
   void wantPicturesAround(int index);
   bool shown_ = false;
@@ -114,6 +122,9 @@ class MP_ImageBrowser : public ui::View, public ui::ScrollViewDelegate, public M
   int selectedIndex_ = 0;
   bool dismissing_ = false;
   QPointer<ui::AlertView> saveAlert_;
+  ui::DialogKeys* keys_ = nullptr;
+  // Where the last key's step slides to.
+  int keyPage_ = 0;
 };
 
 }  // namespace shell

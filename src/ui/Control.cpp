@@ -62,6 +62,9 @@ void Control::keyPressEvent(QKeyEvent* event) {
       if (!self) return;
     }
     if (event->isAutoRepeat() || keyHeld_ || !enabled_ || !isUserInteractionEnabled()) return;
+    // The press of a repeat whose release ended the hold (the loop was busy
+    // past the wait): the key was never let go, so no second hold begins.
+    if (event->timestamp() != 0 && event->timestamp() == releaseTime_) return;
     keyHeld_ = true;
     setHighlighted(true);
     sendActionsForControlEvents(TouchDown);
@@ -77,7 +80,11 @@ void Control::keyPressEvent(QKeyEvent* event) {
 }
 
 void Control::keyReleaseEvent(QKeyEvent* event) {
-  if (keyHeld_ && event->key() == Qt::Key_Space) {
+  if (heldByKeyboard_ && !keyHeld_ && event->key() == Qt::Key_Space) {
+    // A release after the hold ended: the repeats of a key still down go on
+    // in pairs of one event time, and their presses start no hold.
+    releaseTime_ = event->timestamp();
+  } else if (keyHeld_ && event->key() == Qt::Key_Space) {
     event->accept();
     if (event->isAutoRepeat() || releaseWaits()) return;
     // Maybe half of the key's repeat, whose press has not come yet.

@@ -74,7 +74,9 @@ class Control : public View {
   // X repeats a held key as a release and a press with one event time, and
   // on a busy machine the press may come turns of the loop after its
   // release: a release ends the hold only when no press of Space with its
-  // event time follows within this many seconds.
+  // event time follows within this many seconds. A press later than that
+  // ends nothing and starts no hold: a press whose event time is the last
+  // release's is the key still down, never a new hold.
   static constexpr double kRepeatPressWait = 0.2;
 
  signals:
@@ -115,7 +117,8 @@ class Control : public View {
   bool highlighted_ = false;
   bool heldByKeyboard_ = false;
   bool keyHeld_ = false;
-  // The delayed end of a hold after a release, and that release's event time.
+  // The delayed end of a hold after a release, and the last release's event
+  // time (0: none known; events made by the program carry none).
   quint64 releaseWait_ = 0;
   quint64 releaseTime_ = 0;
   bool tracking_ = false;

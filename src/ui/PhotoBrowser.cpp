@@ -73,8 +73,9 @@ void PhotoBrowser::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void PhotoBrowser::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Right) showNextPhoto();
-  else if (event->key() == Qt::Key_Left) showPreviousPhoto();
+  const int key = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier ? event->key() : 0;
+  if (key == Qt::Key_Right || key == Qt::Key_PageDown) showNextPhoto();
+  else if (key == Qt::Key_Left || key == Qt::Key_PageUp) showPreviousPhoto();
   else Screen::keyPressEvent(event);
 }
 

@@ -22,7 +22,8 @@ class PhotoBrowserDataSource {
 
 // A pushed screen that shows its data source's photos one at a time, fitted
 // on black with "n of count" under them: a click on the right half (or the
-// Right key) shows the next one, on the left half (or Left) the previous.
+// Right key, or Page Down) shows the next one, on the left half (or Left,
+// or Page Up) the previous.
 // It can save the photo shown into the user's Pictures folder (the phone's
 // album). The data source is held weakly and asked again on every move.
 class PhotoBrowser : public Screen {

@@ -573,6 +573,27 @@ void TableView::reloadData() {
   restoreKeptFocus();
 }
 
+bool TableView::reloadDataFocusingRow(const IndexPath& indexPath, Qt::FocusReason reason) {
+  QWidget* focus = window() ? window()->focusWidget() : nullptr;
+  const auto mark = rowFocusOf(focus);
+  if (!mark || mark->table != this) {
+    reloadData();
+    return false;
+  }
+  // The focused cell is set aside, still holding the focus, until the row's
+  // new cell takes it (or, with no such row, the table keeps it as a reload does).
+  keyMove_ = true;
+  reloadData();
+  keyMove_ = false;
+  if (!focusRowAtIndexPath(indexPath, reason)) {
+    // No such row: the cells set aside go as a reload sends them.
+    std::vector<std::pair<int, TableViewCell*>> left;
+    left.swap(leftByKeys_);
+    for (const auto& [row, cell] : left) recycle(row, cell);
+  }
+  return true;
+}
+
 void TableView::contentChanged() {
   const double w = width();
   setContentSize(QSizeF(w, contentHeight()));

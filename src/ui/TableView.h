@@ -145,6 +145,12 @@ class TableView : public ScrollView {
   // Asks the data source again; keeps the scroll position (moved back inside
   // the new content when it is shorter).
   void reloadData();
+  // The same, and a focus that was in a row of the table goes straight to
+  // the row at `indexPath` (scrolled into view as the keys scroll): a screen
+  // reader hears that row alone, not the list and the row a reload keeps.
+  // The keys' own step that changes the rows (a page turned) uses it. False
+  // when the focus was in no row (the rows are reloaded all the same).
+  bool reloadDataFocusingRow(const IndexPath& indexPath, Qt::FocusReason reason);
   // Asks the data source again for these rows only: their heights and, for
   // those in view, new cells. The other rows keep their cells. The data
   // source must not have changed its number of rows (if it has, the whole

@@ -22,6 +22,7 @@
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/Control.h"
 #include "ui/CustomBarViews.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
@@ -261,6 +262,70 @@ TEST_F(ChatInput, SpaceHeldWhileItsRepeatsArriveApartRecordsOneClip) {
   EXPECT_EQ(chat->model().allSendFileMessageArray().back()->msgFileType, data::FileTypeVoice);
   EXPECT_EQ(chat->model().allSendFileMessageArray().back()->status, data::MsgStatusDone);
   EXPECT_TRUE(area->recordButton()->isEnabled());
+}
+
+// The loop busy for longer than the wait between a repeat's release and its
+// press: the release ends the hold and its clip goes. The late press, and
+// the repeats of the key still held after it, each a release and a press
+// of one event time, begin no second clip; a press once the key came up
+// (a new event time) records again.
+TEST_F(ChatInput, SpaceHeldThroughAStallLongerThanTheWaitRecordsNoSecondClip) {
+  ASSERT_NE(openChat(), nullptr);
+  toVoiceMode();
+  QApplication::setActiveWindow(&window);
+  area->recordButton()->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(QApplication::focusWidget(), area->recordButton());
+  auto key = [](QEvent::Type type, quint64 eventTime) {
+    QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    event.setTimestamp(eventTime);
+    QApplication::sendEvent(QApplication::focusWidget(), &event);
+  };
+  // The key's repeats, every 40 ms, each press a turn (and 10 ms) after its release.
+  auto repeats = [&](quint64& eventTime, int count, bool recording) {
+    for (int repeat = 0; repeat < count; ++repeat) {
+      eventTime += 40;
+      key(QEvent::KeyRelease, eventTime);
+      run(0.01);
+      key(QEvent::KeyPress, eventTime);
+      run(0.03);
+      ASSERT_EQ(area->isRecordingSound(), recording) << "at repeat " << repeat;
+    }
+  };
+  quint64 eventTime = 5000;
+  key(QEvent::KeyPress, eventTime);
+  ASSERT_TRUE(area->isRecordingSound());
+  run(0.66);
+  eventTime += 620;
+  repeats(eventTime, 40, true);
+
+  // The stall: the program's timer runs past the wait before the press.
+  eventTime += 40;
+  key(QEvent::KeyRelease, eventTime);
+  run(ui::Control::kRepeatPressWait + 0.1);
+  EXPECT_FALSE(area->isRecordingSound()) << "the release waited for ever";
+  key(QEvent::KeyPress, eventTime);
+  EXPECT_FALSE(area->isRecordingSound()) << "the late press began a second clip";
+  repeats(eventTime, 40, false);
+  eventTime += 40;
+  key(QEvent::KeyRelease, eventTime);
+  run(2);
+  EXPECT_FALSE(area->isRecordingSound());
+  ASSERT_EQ(sentCount(), 1u);
+  ASSERT_EQ(chat->model().allSendFileMessageArray().size(), 1u);
+  EXPECT_EQ(chat->model().allSendFileMessageArray().back()->msgFileType, data::FileTypeVoice);
+  EXPECT_EQ(QApplication::focusWidget(), area->recordButton());
+
+  // Pressed again after the key came up: another clip.
+  run(1);
+  eventTime += 1000;
+  key(QEvent::KeyPress, eventTime);
+  EXPECT_TRUE(area->isRecordingSound());
+  run(1.5);
+  eventTime += 1500;
+  key(QEvent::KeyRelease, eventTime);
+  run(2);
+  EXPECT_FALSE(area->isRecordingSound());
+  EXPECT_EQ(sentCount(), 2u);
 }
 
 TEST_F(ChatInput, WhereTheHoldEndsDecidesBetweenSendingAndCancelling) {

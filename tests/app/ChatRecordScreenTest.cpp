@@ -32,10 +32,12 @@
 #include "screens/messages/rows/MixTableViewCell.h"
 #include "screens/messages/rows/TextMessageCell.h"
 #include "shell/MP_ImageBrowser.h"
+#include "shell/MP_PhotoImageView.h"
 #include "shell/MainTabViewController.h"
 #include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "ui/CustomBarViews.h"
+#include "ui/FocusRing.h"
 #include "ui/ImageView.h"
 #include "ui/AlertView.h"
 #include "ui/BarButtonItem.h"
@@ -256,9 +258,57 @@ TEST_F(ChatRecordScreen, PagesTurnWithTheBarAndItsButtonsStopAtTheEnds) {
   }
 }
 
+// A page button pressed from the keyboard keeps the focus as the bar is
+// built again for the new page: the same button of the new bar has it,
+// ringed, and the screen reader hears that button alone. A button the turn
+// switched off hands the focus to its nearest one that acts.
+TEST_F(ChatRecordScreen, APageButtonPressedFromTheKeyboardKeepsTheFocusInTheRebuiltBar) {
+  storeConversation("bob", 35);
+  ChatRecordViewController* viewer = open("bob");
+  QApplication::setActiveWindow(&window);
+  ASSERT_EQ(label(viewer), "4/4");
+  for (int i = 0; i < 30 && QApplication::focusWidget() != bar(viewer)->nextButton(); ++i)
+    testsupport::pressKey(&window, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), bar(viewer)->nextButton()) << "Tab never reached the previous-page button";
+  struct Step {
+    int key;
+    const char* label;
+    std::function<ui::Button*(ChatRecordToolView*)> focus;
+  };
+  const auto previous = [](ChatRecordToolView* b) { return b->nextButton(); };
+  const auto next = [](ChatRecordToolView* b) { return b->proButton(); };
+  const auto last = [](ChatRecordToolView* b) { return b->lastButton(); };
+  const Step steps[] = {
+      {Qt::Key_Space, "3/4", previous},
+      {Qt::Key_Return, "2/4", previous},
+      {Qt::Key_Space, "1/4", next},  // the previous-page button is off on the first page
+      {Qt::Key_Tab, "1/4", last},
+      // Next and last are off on the last page: the previous-page button, before them.
+      {Qt::Key_Space, "4/4", previous},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.label);
+    ChatRecordToolView* before = bar(viewer);
+    testsupport::HeardEvents heard;
+    testsupport::pressKey(&window, step.key);
+    flush();
+    EXPECT_EQ(label(viewer), step.label);
+    ui::Button* expected = step.focus(bar(viewer));
+    // Stopped here otherwise: the next key would act wherever the focus went.
+    ASSERT_EQ(QApplication::focusWidget(), expected)
+        << "the focus is on " << testsupport::readingOf(QApplication::focusWidget()).name.toStdString();
+    EXPECT_TRUE(ui::FocusRing::isAround(expected));
+    EXPECT_EQ(testsupport::focusNamesHeard(heard), QStringList{testsupport::readingOf(expected).name});
+    if (step.key != Qt::Key_Tab) {
+      EXPECT_NE(bar(viewer), before) << "the bar was not built again";
+    }
+  }
+}
+
 // The keys walk a page as a list; Up on its first row shows the older page
 // as a pull does, the focus on that page's newest message, right above the
-// one it left. On the first page Up has nowhere to go and nothing changes.
+// one it left, and the screen reader hears that message alone. On the first
+// page Up has nowhere to go and nothing changes.
 TEST_F(ChatRecordScreen, UpOnAPagesFirstRowShowsTheOlderPageWithTheFocusOnItsNewestMessage) {
   storeConversation("bob", 25);
   ChatRecordViewController* viewer = open("bob");
@@ -288,9 +338,11 @@ TEST_F(ChatRecordScreen, UpOnAPagesFirstRowShowsTheOlderPageWithTheFocusOnItsNew
     EXPECT_EQ(QApplication::focusWidget(), rowAt(viewer, newest));
     EXPECT_TRUE(testsupport::wholeInView(list, {0, newest}));
     EXPECT_TRUE(ui::FocusRing::isAround(QApplication::focusWidget()));
+    // The screen reader hears that message alone: not the list, nor the
+    // page's other rows on the way.
     const QStringList names = testsupport::focusNamesHeard(heard);
+    EXPECT_EQ(names, QStringList{testsupport::readingOf(rowAt(viewer, newest)).name}) << names.join("; ").toStdString();
     ASSERT_FALSE(names.isEmpty());
-    EXPECT_EQ(names.back(), testsupport::readingOf(rowAt(viewer, newest)).name);
     EXPECT_TRUE(names.back().contains(QString::fromStdString("text " + step.newest))) << names.back().toStdString();
     ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, list, 0));
   }
@@ -649,6 +701,66 @@ TEST_F(ChatRecordScreen, APictureFetchedWhileItIsOpenShowsWhenItArrivesAndOpensI
   ASSERT_NE(viewer->imageBrowser(), nullptr);
   EXPECT_EQ(viewer->imageBrowser()->numberOfPages(), 1);
   EXPECT_EQ(viewer->imageBrowser()->selectedIndex(), 0);
+}
+
+// A picture found by the search opens on itself in the browser, with the
+// pictures of the page shown in their order by time: one of an older page
+// before them, one of a newer page after them.
+TEST_F(ChatRecordScreen, APictureAmongTheResultsOpensOnItselfWithThePagesPictures) {
+  const auto folder = *data::ArchiveManager::sharedManager().absoluteFilePath();
+  storeConversation("bob", 25, 0, "S", [&](data::Message& m, int i) {
+    if (i != 3 && i != 21 && i != 22) return;
+    const std::string name = "beach" + std::to_string(i) + ".png";
+    m.msgType = data::MsgTypeImage;
+    m.direction = data::MsgDirectionOut;
+    m.sendID = "demo";
+    m.isMoreDevieceMsg = false;
+    m.attachmentGuid = "G" + std::to_string(i);
+    m.attachmentName = name;
+    m.content = "beach photo";
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(QColor(20 * i, 90, 160));
+    ASSERT_TRUE(picture.save(QString::fromStdString((folder / name).string()), "PNG"));
+  });
+  struct Case {
+    const char* what;
+    int page;  // the page bar's button pressed first, 0 for none
+    std::string tapped;
+    std::vector<std::string> browsed;
+    int shown;
+  } cases[] = {
+      {"a result of an older page", 0, "S3", {"beach3.png", "beach21.png", "beach22.png"}, 0},
+      {"a result on the page", 0, "S22", {"beach21.png", "beach22.png"}, 1},
+      {"a result of a newer page", ChatRecordToolView::kFirstTag, "S21", {"beach3.png", "beach21.png"}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChatRecordViewController* viewer = open("bob");
+    if (c.page) press(viewer, c.page);
+    typeSearch(viewer, "beach");
+    ASSERT_EQ(idsOf(viewer->resultArray()), (std::vector<std::string>{"S3", "S21", "S22"}));
+    const auto& results = viewer->resultArray();
+    const int index = static_cast<int>(
+        std::find_if(results.begin(), results.end(), [&](const auto& m) { return m->messageID == c.tapped; }) -
+        results.begin());
+    viewer->tableView()->scrollToRowAtIndexPath({0, index}, ui::TableViewScrollPosition::None, false);
+    auto* row = qobject_cast<screens::ImageMessageCell*>(rowAt(viewer, index));
+    ASSERT_NE(row, nullptr);
+    row->actionBubbleTap();
+    run(0);
+    flush();
+    shell::MP_ImageBrowser* browser = viewer->imageBrowser();
+    ASSERT_NE(browser, nullptr);
+    std::vector<std::string> browsed;
+    for (int i = 0; i < browser->numberOfPages(); ++i)
+      browsed.push_back(browser->pageAt(i)->imageURL().fileName().toStdString());
+    EXPECT_EQ(browsed, c.browsed);
+    EXPECT_EQ(browser->selectedIndex(), c.shown);
+    browser->dismiss();
+    run(1);
+    messagesTab()->popToRootViewController(false);
+    flush();
+  }
 }
 
 // A picture still downloading for the open chat is shown in the history

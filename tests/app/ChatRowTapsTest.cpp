@@ -7,12 +7,15 @@
 #include <QClipboard>
 #include <QBuffer>
 #include <QImage>
+#include <QKeySequence>
+#include <QPointer>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <QPlainTextEdit>
 #include <fstream>
 #include <functional>
+#include <set>
 
 #include "ProgramFixture.h"
 #include "app/MainScreenServices.h"
@@ -44,9 +47,11 @@
 #include "support/qt/TypedKeys.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/FocusRing.h"
 #include "ui/GrowingTextView.h"
 #include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "ui/PageControl.h"
 #include "ui/ProgressNotice.h"
 #include "ui/Device.h"
 #include "ui/TableView.h"
@@ -895,6 +900,96 @@ TEST_F(ChatRowTapsTest, TheNotSentMarkIsAButtonThatOffersTheResendAndOnlyItsConf
   run(1);
   EXPECT_EQ(center.sentMessages().size(), sentBefore + 1);
   EXPECT_EQ(failed->status, data::MsgStatusDone);
+}
+
+// The picture viewer opened with Return on a picture row has the keys to
+// itself: Left and Right (and Page Up and Down) show the picture before and
+// after as a swipe does, from the pictures and from its buttons alike, each
+// a control a screen reader names; Tab and Shift+Tab go round the pictures,
+// Close and Save and never reach the chat beneath, whose typed text Return
+// would send. Escape closes it, and the focus is back on the row.
+TEST_F(ChatRowTapsTest, ThePictureViewersKeysPageThroughItsPicturesAndTabStaysInIt) {
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
+  for (int i = 0; i < 3; ++i) {
+    const std::string n = std::to_string(i);
+    deliverFile("P-" + n, "board" + n + ".png", "262144", "PIC-" + n,
+                apptest::pngBytes(120, 90, QColor(30 + 60 * i, 140, 90)));
+  }
+  run(2);
+  input->inputTextView()->typeText("draft");
+  const std::size_t sentBefore = center.sentMessages().size();
+  auto* row = visibleRowOf<screens::ImageMessageCell>(chat, "P-1");
+  ASSERT_NE(row, nullptr);
+  row->setFocus(Qt::TabFocusReason);
+  testsupport::pressKey(&window, Qt::Key_Return);
+  run(0);
+  flush();
+  QPointer<shell::MP_ImageBrowser> viewer = window.findChild<shell::MP_ImageBrowser*>("ChatImageBrowser");
+  ASSERT_NE(viewer, nullptr);
+  ASSERT_EQ(viewer->numberOfPages(), 3);
+  EXPECT_EQ(viewer->pageControl()->currentPage(), 1);
+  auto inViewer = [&] {
+    QWidget* focus = QApplication::focusWidget();
+    return viewer && focus && (focus == viewer || viewer->isAncestorOf(focus));
+  };
+  ASSERT_TRUE(inViewer());
+  EXPECT_EQ(QApplication::focusWidget(), viewer->browseScrollView());
+  const testsupport::Reading pictures = testsupport::readingOf(viewer->browseScrollView());
+  EXPECT_EQ(pictures.role, QAccessible::Graphic);
+  EXPECT_EQ(pictures.name, "Page 2 of 3");
+
+  struct Step {
+    int key;
+    int page;  // shown after the key; -1: the key moves the focus
+  };
+  const Step steps[] = {
+      {Qt::Key_Right, 2},    {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_PageUp, 0},
+      {Qt::Key_Left, 0},     {Qt::Key_PageDown, 1}, {Qt::Key_Tab, -1}, {Qt::Key_Right, 2},
+      {Qt::Key_Tab, -1},     {Qt::Key_PageUp, 1}, {Qt::Key_Tab, -1},  {Qt::Key_Tab, -1},
+      {Qt::Key_Backtab, -1}, {Qt::Key_Backtab, -1}, {Qt::Key_Backtab, -1}, {Qt::Key_Backtab, -1},
+  };
+  std::set<QWidget*> stops;
+  int shown = 1;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(QKeySequence(step.key).toString().toStdString() + " from " +
+                 testsupport::readingOf(QApplication::focusWidget()).name.toStdString());
+    testsupport::pressKey(&window, step.key);
+    run(0.5);
+    flush();
+    ASSERT_TRUE(inViewer()) << "the focus left the viewer";
+    QWidget* focus = QApplication::focusWidget();
+    const testsupport::Reading reading = testsupport::readingOf(focus);
+    EXPECT_NE(reading.role, QAccessible::Client);
+    EXPECT_FALSE(reading.name.isEmpty());
+    if (step.page >= 0) shown = step.page;
+    EXPECT_EQ(viewer->pageControl()->currentPage(), shown);
+    EXPECT_EQ(viewer->browseScrollView()->contentOffset(), QPointF(shown * ui::Device::kScreenWidth, 0));
+    EXPECT_EQ(testsupport::readingOf(viewer->browseScrollView()).name, QString("Page %1 of 3").arg(shown + 1));
+    if (step.page < 0) {
+      EXPECT_TRUE(ui::FocusRing::isAround(focus));
+      stops.insert(focus);
+    }
+  }
+  EXPECT_EQ(stops, (std::set<QWidget*>{viewer->browseScrollView(), viewer->closeButton(), viewer->saveButton()}));
+
+  // Return on the pictures sends nothing; the chat's text stays as typed.
+  ASSERT_EQ(QApplication::focusWidget(), viewer->browseScrollView());
+  testsupport::pressKey(&window, Qt::Key_Return);
+  run(1);
+  EXPECT_EQ(center.sentMessages().size(), sentBefore);
+  EXPECT_EQ(input->inputTextView()->text(), "draft");
+  ASSERT_TRUE(viewer && viewer->isVisible());
+
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  run(1);
+  flush();
+  EXPECT_FALSE(viewer && viewer->isVisible());
+  const auto back = ui::TableView::rowFocusOf(QApplication::focusWidget());
+  ASSERT_TRUE(back.has_value()) << "the focus is in no row";
+  EXPECT_EQ(back->table, chat->tableView());
+  EXPECT_EQ(back->indexPath.row, static_cast<int>(*chat->model().messageArray().indexOfMessageID("P-1")));
 }
 
 // Tab and Shift+Tab leave the message input as they leave any field; the

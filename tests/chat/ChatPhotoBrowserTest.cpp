@@ -3,6 +3,7 @@
 // picture of it with two photos.
 #include <QDir>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <fstream>
 
@@ -55,6 +56,10 @@ class ChatPhotoBrowserTest : public uitest::UiTest {
     flush();
     return browser;
   }
+  static void key(QWidget* to, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(to, &press);
+  }
   QColor shownColour(ChatPhotoBrowser* browser) {
     return browser->photoView()->image().uprightBitmap().pixelColor(1, 1);
   }
@@ -83,6 +88,11 @@ TEST_F(ChatPhotoBrowserTest, PagesThroughItsDataSourceAndStaysWithinIt) {
       {[&] { uitest::tap(browser, QPoint(20, 200)); }, 1, QColor(Qt::green)},
       {[&] { browser->setCurrentPhotoIndex(-4); }, 0, QColor(Qt::red)},
       {[&] { browser->setCurrentPhotoIndex(99); }, 2, QColor(Qt::blue)},
+      // The keys page as the halves do.
+      {[&] { key(browser, Qt::Key_PageUp); }, 1, QColor(Qt::green)},
+      {[&] { key(browser, Qt::Key_Left); }, 0, QColor(Qt::red)},
+      {[&] { key(browser, Qt::Key_PageDown); }, 1, QColor(Qt::green)},
+      {[&] { key(browser, Qt::Key_Right); }, 2, QColor(Qt::blue)},
   };
   for (const auto& step : steps) {
     step.move();

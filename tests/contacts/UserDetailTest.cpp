@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <functional>
 
 #include "ContactsFixture.h"
 #include "core/NotificationNames.h"
@@ -159,6 +160,45 @@ TEST_F(UserDetail, ACardOpenedFromAChatShowsTheSignatureOnceTheDirectoryAnswers)
   EXPECT_EQ(card->signLabel()->text().toStdString(), "Back on Monday");
   EXPECT_EQ(receivedVerbsFrom(from, "LIM"), Texts{"LIM 2 35"}) << "the notice asks for nothing";
 }
+
+// Li Na's details name a department she has left (Sales): the walk asks for
+// that unit's list first. Refused, or lost with the connection, that list
+// never comes: the walk goes on to the next unit, which lists her, and her
+// signature shows.
+struct SpoiledList {
+  const char* what;
+  std::function<void(peer::DirectoryResponder&)> spoil;
+};
+class UserDetailFirstList : public UserDetail, public ::testing::WithParamInterface<SpoiledList> {};
+
+TEST_P(UserDetailFirstList, RefusedOrDroppedTheWalkGoesOnToTheNextUnit) {
+  responder.fixture().users.at("lina").details["DEPTINFO"] = "Sales";
+  logIn();
+  deliver("M-1", "lina");
+  screens::ChatDetailViewController* fromChat = openFromList("lina");
+  ASSERT_NE(fromChat, nullptr);
+  const auto& users = data::UsersManager::sharedManager().usersDict();
+  ASSERT_TRUE(!users.contains("lina") || !users.at("lina")->signature) << "nothing listed her unit yet";
+  const std::size_t from = server.received().size();
+  GetParam().spoil(responder);
+  ASSERT_NE(fromChat->cardItem(), nullptr);
+  uitest::tap(fromChat->cardItem()->customButton());
+  flush();
+  auto* card = qobject_cast<UserDetailViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(card, nullptr);
+  run(10);
+  // The units' lists asked for (a login again after a drop lists the views too).
+  EXPECT_EQ(receivedVerbsFrom(from, "LIM 2"), (Texts{"LIM 2 34", "LIM 2 35"}));
+  EXPECT_EQ(card->signLabel()->text().toStdString(), "Figures first");
+  ASSERT_NE(card->signatureWalk(), nullptr);
+  EXPECT_FALSE(card->signatureWalk()->isWalking());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FirstList, UserDetailFirstList,
+    ::testing::Values(SpoiledList{"Refused", [](peer::DirectoryResponder& r) { r.failNext("LIM", "500"); }},
+                      SpoiledList{"Dropped", [](peer::DirectoryResponder& r) { r.cutNextListAfter(0); }}),
+    [](const ::testing::TestParamInfo<SpoiledList>& info) { return std::string(info.param.what); });
 
 TEST_F(UserDetail, TheButtonRemovesAndAddsThePersonWithOnlyTheirLinkTouched) {
   // The personal page's "Friends" (the first category) brings its links in.

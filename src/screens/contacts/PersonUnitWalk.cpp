@@ -4,8 +4,10 @@
 #include <map>
 
 #include "core/NotificationNames.h"
+#include "core/Verbs.h"
 #include "data/AccountKey.h"
 #include "data/DirectoryCodes.h"
+#include "data/DirectoryFailure.h"
 #include "data/UsersManager.h"
 
 namespace screens {
@@ -41,6 +43,13 @@ void PersonUnitWalk::start() {
   observers_.push_back(notifications_.observe(names::kLIMFinishNotification, [this](const platform::Notification& n) {
     if (const auto* listID = platform::objectAs<std::string>(n)) listFinished(*listID);
   }));
+  // A list refused, or lost with the connection, will not come: the walk goes on without it.
+  observers_.push_back(
+      notifications_.observe(names::kDirectoryOperationFailed, [this](const platform::Notification& n) {
+        const auto* failure = platform::objectAs<data::DirectoryFailure>(n);
+        if (failure && failure->verb == core::verbs::kLIM && failure->subject)
+          listFailed(*failure->subject, !failure->errCode.has_value());
+      }));
   // The views came: the walk can begin at them.
   observers_.push_back(notifications_.observe(names::kLSVFinishNotification, [this](const platform::Notification&) {
     if (walking_ && waitingFor_.empty()) step();
@@ -85,6 +94,16 @@ void PersonUnitWalk::listFinished(const std::string& listID) {
   }
 }
 
+void PersonUnitWalk::listFailed(const std::string& listID, bool dropped) {
+  if (!walking_ || listID != waitingFor_) return;
+  // Not asked again: the next unit instead.
+  failed_.insert(listID);
+  waitingFor_.clear();
+  // Lost with the connection, a request now would be lost too: the next
+  // unit is asked for when the views come with the next login.
+  if (!dropped) step();
+}
+
 void PersonUnitWalk::step() {
   if (hasSignature()) return stop();
   const auto next = nextList();
@@ -123,7 +142,8 @@ std::optional<PersonUnitWalk::NextList> PersonUnitWalk::nextList() const {
     const std::string& parent = *record->second->enterpriseParentID;
     const auto& units = directory_.enterpriseOrgsDict();
     if (const auto unit = units.find(parent);
-        unit != units.end() && unit->second && !listed.contains(parent) && !asked_.contains(parent))
+        unit != units.end() && unit->second && !listed.contains(parent) && !asked_.contains(parent) &&
+        !failed_.contains(parent))
       return take(unit->second);
   }
 
@@ -144,7 +164,7 @@ std::optional<PersonUnitWalk::NextList> PersonUnitWalk::nextList() const {
         continue;
       }
       // Asked for here and never answered: not asked again.
-      if (asked_.contains(id) && !directory_.isListRequested(id)) continue;
+      if ((asked_.contains(id) && !directory_.isListRequested(id)) || failed_.contains(id)) continue;
       if (data::hasText(department) && unit->orgName == department) return take(unit);
       if (!first) first = take(unit);
     }

@@ -20,7 +20,10 @@ namespace screens {
 // record names first, else the units not listed yet, level by level from
 // the views down (those named as the person's department before the
 // others). A list asked for already and not answered is waited for, never
-// asked twice; units listed earlier in the session are not asked again.
+// asked twice; units listed earlier in the session are not asked again. A
+// list refused or dropped (the connection ended) is passed over: the walk
+// goes on to the next unit, at once or, after a drop, once the next login
+// has brought the views.
 // The walk stops when the record has a signature, when a list names the
 // person, when every known unit is listed, or after kMostLists lists; it
 // does not begin for a person some list of the session named already.
@@ -48,6 +51,8 @@ class PersonUnitWalk {
   };
   void step();
   void listFinished(const std::string& listID);
+  // The list was refused, or `dropped` with the connection: it will not come.
+  void listFailed(const std::string& listID, bool dropped);
   void stop();
   bool hasSignature() const;
   // Whether the list of this session under `listID` names the person; any list.
@@ -62,6 +67,8 @@ class PersonUnitWalk {
   bool walking_ = false;
   std::string waitingFor_;
   std::set<std::string> asked_;
+  // The lists waited for that were refused or dropped.
+  std::set<std::string> failed_;
   std::vector<platform::ObserverToken> observers_;
 };
 

@@ -1,6 +1,9 @@
 #include "screens/history/ChatRecordToolView.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 
 #include "core/UserTexts.h"
 #include "platform/LocalizedStrings.h"
@@ -47,6 +50,16 @@ ChatRecordToolView::ChatRecordToolView(const QRect& frame, QWidget* parent)
   pageLable_->setTextAlignment(Qt::AlignCenter);
   proButton_ = makeButton(kNextTag, localizedText(core::texts::kNextPage), gridFrame(u, v, 13));
   lastButton_ = makeButton(kLastTag, localizedText(core::texts::kLastPage), gridFrame(u, v, 17));
+}
+
+ui::Button* ChatRecordToolView::buttonTakingFocusFor(int tag) const {
+  const std::array<ui::Button*, 4> buttons{firstButton_, nextButton_, proButton_, lastButton_};
+  const auto acts = [](const ui::Button* b) { return b->isEnabled() && b->isUserInteractionEnabled(); };
+  const auto at = std::find_if(buttons.begin(), buttons.end(), [tag](const ui::Button* b) { return b->tag() == tag; });
+  if (at == buttons.end()) return nullptr;
+  if (const auto after = std::find_if(at, buttons.end(), acts); after != buttons.end()) return *after;
+  const auto before = std::find_if(std::make_reverse_iterator(at), buttons.rend(), acts);
+  return before != buttons.rend() ? *before : nullptr;
 }
 
 ui::Button* ChatRecordToolView::makeButton(int tag, const QString& accessibleName, const QRect& frame) {

@@ -36,6 +36,9 @@ class ChatRecordToolView : public ui::View {
   // The picture family of a button by its tag ("firstbtn", "probtn",
   // "nextbtn", "lastbtn"): "1" enabled, "2" disabled.
   static QString pictureFamily(int tag);
+  // The button of the tag when it acts, else the nearest that does (those
+  // after it first, then those before); null when none acts.
+  ui::Button* buttonTakingFocusFor(int tag) const;
 
  private:
   ui::Button* makeButton(int tag, const QString& accessibleName, const QRect& frame);

@@ -33,6 +33,7 @@
 #include "ui/CustomBarViews.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
+#include "ui/FocusRing.h"
 #include "ui/Label.h"
 #include "ui/NavBarItem.h"
 #include "ui/NavigationController.h"
@@ -167,11 +168,7 @@ void ChatRecordViewController::viewWillDisappear(bool) {
 // ---- Pages
 
 void ChatRecordViewController::toolbar() {
-  // The old bar may be the one whose button is being handled: it goes later.
-  if (chatView_) {
-    chatView_->hide();
-    chatView_->deleteLater();
-  }
+  ChatRecordToolView* old = chatView_;
   const int top = (height() > 0 ? height() : ui::Device::kScreenHeight) - ChatRecordToolView::kHeight;
   const int barWidth = width() > 0 ? width() : ui::Device::kScreenWidth;
   chatView_ = new ChatRecordToolView(QRect(0, top, barWidth, ChatRecordToolView::kHeight), this);
@@ -193,6 +190,18 @@ void ChatRecordViewController::toolbar() {
     }
   }
   chatView_->show();
+  if (!old) return;
+  // A button of the old bar with the keyboard focus hands it to the same
+  // button of the new one (or, turned off now, to its nearest that acts)
+  // before the old bar hides, so the focus goes nowhere else meanwhile.
+  QWidget* focus = window() ? window()->focusWidget() : nullptr;
+  if (auto* focused = qobject_cast<ui::Button*>(focus); focused && old->isAncestorOf(focused)) {
+    if (ui::Button* button = chatView_->buttonTakingFocusFor(focused->tag()))
+      button->setFocus(ui::FocusRing::isAround(focused) ? Qt::OtherFocusReason : Qt::MouseFocusReason);
+  }
+  // The old bar may be the one whose button is being handled: it goes later.
+  old->hide();
+  old->deleteLater();
 }
 
 void ChatRecordViewController::buttonClick(int tag) {
@@ -216,29 +225,34 @@ void ChatRecordViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
     pulled_ = true;
     return;
   }
-  showOlderPage();
+  showOlderPage(false);
 }
 
 void ChatRecordViewController::scrollViewDidEndDragging(ui::ScrollView&, bool) {
   if (!std::exchange(pulled_, false) || searchActive_ || !pages_.canGoBack()) return;
   // Shown once the content has settled, so the release's own movement does not undo it.
-  ui::after(this, 0, [this] { showOlderPage(); });
+  ui::after(this, 0, [this] { showOlderPage(false); });
 }
 
-void ChatRecordViewController::tableViewKeysReachedTop(ui::TableView& table, bool pressedThere) {
+void ChatRecordViewController::tableViewKeysReachedTop(ui::TableView&, bool pressedThere) {
   if (!pressedThere || searchActive_ || !pages_.canGoBack()) return;
-  showOlderPage();
-  const int rows = table.numberOfRowsInSection(0);
-  if (rows > 0) table.focusRowAtIndexPath({0, rows - 1}, Qt::OtherFocusReason);
+  showOlderPage(true);
 }
 
-void ChatRecordViewController::showOlderPage() {
+void ChatRecordViewController::showOlderPage(bool focusNewest) {
   pulled_ = false;
   if (!pages_.canGoBack()) return;
   pages_.showPrevious();
-  _reloadConversation();
-  toolbar();
   tableView_->stopScrolling();
+  messagesArray_.rebuild(pages_.pageMessages());
+  const int rows = static_cast<int>(messagesArray_.size());
+  // The focus goes from the row it was on straight to the older page's
+  // newest message: nothing between is read out.
+  if (focusNewest && rows > 0)
+    tableView_->reloadDataFocusingRow({0, rows - 1}, Qt::OtherFocusReason);
+  else
+    tableView_->reloadData();
+  toolbar();
   tableView_->setContentOffset(tableView_->maximumOffset());
 }
 
@@ -322,11 +336,34 @@ MessageRowSetup ChatRecordViewController::rowSetup() {
       setup, *rowActions_,
       // The pictures browsed are the page's, also while the results show.
       [this] { return pages_.pageMessages(); }, [] { return isOnline(); }, {});
+  // A picture tapped among the results opens on itself, with the page's pictures around it.
+  setup.bubbleTap = [this, pageTap = std::move(setup.bubbleTap)](const MessageObject& message) {
+    if (message && message->msgType == data::MsgTypeImage) {
+      rowActions_->tapImage(message, pageRowsWith(message), isOnline());
+      return;
+    }
+    if (pageTap) pageTap(message);
+  };
   QPointer<ChatRecordViewController> self(this);
   setup.resendTap = [self](const MessageObject& m) {
     if (self) self->offerResend(m);
   };
   return setup;
+}
+
+std::vector<MessageObject> ChatRecordViewController::pageRowsWith(const MessageObject& picture) const {
+  std::vector<MessageObject> rows = pages_.pageMessages();
+  const auto sameFile = [&](const MessageObject& m) {
+    return m && m->msgType == data::MsgTypeImage && m->attachmentGuid == picture->attachmentGuid;
+  };
+  if (std::any_of(rows.begin(), rows.end(), sameFile)) return rows;
+  // A result of another page: in its place by time, before the page's
+  // messages when older, after them when newer.
+  const auto time = picture->dateTime.value_or(0);
+  const auto later = std::find_if(rows.begin(), rows.end(),
+                                  [time](const MessageObject& m) { return m && m->dateTime.value_or(0) > time; });
+  rows.insert(later, picture);
+  return rows;
 }
 
 ui::TableViewCell* ChatRecordViewController::cellForRowAtIndexPath(ui::TableView& table,

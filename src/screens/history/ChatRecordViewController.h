@@ -144,6 +144,9 @@ class ChatRecordViewController : public ui::Screen,
   ChatRecordSubject shownConversation() const override;
 
   MessageRowSetup rowSetup();
+  // The page's messages, with `picture` among them in its place by time
+  // when it is not on the page (a search result of another page).
+  std::vector<MessageObject> pageRowsWith(const MessageObject& picture) const;
   void _reloadConversation();
   void toolbar();
   void setSearchActive(bool active);
@@ -154,7 +157,9 @@ class ChatRecordViewController : public ui::Screen,
   void fileArrived(const std::string& guid, bool failed);
   // The rows that show what arrived within a frame, each refreshed once.
   void refreshRows(const ChatRowRefreshes::Arrivals& arrivals);
-  void showOlderPage();
+  // The older page, its newest messages at the bottom; `focusNewest` (the
+  // keys turned it) gives the focus to its newest message.
+  void showOlderPage(bool focusNewest);
 
   ChatServices services_;
   std::string destinationID_;
