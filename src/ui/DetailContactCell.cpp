@@ -4,6 +4,7 @@
 #include "ui/Button.h"
 #include "ui/ColorWithHexString.h"
 #include "ui/Device.h"
+#include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -49,6 +50,9 @@ DetailContactCell::DetailContactCell(CellStyle, const QString& reuseIdentifier, 
   bgBtn_->setBackgroundColor(Qt::transparent);
   bgBtn_->setUserInteractionEnabled(false);
   addSubview(bgBtn_);
+  // The clear button over the row is the check box the keys reach: the
+  // ring shows around the box, not around the whole row again.
+  FocusRing::setShownBy(bgBtn_, checkBtn_);
   setNeedsLayout();
 }
 

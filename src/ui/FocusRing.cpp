@@ -4,12 +4,17 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QVariant>
 
 namespace ui {
 
 namespace {
 const QColor kRing(43, 140, 224);
 constexpr int kWidth = 2;
+// Where a control names the view that shows it.
+constexpr const char* kShownBy = "focusRingShownBy";
+// Room around a view that shows a control: the ring goes round it, off its edge.
+constexpr int kFaceMargin = 3;
 
 bool isTabKey(int key) { return key == Qt::Key_Tab || key == Qt::Key_Backtab; }
 
@@ -28,6 +33,12 @@ bool isWalkingKey(int key) {
     default:
       return false;
   }
+}
+
+// The view a control named as the one that shows it, if any.
+QWidget* faceOf(const QWidget* control) {
+  const QVariant named = control->property(kShownBy);
+  return named.isValid() ? named.value<QPointer<QWidget>>().data() : nullptr;
 }
 
 // Only what Tab can reach gets a ring (a dialog holding the focus itself does not).
@@ -55,6 +66,16 @@ bool FocusRing::isAround(const QWidget* widget) {
   return ring && ring->target() == widget;
 }
 
+void FocusRing::setShownBy(QWidget* control, QWidget* face) {
+  if (control) control->setProperty(kShownBy, face ? QVariant::fromValue(QPointer<QWidget>(face)) : QVariant());
+}
+
+QWidget* FocusRing::shownTarget() const {
+  if (!target_) return nullptr;
+  QWidget* face = faceOf(target_);
+  return face && face->isVisible() ? face : target_.data();
+}
+
 void FocusRing::keyPressed(int key) {
   tabPressed_ = isTabKey(key);
   walkingKeyPressed_ = isWalkingKey(key);
@@ -76,7 +97,9 @@ void FocusRing::place() {
     hide();
     return;
   }
-  const QRect area(target_->mapTo(window, QPoint(0, 0)), target_->size());
+  QWidget* shown = shownTarget();
+  QRect area(shown->mapTo(window, QPoint(0, 0)), shown->size());
+  if (shown != target_) area.adjust(-kFaceMargin, -kFaceMargin, kFaceMargin, kFaceMargin);
   setGeometry(area.intersected(window->rect()));
   raise();
   show();
@@ -138,7 +161,12 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Show:
     case QEvent::Hide:
       // The control or a view holding it moved (a table scrolled, say).
-      if (target_ && widget && widget != this && (widget == target_ || widget->isAncestorOf(target_))) place();
+      if (!target_ || !widget || widget == this) break;
+      if (widget == target_ || widget->isAncestorOf(target_)) {
+        place();
+      } else if (QWidget* face = faceOf(target_); face && (widget == face || widget->isAncestorOf(face))) {
+        place();  // the view that shows the control came, went or moved
+      }
       break;
     default:
       break;

@@ -29,12 +29,19 @@ class FocusRing : public QFocusFrame {
   // dialog's Tab): the ring of `receiver`'s window hears of it all the same.
   static void keyPressTaken(QWidget* receiver, int key);
 
+  // The view that shows `control` to the person, where the control itself
+  // shows nothing of its own (a row's clear button over its check box): the
+  // ring goes around that view while it shows. nullptr: the control itself.
+  static void setShownBy(QWidget* control, QWidget* face);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:
   void follow(QWidget* widget);
+  // What the ring goes around for its control now.
+  QWidget* shownTarget() const;
   void place();
   void release();
   void keyPressed(int key);

@@ -1,5 +1,8 @@
 #include "ui/SearchBar.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
@@ -8,6 +11,7 @@
 #include "ui/Button.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
+#include "ui/TabStops.h"
 
 namespace ui {
 
@@ -17,19 +21,64 @@ constexpr int kFieldHeight = 28;
 constexpr int kCancelWidth = 60;
 constexpr int kMagnifier = 14;
 constexpr int kMagnifierX = 6;
+
+// A key that edits a field's text: a character typed, a deletion, a paste
+// or a cut. Moving the cursor, Tab, Return and Escape edit nothing.
+bool editsText(const QKeyEvent& key) {
+  if (key.matches(QKeySequence::Paste) || key.matches(QKeySequence::Cut)) return true;
+  if (key.key() == Qt::Key_Backspace || key.key() == Qt::Key_Delete) return true;
+  const Qt::KeyboardModifiers held = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+  return held == Qt::NoModifier && !key.text().isEmpty() && key.text().at(0).isPrint();
+}
+
+// An event by which the person edits a field's text: a key that edits, or
+// text composed by an input method (names typed in Chinese).
+bool isEdit(const QEvent& event) {
+  if (event.type() == QEvent::KeyPress) return editsText(static_cast<const QKeyEvent&>(event));
+  if (event.type() == QEvent::InputMethod) {
+    const auto& composed = static_cast<const QInputMethodEvent&>(event);
+    return !composed.commitString().isEmpty() || !composed.preeditString().isEmpty();
+  }
+  return false;
+}
+
 }  // namespace
+
+// The bar's field: a focus it waits on (see SearchBar::waitsForKeyOn)
+// begins no editing; any other begins it as a text field does.
+class SearchBar::Field : public TextField {
+ public:
+  explicit Field(SearchBar* bar) : TextField(bar), bar_(bar) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == lineEdit()) {
+      if (event->type() == QEvent::FocusIn && !isEditing() &&
+          bar_->waitsForKeyOn(static_cast<QFocusEvent*>(event)->reason())) {
+        bar_->waitingForKey_ = true;
+        return false;  // the line edit takes the focus, the editing waits
+      }
+      if (event->type() == QEvent::FocusOut) bar_->waitingForKey_ = false;
+    }
+    return TextField::eventFilter(watched, event);
+  }
+
+ private:
+  SearchBar* bar_;
+};
 
 SearchBar::SearchBar(const QRect& frame, QWidget* parent) : View(frame, parent) {
   setObjectName("searchBar");
   setBackgroundColor(QColor(201, 201, 206));
-  field_ = new TextField(this);
+  field_ = new Field(this);
   field_->setBackgroundColor(Qt::white);
   field_->setCornerRadius(5);
   field_->setFont(systemFont(14));
   field_->setClearButtonShown(true);
   field_->setDelegate(this);
-  // Only a click starts a search: the window's first focus must not.
-  field_->lineEdit()->setFocusPolicy(Qt::ClickFocus);
+  // A stop of the Tab order (a keyboard user searches too); reached by Tab
+  // it waits for a key before the search begins.
+  field_->lineEdit()->setFocusPolicy(Qt::StrongFocus);
   field_->lineEdit()->installEventFilter(this);
   magnifier_ = new ImageView(Image::named("search_magnifier"), field_);
   magnifier_->setContentMode(ContentMode::Center);
@@ -113,7 +162,48 @@ void SearchBar::cancelSearch() {
   if (searching_) cancelTapped();
 }
 
+bool SearchBar::waitsForKeyOn(Qt::FocusReason reason) const {
+  // A search on goes on as before when the focus comes back to it.
+  if (searching_) return false;
+  return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ActiveWindowFocusReason;
+}
+
+bool SearchBar::beginOnFirstEdit(QEvent* event) {
+  waitingForKey_ = false;
+  QPointer<SearchBar> self(this);
+  QPointer<QLineEdit> edit(field_->lineEdit());
+  if (field_->becomeFirstResponder()) return false;  // the key or the click goes on into the field
+  if (!self) return true;
+  if (edit && edit->hasFocus()) {
+    // Refused, and nothing else took the focus: the field waits on.
+    waitingForKey_ = true;
+    return true;
+  }
+  // The delegate searches in a field of its own (an overlay it opened): the
+  // text typed goes there, as it would have come here.
+  QWidget* now = QApplication::focusWidget();
+  if (!now || !isTextEntry(now)) return true;
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    QKeyEvent again(QEvent::KeyPress, key->key(), key->modifiers(), key->text(), key->isAutoRepeat(), key->count());
+    QCoreApplication::sendEvent(now, &again);
+  } else if (event->type() == QEvent::InputMethod) {
+    const auto* composed = static_cast<QInputMethodEvent*>(event);
+    QInputMethodEvent again(composed->preeditString(), composed->attributes());
+    again.setCommitString(composed->commitString(), composed->replacementStart(), composed->replacementLength());
+    QCoreApplication::sendEvent(now, &again);
+  }
+  return true;
+}
+
 bool SearchBar::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_->lineEdit() && waitingForKey_ && (isEdit(*event) || event->type() == QEvent::MouseButtonPress)) {
+    if (beginOnFirstEdit(event)) {
+      event->accept();
+      return true;
+    }
+    return false;
+  }
   if (watched == field_->lineEdit() && event->type() == QEvent::KeyPress && searching_ &&
       static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
     event->accept();

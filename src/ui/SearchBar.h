@@ -31,6 +31,12 @@ class SearchBarDelegate {
 // field's first edit until the search ends. The search ends with Cancel,
 // with Escape in the field or by `cancelSearch`; the field losing the focus
 // (to a press on Cancel, a result or another window) leaves it on.
+// The field is a stop of the window's Tab order. A click on it begins the
+// search; reached by Tab (or as the window's first focus) while no search
+// is on, it only takes the focus, so a person walking past with Tab starts
+// nothing, and their first edit in it (a typed key, a paste, text composed
+// by an input method) or a click begins the search as a click does, the
+// edit then going into the field.
 class SearchBar : public View, private TextFieldDelegate {
   Q_OBJECT
  public:
@@ -66,9 +72,20 @@ class SearchBar : public View, private TextFieldDelegate {
   void textFieldDidEndEditing(TextField&) override;
   bool textFieldShouldReturn(TextField&) override;
   void cancelTapped();
+  // Whether the field, taking the focus for `reason`, waits for the
+  // person's first edit before the search begins.
+  bool waitsForKeyOn(Qt::FocusReason reason) const;
+  // The first edit or click in a waiting field: the search begins as a
+  // click begins it. True when `event` is taken (not for the field).
+  bool beginOnFirstEdit(QEvent* event);
+
+  class Field;
+  friend class Field;
 
   SearchBarDelegate* delegate_ = nullptr;
   TextField* field_;
+  // The field has the focus without editing (see waitsForKeyOn).
+  bool waitingForKey_ = false;
   ImageView* magnifier_;
   Button* cancel_;
   bool searching_ = false;

@@ -1,13 +1,16 @@
 #include "ui/TabStops.h"
 
 #include <QAbstractSpinBox>
+#include <QFocusFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegion>
 #include <QTextEdit>
 #include <QWidget>
 
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/View.h"
 
 namespace ui {
 
@@ -18,21 +21,47 @@ bool isTextEntry(const QWidget* view) {
 
 namespace {
 
-// Whether some of the view shows inside every view that holds it (a page
-// scrolled aside in a paging view shows nothing).
-bool showsInItsWindow(const QWidget* view) {
-  QRect area = view->rect();
-  for (const QWidget* w = view; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-    area = area.translated(w->pos()) & w->parentWidget()->rect();
-    if (area.isEmpty()) return false;
-  }
-  return !area.isEmpty();
+// A view that hides what lies under it: it paints all of its area opaque
+// and takes the clicks there (a ring or a view that lets clicks through
+// hides nothing).
+bool hidesWhatIsUnder(const QWidget* w) {
+  if (w->testAttribute(Qt::WA_TransparentForMouseEvents) || qobject_cast<const QFocusFrame*>(w)) return false;
+  if (const auto* view = qobject_cast<const View*>(w))
+    return view->backgroundColor().alpha() == 255 && view->alpha() >= 1 && view->cornerRadius() <= 0;
+  return w->autoFillBackground() && w->palette().color(w->backgroundRole()).alpha() == 255;
 }
 
-// A table the keys walk: it takes Tab, and some of it shows.
+// The part of `view` that shows, in its window's coordinates: less what the
+// views stacked over it (later siblings of it and of every view holding it)
+// hide, and inside every view that holds it. Unless `clipped`, a view that a
+// holder clips away whole (a control scrolled out of a form's view) keeps its
+// area there: it is out of view, not hidden.
+QRegion shownArea(const QWidget* view, bool clipped) {
+  QRegion area(view->rect());
+  for (const QWidget* w = view; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
+    const QWidget* parent = w->parentWidget();
+    area.translate(w->pos());
+    const QRegion inside = area & parent->rect();
+    if (clipped || !inside.isEmpty()) area = inside;
+    // A parent's later children are drawn over the earlier ones.
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {
+      const auto* over = qobject_cast<const QWidget*>(siblings.at(i));
+      if (over && !over->isWindow() && over->isVisibleTo(parent) && hidesWhatIsUnder(over)) area -= over->geometry();
+    }
+    if (area.isEmpty()) return area;
+  }
+  return area;
+}
+
+// Whether views laid over `view` hide all of it (one not laid out yet, of
+// no size, is not hidden).
+bool isHidden(const QWidget* view) { return !view->rect().isEmpty() && shownArea(view, false).isEmpty(); }
+
+// A table the keys walk: it takes Tab, and the person sees some of it.
 bool isWalkedTable(const QWidget* w) {
   auto* table = qobject_cast<const TableView*>(w);
-  return table && (table->focusPolicy() & Qt::TabFocus) && showsInItsWindow(table);
+  return table && (table->focusPolicy() & Qt::TabFocus) && showsToThePerson(table);
 }
 
 // The outermost table that takes Tab whose rows hold `w` (a row, or a view
@@ -68,10 +97,23 @@ bool isStop(QWidget* test, QWidget* window, QWidget* focus, bool next) {
   const bool takesTab = ((proxy ? proxy : test)->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
   // Into and out of a compound widget whose proxy is inside it, as Qt goes.
   const bool composite = proxy && (next ? proxy->isAncestorOf(test) : test->isAncestorOf(proxy));
-  return takesTab && !composite && focus != proxy;
+  return takesTab && !composite && focus != proxy && !isHidden(proxy ? proxy : test);
 }
 
 }  // namespace
+
+bool showsToThePerson(const QWidget* view) {
+  const QRegion area = shownArea(view, true);
+  if (area.isEmpty()) return false;
+  const auto* table = qobject_cast<const TableView*>(view);
+  if (!table) return true;
+  const std::vector<TableViewCell*> cells = table->visibleCells();
+  if (cells.empty()) return true;
+  const QWidget* window = view->window();
+  for (const TableViewCell* cell : cells)
+    if (area.intersects(QRect(cell->mapTo(window, QPoint(0, 0)), cell->size()))) return true;
+  return false;
+}
 
 bool moveFocusByTab(QWidget* window, bool next) {
   QWidget* focus = window->focusWidget();

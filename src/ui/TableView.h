@@ -229,9 +229,10 @@ class TableView : public ScrollView {
   // Gives the focus to the row (the cell itself), scrolled into view as the
   // keys scroll it. False when there is no such row.
   bool focusRowAtIndexPath(const IndexPath& indexPath, Qt::FocusReason reason);
-  // Tab or Shift+Tab reached the table: the focus goes to the row the keys
-  // were on last (where it is now), else to the first row in view; without
-  // rows, to the table itself.
+  // Tab or Shift+Tab reached the table, or the view that had the focus went
+  // out of sight and this table took its place (a page switched): the focus
+  // goes to the row the keys were on last (where it is now), else to the
+  // first row in view; without rows, to the table itself.
   void focusFromTab(Qt::FocusReason reason);
   // The row Tab enters at now, if the keys or a tap were on one.
   std::optional<IndexPath> indexPathOfKeyRow();

@@ -58,6 +58,9 @@ bool TableView::walkByKey(const QKeyEvent& event) {
   QWidget* focus = window() ? window()->focusWidget() : nullptr;
   // A field in the list (its search bar, a row's field) keeps its Home and End and its lines.
   if (!focus || (focus != this && !isAncestorOf(focus)) || isTextEntry(focus)) return false;
+  // A list the person does not see (a page aside, a list under search
+  // results) is walked by nobody: its rows would be read and opened unseen.
+  if (!showsToThePerson(this)) return false;
   const int total = static_cast<int>(rowTops_.size()) - 1;
   if (!loaded_ || total <= 0) return false;
   TableViewCell* cell = nullptr;

@@ -1,6 +1,7 @@
 // The member picker: the contacts tab in its picking mode, opened by another
 // screen through openMemberPicker, driven in the program's window.
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
 
@@ -10,9 +11,12 @@
 #include "screens/contacts/MemberPicking.h"
 #include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
+#include "support/qt/TypedKeys.h"
 #include "ui/Button.h"
 #include "ui/DetailContactCell.h"
 #include "ui/NavigationBar.h"
+#include "ui/SearchBar.h"
+#include "ui/TextField.h"
 #include "ui/UiTestSupport.h"
 
 namespace {
@@ -215,6 +219,107 @@ TEST_F(MemberPicker, TheKeysWalkThePickersRowsAndTickThem) {
   testsupport::pressKey(&window, Qt::Key_Tab);
   EXPECT_FALSE(testsupport::focusedRowOf(list)) << "Tab stayed in the list";
   ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Backtab, list, 0));
+  EXPECT_EQ(calls, 0);
+}
+
+// From the picker Tab alone reaches its search field, and passing over it
+// opens nothing; a key typed there opens the search with that key in its
+// field. The people found are walked and ticked with the keys as the
+// picker's own rows are: Space and Return tick and untick the focused
+// person; Right goes to the row's check box, with the ring around the box;
+// a person coming online moves to the top with the focus on them, and Space
+// there unticks that person.
+TEST_F(MemberPicker, TheSearchIsReachedTypedAndTickedWithTheKeys) {
+  auto* picker = openPicker(creation());
+  ASSERT_NE(picker, nullptr);
+  QApplication::setActiveWindow(&window);
+  QWidget* field = picker->searchBar()->textField()->lineEdit();
+  for (int i = 0; i < 30; ++i) {
+    testsupport::pressKey(&window, Qt::Key_Tab);
+    if (QApplication::focusWidget() == field) break;
+  }
+  ASSERT_EQ(QApplication::focusWidget(), field) << "Tab never reached the picker's search field";
+  EXPECT_TRUE(ui::FocusRing::isAround(field));
+  EXPECT_EQ(picker->searchOverlay(), nullptr) << "the focus alone opened the search";
+  testsupport::pressKey(&window, Qt::Key_Tab);
+  EXPECT_EQ(picker->searchOverlay(), nullptr) << "passing over the field opened the search";
+  testsupport::pressKey(&window, Qt::Key_Backtab);
+  ASSERT_EQ(QApplication::focusWidget(), field);
+
+  testsupport::typeKeys(&window, "e");
+  flush();
+  screens::SearchContactsResultViewController* overlay = picker->searchOverlay();
+  ASSERT_NE(overlay, nullptr) << "typing opened no search";
+  EXPECT_EQ(QApplication::focusWidget(), overlay->searchField()->lineEdit());
+  EXPECT_EQ(overlay->searchField()->text(), "e");
+  run(1);
+  ui::TableView* results = overlay->tableView();
+  ASSERT_EQ(titles(results), (Texts{"Alice Archer", "Bob Baker", "Carol Cole", "Chen Jie", "Dave Dunn", "Demo User",
+                                    "Erin Eddy", "Zhang Wei"}));
+  auto tickedAccounts = [&] {
+    Accounts accounts;
+    for (const auto& person : overlay->model().ticks()) accounts.push_back(person->userAccount.value_or(""));
+    return accounts;
+  };
+  auto rowCell = [&](int row) { return dynamic_cast<ui::DetailContactCell*>(results->cellForRowAtIndexPath({0, row})); };
+
+  ASSERT_TRUE(testsupport::tabInto(&window, results, 10)) << "Tab never reached the people found";
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, results, 0));
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, results, 1));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(tickedAccounts(), (Accounts{"bob@korvex.example"}));
+  EXPECT_TRUE(rowCell(1)->bgBtn()->isSelected());
+  EXPECT_TRUE(overlay->finishPickButton()->isEnabled());
+  EXPECT_EQ(QApplication::focusWidget(), rowCell(1)) << "the tick took the focus off the row";
+  testsupport::pressKey(&window, Qt::Key_Return);
+  run(0.1);
+  EXPECT_EQ(tickedAccounts(), Accounts{});
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(tickedAccounts(), (Accounts{"bob@korvex.example"}));
+  // The own row cannot be picked: Space there ticks nobody.
+  const int own = 5;
+  ASSERT_EQ(rowCell(own)->textLabel()->text(), "Demo User");
+  for (int row = 2; row <= own; ++row) ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, results, row));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(tickedAccounts(), (Accounts{"bob@korvex.example"}));
+
+  // Right: the check box of Erin's row, the ring around the box alone.
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, results, 6));
+  testsupport::pressKey(&window, Qt::Key_Right);
+  ui::DetailContactCell* erin = rowCell(6);
+  ASSERT_EQ(QApplication::focusWidget(), erin->bgBtn());
+  EXPECT_TRUE(ui::FocusRing::isAround(erin->bgBtn()));
+  auto* ring = window.findChild<ui::FocusRing*>(QString(), Qt::FindDirectChildrenOnly);
+  ASSERT_NE(ring, nullptr);
+  ASSERT_TRUE(ring->isVisible());
+  const QRect box(erin->checkBtn()->mapTo(&window, QPoint(0, 0)), erin->checkBtn()->size());
+  EXPECT_TRUE(ring->geometry().contains(box)) << "the ring is not around the check box";
+  EXPECT_LT(ring->width(), erin->width() / 4) << "the ring is around the whole row";
+  EXPECT_LT(ring->height(), erin->height()) << "the ring is around the whole row";
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(tickedAccounts(), (Accounts{"bob@korvex.example", "erin@korvex.example"}));
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Left, results, 6));
+
+  // Carol comes online: her row goes to the top, and the focus with it.
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, results, 0));
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, results, 1));
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, results, 2));
+  ASSERT_EQ(rowCell(2)->textLabel()->text(), "Carol Cole");
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(tickedAccounts(), (Accounts{"bob@korvex.example", "erin@korvex.example", "carol@korvex.example"}));
+  responder.sendPresence("carol@korvex.example", 5);
+  run(0.5);
+  ASSERT_EQ(titles(results).front(), "Carol Cole");
+  ASSERT_EQ(testsupport::focusedRowOf(results), (ui::IndexPath{0, 0})) << "the focus stayed at the row's old place";
+  EXPECT_TRUE(ui::FocusRing::isAround(rowCell(0)));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(tickedAccounts(), (Accounts{"bob@korvex.example", "erin@korvex.example"}));
   EXPECT_EQ(calls, 0);
 }
 

@@ -272,4 +272,61 @@ TEST_F(TableKeysTest, AListOnAPageAsideIsNoStop) {
   EXPECT_EQ(focused(), lists[1]->cellForRowAtIndexPath({0, 0})) << "the focus is on " << focusName().toStdString();
 }
 
+// Search results laid over a list from below its header, which holds the
+// search field: Tab goes from the field to the results and on, never into
+// the list beneath nor to a button the results cover too; a focus left on
+// a row of the list beneath takes no walking key. Shown again, the list is
+// a stop again and its keys walk it.
+TEST_F(TableKeysTest, AListUnderAnotherIsNoStopAndTakesNoKeys) {
+  auto* field = new ui::TextField;
+  field->setFrame(QRect(0, 0, 320, 44));
+  table->setTableHeaderView(field);
+  ButtonRows rows(40), found(3);
+  load(rows);
+  auto* covered = new ui::Button(ui::ButtonType::System, window.get());
+  covered->setTitle("Covered", ui::ControlStateNormal);
+  covered->setFrame(QRect(0, 300, 100, 30));
+  covered->show();
+  auto* results = new ui::TableView(QRect(0, 94, 320, kListHeight - 44), ui::TableViewStyle::Plain, window.get());
+  results->setBackgroundColor(QColor(0xf1, 0xf2, 0xf3));
+  results->setDataSource(&found);
+  results->setTableDelegate(&found);
+  results->reloadData();
+  results->show();
+  flush();
+
+  field->lineEdit()->setFocus(Qt::MouseFocusReason);
+  bool reachedResults = false, reachedAfter = false;
+  for (int i = 0; i < 12; ++i) {
+    pressKey(window.get(), Qt::Key_Tab);
+    flush();
+    SCOPED_TRACE("Tab " + std::to_string(i + 1) + " to " + focusName().toStdString());
+    EXPECT_FALSE(testsupport::focusedRowOf(table)) << "Tab entered the list under the results";
+    EXPECT_NE(focused(), table);
+    EXPECT_NE(focused(), covered) << "Tab reached a button under the results";
+    reachedResults = reachedResults || testsupport::focusedRowOf(results).has_value();
+    reachedAfter = reachedAfter || focused() == after;
+  }
+  EXPECT_TRUE(reachedResults);
+  EXPECT_TRUE(reachedAfter);
+
+  // A row of the list beneath with the focus (set by the program) takes no walking key.
+  row(2)->setFocus(Qt::OtherFocusReason);
+  const QPointF offset = table->contentOffset();
+  for (int key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Up}) {
+    SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+    pressKey(window.get(), key);
+    flush();
+    EXPECT_EQ(focused(), row(2)) << "the focus went to " << focusName().toStdString();
+    EXPECT_EQ(table->contentOffset(), offset);
+  }
+
+  results->hide();
+  flush();
+  field->lineEdit()->setFocus(Qt::MouseFocusReason);
+  ASSERT_TRUE(testsupport::tabInto(window.get(), table, 3)) << "the list shown again is no stop";
+  EXPECT_EQ(testsupport::focusedRowOf(table), (ui::IndexPath{0, 2}));
+  ASSERT_TRUE(testsupport::keyReachesRow(window.get(), Qt::Key_Down, table, 3));
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 // EnterpriseContactsNotices.cpp, the search in EnterpriseContactsSearch.cpp.
 #include "screens/contacts/EnterpriseContactsViewController.h"
 
+#include <QApplication>
+
 #include "core/UserTexts.h"
 #include "data/AccountKey.h"
 #include "data/DirectoryCodes.h"
@@ -179,6 +181,7 @@ void EnterpriseContactsViewController::buttonAction(int tag) {
   scrollView_->setContentOffset(QPointF(W * (tag - ContactsPageEnterprise), 0), false);
   selectButtonColor(tag);
   setupNavigationBar();
+  focusShownPage();
 }
 
 void EnterpriseContactsViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
@@ -186,8 +189,25 @@ void EnterpriseContactsViewController::scrollViewDidScroll(ui::ScrollView& scrol
   // sideways position names a page.
   const QPointF offset = scrollView.contentOffset();
   if (offset.y() != 0 || offset.x() == 0) return;
+  const int before = pages_.buttonTag();
   selectButtonColor(ContactsPageEnterprise + static_cast<int>(offset.x() / W));
   setupNavigationBar();
+  if (pages_.buttonTag() != before) focusShownPage();
+}
+
+void EnterpriseContactsViewController::focusShownPage() {
+  // A page button takes no focus on a click, nor does a swipe: a focus left
+  // on the page gone aside would walk and open rows nobody sees. It goes to
+  // the shown page's list, at the row the keys were on there; a focus
+  // elsewhere (the search field) stays.
+  QWidget* focus = QApplication::focusWidget();
+  ui::TableView* shown = tableOfPage(pages_.buttonTag());
+  if (!focus || !shown) return;
+  for (ui::TableView* table : tableViewArray_)
+    if (table && table != shown && (focus == table || table->isAncestorOf(focus))) {
+      shown->focusFromTab(Qt::OtherFocusReason);
+      return;
+    }
 }
 
 void EnterpriseContactsViewController::setupNavigationBar() {
@@ -282,13 +302,18 @@ ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::T
 
 QString EnterpriseContactsViewController::identityOfRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
-  if (!isGroupChoose_ || &table == searchTable_) return {};
-  const auto entry = shownEntryAt(table.tag(), indexPath.row);
+  std::optional<ContactEntry> entry;
+  if (&table == searchTable_) {
+    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(shownResults_.size()))
+      entry = shownResults_[static_cast<std::size_t>(indexPath.row)];
+  } else {
+    entry = shownEntryAt(table.tag(), indexPath.row);
+  }
   if (!entry) return {};
   if (const auto* user = std::get_if<std::shared_ptr<data::QZUser>>(&*entry); user && *user)
     return "p" + QString::fromStdString((*user)->userAccount.value_or(""));
   if (const auto* org = std::get_if<std::shared_ptr<data::EnterpriseOrg>>(&*entry); org && *org)
-    return "o" + QString::fromStdString((*org)->orgID.value_or(""));
+    return pages_.isCreateRow(*entry) ? QStringLiteral("create") : "o" + QString::fromStdString((*org)->orgID.value_or(""));
   return {};
 }
 

@@ -140,8 +140,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
-  // While picking: a person by account, a unit by its ID, so that the focus
-  // stays on them as presence reorders the page.
+  // A person by account, a unit, category or group by its ID, on the pages
+  // and in the search results: the focus stays on them as presence reorders
+  // a list and rows come and go.
   QString identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
@@ -162,6 +163,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   void buildPageBar();
   void buildPages();
   void selectButtonColor(int page);
+  // A page switched by a click or a swipe: a focus on a page now aside moves
+  // to the shown page's list.
+  void focusShownPage();
   void setupNavigationBar();
   void queueRedraw(int tag);
   void startRefreshOfPage(int page);

@@ -317,6 +317,16 @@ ui::TableViewCell* SearchContactsResultViewController::cellForRowAtIndexPath(ui:
 void SearchContactsResultViewController::didSelectRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
   table.deselectRowAtIndexPath(indexPath, true);
+  const int row = indexPath.row;
+  if (row >= 0 && row < static_cast<int>(shown_.size()) && shown_[static_cast<std::size_t>(row)] &&
+      model_.isTickable(*shown_[static_cast<std::size_t>(row)]))
+    checkBtnClick(row);
+}
+
+QString SearchContactsResultViewController::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(shown_.size()) || !shown_[static_cast<std::size_t>(indexPath.row)])
+    return {};
+  return QString::fromStdString(shown_[static_cast<std::size_t>(indexPath.row)]->userAccount.value_or(""));
 }
 
 void SearchContactsResultViewController::scrollViewWillBeginDragging(ui::ScrollView&) {

@@ -86,7 +86,11 @@ class SearchContactsResultViewController : public ui::Screen,
   int numberOfRowsInSection(ui::TableView& table, int section) override;
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 60; }
+  // Space or Return on a person's row (a tap lands on the row's clear
+  // button) ticks as the tap does; someone who cannot be picked, nothing.
   void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  // A found person by account: the focus stays on them as presence moves the results.
+  QString identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
 
   // TextFieldDelegate
