@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ui/Animations.h"
+#include "ui/GuardedDelegate.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -88,7 +89,8 @@ class DXAlertView : public View {
   void moveTilted(const QRect& from, double fromAngle, const QRect& to, double toAngle, Easing easing,
                   std::function<void()> done);
 
-  DXAlertViewDelegate* delegate_ = nullptr;
+  // The screen it was shown for, which may go first.
+  GuardedDelegate<DXAlertViewDelegate> delegate_;
   Label* alertTitleLabel_ = nullptr;
   TextField* serverIPTf_ = nullptr;
   TextField* serverPortTf_ = nullptr;

@@ -1,37 +1,42 @@
 #include "ui/ImagePicker.h"
 
-#include <QFileDialog>
-#include <QStandardPaths>
-
 #include "platform/LocalizedStrings.h"
+#include "ui/PictureDialog.h"
+#include "ui/PictureFiles.h"
 
 namespace ui {
 
 namespace {
 
-QString chooseWithDialog(QWidget* parent) {
-  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  return QFileDialog::getOpenFileName(parent, QString(), pictures, ImagePicker::pictureFilter());
+ImagePicker::Chooser& replacement() {
+  static ImagePicker::Chooser current;
+  return current;
 }
 
-ImagePicker::Chooser& chooser() {
-  static ImagePicker::Chooser current = chooseWithDialog;
-  return current;
+// What the picked file holds; nothing when none was picked.
+std::optional<ImagePicker::Picked> pickedFrom(const QString& file) {
+  if (file.isEmpty()) return std::nullopt;
+  QImage image;
+  // A chosen file that is no picture gives empty pictures.
+  return image.load(file) ? ImagePicker::Picked{image, ImagePicker::squareCentreCrop(image)} : ImagePicker::Picked{};
 }
 
 }  // namespace
 
 bool ImagePicker::isSourceTypeAvailable(SourceType source) { return source != SourceType::Camera; }
 
-void ImagePicker::pick(QWidget* parent, SourceType source, std::function<void(std::optional<Picked>)> done) {
-  std::optional<Picked> picked;
-  if (isSourceTypeAvailable(source)) {
-    const QString file = chooser()(parent);
-    QImage image;
-    // A chosen file that is no picture gives empty pictures.
-    if (!file.isEmpty()) picked = image.load(file) ? Picked{image, squareCentreCrop(image)} : Picked{};
+void ImagePicker::pick(QWidget* asker, SourceType source, std::function<void(std::optional<Picked>)> done) {
+  if (!isSourceTypeAvailable(source) || !asker) {
+    if (done) done(std::nullopt);
+    return;
   }
-  if (done) done(std::move(picked));
+  if (replacement()) {
+    if (done) done(pickedFrom(replacement()(asker)));
+    return;
+  }
+  PictureDialog::ask(*asker, pictureDialogFolder(), [done = std::move(done)](const QString& file) {
+    if (done) done(pickedFrom(file));
+  });
 }
 
 QString ImagePicker::pictureFilter() {
@@ -44,6 +49,6 @@ QImage ImagePicker::squareCentreCrop(const QImage& image) {
   return image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side);
 }
 
-void ImagePicker::setChooser(Chooser replacement) { chooser() = replacement ? std::move(replacement) : chooseWithDialog; }
+void ImagePicker::setChooser(Chooser chooser) { replacement() = std::move(chooser); }
 
 }  // namespace ui

@@ -22,15 +22,19 @@ class ImagePicker {
   using Chooser = std::function<QString(QWidget* parent)>;
 
   static bool isSourceTypeAvailable(SourceType source);
-  // Asks the person for a picture from the source (editing allowed) and
-  // tells `done` once: nothing when cancelled, null pictures when the
-  // chosen file is no picture.
-  static void pick(QWidget* parent, SourceType source, std::function<void(std::optional<Picked>)> done);
+  // Asks the person for a picture from the source (editing allowed) over
+  // the window of `asker` (the screen that asks), without waiting for the
+  // answer (PictureDialog), and tells `done` once: nothing when cancelled or
+  // the source is not there, null pictures when the chosen file is no
+  // picture. When the asker goes first, or the account ends, the dialog
+  // closes and `done` hears nothing.
+  static void pick(QWidget* asker, SourceType source, std::function<void(std::optional<Picked>)> done);
   // The largest centred square of the picture.
   static QImage squareCentreCrop(const QImage& image);
   // The file dialog's filter of the picture formats, named through the string table.
   static QString pictureFilter();
-  // Replaces the file dialog (tests); an empty function restores it.
+  // Replaces the file dialog with an answer at once (tests); an empty
+  // function restores it.
   static void setChooser(Chooser chooser);
 };
 

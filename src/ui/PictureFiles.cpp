@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <functional>
 
@@ -10,7 +11,36 @@
 
 namespace ui {
 
-QString picturesFolder() { return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation); }
+namespace {
+
+platform::UserRecordHome gUserRecord = platform::userRecordHome;
+
+}  // namespace
+
+QString programHomeFolder() {
+  const std::optional<std::filesystem::path> home = platform::homeFolder(gUserRecord);
+  return home ? QDir::cleanPath(QString::fromStdString(home->string())) : QString();
+}
+
+void setUserRecordHome(platform::UserRecordHome record) { gUserRecord = record ? record : platform::userRecordHome; }
+
+QString picturesFolder() {
+  const QString home = programHomeFolder();
+  if (home.isEmpty()) return {};
+  // Qt reads the desktop's user folders (user-dirs.dirs) from its own home,
+  // which is the root without HOME: its answer holds only where its home
+  // is the program's.
+  if (QDir::cleanPath(QDir::homePath()) == home)
+    return QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  return QDir(home).filePath(QStringLiteral("Pictures"));
+}
+
+QString pictureDialogFolder() {
+  // A folder that is not there would end up as a name in the dialog's name field.
+  const QString pictures = picturesFolder();
+  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
+  return programHomeFolder();
+}
 
 namespace {
 

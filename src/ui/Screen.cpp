@@ -26,6 +26,12 @@ Screen::~Screen() {
     delete presented;
   }
   if (presenting_ && presenting_->presented_ == this) presenting_->presented_ = nullptr;
+  // What was presented for this screen over another goes with it, and the
+  // screen under it shows again.
+  for (const QPointer<Screen>& asked : asked_) {
+    Screen* presenter = asked ? asked->presenting_.data() : nullptr;
+    if (presenter && presenter->presented_ == asked) presenter->dismissViewController(false);
+  }
   if (parent_) parent_->detachChild(this);
   for (Screen* child : children_) child->parent_ = nullptr;
 }
@@ -149,6 +155,10 @@ void Screen::presentViewController(Screen* screen, bool animated, std::function<
   QWidget* host = presenter->window();
   screen->presenting_ = presenter;
   presenter->presented_ = screen;
+  if (presenter != this) {
+    std::erase_if(asked_, [](const QPointer<Screen>& asked) { return !asked || !asked->presenting_; });
+    asked_.emplace_back(screen);
+  }
   screen->loadViewIfNeeded();
   const bool presenterShown = presenter->appearance_ == Appearance::Appeared ||
                               presenter->appearance_ == Appearance::Appearing;

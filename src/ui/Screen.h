@@ -63,7 +63,10 @@ class Screen : public View {
   SlidingContainer* slidingViewController() const;
 
   // Full-screen modal presentation over the window. The presented screen is
-  // owned by the presentation and deleted after it is dismissed.
+  // owned by the presentation and deleted after it is dismissed. It is
+  // presented over the top of the window's screens, whichever screen asks;
+  // this screen's end dismisses it (at once) if it is still presented then:
+  // nothing presented for a screen outlives it.
   void presentViewController(Screen* screen, bool animated, std::function<void()> completion = {});
   // Dismisses the screen this one presented, or else the presentation this
   // screen belongs to.
@@ -112,6 +115,8 @@ class Screen : public View {
   std::vector<Screen*> children_;
   QPointer<Screen> presented_;
   QPointer<Screen> presenting_;
+  // The screens presented because this one asked.
+  std::vector<QPointer<Screen>> asked_;
 };
 
 }  // namespace ui

@@ -559,6 +559,7 @@ void TableView::focusOutEvent(QFocusEvent* event) {
 }
 
 void TableView::reloadData() {
+  ++rowChanges_;
   loaded_ = true;
   for (auto& [row, cell] : displayed_) recycle(row, cell);
   displayed_.clear();
@@ -658,6 +659,7 @@ void TableView::placeEmptyListLine() {
 }
 
 void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+  ++rowChanges_;
   if (!loaded_ || !dataSourceHasRowCounts(rowCounts())) return reloadData();
   std::vector<int> rows;
   for (const IndexPath& ip : indexPaths)
@@ -695,6 +697,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths)
 }
 
 void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
+  ++rowChanges_;
   const int source = globalRow(from);
   if (!loaded_ || source < 0 || to.section < 0 || to.section >= numberOfSections()) return reloadData();
   std::vector<int> counts = rowCounts();
@@ -738,6 +741,7 @@ void TableView::moveRowAtIndexPath(const IndexPath& from, const IndexPath& to) {
 }
 
 void TableView::insertRowsAtIndexPaths(const std::vector<IndexPath>& indexPaths) {
+  ++rowChanges_;
   if (!appendRows(indexPaths)) reloadData();
 }
 
@@ -998,11 +1002,28 @@ QMenu* TableView::editingMenuForRow(const IndexPath& ip) {
   auto* menu = new QMenu;
   QAction* action = menu->addAction(title);
   action->setObjectName("deleteRow");
+  // The menu stays open while the rows change under it (a message moves a
+  // conversation up, a list reloads): what it deletes is the row it was
+  // opened for, found again when it is chosen, or nothing once that is gone.
   QPointer<TableView> self(this);
-  QObject::connect(action, &QAction::triggered, this, [self, ip] {
-    if (self) self->deleteRowAsUser(ip);
-  });
+  QObject::connect(action, &QAction::triggered, this,
+                   [self, ip, identity = dataSource_->identityOfRowAtIndexPath(*this, ip), changes = rowChanges_] {
+                     if (!self) return;
+                     if (const auto row = self->rowOfEarlierGesture(ip, identity, changes)) self->deleteRowAsUser(*row);
+                   });
   return menu;
+}
+
+std::optional<IndexPath> TableView::rowOfEarlierGesture(const IndexPath& ip, const QString& identity,
+                                                        std::uint64_t changes) {
+  if (identity.isEmpty()) {
+    // A row the data source does not name is known by its place, which
+    // holds only while no row has moved, come, gone or changed since.
+    return changes == rowChanges_ && globalRow(ip) >= 0 ? std::optional<IndexPath>(ip) : std::nullopt;
+  }
+  const int near = nearestRow(ip);
+  const int row = near < 0 ? -1 : rowWithIdentity(identity, near);
+  return row < 0 ? std::nullopt : std::optional<IndexPath>(indexPathOfGlobalRow(row));
 }
 
 void TableView::keyPressEvent(QKeyEvent* event) {

@@ -2,6 +2,7 @@
 #include <QPointer>
 #include <QString>
 #include <compare>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -46,8 +47,10 @@ class TableViewDataSource {
   virtual void commitEditingStyle(TableView&, CellEditingStyle, const IndexPath&) {}
   // What the row stands for (a message ID, a conversation key, a person's
   // account), for tables whose rows move without the person: the keyboard
-  // focus then follows its row through reloads, inserts, deletes and moves.
-  // Empty (the default): the focus keeps its index path.
+  // focus then follows its row through reloads, inserts, deletes and moves,
+  // and the editing menu's act finds its row wherever it went. Empty (the
+  // default): the focus keeps its index path, and the menu acts only while
+  // no row has changed. A table whose rows can be deleted names them.
   virtual QString identityOfRowAtIndexPath(TableView&, const IndexPath&) { return {}; }
 };
 
@@ -200,7 +203,10 @@ class TableView : public ScrollView {
   bool isEditing() const { return editing_; }
   void setEditing(bool editing, bool animated = false);
   // The menu of editing actions for a row (nullptr when it cannot be edited);
-  // the caller owns it. The context menu shows it.
+  // the caller owns it. The context menu shows it. Its act, chosen later,
+  // goes to the row it was made for wherever the rows have put it since
+  // (by its identity; a row the data source does not name, only while the
+  // rows are as they were), and does nothing once that row is gone.
   QMenu* editingMenuForRow(const IndexPath& indexPath);
   // Deletes the row the way the user does (asks the data source to commit).
   bool deleteRowAsUser(const IndexPath& indexPath);
@@ -295,6 +301,11 @@ class TableView : public ScrollView {
   // after it, else of the row before it, else the nearest to its index path;
   // -1 without rows.
   int currentRowOf(const RowFocus& mark);
+  // The row an act chosen after its gesture goes to: the row of `identity`,
+  // or, without one, `indexPath` while the rows are as they were at
+  // `changes` (rowChanges_); none when that row is gone.
+  std::optional<IndexPath> rowOfEarlierGesture(const IndexPath& indexPath, const QString& identity,
+                                               std::uint64_t changes);
   // The global row the data source names so, looked for outward from `near`; -1 when none.
   int rowWithIdentity(const QString& identity, int near);
   QString identityOfRow(int row);
@@ -363,6 +374,8 @@ class TableView : public ScrollView {
   std::map<int, QWidget*> footers_;
   bool loaded_ = false;
   bool updating_ = false;
+  // Counts the changes of the rows (reloads, moves, inserts).
+  std::uint64_t rowChanges_ = 0;
 
   std::optional<IndexPath> selected_;
   std::optional<IndexPath> pressed_;

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QTimer>
 #include <QWheelEvent>
 #include <fstream>
 #include <functional>
@@ -972,30 +971,23 @@ void DesktopStandIns::thePhotoDialogOpensInAFolderWithAnEmptyName() {
   ChatDetailViewController* chat = push(ChatDestination::make("zhangwei", 0, "Zhang Wei", false));
   const auto notAPicture = picturesFolder() / "holiday.jpg";
   std::ofstream(notAPicture) << "not a picture";
-  bool seen = false;
-  // The dialog runs modally: it is looked at from inside its own loop, once
-  // it shows (the board's own clicks run events before the item opens it).
-  QTimer watch;
-  watch.setInterval(0);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    if (!dialog || !dialog->isVisible()) return;
-    watch.stop();
-    seen = true;
-    auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-    EXPECT_NE(name, nullptr);
-    if (name) {
-      EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
-    }
-    EXPECT_TRUE(dialog->directory().exists());
-    EXPECT_EQ(dialog->directory().absolutePath().toStdString(), picturesFolder().string());
-    // The person picks a file that is no picture.
-    dialog->selectFile(QString::fromStdString(notAPicture.string()));
-    static_cast<QDialog*>(dialog)->accept();
-  });
-  watch.start();
+  // The dialog runs no loop of its own: it shows over the window, the
+  // person's answer comes later.
   clickBoardItem(chat, 1);
-  ASSERT_TRUE(seen);
+  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  EXPECT_EQ(dialog->objectName(), "PictureDialog");
+  auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+  EXPECT_NE(name, nullptr);
+  if (name) {
+    EXPECT_TRUE(name->text().isEmpty()) << name->text().toStdString();
+  }
+  EXPECT_TRUE(dialog->directory().exists());
+  EXPECT_EQ(dialog->directory().absolutePath().toStdString(), picturesFolder().string());
+  // The person picks a file that is no picture.
+  dialog->selectFile(QString::fromStdString(notAPicture.string()));
+  static_cast<QDialog*>(dialog)->accept();
   // Read off the main thread; the notice shows for a second.
   run(0.5);
   EXPECT_EQ(notice(), texts::kPictureUnreadable);

@@ -106,14 +106,26 @@ struct FakeChatDesktop : screens::ChatDesktop {
   std::vector<std::string> opened;
   std::string clipboard;
   bool opens = true;
-  std::optional<std::filesystem::path> picked;
+  // The picture asks not yet answered: as the desktop's dialog does, the
+  // answer comes later, when a test gives it (answerPicture).
+  std::vector<std::function<void(const std::filesystem::path&)>> pictureAsks;
   bool openUrl(const std::string& url) override {
     opened.push_back(url);
     return opens;
   }
   void copyText(const std::string& text) override { clipboard = text; }
   std::string clipboardText() const override { return clipboard; }
-  std::optional<std::filesystem::path> pickPictureFile() override { return picked; }
+  void pickPictureFile(QWidget&, std::function<void(const std::filesystem::path&)> picked) override {
+    pictureAsks.push_back(std::move(picked));
+  }
+  // The person picks `file` in the oldest open ask; false when none is open.
+  bool answerPicture(const std::filesystem::path& file) {
+    if (pictureAsks.empty()) return false;
+    auto picked = std::move(pictureAsks.front());
+    pictureAsks.erase(pictureAsks.begin());
+    if (picked) picked(file);
+    return true;
+  }
 };
 
 // A stored message of a conversation (oldest first by `at`).

@@ -2,7 +2,12 @@
 // (simulated world), against the fake messaging server: its rows, counts,
 // deleting, presence and details requests, group events and the server
 // search, driven through the real table and search field.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QMenu>
+#include <map>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -200,6 +205,72 @@ TEST_F(ConversationListTest, DeletingRecountsOnceTheConversationIsGoneTheLastOne
   EXPECT_EQ(root.dao().getConversationWithID(std::string("zhangwei")), nullptr);
   EXPECT_TRUE(root.dao().getRecordMessagesWithId(std::string("zhangwei")).empty());
   EXPECT_TRUE(root.dao().getAllUnreadMsgCounts().empty());
+}
+
+// The row's context menu as the person opens it on the list (the menu
+// shows and the list goes on under it); nullptr when none showed.
+QMenu* openRowMenu(ui::TableView& table, int row) {
+  const QPoint at = (table.rectForRowAtIndexPath({0, row}).center() - table.contentOffset()).toPoint();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, table.mapToGlobal(at));
+  QCoreApplication::sendEvent(&table, &event);
+  return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The person chooses the menu's "Delete".
+void chooseDelete(QMenu* menu) {
+  QAction* remove = menu->findChild<QAction*>("deleteRow");
+  ASSERT_NE(remove, nullptr);
+  remove->trigger();
+  menu->close();
+}
+
+// "Delete" from a conversation's menu, chosen after a message has moved
+// another conversation above it, deletes the conversation the menu was
+// opened on, with its messages, and no other; once that conversation has
+// gone another way, the menu's "Delete" deletes nothing.
+TEST_F(ConversationListTest, TheRowMenuDeletesTheConversationItWasOpenedOnWhateverMovedMeanwhile) {
+  logIn();
+  const std::vector<std::string> people{"anna", "bob", "chenjie", "lina", "zhangwei"};
+  for (std::size_t i = 0; i < people.size(); ++i) {
+    deliverText("M-" + people[i], people[i], "first", "2026-12-01 0" + std::to_string(8 - i) + ":00:00");
+    deliverText("N-" + people[i], people[i], "second", "2026-12-01 0" + std::to_string(8 - i) + ":30:00");
+  }
+  ASSERT_EQ(rowIDs(), (std::vector<std::string>{"anna", "bob", "chenjie", "lina", "zhangwei"}));
+  auto stored = [&] {
+    std::map<std::string, std::size_t> counts;
+    for (const auto& person : people) counts[person] = root.dao().getRecordMessagesWithId(person).size();
+    return counts;
+  };
+
+  QMenu* menu = openRowMenu(table(), 3);  // the fourth row: Chen Jie's
+  ASSERT_NE(menu, nullptr);
+  // Zhang Wei writes: his conversation moves from the bottom to the top.
+  deliverText("M-late", "zhangwei", "later", "2026-12-01 09:00:00");
+  ASSERT_EQ(rowIDs(), (std::vector<std::string>{"zhangwei", "anna", "bob", "chenjie", "lina"}));
+  std::map<std::string, std::size_t> before = stored();
+  ASSERT_EQ(before["chenjie"], 2u);
+  ASSERT_EQ(before["zhangwei"], 3u);
+  chooseDelete(menu);
+  run(0.5);
+  EXPECT_EQ(rowIDs(), (std::vector<std::string>{"zhangwei", "anna", "bob", "lina"}));
+  EXPECT_EQ(root.dao().getConversationWithID(std::string("chenjie")), nullptr);
+  std::map<std::string, std::size_t> after = stored();
+  EXPECT_EQ(after["chenjie"], 0u);
+  before.erase("chenjie");
+  after.erase("chenjie");
+  EXPECT_EQ(after, before) << "the other conversations keep every message";
+
+  // Anna's menu; her conversation is deleted the Delete key's way meanwhile.
+  menu = openRowMenu(table(), 2);
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(table().deleteRowAsUser({0, 2}));
+  run(0.5);
+  ASSERT_EQ(rowIDs(), (std::vector<std::string>{"zhangwei", "bob", "lina"}));
+  before = stored();
+  chooseDelete(menu);
+  run(0.5);
+  EXPECT_EQ(rowIDs(), (std::vector<std::string>{"zhangwei", "bob", "lina"})) << "nothing more went";
+  EXPECT_EQ(stored(), before);
 }
 
 // After a reconnect the list recounts: badge, announcements row and store agree.

@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <algorithm>
 
 #include "app/ClientRoot.h"
@@ -30,6 +31,7 @@
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "screens/contacts/EnterpriseContactsViewController.h"
+#include "screens/contacts/SearchContactsResultViewController.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/groups/ContactgroupViewController.h"
 #include "screens/groups/GroupManagerViewController.h"
@@ -44,6 +46,7 @@
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
+#include "ui/TextField.h"
 #include "ui/Label.h"
 #include "ui/UiTestSupport.h"
 
@@ -260,6 +263,57 @@ TEST_F(GroupDissolvedForAMember, ScreensUnderAMembersDetailsLeaveWithTheAlertOnT
   EXPECT_FALSE(inputShown(chat));
   EXPECT_EQ(chat->cardItem(), nullptr);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "said once, over the details";
+  r.root.appDelegate().applicationWillTerminate();
+}
+
+// Demo adds members to his own group from its settings, over its chat, and
+// has the picker's search overlay open when the group is dissolved (from
+// Demo's other device): the picker closes with the group's screens, and
+// its overlay goes with it; the chat shows again with the alert.
+TEST_F(GroupDissolvedForAMember, ThePickersSearchOverlayGoesWithThePicker) {
+  responder.fixture().groups.push_back({"505", "Film club", "1001", {}});
+  responder.fixture().lists["505"].push_back({true, "demo"});
+  responder.fixture().lists["505"].push_back({true, "dave"});
+  ProgramRun r(world);
+  logIn(r);
+  ASSERT_NE(r.window.mainScreen(), nullptr);
+  daveWrites("505", "F-1", "Film tonight?");
+  ChatDetailViewController* chat = openChat(r, "505");
+  ASSERT_NE(chat, nullptr);
+  ASSERT_NE(chat->cardItem(), nullptr);
+  uitest::tap(chat->cardItem()->customButton());
+  run(1);
+  auto* settings = qobject_cast<screens::GroupManagerViewController*>(r.messagesTab()->topViewController());
+  ASSERT_NE(settings, nullptr);
+  settings->openRow(screens::GroupSettings::Row::AddMembers);
+  run(1);
+  QPointer<screens::EnterpriseContactsViewController> picker =
+      qobject_cast<screens::EnterpriseContactsViewController*>(r.messagesTab()->topViewController());
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(picker->isGroupChoose());
+  picker->searchBar()->becomeFirstResponder();
+  run(0.5);
+  QPointer<screens::SearchContactsResultViewController> overlay = picker->searchOverlay();
+  ASSERT_TRUE(overlay);
+  ASSERT_TRUE(overlay->isVisible());
+  overlay->searchField()->typeText("li");
+  run(1);
+
+  daveDissolves("505", 0.5);
+  run(3);
+  flush();  // the picker's end dismissed the overlay; its deletion comes next
+  EXPECT_FALSE(picker) << "the picker closed with the group's screens";
+  EXPECT_FALSE(overlay) << "its overlay went with it";
+  if (overlay) {
+    // Still there, its buttons would call the picker that went.
+    uitest::tap(overlay->topCancelButton());
+    run(0.5);
+  }
+  EXPECT_EQ(r.messagesTab()->topViewController(), chat);
+  EXPECT_TRUE(r.window.rootViewController()->isVisible()) << "the screens under the overlay show again";
+  EXPECT_TRUE(chat->isOnScreen());
+  EXPECT_EQ(alertShown(), core::texts::kKickedOutOfGroup);
+  closeAlert();
   r.root.appDelegate().applicationWillTerminate();
 }
 

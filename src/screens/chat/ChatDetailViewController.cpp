@@ -549,8 +549,12 @@ void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInpu
     case Action::TakePicture: takeCameraPicture(); break;
     case Action::NoCameraNotice: showErrorNotice(platform::localized(core::texts::kNoCamera)); break;
     case Action::PickPicture:
+      // The dialog answers later: the picture goes out in this chat while it is still there.
       if (services.desktop)
-        if (auto picture = services.desktop->pickPictureFile()) model_->sendPicture(*picture);
+        services.desktop->pickPictureFile(
+            *this, [chat = QPointer<ChatDetailViewController>(this)](const std::filesystem::path& picture) {
+              if (chat) chat->model_->sendPicture(picture);
+            });
       break;
     case Action::NoFileNotice:
       showErrorNotice(platform::localized(core::texts::kNoFileCanBeSent));

@@ -18,6 +18,8 @@
 #include "screens/chat/ChatOpenings.h"
 #include "screens/messages/rows/MessageRowMedia.h"
 
+class QWidget;
+
 namespace data {
 class VideoCaptureManager;
 }
@@ -85,8 +87,11 @@ class ChatDesktop {
   virtual bool canOpenUrl(const std::string& /*url*/) const { return true; }
   virtual void copyText(const std::string& text) = 0;
   virtual std::string clipboardText() const = 0;
-  // A picture file the user picked; nothing when cancelled.
-  virtual std::optional<std::filesystem::path> pickPictureFile() = 0;
+  // Asks the person for a picture file over the window of `asker` (the
+  // screen that asks) without waiting: `picked` hears the chosen file later,
+  // and only while the asker lives; nothing when the person cancels, or when
+  // the asker or the account ends first.
+  virtual void pickPictureFile(QWidget& asker, std::function<void(const std::filesystem::path&)> picked) = 0;
 };
 
 // What a chat screen is given besides the managers' class accessors.

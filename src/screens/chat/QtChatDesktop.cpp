@@ -1,16 +1,12 @@
 #include "screens/chat/QtChatDesktop.h"
 
 #include <QClipboard>
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QUrl>
-#include <memory>
 
-#include "ui/ImagePicker.h"
 #include "ui/LinkOpener.h"
+#include "ui/PictureDialog.h"
+#include "ui/PictureFiles.h"
 
 namespace screens {
 
@@ -32,28 +28,10 @@ std::string QtChatDesktop::clipboardText() const {
   return clipboard ? clipboard->text().toStdString() : std::string();
 }
 
-QString QtChatDesktop::pictureDialogFolder() {
-  // A folder that is not there would end up as a name in the dialog's name field.
-  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-  if (!pictures.isEmpty() && QFileInfo(pictures).isDir()) return pictures;
-  return QDir::homePath();
-}
-
-QFileDialog* QtChatDesktop::makePictureDialog() {
-  auto* dialog = new QFileDialog(nullptr, QString(), pictureDialogFolder(), ui::ImagePicker::pictureFilter());
-  dialog->setObjectName("PictureDialog");
-  dialog->setFileMode(QFileDialog::ExistingFile);
-  dialog->setAcceptMode(QFileDialog::AcceptOpen);
-  dialog->selectFile(QString());
-  return dialog;
-}
-
-std::optional<std::filesystem::path> QtChatDesktop::pickPictureFile() {
-  std::unique_ptr<QFileDialog> dialog(makePictureDialog());
-  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return std::nullopt;
-  const QString file = dialog->selectedFiles().front();
-  if (file.isEmpty()) return std::nullopt;
-  return std::filesystem::path(file.toStdString());
+void QtChatDesktop::pickPictureFile(QWidget& asker, std::function<void(const std::filesystem::path&)> picked) {
+  ui::PictureDialog::ask(asker, ui::pictureDialogFolder(), [picked = std::move(picked)](const QString& file) {
+    if (!file.isEmpty() && picked) picked(std::filesystem::path(file.toStdString()));
+  });
 }
 
 }  // namespace screens

@@ -3,8 +3,6 @@
 
 #include "screens/chat/ChatServices.h"
 
-class QFileDialog;
-
 namespace screens {
 
 // The desktop's browser and mail program (through the kit's link opener),
@@ -15,13 +13,9 @@ class QtChatDesktop : public ChatDesktop {
   bool canOpenUrl(const std::string& url) const override;
   void copyText(const std::string& text) override;
   std::string clipboardText() const override;
-  std::optional<std::filesystem::path> pickPictureFile() override;
-
-  // The picture dialog, not yet shown: it opens in the user's Pictures
-  // folder when there is one (else the home folder), with an empty name.
-  static QFileDialog* makePictureDialog();
-  // Where the picture dialog opens.
-  static QString pictureDialogFolder();
+  // The kit's picture dialog (ui::PictureDialog), in the user's Pictures
+  // folder when there is one (else the program's home), with an empty name.
+  void pickPictureFile(QWidget& asker, std::function<void(const std::filesystem::path&)> picked) override;
 };
 
 }  // namespace screens

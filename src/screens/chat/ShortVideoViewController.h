@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/VideoCaptureManager.h"
+#include "ui/GuardedDelegate.h"
 #include "ui/Screen.h"
 
 namespace ui {
@@ -91,7 +92,8 @@ class ShortVideoViewController : public ui::Screen, private data::VideoRecording
   void checkClipSize();
 
   data::VideoCaptureManager& capture_;
-  GetVideoPathDelegate* delegate_ = nullptr;
+  // The chat under this screen, which may go first.
+  ui::GuardedDelegate<GetVideoPathDelegate> delegate_;
   std::string path_;
   std::string name_;
   VideoPreviewView* preview_ = nullptr;

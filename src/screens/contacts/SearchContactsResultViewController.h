@@ -7,6 +7,7 @@
 #include "data/ImageDecoder.h"
 #include "platform/NotificationCenter.h"
 #include "screens/contacts/SearchContactsResultModel.h"
+#include "ui/GuardedDelegate.h"
 #include "ui/Image.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
@@ -119,7 +120,8 @@ class SearchContactsResultViewController : public ui::Screen,
   // once and the table a burst later, and a tick in between goes to the
   // person whose row was tapped.
   SearchContactsResultModel::People shown_;
-  SearchResultDelegate* delegate_ = nullptr;
+  // The picker, which may go first (its group dissolved, say).
+  ui::GuardedDelegate<SearchResultDelegate> delegate_;
   std::vector<platform::ObserverToken> observers_;
   quint64 pendingSearch_ = 0;
   // The ticket of the newest typed search (0: none, or a Return-key search

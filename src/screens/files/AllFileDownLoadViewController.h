@@ -6,6 +6,7 @@
 #include "data/Attachment.h"
 #include "data/QZDAO.h"
 #include "platform/NotificationCenter.h"
+#include "ui/GuardedDelegate.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 
@@ -75,7 +76,8 @@ class AllFileDownLoadViewController : public ui::Screen, public ui::TableViewDat
 
   bool isChatVC_;
   platform::NotificationCenter& notifications_;
-  AllFileDownLoadDelegate* delegate_ = nullptr;
+  // A screen under this one, which may go first, or the owned delegate.
+  ui::GuardedDelegate<AllFileDownLoadDelegate> delegate_;
   std::unique_ptr<AllFileDownLoadDelegate> ownedDelegate_;
   data::RecordList<data::Attachment> allDocArray_;
   std::optional<std::string> chosenID_;

@@ -6,6 +6,7 @@
 
 #include "platform/Preferences.h"
 #include "screens/login/ServerSuggestions.h"
+#include "ui/GuardedDelegate.h"
 #include "ui/Screen.h"
 #include "ui/TableView.h"
 #include "ui/TextField.h"
@@ -101,7 +102,8 @@ class LoginServerSettingViewController : public ui::Screen,
   QString ipStr_;
   QString portStr_;
   platform::Preferences& preferences_;
-  LoginServerSettingDelegate* delegate_ = nullptr;
+  // The login screen, which may go first (an account logged in meanwhile).
+  ui::GuardedDelegate<LoginServerSettingDelegate> delegate_;
   ServerSuggestions dataArray_;
   std::vector<std::string> resultArray_;
   ui::View* superView_ = nullptr;

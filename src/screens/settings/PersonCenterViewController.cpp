@@ -262,7 +262,7 @@ void PersonCenterViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet
   // An unavailable source does nothing, as on the phone without a camera.
   if (!ui::ImagePicker::isSourceTypeAvailable(source)) return;
   QPointer<PersonCenterViewController> self(this);
-  ui::ImagePicker::pick(window(), source, [self](std::optional<ui::ImagePicker::Picked> picked) {
+  ui::ImagePicker::pick(this, source, [self](std::optional<ui::ImagePicker::Picked> picked) {
     if (!self || !picked) return;
     if (picked->edited.isNull()) {
       ui::ProgressNotice::showError(localizedText(texts::kPictureUnreadable), 1.6, self);
