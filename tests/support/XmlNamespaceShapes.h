@@ -1,17 +1,18 @@
 #pragma once
 // The namespace shape libxml2 pays most for, as a colleague's body or a
-// server's reply may hold it: elements nested 250 deep, each declaring 64
+// server's reply may hold it: elements nested 60 deep, each declaring 64
 // prefixes of its own, then, inside the deepest, elements of 64 prefixed
 // attributes each up to the size asked for. Every prefix is looked up
-// through the 16,000 in scope; no element holds more attributes than the
-// readers take, and no document type is declared.
+// through the 3,840 in scope; no element holds more attributes than the
+// readers take, none stands deeper than they take, and no document type is
+// declared: only the bound on the namespaces in scope refuses it.
 #include <cstddef>
 #include <string>
 
 namespace testsupport {
 
 inline std::string xmlNamespaceShape(const std::string& before, const std::string& after, std::size_t bytes) {
-  constexpr int kDepth = 250;
+  constexpr int kDepth = 60;
   constexpr int kDeclared = 64;
   std::string open = before, close = after;
   int prefixes = 0;
