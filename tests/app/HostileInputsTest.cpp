@@ -140,9 +140,10 @@ class HostileInputTest : public ::testing::Test {
       EXPECT_LE(cost.main.xmlNameComparisons + cost.offMain.xmlNameComparisons,
                 kNameComparisonsPerByte * (cost.main.xmlBytesParsed + cost.offMain.xmlBytesParsed))
           << "names libxml2 compared";
-      EXPECT_LE(cost.main.xmlStringsKept + cost.offMain.xmlStringsKept,
-                kStringsKeptPerDocument * (cost.main.xmlTexts + cost.offMain.xmlTexts))
-          << "strings libxml2 kept";
+      EXPECT_LE(cost.main.xmlStringsKept, kStringsKeptPerDocument * cost.main.xmlTexts)
+          << "strings libxml2 kept on the main thread";
+      EXPECT_LE(cost.offMain.xmlStringsKept, kStringsKeptPerDocument * cost.offMain.xmlTexts)
+          << "strings libxml2 kept off it";
       EXPECT_LE(cost.main.textBytesConverted, kMainThreadTextBytes) << "text converted on the main thread";
       EXPECT_LE(cost.main.tableRowsBuilt, kRowsBuiltPerStep) << "table rows built";
       EXPECT_LE(cost.main.bytesRead,

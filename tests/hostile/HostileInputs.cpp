@@ -230,7 +230,8 @@ std::vector<HostileInput> makeInputs() {
   // read whole, new names after it included.
   for (const auto& shape : testsupport::kXmlDictionaryShapes) {
     const std::string what = shape.what;
-    const std::string end = std::string("<p class=\"end\">") + kReadWholeEnd + "</p></r>";
+    const std::string after = std::string("<") + testsupport::kXmlNameAfterShape + "/>";
+    const std::string end = after + "<p>" + kReadWholeEnd + "</p></r>";
     if (shape.treeOnly) {
       add(std::string("Distinct") + shape.id + "Body", "\"Text/Xml\" body of " + what + ", 1 MiB",
           [shape, end] {
@@ -248,10 +249,11 @@ std::vector<HostileInput> makeInputs() {
     }
     // The user's fields after the shape, in names met there first.
     add(std::string("Distinct") + shape.id + "Reply", "a reply to \"USIM\" of " + what + ", 1 MiB",
-        [shape] {
+        [shape, after] {
           Delivery d = one(fromMallory("H-DICTREPLY", peer::PeerMessage::vkfText("Who am I?")));
           d.replies.push_back({"USIM", testsupport::xmlDictionaryShape(
-                                           shape.shape, "<Items>", R"(<Item Name="USERID">666</Item></Items>)", kMiB)});
+                                           shape.shape, "<Items>", after + R"(<Item Name="USERID">666</Item></Items>)",
+                                           kMiB)});
           return d;
         },
         "mallory", true, shape.treeOnly);

@@ -21,9 +21,10 @@ using testsupport::XmlDictionaryShape;
 namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
-// The text that closes each document, after its shape: new names, which a
+// The text that closes each document, after its shape: a new name, which a
 // dictionary filled by values would refuse.
-constexpr const char* kLastWords = "<p class=\"end\">read whole</p></r>";
+const std::string kLastWords = std::string("<") + testsupport::kXmlNameAfterShape + ">read whole</" +
+                               testsupport::kXmlNameAfterShape + "></r>";
 
 struct Elements : XmlStreamReader::Handler {
   std::size_t started = 0;

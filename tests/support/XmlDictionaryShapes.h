@@ -4,8 +4,9 @@
 // attribute and processing-instruction name, prefix and namespace URI it
 // reads; in a tree that keeps its strings there, short values and blank
 // runs too, and "xml:id" values in its table of IDs. Each shape is within
-// the readers' other bounds (a handful of attributes an element, one
-// namespace in scope, two elements deep).
+// the readers' other bounds (a handful of attributes an element, no more
+// namespaces in scope than one element declares, two elements deep), and a
+// mebibyte of it holds more than 40,000 distinct strings.
 #include <cstddef>
 #include <string>
 
@@ -14,9 +15,9 @@ namespace testsupport {
 enum class XmlDictionaryShape {
   ElementNames,                  // <e0/><e1/>...
   AttributeNames,                // <e a0="" ... a7=""/><e a8="" ...
-  Prefixes,                      // <p0:e xmlns:p0="urn:p"/>...
+  Prefixes,                      // <e xmlns:p0="u:" ... xmlns:p7="u:"/><e xmlns:p8="u:" ...
   ProcessingInstructionTargets,  // <?t0?><?t1?>...
-  NamespaceUris,                 // <e xmlns="urn:0"/>...
+  NamespaceUris,                 // <e xmlns:a="u:0" ... xmlns:h="u:7"/><e xmlns:a="u:8" ...
   Ids,                           // <e xml:id="i0"/>...
   ShortValues,                   // <v a="abc">def</v>...
   BlankRuns,                     // <v/>, then a run of blanks of its own, ...
@@ -33,14 +34,19 @@ struct XmlDictionaryShapeName {
 inline constexpr XmlDictionaryShapeName kXmlDictionaryShapes[] = {
     {XmlDictionaryShape::ElementNames, "ElementNames", "distinct element names", false},
     {XmlDictionaryShape::AttributeNames, "AttributeNames", "distinct attribute names, 8 an element", false},
-    {XmlDictionaryShape::Prefixes, "Prefixes", "distinct prefixes, each declared by its element", false},
+    {XmlDictionaryShape::Prefixes, "Prefixes", "distinct prefixes, 8 declared an element", false},
     {XmlDictionaryShape::ProcessingInstructionTargets, "PiTargets", "distinct processing-instruction targets",
      false},
-    {XmlDictionaryShape::NamespaceUris, "NamespaceUris", "distinct default namespace URIs", false},
+    {XmlDictionaryShape::NamespaceUris, "NamespaceUris", "distinct namespace URIs, 8 declared an element", false},
     {XmlDictionaryShape::Ids, "Ids", "distinct \"xml:id\" values", true},
     {XmlDictionaryShape::ShortValues, "ShortValues", "distinct values and texts of 3 bytes", true},
     {XmlDictionaryShape::BlankRuns, "BlankRuns", "distinct runs of blanks between elements", true},
 };
+
+// A name longer than any string of the shapes, for what follows a shape: a
+// dictionary they filled has no room left for it, where a short name may
+// still fit what is left of its last block.
+inline constexpr const char* kXmlNameAfterShape = "an-element-named-after-the-shape-ended";
 
 namespace xmldictionary {
 
@@ -51,11 +57,13 @@ inline std::string threeBytes(std::size_t i) {
   return {kAlphabet[i % n], kAlphabet[i / n % n], kAlphabet[i / (n * n) % n]};
 }
 
-// The i-th run of blanks: a space, then i's digits in base 3 as space, tab
-// and line feed (the least first, so no two runs are alike).
+// The i-th run of blanks: a space, then i's binary digits as space and line
+// feed (the least first, so no two runs are alike). libxml2 keeps a run of
+// these as it stands in the text; one with a tab it copies first, and
+// keeps none.
 inline std::string blankRun(std::size_t i) {
   std::string run = " ";
-  for (; i > 0; i /= 3) run += " \t\n"[i % 3];
+  for (; i > 0; i /= 2) run += " \n"[i % 2];
   return run;
 }
 
@@ -69,12 +77,19 @@ inline std::string unit(XmlDictionaryShape shape, std::size_t i) {
       for (std::size_t k = 0; k < 8; ++k) element += " a" + std::to_string(i * 8 + k) + "=\"\"";
       return element + "/>";
     }
-    case XmlDictionaryShape::Prefixes:
-      return "<p" + n + ":e xmlns:p" + n + "=\"urn:p\"/>";
+    case XmlDictionaryShape::Prefixes: {
+      std::string element = "<e";
+      for (std::size_t k = 0; k < 8; ++k) element += " xmlns:p" + std::to_string(i * 8 + k) + "=\"u:\"";
+      return element + "/>";
+    }
     case XmlDictionaryShape::ProcessingInstructionTargets:
       return "<?t" + n + "?>";
-    case XmlDictionaryShape::NamespaceUris:
-      return "<e xmlns=\"urn:" + n + "\"/>";
+    case XmlDictionaryShape::NamespaceUris: {
+      std::string element = "<e";
+      for (std::size_t k = 0; k < 8; ++k)
+        element += std::string(" xmlns:") + "abcdefgh"[k] + "=\"u:" + std::to_string(i * 8 + k) + "\"";
+      return element + "/>";
+    }
     case XmlDictionaryShape::Ids:
       return "<e xml:id=\"i" + n + "\"/>";
     case XmlDictionaryShape::ShortValues:
