@@ -66,19 +66,18 @@ std::string fileElement(const std::string& name, const std::string& size, const 
          R"(" type="1">)" + name + ";" + fileID + "</File>";
 }
 
-// A Text piece carrying distinct attributes up to `total` bytes of body,
-// then a second, plain Text piece. One value in a thousand is a legal one
-// holding ">" and "=" ("a=b>c.txt").
+// Pieces of 2,000 distinct attributes each, the same names in every piece
+// (all of them fit libxml2's dictionary as the readers bound it), up to
+// `total` bytes of body, then a second, plain Text piece. One value in a
+// thousand is a legal one holding ">" and "=" ("a=b>c.txt").
 std::string attributeFlood(std::size_t total, const char* openPiece, const char* closePiece,
                            const std::string& head, const std::string& tail) {
-  const std::string after = std::string(">flooded") + closePiece + "<Text>second piece</Text>";
-  std::string body = head + openPiece;
-  for (std::size_t i = 0;; ++i) {
-    const std::string attribute = " a" + std::to_string(i) + (i % 1000 == 999 ? R"(="a=b>c.txt")" : R"(="")");
-    if (body.size() + attribute.size() + after.size() + tail.size() > total) break;
-    body += attribute;
-  }
-  return body + after + tail;
+  constexpr std::size_t kAttributes = 2000;
+  std::string piece = openPiece;
+  for (std::size_t i = 0; i < kAttributes; ++i)
+    piece += " a" + std::to_string(i) + (i % 1000 == 999 ? R"(="a=b>c.txt")" : R"(="")");
+  piece += std::string(">flooded") + closePiece;
+  return filled(head, piece, "<Text>second piece</Text>" + tail, total);
 }
 
 peer::PeerMessage fromMallory(const std::string& id, const std::string& body,
@@ -180,12 +179,12 @@ std::vector<HostileInput> makeInputs() {
 
   for (std::size_t size : {kMiB, kLargestRead}) {
     const std::string mib = std::to_string(size / kMiB);
-    add("AttributeFlood" + mib + "MiB", "\"Text/Vkf\", one Text piece with distinct attributes, " + mib + " MiB", [size] {
+    add("AttributeFlood" + mib + "MiB", "\"Text/Vkf\", Text pieces of 2,000 attributes each, " + mib + " MiB", [size] {
       return one(fromMallory("H-ATTR", attributeFlood(size, "<Text", "</Text>", kHead, kTail)));
     });
   }
 
-  add("AttributeFloodOtherType", "\"Text/Xml\" body, one element with distinct attributes, 1 MiB", [] {
+  add("AttributeFloodOtherType", "\"Text/Xml\" body, elements of 2,000 attributes each, 1 MiB", [] {
     return one(fromMallory("H-ATTRX", attributeFlood(kMiB, "<Text", "</Text>", "<VKF>", kTail), "Text/Xml"));
   });
 
