@@ -35,9 +35,11 @@ inline constexpr std::size_t kMaxXmlDepth = 64;
 // names took a second, 8 MiB a minute. The dictionary takes another block
 // for its strings (1,000, 4,000, 16,000 bytes and so on) only while the
 // blocks it has hold no more than this many bytes, and refuses a string of
-// this length or more; a name it refuses ends the reading as an error. So
-// it holds 21,000 bytes of strings (1,024 names of up to 19 bytes, 5,000 of
-// 3), and whatever the order of their lengths never five times this limit.
+// this length or more: a name it refuses ends the reading as an error (a
+// namespace URI it refuses is dropped with an error, and the reading goes
+// on). So it holds 21,000 bytes of strings (1,024 names of up to 19 bytes,
+// 5,000 of 3), and whatever the order of their lengths never five times
+// this limit.
 inline constexpr std::size_t kMaxXmlDictionaryBytes = 8 * 1024;
 // The most strings a dictionary so bounded holds for one document: each
 // takes two bytes at least (a character and its end), the empty one one.

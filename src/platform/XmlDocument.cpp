@@ -66,7 +66,7 @@ XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   xmlCtxtUseOptions(parser, options);
   if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding)) xmlSwitchToEncoding(parser, handler);
   // Set once the options are: distinct names past the dictionary's room end
-  // the reading (a name refused is an error), and no "xml:id" is registered
+  // the reading (see kMaxXmlDictionaryBytes), and no "xml:id" is registered
   // (nothing here looks an element up by its ID, and the table of IDs stops
   // growing at a few thousand buckets as the dictionary does).
   xmlDictSetLimit(parser->dict, kMaxXmlDictionaryBytes);

@@ -93,8 +93,8 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // The text is UTF-8 whatever its declaration says (XML_PARSE_IGNORE_ENC).
   xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
   xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
-  // Distinct names past the dictionary's room end the reading (a name
-  // refused is an error): see kMaxXmlDictionaryBytes.
+  // Distinct names past the dictionary's room end the reading: see
+  // kMaxXmlDictionaryBytes.
   xmlDictSetLimit(ctxt->dict, kMaxXmlDictionaryBytes);
   // Fed in pieces cut before a '<' (never inside a character or a name): the
   // parser's buffer then holds a piece at a time instead of a copy of the
