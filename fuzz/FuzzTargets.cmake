@@ -18,6 +18,7 @@ set(KVX_FUZZ_TARGETS
   "fuzz_picture_headers     PictureHeadersFuzz.cpp       kvx_ui"
   "fuzz_message_bodies      MessageBodiesFuzz.cpp        kvx_data"
   "fuzz_xml_attribute_scan  XmlAttributeScanFuzz.cpp     kvx_platform"
+  "fuzz_xml_readers         XmlReadersFuzz.cpp           kvx_platform"
 )
 
 # kvx_fuzz_target_fields(LINE NAME SOURCE LIBRARY): the three fields of one line.

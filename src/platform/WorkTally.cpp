@@ -45,6 +45,7 @@ WorkCounts& WorkCounts::operator+=(const WorkCounts& more) {
   xmlTexts += more.xmlTexts;
   xmlBytesParsed += more.xmlBytesParsed;
   xmlNameComparisons += more.xmlNameComparisons;
+  xmlStringsKept += more.xmlStringsKept;
   xmlErrors += more.xmlErrors;
   textBytesConverted += more.textBytesConverted;
   tableRowsBuilt += more.tableRowsBuilt;
@@ -59,6 +60,7 @@ WorkCounts WorkCounts::operator-(const WorkCounts& earlier) const {
   d.xmlTexts = xmlTexts - earlier.xmlTexts;
   d.xmlBytesParsed = xmlBytesParsed - earlier.xmlBytesParsed;
   d.xmlNameComparisons = xmlNameComparisons - earlier.xmlNameComparisons;
+  d.xmlStringsKept = xmlStringsKept - earlier.xmlStringsKept;
   d.xmlErrors = xmlErrors - earlier.xmlErrors;
   d.textBytesConverted = textBytesConverted - earlier.textBytesConverted;
   d.tableRowsBuilt = tableRowsBuilt - earlier.tableRowsBuilt;

@@ -19,6 +19,13 @@ struct WorkCounts {
   // of thousands of attributes, or thousands of namespaces in scope, makes
   // it grow with their square.
   std::uint64_t xmlNameComparisons = 0;
+  // The strings libxml2 kept for the documents it was given, each
+  // document's read at its end: its dictionary's (names, prefixes,
+  // namespace URIs; a tree's short values, blank runs and IDs when they
+  // are kept there) and a tree's table of IDs. Each new one is looked up
+  // among the others, in tables that stop growing: bounded for each
+  // document by the readers (platform/XmlAttributeScan.h).
+  std::uint64_t xmlStringsKept = 0;
   // Errors libxml2 reported, each a message it formatted: a reading stops
   // at the first that makes the text no document.
   std::uint64_t xmlErrors = 0;

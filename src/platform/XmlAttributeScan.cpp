@@ -178,8 +178,8 @@ std::optional<XmlStartTag> XmlAttributeScan::nextStartTag() {
 bool xmlWithinReaderBounds(std::string_view text) {
   XmlAttributeScan scan(text, kMaxXmlAttributes);
   while (const auto tag = scan.nextStartTag()) {
-    if (tag->attributes > kMaxXmlAttributes || tag->namespaceDeclarations > kMaxXmlNamespaceDeclarations ||
-        tag->namespacesInScope > kMaxXmlNamespacesInScope || tag->depth > kMaxXmlDepth || scan.sawInternalSubset())
+    if (tag->attributes > kMaxXmlAttributes || tag->namespacesInScope > kMaxXmlNamespacesInScope ||
+        tag->depth > kMaxXmlDepth || scan.sawInternalSubset())
       return false;
   }
   return !scan.sawInternalSubset();

@@ -16,16 +16,34 @@ namespace platform {
 // of an element against every earlier one, so an element of tens of
 // thousands costs seconds before a reader sees it.
 inline constexpr std::size_t kMaxXmlAttributes = 64;
-// The most namespace declarations ("xmlns", "xmlns:p") an element may carry,
-// and that may be in scope at once: libxml2 looks each prefix up, and pushes
-// each declaration, by a walk of every namespace in scope, so a few hundred
-// nested elements declaring dozens each make every prefixed name cost
-// thousands of steps (a mebibyte took seconds through the tree).
-inline constexpr std::size_t kMaxXmlNamespaceDeclarations = 8;
+// The most namespace declarations ("xmlns", "xmlns:p") that may be in scope
+// at once, an element's own among them: libxml2 looks each prefix up by a
+// walk of every namespace in scope, so a few dozen nested elements declaring
+// dozens each make every prefixed name cost thousands of steps (a mebibyte
+// took seconds through the tree). What one element declares is no more
+// than what may be in scope, and checking its declarations against each
+// other costs no more than its attributes do.
 inline constexpr std::size_t kMaxXmlNamespacesInScope = 16;
 // The most elements that may be open at once: the tree builder looks a
 // namespaced name up through every element it stands in.
 inline constexpr std::size_t kMaxXmlDepth = 64;
+// What libxml2 keeps in a parser's dictionary: every element, attribute and
+// processing-instruction name, prefix and namespace URI it reads (and, when
+// a tree keeps its strings there, short values, blank runs and IDs). Its
+// table stops growing at a few thousand buckets, so past some 14,000
+// distinct strings each new one walks longer chains: a mebibyte of distinct
+// names took a second, 8 MiB a minute. The dictionary takes another block
+// for its strings (1,000, 4,000, 16,000 bytes and so on) only while the
+// blocks it has hold no more than this many bytes, and refuses a string of
+// this length or more: a name it refuses ends the reading as an error (a
+// namespace URI it refuses is dropped with an error, and the reading goes
+// on). So it holds 21,000 bytes of strings (1,024 names of up to 19 bytes,
+// 5,000 of 3), and whatever the order of their lengths never five times
+// this limit.
+inline constexpr std::size_t kMaxXmlDictionaryBytes = 8 * 1024;
+// The most strings a dictionary so bounded holds for one document: each
+// takes two bytes at least (a character and its end), the empty one one.
+inline constexpr std::size_t kMostXmlDictionaryStrings = 5 * kMaxXmlDictionaryBytes / 2 + 1;
 
 // One start tag (or empty-element tag) as the scan read it.
 struct XmlStartTag {
@@ -84,9 +102,10 @@ class XmlAttributeScan {
 };
 
 // Whether a reader may hand the text to libxml2: no element carries more
-// attributes or namespace declarations than the bounds above, no more
-// namespaces are in scope or elements open at once, and no document type
-// declares an internal subset. Linear in the text's size.
+// attributes than the bound above, no more namespaces are in scope or
+// elements open at once, and no document type declares an internal subset.
+// Linear in the text's size. (The dictionary's bound is libxml2's own, set
+// by each reader.)
 bool xmlWithinReaderBounds(std::string_view text);
 
 }  // namespace platform

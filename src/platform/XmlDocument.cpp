@@ -1,7 +1,9 @@
 #include "platform/XmlDocument.h"
 
 #include <libxml/SAX2.h>
+#include <libxml/encoding.h>
 #include <libxml/parser.h>
+#include <libxml/parserInternals.h>
 
 #include "platform/XmlAttributeScan.h"
 #include "platform/XmlWorkCount.h"
@@ -50,15 +52,31 @@ XmlDocument::XmlDocument(const std::string& text, const char* encoding) {
   // keeps libxml2 from printing on stderr for every bad body. The text was
   // decoded before it got here: it is read in the given encoding whatever its
   // declaration names (XML_PARSE_IGNORE_ENC), as the stream reader reads it.
-  const int options =
-      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA | XML_PARSE_IGNORE_ENC;
-  xmlParserCtxtPtr parser = xmlNewParserCtxt();
+  // XML_PARSE_NODICT: the tree copies its names, values and texts rather
+  // than keep short values and blank runs in the parser's dictionary, whose
+  // room (kMaxXmlDictionaryBytes) is then the names' alone: a listing of
+  // thousands of short distinct values is read whole.
+  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA |
+                      XML_PARSE_IGNORE_ENC | XML_PARSE_NODICT;
+  xmlParserCtxtPtr parser = xmlCreateMemoryParserCtxt(text.data(), static_cast<int>(text.size()));
   if (!parser) return;
   // The tree builder's context is its own user data, so the error handler gets the parser.
   parser->sax->serror = stopBuildingAtFatalError;
   parser->sax->startElementNs = buildElement;
+  xmlCtxtUseOptions(parser, options);
+  if (xmlCharEncodingHandlerPtr handler = xmlFindCharEncodingHandler(encoding)) xmlSwitchToEncoding(parser, handler);
+  // Set once the options are: distinct names past the dictionary's room end
+  // the reading (see kMaxXmlDictionaryBytes), and no "xml:id" is registered
+  // (nothing here looks an element up by its ID, and the table of IDs stops
+  // growing at a few thousand buckets as the dictionary does).
+  xmlDictSetLimit(parser->dict, kMaxXmlDictionaryBytes);
+  parser->loadsubset |= XML_SKIP_IDS;
   countXmlText(text.size());
-  doc_ = xmlCtxtReadMemory(parser, text.data(), static_cast<int>(text.size()), nullptr, encoding, options);
+  xmlParseDocument(parser);
+  countXmlStringsKept(parser);
+  if (parser->wellFormed) doc_ = parser->myDoc;
+  else if (parser->myDoc) xmlFreeDoc(parser->myDoc);
+  parser->myDoc = nullptr;
   xmlFreeParserCtxt(parser);
 }
 

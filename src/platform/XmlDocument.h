@@ -9,9 +9,10 @@ namespace platform {
 
 // A parsed XML document, read safely: no network, no DTD loading, no entity
 // substitution, a size cap, and nothing past the bounds on attributes,
-// namespaces and depth nor internal subset (xmlWithinReaderBounds). A
-// document that does not parse, or is refused, has no root; a refused one
-// never reaches libxml2.
+// namespaces and depth nor internal subset (xmlWithinReaderBounds), nor
+// more distinct names than libxml2's dictionary is given room for
+// (kMaxXmlDictionaryBytes). A document that does not parse, or is refused,
+// has no root; one refused by the scan never reaches libxml2.
 class XmlDocument {
  public:
   static constexpr std::size_t kMaxBytes = 8 * 1024 * 1024;

@@ -93,6 +93,9 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
   // The text is UTF-8 whatever its declaration says (XML_PARSE_IGNORE_ENC).
   xmlCtxtUseOptions(ctxt, XML_PARSE_NONET | XML_PARSE_NOENT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_IGNORE_ENC);
   xmlSwitchEncoding(ctxt, XML_CHAR_ENCODING_UTF8);
+  // Distinct names past the dictionary's room end the reading: see
+  // kMaxXmlDictionaryBytes.
+  xmlDictSetLimit(ctxt->dict, kMaxXmlDictionaryBytes);
   // Fed in pieces cut before a '<' (never inside a character or a name): the
   // parser's buffer then holds a piece at a time instead of a copy of the
   // whole text, which for a listing of megabytes costs more than its reading.
@@ -115,6 +118,7 @@ bool XmlStreamReader::parse(const std::string& text, Handler& handler) {
     at = end;
   }
   const bool wellFormed = ctxt->wellFormed != 0;
+  countXmlStringsKept(ctxt);
   // libxml2 keeps a document of entity declarations even in SAX mode.
   if (ctxt->myDoc) xmlFreeDoc(ctxt->myDoc);
   ctxt->myDoc = nullptr;

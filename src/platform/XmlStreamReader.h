@@ -9,10 +9,11 @@ namespace platform {
 
 // A streaming (SAX) XML reader with the same safety as XmlDocument: no
 // network, no DTD loading, declared entities ignored (a reference to one
-// stops the reading), the same size cap, and the same bounds on attributes,
-// namespaces and depth, and no internal subset. Callbacks arrive in document
-// order and stop at the first error, so a broken document delivers what came
-// before the error.
+// stops the reading), the same size cap, the same bounds on attributes,
+// namespaces and depth, no internal subset, and the same room for distinct
+// names. Callbacks arrive in document order and stop at the first error, so
+// a broken document delivers what came before the error (a name past the
+// dictionary's room is one).
 class XmlStreamReader {
  public:
   // An element's attributes in document order (an element has each name

@@ -1,5 +1,8 @@
 #include "platform/XmlWorkCount.h"
 
+#include <libxml/hash.h>
+
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/WorkTally.h"
@@ -31,6 +34,15 @@ void countXmlStartTag(xmlParserCtxtPtr parser, const xmlChar* uri, int namespace
     if (attributeFields[i * 5 + 1]) ++namespaced;
   compared += namespaced * lookup;
   workTally().xmlNameComparisons += compared;
+}
+
+void countXmlStringsKept(xmlParserCtxtPtr parser) {
+  if (!parser) return;
+  std::uint64_t kept = 0;
+  if (parser->dict) kept += static_cast<std::uint64_t>(std::max(0, xmlDictSize(parser->dict)));
+  if (parser->myDoc && parser->myDoc->ids)
+    kept += static_cast<std::uint64_t>(std::max(0, xmlHashSize(static_cast<xmlHashTablePtr>(parser->myDoc->ids))));
+  workTally().xmlStringsKept += kept;
 }
 
 }  // namespace platform

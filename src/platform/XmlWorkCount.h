@@ -19,4 +19,9 @@ void countXmlError();
 void countXmlStartTag(xmlParserCtxtPtr parser, const xmlChar* uri, int namespaces, int attributes,
                       const xmlChar** attributeFields);
 
+// A document's reading ended (well-formed or not, before its parser is
+// freed): the strings libxml2 kept for it (see WorkCounts::xmlStringsKept),
+// read from its dictionary and its tree's table of IDs.
+void countXmlStringsKept(xmlParserCtxtPtr parser);
+
 }  // namespace platform

@@ -22,22 +22,28 @@
 #include <string>
 
 #include "data/ConversationManager.h"
+#include "data/MultimediaManager.h"
 #include "data/UsersManager.h"
 #include "hostile/HostileInputs.h"
 #include "hostile/HostileProgram.h"
 #include "hostile/StepDeadline.h"
 #include "platform/WorkTally.h"
+#include "platform/XmlAttributeScan.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "ui/Device.h"
-#include "ui/PictureHeaders.h"
 
 namespace {
 
 using hostile::Step;
 
 // The XML the main thread may parse in a step: a body smaller than those
-// read on the pool, and the small replies beside it.
+// read on the pool, and the small replies beside it. A reply is read where
+// it arrives, so beyond this each reply the server sent may be read, once,
+// in the step it was sent in or a later one.
 constexpr std::uint64_t kMainThreadXmlBytes = data::ConversationManager::kBodyReadOnPool;
+// The strings libxml2 may keep for each document it reads, in its
+// dictionary and a tree's table of IDs.
+constexpr std::uint64_t kStringsKeptPerDocument = platform::kMostXmlDictionaryStrings;
 // The names libxml2 may compare for each byte it reads: within the readers'
 // bounds (platform/XmlAttributeScan.h) an element looks up at most 80
 // namespaces and elements for a name in 4 bytes.
@@ -52,11 +58,14 @@ constexpr std::uint64_t kMainThreadTextBytes = 1024 * 1024;
 // for all that arrived in it), never once for each picture or file that
 // arrived.
 constexpr std::uint64_t kRowsBuiltPerStep = 50;
-// What the main thread may read in a step beyond the bodies sent (the store
-// hands a page's rows back whole, an 8 MiB body with its pages' framing):
-// one picture's header walk.
-constexpr double kMainThreadReadPerSentByte = 1.25;
-constexpr std::uint64_t kMainThreadReadBeyondBodies = ui::pictureheaders::kHeaderWalkLimit;
+// What the main thread may read in a step: what the step itself reads of
+// what was sent (the store hands a page's rows back whole, an 8 MiB body
+// with its pages' framing, and reads a long value again in part to reach
+// the columns after it: a 1 MiB sender's name 1.4 times), and beyond it
+// the part of one picture's file it reads for the picture's size, the rest
+// of a longer header being read on the pool.
+constexpr double kMainThreadReadPerSentByte = 1.5;
+constexpr std::uint64_t kMainThreadReadBeyondBodies = data::MultimediaManager::kSizeBytesOnMainThread;
 constexpr double kStepAddedMB = 100;
 // Receiving first moves the bytes sent, before any reading: the transport,
 // its checks and the copies up to the store, about 12 MB a MiB in this
@@ -74,12 +83,13 @@ constexpr int kLongestLabel = 4096;
 constexpr int kMostWidgets = 4000;
 
 std::string counted(const platform::WorkCounts& c) {
-  char line[320];
+  char line[360];
   std::snprintf(line, sizeof line,
-                "xml %llu texts, %llu bytes, %llu names compared; %llu text bytes converted; %llu rows built; "
-                "%llu picture files, %llu header bytes walked, %llu bytes read",
+                "xml %llu texts, %llu bytes, %llu names compared, %llu strings kept; %llu text bytes converted; "
+                "%llu rows built; %llu picture files, %llu header bytes walked, %llu bytes read",
                 static_cast<unsigned long long>(c.xmlTexts), static_cast<unsigned long long>(c.xmlBytesParsed),
                 static_cast<unsigned long long>(c.xmlNameComparisons),
+                static_cast<unsigned long long>(c.xmlStringsKept),
                 static_cast<unsigned long long>(c.textBytesConverted), static_cast<unsigned long long>(c.tableRowsBuilt),
                 static_cast<unsigned long long>(c.pictureFilesOpened), static_cast<unsigned long long>(c.pictureHeaderBytes),
                 static_cast<unsigned long long>(c.bytesRead));
@@ -103,6 +113,8 @@ class HostileInputTest : public ::testing::Test {
     for (const auto& reply : program.delivery().replies) sent += reply.body.size();
     const double sentMiB = static_cast<double>(sent) / (1024 * 1024);
     std::uint64_t mainThreadPictureFiles = 0;
+    // Reply bytes sent and not yet read on the main thread beyond its XML bound.
+    std::uint64_t repliesUnread = 0;
     for (Step step : hostile::kSteps) {
       SCOPED_TRACE(hostile::stepName(step));
       deadline.arm(
@@ -112,18 +124,26 @@ class HostileInputTest : public ::testing::Test {
                          hostile::stepName(step), kStepDeadlineSeconds);
           },
           1);
+      const std::uint64_t repliedBefore = program.hostileReplyBytesSent();
       const hostile::StepCost cost = program.run(step);
       deadline.disarm();
+      repliesUnread += program.hostileReplyBytesSent() - repliedBefore;
       std::printf("%-8s %7.1f MB, %d decodes (%d on the main thread), longest label %d, %d widgets\n"
                   "         main thread: %s\n         off it:      %s\n",
                   hostile::stepName(step), cost.addedMB, cost.decodes, cost.mainThreadDecodes,
                   program.longestLabelText(), program.widgetCount(), counted(cost.main).c_str(),
                   counted(cost.offMain).c_str());
       const bool receipt = step == Step::Receipt;
-      EXPECT_LE(cost.main.xmlBytesParsed, kMainThreadXmlBytes) << "XML parsed on the main thread";
+      EXPECT_LE(cost.main.xmlBytesParsed, kMainThreadXmlBytes + repliesUnread) << "XML parsed on the main thread";
+      repliesUnread -= std::min(repliesUnread, cost.main.xmlBytesParsed - std::min(cost.main.xmlBytesParsed,
+                                                                                   kMainThreadXmlBytes));
       EXPECT_LE(cost.main.xmlNameComparisons + cost.offMain.xmlNameComparisons,
                 kNameComparisonsPerByte * (cost.main.xmlBytesParsed + cost.offMain.xmlBytesParsed))
           << "names libxml2 compared";
+      EXPECT_LE(cost.main.xmlStringsKept, kStringsKeptPerDocument * cost.main.xmlTexts)
+          << "strings libxml2 kept on the main thread";
+      EXPECT_LE(cost.offMain.xmlStringsKept, kStringsKeptPerDocument * cost.offMain.xmlTexts)
+          << "strings libxml2 kept off it";
       EXPECT_LE(cost.main.textBytesConverted, kMainThreadTextBytes) << "text converted on the main thread";
       EXPECT_LE(cost.main.tableRowsBuilt, kRowsBuiltPerStep) << "table rows built";
       EXPECT_LE(cost.main.bytesRead,
@@ -166,9 +186,20 @@ class HostileInputTest : public ::testing::Test {
               << m.id;
         break;
       case Step::MessagesTab: {
+        const auto conversation = program.root().conversationManager().conversationWithCustomerGID(input_.chat);
+        if (input_.readWhole) {
+          // A document read whole shows its text, to its last words.
+          ASSERT_TRUE(conversation) << input_.chat;
+          for (const auto& m : delivery.hostile) {
+            if (m.contentType == "Text/Vkf") continue;
+            const auto shown = std::find_if(conversation->messages.begin(), conversation->messages.end(),
+                                            [&m](const auto& held) { return held->messageID == m.id; });
+            ASSERT_NE(shown, conversation->messages.end()) << m.id;
+            EXPECT_TRUE((*shown)->content && (*shown)->content->ends_with(hostile::kReadWholeEnd)) << m.id;
+          }
+        }
         // A message kept out of the chat is not its conversation's last one either.
         if (input_.inChat) break;
-        const auto conversation = program.root().conversationManager().conversationWithCustomerGID(input_.chat);
         ASSERT_TRUE(conversation && !conversation->messages.empty()) << input_.chat;
         for (const auto& m : delivery.hostile) EXPECT_NE(conversation->messages.back()->messageID, m.id);
         break;
@@ -202,15 +233,18 @@ class HostileInputTest : public ::testing::Test {
           EXPECT_LE(program.largestViewerPage().height(), screen.height());
         }
         break;
-      case Step::Reload:
+      case Step::Reload: {
         // A hostile reply was asked for (the Messages tab asks for an
         // unknown sender's details) and is an unreadable reply: nothing of
-        // it is kept.
+        // it is kept. A reply read whole gives the user its fields.
         if (delivery.replies.empty()) break;
         EXPECT_GE(program.hostileRepliesSent(), 1) << "the hostile reply was never asked for";
+        bool kept = false;
         for (const auto& [account, user] : program.root().usersManager().usersDict())
-          EXPECT_FALSE(user && user->userID == "666") << account;
+          if (user && user->userID == "666") kept = true;
+        EXPECT_EQ(kept, input_.readWhole) << "the reply's user kept";
         break;
+      }
       default:
         break;
     }

@@ -12,6 +12,7 @@
 #include "data/TemporaryGroupKey.h"
 #include "hostile/PictureBytes.h"
 #include "platform/XmlDocument.h"
+#include "support/XmlDictionaryShapes.h"
 #include "support/XmlNamespaceShapes.h"
 #include "support/qt/HostilePictures.h"
 #include "ui/SafeHtmlDocument.h"
@@ -37,12 +38,16 @@ std::string repeated(const std::string& unit, std::size_t count) {
   return out;
 }
 
+// `total` bytes at most: `before`, then `unit` as often as fits, then `after`.
+std::string filled(const std::string& before, const std::string& unit, const std::string& after, std::size_t total) {
+  return before + repeated(unit, (total - before.size() - after.size()) / unit.size()) + after;
+}
+
 // A "VKF" body of `total` bytes at most: `before`, then `unit` as often as
 // fits, then `after`, all inside the root.
 std::string vkfFilled(const std::string& before, const std::string& unit, const std::string& after,
                       std::size_t total) {
-  const std::size_t frame = std::string(kHead).size() + before.size() + after.size() + std::string(kTail).size();
-  return vkf(before + repeated(unit, (total - frame) / unit.size()) + after);
+  return filled(kHead + before, unit, after + kTail, total);
 }
 
 // Words of ordinary length, `count` characters in all.
@@ -61,19 +66,18 @@ std::string fileElement(const std::string& name, const std::string& size, const 
          R"(" type="1">)" + name + ";" + fileID + "</File>";
 }
 
-// A Text piece carrying distinct attributes up to `total` bytes of body,
-// then a second, plain Text piece. One value in a thousand is a legal one
-// holding ">" and "=" ("a=b>c.txt").
+// Pieces of 2,000 distinct attributes each, the same names in every piece
+// (all of them fit libxml2's dictionary as the readers bound it), up to
+// `total` bytes of body, then a second, plain Text piece. One value in a
+// thousand is a legal one holding ">" and "=" ("a=b>c.txt").
 std::string attributeFlood(std::size_t total, const char* openPiece, const char* closePiece,
                            const std::string& head, const std::string& tail) {
-  const std::string after = std::string(">flooded") + closePiece + "<Text>second piece</Text>";
-  std::string body = head + openPiece;
-  for (std::size_t i = 0;; ++i) {
-    const std::string attribute = " a" + std::to_string(i) + (i % 1000 == 999 ? R"(="a=b>c.txt")" : R"(="")");
-    if (body.size() + attribute.size() + after.size() + tail.size() > total) break;
-    body += attribute;
-  }
-  return body + after + tail;
+  constexpr std::size_t kAttributes = 2000;
+  std::string piece = openPiece;
+  for (std::size_t i = 0; i < kAttributes; ++i)
+    piece += " a" + std::to_string(i) + (i % 1000 == 999 ? R"(="a=b>c.txt")" : R"(="")");
+  piece += std::string(">flooded") + closePiece;
+  return filled(head, piece, "<Text>second piece</Text>" + tail, total);
 }
 
 peer::PeerMessage fromMallory(const std::string& id, const std::string& body,
@@ -158,8 +162,8 @@ Delivery temporaryGroupNamingBob(const std::string& id, const std::string& talkI
 std::vector<HostileInput> makeInputs() {
   std::vector<HostileInput> rows;
   auto add = [&rows](std::string id, std::string title, std::function<Delivery()> make, std::string chat = "mallory",
-                     bool inChat = true) {
-    rows.push_back({std::move(id), std::move(title), std::move(make), std::move(chat), inChat});
+                     bool inChat = true, bool readWhole = false) {
+    rows.push_back({std::move(id), std::move(title), std::move(make), std::move(chat), inChat, readWhole});
   };
 
   add("Plain", "a plain text (the baseline)",
@@ -175,19 +179,19 @@ std::vector<HostileInput> makeInputs() {
 
   for (std::size_t size : {kMiB, kLargestRead}) {
     const std::string mib = std::to_string(size / kMiB);
-    add("AttributeFlood" + mib + "MiB", "\"Text/Vkf\", one Text piece with distinct attributes, " + mib + " MiB", [size] {
+    add("AttributeFlood" + mib + "MiB", "\"Text/Vkf\", Text pieces of 2,000 attributes each, " + mib + " MiB", [size] {
       return one(fromMallory("H-ATTR", attributeFlood(size, "<Text", "</Text>", kHead, kTail)));
     });
   }
 
-  add("AttributeFloodOtherType", "\"Text/Xml\" body, one element with distinct attributes, 1 MiB", [] {
+  add("AttributeFloodOtherType", "\"Text/Xml\" body, elements of 2,000 attributes each, 1 MiB", [] {
     return one(fromMallory("H-ATTRX", attributeFlood(kMiB, "<Text", "</Text>", "<VKF>", kTail), "Text/Xml"));
   });
 
   for (std::size_t size : {kMiB, kLargestRead}) {
     const std::string mib = std::to_string(size / kMiB);
     add("NamespaceShape" + mib + "MiB",
-        "\"Text/Vkf\", 250 nested elements declaring 64 prefixes each, then 64 prefixed attributes an element, " +
+        "\"Text/Vkf\", 60 nested elements declaring 64 prefixes each, then 64 prefixed attributes an element, " +
             mib + " MiB",
         [size] {
           return one(fromMallory("H-NS", testsupport::xmlNamespaceShape(kHead + std::string("<Text>hi</Text>"), kTail,
@@ -202,6 +206,56 @@ std::vector<HostileInput> makeInputs() {
               {"USIM", testsupport::xmlNamespaceShape(R"(<Items><Item Name="USERID">666</Item>)", "</Items>", size)});
           return d;
         });
+  }
+
+  // The tree builder looks each prefixed name up through every element it
+  // stands in: a reply nested as deep as libxml2 goes (250), then prefixed
+  // elements, one namespace in scope.
+  add("DeepPrefixedNamesReply", "a reply to \"USIM\" of prefixed elements 250 deep, 1 MiB", [] {
+    Delivery d = one(fromMallory("H-DEEPREPLY", peer::PeerMessage::vkfText("Who am I?")));
+    const std::size_t depth = 249;
+    d.replies.push_back({"USIM", filled(R"(<Items xmlns:p="urn:p"><Item Name="USERID">666</Item>)" +
+                                            repeated("<d>", depth),
+                                        "<p:a/>", repeated("</d>", depth) + "</Items>", kMiB)});
+    return d;
+  });
+
+  // What libxml2 keeps of distinct strings (its dictionary, a tree's table
+  // of IDs): a mebibyte of each shape as a colleague's body, read by the
+  // stream reader ("Text/Vkf") or, for what only a tree keeps, by the tree
+  // reader (a body of another type); and as a reply to "USIM", which the
+  // tree reader reads. Names past the dictionary's room end the reading;
+  // what else a tree would keep stays out of it, and such a document is
+  // read whole, new names after it included.
+  for (const auto& shape : testsupport::kXmlDictionaryShapes) {
+    const std::string what = shape.what;
+    const std::string after = std::string("<") + testsupport::kXmlNameAfterShape + "/>";
+    const std::string end = after + "<p>" + kReadWholeEnd + "</p></r>";
+    if (shape.treeOnly) {
+      add(std::string("Distinct") + shape.id + "Body", "\"Text/Xml\" body of " + what + ", 1 MiB",
+          [shape, end] {
+            return one(fromMallory("H-DICT", testsupport::xmlDictionaryShape(shape.shape, "<r>", end, kMiB),
+                                   "Text/Xml"));
+          },
+          "mallory", true, true);
+    } else {
+      add(std::string("Distinct") + shape.id + "Body", "\"Text/Vkf\", one Text piece, then " + what + ", 1 MiB",
+          [shape] {
+            return one(fromMallory(
+                "H-DICT", testsupport::xmlDictionaryShape(shape.shape, kHead + std::string("<Text>hi</Text>"), kTail,
+                                                          kMiB)));
+          });
+    }
+    // The user's fields after the shape, in names met there first.
+    add(std::string("Distinct") + shape.id + "Reply", "a reply to \"USIM\" of " + what + ", 1 MiB",
+        [shape, after] {
+          Delivery d = one(fromMallory("H-DICTREPLY", peer::PeerMessage::vkfText("Who am I?")));
+          d.replies.push_back({"USIM", testsupport::xmlDictionaryShape(
+                                           shape.shape, "<Items>", after + R"(<Item Name="USERID">666</Item></Items>)",
+                                           kMiB)});
+          return d;
+        },
+        "mallory", true, shape.treeOnly);
   }
 
   add("CdataOfTags", "a CDATA section of \"<a>\", 8 MiB",
@@ -304,11 +358,15 @@ std::vector<HostileInput> makeInputs() {
       });
 
   add("HtmlPictureOfUnknownSize",
-      "HTML with an inline picture whose header gives no size (a JPEG of fill bytes, as large as an inline picture "
-      "may be)",
+      "HTML with an inline picture whose header gives no size (a JPEG of fill bytes, as large as the HTML a row "
+      "reads, 64 KiB, holds)",
       [] {
-        const QByteArray jpeg = testsupport::jpegOfFillBytes(ui::SafeHtmlDocument::kMaxPictureBytes - 2);
-        return one(fromMallory("H-HTMLNOSIZE", htmlWithPictures("The whiteboard:", {jpeg}, "image/jpeg"), "Text/Html"));
+        // The HTML without the picture's bytes, then as many as its base64 fits in what is read.
+        const std::size_t frame = htmlWithPictures("The whiteboard:", {QByteArray()}, "image/jpeg").size();
+        const std::size_t bytes = (ui::SafeHtmlDocument::kMaxHtmlLength - frame) / 4 * 3;
+        const QByteArray jpeg = testsupport::jpegOfFillBytes(static_cast<qsizetype>(bytes) - 2);
+        const std::string html = htmlWithPictures("The whiteboard:", {jpeg}, "image/jpeg");
+        return one(fromMallory("H-HTMLNOSIZE", html, "Text/Html"));
       });
 
   add("TwoHtmlAtThePictureBudget", "two HTML messages, each at the picture budget", [] {

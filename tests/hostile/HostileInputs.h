@@ -44,7 +44,14 @@ struct HostileInput {
   // Whether the hostile messages are rows of that chat; a temporary-group
   // message naming a person must never be.
   bool inChat = true;
+  // Whether its XML is a document the program reads whole: a body's text is
+  // what it holds, ending with kReadWholeEnd, and a reply's user is kept.
+  // Otherwise a hostile reply is an unreadable reply.
+  bool readWhole = false;
 };
+
+// The text that ends the document of each row read whole.
+inline constexpr const char* kReadWholeEnd = "read whole";
 
 // Every hostile shape found so far, the plain message (the baseline) first.
 // A new shape is one more entry here; the program's test and its benchmark

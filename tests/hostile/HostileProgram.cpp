@@ -114,7 +114,10 @@ HostileProgram::HostileProgram(const HostileInput& input)
       core::KvxCommand answer(reply.verb);
       if (first) answer.arrayParam = {*first};
       answer.content = reply.body;
-      if (server_.sendNow(peer::wireText(answer))) ++repliesSent_;
+      if (server_.sendNow(peer::wireText(answer))) {
+        ++repliesSent_;
+        replyBytesSent_ += reply.body.size();
+      }
     });
   window_.makeKeyAndVisible();
   root_.launch(core::DesktopServices{window_, desktop_, window_, desktop_});

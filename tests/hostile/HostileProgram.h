@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QString>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -96,8 +97,9 @@ class HostileProgram {
   int viewerPages() const { return viewerPages_; }
   // The viewer's largest page picture, while it was shown.
   QSize largestViewerPage() const { return largestViewerPage_; }
-  // The hostile replies the messaging server gave so far.
+  // The hostile replies the messaging server gave so far, and their bytes.
   int hostileRepliesSent() const { return repliesSent_; }
+  std::uint64_t hostileReplyBytesSent() const { return replyBytesSent_; }
   // The first hostile message's row in the chat (scrolled into view), if any.
   QWidget* hostileRow();
 
@@ -148,6 +150,7 @@ class HostileProgram {
   QImage frame_;
   std::string tapOpened_ = "nothing";
   int repliesSent_ = 0;
+  std::uint64_t replyBytesSent_ = 0;
   int viewerPages_ = 0;
   QSize largestViewerPage_;
 };

@@ -8,7 +8,6 @@
 
 using platform::kMaxXmlAttributes;
 using platform::kMaxXmlDepth;
-using platform::kMaxXmlNamespaceDeclarations;
 using platform::kMaxXmlNamespacesInScope;
 using platform::XmlAttributeScan;
 using platform::xmlWithinReaderBounds;
@@ -130,12 +129,12 @@ TEST(XmlAttributeScan, FollowsDepthAndTheNamespacesInScope) {
   EXPECT_EQ(scan(R"(<a xmlnsx="1" p:xmlns="2" xmlns:="3"/>)").namespaces[0][0], 1u);
 }
 
-// The namespace shape libxml2 pays most for (hundreds of nested elements
+// The namespace shape libxml2 pays most for (dozens of nested elements
 // declaring dozens of prefixes each, then elements of prefixed attributes)
 // is refused by whichever bound it passes first; at every bound the text is
-// taken.
-TEST(XmlAttributeScan, TheBoundsRefuseNamespacesInScopeDeclarationsAndDepthBeyondThem) {
-  ASSERT_EQ(kMaxXmlNamespaceDeclarations, 8u);
+// taken. An element's own declarations are in scope: one element may
+// declare as many as may be in scope, and no more.
+TEST(XmlAttributeScan, TheBoundsRefuseNamespacesInScopeAndDepthBeyondThem) {
   ASSERT_EQ(kMaxXmlNamespacesInScope, 16u);
   ASSERT_EQ(kMaxXmlDepth, 64u);
   std::string prefixed = "<s";
@@ -148,8 +147,10 @@ TEST(XmlAttributeScan, TheBoundsRefuseNamespacesInScopeDeclarationsAndDepthBeyon
     bool within;
   } cases[] = {
       {"the shape: 250 deep, 64 declarations each", testsupport::xmlNestedDeclaring(250, 64, prefixed + prefixed), false},
-      {"8 declarations on one element", testsupport::xmlNestedDeclaring(1, 8, prefixed), true},
-      {"9 declarations on one element", testsupport::xmlNestedDeclaring(1, 9, ""), false},
+      {"the shape within the depth: 60 deep, 64 declarations each",
+       testsupport::xmlNestedDeclaring(60, 64, prefixed + prefixed), false},
+      {"16 declarations on one element", testsupport::xmlNestedDeclaring(1, 16, prefixed), true},
+      {"17 declarations on one element", testsupport::xmlNestedDeclaring(1, 17, ""), false},
       {"16 in scope", testsupport::xmlNestedDeclaring(2, 8, prefixed), true},
       {"17 in scope, nested", testsupport::xmlNestedDeclaring(17, 1, ""), false},
       {"16 in scope, then closed and declared again", testsupport::xmlNestedDeclaring(2, 8, "") + testsupport::xmlNestedDeclaring(2, 8, ""), true},

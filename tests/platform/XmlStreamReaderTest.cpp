@@ -126,7 +126,7 @@ TEST(XmlStreamReader, BothReadersRefuseTheNamespaceShapesBeforeLibxml2ReadsThem)
   std::string manyPrefixed;
   for (int i = 0; i < 1000; ++i) manyPrefixed += prefixed;
   for (const std::string& refused :
-       {testsupport::xmlNamespaceShape("<a>", "</a>", 1024 * 1024), testsupport::xmlNestedDeclaring(1, 9, prefixed),
+       {testsupport::xmlNamespaceShape("<a>", "</a>", 1024 * 1024), testsupport::xmlNestedDeclaring(1, 17, prefixed),
         testsupport::xmlNestedDeclaring(17, 1, prefixed), testsupport::xmlNestedDeclaring(65, 0, "<b/>")}) {
     XmlEventRecorder r;
     const platform::WorkCounts counted = countedWhile([&] {

@@ -1,30 +1,39 @@
 #pragma once
 // The namespace shape libxml2 pays most for, as a colleague's body or a
-// server's reply may hold it: elements nested 250 deep, each declaring 64
+// server's reply may hold it: elements nested 60 deep, each declaring 64
 // prefixes of its own, then, inside the deepest, elements of 64 prefixed
 // attributes each up to the size asked for. Every prefix is looked up
-// through the 16,000 in scope; no element holds more attributes than the
-// readers take, and no document type is declared.
+// through the 3,840 in scope; no element holds more attributes than the
+// readers take, none stands deeper than they take, no document type is
+// declared, and its distinct strings (prefixes of three letters, one
+// namespace URI) fit libxml2's dictionary as the readers bound it: only the
+// bound on the namespaces in scope refuses it.
 #include <cstddef>
 #include <string>
 
 namespace testsupport {
 
+// The i-th prefix of three letters.
+inline std::string xmlShortPrefix(int i) {
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  constexpr int n = sizeof kLetters - 1;
+  return {kLetters[i % n], kLetters[i / n % n], kLetters[i / (n * n) % n]};
+}
+
 inline std::string xmlNamespaceShape(const std::string& before, const std::string& after, std::size_t bytes) {
-  constexpr int kDepth = 250;
+  constexpr int kDepth = 60;
   constexpr int kDeclared = 64;
   std::string open = before, close = after;
   int prefixes = 0;
   for (int depth = 0; depth < kDepth; ++depth) {
     open += "<n";
-    for (int i = 0; i < kDeclared; ++i, ++prefixes)
-      open += " xmlns:p" + std::to_string(prefixes) + "=\"urn:" + std::to_string(prefixes) + "\"";
+    for (int i = 0; i < kDeclared; ++i, ++prefixes) open += " xmlns:" + xmlShortPrefix(prefixes) + "=\"urn:n\"";
     open += ">";
     close.insert(0, "</n>");
   }
   // The first prefixes declared, which a lookup from the innermost finds last.
   std::string element = "<s";
-  for (int i = 0; i < kDeclared; ++i) element += " p" + std::to_string(i) + ":a" + std::to_string(i) + "=\"\"";
+  for (int i = 0; i < kDeclared; ++i) element += " " + xmlShortPrefix(i) + ":a" + std::to_string(i) + "=\"\"";
   element += "/>";
   while (open.size() + element.size() + close.size() <= bytes) open += element;
   return open + close;
