@@ -73,7 +73,9 @@ TEST(XmlDictionaryBound, NoShapeMakesLibxml2KeepMoreStringsThanTheBound) {
     EXPECT_EQ(stream.xmlTexts, 1u);
     EXPECT_LE(stream.xmlStringsKept, platform::kMostXmlDictionaryStrings) << "strings the stream reader kept";
     EXPECT_EQ(streamRead, shape.treeOnly);
-    if (shape.treeOnly) EXPECT_EQ(events.lastText, "read whole");
+    if (shape.treeOnly) {
+      EXPECT_EQ(events.lastText, "read whole");
+    }
   }
 }
 
