@@ -19,7 +19,7 @@ constexpr std::size_t kLarge = data::ConversationManager::kBodyReadOnPool;
 
 // A "Text/Vkf" body of exactly `size` bytes: one text piece, and a file
 // piece after it when `withFile`.
-std::string bodyOf(std::size_t size, bool withFile) {
+std::string vkfBodyOf(std::size_t size, bool withFile) {
   const std::string head = R"(<VKF><Font name="f" size="13" clr="0" flags="0" /><Text>)";
   const std::string tail =
       std::string("</Text>") +
@@ -74,14 +74,14 @@ TEST_F(ConversationOwnCopies, AnOwnMessageToTwentyIsReadOnceOffTheMainThreadAndF
   for (const Case& c : {Case{"a long text", false, "t"}, Case{"a mixed body with a file", true, "m"}}) {
     SCOPED_TRACE(c.name);
     const std::string prefix = c.prefix;
-    const std::string body = bodyOf(kLarge, c.withFile);
+    const std::string body = vkfBodyOf(kLarge, c.withFile);
     const int jobsBefore = pool.jobs;
     const platform::WorkCounts poolBefore = pool.counted;
     const platform::WorkCounts mainBefore = platform::workDone();
     delegate->received.clear();
 
     pool.holding = true;
-    receive(message(prefix + "-BIG", "mallory", bodyOf(2 * kLarge, true)));
+    receive(message(prefix + "-BIG", "mallory", vkfBodyOf(2 * kLarge, true)));
     receive(toSeveral(prefix + "-MULTI", body, receiversText(prefix, 20)));
     // Both bodies are being read; nothing is filed before the earlier one.
     EXPECT_EQ(pool.jobs - jobsBefore, 2);
@@ -160,7 +160,7 @@ TEST_F(ConversationOwnCopies, TheRecordsOfOneMessageAreBoundedByTheBytesTheyTake
   };
   for (const Case& c : {Case{"a short text to 300 colleagues", "c", peer::PeerMessage::vkfText("Lunch is served"), 300,
                              true},
-                        Case{"256 KiB to one receiver past the bound", "b", bodyOf(kLarge, false), pastTheBound,
+                        Case{"256 KiB to one receiver past the bound", "b", vkfBodyOf(kLarge, false), pastTheBound,
                              false}}) {
     SCOPED_TRACE(c.name);
     const std::string prefix = c.prefix;

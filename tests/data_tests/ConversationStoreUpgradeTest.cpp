@@ -24,7 +24,7 @@ peer::PeerMessage fromDave(const std::string& id, const std::string& text) {
   return m;
 }
 
-std::vector<std::string> messageIDs(const std::shared_ptr<data::Conversation>& conversation) {
+std::vector<std::string> storedMessageIDs(const std::shared_ptr<data::Conversation>& conversation) {
   std::vector<std::string> ids;
   if (conversation)
     for (const auto& m : conversation->messages) ids.push_back(m->messageID.value_or("-"));
@@ -100,13 +100,13 @@ TEST_F(ConversationStoreUpgrade, APersonsChatKeptApartByAGroupOfHisNameShowsHisO
     EXPECT_EQ(daves->conversationType, data::MsgSendTypeSingle);
     EXPECT_EQ(daves->conversationName, "Dave Dunn");
     EXPECT_EQ(daves->unreadMsgCount, 1);
-    EXPECT_EQ(messageIDs(daves), (std::vector<std::string>{"D-1", "D-2"}));
+    EXPECT_EQ(storedMessageIDs(daves), (std::vector<std::string>{"D-1", "D-2"}));
     EXPECT_EQ(store.historyExtent(std::string("dave")).count, 2);
-    EXPECT_EQ(messageIDs(manager.conversationWithCustomerGID(groupKey)), std::vector<std::string>{"T-1"});
+    EXPECT_EQ(storedMessageIDs(manager.conversationWithCustomerGID(groupKey)), std::vector<std::string>{"T-1"});
     EXPECT_EQ(store.getAllConversations().size(), 2u) << "nothing else is left";
 
     receive(fromDave("D-3-" + std::to_string(c.version), "Still on?"));
-    EXPECT_EQ(messageIDs(daves).size(), 3u);
+    EXPECT_EQ(storedMessageIDs(daves).size(), 3u);
     EXPECT_EQ(storedMessages("dave"), 3);
     EXPECT_EQ(storedMessages(groupKey), 1);
   }
@@ -142,7 +142,7 @@ TEST_F(ConversationStoreUpgrade, WhileTheUpgradeHasNotRunAMessageIsFiledOnlyInto
   auto daves = manager.conversationWithCustomerGID(std::string("dave"));
   ASSERT_TRUE(daves);
   EXPECT_EQ(daves->conversationType, data::MsgSendTypeSingle);
-  EXPECT_EQ(messageIDs(daves), std::vector<std::string>{"D-1"});
+  EXPECT_EQ(storedMessageIDs(daves), std::vector<std::string>{"D-1"});
   EXPECT_EQ(storedMessages("dave"), 1);
   EXPECT_EQ(storedMessages(data::TemporaryGroupKey::ofTalkID("dave")), 1);
   EXPECT_EQ(sentNaming("ACK", "ACK-D-1"), 1);

@@ -5,13 +5,13 @@
 // short distinct values are read whole.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "platform/WorkTally.h"
 #include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlStreamReader.h"
+#include "support/WorkCountedWhile.h"
 #include "support/XmlDictionaryShapes.h"
 
 using platform::XmlDocument;
@@ -33,11 +33,6 @@ struct Elements : XmlStreamReader::Handler {
   void characters(std::string_view chunk) override { lastText = chunk; }
 };
 
-platform::WorkCounts countedWhile(const std::function<void()>& read) {
-  const platform::WorkCounts before = platform::workTally();
-  read();
-  return platform::workTally() - before;
-}
 
 }  // namespace
 
@@ -53,7 +48,7 @@ TEST(XmlDictionaryBound, NoShapeMakesLibxml2KeepMoreStringsThanTheBound) {
 
     bool treeRead = false;
     std::string treeText;
-    const platform::WorkCounts tree = countedWhile([&] {
+    const platform::WorkCounts tree = testsupport::workCountedWhile([&] {
       XmlDocument doc(text);
       treeRead = doc.ok();
       treeText = XmlDocument::text(doc.root());
@@ -69,7 +64,7 @@ TEST(XmlDictionaryBound, NoShapeMakesLibxml2KeepMoreStringsThanTheBound) {
 
     Elements events;
     bool streamRead = false;
-    const platform::WorkCounts stream = countedWhile([&] { streamRead = XmlStreamReader::parse(text, events); });
+    const platform::WorkCounts stream = testsupport::workCountedWhile([&] { streamRead = XmlStreamReader::parse(text, events); });
     EXPECT_EQ(stream.xmlTexts, 1u);
     EXPECT_LE(stream.xmlStringsKept, platform::kMostXmlDictionaryStrings) << "strings the stream reader kept";
     EXPECT_EQ(streamRead, shape.treeOnly);
@@ -102,7 +97,7 @@ TEST(XmlDictionaryBound, ADocumentOf1024DistinctNamesIsReadWhole) {
 // met again adds none, and a text the scan refuses adds nothing.
 TEST(XmlDictionaryBound, TheTallyReadsWhatLibxml2Kept) {
   auto keptBy = [](const std::string& text) {
-    return countedWhile([&] {
+    return testsupport::workCountedWhile([&] {
              XmlDocument doc(text);
              Elements events;
              XmlStreamReader::parse(text, events);

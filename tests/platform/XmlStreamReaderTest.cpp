@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "platform/WorkTally.h"
 #include "platform/XmlAttributeScan.h"
 #include "platform/XmlDocument.h"
 #include "platform/XmlStreamReader.h"
+#include "support/WorkCountedWhile.h"
 #include "support/XmlNamespaceShapes.h"
 
 using platform::XmlStreamReader;
@@ -106,14 +106,6 @@ TEST(XmlStreamReader, BothReadersRefuseAnElementOverTheAttributeBound) {
   }
 }
 
-namespace {
-// What the readers handed libxml2, and the names it compared, while `read` ran.
-platform::WorkCounts countedWhile(const std::function<void()>& read) {
-  const platform::WorkCounts before = platform::workTally();
-  read();
-  return platform::workTally() - before;
-}
-}  // namespace
 
 // The namespace shapes libxml2 pays for most (a mebibyte of them costs it
 // seconds), and each bound they pass, are refused by both readers before
@@ -129,7 +121,7 @@ TEST(XmlStreamReader, BothReadersRefuseTheNamespaceShapesBeforeLibxml2ReadsThem)
        {testsupport::xmlNamespaceShape("<a>", "</a>", 1024 * 1024), testsupport::xmlNestedDeclaring(1, 17, prefixed),
         testsupport::xmlNestedDeclaring(17, 1, prefixed), testsupport::xmlNestedDeclaring(65, 0, "<b/>")}) {
     XmlEventRecorder r;
-    const platform::WorkCounts counted = countedWhile([&] {
+    const platform::WorkCounts counted = testsupport::workCountedWhile([&] {
       EXPECT_FALSE(XmlStreamReader::parse(refused, r));
       EXPECT_FALSE(platform::XmlDocument(refused).ok());
     });
@@ -139,7 +131,7 @@ TEST(XmlStreamReader, BothReadersRefuseTheNamespaceShapesBeforeLibxml2ReadsThem)
   }
   const std::string within = testsupport::xmlNestedDeclaring(2, 8, testsupport::xmlNestedDeclaring(61, 0, manyPrefixed));
   XmlEventRecorder r;
-  const platform::WorkCounts counted = countedWhile([&] {
+  const platform::WorkCounts counted = testsupport::workCountedWhile([&] {
     EXPECT_TRUE(XmlStreamReader::parse(within, r));
     EXPECT_TRUE(platform::XmlDocument(within).ok());
   });
