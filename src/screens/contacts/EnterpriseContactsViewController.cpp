@@ -278,15 +278,15 @@ double EnterpriseContactsViewController::heightForRowAtIndexPath(ui::TableView&,
   return contact_rows::kRowHeight;
 }
 
+std::optional<ContactEntry> EnterpriseContactsViewController::shownEntryOf(ui::TableView& table, int row) const {
+  if (&table != searchTable_) return shownEntryAt(table.tag(), row);
+  if (row < 0 || row >= static_cast<int>(shownResults_.size())) return std::nullopt;
+  return shownResults_[static_cast<std::size_t>(row)];
+}
+
 ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::TableView& table,
                                                                            const ui::IndexPath& indexPath) {
-  std::optional<ContactEntry> entry;
-  if (&table == searchTable_) {
-    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(shownResults_.size()))
-      entry = shownResults_[static_cast<std::size_t>(indexPath.row)];
-  } else {
-    entry = shownEntryAt(table.tag(), indexPath.row);
-  }
+  const std::optional<ContactEntry> entry = shownEntryOf(table, indexPath.row);
   if (entry) {
     if (const auto* org = std::get_if<std::shared_ptr<data::EnterpriseOrg>>(&*entry); org && *org)
       return contact_rows::orgRow(table, **org, table.tag() == ContactsPageGroup && indexPath.row == 0);
@@ -302,13 +302,7 @@ ui::TableViewCell* EnterpriseContactsViewController::cellForRowAtIndexPath(ui::T
 
 QString EnterpriseContactsViewController::identityOfRowAtIndexPath(ui::TableView& table,
                                                                   const ui::IndexPath& indexPath) {
-  std::optional<ContactEntry> entry;
-  if (&table == searchTable_) {
-    if (indexPath.row >= 0 && indexPath.row < static_cast<int>(shownResults_.size()))
-      entry = shownResults_[static_cast<std::size_t>(indexPath.row)];
-  } else {
-    entry = shownEntryAt(table.tag(), indexPath.row);
-  }
+  const std::optional<ContactEntry> entry = shownEntryOf(table, indexPath.row);
   if (!entry) return {};
   if (const auto* user = std::get_if<std::shared_ptr<data::QZUser>>(&*entry); user && *user)
     return "p" + QString::fromStdString((*user)->userAccount.value_or(""));

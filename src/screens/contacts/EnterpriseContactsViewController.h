@@ -206,6 +206,8 @@ class EnterpriseContactsViewController : public ui::Screen,
   void showSearchResults(bool shown);
   // The entry a page's table shows at that row; none beyond it.
   std::optional<ContactEntry> shownEntryAt(int page, int row) const;
+  // The entry a table shows at `row`: a page's, or the search results'.
+  std::optional<ContactEntry> shownEntryOf(ui::TableView& table, int row) const;
 
   Services services_;
   ContactPages pages_;
