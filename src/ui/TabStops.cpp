@@ -100,6 +100,42 @@ bool isStop(QWidget* test, QWidget* window, QWidget* focus, bool next) {
   return takesTab && !composite && focus != proxy && !isHidden(proxy ? proxy : test);
 }
 
+bool inHeaderOf(const QWidget* w, const TableView* table) {
+  const QWidget* header = table ? table->tableHeaderView() : nullptr;
+  return w && header && (header == w || header->isAncestorOf(w));
+}
+
+// The table the keys walk whose header (a search bar over a list) holds
+// `w`, if any.
+TableView* walkedTableOfHeader(const QWidget* w, const QWidget* window) {
+  for (QWidget* p = w ? w->parentWidget() : nullptr; p && p != window; p = p->parentWidget()) {
+    auto* table = qobject_cast<TableView*>(p);
+    if (table && inHeaderOf(w, table)) return isWalkedTable(table) ? table : nullptr;
+  }
+  return nullptr;
+}
+
+// The stop of a walked table's header after `focus` (before it, backwards),
+// in the header's own order; `focus` outside the header: its first (last).
+QWidget* headerStop(TableView* table, QWidget* window, QWidget* focus, bool next) {
+  QWidget* header = table->tableHeaderView();
+  if (!header || !header->isVisibleTo(window)) return nullptr;
+  const bool inside = inHeaderOf(focus, table);
+  QWidget* found = nullptr;
+  bool passed = !inside;
+  for (QWidget* test = header; inHeaderOf(test, table); test = test->nextInFocusChain()) {
+    if (test == focus) {
+      if (!next) return found;
+      passed = true;
+      continue;
+    }
+    if (!isStop(test, window, focus, next)) continue;
+    if (next && passed) return test;
+    if (!next) found = test;
+  }
+  return next ? nullptr : found;
+}
+
 }  // namespace
 
 bool showsToThePerson(const QWidget* view) {
@@ -122,11 +158,23 @@ bool moveFocusByTab(QWidget* window, bool next) {
   // rows' own places there are where their cells happened to be made.
   TableView* rows = walkedTableOfRow(focus, window);
   QWidget* start = rows ? static_cast<QWidget*>(rows) : focus;
+  // A table's header (a search bar) shows above its rows, wherever the
+  // chain holds it: the walk reaches its stops from the table, before the
+  // rows, and goes from its last stop to the rows.
+  TableView* headed = rows ? nullptr : walkedTableOfHeader(focus, window);
   QWidget* found = nullptr;
-  for (QWidget* test = start->nextInFocusChain(); test && test != start; test = test->nextInFocusChain()) {
-    if (test == focus || !isStop(test, window, focus, next)) continue;
-    found = test;
-    if (next) break;
+  if (headed) found = headerStop(headed, window, focus, next);
+  if (!found && headed && next) found = headed;
+  if (!found && rows && !next) found = headerStop(rows, window, focus, false);
+  if (!found) {
+    if (headed) start = headed;
+    for (QWidget* test = start->nextInFocusChain(); test && test != start; test = test->nextInFocusChain()) {
+      if (test == focus || !isStop(test, window, focus, next) || walkedTableOfHeader(test, window)) continue;
+      found = test;
+      if (next) break;
+    }
+    if (auto* table = qobject_cast<TableView*>(found); table && next)
+      if (QWidget* header = headerStop(table, window, focus, true)) found = header;
   }
   if (!found) return false;
   const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;

@@ -13,7 +13,8 @@ namespace ui {
 // of sight (a page scrolled aside, a list under search results) is no stop,
 // nor is one that takes no focus, nor a control that views laid over it hide
 // (a page's buttons under search results); a text field in a row is a stop
-// of its own. False when no other stop takes the focus.
+// of its own. A table's header (a search bar) comes before its rows, as the
+// person sees them. False when no other stop takes the focus.
 bool moveFocusByTab(QWidget* window, bool next);
 
 // Whether the person sees `view`: some of it shows inside every view that

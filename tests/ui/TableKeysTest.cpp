@@ -19,6 +19,7 @@
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
+#include "ui/View.h"
 
 namespace {
 
@@ -271,6 +272,40 @@ TEST_F(TableKeysTest, AListOnAPageAsideIsNoStop) {
   pressKey(window.get(), Qt::Key_Backtab);
   EXPECT_EQ(focused(), lists[1]->cellForRowAtIndexPath({0, 0})) << "the focus is on " << focusName().toStdString();
 }
+// A search bar over the rows (the table's header, made after the table)
+// comes before them in the Tab order, as the person sees it: Tab goes from
+// the control above to the field, its button, the rows and the control
+// below; Shift+Tab goes back the same way.
+TEST_F(TableKeysTest, TheHeaderOverTheRowsComesBeforeThemInTheTabOrder) {
+  auto* header = new ui::View(QRect(0, 0, 320, 44));
+  auto* field = new ui::TextField(header);
+  field->setFrame(QRect(0, 0, 250, 44));
+  auto* cancel = new ui::Button(ui::ButtonType::System, header);
+  cancel->setTitle("Cancel", ui::ControlStateNormal);
+  cancel->setFrame(QRect(250, 0, 70, 44));
+  table->setTableHeaderView(header);
+  ButtonRows rows(40);
+  load(rows);
+  before->setFocus(Qt::OtherFocusReason);
+
+  const auto tabTo = [&](int key, QWidget* expected, const char* name) {
+    pressKey(window.get(), key);
+    flush();
+    EXPECT_EQ(focused(), expected) << (key == Qt::Key_Tab ? "Tab" : "Shift+Tab") << " to " << name << " went to "
+                                   << focusName().toStdString();
+  };
+  tabTo(Qt::Key_Tab, field->lineEdit(), "the field");
+  tabTo(Qt::Key_Tab, cancel, "Cancel");
+  ASSERT_NO_FATAL_FAILURE(expectKeyReaches(Qt::Key_Tab, 0));
+  ASSERT_NO_FATAL_FAILURE(expectKeyReaches(Qt::Key_Down, 1));
+  tabTo(Qt::Key_Tab, after, "the button below");
+  ASSERT_NO_FATAL_FAILURE(expectKeyReaches(Qt::Key_Backtab, 1));
+  tabTo(Qt::Key_Backtab, cancel, "Cancel");
+  tabTo(Qt::Key_Backtab, field->lineEdit(), "the field");
+  tabTo(Qt::Key_Backtab, before, "the button above");
+  EXPECT_TRUE(rows.pressed.empty());
+}
+
 
 // Search results laid over a list from below its header, which holds the
 // search field: Tab goes from the field to the results and on, never into
