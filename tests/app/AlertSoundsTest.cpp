@@ -1,3 +1,4 @@
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -348,8 +349,14 @@ TEST(AlertSoundsTest, NoThreadOfTheSoundsOutlivesThem) {
     ASSERT_TRUE(spinUntil([&] { return media.log(kCalling).playing && media.log(kNewMsg).plays == 1; }));
   }
   const std::multiset<std::string> was(before.begin(), before.end());
-  // GLib's and GStreamer's own threads, which wait for the process.
-  const std::set<std::string> libraries{platform::gst::kIdleStreamingThread, "GstSystemClock", "gmain", "pool-spawner"};
+  // GLib's and GStreamer's own threads, which wait for the process. GLib's
+  // pool starts a worker for each task pushed while none waits; on a loaded
+  // machine one worker may take two players' tasks in turn, and the other
+  // then waits in the pool under the name it was made with, having run no
+  // task (one that ran a task is renamed as idle when it leaves).
+  const std::string poolWorker = (std::string("pool-") + (g_get_prgname() ? g_get_prgname() : "")).substr(0, 15);
+  const std::set<std::string> libraries{platform::gst::kIdleStreamingThread, "GstSystemClock", "gmain", "pool-spawner",
+                                        poolWorker};
   std::multiset<std::string> seen;
   for (const auto& name : app::ProcessResources::now().threadNames) {
     if (libraries.count(name)) continue;
