@@ -74,14 +74,19 @@ std::optional<std::uint64_t> recordedDownloadSize(QZDAO& dao, const std::string&
   return recorded.expectedSize();
 }
 
+std::optional<std::uint64_t> fileServerSize(const std::optional<core::FileTransferRecord>& known,
+                                            const std::string& guid) {
+  if (const auto answered = known ? known->expectedSize() : std::nullopt) return answered;
+  auto* dao = core::SharedInstance<QZDAO>::get();
+  return dao ? recordedDownloadSize(*dao, guid) : std::nullopt;
+}
+
 std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
                                          const std::optional<std::string>& declaredSize) {
-  if (auto* files = core::FileManager::sharedManager(); files && guid && !guid->empty()) {
-    const auto record = files->record(*guid);
-    if (const auto size = record ? record->expectedSize() : std::nullopt) return size;
+  if (guid && !guid->empty()) {
+    core::FileManager* files = core::FileManager::sharedManager();
+    if (const auto size = fileServerSize(files ? files->record(*guid) : std::nullopt, *guid)) return size;
   }
-  if (auto* dao = core::SharedInstance<QZDAO>::get(); dao && guid)
-    if (const auto size = recordedDownloadSize(*dao, *guid)) return size;
   const std::int64_t declared = core::KvxBaseFun::integerValue(declaredSize.value_or(""));
   if (declared > 0) return static_cast<std::uint64_t>(declared);
   return std::nullopt;

@@ -6,6 +6,10 @@
 
 #include "data/Message.h"
 
+namespace core {
+struct FileTransferRecord;
+}
+
 namespace data {
 
 class QZDAO;
@@ -30,6 +34,11 @@ std::optional<std::filesystem::path> storedAttachmentFile(const std::filesystem:
 // earlier version left there unfinished.
 std::optional<std::uint64_t> wholeSizeOf(const std::optional<std::string>& guid,
                                          const std::optional<std::string>& declaredSize);
+// The file server's size of the file, as far as it is known: `known`'s
+// (the file client's record of this session), else the one a completed
+// download of it recorded in the store; nothing when neither tells.
+std::optional<std::uint64_t> fileServerSize(const std::optional<core::FileTransferRecord>& known,
+                                            const std::string& guid);
 // The same for a message's file; nothing for a file sent from this device,
 // which is taken as it is.
 std::optional<std::uint64_t> wholeSizeOf(const Message& message);

@@ -28,7 +28,8 @@ namespace shell {
 // and a keyboard it also shows a close control and a Save control. While it
 // shows, the keys are its own: Tab goes round the pictures and the two
 // controls, Left and Right (and Page Up and Down) page as a swipe does,
-// Escape closes it, and the focus goes back where it was once it closes. Of pictures given by address (picture files), only the
+// Escape closes it, and the focus goes back where it was once it closes.
+// Of pictures given by address (picture files), only the
 // page shown and its two neighbours hold theirs, decoded at the screen's
 // size once the viewer shows; a saved file is copied as it is. A save is
 // written off the main thread; its notice comes when it is done. It shows

@@ -7,10 +7,8 @@
 #include "core/FileManager.h"
 #include "core/FileTransfers.h"
 #include "core/NotificationNames.h"
-#include "core/SharedInstance.h"
 #include "core/UserTexts.h"
 #include "data/ArchiveManager.h"
-#include "data/QZDAO.h"
 #include "data/StoredAttachmentFile.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/files/BusinessCardCell.h"
@@ -204,18 +202,12 @@ std::optional<FileDetailScreen::LocalCopy> FileDetailScreen::localCopy(std::opti
   return std::nullopt;
 }
 
-std::optional<std::uint64_t> FileDetailScreen::serverSizeOf(const std::optional<core::FileTransferRecord>& known) const {
-  if (const auto answered = known ? known->expectedSize() : std::nullopt) return answered;
-  auto* dao = core::SharedInstance<data::QZDAO>::get();
-  return dao ? data::recordedDownloadSize(*dao, fileID_) : std::nullopt;
-}
-
 State::Inputs FileDetailScreen::inputs() {
   State::Inputs in;
   const auto known = record();
   // Once the server's size is known, the caller's (a message's, which may
   // say more) is no reason to fetch the file again.
-  const auto serverSize = serverSizeOf(known);
+  const auto serverSize = data::fileServerSize(known, fileID_);
   std::optional<std::uint64_t> wholeSize = serverSize;
   if (const std::int32_t declared = State::sizeValue(fileSize_); !wholeSize && declared > 0) wholeSize = declared;
   const auto local = localCopy(wholeSize);
@@ -325,7 +317,7 @@ void FileDetailScreen::downloadAttachinfo(const std::string& guid) {
     return;
   }
   // The server's size, never the caller's text.
-  const auto serverSize = serverSizeOf(known);
+  const auto serverSize = data::fileServerSize(known, fileID_);
   const auto local = localCopy(serverSize);
   const State::AfterInfo next = State::afterInfo(local ? std::optional<std::uint64_t>(local->size) : std::nullopt,
                                                  serverSize, local && local->isPart);

@@ -81,9 +81,6 @@ class FileDetailScreen : public ui::Screen, public ui::TableViewDataSource, publ
 
  private:
   std::optional<core::FileTransferRecord> record() const;
-  // The file server's size of the file: the client's record's (this
-  // session's answer), else the one its completed download recorded.
-  std::optional<std::uint64_t> serverSizeOf(const std::optional<core::FileTransferRecord>& known) const;
   // The local copy's size, and whether it is the part of a download cut
   // short: the file under its name when that is there whole (of the size
   // `wholeSize`) or alone, else the part, else the file. Nothing without either.
