@@ -1,6 +1,8 @@
 // The announcement list and the announcement screen in the program's window
 // against the fake messaging server: what is listed and in which order, what
 // opening an announcement asks for and reports, its rows and its files.
+#include <QApplication>
+
 #include "announcements/AnnouncementsFixture.h"
 #include "screens/announcements/AnnouncementCell.h"
 #include "core/NotificationNames.h"
@@ -13,6 +15,7 @@
 #include "ui/ImageView.h"
 #include "ui/ProgressNotice.h"
 #include "support/qt/EnglishScreens.h"
+#include "support/qt/ListKeys.h"
 
 namespace {
 
@@ -288,6 +291,34 @@ TEST_F(AnnouncementsTest, TheShownListFollowsNewAnnouncements) {
   deliverConsoleAnnouncement("C8", "Fire drill at ten", "");
   EXPECT_EQ(subjects(), Texts{"控制台公告"});
   EXPECT_EQ(senderOfRow(0), "Administrator");
+}
+
+// The keyboard's row is the announcement it was on: one arriving above it
+// moves the row down and the focus with it, and Return opens (and reports
+// read) that announcement, not the one listed at the old place.
+TEST_F(AnnouncementsTest, ANewAnnouncementKeepsTheFocusOnItsAnnouncement) {
+  logIn();
+  ASSERT_TRUE(root.dao().replaceAllAnnouncement(
+      {stored("B1", "Newer", "2012-11-03 09:00:00"), stored("B2", "Older", "2012-11-01 09:00:00")}));
+  ASSERT_NE(openList(), nullptr);
+  ASSERT_EQ(subjects(), (Texts{"Newer", "Older"}));
+  QApplication::setActiveWindow(&window);
+  ui::TableView* table = list()->tableView();
+  ASSERT_TRUE(testsupport::tabInto(&window, table, 20)) << "Tab never reached the list";
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Home, table, 0));
+  ASSERT_TRUE(testsupport::keyReachesRow(&window, Qt::Key_Down, table, 1));
+
+  deliverConsoleAnnouncement("C8", "Fire drill at ten", "");
+  ASSERT_EQ(subjects(), (Texts{"控制台公告", "Newer", "Older"}));
+  EXPECT_EQ(testsupport::focusedRowOf(table), (ui::IndexPath{0, 2}));
+  const std::size_t reports = sent("SBR").size();
+  testsupport::pressKey(&window, Qt::Key_Return);
+  run(0.5);
+  ASSERT_NE(detail(), nullptr);
+  EXPECT_EQ(detail()->title().toStdString(), "Older");
+  ASSERT_EQ(sent("SBR").size(), reports + 1);
+  EXPECT_EQ(sentProperty("SBR", "BoardID").back(), "B2");
+  EXPECT_FALSE(storedAsRead(root.dao(), "B1"));
 }
 
 }  // namespace

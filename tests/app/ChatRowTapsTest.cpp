@@ -594,6 +594,72 @@ TEST_F(ChatRowTapsTest, AVoiceClipThatIsNeverReadiedHoldsNothingUpAndTheLastTapP
   EXPECT_FALSE(root.multimediaManager().isPlaying());
 }
 
+// The play animation follows the clip's message, whichever row shows it.
+// Tapped at the foot of a long chat and scrolled away before the player
+// starts, the clip animates no row that shows another message; scrolled
+// back, its row animates; tapped again, a reload (a reply sent) keeps it
+// animating; the clip's end stops it.
+TEST_F(ChatRowTapsTest, TheVoiceAnimationFollowsThePlayingMessageThroughScrollsAndReloads) {
+  logIn();
+  const int clips = 16;
+  for (int i = 1; i <= clips; ++i) {
+    const std::string id = "V-" + std::to_string(i);
+    const auto sample = dir.path() / (id + ".amr");
+    ASSERT_TRUE(platform::sim::SimMedia::writeSoundFile(sample, i == clips ? 20.0 : 1.0));
+    std::ifstream in(sample, std::ios::binary);
+    deliverFile(id, id + ".amr", "8192", "VOI-" + id, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  ChatDetailViewController* chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  run(2);
+  const std::string last = "V-" + std::to_string(clips);
+  auto* row = visibleRowOf<screens::SoundMessageCell>(chat, last);
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->isLoading());
+  ASSERT_EQ(visibleRowOf<screens::SoundMessageCell>(chat, "V-1"), nullptr) << "the chat fits in the window";
+  auto animatingRows = [&] {
+    std::vector<std::string> shown;
+    for (ui::TableViewCell* cell : chat->tableView()->visibleCells())
+      if (auto* voice = qobject_cast<screens::SoundMessageCell*>(cell); voice && voice->isAnimating())
+        shown.push_back(voice->object() ? voice->object()->messageID.value_or("") : "<none>");
+    return shown;
+  };
+
+  world.media.clipReadying = platform::Duration(300);
+  row->actionBubbleTap();
+  run(0.05);
+  chat->tableView()->scrollToRowAtIndexPath({0, 0}, ui::TableViewScrollPosition::Top, false);
+  flush();
+  run(0.5);
+  ASSERT_TRUE(root.multimediaManager().isPlaying());
+  EXPECT_EQ(animatingRows(), std::vector<std::string>{}) << "a row of another message animates";
+
+  const int lastRow = static_cast<int>(*chat->model().messageArray().indexOfMessageID(last));
+  chat->tableView()->scrollToRowAtIndexPath({0, lastRow}, ui::TableViewScrollPosition::Bottom, false);
+  flush();
+  run(0.1);
+  EXPECT_EQ(animatingRows(), std::vector<std::string>{last});
+
+  // Tapped again, the clip plays from its start; the person sends a reply
+  // meanwhile, its day's row redrawing the rows.
+  row = visibleRowOf<screens::SoundMessageCell>(chat, last);
+  ASSERT_NE(row, nullptr);
+  row->actionBubbleTap();
+  run(0.5);
+  ASSERT_EQ(animatingRows(), std::vector<std::string>{last});
+  auto* input = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+  ASSERT_NE(input, nullptr);
+  input->inputTextView()->typeText("listening");
+  input->inputTextView()->pressReturn();
+  flush();
+  run(0.5);
+  ASSERT_TRUE(root.multimediaManager().isPlaying());
+  EXPECT_EQ(animatingRows(), std::vector<std::string>{last}) << "the reload stopped the clip's animation";
+
+  run(25);
+  EXPECT_EQ(animatingRows(), std::vector<std::string>{});
+}
+
 // A received voice clip the file server does not have: the download its
 // row starts fails quietly, and the row shows the failure mark, read as the
 // download it offers. A tap on the clip, and one on its mark, each ask for

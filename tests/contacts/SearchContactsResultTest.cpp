@@ -66,10 +66,10 @@ TEST(SearchContactsResultModelTest, TicksOncePerPersonAcrossSearchesAndConfirmFo
   ASSERT_EQ(model.ticks().size(), 2u);
   EXPECT_EQ(model.ticks()[0]->userAccount, "alice@korvex.example");
   EXPECT_EQ(model.ticks()[1]->userAccount, "carol@korvex.example");
-  // A text change turns "Confirm" off and keeps the ticks; an empty text
+  // A text change keeps the ticks, and "Confirm" with them; an empty text
   // starts no search and keeps the last one.
   EXPECT_TRUE(model.textChanged("ca"));
-  EXPECT_FALSE(model.isConfirmEnabled());
+  EXPECT_TRUE(model.isConfirmEnabled());
   EXPECT_FALSE(model.textChanged(""));
   EXPECT_EQ(model.currentText(), "ca");
   EXPECT_EQ(model.ticks().size(), 2u);
@@ -143,11 +143,11 @@ TEST_F(SearchOverlay, TypingSearchesOncePerPauseAndTicksGoBackInOrder) {
   uitest::tap(row(*overlay, 0)->bgBtn());
   run(0.1);
   EXPECT_TRUE(overlay->finishPickButton()->isEnabled());
-  // Clearing the field: no search, the results and ticks stay, "Confirm" waits.
+  // Clearing the field: no search, the results and ticks stay, and "Confirm" with them.
   const std::size_t cleared = server.received().size();
   overlay->searchField()->setText("");
   flush();
-  EXPECT_FALSE(overlay->finishPickButton()->isEnabled());
+  EXPECT_TRUE(overlay->finishPickButton()->isEnabled());
   run(1);
   EXPECT_TRUE(receivedVerbsFrom(cleared, "SHO").empty());
   EXPECT_EQ(shownNames(*overlay), (Texts{"Alice Archer"}));

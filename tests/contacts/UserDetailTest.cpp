@@ -161,18 +161,23 @@ TEST_F(UserDetail, ACardOpenedFromAChatShowsTheSignatureOnceTheDirectoryAnswers)
   EXPECT_EQ(receivedVerbsFrom(from, "LIM"), Texts{"LIM 2 35"}) << "the notice asks for nothing";
 }
 
-// Li Na's details name a department she has left (Sales): the walk asks for
-// that unit's list first. Refused, or lost with the connection, that list
-// never comes: the walk goes on to the next unit, which lists her, and her
-// signature shows.
+// The walk's first list never comes. Li Na's details name a department she
+// has left (Sales), so the walk asks for that unit's list first: refused, it
+// is passed over and the next unit, which lists her, brings her signature;
+// lost with the connection, it is asked again after the login that follows,
+// then the next unit. When the list lost is her own unit's (her details
+// name Research), it is asked again too, and her signature shows.
 struct SpoiledList {
   const char* what;
+  const char* department;
   std::function<void(peer::DirectoryResponder&)> spoil;
+  std::vector<std::string> listsAsked;
 };
+void PrintTo(const SpoiledList& c, std::ostream* os) { *os << c.what; }
 class UserDetailFirstList : public UserDetail, public ::testing::WithParamInterface<SpoiledList> {};
 
-TEST_P(UserDetailFirstList, RefusedOrDroppedTheWalkGoesOnToTheNextUnit) {
-  responder.fixture().users.at("lina").details["DEPTINFO"] = "Sales";
+TEST_P(UserDetailFirstList, ARefusedListIsPassedOverADroppedOneAskedAgainAndTheSignatureShows) {
+  responder.fixture().users.at("lina").details["DEPTINFO"] = GetParam().department;
   logIn();
   deliver("M-1", "lina");
   screens::ChatDetailViewController* fromChat = openFromList("lina");
@@ -188,7 +193,7 @@ TEST_P(UserDetailFirstList, RefusedOrDroppedTheWalkGoesOnToTheNextUnit) {
   ASSERT_NE(card, nullptr);
   run(10);
   // The units' lists asked for (a login again after a drop lists the views too).
-  EXPECT_EQ(receivedVerbsFrom(from, "LIM 2"), (Texts{"LIM 2 34", "LIM 2 35"}));
+  EXPECT_EQ(receivedVerbsFrom(from, "LIM 2"), GetParam().listsAsked);
   EXPECT_EQ(card->signLabel()->text().toStdString(), "Figures first");
   ASSERT_NE(card->signatureWalk(), nullptr);
   EXPECT_FALSE(card->signatureWalk()->isWalking());
@@ -196,8 +201,13 @@ TEST_P(UserDetailFirstList, RefusedOrDroppedTheWalkGoesOnToTheNextUnit) {
 
 INSTANTIATE_TEST_SUITE_P(
     FirstList, UserDetailFirstList,
-    ::testing::Values(SpoiledList{"Refused", [](peer::DirectoryResponder& r) { r.failNext("LIM", "500"); }},
-                      SpoiledList{"Dropped", [](peer::DirectoryResponder& r) { r.cutNextListAfter(0); }}),
+    ::testing::Values(SpoiledList{"Refused", "Sales", [](peer::DirectoryResponder& r) { r.failNext("LIM", "500"); },
+                                  {"LIM 2 34", "LIM 2 35"}},
+                      SpoiledList{"Dropped", "Sales", [](peer::DirectoryResponder& r) { r.cutNextListAfter(0); },
+                                  {"LIM 2 34", "LIM 2 34", "LIM 2 35"}},
+                      SpoiledList{"OwnUnitDropped", "Research",
+                                  [](peer::DirectoryResponder& r) { r.cutNextListAfter(0); },
+                                  {"LIM 2 35", "LIM 2 35"}}),
     [](const ::testing::TestParamInfo<SpoiledList>& info) { return std::string(info.param.what); });
 
 TEST_F(UserDetail, TheButtonRemovesAndAddsThePersonWithOnlyTheirLinkTouched) {

@@ -3,6 +3,8 @@
 // its settings opened, renamed and dissolved; a second group created and
 // handed to a member. The server sees every command, and its record shows
 // the control messages handed to the members.
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 
 #include "GroupsFixture.h"
@@ -21,6 +23,7 @@
 #include "screens/groups/GroupOpenings.h"
 #include "screens/groups/TransferGroupViewController.h"
 #include "screens/settings/ModifySignViewController.h"
+#include "support/qt/ScreenReader.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
@@ -50,12 +53,16 @@ class GroupsEndToEnd : public GroupsTest {
       if (shown[row] == title) return static_cast<int>(row);
     return -1;
   }
+  // The row of the picker's enterprise page showing this person.
+  ui::DetailContactCell* pickerCell(const std::string& name) {
+    const int row = pickerRow(name);
+    if (row < 0) return nullptr;
+    return dynamic_cast<ui::DetailContactCell*>(
+        picker()->tableOfPage(ContactsPageEnterprise)->cellForRowAtIndexPath({0, row}));
+  }
   // Ticks a person on the picker's enterprise page, on the row's clear button as a person does.
   bool tick(const std::string& name) {
-    const int row = pickerRow(name);
-    if (row < 0) return false;
-    auto* cell = dynamic_cast<ui::DetailContactCell*>(
-        picker()->tableOfPage(ContactsPageEnterprise)->cellForRowAtIndexPath({0, row}));
+    ui::DetailContactCell* cell = pickerCell(name);
     if (!cell) return false;
     uitest::tap(cell->bgBtn());
     run(0.1);
@@ -68,6 +75,20 @@ class GroupsEndToEnd : public GroupsTest {
     run(1);
     return true;
   }
+  // From the group page's create row: the name typed and NEXT; true when
+  // the picker shows.
+  bool startGroupCreation(const QString& name) {
+    uitest::tap(contacts()->pageButton(ContactsPageGroup));
+    run(0.5);
+    if (!tapRow(ContactsPageGroup, "Click on the create a group")) return false;
+    run(0.5);
+    auto* creation = qobject_cast<screens::CreateGroupViewController*>(top());
+    if (!creation) return false;
+    creation->nameField()->typeText(name);
+    uitest::tap(creation->nextButton());
+    run(0.5);
+    return picker() && picker()->isGroupChoose();
+  }
   // From the group page's create row: the name typed, NEXT, the people
   // ticked in the picker (`topLevel` on the first level, `inSales` in
   // Sales), Confirm. Answers the screen on top afterwards (the new group's
@@ -75,16 +96,7 @@ class GroupsEndToEnd : public GroupsTest {
   ui::Screen* createFromTheContactsTab(const QString& name, const Texts& topLevel, const Texts& inSales) {
     contactsStack()->popToRootViewController(false);
     run(0.5);
-    uitest::tap(contacts()->pageButton(ContactsPageGroup));
-    run(0.5);
-    if (!tapRow(ContactsPageGroup, "Click on the create a group")) return nullptr;
-    run(0.5);
-    auto* creation = qobject_cast<screens::CreateGroupViewController*>(top());
-    if (!creation) return nullptr;
-    creation->nameField()->typeText(name);
-    uitest::tap(creation->nextButton());
-    run(0.5);
-    if (!picker() || !picker()->isGroupChoose()) return nullptr;
+    if (!startGroupCreation(name)) return nullptr;
     uitest::tap(picker()->pageButton(ContactsPageEnterprise));
     run(0.5);
     for (const auto& person : topLevel)
@@ -95,6 +107,48 @@ class GroupsEndToEnd : public GroupsTest {
     uitest::tap(picker()->finishPickButton());
     run(2);
     return top();
+  }
+  // The picker's search opened from its bar, `text` typed and its results come.
+  screens::SearchContactsResultViewController* searchFor(const QString& text) {
+    if (!picker()) return nullptr;
+    picker()->searchBar()->becomeFirstResponder();
+    run(0.5);
+    screens::SearchContactsResultViewController* overlay = picker()->searchOverlay();
+    if (!overlay) return nullptr;
+    overlay->searchField()->typeText(text);
+    run(1);
+    return overlay;
+  }
+  // The result row with this name.
+  ui::DetailContactCell* resultRow(screens::SearchContactsResultViewController& overlay, const std::string& name) {
+    const Texts shown = titles(overlay.tableView());
+    for (std::size_t row = 0; row < shown.size(); ++row)
+      if (shown[row] == name)
+        return dynamic_cast<ui::DetailContactCell*>(overlay.tableView()->cellForRowAtIndexPath({0, static_cast<int>(row)}));
+    return nullptr;
+  }
+  // The search's field emptied and `text` typed; its results come.
+  void searchAgain(screens::SearchContactsResultViewController& overlay, const QString& text) {
+    overlay.searchField()->setText("");
+    overlay.searchField()->typeText(text);
+    run(1);
+  }
+  // A tap on the result row with this name, on its clear button as a person does.
+  bool tickResult(screens::SearchContactsResultViewController& overlay, const std::string& name) {
+    ui::DetailContactCell* row = resultRow(overlay, name);
+    if (!row) return false;
+    uitest::tap(row->bgBtn());
+    run(0.1);
+    return true;
+  }
+  bool tickedInResults(screens::SearchContactsResultViewController& overlay, const std::string& name) {
+    ui::DetailContactCell* row = resultRow(overlay, name);
+    return row && row->bgBtn()->isSelected();
+  }
+  // A row of the picker's enterprise page shows its person ticked.
+  bool tickedInList(const std::string& name) {
+    ui::DetailContactCell* cell = pickerCell(name);
+    return cell && cell->bgBtn()->isSelected();
   }
   Texts groupPageTitles() {
     contactsStack()->popToRootViewController(false);
@@ -595,15 +649,7 @@ TEST_P(GroupPicks, GoOnWithTheDirectorysSpellingOfTheBareAccount) {
   std::size_t mark = 0;
   if (GetParam().flow == PickFlow::Creation) {
     groupID = "880";
-    uitest::tap(contacts()->pageButton(ContactsPageGroup));
-    run(0.5);
-    ASSERT_TRUE(tapRow(ContactsPageGroup, "Click on the create a group"));
-    run(0.5);
-    auto* creation = qobject_cast<screens::CreateGroupViewController*>(top());
-    ASSERT_NE(creation, nullptr);
-    creation->nameField()->typeText("Picks");
-    uitest::tap(creation->nextButton());
-    run(0.5);
+    ASSERT_TRUE(startGroupCreation("Picks"));
   } else {
     auto* settings = openSettings(*contacts(), "501", "Lunch club");
     ASSERT_NE(settings, nullptr);
@@ -638,5 +684,123 @@ INSTANTIATE_TEST_SUITE_P(
                       PickCase{"TypedSearchWhileAdding", PickPath::TypedSearch, PickFlow::Adding},
                       PickCase{"ReturnKeySearchWhileAdding", PickPath::ReturnKeySearch, PickFlow::Adding}),
     [](const ::testing::TestParamInfo<PickCase>& info) { return std::string(info.param.name); });
+
+// The picker holds one set of picks, its list and its search results alike.
+// In group creation: Alice and Bob ticked in the list show ticked in the
+// results, whose "Confirm" is on at once; Carol ticked in the results and
+// the search left by its Cancel (a click) shows ticked in the list at once;
+// Dave ticked there and the search left by the keys (Tab to Cancel, Space),
+// and Zhang Wei ticked there and the search closed by Escape, stay picked
+// too. The bar's "Confirm" makes the group with all five, in tick order.
+TEST_F(GroupsEndToEnd, InCreationTheListAndTheSearchResultsPickForOneGroup) {
+  ASSERT_TRUE(openContactsTab());
+  QApplication::setActiveWindow(&window);
+  responder.setNextNewId(880);
+  ASSERT_TRUE(startGroupCreation("Everyone"));
+  uitest::tap(picker()->pageButton(ContactsPageEnterprise));
+  run(0.5);
+  ASSERT_TRUE(tick("Alice Archer"));
+  ASSERT_TRUE(openUnit("Sales"));
+  ASSERT_TRUE(tick("Bob Baker"));
+
+  screens::SearchContactsResultViewController* overlay = searchFor("bob");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(tickedInResults(*overlay, "Bob Baker")) << "ticked in the list, not in the results";
+  EXPECT_TRUE(overlay->finishPickButton()->isEnabled());
+
+  // Carol, ticked in the results; Cancel clicked.
+  searchAgain(*overlay, "carol");
+  ASSERT_TRUE(tickResult(*overlay, "Carol Cole"));
+  uitest::tap(overlay->topCancelButton());
+  run(0.5);
+  ASSERT_EQ(picker()->searchOverlay(), nullptr);
+  EXPECT_TRUE(tickedInList("Carol Cole")) << "the tick in the results went with the search";
+  EXPECT_TRUE(tickedInList("Bob Baker"));
+  EXPECT_TRUE(picker()->finishPickButton()->isEnabled());
+
+  // Dave, ticked in the results; Cancel reached by Tab and pressed by Space.
+  overlay = searchFor("dave");
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(tickResult(*overlay, "Dave Dunn"));
+  overlay->searchField()->becomeFirstResponder();
+  for (int i = 0; i < 10 && QApplication::focusWidget() != overlay->topCancelButton(); ++i)
+    testsupport::pressKey(&window, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), overlay->topCancelButton()) << "Tab never reached Cancel";
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.5);
+  ASSERT_EQ(picker()->searchOverlay(), nullptr);
+
+  // Escape closes the search as Cancel does: from its field, and after a
+  // tick in the results (Zhang Wei's) and a search by Return, which leaves
+  // the focus nowhere.
+  overlay = searchFor("zhang");
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_EQ(QApplication::focusWidget(), overlay->searchField()->lineEdit());
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  run(0.5);
+  ASSERT_EQ(picker()->searchOverlay(), nullptr) << "Escape in the field left the search open";
+  EXPECT_EQ(top(), picker());
+  overlay = searchFor("zhang");
+  ASSERT_NE(overlay, nullptr);
+  ASSERT_TRUE(tickResult(*overlay, "Zhang Wei"));
+  overlay->searchField()->becomeFirstResponder();
+  testsupport::pressKey(&window, Qt::Key_Return);
+  run(1);
+  ASSERT_EQ(QApplication::focusWidget(), nullptr);
+  testsupport::pressKey(&window, Qt::Key_Escape);
+  run(0.5);
+  ASSERT_EQ(picker()->searchOverlay(), nullptr) << "Escape with the focus nowhere left the search open";
+  EXPECT_EQ(top(), picker());
+
+  // Up and into Research: Dave and Zhang Wei show ticked.
+  uitest::tap(ui::leftNavBarItem(picker())->customView());
+  run(0.5);
+  ASSERT_TRUE(openUnit("Research"));
+  EXPECT_TRUE(tickedInList("Dave Dunn"));
+  EXPECT_TRUE(tickedInList("Zhang Wei"));
+
+  const std::size_t mark = server.received().size();
+  uitest::tap(picker()->finishPickButton());
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"AUIX"}), (Texts{"AUIX 1002 4 880", "AUIX 1003 4 880", "AUIX 1004 4 880",
+                                                   "AUIX 1005 4 880", "AUIX 1008 4 880"}));
+}
+
+// Adding to a group: Zhang Wei and Li Na ticked in the list show ticked in
+// the results; Li Na unticked there and Dave ticked. The results' "Confirm"
+// adds Zhang Wei and Dave, and nobody else.
+TEST_F(GroupsEndToEnd, WhileAddingTheListAndTheSearchResultsPickForOneGroup) {
+  ASSERT_TRUE(openContactsTab());
+  auto* settings = openSettings(*contacts(), "501", "Lunch club");
+  ASSERT_TRUE(settings && tapSettingsRow(settings, "Add Group Members") && picker());
+  ASSERT_TRUE(openUnit("Research"));
+  ASSERT_TRUE(tick("Zhang Wei"));
+  ASSERT_TRUE(tick("Li Na"));
+
+  screens::SearchContactsResultViewController* overlay = searchFor("zhang");
+  ASSERT_NE(overlay, nullptr);
+  EXPECT_TRUE(tickedInResults(*overlay, "Zhang Wei")) << "ticked in the list, not in the results";
+  searchAgain(*overlay, "lina");
+  ASSERT_TRUE(tickedInResults(*overlay, "Li Na"));
+  ASSERT_TRUE(tickResult(*overlay, "Li Na"));
+  searchAgain(*overlay, "dave");
+  ASSERT_TRUE(tickResult(*overlay, "Dave Dunn"));
+  ASSERT_TRUE(overlay->finishPickButton()->isEnabled());
+
+  const std::size_t mark = server.received().size();
+  uitest::tap(overlay->finishPickButton());
+  run(2);
+  EXPECT_EQ(transcriptFrom(mark, {"AUIX", "MSG"}),
+            (Texts{"AUIX 1008 4 501", "MSG Kvx_GroupDis:501 ADD:zhangwei:Zhang Wei", "AUIX 1005 4 501",
+                   "MSG Kvx_GroupDis:501 ADD:dave:Dave Dunn"}));
+  auto onServer = [&](const std::string& account) {
+    const auto& members = responder.fixture().lists["501"];
+    return std::any_of(members.begin(), members.end(),
+                       [&](const auto& item) { return item.isUser && item.key == account; });
+  };
+  EXPECT_TRUE(onServer("zhangwei"));
+  EXPECT_TRUE(onServer("dave"));
+  EXPECT_FALSE(onServer("lina"));
+}
 
 }  // namespace

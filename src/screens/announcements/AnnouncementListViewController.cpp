@@ -125,4 +125,9 @@ void AnnouncementListViewController::didSelectRowAtIndexPath(ui::TableView& tabl
   navigationController()->pushViewController(detail, true);
 }
 
+QString AnnouncementListViewController::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(annArray_.size())) return {};
+  return QString::fromStdString(annArray_[static_cast<std::size_t>(indexPath.row)]->annID.value_or(""));
+}
+
 }  // namespace screens::announcements

@@ -35,6 +35,9 @@ class AnnouncementListViewController : public ui::Screen,
   ui::TableViewCell* cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
   double heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return 60; }
   void didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
+  // An announcement by its ID: a new one listed above keeps the focus on
+  // the announcement it was on.
+  QString identityOfRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) override;
 
  protected:
   void layoutSubviews() override;

@@ -88,16 +88,10 @@ ChatDetailViewController::ChatDetailViewController(ChatServices services, ChatDe
   rowSetup_.mixTextSizes = &rowHeights_.mixTextSizes();
   model_->setView(this);
   rowActions_ = std::make_unique<ChatRowActions>(model_->services(), static_cast<ChatRowActionsScreen&>(*this));
-  installRowActionTaps(
-      rowSetup_, *rowActions_, [this] { return shownMessages(); },
-      [] {
-        const auto* app = core::AppDelegate::shared();
-        return app && app->isOnline();
-      },
-      [this](SoundMessageCell& row) {
-        currentSoundCell_ = &row;
-        allSoundCellArray_.emplace_back(&row);
-      });
+  installRowActionTaps(rowSetup_, *rowActions_, [this] { return shownMessages(); }, [] {
+    const auto* app = core::AppDelegate::shared();
+    return app && app->isOnline();
+  });
   ishiddenToolBar_ = model_->ishiddenToolBar();
   groupWatcher_ = std::make_unique<ChatGroupWatcher>(
       model_->services().notifications, model_->destination().destinationID,
@@ -211,7 +205,9 @@ ui::TableViewCell* ChatDetailViewController::cellForRowAtIndexPath(ui::TableView
     rowActions_->rowWillShow(*message, app && app->isOnline());
     ++builtMessageRows_;
   }
-  return makeChatRowCell(table, row, rowSetup_);
+  ui::TableViewCell* cell = makeChatRowCell(table, row, rowSetup_);
+  if (auto* voice = qobject_cast<SoundMessageCell*>(cell)) showVoicePlaying(*voice);
+  return cell;
 }
 
 QString ChatDetailViewController::identityOfRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
@@ -508,14 +504,17 @@ bool ChatDetailViewController::isRecordingSound() const {
 }
 
 void ChatDetailViewController::voicePlaying(const MessageObject& message) {
-  if (!message) {
-    if (currentSoundCell_) currentSoundCell_->stopAnimation();
-    return;
-  }
-  for (const auto& row : allSoundCellArray_)
-    if (row) row->stopAnimation();
-  std::erase_if(allSoundCellArray_, [](const auto& row) { return !row; });
-  if (currentSoundCell_) currentSoundCell_->startAnimation();
+  playingVoiceID_ = message ? message->messageID : std::nullopt;
+  if (!tableView_) return;
+  for (ui::TableViewCell* cell : tableView_->visibleCells())
+    if (auto* voice = qobject_cast<SoundMessageCell*>(cell)) showVoicePlaying(*voice);
+}
+
+void ChatDetailViewController::showVoicePlaying(SoundMessageCell& row) const {
+  const MessageObject& shown = row.object();
+  const bool playing = shown && playingVoiceID_ && shown->messageID == playingVoiceID_;
+  if (playing && !row.isAnimating()) row.startAnimation();
+  else if (!playing && row.isAnimating()) row.stopAnimation();
 }
 
 // ---- Input area

@@ -180,6 +180,7 @@ class ChatDetailViewController : public ui::Screen,
   ChatRecordSubject shownConversation() const override;
   bool isRecordingSound() const override;
   void voicePlaying(const MessageObject& message) override;
+  void showVoicePlaying(SoundMessageCell& row) const;
 
   std::unique_ptr<ChatDetailModel> model_;
   // The rows' taps, how they are set up, and their kept heights.
@@ -192,10 +193,9 @@ class ChatDetailViewController : public ui::Screen,
   bool removalAlertPending_ = false;
   ui::BarButtonItem* backItem_ = nullptr;
   ui::BarButtonItem* cardItem_ = nullptr;
-  // The voice rows tapped (their play animation stops when another starts)
-  // and the last one.
-  std::vector<QPointer<SoundMessageCell>> allSoundCellArray_;
-  QPointer<SoundMessageCell> currentSoundCell_;
+  // The message whose clip plays: whichever row shows it animates, and
+  // only that one, through scrolls (rows reused) and reloads.
+  data::OptionalText playingVoiceID_;
   MessageRowSetup rowSetup_;
   MessageRowHeights rowHeights_;
   std::size_t builtMessageRows_ = 0;

@@ -42,8 +42,7 @@ MessageRowSetup chatRowSetup(ChatDetailModel& model, ChatRowTaps& taps) {
 }
 
 void installRowActionTaps(MessageRowSetup& setup, ChatRowActions& actions,
-                          std::function<std::vector<MessageObject>()> shown, std::function<bool()> online,
-                          std::function<void(SoundMessageCell& row)> voiceRowTapped) {
+                          std::function<std::vector<MessageObject>()> shown, std::function<bool()> online) {
   // Text, picture and file rows share the bubble tap: each kind acts on its own.
   setup.bubbleTap = [&actions, shown, online](const MessageObject& message) {
     if (!message) return;
@@ -53,10 +52,7 @@ void installRowActionTaps(MessageRowSetup& setup, ChatRowActions& actions,
       default: break;
     }
   };
-  setup.voiceTap = [&actions, voiceRowTapped](const MessageObject& message, SoundMessageCell& row) {
-    if (voiceRowTapped) voiceRowTapped(row);
-    actions.tapSound(message);
-  };
+  setup.voiceTap = [&actions](const MessageObject& message, SoundMessageCell&) { actions.tapSound(message); };
   setup.avatarTap = [&actions](const MessageObject& message) {
     if (message) actions.avatarClick(message->sendID.value_or(""), message->senderName.value_or(""));
   };

@@ -40,11 +40,9 @@ MessageRowSetup chatRowSetup(ChatDetailModel& model, ChatRowTaps& taps);
 // The row actions on the rows' taps: pictures, voice clips, files and
 // folders, HTML, mixed pieces and pictures, avatars. `shown` gives the
 // messages of the rows shown now (the picture viewer's), `online` the
-// client's state; `voiceRowTapped` hears which voice row was tapped (its
-// play animation).
+// client's state.
 void installRowActionTaps(MessageRowSetup& setup, ChatRowActions& actions,
-                          std::function<std::vector<MessageObject>()> shown, std::function<bool()> online,
-                          std::function<void(SoundMessageCell& row)> voiceRowTapped);
+                          std::function<std::vector<MessageObject>()> shown, std::function<bool()> online);
 
 // The one place where the chat's rows become widgets: the row for an element
 // of the row list (a date row, or the message's row of its kind), taken from

@@ -92,13 +92,27 @@ void EnterpriseContactsViewController::checkBtnClick(int page, int row) {
 
 void EnterpriseContactsViewController::actionSureClick() {
   if (!pickState_ || !pickState_->canConfirm()) return;
-  finishPick(pickState_->confirm());
+  finishPick(confirmedPicks());
 }
 
 void EnterpriseContactsViewController::searchResultConfirmed(const MemberPickState::People& people) {
   if (!pickState_) return;
+  for (const auto& person : people)
+    if (person && !pickState_->isPicked(*person)) pickState_->toggle(person);
+  if (!pickState_->canConfirm()) return;
+  finishPick(confirmedPicks());
+}
+
+MemberPickState::People EnterpriseContactsViewController::confirmedPicks() {
   const auto& directory = data::UsersManager::sharedManager().usersDict();
-  finishPick(pickState_->admissible(MemberPickState::asDirectoryPeople(people, directory)));
+  return pickState_->admissible(MemberPickState::asDirectoryPeople(pickState_->confirm(), directory));
+}
+
+void EnterpriseContactsViewController::cancelButtonAction() {
+  if (!pickState_) return;
+  for (int page : {ContactsPageEnterprise, ContactsPagePersonal})
+    if (ui::TableView* table = tableOfPage(page)) table->reloadData();
+  if (finishPickButton_) finishPickButton_->setEnabled(pickState_->canConfirm());
 }
 
 void EnterpriseContactsViewController::finishPick(const MemberPickState::People& people) {

@@ -15,12 +15,14 @@ bool EnterpriseContactsViewController::searchBarShouldBeginEditing(ui::SearchBar
 
 void EnterpriseContactsViewController::openSearchOverlay() {
   if (searchOverlay_ || !pickState_) return;
-  // The overlay ticks only whom the picker could take.
+  // The overlay ticks only whom the picker could take, in the picker's own
+  // set of picks.
   MemberPickState* state = pickState_.get();
   QPointer<EnterpriseContactsViewController> self(this);
   auto* overlay = new SearchContactsResultViewController(
       {services_.notifications, services_.picture}, pickRequest_.groupID,
-      [self, state](const data::QZUser& person) { return self && self->pickState_.get() == state && state->isUnpickable(person); });
+      [self, state](const data::QZUser& person) { return self && self->pickState_.get() == state && state->isUnpickable(person); },
+      state->sharedPicks());
   overlay->setDelegate(this);
   searchOverlay_ = overlay;
   presentViewController(overlay, false);

@@ -104,8 +104,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   void checkBtnClick(int page, int row);
   void actionSureClick();
   void actionCancleClick();
-  // The search overlay's hand-back: its ticked people (filtered here by the
-  // same rule), then the same ending as "Confirm".
+  // The search overlay's "Confirm": the overlay ticks in the picker's own
+  // set, so this is the bar's "Confirm" for every pick, listed or found
+  // (people handed that the set lacks join it first, by the same rule).
   void searchResultConfirmed(const MemberPickState::People& people);
   // The search overlay the picker's search bar opens (while it shows).
   SearchContactsResultViewController* searchOverlay() const { return searchOverlay_; }
@@ -116,6 +117,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   // The overlay's bottom "Cancle": adding to a group ends there too, back at
   // the group's settings; group creation stays in the picker.
   void searchResult(SearchContactsResultViewController&) override;
+  // The overlay left by either "Cancle" or Escape: what was ticked in it
+  // stays picked, and the pages show it.
+  void cancelButtonAction() override;
 
   // ---- Pages and taps
   void buttonAction(int tag);
@@ -180,6 +184,9 @@ class EnterpriseContactsViewController : public ui::Screen,
   // Picking mode (EnterpriseContactsPicking.cpp).
   void setupBottomView();
   void preparePickerRow(ui::DetailContactCell& cell, const data::QZUser& person, int page, int row);
+  // Every pick as it goes on: the group's members dropped, a person found
+  // by the search as the directory holds them.
+  MemberPickState::People confirmedPicks();
   void finishPick(const MemberPickState::People& people);
   void openMembersAfterPick(const MemberPickState::People& people);
   void returnToOpener();

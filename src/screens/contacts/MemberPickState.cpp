@@ -48,27 +48,23 @@ bool MemberPickState::isUnpickable(const data::QZUser& person) const {
   return holds(fixedUnpickable_, account) || holds(members_, account);
 }
 
-bool MemberPickState::isPicked(const data::QZUser& person) const {
-  const std::string account = accountKey(person);
-  return std::any_of(picked_.begin(), picked_.end(), [&](const auto& p) { return accountKey(*p) == account; });
-}
+bool MemberPickState::isPicked(const data::QZUser& person) const { return picks_->contains(person); }
 
 bool MemberPickState::toggle(const std::shared_ptr<data::QZUser>& person) {
   if (!person) return false;
-  if (isPicked(*person)) {
-    const std::string account = accountKey(*person);
-    std::erase_if(picked_, [&](const auto& p) { return accountKey(*p) == account; });
+  if (picks_->contains(*person)) {
+    picks_->remove(*person);
     return false;
   }
   if (isUnpickable(*person)) return false;
-  picked_.push_back(person);
+  picks_->add(person);
   return true;
 }
 
 MemberPickState::People MemberPickState::confirm() {
   readGroupMembers();
-  std::erase_if(picked_, [this](const auto& p) { return isUnpickable(*p); });
-  return picked_;
+  picks_->removeIf([this](const data::QZUser& p) { return isUnpickable(p); });
+  return picks_->people();
 }
 
 MemberPickState::People MemberPickState::admissible(const People& people) const {

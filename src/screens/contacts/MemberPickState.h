@@ -6,6 +6,7 @@
 
 #include "data/QZUser.h"
 #include "screens/contacts/MemberPicking.h"
+#include "screens/contacts/PickedPeople.h"
 
 namespace data {
 class MyUserManager;
@@ -18,7 +19,8 @@ namespace screens {
 // (the own account, the preset person, the accounts the caller names and
 // the group's stored members), the people ticked in the order they were
 // ticked, and what "Confirm" hands on. Accounts are compared without regard
-// to letter case, as the own account is elsewhere in the tab.
+// to letter case, as the own account is elsewhere in the tab. The ticks are
+// one set shared with the search overlay (`sharedPicks`).
 class MemberPickState {
  public:
   struct Sources {
@@ -35,15 +37,18 @@ class MemberPickState {
   // Ticks a person who is not picked, unticks one who is; an unpickable
   // person is never picked. True when the person is picked afterwards.
   bool toggle(const std::shared_ptr<data::QZUser>& person);
-  const People& picked() const { return picked_; }
-  bool canConfirm() const { return !picked_.empty(); }
+  const People& picked() const { return picks_->people(); }
+  bool canConfirm() const { return !picks_->empty(); }
+  // The set the search overlay shows and ticks: the same as the pages'.
+  const std::shared_ptr<PickedPeople>& sharedPicks() const { return picks_; }
 
   // "Confirm": the group's members are read from the store again (members
   // stored during the pick count too) and dropped from the picks; answers
-  // what is left, in tick order.
+  // what is left, in tick order. A person ticked in the search results goes
+  // on as the search found them (see asDirectoryPeople).
   People confirm();
-  // People picked elsewhere (the search overlay), filtered by the same rule
-  // and without a second record of the same account.
+  // People about to go on, filtered by the same rule and without a second
+  // record of the same account.
   People admissible(const People& people) const;
 
   static std::vector<std::string> accountsOf(const People& people);
@@ -63,7 +68,7 @@ class MemberPickState {
   std::string groupID_;
   std::vector<std::string> fixedUnpickable_;  // lower case
   std::vector<std::string> members_;          // lower case
-  People picked_;
+  std::shared_ptr<PickedPeople> picks_ = std::make_shared<PickedPeople>();
 };
 
 }  // namespace screens

@@ -96,12 +96,16 @@ void PersonUnitWalk::listFinished(const std::string& listID) {
 
 void PersonUnitWalk::listFailed(const std::string& listID, bool dropped) {
   if (!walking_ || listID != waitingFor_) return;
-  // Not asked again: the next unit instead.
-  failed_.insert(listID);
   waitingFor_.clear();
-  // Lost with the connection, a request now would be lost too: the next
-  // unit is asked for when the views come with the next login.
-  if (!dropped) step();
+  if (dropped) {
+    // Lost with the connection, a request now would be lost too: the list
+    // is asked for again when the views come with the next login.
+    asked_.erase(listID);
+    return;
+  }
+  // Refused: not asked again, the next unit instead.
+  failed_.insert(listID);
+  step();
 }
 
 void PersonUnitWalk::step() {
@@ -114,8 +118,9 @@ void PersonUnitWalk::step() {
   }
   waitingFor_ = next->listID;
   if (next->askedAlready) return;
-  if (listsAsked() >= kMostLists) return stop();
+  if (requests_ >= kMostLists) return stop();
   asked_.insert(next->listID);
+  ++requests_;
   directory_.prepareToGetUserListAndType(next->listID, next->itemType);
 }
 

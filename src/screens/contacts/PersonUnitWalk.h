@@ -21,9 +21,10 @@ namespace screens {
 // the views down (those named as the person's department before the
 // others). A list asked for already and not answered is waited for, never
 // asked twice; units listed earlier in the session are not asked again. A
-// list refused or dropped (the connection ended) is passed over: the walk
-// goes on to the next unit, at once or, after a drop, once the next login
-// has brought the views.
+// list refused is passed over: the walk goes on to the next unit at once. A
+// list dropped with the connection is asked again once the next login has
+// brought the views (it may be the person's own unit), each time counting
+// towards kMostLists.
 // The walk stops when the record has a signature, when a list names the
 // person, when every known unit is listed, or after kMostLists lists; it
 // does not begin for a person some list of the session named already.
@@ -40,8 +41,8 @@ class PersonUnitWalk {
   // Begins the walk unless it ran already.
   void start();
   bool isWalking() const { return walking_; }
-  // The lists this walk asked for.
-  int listsAsked() const { return static_cast<int>(asked_.size()); }
+  // The lists this walk asked for, a list asked again after a drop counted again.
+  int listsAsked() const { return requests_; }
 
  private:
   struct NextList {
@@ -51,7 +52,8 @@ class PersonUnitWalk {
   };
   void step();
   void listFinished(const std::string& listID);
-  // The list was refused, or `dropped` with the connection: it will not come.
+  // The list was refused, or `dropped` with the connection: it will not come
+  // (now).
   void listFailed(const std::string& listID, bool dropped);
   void stop();
   bool hasSignature() const;
@@ -66,8 +68,10 @@ class PersonUnitWalk {
   bool started_ = false;
   bool walking_ = false;
   std::string waitingFor_;
+  // The lists asked for and not dropped since.
   std::set<std::string> asked_;
-  // The lists waited for that were refused or dropped.
+  int requests_ = 0;
+  // The lists waited for that were refused.
   std::set<std::string> failed_;
   std::vector<platform::ObserverToken> observers_;
 };

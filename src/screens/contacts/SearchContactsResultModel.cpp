@@ -2,9 +2,6 @@
 
 #include <QList>
 #include <QString>
-#include <algorithm>
-
-#include "data/AccountKey.h"
 
 namespace screens {
 
@@ -16,10 +13,6 @@ std::optional<char32_t> firstCodePoint(std::string_view text) {
   const QList<uint> codes = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).toUcs4();
   if (codes.isEmpty()) return std::nullopt;
   return static_cast<char32_t>(codes.front());
-}
-
-bool sameAccount(const data::QZUser& a, const data::QZUser& b) {
-  return data::accountKey(a.userAccount.value_or("")) == data::accountKey(b.userAccount.value_or(""));
 }
 
 }  // namespace
@@ -34,7 +27,6 @@ std::optional<std::string> searchTextClass(std::string_view text) {
 }
 
 bool SearchContactsResultModel::textChanged(const std::string& text) {
-  confirmEnabled_ = false;
   if (text.empty()) return false;
   currentText_ = text;
   return true;
@@ -47,9 +39,7 @@ std::optional<std::size_t> SearchContactsResultModel::indexOfAccount(const std::
   return std::nullopt;
 }
 
-bool SearchContactsResultModel::isTicked(const data::QZUser& person) const {
-  return std::any_of(ticks_.begin(), ticks_.end(), [&](const auto& t) { return t && sameAccount(*t, person); });
-}
+bool SearchContactsResultModel::isTicked(const data::QZUser& person) const { return picks_->contains(person); }
 
 bool SearchContactsResultModel::toggle(std::size_t index) {
   const auto& shown = results();
@@ -58,15 +48,13 @@ bool SearchContactsResultModel::toggle(std::size_t index) {
 
 bool SearchContactsResultModel::toggle(const std::shared_ptr<data::QZUser>& person) {
   if (!person) return false;
-  bool ticked = false;
   if (isTicked(*person)) {
-    std::erase_if(ticks_, [&](const auto& t) { return t && sameAccount(*t, *person); });
-  } else if (isTickable(*person)) {
-    ticks_.push_back(person);
-    ticked = true;
+    picks_->remove(*person);
+    return false;
   }
-  confirmEnabled_ = !ticks_.empty();
-  return ticked;
+  if (!isTickable(*person)) return false;
+  picks_->add(person);
+  return true;
 }
 
 }  // namespace screens

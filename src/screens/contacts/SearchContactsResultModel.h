@@ -9,6 +9,7 @@
 
 #include "data/QZUser.h"
 #include "screens/contacts/ContactSearchResults.h"
+#include "screens/contacts/PickedPeople.h"
 
 namespace screens {
 
@@ -23,16 +24,19 @@ std::optional<std::string> searchTextClass(std::string_view text);
 // that started a search, the people found in the order shown (presence
 // moves them), and the ticks in tick order. A person is ticked once,
 // whichever search found them; people the picker cannot take are never
-// ticked. "Confirm" is on between a tap that leaves a tick and the next
-// text change.
+// ticked. The ticks are the picker's own set when it gives one, so people
+// ticked in its list show ticked here and the reverse; "Confirm" is on
+// while the set holds anyone.
 class SearchContactsResultModel {
  public:
   using People = ContactSearchResults::UserList;
 
-  explicit SearchContactsResultModel(std::function<bool(const data::QZUser&)> unpickable = {})
-      : unpickable_(std::move(unpickable)) {}
+  explicit SearchContactsResultModel(std::function<bool(const data::QZUser&)> unpickable = {},
+                                     std::shared_ptr<PickedPeople> picks = {})
+      : unpickable_(std::move(unpickable)), picks_(picks ? std::move(picks) : std::make_shared<PickedPeople>()) {}
 
   // A change of the field's text; true when a search is due (text not empty).
+  // The ticks stay.
   bool textChanged(const std::string& text);
   const std::string& currentText() const { return currentText_; }
 
@@ -49,15 +53,14 @@ class SearchContactsResultModel {
   bool toggle(std::size_t index);
   // The same for a person found, wherever the results hold them now.
   bool toggle(const std::shared_ptr<data::QZUser>& person);
-  const People& ticks() const { return ticks_; }
-  bool isConfirmEnabled() const { return confirmEnabled_; }
+  const People& ticks() const { return picks_->people(); }
+  bool isConfirmEnabled() const { return !picks_->empty(); }
 
  private:
   std::function<bool(const data::QZUser&)> unpickable_;
   std::string currentText_;
   ContactSearchResults results_;
-  People ticks_;
-  bool confirmEnabled_ = false;
+  std::shared_ptr<PickedPeople> picks_;
 };
 
 }  // namespace screens

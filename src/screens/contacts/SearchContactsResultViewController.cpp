@@ -1,5 +1,6 @@
 #include "screens/contacts/SearchContactsResultViewController.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -43,11 +44,12 @@ void styleBarButton(ui::Button* button, const char* objectName) {
 }  // namespace
 
 SearchContactsResultViewController::SearchContactsResultViewController(
-    Services services, std::string groupID, std::function<bool(const data::QZUser&)> unpickable, QWidget* parent)
+    Services services, std::string groupID, std::function<bool(const data::QZUser&)> unpickable,
+    std::shared_ptr<PickedPeople> picks, QWidget* parent)
     : ui::Screen(parent),
       services_(std::move(services)),
       groupIDStr_(std::move(groupID)),
-      model_(std::move(unpickable)) {
+      model_(std::move(unpickable), std::move(picks)) {
   setObjectName("SearchContactsResultViewController");
   setBackgroundColor(QColor(250, 250, 250));
 }
@@ -111,7 +113,8 @@ void SearchContactsResultViewController::viewDidLoad() {
   styleBarButton(finishPickButton_, "searchConfirmButton");
   finishPickButton_->setTitleColor(Qt::white, ui::ControlStateDisabled);
   finishPickButton_->setTitleShadowColor(Qt::darkGray);
-  finishPickButton_->setEnabled(false);
+  // People ticked in the picker's list before the search count too.
+  finishPickButton_->setEnabled(model_.isConfirmEnabled());
   finishPickButton_->addTarget(ui::TouchUpInside, [this](ui::Control*) { confirm(); });
   canclePickButton_ = new ui::Button(ui::ButtonType::Custom, bottomBar_);
   loginlooks::styleSecondButton(canclePickButton_, localizedText(texts::kCancle));
@@ -155,17 +158,49 @@ void SearchContactsResultViewController::viewWillAppear(bool animated) {
 
 void SearchContactsResultViewController::viewDidAppear(bool animated) {
   ui::Screen::viewDidAppear(animated);
+  // A key pressed with the focus nowhere goes to the window.
+  if (QWidget* host = window(); host && host != this) host->installEventFilter(this);
   if (testTf_ && !leaving_) testTf_->becomeFirstResponder();
 }
 
 void SearchContactsResultViewController::viewWillDisappear(bool animated) {
   ui::Screen::viewWillDisappear(animated);
+  if (QWidget* host = window(); host && host != this) host->removeEventFilter(this);
   observers_.clear();
   if (returnTimeout_) {
     ui::cancelDelayed(returnTimeout_);
     returnTimeout_ = 0;
     ui::ProgressNotice::dismiss();
   }
+}
+
+// ---- Escape
+
+namespace {
+bool isPlainEscape(const QKeyEvent& key) {
+  return key.key() == Qt::Key_Escape && (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+         !key.isAutoRepeat();
+}
+}  // namespace
+
+void SearchContactsResultViewController::keyPressEvent(QKeyEvent* event) {
+  if (isPlainEscape(*event) && !leaving_) {
+    event->accept();
+    topCancel();
+    return;
+  }
+  ui::Screen::keyPressEvent(event);
+}
+
+bool SearchContactsResultViewController::eventFilter(QObject* watched, QEvent* event) {
+  // Only a key the window itself receives: one pressed in a view of the
+  // overlay comes up to keyPressEvent, one in an alert over it is the alert's.
+  if (watched == window() && event->type() == QEvent::KeyPress && !leaving_ && isOnScreen() &&
+      isPlainEscape(*static_cast<QKeyEvent*>(event))) {
+    topCancel();
+    return true;
+  }
+  return ui::Screen::eventFilter(watched, event);
 }
 
 // ---- Searching
@@ -180,7 +215,7 @@ void SearchContactsResultViewController::textChanged(const QString& text) {
       searchTicket_ = data::ConversationManager::sharedManager().searchUSersFromServerWithSearchText(model_.currentText());
     });
   }
-  // The ticks stay; "Confirm" waits for the next tick.
+  // The ticks stay, and "Confirm" with them.
   finishPickButton_->setEnabled(model_.isConfirmEnabled());
 }
 

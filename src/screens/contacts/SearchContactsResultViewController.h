@@ -56,9 +56,11 @@ class SearchContactsResultViewController : public ui::Screen,
   static constexpr double kReturnSearchTimeout = 12;
 
   // `unpickable`: the picker's rule; those people show no check box.
+  // `picks`: the picker's ticks, shown and changed here (the overlay keeps
+  // its own without it).
   SearchContactsResultViewController(Services services, std::string groupID,
                                      std::function<bool(const data::QZUser&)> unpickable = {},
-                                     QWidget* parent = nullptr);
+                                     std::shared_ptr<PickedPeople> picks = {}, QWidget* parent = nullptr);
   ~SearchContactsResultViewController() override;
 
   void setDelegate(SearchResultDelegate* delegate) { delegate_ = delegate; }
@@ -100,6 +102,10 @@ class SearchContactsResultViewController : public ui::Screen,
 
  protected:
   void layoutSubviews() override;
+  // Escape leaves as the top "Cancle" does, wherever the focus is in the
+  // overlay (or nowhere, after a tick took it from the field).
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void textChanged(const QString& text);

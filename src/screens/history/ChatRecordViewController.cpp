@@ -335,7 +335,7 @@ MessageRowSetup ChatRecordViewController::rowSetup() {
   installRowActionTaps(
       setup, *rowActions_,
       // The pictures browsed are the page's, also while the results show.
-      [this] { return pages_.pageMessages(); }, [] { return isOnline(); }, {});
+      [this] { return pages_.pageMessages(); }, [] { return isOnline(); });
   // A picture tapped among the results opens on itself, with the page's pictures around it.
   setup.bubbleTap = [this, pageTap = std::move(setup.bubbleTap)](const MessageObject& message) {
     if (message && message->msgType == data::MsgTypeImage) {
