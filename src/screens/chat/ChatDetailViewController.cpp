@@ -563,15 +563,23 @@ void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInpu
     case Action::AudioCall: model_->startCall(false, this, this); break;
     case Action::PickDownloadedFile:
       // The chosen file goes out as a file message of this chat, while the chat is still there.
-      openDownloadedFilePicker(*this, services.notifications,
-                               [chat = QPointer<ChatDetailViewController>(this)](const data::Attachment& file) {
-                                 if (chat) chat->model_->didGetDownLoadFile(file);
-                               });
+      openDownloadedFilePicker(
+          *this, services.notifications,
+          [chat = QPointer<ChatDetailViewController>(this)](const data::Attachment& file) {
+            if (chat) chat->model_->didGetDownLoadFile(file);
+          },
+          sendingGroup());
       break;
     case Action::ShortVideo: chatByShortVideo(); break;
     case Action::Nothing: break;
   }
   area.resignInput();
+}
+
+// What the chat opens to send into its group is the group's: it closes
+// when the person leaves the group.
+std::string ChatDetailViewController::sendingGroup() const {
+  return model_->destination().isGroup() ? model_->destination().destinationID : std::string();
 }
 
 void ChatDetailViewController::takeCameraPicture() {
@@ -582,6 +590,7 @@ void ChatDetailViewController::takeCameraPicture() {
       *capture, [chat = QPointer<ChatDetailViewController>(this)](const QImage& picture) {
         if (chat) chat->model_->sendCameraPicture(picture);
       });
+  if (!sendingGroup().empty()) markAsScreenOfGroup(*camera, sendingGroup());
   navigation->pushViewController(camera, true);
 }
 
@@ -591,6 +600,7 @@ void ChatDetailViewController::chatByShortVideo() {
   if (!capture || !navigation) return;
   auto* filming = new ShortVideoViewController(*capture);
   filming->setDelegate(this);
+  if (!sendingGroup().empty()) markAsScreenOfGroup(*filming, sendingGroup());
   navigation->pushViewController(filming, true);
 }
 

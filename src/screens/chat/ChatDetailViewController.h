@@ -156,6 +156,8 @@ class ChatDetailViewController : public ui::Screen,
 
  private:
   void setupToolBar();
+  // The group of a group chat, else empty.
+  std::string sendingGroup() const;
   void setOtherOperationsEnabled(bool enabled);
   void alertMembershipLost();
   void showPendingRemovalAlert();
