@@ -391,6 +391,20 @@ bool ChatDetailViewController::leavingLosesEdit() const {
 }
 
 void ChatDetailViewController::naviBack() {
+  // A typed message is the person's: Back asks before it goes (Escape keeps it).
+  if (!leavingLosesEdit()) return goBack();
+  auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kTypedMessageNotSent),
+                                  nullptr, localizedText(core::texts::kCancle), {localizedText(core::texts::kConfirm)});
+  // Return and Escape keep the chat and its text.
+  alert->setSafeButtonIndex(0);
+  alert->onClicked = [chat = QPointer<ChatDetailViewController>(this)](ui::AlertView&, int index) {
+    if (chat && index == 1) chat->goBack();
+  };
+  alert->setOwner(this);
+  alert->show(window());
+}
+
+void ChatDetailViewController::goBack() {
   ui::NavigationController* navigation = navigationController();
   if (!navigation) return;
   const auto& stack = navigation->viewControllers();

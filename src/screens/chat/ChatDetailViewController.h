@@ -110,6 +110,7 @@ class ChatDetailViewController : public ui::Screen,
   // The bar's buttons: back, and the card (single chat) or group settings.
   ui::BarButtonItem* backItem() const { return backItem_; }
   ui::BarButtonItem* cardItem() const { return cardItem_; }
+  // Back; with a typed message, only once the person says so.
   void naviBack();
   void actionCardBtnPressed();
   bool ishiddenToolBar() const { return ishiddenToolBar_; }
@@ -162,6 +163,8 @@ class ChatDetailViewController : public ui::Screen,
   void alertMembershipLost();
   void showPendingRemovalAlert();
   void setupNavBar();
+  // Where Back leads, by how the chat was opened.
+  void goBack();
   void setCardButton(ChatCardButton button);
   std::vector<MessageObject> shownMessages() const;
   // ChatRowActionsScreen
