@@ -18,7 +18,7 @@ namespace app {
 DesktopWindow::DesktopWindow(ClientRoot& root, QWidget* parent)
     : shell::ShellWindow(factories(this), parent),
       root_(root),
-      incomingCalls_([this] { return topScreen(); }, [this] { return makeIncomingCallServices(root_); }) {
+      incomingCalls_([this]() -> QWidget* { return this; }, [this] { return makeIncomingCallServices(root_); }) {
   setWindowTitle("KorvexIM");
   setWindowIcon(QIcon(QPixmap::fromImage(ui::Image::named("app_icon").bitmap())));
   ui::setRunLoop(&root_.platform().loop);

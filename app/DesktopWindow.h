@@ -38,7 +38,7 @@ class DesktopWindow : public shell::ShellWindow {
   static Factories factories(DesktopWindow* self);
 
   ClientRoot& root_;
-  // Invitations to a call come up over the top screen.
+  // Invitations to a call come up over the window.
   screens::IncomingCallScreens incomingCalls_;
 };
 

@@ -330,6 +330,10 @@ inline constexpr const char* kKickedOutOfGroup =
     "You have been kicked out of the group in addition to, or the group has been disbanded";
 inline constexpr const char* kWhetherToResend = "Whether to Resend the message";
 inline constexpr const char* kNoFileCanBeSent = "No file can be sent";
+// A send to a group the person has left (removed, or the group dissolved).
+inline constexpr const char* kNotSentNoLongerAMember = "Not sent: no longer a member of the group";
+// Back from a chat whose input holds a typed message.
+inline constexpr const char* kTypedMessageNotSent = "The typed message is not sent, whether to return";
 inline constexpr const char* kMayBeAnEmailAddress = "May be an Email address, you can";
 inline constexpr const char* kSendEmail = "Send Email";
 inline constexpr const char* kNewEmail = "New Email";

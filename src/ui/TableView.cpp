@@ -13,6 +13,7 @@
 #include "ui/FocusRing.h"
 #include "ui/Fonts.h"
 #include "ui/Label.h"
+#include "ui/RowEditingMenu.h"
 #include "ui/Switch.h"
 #include "ui/TableViewCell.h"
 
@@ -999,7 +1000,7 @@ QMenu* TableView::editingMenuForRow(const IndexPath& ip) {
   }
   QString title = tableDelegate_ ? tableDelegate_->titleForDeleteConfirmationButton(*this, ip) : QString();
   if (title.isEmpty()) title = QString::fromStdString(platform::localized("Delete"));
-  auto* menu = new QMenu;
+  auto* menu = new RowEditingMenu(window());
   QAction* action = menu->addAction(title);
   action->setObjectName("deleteRow");
   // The menu stays open while the rows change under it (a message moves a

@@ -203,7 +203,8 @@ class TableView : public ScrollView {
   bool isEditing() const { return editing_; }
   void setEditing(bool editing, bool animated = false);
   // The menu of editing actions for a row (nullptr when it cannot be edited);
-  // the caller owns it. The context menu shows it. Its act, chosen later,
+  // the caller owns it, and the table's window closes it as an overlay when
+  // the account ends (RowEditingMenu). The context menu shows it. Its act, chosen later,
   // goes to the row it was made for wherever the rows have put it since
   // (by its identity; a row the data source does not name, only while the
   // rows are as they were), and does nothing once that row is gone.

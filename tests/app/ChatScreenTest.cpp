@@ -247,10 +247,7 @@ TEST_F(ChatScreen, AFailedRowOffersTheResendAndItsConfirmResendsIt) {
   auto failed = chat->model().allSendMessageArray().at(0);
   ASSERT_EQ(failed->status, data::MsgStatusFailed);
   // The failed row shows the failure mark; tapping it offers the resend.
-  const auto index = chat->model().messageArray().indexOfMessageID(*failed->messageID);
-  ASSERT_TRUE(index.has_value());
-  auto* row = dynamic_cast<screens::MessageCell*>(
-      chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+  auto* row = apptest::rowOfMessage(*chat, *failed->messageID);
   ASSERT_NE(row, nullptr);
   ASSERT_FALSE(row->errorImageView()->isHidden());
   uitest::tap(row->errorImageView());
@@ -294,10 +291,7 @@ TEST_F(ChatScreen, AMessageTheStoreDoesNotTakeIsNotSentAndItsResendWritesItFirst
 
   // Its row shows the failure mark; a tap offers the resend.
   auto tapFailureMark = [&] {
-    const auto index = chat->model().messageArray().indexOfMessageID(id);
-    ASSERT_TRUE(index.has_value());
-    auto* row = dynamic_cast<screens::MessageCell*>(
-        chat->tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
+    auto* row = apptest::rowOfMessage(*chat, id);
     ASSERT_NE(row, nullptr);
     ASSERT_FALSE(row->errorImageView()->isHidden());
     uitest::tap(row->errorImageView());

@@ -1,15 +1,19 @@
 // Escape in a chat, keys pressed one after another in the program's window
 // against the fake messaging server: a typed reply keeps the chat on screen
 // with its text; an open face or attachment board closes first; with the
-// input empty and no board open Escape goes back to the list.
+// input empty and no board open Escape goes back to the list. The bar's
+// Back drops a typed reply only once the person says so.
 #include <QApplication>
 #include <QPlainTextEdit>
 
 #include "ProgramFixture.h"
+#include "core/UserTexts.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "support/qt/ScreenReader.h"
 #include "support/qt/TypedKeys.h"
+#include "ui/AlertView.h"
+#include "ui/BarButtonItem.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
 #include "ui/NavigationController.h"
@@ -119,6 +123,41 @@ TEST_F(EscapeInAChat, AnOpenBoardClosesFirst) {
     }
     EXPECT_EQ(messagesTab()->viewControllers().size(), 1u) << "with nothing typed Escape goes back";
   }
+}
+
+// Back with a typed reply asks whether to leave it: Cancel keeps the chat
+// and the text, Confirm leaves. With nothing typed Back leaves at once.
+TEST_F(EscapeInAChat, BackWithATypedReplyAsksBeforeTheReplyGoes) {
+  ASSERT_NO_FATAL_FAILURE(openChat());
+  uitest::tap(editor());
+  testsupport::typeKeys(&window, "see you at 5");
+  auto tapBack = [&] {
+    uitest::tap(chat->backItem()->customButton());
+    run(1);
+  };
+  tapBack();
+  ASSERT_TRUE(chatOnTop()) << "Back dropped the typed reply without a question";
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  ui::AlertView* question = ui::AlertView::visibleAlerts().front();
+  EXPECT_EQ(question->message().toStdString(), core::texts::kTypedMessageNotSent);
+  EXPECT_EQ(question->buttonTitleAtIndex(0).toStdString(), core::texts::kCancle);
+  question->tapButtonAtIndex(0);
+  run(1);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  ASSERT_TRUE(chatOnTop());
+  EXPECT_EQ(input->inputTextView()->text(), "see you at 5");
+
+  tapBack();
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(1);  // "Confirm"
+  run(1);
+  EXPECT_EQ(messagesTab()->viewControllers().size(), 1u) << "confirmed, the chat goes";
+
+  chat = openFromList("zhangwei");
+  ASSERT_NE(chat, nullptr);
+  tapBack();
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "nothing typed, nothing to ask";
+  EXPECT_EQ(messagesTab()->viewControllers().size(), 1u);
 }
 
 }  // namespace

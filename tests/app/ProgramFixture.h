@@ -24,6 +24,7 @@
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/messages/labels/FaceLabel.h"
 #include "screens/messages/labels/FaceTextLayout.h"
+#include "screens/messages/rows/MessageCell.h"
 #include "shell/MainTabViewController.h"
 #include "shell/QZTabBar.h"
 #include "shell/QZTabBarItem.h"
@@ -79,6 +80,13 @@ inline QPoint linkPoint(screens::FaceLabel& label, const QString& text) {
 inline QString messagesBadge(app::DesktopWindow& window) {
   auto* item = window.mainScreen()->qzTabBar()->itemAtRow(0);
   return item->newsDotShown() ? item->redLabel()->text() : QString();
+}
+
+// The chat's row of a message as its table makes it (nullptr when the chat shows no such message).
+inline screens::MessageCell* rowOfMessage(screens::ChatDetailViewController& chat, const std::string& messageID) {
+  const auto index = chat.model().messageArray().indexOfMessageID(messageID);
+  if (!index) return nullptr;
+  return dynamic_cast<screens::MessageCell*>(chat.tableView()->cellForRowAtIndexPath({0, static_cast<int>(*index)}));
 }
 
 // The program's window and composition root on the simulated world (the

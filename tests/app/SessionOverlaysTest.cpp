@@ -5,6 +5,10 @@
 // screen then shows nothing over it but the notice of why the account
 // ended (none after a sign-out), the next account's main screen neither,
 // and no button of the ended session acts any more.
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QPointer>
 
 #include "ProgramFixture.h"
@@ -167,6 +171,29 @@ INSTANTIATE_TEST_SUITE_P(Endings, SessionOverlays,
                            }
                            return "";
                          });
+
+// A conversation's row menu is open on the list when the account ends: it
+// goes with the account, not left over the login screen.
+TEST_P(SessionOverlays, AConversationsRowMenuGoesWithTheAccount) {
+  logIn();
+  deliver("M-1", "zhangwei");
+  auto* list = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+  ASSERT_NE(list, nullptr);
+  ui::TableView* table = list->tableView();
+  // Row 0 is the announcements; Zhang Wei's conversation follows.
+  const QPoint at = (table->rectForRowAtIndexPath({0, 1}).center() - table->contentOffset()).toPoint();
+  QContextMenuEvent click(QContextMenuEvent::Mouse, at, table->mapToGlobal(at));
+  QCoreApplication::sendEvent(table, &click);
+  QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+  ASSERT_TRUE(menu);
+  ASSERT_NE(menu->findChild<QAction*>("deleteRow"), nullptr);
+
+  end();
+  EXPECT_FALSE(menu && menu->isVisible()) << "the menu stays over the login screen";
+  flush();
+  EXPECT_FALSE(menu) << "gone, not hidden";
+  EXPECT_EQ(overlays(), endNotice());
+}
 
 // A resend alert whose chat goes while it shows (the chat left the stack,
 // as when its group goes) goes with it: a click that still reaches its

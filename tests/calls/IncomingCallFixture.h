@@ -3,7 +3,7 @@
 // the scripted media engine, the test call server in-process, and bob's
 // SDK (the inviting side, without widgets) beside it; invitations reach the
 // client as call-control messages from the fake messaging server and come
-// up over a plain top screen.
+// up over the window, whose root is a plain screen.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -160,7 +160,7 @@ class IncomingCallTest : public ::testing::Test {
   app::ClientRoot root{world.platform(), &sounds};
   ui::Window window;
   ui::Screen* top = new ui::Screen;
-  screens::IncomingCallScreens screens{[this] { return window.topScreen(); },
+  screens::IncomingCallScreens screens{[this]() -> QWidget* { return &window; },
                                        [this] { return app::makeIncomingCallServices(root); }};
 
  private:

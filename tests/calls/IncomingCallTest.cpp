@@ -1,5 +1,7 @@
 // The invited side of a call: the invitation over chat messages, the
 // incoming-call screen, its answers and every way the call ends.
+#include <QPointer>
+
 #include "IncomingCallFixture.h"
 #include "screens/calls/CallServerAddress.h"
 #include "ui/Button.h"
@@ -21,7 +23,7 @@ TEST_F(IncomingCallTest, AnAudioInvitationRingsShowsTheCallerAndAcceptingAnswers
   EXPECT_EQ(rings(), 1);
   EXPECT_TRUE(ringing());
   ASSERT_NE(incoming(), nullptr);
-  EXPECT_EQ(incoming()->parentViewController(), top) << "laid over the top screen";
+  EXPECT_EQ(incoming()->parentWidget(), &window) << "laid over the window";
   EXPECT_FALSE(incoming()->isUserInteractionEnabled()) << "its own view shows nothing and takes no taps";
   EXPECT_TRUE(incoming()->model().isAudio());
   auto* callee = shownView<screens::CalleeView>();
@@ -228,6 +230,41 @@ TEST_F(IncomingCallTest, ACallTheTransportEndsTellsTheInviterButOneItsStopEndedG
     inviter.sdk().stopCall();
     run(0.5);
   }
+}
+
+// An invitation that comes while a screen is presented for another (the
+// member picker's search overlay for its picker) goes over the window: the
+// accepted call goes on when that screen goes with the one that asked for
+// it, and ends, the inviter told, with the account (the window closes its
+// overlays).
+TEST_F(IncomingCallTest, AnAcceptedCallOutlivesTheScreenShownWhenItCameAndEndsWithTheAccount) {
+  logIn();
+  auto* asker = new ui::Screen;
+  top->addChildViewController(asker);
+  QPointer<ui::Screen> overlay = new ui::Screen;
+  asker->presentViewController(overlay, false);
+  ASSERT_EQ(window.topScreen(), overlay);
+  bobPlacesTheCall(true);
+  control("AudioReq;" + mark());
+  ASSERT_NE(incoming(), nullptr);
+  tapShown(shownView<screens::CalleeView>() ? shownView<screens::CalleeView>()->acceptButton() : nullptr);
+  run(0.5);
+  ASSERT_EQ(controls(), std::vector<std::string>{"bob:AudioRet;1;<mark>"});
+
+  delete asker;  // the picker closes; its overlay goes with it
+  run(0.5);
+  ASSERT_FALSE(overlay);
+  ASSERT_NE(incoming(), nullptr) << "the call ended with the overlay";
+  EXPECT_FALSE(incoming()->model().isOver());
+  EXPECT_NE(shownView<screens::AudioCallView>(), nullptr);
+  EXPECT_EQ(controls(), std::vector<std::string>{"bob:AudioRet;1;<mark>"}) << "the inviter heard no end";
+  EXPECT_TRUE(bob.closed.empty());
+
+  window.closeOverlays();  // the account ends
+  run(0.5);
+  EXPECT_EQ(incoming(), nullptr);
+  EXPECT_EQ(controls(), (std::vector<std::string>{"bob:AudioRet;1;<mark>", "bob:AVEnd;<mark>"}));
+  EXPECT_EQ(engine.newest(), nullptr) << "the session was disconnected";
 }
 
 TEST(IncomingCallScreens, ACallWithoutAnInvitationShowsNothing) {

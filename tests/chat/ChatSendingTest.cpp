@@ -3,8 +3,11 @@
 // manager, and resends.
 #include <QImage>
 #include <fstream>
+#include <functional>
 
 #include "ChatFixture.h"
+#include "core/NotificationNames.h"
+#include "core/UserTexts.h"
 #include "core/Utf16.h"
 #include "data/ArchiveManager.h"
 #include "data/ConversationManager.h"
@@ -293,6 +296,67 @@ TEST_F(ChatSending, AShortVideoKeepsSendingStaysOutOfThePendingListAndShowsAtThe
   model->viewWillDisappear();
   model->viewWillAppear();
   EXPECT_EQ(model->messageArray().messageRowCount(), 1u);
+}
+
+// A picture, a voice clip or a filmed clip is prepared off the main thread;
+// when the person's removal from the group comes meanwhile, it is not
+// sent when ready, the chat says why, and its prepared file goes.
+TEST_F(ChatSending, ASendTheRemovalFromItsGroupOvertakesIsNotSentAndItsFileGoes) {
+  logIn();
+  const std::string own = root.myUser().myUserInfo()->userAccount.value_or("");
+  auto removal = std::make_shared<data::Message>();
+  removal->talkId = "korvex.local_501_501";
+  removal->content = "DEL:1001;" + own + ":Demo User";
+  const auto source = dir.path() / "holiday.png";
+  QImage picture(40, 20, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(QString::fromStdString(source.string())));
+  struct Case {
+    const char* kind;
+    std::function<void(screens::ChatDetailModel&)> send;
+  } cases[] = {
+      {"picture", [&](screens::ChatDetailModel& m) { m.sendPicture(source); }},
+      {"voice clip",
+       [&](screens::ChatDetailModel& m) {
+         const std::string guid = core::uuidString();
+         std::ofstream(fileFolder() / (guid + "_260101093000.m4a"), std::ios::binary) << std::string(3000, 'v');
+         m.sendVoice("260101093000.m4a", guid);
+       }},
+      {"filmed clip",
+       [&](screens::ChatDetailModel& m) {
+         const std::string name = core::uuidString() + ".3gp";
+         std::ofstream(fileFolder() / name, std::ios::binary) << std::string(1234, 'x');
+         m.sendShortVideo((fileFolder() / name).string(), name);
+       }},
+  };
+  auto filesKept = [&] {
+    const auto entries = std::filesystem::directory_iterator(fileFolder());
+    return std::distance(std::filesystem::begin(entries), std::filesystem::end(entries));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    auto model = open(ChatDestination::make("501", 1, "Lunch club", false));
+    const std::size_t sent = center.sentMessages().size();
+    const auto kept = filesKept();
+    const std::size_t rows = model->messageArray().size();
+    c.send(*model);
+    world.notifications.post(core::notifications::kGroupInformationChange, std::any(removal));
+    run(3);
+    EXPECT_TRUE(model->allSendFileMessageArray().empty());
+    EXPECT_EQ(model->messageArray().size(), rows);
+    EXPECT_EQ(center.sentMessages().size(), sent);
+    EXPECT_EQ(view.notices, std::vector<std::string>{core::texts::kNotSentNoLongerAMember});
+    EXPECT_EQ(filesKept(), kept) << "the prepared file went";
+    view.notices.clear();
+    // Added again, the next one goes.
+    auto addition = std::make_shared<data::Message>(*removal);
+    addition->content = "ADD:" + own + ":Demo User";
+    world.notifications.post(core::notifications::kGroupInformationChange, std::any(addition));
+    c.send(*model);
+    run(3);
+    EXPECT_EQ(model->allSendFileMessageArray().size(), 1u);
+    EXPECT_TRUE(view.notices.empty());
+  }
 }
 
 TEST_F(ChatSending, AttachmentItemsByIndex) {

@@ -9,6 +9,10 @@
 // The conversation and its messages stay, also after a restart, where the
 // chat opens without input; Demo may delete it. An "ADD" of Demo to a group
 // no group list names gives no input back.
+// Once Demo has left a group (removed by Dave, or the group dissolved)
+// nothing more goes into it: the chat's pickers close with the group's
+// screens, and a picture chosen or a failed reply resent afterwards is not
+// sent.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -18,15 +22,20 @@
 
 #include "app/ClientRoot.h"
 #include "app/DesktopWindow.h"
+#include "app/ProgramFixture.h"
 #include "core/UserTexts.h"
 #include "data/Conversation.h"
 #include "data/ConversationManager.h"
 #include "data/QZDAO.h"
 #include "data/UsersManager.h"
+#include "core/Verbs.h"
+#include "data/Attachment.h"
 #include "peer/DirectoryResponder.h"
+#include "peer/FakeFileServer.h"
 #include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
+#include "platform/LocalizedStrings.h"
 #include "platform/sim/SimWorld.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
@@ -43,7 +52,11 @@
 #include "ui/Animations.h"
 #include "ui/BarButtonItem.h"
 #include "ui/Button.h"
+#include "ui/GrowingTextView.h"
+#include "ui/ImageView.h"
 #include "ui/NavigationController.h"
+#include "ui/PictureDialog.h"
+#include "ui/ProgressNotice.h"
 #include "ui/TableView.h"
 #include "ui/TableViewCell.h"
 #include "ui/TextField.h"
@@ -126,6 +139,20 @@ class GroupDissolvedForAMember : public ::testing::Test {
     center.deliver(m);
     run(1);
   }
+  // Dave's group-control message to the members of the group.
+  void daveControls(const std::string& group, const std::string& id, const std::string& body) {
+    peer::PeerMessage m;
+    m.id = id;
+    m.ack = "ACK-" + id;
+    m.wireType = "14";
+    m.sender = "dave";
+    m.senderName = "Dave Dunn";
+    m.contentType = "Text/Text";
+    m.talkid = "korvex.local_" + group + "_" + group;
+    m.receiveUsers = "Kvx_GroupDis:" + group;
+    m.body = body;
+    center.deliver(m);
+  }
   // Dave dissolves the group in his program: his "DEG:Group" reaches the
   // members at once, the server applies his "DEV" `late` seconds after.
   void daveDissolves(const std::string& group, double late) {
@@ -133,17 +160,12 @@ class GroupDissolvedForAMember : public ::testing::Test {
       std::erase_if(responder.fixture().groups, [&](const auto& g) { return g.id == group; });
       responder.fixture().lists.erase(group);
     });
-    peer::PeerMessage m;
-    m.id = "DEG-" + group;
-    m.ack = "ACK-DEG-" + group;
-    m.wireType = "14";
-    m.sender = "dave";
-    m.senderName = "Dave Dunn";
-    m.contentType = "Text/Text";
-    m.talkid = "korvex.local_" + group + "_" + group;
-    m.receiveUsers = "Kvx_GroupDis:" + group;
-    m.body = "DEG:Group";
-    center.deliver(m);
+    daveControls(group, "DEG-" + group, "DEG:Group");
+  }
+  // Dave removes Demo from the group; the server has applied it.
+  void daveRemovesDemo(const std::string& group) {
+    std::erase_if(responder.fixture().lists[group], [](const auto& m) { return m.isUser && m.key == "demo"; });
+    daveControls(group, "DEL-" + group, "DEL:1001;demo:Demo User");
   }
 
   // The titles of the contacts tab's group page; the messages tab is shown again after.
@@ -445,5 +467,164 @@ TEST_F(GroupDissolvedForAMember, AnOwnAdditionNoGroupListNamesLeavesTheInputHidd
   const auto& acks = center.acks();
   EXPECT_EQ(std::count(acks.begin(), acks.end(), std::string("ACK-ADD-504")), 1) << "decided: taken";
 }
+
+
+// How Demo leaves the group: Dave removes him, or dissolves it.
+enum class Leaving { Removed, Dissolved };
+
+class AfterLeavingAGroup : public GroupDissolvedForAMember {
+ protected:
+  AfterLeavingAGroup() { files.listen(world.network, "127.0.0.1", 6663); }
+
+  void leave(const std::string& group, Leaving how) {
+    if (how == Leaving::Removed) daveRemovesDemo(group);
+    else daveDissolves(group, 0);
+    run(4);
+  }
+  // The attachment board's item, clicked as a person does: the board opens first.
+  void clickBoardItem(ChatDetailViewController* chat, std::size_t index) {
+    auto* area = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+    ASSERT_NE(area, nullptr);
+    if (!area->attachmentButton()->isSelected()) uitest::tap(area->attachmentButton());
+    flush();
+    uitest::tap(area->attachmentItems().at(index));
+    flush();
+  }
+  static std::string notice() {
+    auto* shown = ui::ProgressNotice::current();
+    return shown ? shown->status().toStdString() : std::string();
+  }
+  std::size_t uploads() const {
+    std::size_t n = 0;
+    for (const auto& c : files.received)
+      if (c.GetParam(0) == core::verbs::kFupload) ++n;
+    return n;
+  }
+  // Demo logged in and in the chat of "Book club", after Dave's message.
+  ChatDetailViewController* inBookClubsChat(ProgramRun& r) {
+    logIn(r);
+    if (!r.window.mainScreen()) return nullptr;
+    daveWrites("503", "G-2", "Next book?");
+    return openChat(r, "503");
+  }
+  std::size_t heldMessages(ProgramRun& r, const std::string& conversationID) {
+    auto conversation = r.root.conversationManager().conversationWithCustomerGID(conversationID);
+    return conversation ? conversation->messages.size() : 0;
+  }
+
+  peer::FakeFileServer files;
+};
+
+class SendsAfterLeaving : public AfterLeavingAGroup, public ::testing::WithParamInterface<Leaving> {};
+
+// Demo's reply failed while the connection was made again, and the Photo
+// dialog is open when he leaves the group: the picture he then chooses,
+// and the failed reply's resend, say why they are not sent and send nothing.
+TEST_P(SendsAfterLeaving, APictureChosenAndAFailedReplyResentAfterwardsAreNotSent) {
+  ProgramRun r(world);
+  ChatDetailViewController* chat = inBookClubsChat(r);
+  ASSERT_NE(chat, nullptr);
+  auto* area = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+  ASSERT_NE(area, nullptr);
+  r.root.appDelegate().setUserStatus(core::UserStatusReconnecting);
+  area->inputTextView()->typeText("Friday?");
+  area->inputTextView()->pressReturn();
+  run(0.5);
+  r.root.appDelegate().setUserStatus(core::UserStatusOnline);
+  ASSERT_EQ(chat->model().allSendMessageArray().size(), 1u);
+  const auto failed = chat->model().allSendMessageArray().front();
+  ASSERT_EQ(failed->status, data::MsgStatusFailed);
+  const auto picture = dir.path() / "cover.png";
+  {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(QString::fromStdString(picture.string())));
+  }
+  clickBoardItem(chat, 1);  // "Photo"
+  QPointer<ui::PictureDialog> dialog = r.window.findChild<ui::PictureDialog*>("PictureDialog");
+  ASSERT_TRUE(dialog);
+  const std::size_t sent = center.sentMessages().size();
+  const std::size_t held = heldMessages(r, "503");
+
+  leave("503", GetParam());
+  ASSERT_TRUE(chat->ishiddenToolBar());
+  EXPECT_EQ(alertShown(), core::texts::kKickedOutOfGroup);
+  closeAlert();
+  flush();
+
+  ASSERT_TRUE(dialog) << "the dialog stays until answered";
+  dialog->selectFile(QString::fromStdString(picture.string()));
+  static_cast<QDialog*>(dialog.data())->accept();
+  flush();
+  EXPECT_EQ(notice(), platform::localized(core::texts::kNotSentNoLongerAMember));
+  run(2);
+  EXPECT_EQ(uploads(), 0u);
+  EXPECT_EQ(heldMessages(r, "503"), held) << "no message was made of the picture";
+
+  // The failed reply's mark: no resend to offer.
+  auto* row = apptest::rowOfMessage(*chat, *failed->messageID);
+  ASSERT_NE(row, nullptr);
+  ASSERT_FALSE(row->errorImageView()->isHidden());
+  uitest::tap(row->errorImageView());
+  EXPECT_EQ(notice(), platform::localized(core::texts::kNotSentNoLongerAMember));
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty()) << "no resend is offered";
+  for (ui::AlertView* alert : ui::AlertView::visibleAlerts()) alert->tapButtonAtIndex(0);  // were it: "Confirm"
+  run(2);
+  EXPECT_EQ(center.sentMessages().size(), sent) << "nothing went into the group";
+  EXPECT_EQ(failed->status, data::MsgStatusFailed);
+  r.root.appDelegate().applicationWillTerminate();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, SendsAfterLeaving, ::testing::Values(Leaving::Removed, Leaving::Dissolved),
+                         [](const ::testing::TestParamInfo<Leaving>& info) {
+                           return info.param == Leaving::Removed ? "Removed" : "Dissolved";
+                         });
+
+// A picker the chat opened to send into the group, open when Demo leaves it.
+struct PickerCase {
+  const char* name;
+  std::size_t boardItem;  // the attachment board's item that opens it
+  Leaving leaving;
+};
+
+class GroupPickers : public AfterLeavingAGroup, public ::testing::WithParamInterface<PickerCase> {};
+
+// The downloaded-file picker, the camera and the filming screen close with
+// the group's screens: the chat shows again with the alert, and the camera
+// no longer runs.
+TEST_P(GroupPickers, CloseWhenThePersonLeavesTheGroup) {
+  ProgramRun r(world);
+  ChatDetailViewController* chat = inBookClubsChat(r);
+  ASSERT_NE(chat, nullptr);
+  data::Attachment downloaded;  // for the file picker to list
+  downloaded.attachmentName = "minutes.doc";
+  downloaded.attachmentGuid = "F-1";
+  downloaded.attachmentSize = "1200";
+  ASSERT_TRUE(r.root.dao().addAttachmentWith(downloaded));
+  clickBoardItem(chat, GetParam().boardItem);
+  run(0);  // a camera screen reads the device list
+  QPointer<ui::Screen> picker = r.messagesTab()->topViewController();
+  ASSERT_NE(picker, chat) << "the picker opened";
+  ASSERT_EQ(r.messagesTab()->viewControllers().size(), 3u);
+
+  leave("503", GetParam().leaving);
+  flush();
+  EXPECT_FALSE(picker) << "the picker closed with the group's screens";
+  EXPECT_EQ(r.messagesTab()->topViewController(), chat);
+  EXPECT_EQ(r.messagesTab()->viewControllers().size(), 2u);
+  EXPECT_FALSE(r.root.videoCaptureManager().isRunning());
+  EXPECT_EQ(alertShown(), core::texts::kKickedOutOfGroup);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().size(), 1u) << "said once";
+  closeAlert();
+  r.root.appDelegate().applicationWillTerminate();
+}
+
+const PickerCase kPickers[] = {
+    {"DownloadedFilesOnARemoval", 2, Leaving::Removed},
+    {"CameraOnADissolution", 0, Leaving::Dissolved},
+    {"FilmingOnARemoval", 5, Leaving::Removed},
+};
+INSTANTIATE_TEST_SUITE_P(Pickers, GroupPickers, ::testing::ValuesIn(kPickers),
+                         [](const ::testing::TestParamInfo<PickerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

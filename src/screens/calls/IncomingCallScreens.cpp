@@ -9,12 +9,10 @@ bool IncomingCallScreens::presentIncomingCall(const data::IncomingCall& call) {
     LOG_INFO("a call without an invitation shows nothing");
     return false;
   }
-  ui::Screen* top = topScreen_ ? topScreen_() : nullptr;
-  if (!top) return false;
-  auto* screen = new RTCViewController(call, services_());
-  top->addChildViewController(screen);
-  screen->setParent(top);
-  screen->setGeometry(top->rect());
+  QWidget* window = window_ ? window_() : nullptr;
+  if (!window) return false;
+  auto* screen = new RTCViewController(call, services_(), window);
+  screen->setGeometry(window->rect());
   screen->show();
   screen->raise();
   current_ = screen;

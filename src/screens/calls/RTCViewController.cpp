@@ -82,6 +82,12 @@ void RTCViewController::presentCallScreen(rtcsdk::CallViewController& screen) {
 
 void RTCViewController::dismissCallScreen() { takeAwayCallScreen(callScreen_); }
 
+void RTCViewController::closeOverlay() {
+  // Refused before an acceptance, hung up after it, while the peer can still hear it.
+  model_.abandon();
+  leave();
+}
+
 void RTCViewController::leave() {
   if (leaving_) return;
   leaving_ = true;

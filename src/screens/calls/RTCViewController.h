@@ -10,21 +10,24 @@
 #include "screens/calls/CallViews.h"
 #include "screens/calls/IncomingCallModel.h"
 #include "ui/Screen.h"
+#include "ui/WindowOverlay.h"
 
 namespace screens {
 
-// The incoming-call screen, laid over the top screen when an invitation
+// The incoming-call screen, laid over the window when an invitation
 // arrives. Its own view shows nothing: once the call server took the
 // registration the SDK's call screen comes over the window with the views
 // this screen hands out (the incoming-call view, then the video or audio
 // view). Its decisions are the model's; it leaves (stops observing, goes
-// from its parent and is deleted) when the call is over.
+// from the window and is deleted) when the call is over, or when the account
+// ends (the window closes its overlays): the call then ends as a hang-up.
 class RTCViewController : public ui::Screen,
                           public rtcsdk::RTCSdkDelegate,
                           public rtcsdk::CallPresenter,
                           public ReceiveDelegate,
                           public HangUpVideoDelegate,
-                          public hangUpAudioDelegate {
+                          public hangUpAudioDelegate,
+                          public ui::WindowOverlay {
   Q_OBJECT
  public:
   struct Services {
@@ -62,6 +65,8 @@ class RTCViewController : public ui::Screen,
   void refuseAction() override { model_.refuse(); }
   void hangUpVideo() override { model_.hangUp(); }
   void hangUpAudio() override { model_.hangUp(); }
+  // WindowOverlay: the account ends, and the call with it.
+  void closeOverlay() override;
 
  signals:
   // The call is over and the screen leaves.

@@ -45,6 +45,9 @@ ChatDestination destinationOf(const data::Conversation& c) {
 }  // namespace
 
 shell::ScreenFactory makeScreenFactory(ScreenServices services) {
+  // One record of the groups left for the account's chats, heard from its start.
+  if (services.chat && !services.chat->groupDepartures)
+    services.chat->groupDepartures = std::make_shared<GroupDepartures>(services.notifications);
   return [services](const std::string& name) -> ui::Screen* {
     namespace n = shell::screen_names;
     if (name == n::kChatHistory) {

@@ -69,6 +69,7 @@ ChatDetailModel::ChatDetailModel(ChatServices services, ChatDestination destinat
       lateRefusal_(services_.loop),
       paging_(services_.loop) {
   listener_ = std::make_shared<Listener>(*this);
+  if (!services_.groupDepartures) services_.groupDepartures = std::make_shared<GroupDepartures>(services_.notifications);
   mConversation_ = ConversationManager::sharedManager().conversationWithCustomerGID(destination_.destinationID);
   if (destination_.checksMembership()) checkMembership();
 }
@@ -145,7 +146,9 @@ void ChatDetailModel::checkMembership() {
 // observers stay, idle, for the screen's life).
 void ChatDetailModel::membershipDecided(Membership membership) {
   membership_ = membership;
-  if (membership == Membership::NotMember) ishiddenToolBar_ = true;
+  if (membership != Membership::NotMember) return;
+  ishiddenToolBar_ = true;
+  services_.groupDepartures->foundOutside(destination_.destinationID);
 }
 
 // ---- Life cycle
@@ -466,6 +469,20 @@ void ChatDetailModel::showNewRow(const MessageRef& message) {
   view_->scrollToLastRow(true);
 }
 
+bool ChatDetailModel::maySend() {
+  if (maySendTo(services_, destination_)) return true;
+  LOG_INFO("a send to a group the person left refused");
+  if (view_) view_->showErrorNotice(platform::localized(core::texts::kNotSentNoLongerAMember));
+  return false;
+}
+
+void ChatDetailModel::discardPrepared(const std::filesystem::path& file) {
+  services_.pool.run([file] {
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+  });
+}
+
 void ChatDetailModel::joinPending(const MessageRef& message) {
   currentResendMessage_ = message;
   if (!pendingIndex(message->messageID.value_or(""))) lastUnSyncTimeMessage_.push_back(message);
@@ -489,7 +506,7 @@ void ChatDetailModel::handOver(const MessageRef& message) {
 void ChatDetailModel::sendText(const std::string& typed) {
   auto c = conversation();
   MessageRef message = send_table::textMessage(destination_, c.get(), sender(), typed);
-  if (!message) return;
+  if (!message || !maySend()) return;
   showNewRow(message);
   joinPending(message);
   handOver(message);
@@ -518,7 +535,7 @@ void ChatDetailModel::sendCameraPicture(const QImage& picture) {
 void ChatDetailModel::sendPictureWrittenBy(
     std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write) {
   auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
-  if (!folder) return;
+  if (!folder || !maySend()) return;
   const std::string guid = core::uuidString();
   const std::string name = guid + "_" + core::stringForDate() + ".jpg";
   const std::filesystem::path target = *folder / name;
@@ -532,6 +549,7 @@ void ChatDetailModel::sendPictureWrittenBy(
                          if (view_) view_->showErrorNotice(platform::localized(core::texts::kPictureUnreadable));
                          return;
                        }
+                       if (!maySend()) return discardPrepared(target);
                        MessageRef message = makeAttachment(name, guid, std::to_string(**size), data::MsgTypeImage,
                                                            false);
                        message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
@@ -547,6 +565,7 @@ void ChatDetailModel::sendVoice(const std::string& fileName, const std::string& 
   if (!folder) return;
   const std::string name = guid + "_" + fileName;
   const std::filesystem::path file = *folder / name;
+  if (!maySend()) return discardPrepared(file);
   auto size = std::make_shared<std::uint64_t>(0);
   services_.pool.run(
       [file, size] {
@@ -554,9 +573,10 @@ void ChatDetailModel::sendVoice(const std::string& fileName, const std::string& 
         auto bytes = std::filesystem::file_size(file, error);
         *size = error ? 0 : bytes;
       },
-      [this, alive = std::weak_ptr<bool>(alive_), guid, name, size] {
+      [this, alive = std::weak_ptr<bool>(alive_), guid, name, file, size] {
         auto flag = alive.lock();
         if (!flag || !*flag) return;
+        if (!maySend()) return discardPrepared(file);
         MessageRef message = makeAttachment(name, guid, std::to_string(*size), data::MsgTypeSound, false);
         message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
         joinPending(message);
@@ -566,6 +586,7 @@ void ChatDetailModel::sendVoice(const std::string& fileName, const std::string& 
 }
 
 void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
+  if (!maySend()) return;
   // The picked record keeps its own name: the message names the stored
   // file, where the file client's one rule for downloaded files finds it.
   const auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
@@ -590,6 +611,7 @@ void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
 
 void ChatDetailModel::sendShortVideo(const std::string& path, const std::string& name) {
   if (path.empty()) return;
+  if (!maySend()) return discardPrepared(path);
   auto size = std::make_shared<std::uint64_t>(0);
   services_.pool.run(
       [path, size] {
@@ -597,9 +619,10 @@ void ChatDetailModel::sendShortVideo(const std::string& path, const std::string&
         const auto bytes = std::filesystem::file_size(path, error);
         *size = error ? 0 : bytes;
       },
-      [this, alive = std::weak_ptr<bool>(alive_), name, size] {
+      [this, alive = std::weak_ptr<bool>(alive_), path, name, size] {
         auto flag = alive.lock();
         if (!flag || !*flag) return;
+        if (!maySend()) return discardPrepared(path);
         MessageRef message = makeAttachment(name, core::uuidString(), std::to_string(*size), data::MsgTypeFile, false);
         // Keeps "sending" whatever the client's state; no row is added here:
         // the rows are rebuilt from the conversation, now when the chat is
@@ -634,7 +657,7 @@ ChatDetailModel::AttachmentAction ChatDetailModel::actionForAttachmentItem(int i
 }
 
 void ChatDetailModel::offerResend(const MessageRef& message) {
-  if (!message || !isOnline()) return;
+  if (!message || !isOnline() || !maySend()) return;
   currentResendMessage_ = message;
   resendTarget_ = message;
   if (view_) view_->showResendAlert();
@@ -642,7 +665,7 @@ void ChatDetailModel::offerResend(const MessageRef& message) {
 
 void ChatDetailModel::resendAlertClicked(int buttonIndex) {
   MessageRef message = std::exchange(resendTarget_, nullptr);
-  if (buttonIndex != 0 || !message) return;
+  if (buttonIndex != 0 || !message || !maySend()) return;
   // The same ID, time and file; it awaits its confirmation here again. One
   // whose first store write failed is written first (not sent while it
   // still cannot be: the manager fails it again).

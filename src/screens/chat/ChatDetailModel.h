@@ -197,6 +197,11 @@ class ChatDetailModel {
   // main thread (`write` answers its size), then sends it.
   void sendPictureWrittenBy(std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write);
   void joinPending(const MessageRef& message);
+  // Every send asks first: one to a group the person left is refused with
+  // a notice (maySendTo).
+  bool maySend();
+  // A file prepared for a refused send goes, off the main thread.
+  void discardPrepared(const std::filesystem::path& file);
   // The application delegate's one "active" state (the window life cycle's).
   bool isWindowActive() const;
   // The shown chat is read: receipts for its unread messages (single chats)

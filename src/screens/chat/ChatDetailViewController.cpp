@@ -387,6 +387,20 @@ bool ChatDetailViewController::leavingLosesEdit() const {
 }
 
 void ChatDetailViewController::naviBack() {
+  // A typed message is the person's: Back asks before it goes (Escape keeps it).
+  if (!leavingLosesEdit()) return goBack();
+  auto* alert = new ui::AlertView(localizedText(core::texts::kAlert), localizedText(core::texts::kTypedMessageNotSent),
+                                  nullptr, localizedText(core::texts::kCancle), {localizedText(core::texts::kConfirm)});
+  // Return and Escape keep the chat and its text.
+  alert->setSafeButtonIndex(0);
+  alert->onClicked = [chat = QPointer<ChatDetailViewController>(this)](ui::AlertView&, int index) {
+    if (chat && index == 1) chat->goBack();
+  };
+  alert->setOwner(this);
+  alert->show(window());
+}
+
+void ChatDetailViewController::goBack() {
   ui::NavigationController* navigation = navigationController();
   if (!navigation) return;
   const auto& stack = navigation->viewControllers();
@@ -562,15 +576,23 @@ void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInpu
     case Action::AudioCall: model_->startCall(false, this, this); break;
     case Action::PickDownloadedFile:
       // The chosen file goes out as a file message of this chat, while the chat is still there.
-      openDownloadedFilePicker(*this, services.notifications,
-                               [chat = QPointer<ChatDetailViewController>(this)](const data::Attachment& file) {
-                                 if (chat) chat->model_->didGetDownLoadFile(file);
-                               });
+      openDownloadedFilePicker(
+          *this, services.notifications,
+          [chat = QPointer<ChatDetailViewController>(this)](const data::Attachment& file) {
+            if (chat) chat->model_->didGetDownLoadFile(file);
+          },
+          sendingGroup());
       break;
     case Action::ShortVideo: chatByShortVideo(); break;
     case Action::Nothing: break;
   }
   area.resignInput();
+}
+
+// What the chat opens to send into its group is the group's: it closes
+// when the person leaves the group.
+std::string ChatDetailViewController::sendingGroup() const {
+  return model_->destination().isGroup() ? model_->destination().destinationID : std::string();
 }
 
 void ChatDetailViewController::takeCameraPicture() {
@@ -581,6 +603,7 @@ void ChatDetailViewController::takeCameraPicture() {
       *capture, [chat = QPointer<ChatDetailViewController>(this)](const QImage& picture) {
         if (chat) chat->model_->sendCameraPicture(picture);
       });
+  if (!sendingGroup().empty()) markAsScreenOfGroup(*camera, sendingGroup());
   navigation->pushViewController(camera, true);
 }
 
@@ -590,6 +613,7 @@ void ChatDetailViewController::chatByShortVideo() {
   if (!capture || !navigation) return;
   auto* filming = new ShortVideoViewController(*capture);
   filming->setDelegate(this);
+  if (!sendingGroup().empty()) markAsScreenOfGroup(*filming, sendingGroup());
   navigation->pushViewController(filming, true);
 }
 

@@ -110,6 +110,7 @@ class ChatDetailViewController : public ui::Screen,
   // The bar's buttons: back, and the card (single chat) or group settings.
   ui::BarButtonItem* backItem() const { return backItem_; }
   ui::BarButtonItem* cardItem() const { return cardItem_; }
+  // Back; with a typed message, only once the person says so.
   void naviBack();
   void actionCardBtnPressed();
   bool ishiddenToolBar() const { return ishiddenToolBar_; }
@@ -156,10 +157,14 @@ class ChatDetailViewController : public ui::Screen,
 
  private:
   void setupToolBar();
+  // The group of a group chat, else empty.
+  std::string sendingGroup() const;
   void setOtherOperationsEnabled(bool enabled);
   void alertMembershipLost();
   void showPendingRemovalAlert();
   void setupNavBar();
+  // Where Back leads, by how the chat was opened.
+  void goBack();
   void setCardButton(ChatCardButton button);
   std::vector<MessageObject> shownMessages() const;
   // ChatRowActionsScreen

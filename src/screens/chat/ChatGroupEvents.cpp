@@ -79,16 +79,11 @@ void ChatGroupWatcher::start() {
 
 void ChatGroupWatcher::stop() { observers_.clear(); }
 
-namespace {
-
-// The signed-in person's account, empty while no user manager is registered.
 std::string signedInAccount() {
   auto* me = core::SharedInstance<data::MyUserManager>::get();
   if (!me || !me->myUserInfo()) return {};
   return me->myUserInfo()->userAccount.value_or("");
 }
-
-}  // namespace
 
 void ChatGroupWatcher::askForGroups(const platform::Notification& n) const {
   if (!isGroupChat_) return;

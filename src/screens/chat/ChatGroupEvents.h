@@ -25,6 +25,8 @@ enum class ChatGroupEvent {
 };
 ChatGroupEvent chatGroupEventFor(const data::Message& control, const std::string& destinationID,
                                  const std::string& ownAccount);
+// The signed-in person's account, empty while no user manager is registered.
+std::string signedInAccount();
 // The new name a "REG" message gives the chat of `destinationID`; nothing
 // for another group or another kind.
 std::optional<std::string> chatGroupRenameFor(const data::Message& control, const std::string& destinationID);

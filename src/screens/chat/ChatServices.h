@@ -16,6 +16,7 @@
 #include "rtcsdk/RTCSdkDelegate.h"
 #include "rtcsdk/RtcParameter.h"
 #include "screens/chat/ChatOpenings.h"
+#include "screens/chat/GroupDepartures.h"
 #include "screens/messages/rows/MessageRowMedia.h"
 
 class QWidget;
@@ -108,6 +109,9 @@ struct ChatServices {
   ChatOpenings openings = {};
   // The camera, for short videos and pictures; none: the program has no camera.
   data::VideoCaptureManager* capture = nullptr;
+  // The account's record of the groups the person left, shared by every
+  // chat made with these services; none: a chat makes its own.
+  std::shared_ptr<GroupDepartures> groupDepartures = nullptr;
 };
 
 }  // namespace screens

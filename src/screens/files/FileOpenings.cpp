@@ -7,6 +7,7 @@
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/AttachmentListlViewController.h"
 #include "screens/files/GroupShareFileDetailViewController.h"
+#include "screens/groups/ScreensOfGroup.h"
 #include "screens/looks/PushScreen.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -114,9 +115,10 @@ ui::Screen* makeDownloadedFiles(platform::NotificationCenter& notifications) {
 }
 
 void openDownloadedFilePicker(ui::Screen& from, platform::NotificationCenter& notifications,
-                              std::function<void(const data::Attachment& file)> picked) {
+                              std::function<void(const data::Attachment& file)> picked, const std::string& groupID) {
   auto* picker = new AllFileDownLoadViewController(true, notifications);
   picker->setOwnedDelegate(std::make_unique<PickedFunction>(std::move(picked)));
+  if (!groupID.empty()) markAsScreenOfGroup(*picker, groupID);
   pushScreen(from, picker);
 }
 

@@ -65,8 +65,10 @@ ui::Screen* makeDownloadedFiles(platform::NotificationCenter& notifications);
 
 // The downloaded files in the picking mode: `picked` is called once with the
 // file chosen at "Confirm" (under 6 MiB), after which the picker pops itself;
-// never when nothing is chosen.
+// never when nothing is chosen. Picking for a group's chat (`groupID`), the
+// picker is one of the group's screens: it closes when the person leaves it.
 void openDownloadedFilePicker(ui::Screen& from, platform::NotificationCenter& notifications,
-                              std::function<void(const data::Attachment& file)> picked);
+                              std::function<void(const data::Attachment& file)> picked,
+                              const std::string& groupID = {});
 
 }  // namespace screens
