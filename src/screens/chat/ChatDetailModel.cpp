@@ -512,28 +512,33 @@ void ChatDetailModel::sendPicture(const std::filesystem::path& picture) {
 }
 
 void ChatDetailModel::sendCameraPicture(const QImage& picture) {
-  sendPictureWrittenBy([picture](const std::filesystem::path& target) { return writeJpeg(picture, target, kPictureQuality); });
+  sendPictureWrittenBy([picture](const std::filesystem::path& target) {
+    const std::optional<std::uint64_t> bytes = writeJpeg(picture, target, kPictureQuality);
+    return bytes ? WrittenPicture{WrittenPicture::Outcome::Written, *bytes} : WrittenPicture{WrittenPicture::Outcome::NotWritten};
+  });
 }
 
-void ChatDetailModel::sendPictureWrittenBy(
-    std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write) {
+void ChatDetailModel::sendPictureWrittenBy(std::function<WrittenPicture(const std::filesystem::path& target)> write) {
   auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
   if (!folder) return;
   const std::string guid = core::uuidString();
   const std::string name = guid + "_" + core::stringForDate() + ".jpg";
   const std::filesystem::path target = *folder / name;
-  auto size = std::make_shared<std::optional<std::uint64_t>>();
-  services_.pool.run([write = std::move(write), target, size] { *size = write(target); },
-                     [this, alive = std::weak_ptr<bool>(alive_), guid, name, target, size] {
+  auto written = std::make_shared<WrittenPicture>();
+  services_.pool.run([write = std::move(write), target, written] { *written = write(target); },
+                     [this, alive = std::weak_ptr<bool>(alive_), guid, name, target, written] {
                        auto flag = alive.lock();
                        if (!flag || !*flag) return;
-                       if (!*size) {
+                       if (written->outcome != WrittenPicture::Outcome::Written) {
                          LOG_WARN("picked picture could not be read or written; not sent");
-                         if (view_) view_->showErrorNotice(platform::localized(core::texts::kPictureUnreadable));
+                         const bool tooLarge = written->outcome == WrittenPicture::Outcome::TooLarge;
+                         if (view_)
+                           view_->showErrorNotice(platform::localized(tooLarge ? core::texts::kPictureTooLarge
+                                                                               : core::texts::kPictureUnreadable));
                          return;
                        }
-                       MessageRef message = makeAttachment(name, guid, std::to_string(**size), data::MsgTypeImage,
-                                                           false);
+                       MessageRef message = makeAttachment(name, guid, std::to_string(written->bytes),
+                                                           data::MsgTypeImage, false);
                        message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
                        joinPending(message);
                        if (services_.media) services_.media->generateThumb(target, guid);

@@ -13,6 +13,7 @@
 #include "data/Message.h"
 #include "platform/Timer.h"
 #include "screens/chat/ChatDestination.h"
+#include "screens/chat/ChatPictureFile.h"
 #include "screens/chat/ChatRowList.h"
 #include "screens/chat/ChatSendTable.h"
 #include "screens/chat/ChatServices.h"
@@ -194,8 +195,8 @@ class ChatDetailModel {
   void reloadRowKeepingEnd(std::size_t index);
   void showNewRow(const MessageRef& message);
   // Writes the picture as "<GUID>_1-<date>.jpg" in the file folder off the
-  // main thread (`write` answers its size), then sends it.
-  void sendPictureWrittenBy(std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write);
+  // main thread (`write` answers how), then sends it.
+  void sendPictureWrittenBy(std::function<WrittenPicture(const std::filesystem::path& target)> write);
   void joinPending(const MessageRef& message);
   // The application delegate's one "active" state (the window life cycle's).
   bool isWindowActive() const;
