@@ -26,6 +26,8 @@ class VideoCaptureManager;
 
 namespace screens {
 
+class ChatPreparedSends;
+
 // The multimedia manager as the chat screen uses it: the call ring, voice
 // playback and the thumbnails of sent pictures. The composition root hands
 // in the real manager (a thin adapter); tests a recorder.
@@ -108,6 +110,11 @@ struct ChatServices {
   ChatOpenings openings = {};
   // The camera, for short videos and pictures; none: the program has no camera.
   data::VideoCaptureManager* capture = nullptr;
+  // Prepares and sends what a person chose (photos, camera pictures, voice
+  // and filmed clips) beyond the life of the chat it was chosen in: the
+  // program's lives as long as its main screen. None: each chat makes its
+  // own, which ends with it.
+  std::shared_ptr<ChatPreparedSends> sends = nullptr;
 };
 
 }  // namespace screens
