@@ -5,8 +5,6 @@
 // shows in the chat when it is opened again; no file is left over. A
 // picture that cannot be read says so over the window, with no chat left to
 // say it, and leaves no row and no file.
-#include <QApplication>
-#include <QFileDialog>
 #include <QPointer>
 #include <fstream>
 #include <set>
@@ -44,17 +42,8 @@ class ChosenSends : public apptest::ProgramTest {
   }
   // The attachment board's "Photo", and the file picked in its dialog.
   void pickPhoto(ChatDetailViewController* chat, const std::filesystem::path& picture) {
-    auto* area = inputOf(chat);
-    ASSERT_NE(area, nullptr);
-    uitest::tap(area->attachmentButton());
-    flush();
-    uitest::tap(area->attachmentItems().at(1));
-    flush();
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->selectFile(QString::fromStdString(picture.string()));
-    static_cast<QDialog*>(dialog)->accept();
-    flush();
+    ASSERT_NO_FATAL_FAILURE(clickPhoto(chat));
+    chooseInPictureDialog(QString::fromStdString(picture.string()));
   }
   static std::size_t preparing(ChatDetailViewController* chat) { return chat->model().services().sends->preparing(); }
   // The bar's Back button; the chat is gone once it has run.

@@ -3,9 +3,7 @@
 // Photo sends the whole photo, upright, as a new JPEG, one row for it; the
 // avatar takes it at the size it is shown. A picture larger than a decode
 // may take is refused, and the person is told so.
-#include <QApplication>
 #include <QBuffer>
-#include <QFileDialog>
 #include <QImageReader>
 #include <QImageWriter>
 #include <memory>
@@ -14,16 +12,13 @@
 #include "core/UserTexts.h"
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
-#include "screens/chatinput/DetailChatToolView.h"
 #include "screens/messages/rows/ImageMessageCell.h"
 #include "screens/settings/PersonCenterViewController.h"
 #include "support/qt/LargePictures.h"
 #include "ui/ActionSheet.h"
-#include "ui/Button.h"
 #include "ui/ImagePicker.h"
 #include "ui/ImageView.h"
 #include "ui/ProgressNotice.h"
-#include "ui/UiTestSupport.h"
 
 namespace {
 
@@ -58,16 +53,8 @@ class PhotosFixture : public apptest::ProgramTest {
   // Zhang Wei's picture message, downloaded and its picture decoded and
   // drawn in his chat; the chat is left open.
   ChatDetailViewController* drawReceivedPicture() {
-    files.putFile("PIC-1", "photo.png", apptest::pngBytes(90, 60, Qt::darkGreen));
-    peer::PeerMessage m = peer::demoMessages().front();
-    m.id = "P-1";
-    m.ack = "ACK-P-1";
-    m.sender = "zhangwei";
-    m.contentType = "Text/Vkf";
-    m.body = peer::PeerMessage::vkfFile("photo.png", std::to_string(files.file("PIC-1")->size), "262144", "PIC-1");
     testsupport::DecodedPictures decoded;
-    center.deliver(m);
-    run(1);
+    deliverZhangWeisPicture(files, Qt::darkGreen);
     ChatDetailViewController* chat = openFromList("zhangwei");
     EXPECT_NE(chat, nullptr);
     if (!chat) return nullptr;
@@ -86,17 +73,8 @@ class PhotosFixture : public apptest::ProgramTest {
 
   // The attachment board's "Photo", and the file picked in its dialog.
   void pickInChat(ChatDetailViewController* chat, const QString& file) {
-    auto* area = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
-    ASSERT_NE(area, nullptr);
-    if (!area->attachmentButton()->isSelected()) uitest::tap(area->attachmentButton());
-    flush();
-    uitest::tap(area->attachmentItems().at(1));
-    flush();
-    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-    ASSERT_NE(dialog, nullptr);
-    dialog->selectFile(file);
-    static_cast<QDialog*>(dialog)->accept();
-    flush();
+    ASSERT_NO_FATAL_FAILURE(clickPhoto(chat));
+    chooseInPictureDialog(file);
   }
 
   // The settings tab's "Replace Photo", "Choose from Photo" with `file` picked.
@@ -120,12 +98,6 @@ class PhotosFixture : public apptest::ProgramTest {
     return person;
   }
 
-  std::size_t sentSince(std::size_t mark, const std::string& verb) const {
-    std::size_t n = 0;
-    for (std::size_t i = mark; i < server.received().size(); ++i)
-      if (server.received()[i].GetParam(0) == verb) ++n;
-    return n;
-  }
   std::filesystem::path fileFolder() { return *root.archive().absoluteFilePath(); }
   static std::size_t picturesIn(const std::filesystem::path& folder) {
     std::size_t n = 0;
