@@ -5,6 +5,7 @@
 #include "data/AccountKey.h"
 #include "data/UnreadRecount.h"
 #include "screens/catalog/ScreenCatalog.h"
+#include "screens/chat/ChatPreparedSends.h"
 #include "screens/chat/QtChatDesktop.h"
 #include "screens/calls/CallServerAddress.h"
 #include "screens/chat/RtcSdkChatCalls.h"
@@ -13,6 +14,7 @@
 #include "screens/files/FileOpenings.h"
 #include "screens/groups/GroupOpenings.h"
 #include "ui/NavigationController.h"
+#include "ui/ProgressNotice.h"
 #include "shell/SlideMenuViewController.h"
 
 namespace app {
@@ -139,6 +141,15 @@ screens::ChatServices makeChatServices(ClientRoot& root) {
                                  [&root](const std::string& account) { return avatarPicture(root, account); }};
   services.openings = chatOpenings(platform.notifications);
   services.capture = &root.videoCaptureManager();
+  // Kept by every chat's copy of these services: as long as the main screen,
+  // the account's session.
+  services.groupDepartures = std::make_shared<screens::GroupDepartures>(platform.notifications);
+  services.sends = std::make_shared<screens::ChatPreparedSends>(
+      platform.pool, &platform.largeDecodes, services.media,
+      [](const std::string& text) {
+        ui::ProgressNotice::showError(QString::fromStdString(text), ui::ProgressNotice::kErrorSeconds);
+      },
+      services.groupDepartures);
   return services;
 }
 

@@ -18,7 +18,9 @@ class ClientRoot;
 shell::MainTabViewController* makeMainScreen(ClientRoot& root, std::function<void()> logout);
 
 // What the chat screens of the program are given: the platform's loop,
-// notifications and pool, the multimedia manager, the desktop, avatars.
+// notifications and pool, the multimedia manager, the desktop, avatars, and
+// the holder of the sends being prepared (one for each call: the main
+// screen's lives as long as it does).
 screens::ChatServices makeChatServices(ClientRoot& root);
 
 // What an incoming-call screen is given: the conversation manager, the ring,

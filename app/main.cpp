@@ -41,6 +41,7 @@
 #include "app/WindowLifeCycle.h"
 #include "platform/Files.h"
 #include "platform/Logger.h"
+#include "ui/PictureDecodeLimit.h"
 
 namespace {
 
@@ -51,6 +52,8 @@ int runProgram(int argc, char** argv) {
   // Before anything else: the URL may carry a password.
   std::string handOffUrl = app::takeHandOffArgument(argc, argv);
   QApplication application(argc, argv);
+  // Before any thread decodes a picture: Qt's limit is the process's.
+  ui::setPictureDecodeLimit();
   QApplication::setApplicationName("KorvexIM");
   // The installed desktop entry: its icon and name stand for the window.
   QGuiApplication::setDesktopFileName("korvexim");

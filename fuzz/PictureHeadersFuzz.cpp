@@ -23,7 +23,8 @@
 
 namespace {
 
-// The most a decode compared with the headers may allocate.
+// The most a decode here may allocate: Qt's limit is the process's, set once
+// at the start.
 constexpr int kComparedMegabytes = 16;
 
 void check(bool condition) {
@@ -31,8 +32,8 @@ void check(bool condition) {
 }
 
 // The size Qt's reader of `format` alone decodes the bytes to, turned
-// upright; within a small allocation, so that a claimed size costs each run
-// little (a picture past it is not compared).
+// upright; within the small allocation limit, so that a claimed size costs
+// each run little (a picture past it is not compared).
 QSize qtDecodedSize(QByteArray& bytes, const char* format) {
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
@@ -40,7 +41,6 @@ QSize qtDecodedSize(QByteArray& bytes, const char* format) {
   reader.setAutoDetectImageFormat(false);
   reader.setDecideFormatFromContent(false);
   reader.setAutoTransform(true);
-  reader.setAllocationLimit(kComparedMegabytes);
   return reader.read().size();
 }
 
@@ -73,6 +73,7 @@ void checkHeaderReaders(QByteArray& bytes) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   static QGuiApplication app(*argc, *argv);
+  QImageReader::setAllocationLimit(kComparedMegabytes);
   return 0;
 }
 

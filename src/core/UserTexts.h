@@ -248,6 +248,8 @@ inline constexpr const char* kChooseFromPhoto = "Choose from Photo";
 inline constexpr const char* kAvatarNeedsConnection = "The picture can be replaced only while online";
 inline constexpr const char* kAvatarNotReplaced = "The picture could not be replaced";
 inline constexpr const char* kPictureUnreadable = "The picture could not be read";
+// A picked picture larger than a decode may take (the avatar's, or a photo sent in a chat).
+inline constexpr const char* kPictureTooLarge = "The picture is too large";
 // The message alert and display settings; the display rows are fixed texts.
 inline constexpr const char* kSettingsTitle = "设置";
 inline constexpr const char* kVoicePrompt = "Voice prompt";

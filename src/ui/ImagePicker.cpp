@@ -1,8 +1,12 @@
 #include "ui/ImagePicker.h"
 
+#include <QPointer>
+#include <memory>
+
 #include "platform/LocalizedStrings.h"
 #include "ui/PictureDialog.h"
 #include "ui/PictureFiles.h"
+#include "ui/ReceivedPictures.h"
 
 namespace ui {
 
@@ -13,12 +17,31 @@ ImagePicker::Chooser& replacement() {
   return current;
 }
 
-// What the picked file holds; nothing when none was picked.
-std::optional<ImagePicker::Picked> pickedFrom(const QString& file) {
-  if (file.isEmpty()) return std::nullopt;
-  QImage image;
-  // A chosen file that is no picture gives empty pictures.
-  return image.load(file) ? ImagePicker::Picked{image, ImagePicker::squareCentreCrop(image)} : ImagePicker::Picked{};
+// What the picked file holds, decoded off the main thread for `asker`;
+// nothing when none was picked.
+void decodePicked(QObject* asker, const QString& file, std::function<void(std::optional<ImagePicker::Picked>)> done) {
+  if (file.isEmpty()) {
+    if (done) done(std::nullopt);
+    return;
+  }
+  // Set on the decoding side before the decode's end comes back.
+  auto tooLarge = std::make_shared<bool>(false);
+  receivedpictures::decodeInBackground(
+      asker, platform::LargeDecodeQueue::Asker::Person,
+      [file, tooLarge] {
+        receivedpictures::PlannedDecode planned = receivedpictures::planPicked(file, ImagePicker::kEditedSide);
+        *tooLarge = planned.tooLarge();
+        return planned;
+      },
+      [done = std::move(done), tooLarge](QImage image) {
+        if (!done) return;
+        if (image.isNull()) return done(ImagePicker::Picked{{}, {}, *tooLarge});
+        QImage edited = ImagePicker::squareCentreCrop(image);
+        if (edited.width() > ImagePicker::kEditedSide)
+          edited = edited.scaled(ImagePicker::kEditedSide, ImagePicker::kEditedSide, Qt::IgnoreAspectRatio,
+                                 Qt::SmoothTransformation);
+        done(ImagePicker::Picked{std::move(image), std::move(edited), false});
+      });
 }
 
 }  // namespace
@@ -30,12 +53,11 @@ void ImagePicker::pick(QWidget* asker, SourceType source, std::function<void(std
     if (done) done(std::nullopt);
     return;
   }
-  if (replacement()) {
-    if (done) done(pickedFrom(replacement()(asker)));
-    return;
-  }
-  PictureDialog::ask(*asker, pictureDialogFolder(), [done = std::move(done)](const QString& file) {
-    if (done) done(pickedFrom(file));
+  if (replacement()) return decodePicked(asker, replacement()(asker), std::move(done));
+  QPointer<QWidget> guard(asker);
+  PictureDialog::ask(*asker, pictureDialogFolder(), [guard, done = std::move(done)](const QString& file) mutable {
+    // The dialog answers only while its asker lives.
+    if (guard) decodePicked(guard, file, std::move(done));
   });
 }
 

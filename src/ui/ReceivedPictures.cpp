@@ -26,11 +26,12 @@ bool startsWith(QByteArrayView bytes, QByteArrayView prefix) {
   return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
 }
 
-// The named reader only: Qt must not pick another from the content.
+// The named reader only: Qt must not pick another from the content. Its
+// allocation limit is left as the program set it at its start: it is the
+// process's, not this reader's.
 void setUp(QImageReader& reader, bool upright) {
   reader.setAutoDetectImageFormat(false);
   reader.setDecideFormatFromContent(false);
-  reader.setAllocationLimit(kAllocationLimitMegabytes);
   reader.setAutoTransform(upright);
 }
 
@@ -60,20 +61,29 @@ void tell(std::function<void(const Decoded&)>& slot, const Decoded& decoded) {
 
 platform::LargeDecodeQueue* gLargeDecodes = nullptr;
 
-qint64 bitmapBytes(QSize size) { return qint64(size.width()) * size.height() * kBytesPerPixel; }
+// What a picture whose bytes begin with `head` takes a pixel once decoded:
+// Qt keeps a PNG of 16-bit samples at 64 bits a pixel.
+qint64 bytesPerPixelOf(QByteArrayView head) {
+  const bool png16 = qstrcmp(formatOf(head), "png") == 0 && head.size() > 24 && head.sliced(12, 4) == "IHDR" &&
+                     static_cast<unsigned char>(head[24]) == 16;
+  return png16 ? 2 * kBytesPerPixel : kBytesPerPixel;
+}
 
-int megabytesFor(QSize size) { return static_cast<int>(bitmapBytes(size) / (1024 * 1024)) + 1; }
+qint64 bitmapBytes(QSize size, qint64 perPixel = kBytesPerPixel) {
+  return qint64(size.width()) * size.height() * perPixel;
+}
 
-bool withinPixelLimit(QSize size) {
-  return !size.isEmpty() && qint64(size.width()) * size.height() <= kMaxPicturePixels;
+bool withinPixelLimit(QSize size, qint64 pixels = kMaxPicturePixels) {
+  return !size.isEmpty() && qint64(size.width()) * size.height() <= pixels;
 }
 
 // What a decode that makes `made` (and then `copy` from it, when another
 // size) holds with the decoder's own `coefficients` (negative when not
 // known); -1 when not known.
-qint64 heldBy(QSize made, QSize copy, qint64 coefficients) {
+qint64 heldBy(QSize made, QSize copy, qint64 coefficients, qint64 perPixel) {
   if (!made.isValid() || coefficients < 0) return -1;
-  return bitmapBytes(made) + (copy.isValid() && copy != made ? bitmapBytes(copy) : 0) + coefficients;
+  return bitmapBytes(made, perPixel) + (copy.isValid() && copy != made ? bitmapBytes(copy, perPixel) : 0) +
+         coefficients;
 }
 
 std::optional<pictureheaders::PictureHeader> headerOf(QIODevice& device, const char* format) {
@@ -107,10 +117,17 @@ const char* openPicture(const QString& path, QFile& file) {
 
 }  // namespace
 
-void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright, QSize box) {
+bool PlannedDecode::unfittedWithin(QSize size) const {
+  return withinPixelLimit(size, bounds_.pixels) && bitmapBytes(size, bytesPerPixel_) <= bounds_.unfittedBytes;
+}
+
+void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright, QSize box, Bounds bounds) {
   format_ = format;
   upright_ = upright;
-  const bool scaled = decodesScaled(device.peek(kSignatureBytes));
+  bounds_ = bounds;
+  const QByteArray head = device.peek(kSignatureBytes);
+  const bool scaled = decodesScaled(head);
+  bytesPerPixel_ = bytesPerPixelOf(head);
   // The size and orientation from the header, as the reader will take them,
   // and what the decoder holds besides the bitmap: nothing but for a JPEG
   // that keeps its coefficients (unknown when its header does not tell).
@@ -120,15 +137,20 @@ void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright
   const bool sideways = upright && header && header->sideways();
   refused_ = false;
   if (!box.isValid() || box.isEmpty()) {
-    // Unless it claims more than is ever shown, the reader's allocation limit bounds it.
-    if (stored.isValid() && !withinPixelLimit(stored)) refused_ = true;
-    allocationMegabytes_ = kAllocationLimitMegabytes;
+    // Bounded by its header's size; one whose header does not tell, by the
+    // reader's size before the decode.
+    if (stored.isValid() && !unfittedWithin(stored)) {
+      refused_ = true;
+      tooLarge_ = !stored.isEmpty();
+      return;
+    }
     made_ = stored;
-    held_ = heldBy(stored, {}, coefficients);
+    held_ = heldBy(stored, {}, coefficients, bytesPerPixel_);
     return;
   }
-  if (!withinPixelLimit(stored)) {
+  if (!withinPixelLimit(stored, bounds.pixels)) {
     refused_ = true;
+    tooLarge_ = !stored.isEmpty();
     return;
   }
   // The box is for the picture upright; the reader scales the bitmap as stored.
@@ -136,23 +158,29 @@ void PlannedDecode::planFrom(QIODevice& device, const char* format, bool upright
   const QSize target = fittedSize(stored, storedBox);
   if (scaled) {
     if (target != stored) scaledTo_ = target;
-    allocationMegabytes_ = std::max(kAllocationLimitMegabytes, megabytesFor(target));
     made_ = target;
-    held_ = heldBy(target, {}, coefficients);
+    held_ = heldBy(target, {}, coefficients, bytesPerPixel_);
     return;
   }
-  // Decoded whole, then fitted upright into the box, as the box is meant.
-  allocationMegabytes_ = std::max(kAllocationLimitMegabytes, megabytesFor(stored));
+  // Decoded whole, then fitted upright into the box, as the box is meant:
+  // never past what a decode may take.
+  if (bitmapBytes(stored, bytesPerPixel_) > kDecodeLimitBytes) {
+    refused_ = true;
+    tooLarge_ = true;
+    return;
+  }
   box_ = box;
   made_ = stored;
-  held_ = heldBy(stored, target, coefficients);
+  held_ = heldBy(stored, target, coefficients, bytesPerPixel_);
 }
 
 QImage PlannedDecode::decodeFrom(QIODevice& device) const {
   QImageReader reader(&device, format_);
   setUp(reader, upright_);
+  // Planned without a size (its header did not tell): the reader's own
+  // reading of the header bounds it, before any pixel is decoded.
+  if (!made_.isValid() && !unfittedWithin(reader.size())) return {};
   if (scaledTo_.isValid()) reader.setScaledSize(scaledTo_);
-  reader.setAllocationLimit(allocationMegabytes_);
   tell(beginObserverSlot(), {made_, held_, large()});
   QImage image = reader.read();
   if (image.isNull()) return {};
@@ -180,13 +208,46 @@ QImage PlannedDecode::run() const {
   return decodeFrom(file);
 }
 
+namespace {
+
+// Received pictures: what is ever shown; without a box, what a small decode makes.
+constexpr qint64 kUnfittedBytes = qint64(kUnfittedDecodeMegabytes) * 1024 * 1024;
+
+}  // namespace
+
 PlannedDecode plan(const QString& path, bool upright, QSize box) {
   PlannedDecode planned;
   QFile file;
   const char* format = openPicture(path, file);
   if (!format) return planned;
   planned.path_ = path;
-  planned.planFrom(file, format, upright, box);
+  planned.planFrom(file, format, upright, box, {kMaxPicturePixels, kUnfittedBytes});
+  return planned;
+}
+
+PlannedDecode planPicked(const QString& path, int shorterSide) {
+  PlannedDecode planned;
+  QFile file;
+  const char* format = openPicture(path, file);
+  if (!format) return planned;
+  QSize box;
+  if (shorterSide > 0) {
+    // Fitted into the box whose shorter side is `shorterSide`, of the
+    // picture's upright aspect. A header that does not tell gives no box,
+    // and a fitted decode without one gives nothing.
+    const auto header = headerOf(file, format);
+    if (!header) return planned;
+    const QSize upright = uprightSize(*header, true);
+    const qint64 shorter = std::min(upright.width(), upright.height());
+    if (shorter > shorterSide) {
+      const double f = double(shorterSide) / double(shorter);
+      box = QSize(static_cast<int>(std::ceil(upright.width() * f)), static_cast<int>(std::ceil(upright.height() * f)));
+    } else {
+      box = upright;
+    }
+  }
+  planned.path_ = path;
+  planned.planFrom(file, format, true, box, {kMostWholePixels, kDecodeLimitBytes});
   return planned;
 }
 
@@ -198,7 +259,7 @@ PlannedDecode planBytes(const QByteArray& bytes, bool upright, QSize box) {
   QByteArray copy = bytes;
   QBuffer buffer(&copy);
   buffer.open(QIODevice::ReadOnly);
-  planned.planFrom(buffer, format, upright, box);
+  planned.planFrom(buffer, format, upright, box, {kMaxPicturePixels, kUnfittedBytes});
   return planned;
 }
 

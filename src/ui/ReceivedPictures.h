@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/LargeDecodeQueue.h"
+#include "ui/PictureDecodeLimit.h"
 
 class QIODevice;
 class QObject;
@@ -26,7 +27,13 @@ namespace ui {
 // photo of any size up to kMaxPicturePixels costs its shown pixels; the
 // other pictures (GIF, BMP, WebP, other PNGs) decode at full size first and
 // are scaled down at once. A decode without a box stops at
-// kAllocationLimitMegabytes.
+// kUnfittedDecodeMegabytes.
+//
+// Every bound is the program's own, checked on the picture's header before
+// any pixel is decoded (never a limit set on Qt's readers, which is the
+// whole process's: PictureDecodeLimit). A picture whose header does not
+// tell its size is not decoded into a box; without one, Qt's reader
+// measures it (QImageReader::size) before its read, or it is not decoded.
 //
 // What a decode holds is known from the header before it starts: the
 // bitmaps it makes, and for a progressive JPEG the coefficients of the whole
@@ -38,7 +45,8 @@ namespace ui {
 // decode the small ones side by side. Any thread.
 namespace receivedpictures {
 
-inline constexpr int kAllocationLimitMegabytes = 64;
+// The most a decode without a box may make.
+inline constexpr int kUnfittedDecodeMegabytes = 64;
 // The most a decode may hold while others run: the pool's threads (one a
 // core) then hold at most this each, beside one larger decode.
 inline constexpr int kConcurrentDecodeMegabytes = 16;
@@ -64,6 +72,14 @@ PlannedDecode plan(const QString& path, bool upright = true, QSize box = {});
 // The same for bytes held in memory.
 PlannedDecode planBytes(const QByteArray& bytes, bool upright = true, QSize box = {});
 
+// A picture the person picked (to send, or as the own avatar), planned as a
+// received one is but within what a decode may take (kMostWholePixels and
+// kDecodeLimitMegabytes) rather than what is shown: decoded whole at its
+// own size, or, given `shorterSide`, fitted so that its shorter side is
+// that many pixels (never enlarged; the JPEG and PNG readers decode it at
+// that size). Turned upright.
+PlannedDecode planPicked(const QString& path, int shorterSide = 0);
+
 // A decode planned from the picture's header alone (its format, its size
 // and what its decoder will hold), to run later on any thread.
 class PlannedDecode {
@@ -75,24 +91,38 @@ class PlannedDecode {
   bool large() const { return !refused_ && (held_ < 0 || held_ > qint64(kConcurrentDecodeMegabytes) * 1024 * 1024); }
   // The bytes it will hold; -1 when its header does not tell.
   qint64 heldBytes() const { return held_; }
+  // Refused because its header tells a size past its bounds: it gives a
+  // null image.
+  bool tooLarge() const { return tooLarge_; }
   // The decode; a null image when it does not decode within the limits.
   QImage run() const;
 
  private:
   friend PlannedDecode plan(const QString& path, bool upright, QSize box);
   friend PlannedDecode planBytes(const QByteArray& bytes, bool upright, QSize box);
-  void planFrom(QIODevice& device, const char* format, bool upright, QSize box);
+  friend PlannedDecode planPicked(const QString& path, int shorterSide);
+  // The most pixels a picture may have, and bytes a decode without a box may make.
+  struct Bounds {
+    qint64 pixels = 0;
+    qint64 unfittedBytes = 0;
+  };
+  void planFrom(QIODevice& device, const char* format, bool upright, QSize box, Bounds bounds);
+  // Whether a bitmap of that size stays within the bounds of a decode without a box.
+  bool unfittedWithin(QSize size) const;
   QImage decodeFrom(QIODevice& device) const;
 
   QString path_;
   QByteArray bytes_;
   bool refused_ = true;
+  bool tooLarge_ = false;
   const char* format_ = nullptr;
   bool upright_ = true;
-  // The reader's scaled size (invalid: the picture's own), its allocation
-  // limit, and the box the decoded bitmap is then fitted into (invalid: none).
+  Bounds bounds_;
+  // What a pixel of the decoded bitmap takes.
+  qint64 bytesPerPixel_ = 4;
+  // The reader's scaled size (invalid: the picture's own), and the box the
+  // decoded bitmap is then fitted into (invalid: none).
   QSize scaledTo_;
-  int allocationMegabytes_ = 0;
   QSize box_;
   // The largest bitmap made.
   QSize made_;

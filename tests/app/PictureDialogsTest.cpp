@@ -53,15 +53,6 @@ class PictureDialogs : public apptest::ProgramTest {
     std::ofstream(file, std::ios::binary) << apptest::pngBytes(40, 30, Qt::darkRed);
     return file;
   }
-  // The attachment board's "Photo", clicked as a person does.
-  void clickPhoto(ChatDetailViewController* chat) {
-    auto* area = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
-    ASSERT_NE(area, nullptr);
-    if (!area->attachmentButton()->isSelected()) uitest::tap(area->attachmentButton());
-    flush();
-    uitest::tap(area->attachmentItems().at(1));
-    flush();
-  }
   // Runs `step` with the picture dialog once it shows (where it would run a
   // loop of its own, from inside it), after `open` opened it.
   void whileTheDialogShows(const std::function<void()>& open, const std::function<void(QFileDialog*)>& step) {
@@ -87,12 +78,6 @@ class PictureDialogs : public apptest::ProgramTest {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (qobject_cast<QFileDialog*>(widget) && widget->isVisible()) ++shown;
     return shown;
-  }
-  std::size_t sentSince(std::size_t mark, const std::string& verb) const {
-    std::size_t n = 0;
-    for (std::size_t i = mark; i < server.received().size(); ++i)
-      if (server.received()[i].GetParam(0) == verb) ++n;
-    return n;
   }
   std::size_t uploads() const {
     std::size_t n = 0;
@@ -202,11 +187,7 @@ TEST_F(PictureDialogs, ThePicturePickedInTheChatsDialogIsSent) {
   const auto picture = writePicture();
   const std::size_t uploaded = uploads();
   clickPhoto(chat);
-  auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-  ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->objectName(), "PictureDialog");
-  dialog->selectFile(QString::fromStdString(picture.string()));
-  static_cast<QDialog*>(dialog)->accept();
+  chooseInPictureDialog(QString::fromStdString(picture.string()));
   run(3);
   EXPECT_EQ(dialogsShown(), 0);
   EXPECT_GT(uploads(), uploaded) << "the picture went to the file server";
@@ -253,15 +234,7 @@ class WithoutHome : public PictureDialogs {
 TEST_F(WithoutHome, ThePictureDialogAndSaveUseTheUsersOwnHome) {
   logIn();
   // Zhang Wei's picture, downloaded and shown in his chat.
-  files.putFile("PIC-1", "photo.png", apptest::pngBytes(90, 60, Qt::darkGreen));
-  peer::PeerMessage m = peer::demoMessages().front();
-  m.id = "P-1";
-  m.ack = "ACK-P-1";
-  m.sender = "zhangwei";
-  m.contentType = "Text/Vkf";
-  m.body = peer::PeerMessage::vkfFile("photo.png", std::to_string(files.file("PIC-1")->size), "262144", "PIC-1");
-  center.deliver(m);
-  run(1);
+  deliverZhangWeisPicture(files, Qt::darkGreen);
   ChatDetailViewController* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);
   run(2);

@@ -61,15 +61,7 @@ class PrivateAccountData : private UsualUmask, public apptest::ProgramTest {
 
   // Zhang Wei's picture, downloaded by its row in his chat.
   screens::ChatDetailViewController* receivePicture() {
-    files.putFile("PIC-1", "photo.png", apptest::pngBytes(90, 60, Qt::darkCyan));
-    peer::PeerMessage m = peer::demoMessages().front();
-    m.id = "P-1";
-    m.ack = "ACK-P-1";
-    m.sender = "zhangwei";
-    m.contentType = "Text/Vkf";
-    m.body = peer::PeerMessage::vkfFile("photo.png", std::to_string(files.file("PIC-1")->size), "262144", "PIC-1");
-    center.deliver(m);
-    run(1);
+    deliverZhangWeisPicture(files, Qt::darkCyan);
     screens::ChatDetailViewController* chat = openFromList("zhangwei");
     run(2);
     return chat;

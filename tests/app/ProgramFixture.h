@@ -1,8 +1,10 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
@@ -16,11 +18,13 @@
 #include "data/EnterpriseOrg.h"
 #include "data/MyUserManager.h"
 #include "peer/DemoMessages.h"
+#include "peer/FakeFileServer.h"
 #include "peer/FakeMessageCenter.h"
 #include "peer/FakeMessagingServer.h"
 #include "peer/FakeMessagingSession.h"
 #include "platform/sim/SimWorld.h"
 #include "screens/chat/ChatDetailViewController.h"
+#include "screens/chatinput/DetailChatToolView.h"
 #include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/messages/labels/FaceLabel.h"
 #include "screens/messages/labels/FaceTextLayout.h"
@@ -33,9 +37,11 @@
 #include "support/TempDir.h"
 #include "support/qt/EnglishScreens.h"
 #include "ui/Animations.h"
+#include "ui/Button.h"
 #include "ui/Label.h"
 #include "ui/NavigationController.h"
 #include "ui/TableView.h"
+#include "ui/UiTestSupport.h"
 
 namespace apptest {
 
@@ -129,6 +135,44 @@ class ProgramTest : public ::testing::Test {
     run(1);
   }
   QString badge() { return messagesBadge(window); }
+  // Zhang Wei's picture message "P-1", its picture (a 90 x 60 PNG of that
+  // colour) on the file server as "PIC-1".
+  void deliverZhangWeisPicture(peer::FakeFileServer& files, QColor colour) {
+    files.putFile("PIC-1", "photo.png", pngBytes(90, 60, colour));
+    peer::PeerMessage m = peer::demoMessages().front();
+    m.id = "P-1";
+    m.ack = "ACK-P-1";
+    m.sender = "zhangwei";
+    m.contentType = "Text/Vkf";
+    m.body = peer::PeerMessage::vkfFile("photo.png", std::to_string(files.file("PIC-1")->size), "262144", "PIC-1");
+    center.deliver(m);
+    run(1);
+  }
+  // The chat's attachment board "Photo", clicked as a person does.
+  static void clickPhoto(screens::ChatDetailViewController* chat) {
+    auto* area = qobject_cast<screens::DetailChatToolView*>(chat->inputArea());
+    ASSERT_NE(area, nullptr);
+    if (!area->attachmentButton()->isSelected()) uitest::tap(area->attachmentButton());
+    flush();
+    uitest::tap(area->attachmentItems().at(1));
+    flush();
+  }
+  // The picture dialog that shows, answered with `file` and Open.
+  static void chooseInPictureDialog(const QString& file) {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->objectName(), "PictureDialog");
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();
+    flush();
+  }
+  // The commands of that verb the messaging server received since `mark`.
+  std::size_t sentSince(std::size_t mark, const std::string& verb) const {
+    std::size_t n = 0;
+    for (std::size_t i = mark; i < server.received().size(); ++i)
+      if (server.received()[i].GetParam(0) == verb) ++n;
+    return n;
+  }
 
   // The messages tab's stack, its tab selected.
   ui::NavigationController* messagesTab() {

@@ -44,15 +44,7 @@ class ChatOverlays : public apptest::ProgramTest {
 
   // Zhang Wei's chat, opened on his picture, which it has downloaded.
   ChatDetailViewController* openChatWithPicture() {
-    files.putFile("PIC-1", "photo.png", apptest::pngBytes(90, 60, Qt::darkGreen));
-    peer::PeerMessage m = peer::demoMessages().front();
-    m.id = "P-1";
-    m.ack = "ACK-P-1";
-    m.sender = "zhangwei";
-    m.contentType = "Text/Vkf";
-    m.body = peer::PeerMessage::vkfFile("photo.png", std::to_string(files.file("PIC-1")->size), "262144", "PIC-1");
-    center.deliver(m);
-    run(1);
+    deliverZhangWeisPicture(files, Qt::darkGreen);
     ChatDetailViewController* chat = openFromList("zhangwei");
     run(2);
     return chat;

@@ -16,6 +16,7 @@
 #include "peer/FakeCallServer.h"
 #include "platform/sim/SimPeerConnection.h"
 #include "screens/chat/ChatDetailModel.h"
+#include "screens/chat/ChatPreparedSends.h"
 #include "screens/chat/RtcSdkChatCalls.h"
 #include "support/FakeDesktop.h"
 #include "support/TempDir.h"
@@ -175,7 +176,10 @@ class ChatTest : public ::testing::Test {
   void run(double s) { world.loop.runFor(platform::seconds(s)); }
 
   screens::ChatServices services() {
-    return screens::ChatServices{world.loop, world.notifications, world.pool, media, calls, chatDesktop, {}};
+    screens::ChatServices s{world.loop, world.notifications, world.pool, media, calls, chatDesktop, {}};
+    s.sends = sends;
+    s.groupDepartures = departures;
+    return s;
   }
   std::unique_ptr<screens::ChatDetailModel> open(screens::ChatDestination destination) {
     auto model = std::make_unique<screens::ChatDetailModel>(services(), std::move(destination));
@@ -222,6 +226,11 @@ class ChatTest : public ::testing::Test {
   std::shared_ptr<RecordingMedia> media = std::make_shared<RecordingMedia>();
   std::shared_ptr<RecordingCalls> calls = std::make_shared<RecordingCalls>();
   std::shared_ptr<FakeChatDesktop> chatDesktop = std::make_shared<FakeChatDesktop>();
+  // As the program's: one of each for all the chats of the test.
+  std::shared_ptr<screens::GroupDepartures> departures =
+      std::make_shared<screens::GroupDepartures>(world.notifications);
+  std::shared_ptr<screens::ChatPreparedSends> sends =
+      std::make_shared<screens::ChatPreparedSends>(world.pool, &world.largeDecodes, media, nullptr, departures);
 };
 
 }  // namespace chattest

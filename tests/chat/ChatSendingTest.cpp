@@ -11,6 +11,7 @@
 #include "core/Utf16.h"
 #include "data/ArchiveManager.h"
 #include "data/ConversationManager.h"
+#include "screens/chat/ChatPreparedSends.h"
 #include "screens/chat/ChatSendTable.h"
 
 using screens::ChatDestination;
@@ -144,6 +145,14 @@ TEST(ChatSendTable, KindsFileTypesAndTheOnlineRule) {
 class ChatSending : public chattest::ChatTest {
  protected:
   std::filesystem::path fileFolder() { return *data::ArchiveManager::sharedManager().absoluteFilePath(); }
+  // A 40 x 20 picture the person may pick.
+  std::filesystem::path writePicture() {
+    const auto source = dir.path() / "holiday.png";
+    QImage picture(40, 20, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    EXPECT_TRUE(picture.save(QString::fromStdString(source.string())));
+    return source;
+  }
   const core::KvxCommand* lastMsg() const {
     return center.sentMessages().empty() ? nullptr : &center.sentMessages().back();
   }
@@ -184,10 +193,7 @@ TEST_F(ChatSending, AMessageSentWhileReconnectingShowsFailedAtOnce) {
 TEST_F(ChatSending, APictureIsWrittenUprightAsANewJpegAndSentAfterItsUpload) {
   logIn();
   auto model = open(ChatDestination::make("bob", 0, "Bob", false));
-  const auto source = dir.path() / "holiday.png";
-  QImage picture(40, 20, QImage::Format_RGB32);
-  picture.fill(Qt::red);
-  ASSERT_TRUE(picture.save(QString::fromStdString(source.string())));
+  const auto source = writePicture();
   model->sendPicture(source);
   run(0.05);
   ASSERT_EQ(model->allSendFileMessageArray().size(), 1u);
@@ -227,6 +233,52 @@ TEST_F(ChatSending, AnUnreadablePictureSendsNothing) {
   run(1);
   EXPECT_TRUE(model->allSendFileMessageArray().empty());
   EXPECT_TRUE(model->messageArray().empty());
+}
+
+// A picture whose chat went while its JPEG was written becomes its message
+// in the chat of its conversation opened meanwhile: its row, its pending
+// entry, its thumbnail.
+TEST_F(ChatSending, APictureChosenInAChatThatWentShowsInTheChatOpenedSince) {
+  logIn();
+  const auto source = writePicture();
+  auto left = open(ChatDestination::make("bob", 0, "Bob", false));
+  left->sendPicture(source);
+  left.reset();
+  auto model = open(ChatDestination::make("bob", 0, "Bob", false));
+  run(0.05);
+  ASSERT_EQ(model->allSendFileMessageArray().size(), 1u);
+  auto sent = model->allSendFileMessageArray()[0];
+  EXPECT_TRUE(model->messageArray().indexOfAttachmentGuid(*sent->attachmentGuid));
+  EXPECT_EQ(model->lastUnSyncTimeMessage().size(), 1u);
+  EXPECT_EQ(media->log, (std::vector<std::string>{"thumb " + *sent->attachmentGuid}));
+  run(3);
+  EXPECT_EQ(sent->status, data::MsgStatusDone);
+  EXPECT_TRUE(model->lastUnSyncTimeMessage().empty());
+}
+
+// The holder of the chats' sends ends with the account: what it was still
+// preparing is not sent, and its files go (a clip recorded, a picture
+// written after the end).
+TEST_F(ChatSending, AtTheEndOfTheSendsHolderNothingMoreIsSentAndNoFileIsLeft) {
+  logIn();
+  const auto source = writePicture();
+  const std::string guid = core::uuidString();
+  const std::string clip = "260101093000.m4a";
+  std::ofstream(fileFolder() / (guid + "_" + clip), std::ios::binary) << std::string(3000, 'v');
+  screens::ChatServices own = services();
+  own.sends = std::make_shared<screens::ChatPreparedSends>(world.pool, &world.largeDecodes, media, nullptr);
+  auto model = std::make_unique<screens::ChatDetailModel>(own, ChatDestination::make("bob", 0, "Bob", false));
+  model->viewDidLoad();
+  model->viewWillAppear();
+  model->sendPicture(source);
+  model->sendVoice(clip, guid);
+  const std::size_t sent = center.sentMessages().size();
+  model.reset();
+  own.sends.reset();
+  run(3);
+  EXPECT_EQ(center.sentMessages().size(), sent);
+  EXPECT_EQ(files.file(guid), nullptr);
+  EXPECT_TRUE(std::filesystem::is_empty(fileFolder()));
 }
 
 TEST_F(ChatSending, AVoiceClipIsNamedByItsGuidAndFileAndUploadedFirst) {

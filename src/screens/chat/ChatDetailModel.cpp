@@ -24,8 +24,9 @@
 #include "platform/Logger.h"
 #include "platform/Text.h"
 #include "screens/calls/CallServerAddress.h"
+#include "screens/chat/ChatHandOver.h"
 #include "screens/chat/ChatLinks.h"
-#include "screens/chat/ChatPictureFile.h"
+#include "screens/chat/ChatPreparedSends.h"
 
 namespace screens {
 
@@ -43,6 +44,20 @@ class ChatDetailModel::Listener : public data::ConversationManagerDelegate {
   void didFailSendMessage(const std::shared_ptr<data::Message>& m) override { model_.didFailSendMessage(m); }
   // Registered only while the chat is on top of its stack.
   bool showsConversation(const std::string& id) const override { return id == model_.destination().destinationID; }
+
+ private:
+  ChatDetailModel& model_;
+};
+
+// The chat as its prepared sends reach it: their rows and pending entries.
+class ChatDetailModel::Shown : public PreparedSendsChat {
+ public:
+  explicit Shown(ChatDetailModel& model) : model_(model) {}
+  const std::string& preparedSendsConversation() const override { return model_.destination().destinationID; }
+  void takePreparedSend(const MessageRef& message, bool showsRow) override { model_.takePreparedSend(message, showsRow); }
+  void showPreparedSendNotice(const std::string& text) override {
+    if (model_.view_) model_.view_->showErrorNotice(text);
+  }
 
  private:
   ChatDetailModel& model_;
@@ -70,12 +85,18 @@ ChatDetailModel::ChatDetailModel(ChatServices services, ChatDestination destinat
       paging_(services_.loop) {
   listener_ = std::make_shared<Listener>(*this);
   if (!services_.groupDepartures) services_.groupDepartures = std::make_shared<GroupDepartures>(services_.notifications);
+  // Given none, the chat's own sends end with it.
+  if (!services_.sends)
+    services_.sends = std::make_shared<ChatPreparedSends>(services_.pool, nullptr, services_.media, nullptr,
+                                                          services_.groupDepartures);
+  shown_ = std::make_unique<Shown>(*this);
+  services_.sends->attach(*shown_);
   mConversation_ = ConversationManager::sharedManager().conversationWithCustomerGID(destination_.destinationID);
   if (destination_.checksMembership()) checkMembership();
 }
 
 ChatDetailModel::~ChatDetailModel() {
-  *alive_ = false;
+  services_.sends->detach(*shown_);
   if (registered_) ConversationManager::sharedManager().unregisterConvDelegate(listener_.get());
 }
 
@@ -89,15 +110,7 @@ std::string ChatDetailModel::conversationTitle() const {
   return destination_.destinationName;
 }
 
-ChatSender ChatDetailModel::sender() const {
-  const auto& me = data::MyUserManager::sharedManager().myUserInfo();
-  ChatSender s;
-  s.ownAccount = me ? me->userAccount.value_or("") : std::string();
-  s.ownName = me ? me->userName : std::nullopt;
-  s.domainName = data::AppPrefsManager::sharedManager().domainName;
-  s.online = isOnline();
-  return s;
-}
+ChatSender ChatDetailModel::sender() const { return chatSenderNow(); }
 
 bool ChatDetailModel::isOnline() const {
   const auto* app = core::AppDelegate::shared();
@@ -489,18 +502,8 @@ void ChatDetailModel::joinPending(const MessageRef& message) {
 }
 
 void ChatDetailModel::handOver(const MessageRef& message) {
-  auto& manager = ConversationManager::sharedManager();
-  // A message the store did not take (a full disk, an I/O error) is not
-  // sent: the peer would have it while a restart here loses it. It shows
-  // failed, and its resend writes it first.
-  if (!manager.addMessage(message, destination_.destinationID, destination_.destinationName,
-                          destination_.conversationType)) {
-    LOG_WARN("sent message not stored; not sent");
-    message->status = data::MsgStatusFailed;
-    didFailSendMessage(message);
-    return;
-  }
-  manager.sendMessage(message);
+  // One the store did not take shows failed, and its resend writes it first.
+  if (!handOverMessage(destination_, message)) didFailSendMessage(message);
 }
 
 void ChatDetailModel::sendText(const std::string& typed) {
@@ -523,66 +526,44 @@ ChatDetailModel::MessageRef ChatDetailModel::makeAttachment(const std::string& n
   return message;
 }
 
+// Each is checked again by the chat's services once prepared: the person
+// may leave the group meanwhile.
 void ChatDetailModel::sendPicture(const std::filesystem::path& picture) {
-  sendPictureWrittenBy(
-      [picture](const std::filesystem::path& target) { return writeUprightJpeg(picture, target, kPictureQuality); });
+  if (!maySend()) return;
+  services_.sends->sendPicture(destination_, picture);
 }
 
 void ChatDetailModel::sendCameraPicture(const QImage& picture) {
-  sendPictureWrittenBy([picture](const std::filesystem::path& target) { return writeJpeg(picture, target, kPictureQuality); });
-}
-
-void ChatDetailModel::sendPictureWrittenBy(
-    std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write) {
-  auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
-  if (!folder || !maySend()) return;
-  const std::string guid = core::uuidString();
-  const std::string name = guid + "_" + core::stringForDate() + ".jpg";
-  const std::filesystem::path target = *folder / name;
-  auto size = std::make_shared<std::optional<std::uint64_t>>();
-  services_.pool.run([write = std::move(write), target, size] { *size = write(target); },
-                     [this, alive = std::weak_ptr<bool>(alive_), guid, name, target, size] {
-                       auto flag = alive.lock();
-                       if (!flag || !*flag) return;
-                       if (!*size) {
-                         LOG_WARN("picked picture could not be read or written; not sent");
-                         if (view_) view_->showErrorNotice(platform::localized(core::texts::kPictureUnreadable));
-                         return;
-                       }
-                       if (!maySend()) return discardPrepared(target);
-                       MessageRef message = makeAttachment(name, guid, std::to_string(**size), data::MsgTypeImage,
-                                                           false);
-                       message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
-                       joinPending(message);
-                       if (services_.media) services_.media->generateThumb(target, guid);
-                       showNewRow(message);
-                       handOver(message);
-                     });
+  if (!maySend()) return;
+  services_.sends->sendCameraPicture(destination_, picture);
 }
 
 void ChatDetailModel::sendVoice(const std::string& fileName, const std::string& guid) {
-  auto folder = data::ArchiveManager::sharedManager().absoluteFilePath();
-  if (!folder) return;
-  const std::string name = guid + "_" + fileName;
-  const std::filesystem::path file = *folder / name;
-  if (!maySend()) return discardPrepared(file);
-  auto size = std::make_shared<std::uint64_t>(0);
-  services_.pool.run(
-      [file, size] {
-        std::error_code error;
-        auto bytes = std::filesystem::file_size(file, error);
-        *size = error ? 0 : bytes;
-      },
-      [this, alive = std::weak_ptr<bool>(alive_), guid, name, file, size] {
-        auto flag = alive.lock();
-        if (!flag || !*flag) return;
-        if (!maySend()) return discardPrepared(file);
-        MessageRef message = makeAttachment(name, guid, std::to_string(*size), data::MsgTypeSound, false);
-        message->status = isOnline() ? data::MsgStatusSending : data::MsgStatusFailed;
-        joinPending(message);
-        showNewRow(message);
-        handOver(message);
-      });
+  if (!maySend()) {
+    if (auto folder = data::ArchiveManager::sharedManager().absoluteFilePath())
+      discardPrepared(*folder / (guid + "_" + fileName));
+    return;
+  }
+  services_.sends->sendVoice(destination_, fileName, guid);
+}
+
+// A picture or a clip prepared by the chat's services became its message
+// while this chat lives (the one it was chosen in, or a later one).
+void ChatDetailModel::takePreparedSend(const MessageRef& message, bool showsRow) {
+  allSendFileMessageArray_.push_back(message);
+  if (showsRow) {
+    joinPending(message);
+    showNewRow(message);
+    handOver(message);
+    return;
+  }
+  // A filmed clip: no row is added here; the rows are rebuilt from the
+  // conversation, now when the chat is on screen, else at its next appearance.
+  handOver(message);
+  if (registered_) {
+    reloadConversation();
+    if (view_) view_->scrollToLastRow(true);
+  }
 }
 
 void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
@@ -612,28 +593,7 @@ void ChatDetailModel::didGetDownLoadFile(const data::Attachment& attachment) {
 void ChatDetailModel::sendShortVideo(const std::string& path, const std::string& name) {
   if (path.empty()) return;
   if (!maySend()) return discardPrepared(path);
-  auto size = std::make_shared<std::uint64_t>(0);
-  services_.pool.run(
-      [path, size] {
-        std::error_code error;
-        const auto bytes = std::filesystem::file_size(path, error);
-        *size = error ? 0 : bytes;
-      },
-      [this, alive = std::weak_ptr<bool>(alive_), path, name, size] {
-        auto flag = alive.lock();
-        if (!flag || !*flag) return;
-        if (!maySend()) return discardPrepared(path);
-        MessageRef message = makeAttachment(name, core::uuidString(), std::to_string(*size), data::MsgTypeFile, false);
-        // Keeps "sending" whatever the client's state; no row is added here:
-        // the rows are rebuilt from the conversation, now when the chat is
-        // back on screen (the size may come after its appearance), else at
-        // its next appearance.
-        handOver(message);
-        if (registered_) {
-          reloadConversation();
-          if (view_) view_->scrollToLastRow(true);
-        }
-      });
+  services_.sends->sendShortVideo(destination_, path, name);
 }
 
 // The camera's screens read the device list when they open: a camera plugged

@@ -55,8 +55,10 @@ class ChatDetailView {
 // messages, confirmations, failures), read receipts, the pending list of
 // unconfirmed sends, sending every kind with its send table, resends, calls,
 // links and copy. It reaches the managers through their class accessors;
-// everything runs on the main thread except the file work of picture and
-// voice sends, which runs on the global pool.
+// everything runs on the main thread. Pictures and clips a person chose go
+// through the chat's services (ChatPreparedSends), which prepare them off
+// the main thread and send them whether or not the chat still lives; while
+// it lives, their rows and pending entries are the chat's.
 class ChatDetailModel {
  public:
   using MessageRef = std::shared_ptr<data::Message>;
@@ -67,8 +69,6 @@ class ChatDetailModel {
 
   static constexpr double kPullDistance = 15;
   static constexpr platform::Duration kPagingDelay{2000};
-  // "1-yyyyMMddHHmmss" pictures are JPEG at this quality (0.2 of the best).
-  static constexpr int kPictureQuality = 20;
 
   ChatDetailModel(ChatServices services, ChatDestination destination);
   ~ChatDetailModel();
@@ -124,7 +124,8 @@ class ChatDetailModel {
   // ---- Sending
   void sendText(const std::string& typed);
   // The picture is read, redrawn upright and written as a new JPEG in the
-  // account's file folder off the main thread; the message follows.
+  // account's file folder off the main thread; the message follows, also
+  // when the chat has gone by then.
   void sendPicture(const std::filesystem::path& picture);
   // A picture taken with the camera, sent as a picked one is.
   void sendCameraPicture(const QImage& picture);
@@ -132,7 +133,8 @@ class ChatDetailModel {
   void sendVoice(const std::string& fileName, const std::string& guid);
   void didGetDownLoadFile(const data::Attachment& attachment);
   // The filmed clip: its size is read off the main thread, then it is handed
-  // over (the file client makes its digest off the main thread too).
+  // over (the file client makes its digest off the main thread too), also
+  // when the chat has gone by then.
   void sendShortVideo(const std::string& path, const std::string& name);
   AttachmentAction actionForAttachmentItem(int index) const;
   // Whether the program has a camera manager; its screens find the camera.
@@ -182,6 +184,8 @@ class ChatDetailModel {
 
  private:
   class Listener;
+  class Shown;
+  void takePreparedSend(const MessageRef& message, bool showsRow);
   // The message of the attachment takes the status, in memory and stored;
   // the index of its row, none when no row has it.
   std::optional<std::size_t> storeAttachmentStatus(const std::string& guid, std::uint64_t status);
@@ -193,9 +197,6 @@ class ChatDetailModel {
   void reloadRowOfMessage(const std::string& messageID);
   void reloadRowKeepingEnd(std::size_t index);
   void showNewRow(const MessageRef& message);
-  // Writes the picture as "<GUID>_1-<date>.jpg" in the file folder off the
-  // main thread (`write` answers its size), then sends it.
-  void sendPictureWrittenBy(std::function<std::optional<std::uint64_t>(const std::filesystem::path& target)> write);
   void joinPending(const MessageRef& message);
   // Every send asks first: one to a group the person left is refused with
   // a notice (maySendTo).
@@ -249,10 +250,9 @@ class ChatDetailModel {
   MessageRef resendTarget_;
 
   std::shared_ptr<Listener> listener_;
+  std::unique_ptr<Shown> shown_;
   std::vector<platform::ObserverToken> loadObservers_;
   std::vector<platform::ObserverToken> membershipObservers_;
-  // Pool completions check it, so none runs after the model is gone.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace screens

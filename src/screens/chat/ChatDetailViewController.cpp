@@ -10,6 +10,7 @@
 #include "data/MyUserManager.h"
 #include "platform/LocalizedStrings.h"
 #include "screens/chat/ChatPictureViewer.h"
+#include "screens/chat/ChatPreparedSends.h"
 #include "screens/looks/LocalizedText.h"
 #include "screens/messages/rows/MixPieces.h"
 #include "screens/calls/CallScreenPlacement.h"
@@ -562,11 +563,12 @@ void ChatDetailViewController::chatToolViewAttachmentItemPressedAtIndex(ChatInpu
     case Action::TakePicture: takeCameraPicture(); break;
     case Action::NoCameraNotice: showErrorNotice(platform::localized(core::texts::kNoCamera)); break;
     case Action::PickPicture:
-      // The dialog answers later: the picture goes out in this chat while it is still there.
+      // The dialog answers later, only while this chat is there; the chat's
+      // services then send the picture, also when the chat goes first.
       if (services.desktop)
         services.desktop->pickPictureFile(
-            *this, [chat = QPointer<ChatDetailViewController>(this)](const std::filesystem::path& picture) {
-              if (chat) chat->model_->sendPicture(picture);
+            *this, [sends = services.sends, destination = model_->destination()](const std::filesystem::path& picture) {
+              sends->sendPicture(destination, picture);
             });
       break;
     case Action::NoFileNotice:
@@ -599,9 +601,10 @@ void ChatDetailViewController::takeCameraPicture() {
   data::VideoCaptureManager* capture = model_->services().capture;
   ui::NavigationController* navigation = navigationController();
   if (!capture || !navigation) return;
+  // The picture taken goes out through the chat's services, whatever became of the chat.
   auto* camera = new CameraPictureViewController(
-      *capture, [chat = QPointer<ChatDetailViewController>(this)](const QImage& picture) {
-        if (chat) chat->model_->sendCameraPicture(picture);
+      *capture, [sends = model_->services().sends, destination = model_->destination()](const QImage& picture) {
+        sends->sendCameraPicture(destination, picture);
       });
   if (!sendingGroup().empty()) markAsScreenOfGroup(*camera, sendingGroup());
   navigation->pushViewController(camera, true);

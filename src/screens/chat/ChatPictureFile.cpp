@@ -2,17 +2,22 @@
 
 #include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include "ui/ReceivedPictures.h"
+
 namespace screens {
 
-std::optional<std::uint64_t> writeUprightJpeg(const std::filesystem::path& source,
-                                              const std::filesystem::path& target, int quality) {
-  QImageReader reader(QString::fromStdString(source.string()));
-  reader.setAutoTransform(true);
-  return writeJpeg(reader.read(), target, quality);
+WrittenPicture writeUprightJpeg(const std::filesystem::path& source, const std::filesystem::path& target, int quality) {
+  const ui::receivedpictures::PlannedDecode planned =
+      ui::receivedpictures::planPicked(QString::fromStdString(source.string()));
+  if (planned.tooLarge()) return {WrittenPicture::Outcome::TooLarge};
+  const QImage picture = planned.run();
+  if (picture.isNull()) return {WrittenPicture::Outcome::Unreadable};
+  const std::optional<std::uint64_t> bytes = writeJpeg(picture, target, quality);
+  if (!bytes) return {WrittenPicture::Outcome::NotWritten};
+  return {WrittenPicture::Outcome::Written, *bytes};
 }
 
 std::optional<std::uint64_t> writeJpeg(const QImage& image, const std::filesystem::path& target, int quality) {

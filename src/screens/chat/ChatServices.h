@@ -27,6 +27,8 @@ class VideoCaptureManager;
 
 namespace screens {
 
+class ChatPreparedSends;
+
 // The multimedia manager as the chat screen uses it: the call ring, voice
 // playback and the thumbnails of sent pictures. The composition root hands
 // in the real manager (a thin adapter); tests a recorder.
@@ -112,6 +114,11 @@ struct ChatServices {
   // The account's record of the groups the person left, shared by every
   // chat made with these services; none: a chat makes its own.
   std::shared_ptr<GroupDepartures> groupDepartures = nullptr;
+  // Prepares and sends what a person chose (photos, camera pictures, voice
+  // and filmed clips) beyond the life of the chat it was chosen in: the
+  // program's lives as long as its main screen. None: each chat makes its
+  // own, which ends with it.
+  std::shared_ptr<ChatPreparedSends> sends = nullptr;
 };
 
 }  // namespace screens

@@ -35,8 +35,12 @@ bool GroupDepartures::hasLeft(const std::string& groupID) const {
 }
 
 bool maySendTo(const ChatServices& services, const ChatDestination& destination) {
-  if (!destination.isGroup() || !services.groupDepartures) return true;
-  return !services.groupDepartures->hasLeft(destination.destinationID);
+  return maySendTo(services.groupDepartures.get(), destination);
+}
+
+bool maySendTo(const GroupDepartures* departures, const ChatDestination& destination) {
+  if (!destination.isGroup() || !departures) return true;
+  return !departures->hasLeft(destination.destinationID);
 }
 
 }  // namespace screens

@@ -43,5 +43,7 @@ class GroupDepartures {
 // (a new one, a picked picture's, a resend), also one prepared after the
 // chat went, which asks with the chat's services and destination.
 bool maySendTo(const ChatServices& services, const ChatDestination& destination);
+// The same, by the account's record; none: every destination may.
+bool maySendTo(const GroupDepartures* departures, const ChatDestination& destination);
 
 }  // namespace screens

@@ -265,7 +265,8 @@ void PersonCenterViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet
   ui::ImagePicker::pick(this, source, [self](std::optional<ui::ImagePicker::Picked> picked) {
     if (!self || !picked) return;
     if (picked->edited.isNull()) {
-      ui::ProgressNotice::showError(localizedText(texts::kPictureUnreadable), 1.6, self);
+      ui::ProgressNotice::showError(localizedText(picked->tooLarge ? texts::kPictureTooLarge : texts::kPictureUnreadable),
+                                    1.6, self);
       return;
     }
     self->replaceAvatar(picked->edited);

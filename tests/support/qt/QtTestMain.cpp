@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/LocalizedStrings.h"
+#include "ui/PictureDecodeLimit.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ class EnglishTableCheck : public ::testing::Environment {
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   QApplication app(argc, argv);
+  // As the program does at its start.
+  ui::setPictureDecodeLimit();
   ::testing::InitGoogleTest(&argc, argv);
   ::testing::AddGlobalTestEnvironment(new EnglishTableCheck);
   return RUN_ALL_TESTS();

@@ -1,0 +1,9 @@
+#include "ui/PictureDecodeLimit.h"
+
+#include <QImageReader>
+
+namespace ui {
+
+void setPictureDecodeLimit() { QImageReader::setAllocationLimit(kDecodeLimitMegabytes); }
+
+}  // namespace ui
