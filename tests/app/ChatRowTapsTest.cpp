@@ -43,6 +43,7 @@
 #include "shell/MP_PhotoImageView.h"
 #include "support/qt/LargePictures.h"
 #include "ui/AlertView.h"
+#include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "support/qt/TypedKeys.h"
 #include "ui/BarButtonItem.h"
@@ -1010,6 +1011,45 @@ TEST_F(ChatRowTapsTest, TabAndShiftTabLeaveTheMessageInput) {
     EXPECT_FALSE(input->inputTextView()->text().contains('\t'));
     input->inputTextView()->setText("");
   }
+}
+
+// A board that closed leaves the Tab order with it: after the faces and
+// the "+" board were opened and closed, Tab from the input reaches the
+// message list in as many presses as before any board was opened, and never
+// stops on a key of a board out of sight.
+TEST_F(ChatRowTapsTest, AfterTheBoardsClosedTabFromTheInputReachesTheListWithinTheChatsOwnStops) {
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
+  QWidget* editor = input->inputTextView()->internalTextView()->editor();
+  ui::TableView* list = chat->tableView();
+  // The presses of Tab from the input to the list; -1 when 200 never got there.
+  auto tabsToTheList = [&]() {
+    uitest::tap(editor);
+    flush();
+    for (int presses = 1; presses <= 200; ++presses) {
+      testsupport::pressKey(&window, Qt::Key_Tab);
+      QWidget* focus = QApplication::focusWidget();
+      if (testsupport::focusedRowOf(list)) return presses;
+      const bool inBoard = focus && ((input->expressionBoard() && input->expressionBoard()->isAncestorOf(focus)) ||
+                                     input->attachmentBoard()->isAncestorOf(focus));
+      EXPECT_FALSE(inBoard) << "Tab stopped on " << testsupport::readingOf(focus).name.toStdString()
+                            << " of a closed board";
+      if (inBoard) return -1;
+    }
+    return -1;
+  };
+  const int before = tabsToTheList();
+  ASSERT_GT(before, 0) << "Tab never reached the list";
+  for (ui::Button* button : {input->expressionButton(), input->attachmentButton()}) {
+    uitest::tap(button);
+    flush();
+    uitest::tap(button);
+    flush();
+  }
+  ASSERT_FALSE(input->expressionButton()->isSelected());
+  ASSERT_FALSE(input->attachmentButton()->isSelected());
+  EXPECT_EQ(tabsToTheList(), before);
 }
 
 // A resend from the keyboard: Return on the "Not sent" mark, Tab to
