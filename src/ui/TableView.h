@@ -264,6 +264,9 @@ class TableView : public ScrollView {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // A list the person does not see (under search results) takes no wheel:
+  // it would scroll unseen, rows coming out from under what covers it.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Section {
