@@ -245,14 +245,7 @@ TEST_F(DoubleClicks, InThePictureViewerADoubleClickZoomsAndASingleClickCloses) {
   logIn();
   const std::string bytes = testsupport::written(testsupport::sampleBitmap(QSize(120, 90)), "PNG").toStdString();
   files.putFile("PIC-A", "PIC-A.png", bytes);
-  peer::PeerMessage m = peer::demoMessages().front();
-  m.id = "P-A";
-  m.ack = "ACK-P-A";
-  m.sender = "zhangwei";
-  m.contentType = "Text/Vkf";
-  m.body = peer::PeerMessage::vkfFile("PIC-A.png", std::to_string(bytes.size()), "262144", "PIC-A");
-  center.deliver(m);
-  run(1);
+  deliverFileMessage("P-A", "zhangwei", "PIC-A.png", bytes.size(), "PIC-A");
   ChatDetailViewController* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);
   run(3);
