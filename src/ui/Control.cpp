@@ -5,6 +5,7 @@
 #include <QPointer>
 
 #include "ui/Delays.h"
+#include "ui/Screen.h"
 #include "ui/ScrollView.h"
 
 namespace ui {
@@ -17,6 +18,15 @@ ScrollView* enclosingScrollView(QWidget* w) {
     if (auto* sv = qobject_cast<ScrollView*>(p)) return sv;
   }
   return nullptr;
+}
+
+// The screen holding `w` is going (sliding or fading out): what its controls
+// did is done, and a press of one now would act a second time on a screen
+// the person has left (a Confirm that handed its choice over and closed).
+bool onLeavingScreen(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* screen = qobject_cast<const Screen*>(p)) return screen->appearance() == Screen::Appearance::Disappearing;
+  return false;
 }
 }  // namespace
 
@@ -38,7 +48,7 @@ void Control::updateFocusPolicy() {
 }
 
 void Control::activate() {
-  if (!enabled_ || !isUserInteractionEnabled()) return;
+  if (!enabled_ || !isUserInteractionEnabled() || onLeavingScreen(this)) return;
   QPointer<Control> self(this);
   setHighlighted(true);
   sendActionsForControlEvents(TouchDown);
@@ -174,6 +184,11 @@ void Control::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  pressMark_.pressed(this, *event);
+  if (onLeavingScreen(this)) {
+    tracking_ = false;
+    return;
+  }
   tracking_ = true;
   inside_ = true;
   handedTo_ = nullptr;
@@ -183,6 +198,17 @@ void Control::mousePressEvent(QMouseEvent* event) {
 }
 
 void Control::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !enabled_) {
+    event->ignore();
+    return;
+  }
+  // The second press of a double click acts only when the first changed
+  // nothing shown (see PressMark); else it is taken and spent.
+  if (!pressMark_.secondPressActs(this, *event)) {
+    tracking_ = false;
+    event->accept();
+    return;
+  }
   mousePressEvent(event);
   if (tracking_) sendActionsForControlEvents(TouchDownRepeat);
 }

@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "ui/DoubleClicks.h"
 #include "ui/View.h"
 
 namespace ui {
@@ -38,7 +39,11 @@ class ScrollView;
 
 // A view that tracks a touch (a mouse press, here) and sends actions for the
 // platform's control events. A press that turns into a drag inside a scroll
-// view is handed to the scroll view, as the platform does.
+// view is handed to the scroll view, as the platform does. A double click's
+// second press is a press again only when the first changed nothing shown
+// (see PressMark). A control on a screen that is going (a pop or a dismissal
+// under way) takes no press and no key: a Confirm that hands its choice over
+// and closes its screen acts once per showing of the screen.
 class Control : public View {
   Q_OBJECT
  public:
@@ -123,6 +128,7 @@ class Control : public View {
   quint64 releaseTime_ = 0;
   bool tracking_ = false;
   bool inside_ = false;
+  PressMark pressMark_;
   QPoint pressGlobal_;
   ScrollView* handedTo_ = nullptr;
 };

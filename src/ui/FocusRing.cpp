@@ -83,7 +83,12 @@ void FocusRing::keyPressed(int key) {
 
 void FocusRing::follow(QWidget* widget) {
   target_ = widget;
+  lastRinged_ = widget;
   place();
+}
+
+bool FocusRing::leftWithItsScreen() const {
+  return lastRinged_ && !lastRinged_->isVisible() && !lastRinged_->isHidden();
 }
 
 void FocusRing::release() {
@@ -130,8 +135,11 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event) {
         case Qt::TabFocusReason:
         case Qt::BacktabFocusReason:
           // Without a Tab press Qt moved the focus on from a widget that hid.
+          // A control that hid itself takes its ring with it; one whose screen
+          // went (a key opened another over it) hands its ring on to where the
+          // focus went, while the person works with the keys.
           if (tabPressed_) keyboard_ = true;
-          ring = tabPressed_;
+          ring = tabPressed_ || (keyboard_ && leftWithItsScreen());
           break;
         case Qt::ShortcutFocusReason:
           keyboard_ = true;

@@ -9,8 +9,10 @@ namespace ui {
 // shortcut, a list's arrows, Page and Home/End keys), following the focus as
 // the keys move it, until the next click.
 // A click gives no ring: the pressed control shows itself. Qt moves the
-// focus on by itself when the focused widget hides (with the Tab reason):
-// no key moved it, so no ring shows. Based on QFocusFrame so that assistive
+// focus on by itself when the focused widget hides (with the Tab reason): no
+// key moved it, so no ring shows, except where the ringed control went with
+// a view holding it (a key opened a screen over it): while the person works
+// with the keys the ring goes where the focus went. Based on QFocusFrame so that assistive
 // technology leaves it out of the window's tree, as it does Qt's own focus
 // frame.
 class FocusRing : public QFocusFrame {
@@ -40,6 +42,9 @@ class FocusRing : public QFocusFrame {
 
  private:
   void follow(QWidget* widget);
+  // The control the ring was last around went out of sight with a view
+  // holding it, not by hiding itself.
+  bool leftWithItsScreen() const;
   // What the ring goes around for its control now.
   QWidget* shownTarget() const;
   void place();
@@ -47,6 +52,8 @@ class FocusRing : public QFocusFrame {
   void keyPressed(int key);
 
   QPointer<QWidget> target_;
+  // The control the ring was last around, also after it left.
+  QPointer<QWidget> lastRinged_;
   // The person works with the keys: a key press moved the focus, and no
   // click came since.
   bool keyboard_ = false;

@@ -106,6 +106,13 @@ bool GestureRecognizer::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonDblClick: {
       auto* e = static_cast<QMouseEvent*>(event);
       if (e->button() != Qt::LeftButton) return false;
+      if (event->type() == QEvent::MouseButtonPress) {
+        pressMark_.pressed(view_, *e);
+      } else if (!pressMark_.secondPressActs(view_, *e)) {
+        // Not this gesture's press: its release is nobody's either.
+        touching_ = false;
+        return false;
+      }
       QWidget* touched = view_->childAt(e->position().toPoint());
       if (shouldReceive_ && !shouldReceive_(this, touched ? touched : view_.data())) return false;
       blockedUntilPress_ = false;

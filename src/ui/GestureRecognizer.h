@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "ui/DoubleClicks.h"
+
 namespace ui {
 
 enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
@@ -13,7 +15,9 @@ enum class GestureState { Possible, Began, Changed, Ended, Cancelled, Failed };
 // The platform's gesture recogniser: watches the presses (mouse, standing in
 // for the finger) that reach its view and runs its actions when it
 // recognises its gesture. It watches without taking the presses, so the
-// view's own handling and recognisers of its ancestors see them too. It is
+// view's own handling and recognisers of its ancestors see them too. A
+// double click's second press is a press again only when the first changed
+// nothing shown (see PressMark): a double tap still counts two. It is
 // owned by its view. Timing (double taps, long presses) runs on the kit's
 // clock (see Delays), so tests drive it with the simulated run loop.
 class GestureRecognizer : public QObject {
@@ -77,6 +81,7 @@ class GestureRecognizer : public QObject {
   bool enabled_ = true;
   std::vector<QPointer<GestureRecognizer>> mustFail_;
   std::function<bool(GestureRecognizer*, QWidget*)> shouldReceive_;
+  PressMark pressMark_;
   bool pendingRecognition_ = false;
   // A recogniser this one waits for won: ignore the rest of that touch.
   bool blockedUntilPress_ = false;

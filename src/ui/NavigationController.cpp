@@ -8,6 +8,7 @@
 #include "ui/Button.h"
 #include "ui/CustomBarViews.h"
 #include "ui/Device.h"
+#include "ui/DoubleClicks.h"
 #include "ui/MenuController.h"
 #include "ui/NavigationBar.h"
 #include "ui/NavigationItem.h"
@@ -174,6 +175,7 @@ void NavigationController::finishRunningTransition() {
 
 void NavigationController::transition(Screen* from, Screen* to, bool animated, bool forward,
                                       std::vector<Screen*> removed) {
+  noteShownChange();
   const bool onScreen = appearance() == Appearance::Appeared || appearance() == Appearance::Appearing;
   const bool animate = animated && onScreen && from && to && from != to && Animations::enabled();
   if (from && from != to) {

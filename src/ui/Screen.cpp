@@ -1,6 +1,7 @@
 #include "ui/Screen.h"
 
 #include "ui/Animations.h"
+#include "ui/DoubleClicks.h"
 #include "ui/NavigationController.h"
 #include "ui/NavigationItem.h"
 #include "ui/SlidingContainer.h"
@@ -112,6 +113,7 @@ void Screen::beginAppearanceTransition(bool appearing, bool animated) {
     animatedTransition_ = animated;
     viewWillDisappear(animated);
   }
+  noteShownChange();
   emit appearanceChanged(appearance_);
   for (Screen* child : appearanceChildren()) child->beginAppearanceTransition(appearing, animated);
 }
@@ -127,6 +129,7 @@ void Screen::endAppearanceTransition() {
   } else {
     return;
   }
+  noteShownChange();
   emit appearanceChanged(appearance_);
   for (Screen* child : appearanceChildren()) child->endAppearanceTransition();
 }

@@ -298,6 +298,7 @@ void ScrollView::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
+  pressMark_.pressed(this, *event);
   const bool wasMoving = animation_ != nullptr;
   stopScrolling();
   handedTo_ = nullptr;
@@ -307,6 +308,20 @@ void ScrollView::mousePressEvent(QMouseEvent* event) {
   lastGlobal_ = pressGlobal_;
   dragStartOffset_ = offset_;
   if (!wasMoving) touchBegan(event->position() + offset_);
+}
+
+void ScrollView::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    event->ignore();
+    return;
+  }
+  if (pressMark_.secondPressActs(this, *event)) {
+    mousePressEvent(event);
+    return;
+  }
+  // Taken and spent: not a press here, nor of the views under this one.
+  tracking_ = false;
+  event->accept();
 }
 
 void ScrollView::mouseMoveEvent(QMouseEvent* event) {

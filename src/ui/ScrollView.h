@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSizeF>
 
+#include "ui/DoubleClicks.h"
 #include "ui/EdgeInsets.h"
 #include "ui/View.h"
 
@@ -121,6 +122,9 @@ class ScrollView : public View {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // The second press of a double click: a press again only when the first
+  // changed nothing shown (see PressMark).
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
  private:
@@ -171,6 +175,7 @@ class ScrollView : public View {
   QPointF animationShift_;
   // The enclosing scroll view a drag was passed to.
   QPointer<ScrollView> handedTo_;
+  PressMark pressMark_;
   double wheelAccumulator_ = 0;
   quint64 wheelRelease_ = 0;
 };

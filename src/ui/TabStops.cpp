@@ -31,18 +31,26 @@ bool hidesWhatIsUnder(const QWidget* w) {
   return w->autoFillBackground() && w->palette().color(w->backgroundRole()).alpha() == 255;
 }
 
+// Whether `w` is the content a scroll view moves under its bounds.
+bool isScrolledContent(const QWidget* w, const QWidget* parent) {
+  const auto* scroll = qobject_cast<const ScrollView*>(parent);
+  return scroll && scroll->contentView() == w;
+}
+
 // The part of `view` that shows, in its window's coordinates: less what the
 // views stacked over it (later siblings of it and of every view holding it)
 // hide, and inside every view that holds it. Unless `clipped`, a view that a
-// holder clips away whole (a control scrolled out of a form's view) keeps its
-// area there: it is out of view, not hidden.
+// scroll view clips away whole (a control scrolled out of a form's view)
+// keeps its area there: it is out of view, not hidden. A view any other
+// holder clips away whole (a board slid off under the window's edge) is
+// hidden.
 QRegion shownArea(const QWidget* view, bool clipped) {
   QRegion area(view->rect());
   for (const QWidget* w = view; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
     const QWidget* parent = w->parentWidget();
     area.translate(w->pos());
     const QRegion inside = area & parent->rect();
-    if (clipped || !inside.isEmpty()) area = inside;
+    if (clipped || !inside.isEmpty() || !isScrolledContent(w, parent)) area = inside;
     // A parent's later children are drawn over the earlier ones.
     const QObjectList& siblings = parent->children();
     for (qsizetype i = siblings.indexOf(const_cast<QWidget*>(w)) + 1; i < siblings.size(); ++i) {

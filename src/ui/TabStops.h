@@ -12,8 +12,9 @@ namespace ui {
 // Shift+Tab leave the table for the stops after and before it. A table out
 // of sight (a page scrolled aside, a list under search results) is no stop,
 // nor is one that takes no focus, nor a control that views laid over it hide
-// (a page's buttons under search results); a text field in a row is a stop
-// of its own. A table's header (a search bar) comes before its rows, as the
+// (a page's buttons under search results) or that lies wholly outside a view
+// holding it other than a scroll view (a closed board slid under the
+// window's edge); a text field in a row is a stop of its own. A table's header (a search bar) comes before its rows, as the
 // person sees them. False when no other stop takes the focus.
 bool moveFocusByTab(QWidget* window, bool next);
 

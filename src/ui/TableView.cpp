@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "platform/LocalizedStrings.h"
@@ -15,6 +16,7 @@
 #include "ui/Label.h"
 #include "ui/RowEditingMenu.h"
 #include "ui/Switch.h"
+#include "ui/TabStops.h"
 #include "ui/TableViewCell.h"
 
 namespace ui {
@@ -557,6 +559,14 @@ void TableView::focusOutEvent(QFocusEvent* event) {
     keptFocus_.reset();
     rowsWentWithFocus_.reset();
   }
+}
+
+void TableView::wheelEvent(QWheelEvent* event) {
+  if (!showsToThePerson(this)) {
+    event->accept();
+    return;
+  }
+  ScrollView::wheelEvent(event);
 }
 
 void TableView::reloadData() {

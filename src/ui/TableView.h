@@ -212,6 +212,10 @@ class TableView : public ScrollView {
   // Deletes the row the way the user does (asks the data source to commit).
   bool deleteRowAsUser(const IndexPath& indexPath);
 
+  // How many times the rows changed (reloads, moves, inserts, deletes): an
+  // act chosen after its gesture finds the rows as they were while it stands.
+  std::uint64_t rowChanges() const { return rowChanges_; }
+
   // Counts for tests and the benchmark.
   int displayedCellCount() const { return static_cast<int>(displayed_.size()); }
   int pooledCellCount() const;
@@ -261,6 +265,9 @@ class TableView : public ScrollView {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // A list the person does not see (under search results) takes no wheel:
+  // it would scroll unseen, rows coming out from under what covers it.
+  void wheelEvent(QWheelEvent* event) override;
 
  private:
   struct Section {

@@ -1,10 +1,12 @@
 #include "ui/Window.h"
 
+#include <QChildEvent>
 #include <QKeyEvent>
 #include <QPainter>
 #include <vector>
 
 #include "ui/Device.h"
+#include "ui/DoubleClicks.h"
 #include "ui/FocusRing.h"
 #include "ui/NavigationController.h"
 #include "ui/Screen.h"
@@ -121,6 +123,22 @@ void Window::keyPressEvent(QKeyEvent* event) {
     }
   }
   View::keyPressEvent(event);
+}
+
+void Window::childEvent(QChildEvent* event) {
+  View::childEvent(event);
+  if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+  // A child removed as it is destroyed is no widget any more by then: every one counts.
+  if (event->removed()) noteShownChange();
+}
+
+bool Window::eventFilter(QObject* watched, QEvent* event) {
+  if ((event->type() == QEvent::Show || event->type() == QEvent::Hide) && watched->parent() == this) {
+    // A view the clicks go through (the focus ring, a notice that blocks
+    // nothing) changes nothing a click lands on.
+    if (!static_cast<QWidget*>(watched)->testAttribute(Qt::WA_TransparentForMouseEvents)) noteShownChange();
+  }
+  return View::eventFilter(watched, event);
 }
 
 bool Window::focusNextPrevChild(bool next) {

@@ -45,6 +45,10 @@ class Window : public View {
   void keyPressEvent(QKeyEvent* event) override;
   // Tab and Shift+Tab: a table is one stop (TabStops).
   bool focusNextPrevChild(bool next) override;
+  // What is laid over the screens (an alert, a sheet, a viewer, a presented
+  // screen) coming or going changes what a click lands on (DoubleClicks).
+  void childEvent(QChildEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QPointer<Screen> root_;

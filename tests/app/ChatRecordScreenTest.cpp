@@ -784,14 +784,7 @@ TEST_F(ChatRecordScreen, AChatRowAndAHistoryRowAskingForOneDownloadingFileFetchI
   files.putFile("PIC-J", "photo.png", bytes);
   files.pieceSize = 1000;
   files.pieceInterval = std::chrono::milliseconds(20);
-  peer::PeerMessage m = peer::demoMessages().front();
-  m.id = "P-J";
-  m.ack = "ACK-P-J";
-  m.sender = "zhangwei";
-  m.contentType = "Text/Vkf";
-  m.body = peer::PeerMessage::vkfFile("photo.png", std::to_string(bytes.size()), "262144", "PIC-J");
-  center.deliver(m);
-  run(1);
+  deliverFileMessage("P-J", "zhangwei", "photo.png", bytes.size(), "PIC-J");
   auto* chat = openFromList("zhangwei");
   ASSERT_NE(chat, nullptr);
   ASSERT_TRUE(chat->rowActions().downloads().isRunning("PIC-J"));

@@ -30,6 +30,7 @@
 #include "platform/sim/SimMedia.h"
 #include "screens/chat/ChatDetailViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
+#include "screens/files/AllFileDownLoadViewController.h"
 #include "screens/files/FilePreviewViewController.h"
 #include "screens/files/WholeTextView.h"
 #include "screens/messages/rows/TextMessageCell.h"
@@ -43,6 +44,7 @@
 #include "shell/MP_PhotoImageView.h"
 #include "support/qt/LargePictures.h"
 #include "ui/AlertView.h"
+#include "support/qt/ListKeys.h"
 #include "support/qt/ScreenReader.h"
 #include "support/qt/TypedKeys.h"
 #include "ui/BarButtonItem.h"
@@ -1076,6 +1078,88 @@ TEST_F(ChatRowTapsTest, TabAndShiftTabLeaveTheMessageInput) {
     EXPECT_FALSE(input->inputTextView()->text().contains('\t'));
     input->inputTextView()->setText("");
   }
+}
+
+// A board that closed leaves the Tab order with it: after the faces and
+// the "+" board were opened and closed, Tab from the input reaches the
+// message list in as many presses as before any board was opened, and never
+// stops on a key of a board out of sight.
+TEST_F(ChatRowTapsTest, AfterTheBoardsClosedTabFromTheInputReachesTheListWithinTheChatsOwnStops) {
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
+  QWidget* editor = input->inputTextView()->internalTextView()->editor();
+  ui::TableView* list = chat->tableView();
+  // The presses of Tab from the input to the list; -1 when 200 never got there.
+  auto tabsToTheList = [&]() {
+    uitest::tap(editor);
+    flush();
+    for (int presses = 1; presses <= 200; ++presses) {
+      testsupport::pressKey(&window, Qt::Key_Tab);
+      QWidget* focus = QApplication::focusWidget();
+      if (testsupport::focusedRowOf(list)) return presses;
+      const bool inBoard = focus && ((input->expressionBoard() && input->expressionBoard()->isAncestorOf(focus)) ||
+                                     input->attachmentBoard()->isAncestorOf(focus));
+      EXPECT_FALSE(inBoard) << "Tab stopped on " << testsupport::readingOf(focus).name.toStdString()
+                            << " of a closed board";
+      if (inBoard) return -1;
+    }
+    return -1;
+  };
+  const int before = tabsToTheList();
+  ASSERT_GT(before, 0) << "Tab never reached the list";
+  for (ui::Button* button : {input->expressionButton(), input->attachmentButton()}) {
+    uitest::tap(button);
+    flush();
+    uitest::tap(button);
+    flush();
+  }
+  ASSERT_FALSE(input->expressionButton()->isSelected());
+  ASSERT_FALSE(input->attachmentButton()->isSelected());
+  EXPECT_EQ(tabsToTheList(), before);
+}
+
+// The keys pick a downloaded file from the chat's "+" board: where the focus
+// goes as the board's File item gives way to the picker shows its ring;
+// Space on the row ticks it, as a click does; Tab reaches Confirm with its
+// ring, and Space there sends the file.
+TEST_F(ChatRowTapsTest, TheKeysPickADownloadedFileWithTheRingOnEveryStop) {
+  ChatDetailViewController* chat = nullptr;
+  screens::DetailChatToolView* input = nullptr;
+  ASSERT_NO_FATAL_FAILURE(openZhangWeisChat(chat, input));
+  data::Attachment file;
+  file.attachmentGuid = "F-1";
+  file.attachmentName = "plan.doc";
+  file.attachmentSize = "10";
+  ASSERT_TRUE(root.dao().addAttachmentWith(file));
+  auto tabTo = [&](QWidget* target) {
+    for (int i = 0; i < 30 && QApplication::focusWidget() != target; ++i) testsupport::pressKey(&window, Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+  };
+  ASSERT_TRUE(tabTo(input->attachmentButton())) << "Tab never reached the \"+\" button";
+  testsupport::pressKey(&window, Qt::Key_Space);
+  flush();
+  ASSERT_TRUE(tabTo(input->attachmentItems().at(2))) << "Tab never reached the board's File item";
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.5);
+  auto* picker = qobject_cast<screens::AllFileDownLoadViewController*>(messagesTab()->topViewController());
+  ASSERT_NE(picker, nullptr);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(picker->isAncestorOf(focus)) << "the focus stayed behind the picker";
+  EXPECT_TRUE(ui::FocusRing::isAround(focus)) << testsupport::readingOf(focus).name.toStdString() << " shows no ring";
+
+  ASSERT_TRUE(testsupport::tabInto(&window, picker->tableView(), 10)) << "Tab never reached the list";
+  EXPECT_TRUE(ui::FocusRing::isAround(QApplication::focusWidget()));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(picker->chosenFileID(), "F-1") << "Space on the row ticked nothing";
+  ASSERT_TRUE(tabTo(picker->finishPickButton())) << "Tab never reached Confirm";
+  EXPECT_TRUE(ui::FocusRing::isAround(picker->finishPickButton()));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(1);
+  EXPECT_EQ(messagesTab()->topViewController(), chat);
+  EXPECT_TRUE(chat->model().messageArray().indexOfAttachmentGuid("F-1").has_value()) << "the file was not sent";
 }
 
 // A resend from the keyboard: Return on the "Not sent" mark, Tab to

@@ -3,7 +3,6 @@
 // bar grows and shrinks, a board opens and closes and the window changes;
 // a reader scrolled up with the wheel stays where they read until they send,
 // whatever later becomes of the rows' sends.
-#include <QAnimationDriver>
 #include <QWheelEvent>
 
 #include "ProgramFixture.h"
@@ -11,6 +10,7 @@
 #include "data/MessageCodes.h"
 #include "peer/FakeFileServer.h"
 #include "platform/Files.h"
+#include "support/qt/SteppedAnimations.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "ui/Button.h"
 #include "ui/GrowingTextView.h"
@@ -23,22 +23,6 @@ using screens::ChatDetailViewController;
 using screens::DetailChatToolView;
 
 namespace {
-
-// Qt's animations on a clock the test turns: each step moves them by its
-// time, as the screen's refresh does in the program.
-class SteppedAnimations : public QAnimationDriver {
- public:
-  SteppedAnimations() { install(); }
-  ~SteppedAnimations() override { uninstall(); }
-  qint64 elapsed() const override { return now_; }
-  void step(int ms) {
-    now_ += ms;
-    advance();
-  }
-
- private:
-  qint64 now_ = 0;
-};
 
 class ChatScrollEnd : public apptest::ProgramTest {
  protected:
@@ -120,7 +104,7 @@ class ChatScrollEnd : public apptest::ProgramTest {
     ASSERT_EQ(window.height(), height);
   }
 
-  SteppedAnimations frames;
+  testsupport::SteppedAnimations frames;
   ChatDetailViewController* chat = nullptr;
   ui::TableView* table = nullptr;
   DetailChatToolView* area = nullptr;

@@ -32,6 +32,7 @@
 #include "screens/history/ChatRecordViewController.h"
 #include "screens/chatinput/DetailChatToolView.h"
 #include "screens/chat/ShortVideoViewController.h"
+#include "screens/conversations/ChatHistoryViewController.h"
 #include "screens/files/AllFileDownLoadViewController.h"
 #include "screens/files/DownLoadFileCell.h"
 #include "screens/login/LoginServerSettingViewController.h"
@@ -39,6 +40,7 @@
 #include "screens/messages/rows/ImageMessageCell.h"
 #include "screens/messages/rows/TextMessageCell.h"
 #include "support/qt/ScreenReader.h"
+#include "support/qt/TypedKeys.h"
 #include "shell/MP_ImageBrowser.h"
 #include "ui/ActionSheet.h"
 #include "ui/AlertView.h"
@@ -50,6 +52,8 @@
 #include "ui/LinkOpener.h"
 #include "ui/PageControl.h"
 #include "ui/ProgressNotice.h"
+#include "ui/SearchBar.h"
+#include "ui/TabStops.h"
 #include "ui/TextField.h"
 #include "ui/UiTestSupport.h"
 
@@ -107,6 +111,7 @@ class DesktopStandIns : public apptest::ProgramTest {
   void wheelAtTheTopOfTheChatLoadsTheOlderPage();
   void wheelAtTheTopOfTheHistoryShowsTheOlderPage();
   void wheelAndClicksReachTheListWhileTheInputHasFocus();
+  void theWheelOverTheSearchBarLeavesTheListUnderTheResultsAlone();
   void aFailedPictureDownloadShowsThePlaceholderAndATapFetchesIt();
   void aDownloadThatEndsWhileDetailsCoverTheChatIsRecorded();
   void aFailedPictureIsAskedForAgainFromItsMarkAndSaysWhyItFailed();
@@ -331,6 +336,38 @@ void DesktopStandIns::wheelAndClicksReachTheListWhileTheInputHasFocus() {
   run(0.1);
   EXPECT_FALSE(area->attachmentButton()->isSelected());
   EXPECT_TRUE(area->cancelView()->isHidden());
+}
+
+// The Messages tab's list under search results takes no wheel: a turn over
+// the search bar above the results (a view that uses no wheel, so the turn
+// goes on to the list holding it) leaves the list where it was, still
+// hidden, and so no stop of Tab.
+void DesktopStandIns::theWheelOverTheSearchBarLeavesTheListUnderTheResultsAlone() {
+  logIn();
+  center.users = {{"11", "anna", "Anna", "Sales"}, {"12", "andy", "Andy", "R&D"}};
+  for (int i = 0; i < 12; ++i) storeConversation("person" + std::to_string(i), 1);
+  // Shown again, the list reads the conversations.
+  window.mainScreen()->setSelectedIndex(1);
+  flush();
+  auto* list = qobject_cast<screens::ChatHistoryViewController*>(messagesTab()->viewControllers().front());
+  ASSERT_NE(list, nullptr);
+  flush();
+  ui::TableView* table = list->tableView();
+  ASSERT_GT(table->contentSize().height(), table->height() + 100) << "the list must scroll";
+  ui::SearchBar* bar = list->searchBar();
+  uitest::tap(bar->textField()->lineEdit());
+  testsupport::typeKeys(&window, "an");
+  run(1);
+  ASSERT_TRUE(list->searchResultsTableView()->isVisible());
+  ASSERT_FALSE(ui::showsToThePerson(table));
+  const QPointF before = table->contentOffset();
+  for (int notches : {-3, 3}) {
+    SCOPED_TRACE(notches);
+    wheel(bar, bar->rect().center(), notches);
+    run(1);
+    EXPECT_EQ(table->contentOffset(), before);
+    EXPECT_FALSE(ui::showsToThePerson(table)) << "the list came out from under the results";
+  }
 }
 
 void DesktopStandIns::aFailedPictureDownloadShowsThePlaceholderAndATapFetchesIt() {
@@ -1003,6 +1040,8 @@ void PrintTo(const StandIn& standIn, std::ostream* out) { *out << standIn.name; 
 const StandIn kStandIns[] = {
     {"WheelAtTheTopOfTheChatLoadsTheOlderPage", &DesktopStandIns::wheelAtTheTopOfTheChatLoadsTheOlderPage},
     {"WheelAtTheTopOfTheHistoryShowsTheOlderPage", &DesktopStandIns::wheelAtTheTopOfTheHistoryShowsTheOlderPage},
+    {"TheWheelOverTheSearchBarLeavesTheListUnderTheResultsAlone",
+     &DesktopStandIns::theWheelOverTheSearchBarLeavesTheListUnderTheResultsAlone},
     {"WheelAndClicksReachTheListWhileTheInputHasFocus",
      &DesktopStandIns::wheelAndClicksReachTheListWhileTheInputHasFocus},
     {"AFailedPictureDownloadShowsThePlaceholderAndATapFetchesIt",

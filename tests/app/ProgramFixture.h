@@ -134,6 +134,19 @@ class ProgramTest : public ::testing::Test {
     center.deliver(m);
     run(1);
   }
+  // A file message from `sender` (a picture, by its name), the file held by
+  // the file server under `fileID`.
+  void deliverFileMessage(const std::string& id, const std::string& sender, const std::string& name,
+                          std::size_t size, const std::string& fileID) {
+    peer::PeerMessage m = peer::demoMessages().front();
+    m.id = id;
+    m.ack = "ACK-" + id;
+    m.sender = sender;
+    m.contentType = "Text/Vkf";
+    m.body = peer::PeerMessage::vkfFile(name, std::to_string(size), "262144", fileID);
+    center.deliver(m);
+    run(1);
+  }
   QString badge() { return messagesBadge(window); }
   // Zhang Wei's picture message "P-1", its picture (a 90 x 60 PNG of that
   // colour) on the file server as "PIC-1".

@@ -8,6 +8,7 @@
 #include "screens/files/AttachmentDetailViewController.h"
 #include "screens/files/DownLoadFileCell.h"
 #include "screens/files/RadialProgressView.h"
+#include "support/qt/ListKeys.h"
 #include "ui/AlertView.h"
 #include "ui/UiTestSupport.h"
 
@@ -93,6 +94,28 @@ TEST_F(DownloadedFilePicker, ARowIsChosenToggledAndHandedBackUnderTheLimit) {
   run(0.5);
   EXPECT_EQ(pick.picked, (std::vector<std::string>{"1"}));
   EXPECT_EQ(top<AllFileDownLoadViewController>(), nullptr);
+}
+
+// The keys choose a file as the mouse does: Space on a row ticks it, and
+// the next Tab reaches Confirm with its ring showing.
+TEST_F(DownloadedFilePicker, SpaceOnARowTicksItAndTheFocusedConfirmShowsItsRing) {
+  store("1", "a.doc", "10");
+  store("2", "b.doc", "10");
+  auto* picker = open(true);
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(testsupport::tabInto(&window, picker->tableView(), 20)) << "Tab never reached the list";
+  ASSERT_EQ(testsupport::focusedRowOf(picker->tableView()), (ui::IndexPath{0, 0}));
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.1);
+  EXPECT_EQ(names(picker), (Texts{"a.doc [x]", "b.doc"}));
+  EXPECT_EQ(picker->chosenFileID(), "1");
+  ui::Button* confirm = picker->finishPickButton();
+  for (int i = 0; i < 10 && QApplication::focusWidget() != confirm; ++i) testsupport::pressKey(&window, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), confirm) << "Tab never reached Confirm";
+  EXPECT_TRUE(ui::FocusRing::isAround(confirm)) << "Confirm has the focus and shows no ring";
+  testsupport::pressKey(&window, Qt::Key_Space);
+  run(0.5);
+  EXPECT_EQ(pick.picked, (std::vector<std::string>{"1"}));
 }
 
 TEST_F(DownloadedFilePicker, AFileWithoutAStoredSizeIsMeasuredOnDisk) {

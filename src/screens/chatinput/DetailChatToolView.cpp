@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <utility>
 
 #include "core/SharedInstance.h"
 #include "core/UserTexts.h"
@@ -16,6 +17,7 @@
 #include "ui/Button.h"
 #include "ui/Delays.h"
 #include "ui/Device.h"
+#include "ui/DoubleClicks.h"
 #include "ui/Fonts.h"
 #include "ui/ImageView.h"
 #include "ui/Label.h"
@@ -302,6 +304,11 @@ void DetailChatToolView::layoutSubviews() {
 void DetailChatToolView::syncFromModel() {
   if (!toolBar_) return;
   const bool voice = model_.mode() == Mode::Voice;
+  // A board or the voice bar that came or went is a change of what shows:
+  // the second press of a double click on the bar's buttons does not undo it.
+  const unsigned shown = (voice ? 1u : 0u) | (model_.expressionSelected() ? 2u : 0u) |
+                         (model_.attachmentSelected() ? 4u : 0u) | (model_.cancelViewShown() ? 8u : 0u);
+  if (std::exchange(shownParts_, shown) != shown) ui::noteShownChange();
   if (mTextSoundButton_) {
     mTextSoundButton_->setImage(ui::Image::named(voice ? "chatBox_text" : "chatBox_speech.png"),
                                 ui::ControlStateNormal);

@@ -158,6 +158,9 @@ class DetailChatToolView : public ChatInputArea,
   std::vector<ui::Button*> items_;
   std::vector<ui::Label*> captions_;
   QPointer<ui::View> mCancelView_;
+  // What the area showed when last drawn (mode, the boards, the cover): a
+  // change moves what a click on the area lands on.
+  unsigned shownParts_ = 0;
   bool watchingClicks_ = false;
   ui::PanGestureRecognizer* mPanGestureRecognizer_ = nullptr;
   std::unique_ptr<RecoderControl> recoderControl_;

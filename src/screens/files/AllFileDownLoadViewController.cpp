@@ -200,7 +200,10 @@ void AllFileDownLoadViewController::actionFinishPick() {
 
 void AllFileDownLoadViewController::didSelectRowAtIndexPath(ui::TableView& table, const ui::IndexPath& indexPath) {
   table.deselectRowAtIndexPath(indexPath, true);
-  if (isChatVC_ || indexPath.row < 0 || indexPath.row >= static_cast<int>(allDocArray_.size())) return;
+  // Picking, the row's own button takes the clicks; Space or Return on the
+  // row (and assistive technology) tick it as a click does.
+  if (isChatVC_) return checkBtnClick(indexPath.row);
+  if (indexPath.row < 0 || indexPath.row >= static_cast<int>(allDocArray_.size())) return;
   const data::Attachment& file = *allDocArray_[static_cast<std::size_t>(indexPath.row)];
   ui::NavigationController* navigation = navigationController();
   if (!navigation) return;
